@@ -1,0 +1,48 @@
+# Shared helpers for the per-folder libraries and test binaries.
+
+function(glimmora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(GLIMMORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# glimmora_library(<folder> SOURCES ... [LINK ...])
+# Creates the static library glimmora_<folder> with src/ as its include root.
+function(glimmora_library folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;PRIVATE_LINK" ${ARGN})
+  set(target glimmora_${folder})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+  target_precompile_headers(${target} PRIVATE
+    <QString> <QList> <QObject> <QHash> <QJsonObject> <QJsonArray> <QJsonValue> <QDateTime> <QUrl>
+    <functional> <memory> <optional> <vector> <string>)
+  glimmora_warnings(${target})
+endfunction()
+
+# glimmora_test(<folder> SOURCES ... [LINK ...] [LABELS ...] [X11])
+# One GoogleTest binary per folder. Every test process gets a fresh HOME and
+# XDG folders from the shared test main; X11 tests run on the display the
+# test script provides, the others on Qt's offscreen platform.
+function(glimmora_test folder)
+  cmake_parse_arguments(ARG "X11" "" "SOURCES;LINK;LABELS" ${ARGN})
+  set(target ${folder}_test)
+  if(ARG_X11)
+    set(target ${folder}_x11_test)
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE glimmora_testsupport ${ARG_LINK} GTest::gmock)
+  glimmora_warnings(${target})
+  set(labels ${folder} ${ARG_LABELS})
+  if(ARG_X11)
+    list(APPEND labels x11)
+    set(env "GLIMMORA_TEST_X11=1")
+  else()
+    set(env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,169 @@
+#include "AppDelegate.h"
+
+#include "app/HotkeyManager.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryModel.h"
+#include "mascot/PoboHost.h"
+#include "platform/UserDefaults.h"
+#include "recording/RecordingProjectStore.h"
+#include "settings/WelcomeWindowController.h"
+#include "shelf/CaptureShelf.h"
+#include "studio/RecordingExportNotificationDelegate.h"
+#include "ui/BrandFonts.h"
+#include "updates/UpdaterManager.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+QString tr(const char *text) { return QCoreApplication::translate("AppDelegate", text); }
+}  // namespace
+
+QuitAlert recordingQuitAlert(int unsavedCaptures) {
+  QuitAlert alert;
+  alert.message = tr("A screen recording is still in progress");
+  const QString lead = tr("Glimmora will finish and save the recording before quitting.");
+  if (unsavedCaptures <= 0)
+    alert.information = lead + QStringLiteral(" ") + tr("This can take a moment for a long recording.");
+  else if (unsavedCaptures == 1)
+    alert.information = lead + QStringLiteral(" ") + tr("You also have 1 unsaved capture that will be discarded.");
+  else
+    alert.information = lead + QStringLiteral(" ") + tr("You also have ") + QString::number(unsavedCaptures) +
+                        tr(" unsaved captures that will be discarded.");
+  alert.buttons = {tr("Cancel"), tr("Finish Recording and Quit")};
+  return alert;
+}
+
+QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
+  QuitAlert alert;
+  alert.message = unsavedCaptures == 1 ? tr("You have 1 unsaved capture")
+                                       : tr("You have ") + QString::number(unsavedCaptures) + tr(" unsaved captures");
+  alert.information = tr("These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto "
+                         "Save in Settings to keep every capture automatically.");
+  if (unsavedProjects == 1)
+    alert.information += QStringLiteral("\n\n") +
+                         tr("1 recording project has unsaved edits. Those are kept and restored the next time you "
+                            "open them.");
+  else if (unsavedProjects >= 2)
+    alert.information += QStringLiteral("\n\n") + QString::number(unsavedProjects) +
+                         tr(" recording projects have unsaved edits. Those are kept and restored the next time you "
+                            "open them.");
+  alert.buttons = {tr("Cancel"), tr("Quit Anyway")};
+  return alert;
+}
+
+AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {
+  quitServices.flushDrafts = [] { StudioProjectRegistry::shared().flushDrafts(); };
+  quitServices.unsavedProjectCount = [] { return StudioProjectRegistry::shared().unsavedProjectCount(); };
+  quitServices.unsavedCaptureCount = [] { return int(CaptureShelf::shared().unsavedItems().size()); };
+  quitServices.recordingState = [] { return ScreenRecordingManager::shared().state(); };
+  quitServices.recordingStateAfterAlert = quitServices.recordingState;
+  quitServices.runAlert = &AppDelegate::runModalAlert;
+  quitServices.importRecording = [](const RecordingSession &session) {
+    ScreenshotHistoryStore::shared().importRecordingSession(session);
+  };
+}
+
+void AppDelegate::applicationWillFinishLaunching() { RecordingExportNotificationDelegate::shared().install(); }
+
+void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
+  // A tray application keeps running with no window open.
+  QApplication::setQuitOnLastWindowClosed(false);
+  BrandFonts::registerFonts();
+  PoboHost::shared().start();
+  HotkeyManager::shared().installEventHandlerIfNeeded();
+  HotkeyManager::shared().reloadHotkeys();
+  UpdaterManager::shared().start();
+  RecordingRecoveryCoordinator::recoverInterruptedRecordings();
+  QTimer::singleShot(libraryIndexDelayMs, &CaptureLibraryIndex::shared(), [] { CaptureLibraryIndex::shared().start(); });
+  // After the current launch work: files opened with the launch arrive first.
+  QTimer::singleShot(0, this, [this, loginLaunch] { launchDecision(loginLaunch); });
+}
+
+void AppDelegate::launchDecision(bool loginLaunch) {
+  const bool welcomeDone = UserDefaults::standard().boolValue(QStringLiteral("glimmora.welcomeDone"));
+  if (loginLaunch && welcomeDone) {
+    Q_EMIT launchDecided(QStringLiteral("silent"));
+    return;
+  }
+  if (openedFilesAtLaunch) {
+    Q_EMIT launchDecided(QStringLiteral("files"));
+    return;
+  }
+  if (welcomeDone) {
+    CaptureLibraryModel::shared().show();
+    Q_EMIT launchDecided(QStringLiteral("library"));
+    return;
+  }
+  WelcomeWindowController::show(true, true);
+  Q_EMIT launchDecided(QStringLiteral("welcome"));
+}
+
+void AppDelegate::openFiles(const QList<QUrl> &urls) {
+  openedFilesAtLaunch = true;
+  if (onOpenFiles)
+    onOpenFiles(urls);
+  else
+    pendingOpenURLs += urls;
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool) {
+  CaptureLibraryModel::shared().show();
+  return false;
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+  quitServices.flushDrafts();
+  const int unsavedProjects = quitServices.unsavedProjectCount();
+  const int unsavedCaptures = quitServices.unsavedCaptureCount();
+
+  if (quitServices.recordingState() != ScreenRecordingState::idle) {
+    if (quitServices.runAlert(recordingQuitAlert(unsavedCaptures)) != 1) return TerminateReply::terminateCancel;
+    if (quitServices.recordingStateAfterAlert() != ScreenRecordingState::idle) {
+      auto &manager = ScreenRecordingManager::shared();
+      QPointer<AppDelegate> self(this);
+      manager.terminationCompletion = [self](const std::optional<RecordingSession> &recording) {
+        if (self) self->terminationCompletion(recording);
+      };
+      if (manager.finishAction() != ScreenRecordingFinishAction::terminate)
+        manager.setFinishAction(ScreenRecordingFinishAction::terminate);
+      manager.stopCaptureAndFinish();
+    } else {
+      // The recording ended while the alert was up.
+      terminationCompletion(std::nullopt);
+    }
+    return TerminateReply::terminateLater;
+  }
+
+  if (unsavedCaptures == 0) return TerminateReply::terminateNow;
+  return quitServices.runAlert(unsavedCapturesQuitAlert(unsavedCaptures, unsavedProjects)) == 1
+             ? TerminateReply::terminateNow
+             : TerminateReply::terminateCancel;
+}
+
+void AppDelegate::terminationCompletion(const std::optional<RecordingSession> &recording) {
+  QTimer::singleShot(0, this, [this, recording] {
+    if (recording && quitServices.importRecording) quitServices.importRecording(*recording);
+    if (replyToApplicationShouldTerminate) replyToApplicationShouldTerminate(true);
+  });
+}
+
+int AppDelegate::runModalAlert(const QuitAlert &alert) {
+  QMessageBox box(QMessageBox::Warning, QString(), alert.message);
+  box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(alert.information);
+  QList<QPushButton *> buttons;
+  for (const QString &title : alert.buttons) buttons << box.addButton(title, QMessageBox::ActionRole);
+  if (!buttons.isEmpty()) box.setDefaultButton(buttons.first());
+  box.setEscapeButton(buttons.isEmpty() ? nullptr : buttons.first());
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.raise();
+  box.activateWindow();
+  box.exec();
+  return int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "recording/RecordingSession.h"
+#include "recording/ScreenRecordingManager.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// The texts and buttons of one quit confirmation; the first button is the default.
+struct QuitAlert {
+  QString message;
+  QString information;
+  QStringList buttons;
+
+  bool operator==(const QuitAlert &) const = default;
+};
+
+// The confirmation while a recording is still in progress.
+[[nodiscard]] QuitAlert recordingQuitAlert(int unsavedCaptures);
+// The confirmation for shelf captures that were never saved.
+[[nodiscard]] QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects);
+
+// Runs the launch sequence, decides what the user sees after launch, receives
+// opened files and reopen requests, and guards quitting.
+class AppDelegate final : public QObject {
+  Q_OBJECT
+public:
+  enum class TerminateReply { terminateNow, terminateCancel, terminateLater };
+
+  // What the quit guard reads and how it asks; the defaults use the shared
+  // objects and a modal alert. Tests replace them.
+  struct QuitServices {
+    std::function<void()> flushDrafts;
+    std::function<int()> unsavedProjectCount;
+    std::function<int()> unsavedCaptureCount;
+    std::function<ScreenRecordingState()> recordingState;
+    std::function<ScreenRecordingState()> recordingStateAfterAlert;
+    // Shows the alert and returns the index of the button chosen.
+    std::function<int(const QuitAlert &)> runAlert;
+    // Imports a recording finished during the quit into the history.
+    std::function<void(const RecordingSession &)> importRecording;
+  };
+
+  explicit AppDelegate(QObject *parent = nullptr);
+
+  QuitServices quitServices;
+
+  // Answers a terminate-later reply: true quits, false keeps running.
+  std::function<void(bool)> replyToApplicationShouldTerminate;
+
+  bool openedFilesAtLaunch = false;
+  QList<QUrl> pendingOpenURLs;
+  std::function<void(const QList<QUrl> &)> onOpenFiles;
+
+  void applicationWillFinishLaunching();
+  // `loginLaunch`: started by the session's autostart entry.
+  void applicationDidFinishLaunching(bool loginLaunch);
+  void openFiles(const QList<QUrl> &urls);
+  // Always false: the library's show operation is all a reopen does.
+  bool applicationShouldHandleReopen(bool hasVisibleWindows);
+  TerminateReply applicationShouldTerminate();
+
+  // Milliseconds from launch to the start of the library index.
+  int libraryIndexDelayMs = 5000;
+
+Q_SIGNALS:
+  // The launch decision ran; tells what it chose (for diagnostics and tests).
+  void launchDecided(const QString &outcome);
+
+private:
+  void launchDecision(bool loginLaunch);
+  void terminationCompletion(const std::optional<RecordingSession> &recording);
+  static int runModalAlert(const QuitAlert &alert);
+};

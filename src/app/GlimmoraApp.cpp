@@ -1,0 +1,188 @@
+#include "GlimmoraApp.h"
+
+#include "annotation/AnnotationEditorWindow.h"
+#include "app/AppDelegate.h"
+#include "app/MenuBarExtra.h"
+#include "app/WindowOpener.h"
+#include "capture/AfterCaptureActions.h"
+#include "capture/CaptureCoordinator.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/CaptureLibraryView.h"
+#include "mascot/Notices.h"
+#include "mascot/PoboHost.h"
+#include "platform/UserDefaults.h"
+#include "recording/CaptureManifest.h"
+#include "recording/RecordingProjectStore.h"
+#include "recording/ScreenRecordingManager.h"
+#include "settings/SettingsWindowController.h"
+#include "shelf/CaptureShelf.h"
+#include "studio/RecordingStudioWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString kShowMenuBarIcon = QStringLiteral("showMenuBarIcon");
+
+bool showMenuBarIcon() {
+  const auto value = UserDefaults::standard().object(kShowMenuBarIcon);
+  return value ? UserDefaults::boolFromValue(*value) : true;
+}
+
+// The file's type as its extension names it; nothing for an unknown extension.
+bool isImageFile(const QUrl &url) {
+  if (!url.isLocalFile()) return false;
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile(), QMimeDatabase::MatchExtension);
+  if (!type.isValid() || type.isDefault()) return false;
+  return type.name().startsWith(QLatin1String("image/")) ||
+         std::any_of(type.allAncestors().cbegin(), type.allAncestors().cend(),
+                     [](const QString &ancestor) { return ancestor.startsWith(QLatin1String("image/")); });
+}
+
+}  // namespace
+
+GlimmoraApp::GlimmoraApp(QObject *parent)
+    : QObject(parent), m_delegate(new AppDelegate(this)), m_windows(new WindowOpener(this)),
+      m_menuBarExtra(new MenuBarExtra(this)) {
+  // exit(), not quit(): quitting must not look like the user closing each window.
+  terminate = [] { QCoreApplication::exit(0); };
+  registerScenes();
+  m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
+  m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) {
+    m_quitInProgress = false;
+    if (shouldTerminate && terminate) terminate();
+  };
+  connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, &GlimmoraApp::requestQuit);
+  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
+    if (key == kShowMenuBarIcon) evaluateScenes();
+  });
+}
+
+GlimmoraApp::~GlimmoraApp() = default;
+
+void GlimmoraApp::registerScenes() {
+  m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760),
+                            [] { return new CaptureLibraryView; });
+  m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
+                           [](const QUrl &url) { return new AnnotationEditorWindow(url); });
+  m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
+                           [](const QUrl &url) { return new RecordingStudioWindow(url); });
+}
+
+void GlimmoraApp::attachCommands(QWidget *window) {
+  auto *showLibrary = new QAction(tr("Show Library"), window);
+  showLibrary->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  connect(showLibrary, &QAction::triggered, this, [] { CaptureLibraryModel::shared().show(); });
+  auto *settings = new QAction(tr("Settings…"), window);
+  settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  connect(settings, &QAction::triggered, this, [] { SettingsWindowController::show(SettingsTab::general); });
+  window->addActions({showLibrary, settings});
+}
+
+void GlimmoraApp::launch(const LaunchOptions &options) {
+  m_delegate->applicationWillFinishLaunching();
+  evaluateScenes();
+  m_delegate->applicationDidFinishLaunching(options.loginLaunch);
+  if (!options.files.isEmpty()) m_delegate->openFiles(options.files);
+}
+
+void GlimmoraApp::evaluateScenes() {
+  configurePreviewPresentation();
+  m_menuBarExtra->setInserted(showMenuBarIcon());
+}
+
+void GlimmoraApp::configurePreviewPresentation() {
+  QPointer<GlimmoraApp> self(this);
+  CaptureLibraryModel::shared().installOpener([self] {
+    if (self) self->m_windows->open(kLibraryScene);
+  });
+  auto annotate = [self](const QUrl &url) {
+    if (self) self->m_windows->open(kAnnotationScene, url);
+  };
+  auto editVideo = [self](const QUrl &url) {
+    if (self) self->editVideo(url);
+  };
+  CaptureShelfPresenter::shared().onAnnotate = annotate;
+  CaptureShelfPresenter::shared().onEditVideo = editVideo;
+  RecordingProjectOpener::shared().openHandler = editVideo;
+  CaptureCoordinator::shared().setOnShowPreview(
+      [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) {
+        return self ? self->showPreview(file, displayID, source) : file;
+      });
+  m_delegate->onOpenFiles = [self](const QList<QUrl> &urls) {
+    if (self) self->openFiles(urls);
+  };
+  if (!m_delegate->pendingOpenURLs.isEmpty()) {
+    const QList<QUrl> queued = std::exchange(m_delegate->pendingOpenURLs, {});
+    openFiles(queued);
+  }
+  PoboHost::shared().openImages = [self](const QList<QUrl> &urls) {
+    if (self) self->openFiles(urls);
+  };
+  ScreenRecordingManager::shared().setOnFinishRecording(
+      [self](const RecordingSession &session, std::optional<quint32> displayID) {
+        if (self) self->finishRecording(session, displayID);
+      });
+}
+
+void GlimmoraApp::editVideo(const QUrl &url) {
+  const QUrl target = ScreenshotHistoryStore::shared().editorURL(url);
+  m_windows->open(kStudioScene, target);
+  if (StudioProjectRegistry::shared().hasLoadedEditor(target)) CaptureShelf::shared().dismissVideo(target);
+}
+
+QUrl GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID,
+                              const std::optional<CaptureSource> &source) {
+  QPointer<GlimmoraApp> self(this);
+  CaptureShelfPresenter::shared().onAnnotate = [self](const QUrl &url) {
+    if (self) self->m_windows->open(kAnnotationScene, url);
+  };
+  CaptureShelfPresenter::shared().onEditVideo = [self](const QUrl &url) {
+    if (self) self->editVideo(url);
+  };
+  const QUrl imported = ScreenshotHistoryStore::shared().importScreenshot(file, source, std::nullopt);
+  CaptureShelf::shared().add(imported);
+  if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
+    CaptureShelfPresenter::shared().show(displayID);
+  return imported;
+}
+
+void GlimmoraApp::openFiles(const QList<QUrl> &urls) {
+  for (const QUrl &url : urls) {
+    if (!isImageFile(url)) continue;
+    const QUrl imported = ScreenshotHistoryStore::shared().importScreenshot(url, std::nullopt, std::nullopt);
+    m_windows->open(kAnnotationScene, imported);
+  }
+}
+
+void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional<quint32> displayID) {
+  QPointer<GlimmoraApp> self(this);
+  QTimer::singleShot(0, this, [self, session, displayID] {
+    if (!self) return;
+    const QUrl url = ScreenshotHistoryStore::shared().importRecordingSession(session);
+    RecordingProjectStore::shared().reload();
+    CaptureShelf::shared().addVideo(url);
+    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::recording))
+      CaptureShelfPresenter::shared().show(displayID);
+    const auto manifest =
+        CaptureManifest::read(QDir(session.directoryURL.toLocalFile()).filePath(QStringLiteral("capture.json")));
+    Notices::recorded(manifest ? manifest->duration : 0);
+    Q_EMIT self->recordingFinished(url);
+  });
+}
+
+void GlimmoraApp::requestQuit() {
+  // A second request while an alert is up or a recording is finishing is ignored.
+  if (m_quitInProgress) return;
+  m_quitInProgress = true;
+  const auto reply = m_delegate->applicationShouldTerminate();
+  if (reply == AppDelegate::TerminateReply::terminateLater) return;
+  m_quitInProgress = false;
+  if (reply == AppDelegate::TerminateReply::terminateNow && terminate) terminate();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "capture/CaptureSource.h"
+#include "recording/RecordingSession.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <optional>
+
+class AppDelegate;
+class MenuBarExtra;
+class WindowOpener;
+
+// The application object: declares the windows, the tray extra and the menu
+// commands, and installs the closures through which the long-lived objects of
+// the other subsystems open windows. Nothing else opens a library, annotation
+// or Studio window.
+class GlimmoraApp final : public QObject {
+  Q_OBJECT
+public:
+  static inline const QString kLibraryScene = QStringLiteral("CAPTURE_LIBRARY");
+  static inline const QString kAnnotationScene = QStringLiteral("ANNOTATION_EDITOR");
+  static inline const QString kStudioScene = QStringLiteral("VIDEO_EDITOR");
+
+  struct LaunchOptions {
+    bool loginLaunch = false;
+    QList<QUrl> files;
+  };
+
+  explicit GlimmoraApp(QObject *parent = nullptr);
+  ~GlimmoraApp() override;
+
+  // The platform's launch: will-finish, the first scene evaluation, did-finish,
+  // then the files opened with the launch (before the deferred launch decision).
+  void launch(const LaunchOptions &options);
+
+  // Re-evaluates the scenes: installs the hand-off closures again and inserts or
+  // removes the tray extra after "showMenuBarIcon".
+  void evaluateScenes();
+  void configurePreviewPresentation();
+
+  // Runs the quit sequence; the application quits when it allows.
+  void requestQuit();
+
+  [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
+  [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
+  [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
+
+  // The hand-off handlers, as installed into the other subsystems.
+  void openFiles(const QList<QUrl> &urls);
+  void editVideo(const QUrl &url);
+  QUrl showPreview(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
+  void finishRecording(const RecordingSession &session, std::optional<quint32> displayID);
+
+  // Quits the event loop; replaceable for tests.
+  std::function<void()> terminate;
+
+Q_SIGNALS:
+  void recordingFinished(const QUrl &historyURL);
+
+private:
+  void registerScenes();
+  void attachCommands(QWidget *window);
+
+  AppDelegate *m_delegate;
+  WindowOpener *m_windows;
+  MenuBarExtra *m_menuBarExtra;
+  bool m_quitInProgress = false;
+};

@@ -1,0 +1,139 @@
+#include "GlimmoraPreferences.h"
+
+#include "platform/AppPaths.h"
+#include "platform/JsonCoding.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+QString rawValue(ScreenshotExportFormat format) {
+  switch (format) {
+  case ScreenshotExportFormat::png: return QStringLiteral("png");
+  case ScreenshotExportFormat::jpeg: return QStringLiteral("jpeg");
+  case ScreenshotExportFormat::heic: return QStringLiteral("heic");
+  }
+  return {};
+}
+
+std::optional<ScreenshotExportFormat> screenshotExportFormatFromRaw(const QString &raw) {
+  for (ScreenshotExportFormat format : kAllScreenshotExportFormats)
+    if (rawValue(format) == raw) return format;
+  return std::nullopt;
+}
+
+QString fileExtension(ScreenshotExportFormat format) {
+  return format == ScreenshotExportFormat::jpeg ? QStringLiteral("jpg") : rawValue(format);
+}
+
+QString mimeType(ScreenshotExportFormat format) {
+  switch (format) {
+  case ScreenshotExportFormat::png: return QStringLiteral("image/png");
+  case ScreenshotExportFormat::jpeg: return QStringLiteral("image/jpeg");
+  case ScreenshotExportFormat::heic: return QStringLiteral("image/heic");
+  }
+  return {};
+}
+
+namespace GlimmoraPreferences {
+
+namespace {
+
+// When the key holds any value, its Boolean reading; otherwise true.
+bool presentThenRead(const UserDefaults &defaults, const QString &key) {
+  const auto value = defaults.object(key);
+  return value ? UserDefaults::boolFromValue(*value) : true;
+}
+
+// Only a stored Boolean counts; anything else, or nothing, gives true.
+bool booleanOrTrue(const UserDefaults &defaults, const QString &key) {
+  return defaults.storedBool(key).value_or(true);
+}
+
+}  // namespace
+
+QString exportDirectory(const UserDefaults &defaults) {
+  const auto stored = defaults.string(QStringLiteral("exportDirectoryPath"));
+  if (stored && !stored->isEmpty()) return *stored;
+  return defaultExportDirectory();
+}
+
+QString defaultExportDirectory() { return QDir(AppPaths::picturesDirectory()).filePath(QStringLiteral("Glimmora")); }
+
+QDateTime libraryAutoSortSince(UserDefaults &defaults) {
+  const QString key = QStringLiteral("libraryAutoSortSince");
+  const double stored = defaults.doubleValue(key);
+  if (stored > 0 && stored < 1e12) return JsonCoding::dateFromReferenceSeconds(stored);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  defaults.setDouble(key, JsonCoding::referenceSeconds(now));
+  return now;
+}
+
+bool lowResolutionEditorPreview(const UserDefaults &defaults) {
+  return presentThenRead(defaults, QStringLiteral("lowResolutionEditorPreview"));
+}
+
+ScreenshotExportFormat exportFormat(const UserDefaults &defaults) {
+  const auto stored = defaults.object(QStringLiteral("exportFormat"));
+  if (stored && stored->isString())
+    if (auto format = screenshotExportFormatFromRaw(stored->toString())) return *format;
+  return defaults.boolValue(QStringLiteral("autoCompressScreenshots")) ? ScreenshotExportFormat::jpeg
+                                                                       : ScreenshotExportFormat::png;
+}
+
+double compressionQuality(const UserDefaults &defaults) {
+  const auto stored = defaults.object(QStringLiteral("compressionQuality"));
+  const double value = stored ? JsonCoding::finiteNumber(*stored).value_or(0.8) : 0.8;
+  return std::min(std::max(value, 0.1), 1.0);
+}
+
+bool trimFullscreenMenuBar(const UserDefaults &defaults) {
+  return presentThenRead(defaults, QStringLiteral("trimFullscreenMenuBar"));
+}
+
+bool playSounds(const UserDefaults &defaults) { return presentThenRead(defaults, QStringLiteral("playSounds")); }
+
+bool savesCapturedTexts(const UserDefaults &defaults) {
+  return booleanOrTrue(defaults, QStringLiteral("savesCapturedTexts"));
+}
+
+bool saveButtonUsesConfiguredFolder(const UserDefaults &defaults) {
+  if (defaults.contains(QStringLiteral("saveButtonUsesConfiguredFolder")))
+    return defaults.boolValue(QStringLiteral("saveButtonUsesConfiguredFolder"));
+  return defaults.boolValue(QStringLiteral("autoSaveScreenshots"));
+}
+
+bool previewCloseAfterDragging(const UserDefaults &defaults) {
+  return presentThenRead(defaults, QStringLiteral("previewCloseAfterDragging"));
+}
+
+bool revealExportInFinder(const UserDefaults &defaults) {
+  return presentThenRead(defaults, QStringLiteral("revealExportInFinder"));
+}
+
+bool libraryAnalyzeCaptures(const UserDefaults &defaults) {
+  return booleanOrTrue(defaults, QStringLiteral("libraryAnalyzeCaptures"));
+}
+
+PreviewOverlayPosition previewPosition(const UserDefaults &defaults) {
+  const auto stored = defaults.object(QStringLiteral("previewPosition"));
+  return stored && stored->isString() && stored->toString() == QLatin1String("left") ? PreviewOverlayPosition::left
+                                                                                       : PreviewOverlayPosition::right;
+}
+
+QString exportDirectory() { return exportDirectory(UserDefaults::standard()); }
+QDateTime libraryAutoSortSince() { return libraryAutoSortSince(UserDefaults::standard()); }
+bool lowResolutionEditorPreview() { return lowResolutionEditorPreview(UserDefaults::standard()); }
+ScreenshotExportFormat exportFormat() { return exportFormat(UserDefaults::standard()); }
+double compressionQuality() { return compressionQuality(UserDefaults::standard()); }
+bool trimFullscreenMenuBar() { return trimFullscreenMenuBar(UserDefaults::standard()); }
+bool playSounds() { return playSounds(UserDefaults::standard()); }
+bool savesCapturedTexts() { return savesCapturedTexts(UserDefaults::standard()); }
+bool saveButtonUsesConfiguredFolder() { return saveButtonUsesConfiguredFolder(UserDefaults::standard()); }
+bool previewCloseAfterDragging() { return previewCloseAfterDragging(UserDefaults::standard()); }
+bool revealExportInFinder() { return revealExportInFinder(UserDefaults::standard()); }
+bool libraryAnalyzeCaptures() { return libraryAnalyzeCaptures(UserDefaults::standard()); }
+PreviewOverlayPosition previewPosition() { return previewPosition(UserDefaults::standard()); }
+
+}  // namespace GlimmoraPreferences

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class UserDefaults;
+
+// The export format of still captures.
+enum class ScreenshotExportFormat { png, jpeg, heic };
+
+inline constexpr std::array kAllScreenshotExportFormats{ScreenshotExportFormat::png, ScreenshotExportFormat::jpeg,
+                                                        ScreenshotExportFormat::heic};
+
+[[nodiscard]] QString rawValue(ScreenshotExportFormat format);
+// Exact, case-sensitive: "png", "jpeg" or "heic".
+[[nodiscard]] std::optional<ScreenshotExportFormat> screenshotExportFormatFromRaw(const QString &raw);
+// The extension of a saved file ("jpg" for JPEG).
+[[nodiscard]] QString fileExtension(ScreenshotExportFormat format);
+// The MIME type of the image written.
+[[nodiscard]] QString mimeType(ScreenshotExportFormat format);
+
+// The screen edge of the capture shelf, stored under "previewPosition".
+enum class PreviewOverlayPosition { left, right };
+
+// Typed readers of the capture, export and library settings with their
+// defaults. Each reads afresh on every call; callable from any thread.
+namespace GlimmoraPreferences {
+
+// "exportDirectoryPath" when present and not empty, else defaultExportDirectory().
+[[nodiscard]] QString exportDirectory(const UserDefaults &defaults);
+[[nodiscard]] QString exportDirectory();
+// The user's pictures folder with "Glimmora" appended.
+[[nodiscard]] QString defaultExportDirectory();
+// A stored "libraryAutoSortSince" greater than 0; otherwise now, which is stored.
+[[nodiscard]] QDateTime libraryAutoSortSince(UserDefaults &defaults);
+[[nodiscard]] QDateTime libraryAutoSortSince();
+[[nodiscard]] bool lowResolutionEditorPreview(const UserDefaults &defaults);
+[[nodiscard]] bool lowResolutionEditorPreview();
+[[nodiscard]] ScreenshotExportFormat exportFormat(const UserDefaults &defaults);
+[[nodiscard]] ScreenshotExportFormat exportFormat();
+// 0.1 ... 1.0; 0.8 when nothing or no number is stored.
+[[nodiscard]] double compressionQuality(const UserDefaults &defaults);
+[[nodiscard]] double compressionQuality();
+[[nodiscard]] bool trimFullscreenMenuBar(const UserDefaults &defaults);
+[[nodiscard]] bool trimFullscreenMenuBar();
+[[nodiscard]] bool playSounds(const UserDefaults &defaults);
+[[nodiscard]] bool playSounds();
+[[nodiscard]] bool savesCapturedTexts(const UserDefaults &defaults);
+[[nodiscard]] bool savesCapturedTexts();
+[[nodiscard]] bool saveButtonUsesConfiguredFolder(const UserDefaults &defaults);
+[[nodiscard]] bool saveButtonUsesConfiguredFolder();
+[[nodiscard]] bool previewCloseAfterDragging(const UserDefaults &defaults);
+[[nodiscard]] bool previewCloseAfterDragging();
+[[nodiscard]] bool revealExportInFinder(const UserDefaults &defaults);
+[[nodiscard]] bool revealExportInFinder();
+[[nodiscard]] bool libraryAnalyzeCaptures(const UserDefaults &defaults);
+[[nodiscard]] bool libraryAnalyzeCaptures();
+// Left only when "previewPosition" holds exactly "left".
+[[nodiscard]] PreviewOverlayPosition previewPosition(const UserDefaults &defaults);
+[[nodiscard]] PreviewOverlayPosition previewPosition();
+
+}  // namespace GlimmoraPreferences

@@ -1,0 +1,109 @@
+#include "WindowOpener.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+WindowOpener::WindowOpener(QObject *parent) : QObject(parent) {}
+
+void WindowOpener::registerWindow(const QString &id, const QString &title, QSize defaultSize, SingleFactory factory) {
+  Scene &scene = m_scenes[id];
+  scene.title = title;
+  scene.defaultSize = defaultSize;
+  scene.single = std::move(factory);
+}
+
+void WindowOpener::registerGroup(const QString &id, const QString &title, QSize defaultSize, GroupFactory factory) {
+  Scene &scene = m_scenes[id];
+  scene.title = title;
+  scene.defaultSize = defaultSize;
+  scene.group = std::move(factory);
+}
+
+QUrl WindowOpener::standardized(const QUrl &url) {
+  if (!url.isLocalFile()) return url.adjusted(QUrl::NormalizePathSegments);
+  return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()));
+}
+
+QWidget *WindowOpener::present(Scene &scene, QWidget *window, bool created, const QString &id) {
+  if (created) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(scene.title);
+    window->resize(scene.defaultSize);
+    if (onWindowCreated) onWindowCreated(window);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (created) Q_EMIT windowOpened(id, window);
+  return window;
+}
+
+QWidget *WindowOpener::open(const QString &id) {
+  auto it = m_scenes.find(id);
+  if (it == m_scenes.end() || !it->single) return nullptr;
+  Scene &scene = *it;
+  const bool created = !scene.singleWindow;
+  if (created) scene.singleWindow = scene.single();
+  if (!scene.singleWindow) return nullptr;
+  return present(scene, scene.singleWindow, created, id);
+}
+
+QWidget *WindowOpener::open(const QString &id, const QUrl &value) {
+  auto it = m_scenes.find(id);
+  if (it == m_scenes.end() || !it->group) return nullptr;
+  Scene &scene = *it;
+  const QUrl key = standardized(value);
+  QPointer<QWidget> &slot = scene.byValue[key];
+  const bool created = !slot;
+  if (created) {
+    slot = scene.group(key);
+    if (!slot) {
+      scene.byValue.remove(key);
+      return nullptr;
+    }
+    QWidget *window = slot;
+    connect(window, &QObject::destroyed, this, [this, id, window] {
+      auto sceneIt = m_scenes.find(id);
+      if (sceneIt == m_scenes.end()) return;
+      for (auto entry = sceneIt->byValue.begin(); entry != sceneIt->byValue.end();) {
+        if (!entry.value() || entry.value() == window)
+          entry = sceneIt->byValue.erase(entry);
+        else
+          ++entry;
+      }
+    });
+  }
+  return present(scene, slot, created, id);
+}
+
+QWidget *WindowOpener::window(const QString &id) const {
+  auto it = m_scenes.constFind(id);
+  return it == m_scenes.constEnd() ? nullptr : it->singleWindow.data();
+}
+
+QWidget *WindowOpener::window(const QString &id, const QUrl &value) const {
+  auto it = m_scenes.constFind(id);
+  if (it == m_scenes.constEnd()) return nullptr;
+  return it->byValue.value(standardized(value)).data();
+}
+
+QList<QWidget *> WindowOpener::windows(const QString &id) const {
+  QList<QWidget *> result;
+  auto it = m_scenes.constFind(id);
+  if (it == m_scenes.constEnd()) return result;
+  if (it->singleWindow) result << it->singleWindow.data();
+  for (const auto &window : it->byValue)
+    if (window) result << window.data();
+  return result;
+}
+
+void WindowOpener::setValue(QWidget *window, const QUrl &value) {
+  for (Scene &scene : m_scenes) {
+    for (auto entry = scene.byValue.begin(); entry != scene.byValue.end(); ++entry) {
+      if (entry.value() != window) continue;
+      scene.byValue.erase(entry);
+      scene.byValue.insert(standardized(value), window);
+      return;
+    }
+  }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+// Opens the application's windows by scene identifier: single windows (one per
+// identifier) and window groups keyed by a URL (one window per distinct URL).
+// Opening what is already shown brings that window forward instead.
+class WindowOpener final : public QObject {
+  Q_OBJECT
+public:
+  using SingleFactory = std::function<QWidget *()>;
+  using GroupFactory = std::function<QWidget *(const QUrl &)>;
+
+  explicit WindowOpener(QObject *parent = nullptr);
+
+  void registerWindow(const QString &id, const QString &title, QSize defaultSize, SingleFactory factory);
+  void registerGroup(const QString &id, const QString &title, QSize defaultSize, GroupFactory factory);
+
+  // Returns the window shown, or null for an unknown identifier.
+  QWidget *open(const QString &id);
+  QWidget *open(const QString &id, const QUrl &value);
+
+  [[nodiscard]] QWidget *window(const QString &id) const;
+  [[nodiscard]] QWidget *window(const QString &id, const QUrl &value) const;
+  [[nodiscard]] QList<QWidget *> windows(const QString &id) const;
+
+  // Lets a window of a group change the URL it shows.
+  void setValue(QWidget *window, const QUrl &value);
+
+  // URLs of local files compare by their clean absolute path.
+  [[nodiscard]] static QUrl standardized(const QUrl &url);
+
+  // Runs for each window when it is created (menu commands are attached here).
+  std::function<void(QWidget *)> onWindowCreated;
+
+Q_SIGNALS:
+  void windowOpened(const QString &id, QWidget *window);
+
+private:
+  struct Scene {
+    QString title;
+    QSize defaultSize;
+    SingleFactory single;
+    GroupFactory group;
+    QPointer<QWidget> singleWindow;
+    QHash<QUrl, QPointer<QWidget>> byValue;
+  };
+
+  QWidget *present(Scene &scene, QWidget *window, bool created, const QString &id);
+
+  QHash<QString, Scene> m_scenes;
+};

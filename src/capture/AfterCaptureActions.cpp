@@ -1,0 +1,71 @@
+#include "AfterCaptureActions.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+
+QString toString(AfterCaptureType type) {
+  return type == AfterCaptureType::screenshot ? QStringLiteral("screenshot") : QStringLiteral("recording");
+}
+
+std::optional<AfterCaptureType> afterCaptureTypeFromString(const QString &raw) {
+  if (raw == QLatin1String("screenshot")) return AfterCaptureType::screenshot;
+  if (raw == QLatin1String("recording")) return AfterCaptureType::recording;
+  return std::nullopt;
+}
+
+QString toString(AfterCaptureAction action) {
+  switch (action) {
+  case AfterCaptureAction::showOverlay: return QStringLiteral("showOverlay");
+  case AfterCaptureAction::copy: return QStringLiteral("copy");
+  case AfterCaptureAction::save: return QStringLiteral("save");
+  case AfterCaptureAction::annotate: return QStringLiteral("annotate");
+  case AfterCaptureAction::pin: return QStringLiteral("pin");
+  case AfterCaptureAction::openVideoEditor: return QStringLiteral("openVideoEditor");
+  }
+  return {};
+}
+
+std::optional<AfterCaptureAction> afterCaptureActionFromString(const QString &raw) {
+  for (AfterCaptureAction action : kAllAfterCaptureActions)
+    if (toString(action) == raw) return action;
+  return std::nullopt;
+}
+
+QString title(AfterCaptureAction action) {
+  switch (action) {
+  case AfterCaptureAction::showOverlay: return QCoreApplication::translate("AfterCaptureAction", "Show the preview card");
+  case AfterCaptureAction::copy: return QCoreApplication::translate("AfterCaptureAction", "Copy to the clipboard");
+  case AfterCaptureAction::save: return QCoreApplication::translate("AfterCaptureAction", "Save to the folder");
+  case AfterCaptureAction::annotate: return QCoreApplication::translate("AfterCaptureAction", "Open the annotation editor");
+  case AfterCaptureAction::pin: return QCoreApplication::translate("AfterCaptureAction", "Pin to the screen");
+  case AfterCaptureAction::openVideoEditor: return QCoreApplication::translate("AfterCaptureAction", "Open in Studio");
+  }
+  return {};
+}
+
+bool defaultValue(AfterCaptureAction action) {
+  return action == AfterCaptureAction::showOverlay || action == AfterCaptureAction::openVideoEditor;
+}
+
+QString storageKey(AfterCaptureAction action, AfterCaptureType type) {
+  if (type == AfterCaptureType::screenshot) {
+    if (action == AfterCaptureAction::copy) return QStringLiteral("autoCopyScreenshotsToClipboard");
+    if (action == AfterCaptureAction::save) return QStringLiteral("autoSaveScreenshots");
+  }
+  return QStringLiteral("afterCapture.") + toString(type) + QLatin1Char('.') + toString(action);
+}
+
+namespace AfterCaptureActions {
+
+bool isEnabled(AfterCaptureAction action, AfterCaptureType type, const UserDefaults &defaults) {
+  const QString key = storageKey(action, type);
+  if (const auto value = defaults.object(key)) return UserDefaults::boolFromValue(*value);
+  return defaultValue(action);
+}
+
+bool isEnabled(AfterCaptureAction action, AfterCaptureType type) {
+  return isEnabled(action, type, UserDefaults::standard());
+}
+
+}  // namespace AfterCaptureActions

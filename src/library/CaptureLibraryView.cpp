@@ -1,0 +1,5 @@
+#include "CaptureLibraryView.h"
+
+CaptureLibraryView::CaptureLibraryView(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("CaptureLibraryView"));
+}

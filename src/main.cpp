@@ -1,0 +1,70 @@
+#include "app/AppDelegate.h"
+#include "app/GlimmoraApp.h"
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+#include "platform/SingleInstance.h"
+#include "platform/UnixSignalWatcher.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QSessionManager>
+
+int main(int argc, char *argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Glimmora"));
+  QApplication::setApplicationVersion(QStringLiteral(GLIMMORA_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("glimmora"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/glimmora.svg")));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Screen captures, recordings and their editors."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption autostart(QStringLiteral("autostart"), QStringLiteral("Started by the session at login."));
+  parser.addOption(autostart);
+  parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Image files to open."), QStringLiteral("[FILE...]"));
+  parser.process(application);
+
+  QStringList paths;
+  for (const QString &argument : parser.positionalArguments()) {
+    const QUrl url(argument);
+    paths << QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
+  }
+
+  SingleInstance instance;
+  if (instance.claim() == SingleInstance::Role::Secondary) {
+    QString error;
+    if (SingleInstance::forward(paths, &error)) return 0;
+    logLine(QStringLiteral("Could not reach the running Glimmora: %1").arg(error));
+    return 1;
+  }
+
+  AppPaths::sweepTemporaryDirectory();
+
+  GlimmoraApp glimmora;
+  QObject::connect(&instance, &SingleInstance::reopenRequested, &glimmora,
+                   [&glimmora] { glimmora.delegate().applicationShouldHandleReopen(false); });
+  QObject::connect(&instance, &SingleInstance::openFilesRequested, &glimmora,
+                   [&glimmora](const QList<QUrl> &urls) { glimmora.delegate().openFiles(urls); });
+
+  UnixSignalWatcher signals;
+  QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &glimmora, [&glimmora] { glimmora.requestQuit(); });
+
+  // Logging out runs the same guard; cancelling it cancels the logout.
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, &glimmora, [&glimmora](QSessionManager &manager) {
+    if (!manager.allowsInteraction()) return;
+    const auto reply = glimmora.delegate().applicationShouldTerminate();
+    manager.release();
+    if (reply == AppDelegate::TerminateReply::terminateCancel) manager.cancel();
+  });
+
+  GlimmoraApp::LaunchOptions options;
+  options.loginLaunch = parser.isSet(autostart);
+  for (const QString &path : paths) options.files << QUrl::fromLocalFile(path);
+  glimmora.launch(options);
+  return application.exec();
+}

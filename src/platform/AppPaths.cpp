@@ -1,0 +1,134 @@
+#include "AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AppPaths {
+
+namespace {
+
+QString ensureFolder(const QString &path) {
+  QDir().mkpath(path);
+  return path;
+}
+
+// True when `path` is (or has been made) a folder of ours with mode 0700.
+bool claimPrivateFolder(const QString &path) {
+  const QByteArray native = QFile::encodeName(path);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(native.constData(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return false;
+  if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0) return false;
+  return true;
+}
+
+std::optional<QString> createNamed(const QString &path, QString *error, bool *exists) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return path;
+  }
+  *exists = errno == EEXIST;
+  if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString applicationSupportDirectory() {
+  return ensureFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Glimmora"));
+}
+
+QString configDirectory() {
+  return ensureFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Glimmora"));
+}
+
+QString picturesDirectory() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return pictures.isEmpty() ? homeDirectory() + QStringLiteral("/Pictures") : pictures;
+}
+
+QString homeDirectory() { return QDir::homePath(); }
+
+QString temporaryDirectory() {
+  const QString base = QDir::tempPath();
+  const QString preferred = base + QStringLiteral("/Glimmora");
+  if (claimPrivateFolder(preferred)) return preferred;
+  const QString fallback = base + QStringLiteral("/Glimmora-") + QString::number(::getuid());
+  if (claimPrivateFolder(fallback)) return fallback;
+  return {};
+}
+
+std::optional<QString> createExclusiveFile(const QString &directory, const QString &baseName,
+                                           const QString &extension, QString *error) {
+  if (!isBareFileName(baseName + (extension.isEmpty() ? QString() : QStringLiteral(".") + extension))) {
+    if (error) *error = QStringLiteral("Not a plain file name");
+    return std::nullopt;
+  }
+  QDir().mkpath(directory);
+  const QString dot = extension.isEmpty() ? QString() : QStringLiteral(".") + extension;
+  for (int attempt = 1; attempt < 10000; ++attempt) {
+    const QString name = attempt == 1 ? baseName + dot : QStringLiteral("%1 %2%3").arg(baseName).arg(attempt).arg(dot);
+    bool exists = false;
+    if (auto path = createNamed(directory + QLatin1Char('/') + name, error, &exists)) return path;
+    if (!exists) return std::nullopt;
+  }
+  if (error) *error = QStringLiteral("No free file name");
+  return std::nullopt;
+}
+
+std::optional<QString> createTemporaryFile(const QString &prefix, const QString &suffix, QString *error) {
+  const QString directory = temporaryDirectory();
+  if (directory.isEmpty()) {
+    if (error) *error = QStringLiteral("No private temporary folder");
+    return std::nullopt;
+  }
+  static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QString random;
+    for (int i = 0; i < 6; ++i) random += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(62)]);
+    bool exists = false;
+    if (auto path = createNamed(directory + QLatin1Char('/') + prefix + QLatin1Char('-') + random + suffix, error, &exists))
+      return path;
+    if (!exists) return std::nullopt;
+  }
+  if (error) *error = QStringLiteral("No free file name");
+  return std::nullopt;
+}
+
+void sweepTemporaryDirectory() {
+  const QString directory = temporaryDirectory();
+  if (directory.isEmpty()) return;
+  QDir dir(directory);
+  const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo &entry : entries) {
+    if (entry.isDir() && !entry.isSymLink())
+      QDir(entry.absoluteFilePath()).removeRecursively();
+    else
+      QFile::remove(entry.absoluteFilePath());
+  }
+}
+
+bool isInside(const QString &path, const QString &folder) {
+  if (path.isEmpty() || folder.isEmpty()) return false;
+  const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QString cleanFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  if (!cleanFolder.endsWith(QLatin1Char('/'))) cleanFolder += QLatin1Char('/');
+  return cleanPath.startsWith(cleanFolder) && cleanPath.size() > cleanFolder.size();
+}
+
+bool isBareFileName(const QString &name) {
+  return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+}  // namespace AppPaths

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Where the application keeps its files. Folders are created on demand.
+namespace AppPaths {
+
+// $XDG_DATA_HOME/Glimmora: the history, recordings, index and wallpapers.
+QString applicationSupportDirectory();
+// $XDG_CONFIG_HOME/Glimmora: the settings file.
+QString configDirectory();
+// The user's pictures folder (not created).
+QString picturesDirectory();
+// The user's home folder.
+QString homeDirectory();
+
+// A folder of this user only (mode 0700) under the system's temporary folder,
+// normally "<tmp>/Glimmora". A folder of that name that is not ours (another
+// owner, a symbolic link, not a folder) is never used: "<tmp>/Glimmora-<uid>"
+// takes its place. Empty when no private folder can be made.
+QString temporaryDirectory();
+
+// Creates a new empty file (mode 0600) in `directory`, failing rather than
+// reusing an existing name. `baseName` and `extension` are used as given when
+// that name is free, else " 2", " 3"... is inserted before the extension.
+// Returns the path, or nothing with `error` set.
+std::optional<QString> createExclusiveFile(const QString &directory, const QString &baseName,
+                                           const QString &extension, QString *error = nullptr);
+
+// Same, with a random suffix in place of the counter: "<prefix>-XXXXXX<suffix>".
+std::optional<QString> createTemporaryFile(const QString &prefix, const QString &suffix,
+                                           QString *error = nullptr);
+
+// Removes what earlier runs left in the private temporary folder.
+void sweepTemporaryDirectory();
+
+// True when `path` lies inside `folder` by path components (after making both
+// absolute and clean); a sibling whose name merely starts with the folder's
+// name does not count, nor does the folder itself.
+bool isInside(const QString &path, const QString &folder);
+
+// A file name read from a document: no separator, not "." or "..", not empty.
+bool isBareFileName(const QString &name);
+
+}  // namespace AppPaths

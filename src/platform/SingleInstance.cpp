@@ -1,0 +1,82 @@
+#include "SingleInstance.h"
+
+#include "platform/Log.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFileInfo>
+
+namespace {
+
+class ApplicationAdaptor final : public QDBusAbstractAdaptor {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "app.glimmora.Application")
+public:
+  ApplicationAdaptor(QObject *parent, SingleInstance *owner) : QDBusAbstractAdaptor(parent), m_owner(owner) {}
+
+public Q_SLOTS:
+  void OpenFiles(const QStringList &paths) {
+    QList<QUrl> urls;
+    for (const QString &path : paths) {
+      // Only absolute local paths are accepted; the caller made them absolute.
+      if (QFileInfo(path).isAbsolute()) urls << QUrl::fromLocalFile(path);
+    }
+    Q_EMIT m_owner->openFilesRequested(urls);
+  }
+  void Reopen() { Q_EMIT m_owner->reopenRequested(); }
+
+private:
+  SingleInstance *m_owner;
+};
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString service, QObject *parent) : QObject(parent), m_service(std::move(service)) {}
+
+SingleInstance::~SingleInstance() {
+  if (m_ownsService) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(kObjectPath);
+    bus.unregisterService(m_service);
+  }
+}
+
+SingleInstance::Role SingleInstance::claim() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    logLine(QStringLiteral("No session bus; running without single-instance handling"));
+    return Role::Standalone;
+  }
+  auto *interface = bus.interface();
+  const auto reply = interface->registerService(m_service, QDBusConnectionInterface::DontQueueService,
+                                                QDBusConnectionInterface::DontAllowReplacement);
+  if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+    if (interface->isServiceRegistered(m_service).value()) return Role::Secondary;
+    logLine(QStringLiteral("Could not own %1: %2").arg(m_service, reply.error().message()));
+    return Role::Standalone;
+  }
+  m_ownsService = true;
+  m_busObject = new QObject(this);
+  new ApplicationAdaptor(m_busObject, this);
+  if (!bus.registerObject(kObjectPath, m_busObject, QDBusConnection::ExportAdaptors))
+    logLine(QStringLiteral("Could not export %1").arg(kObjectPath));
+  return Role::Primary;
+}
+
+bool SingleInstance::forward(const QStringList &files, QString *error, const QString &service) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusMessage call = files.isEmpty()
+                          ? QDBusMessage::createMethodCall(service, kObjectPath, kInterface, QStringLiteral("Reopen"))
+                          : QDBusMessage::createMethodCall(service, kObjectPath, kInterface, QStringLiteral("OpenFiles"));
+  if (!files.isEmpty()) call << files;
+  const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+  if (reply.type() == QDBusMessage::ErrorMessage) {
+    if (error) *error = reply.errorMessage();
+    return false;
+  }
+  return true;
+}
+
+#include "SingleInstance.moc"

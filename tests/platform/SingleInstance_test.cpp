@@ -1,0 +1,75 @@
+#include "platform/SingleInstance.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+bool haveSessionBus() { return QDBusConnection::sessionBus().isConnected(); }
+
+// Each test owns a name of its own so that tests may run side by side.
+QString uniqueService() { return QStringLiteral("app.glimmora.Test.p%1").arg(::getpid()); }
+
+// Calls the exported object from another process, as a second launch would.
+int callFromOutside(const QString &service, const QStringList &arguments) {
+  QProcess process;
+  process.start(QStringLiteral("dbus-send"), QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                         QStringLiteral("--dest=") + service,
+                                                         SingleInstance::kObjectPath} +
+                                                 arguments);
+  if (!testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000)) return -1;
+  return process.exitCode();
+}
+
+}  // namespace
+
+TEST(SingleInstance, FirstClaimOwnsTheServiceAndReceivesOpenFiles) {
+  if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  SingleInstance instance(uniqueService());
+  ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
+  QSignalSpy files(&instance, &SingleInstance::openFilesRequested);
+  QSignalSpy reopen(&instance, &SingleInstance::reopenRequested);
+
+  EXPECT_EQ(callFromOutside(uniqueService(), {QStringLiteral("app.glimmora.Application.OpenFiles"),
+                                              QStringLiteral("array:string:/tmp/a.png,relative.png")}),
+            0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return files.count() == 1; }));
+  const auto urls = files.at(0).at(0).value<QList<QUrl>>();
+  // A relative path cannot be resolved against the caller's folder: it is dropped.
+  ASSERT_EQ(urls.size(), 1);
+  EXPECT_EQ(urls.first(), QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")));
+
+  EXPECT_EQ(callFromOutside(uniqueService(), {QStringLiteral("app.glimmora.Application.Reopen")}), 0);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return reopen.count() == 1; }));
+}
+
+TEST(SingleInstance, SecondClaimOnAnotherConnectionIsSecondary) {
+  if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  SingleInstance first(uniqueService());
+  ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
+
+  // A second process: ask the bus directly whether it would get the name.
+  QProcess process;
+  process.start(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                 QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.RequestName"),
+                 QStringLiteral("string:") + uniqueService(), QStringLiteral("uint32:4")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000));
+  // 3 = DBUS_REQUEST_NAME_REPLY_EXISTS: the name stays with the first owner.
+  EXPECT_TRUE(process.readAllStandardOutput().contains("uint32 3"));
+}
+
+TEST(SingleInstance, ForwardFailsCleanlyWhenNobodyListens) {
+  if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  QString error;
+  EXPECT_FALSE(SingleInstance::forward({}, &error, uniqueService() + QStringLiteral(".absent")));
+  EXPECT_FALSE(error.isEmpty());
+}

@@ -1,0 +1,170 @@
+#include "platform/UserDefaults.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString freshPath() {
+  static int counter = 0;
+  return testsupport::sandboxHome() + QStringLiteral("/defaults-%1.json").arg(++counter);
+}
+
+QByteArray readFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+}  // namespace
+
+TEST(UserDefaults, ValuesKeepTheirTypeAcrossAReload) {
+  const QString path = freshPath();
+  {
+    UserDefaults defaults(path);
+    defaults.setBool(QStringLiteral("flag"), false);
+    defaults.setDouble(QStringLiteral("quality"), 0.25);
+    defaults.setString(QStringLiteral("name"), QStringLiteral("png"));
+    defaults.setData(QStringLiteral("blob.v1"), QByteArray(R"({"a":[1,2]})"));
+  }
+  UserDefaults reloaded(path);
+  ASSERT_TRUE(reloaded.object(QStringLiteral("flag")).has_value());
+  EXPECT_TRUE(reloaded.object(QStringLiteral("flag"))->isBool());
+  EXPECT_EQ(reloaded.storedBool(QStringLiteral("flag")), false);
+  EXPECT_DOUBLE_EQ(reloaded.doubleValue(QStringLiteral("quality")), 0.25);
+  EXPECT_EQ(reloaded.string(QStringLiteral("name")), QStringLiteral("png"));
+  EXPECT_EQ(reloaded.data(QStringLiteral("blob.v1")), QByteArray(R"({"a":[1,2]})"));
+  EXPECT_FALSE(reloaded.contains(QStringLiteral("missing")));
+}
+
+TEST(UserDefaults, MissingAndStoredFalseAreDistinct) {
+  UserDefaults defaults(freshPath());
+  EXPECT_FALSE(defaults.contains(QStringLiteral("k")));
+  EXPECT_FALSE(defaults.storedBool(QStringLiteral("k")).has_value());
+  defaults.setBool(QStringLiteral("k"), false);
+  EXPECT_TRUE(defaults.contains(QStringLiteral("k")));
+  defaults.remove(QStringLiteral("k"));
+  EXPECT_FALSE(defaults.contains(QStringLiteral("k")));
+}
+
+struct BoolCase {
+  const char *name;
+  QJsonValue stored;
+  bool expected;
+};
+
+class UserDefaultsBoolReading : public testing::TestWithParam<BoolCase> {};
+
+TEST_P(UserDefaultsBoolReading, FollowsTheConversionRules) {
+  UserDefaults defaults(freshPath());
+  defaults.set(QStringLiteral("k"), GetParam().stored);
+  EXPECT_EQ(defaults.boolValue(QStringLiteral("k")), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UserDefaultsBoolReading,
+    testing::Values(BoolCase{"true", QJsonValue(true), true}, BoolCase{"false", QJsonValue(false), false},
+                    BoolCase{"one", QJsonValue(1), true}, BoolCase{"zero", QJsonValue(0), false},
+                    BoolCase{"half", QJsonValue(0.5), true}, BoolCase{"YES", QJsonValue(QStringLiteral("YES")), true},
+                    BoolCase{"NO", QJsonValue(QStringLiteral("NO")), false},
+                    BoolCase{"true_text", QJsonValue(QStringLiteral("true")), true},
+                    BoolCase{"padded_yes", QJsonValue(QStringLiteral("  y")), true},
+                    BoolCase{"leading_zeros", QJsonValue(QStringLiteral("007")), true},
+                    BoolCase{"zero_text", QJsonValue(QStringLiteral("0")), false},
+                    BoolCase{"empty_text", QJsonValue(QStringLiteral("")), false},
+                    BoolCase{"array", QJsonValue(QJsonArray{1}), false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(UserDefaults, NumberReadingsFromOtherTypes) {
+  UserDefaults defaults(freshPath());
+  defaults.setString(QStringLiteral("s"), QStringLiteral(" 2.5e1xyz"));
+  defaults.setBool(QStringLiteral("b"), true);
+  defaults.setString(QStringLiteral("junk"), QStringLiteral("abc"));
+  EXPECT_DOUBLE_EQ(defaults.doubleValue(QStringLiteral("s")), 25.0);
+  EXPECT_DOUBLE_EQ(defaults.doubleValue(QStringLiteral("b")), 1.0);
+  EXPECT_DOUBLE_EQ(defaults.doubleValue(QStringLiteral("junk")), 0.0);
+  EXPECT_EQ(defaults.integerValue(QStringLiteral("s")), 25);
+  EXPECT_EQ(defaults.string(QStringLiteral("b")), std::nullopt);
+}
+
+TEST(UserDefaults, RefusesNonFiniteNumbersAndKeepsTheOldValue) {
+  UserDefaults defaults(freshPath());
+  defaults.setDouble(QStringLiteral("x"), 3);
+  EXPECT_FALSE(defaults.setDouble(QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_FALSE(defaults.set(QStringLiteral("x"), QJsonArray{1.0, std::numeric_limits<double>::infinity()}));
+  EXPECT_DOUBLE_EQ(defaults.doubleValue(QStringLiteral("x")), 3);
+  EXPECT_FALSE(readFile(defaults.filePath()).contains("null"));
+}
+
+TEST(UserDefaults, SignalsEachChangedKeyOnce) {
+  UserDefaults defaults(freshPath());
+  QSignalSpy spy(&defaults, &UserDefaults::valueChanged);
+  defaults.setBool(QStringLiteral("a"), true);
+  defaults.setBool(QStringLiteral("a"), true);  // unchanged: no signal
+  defaults.setInteger(QStringLiteral("b"), 2);
+  defaults.remove(QStringLiteral("a"));
+  defaults.remove(QStringLiteral("never"));
+  ASSERT_EQ(spy.count(), 3);
+  EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("a"));
+  EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("b"));
+  EXPECT_EQ(spy.at(2).at(0).toString(), QStringLiteral("a"));
+}
+
+TEST(UserDefaults, RegisteredDefaultsAnswerOnlyWhileNothingIsStored) {
+  UserDefaults defaults(freshPath());
+  defaults.registerDefaults(QJsonObject{{QStringLiteral("poboEnabled"), true}});
+  EXPECT_TRUE(defaults.boolValue(QStringLiteral("poboEnabled")));
+  defaults.setBool(QStringLiteral("poboEnabled"), false);
+  EXPECT_FALSE(defaults.boolValue(QStringLiteral("poboEnabled")));
+  defaults.remove(QStringLiteral("poboEnabled"));
+  EXPECT_TRUE(defaults.boolValue(QStringLiteral("poboEnabled")));
+  EXPECT_FALSE(readFile(defaults.filePath()).contains("poboEnabled"));
+}
+
+TEST(UserDefaults, UnreadableFileIsMovedAsideNotOverwritten) {
+  const QString path = freshPath();
+  const QByteArray damaged("{\"playSounds\": tru");
+  writeFile(path, damaged);
+  UserDefaults defaults(path);
+  EXPECT_FALSE(defaults.contains(QStringLiteral("playSounds")));
+  defaults.setBool(QStringLiteral("fresh"), true);
+  EXPECT_EQ(readFile(path + QStringLiteral(".recovery")), damaged);
+  EXPECT_TRUE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("fresh")).toBool());
+}
+
+TEST(UserDefaults, ANonObjectDocumentIsAlsoKeptAside) {
+  const QString path = freshPath();
+  writeFile(path, "[1, 2]");
+  UserDefaults defaults(path);
+  EXPECT_TRUE(QFile::exists(path + QStringLiteral(".recovery")));
+}
+
+TEST(UserDefaults, WritesLeaveNoTemporaryFilesBehind) {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/atomic");
+  QDir().mkpath(folder);
+  UserDefaults defaults(folder + QStringLiteral("/defaults.json"));
+  for (int i = 0; i < 20; ++i) defaults.setInteger(QStringLiteral("n"), i);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.json")});
+  EXPECT_EQ(UserDefaults(folder + QStringLiteral("/defaults.json")).integerValue(QStringLiteral("n")), 19);
+}
+
+TEST(UserDefaults, StandardStoreLivesInTheConfigFolder) {
+  EXPECT_EQ(UserDefaults::standard().filePath(),
+            testsupport::sandboxHome() + QStringLiteral("/config/Glimmora/defaults.json"));
+}

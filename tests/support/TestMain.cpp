@@ -1,0 +1,50 @@
+// Test entry shared by every test binary: each process runs in a fresh home
+// folder so that no test can touch the user's files or another test's state.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string makeSandbox() {
+  const char *base = std::getenv("GLIMMORA_TEST_TMP");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/glimmora-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    std::exit(2);
+  }
+  for (const char *sub : {"/config", "/data", "/cache", "/tmp", "/Pictures"})
+    std::filesystem::create_directories(pattern + sub);
+  setenv("HOME", pattern.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (pattern + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
+  setenv("TMPDIR", (pattern + "/tmp").c_str(), 1);
+  return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const std::string sandbox = makeSandbox();
+  // Only tests that ask for the X server get it (also when ctest lists tests).
+  if (!std::getenv("GLIMMORA_TEST_X11")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testing::InitGoogleMock(&argc, argv);
+  int status = 0;
+  {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glimmora"));
+    status = RUN_ALL_TESTS();
+  }
+  if (!std::getenv("GLIMMORA_KEEP_TEST_HOME")) {
+    std::error_code ignored;
+    std::filesystem::remove_all(sandbox, ignored);
+  }
+  return status;
+}
