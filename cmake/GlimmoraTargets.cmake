@@ -7,12 +7,14 @@ function(glimmora_warnings target)
   endif()
 endfunction()
 
-# glimmora_library(<folder> SOURCES ... [LINK ...])
-# Creates the static library glimmora_<folder> with src/ as its include root.
+# glimmora_library(<folder> [SOURCES ...] [LINK ...] [PRIVATE_LINK ...])
+# Creates the static library glimmora_<folder> from every .cpp of the folder
+# (plus SOURCES), with src/ as its include root.
 function(glimmora_library folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK;PRIVATE_LINK" ${ARGN})
   set(target glimmora_${folder})
-  add_library(${target} STATIC ${ARG_SOURCES})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
   target_precompile_headers(${target} PRIVATE
@@ -21,17 +23,24 @@ function(glimmora_library folder)
   glimmora_warnings(${target})
 endfunction()
 
-# glimmora_test(<folder> SOURCES ... [LINK ...] [LABELS ...] [X11])
-# One GoogleTest binary per folder. Every test process gets a fresh HOME and
-# XDG folders from the shared test main; X11 tests run on the display the
-# test script provides, the others on Qt's offscreen platform.
+# glimmora_test(<folder> [SOURCES ...] [LINK ...] [LABELS ...] [X11])
+# One GoogleTest binary per folder, from its *_test.cpp files; with X11, a
+# second binary from its *_x11test.cpp files, labelled x11. Every test process
+# gets a fresh HOME and XDG folders from the shared test main; X11 tests run
+# on the display the test script provides, the others on Qt's offscreen platform.
 function(glimmora_test folder)
   cmake_parse_arguments(ARG "X11" "" "SOURCES;LINK;LABELS" ${ARGN})
   set(target ${folder}_test)
   if(ARG_X11)
     set(target ${folder}_x11_test)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_x11test.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
-  add_executable(${target} ${ARG_SOURCES})
+  if(NOT sources AND NOT ARG_SOURCES)
+    return()
+  endif()
+  add_executable(${target} ${sources} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE glimmora_testsupport ${ARG_LINK} GTest::gmock)
   glimmora_warnings(${target})
   set(labels ${folder} ${ARG_LABELS})
