@@ -23,13 +23,13 @@ function(glimmora_library folder)
   glimmora_warnings(${target})
 endfunction()
 
-# glimmora_test(<folder> [SOURCES ...] [LINK ...] [LABELS ...] [X11])
+# glimmora_test(<folder> [SOURCES ...] [LINK ...] [X11])
 # One GoogleTest binary per folder, from its *_test.cpp files; with X11, a
-# second binary from its *_x11test.cpp files, labelled x11. Every test process
+# second binary from its *_x11test.cpp files, labelled <folder>_x11. Every test process
 # gets a fresh HOME and XDG folders from the shared test main; X11 tests run
 # on the display the test script provides, the others on Qt's offscreen platform.
 function(glimmora_test folder)
-  cmake_parse_arguments(ARG "X11" "" "SOURCES;LINK;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "" "SOURCES;LINK" ${ARGN})
   set(target ${folder}_test)
   if(ARG_X11)
     set(target ${folder}_x11_test)
@@ -43,9 +43,11 @@ function(glimmora_test folder)
   add_executable(${target} ${sources} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE glimmora_testsupport ${ARG_LINK} GTest::gmock)
   glimmora_warnings(${target})
-  set(labels ${folder} ${ARG_LABELS})
+  # One label per test: ctest's -L takes a regular expression, so "<folder>_x11"
+  # answers both to -L <folder> and to -L x11.
+  set(labels ${folder})
   if(ARG_X11)
-    list(APPEND labels x11)
+    set(labels ${folder}_x11)
     set(env "GLIMMORA_TEST_X11=1")
   else()
     set(env "QT_QPA_PLATFORM=offscreen")

@@ -40,8 +40,9 @@ bool isImageFile(const QUrl &url) {
   if (!url.isLocalFile()) return false;
   const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile(), QMimeDatabase::MatchExtension);
   if (!type.isValid() || type.isDefault()) return false;
+  const QStringList ancestors = type.allAncestors();
   return type.name().startsWith(QLatin1String("image/")) ||
-         std::any_of(type.allAncestors().cbegin(), type.allAncestors().cend(),
+         std::any_of(ancestors.cbegin(), ancestors.cend(),
                      [](const QString &ancestor) { return ancestor.startsWith(QLatin1String("image/")); });
 }
 

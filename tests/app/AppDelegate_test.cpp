@@ -1,0 +1,239 @@
+#include "app/AppDelegate.h"
+
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryModel.h"
+#include "platform/UserDefaults.h"
+#include "recording/ScreenRecordingManager.h"
+#include "settings/WelcomeWindowController.h"
+#include "support/TestEnvironment.h"
+
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AlertCase {
+  const char *name;
+  QuitAlert alert;
+  const char *message;
+  const char *information;
+};
+
+const char kNotSaved[] = "These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto "
+                         "Save in Settings to keep every capture automatically.";
+
+const AlertCase kAlerts[] = {
+    {"recording_alone", recordingQuitAlert(0), "A screen recording is still in progress",
+     "Glimmora will finish and save the recording before quitting. This can take a moment for a long recording."},
+    {"recording_one_capture", recordingQuitAlert(1), "A screen recording is still in progress",
+     "Glimmora will finish and save the recording before quitting. You also have 1 unsaved capture that will be "
+     "discarded."},
+    {"recording_three_captures", recordingQuitAlert(3), "A screen recording is still in progress",
+     "Glimmora will finish and save the recording before quitting. You also have 3 unsaved captures that will be "
+     "discarded."},
+    {"one_capture", unsavedCapturesQuitAlert(1, 0), "You have 1 unsaved capture", kNotSaved},
+    {"two_captures_one_project", unsavedCapturesQuitAlert(2, 1), "You have 2 unsaved captures",
+     "These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto Save in Settings to "
+     "keep every capture automatically.\n\n1 recording project has unsaved edits. Those are kept and restored the "
+     "next time you open them."},
+    {"twelve_captures_three_projects", unsavedCapturesQuitAlert(12, 3), "You have 12 unsaved captures",
+     "These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto Save in Settings to "
+     "keep every capture automatically.\n\n3 recording projects have unsaved edits. Those are kept and restored the "
+     "next time you open them."},
+};
+
+class QuitAlertTexts : public testing::TestWithParam<AlertCase> {};
+
+// A quit guard whose surroundings the test sets.
+struct QuitHarness {
+  AppDelegate delegate;
+  int drafts = 0;
+  int projects = 0;
+  int captures = 0;
+  ScreenRecordingState state = ScreenRecordingState::idle;
+  ScreenRecordingState stateAfterAlert = ScreenRecordingState::idle;
+  int answer = 0;
+  QList<QuitAlert> shown;
+  QList<bool> replies;
+
+  QuitHarness() {
+    delegate.quitServices.flushDrafts = [this] { ++drafts; };
+    delegate.quitServices.unsavedProjectCount = [this] { return projects; };
+    delegate.quitServices.unsavedCaptureCount = [this] { return captures; };
+    delegate.quitServices.recordingState = [this] { return state; };
+    delegate.quitServices.recordingStateAfterAlert = [this] { return stateAfterAlert; };
+    delegate.quitServices.runAlert = [this](const QuitAlert &alert) {
+      shown << alert;
+      return answer;
+    };
+    delegate.replyToApplicationShouldTerminate = [this](bool quit) { replies << quit; };
+  }
+};
+
+}  // namespace
+
+TEST_P(QuitAlertTexts, MatchExactly) {
+  EXPECT_EQ(GetParam().alert.message, QString::fromUtf8(GetParam().message));
+  EXPECT_EQ(GetParam().alert.information, QString::fromUtf8(GetParam().information));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, QuitAlertTexts, testing::ValuesIn(kAlerts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(QuitAlertTexts, ButtonsInOrderWithCancelFirst) {
+  EXPECT_EQ(recordingQuitAlert(0).buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Finish Recording and Quit")}));
+  EXPECT_EQ(unsavedCapturesQuitAlert(2, 0).buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Quit Anyway")}));
+}
+
+TEST(QuitGuard, NothingUnsavedQuitsAtOnceAfterWritingDrafts) {
+  QuitHarness h;
+  h.projects = 3;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateNow);
+  EXPECT_EQ(h.drafts, 1);
+  EXPECT_TRUE(h.shown.isEmpty());
+}
+
+TEST(QuitGuard, UnsavedCapturesAskAndTheAnswerDecides) {
+  QuitHarness h;
+  h.captures = 2;
+  h.projects = 1;
+  h.answer = 0;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateCancel);
+  ASSERT_EQ(h.shown.size(), 1);
+  EXPECT_EQ(h.shown.first(), unsavedCapturesQuitAlert(2, 1));
+  h.answer = 1;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateNow);
+  EXPECT_EQ(h.drafts, 2);
+}
+
+class QuitGuardWhileRecording : public testing::TestWithParam<ScreenRecordingState> {};
+
+TEST_P(QuitGuardWhileRecording, AsksAboutTheRecordingFirst) {
+  QuitHarness h;
+  h.state = GetParam();
+  h.captures = 1;
+  h.answer = 0;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateCancel);
+  ASSERT_EQ(h.shown.size(), 1);
+  EXPECT_EQ(h.shown.first(), recordingQuitAlert(1));
+  EXPECT_TRUE(h.replies.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, QuitGuardWhileRecording,
+                         testing::Values(ScreenRecordingState::starting, ScreenRecordingState::recording,
+                                         ScreenRecordingState::paused, ScreenRecordingState::finishing));
+
+TEST(QuitGuard, RecordingThatEndedDuringTheAlertQuitsWithoutWaiting) {
+  QuitHarness h;
+  h.state = ScreenRecordingState::recording;
+  h.stateAfterAlert = ScreenRecordingState::idle;
+  h.answer = 1;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return h.replies == QList<bool>{true}; }));
+}
+
+TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
+  QuitHarness h;
+  h.state = ScreenRecordingState::recording;
+  h.stateAfterAlert = ScreenRecordingState::recording;
+  h.answer = 1;
+  QList<RecordingSession> imported;
+  h.delegate.quitServices.importRecording = [&](const RecordingSession &session) { imported << session; };
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
+  auto &manager = ScreenRecordingManager::shared();
+  EXPECT_EQ(manager.finishAction(), ScreenRecordingFinishAction::terminate);
+  // The manager finished with no recording (it was idle): the quit goes on.
+  EXPECT_TRUE(testsupport::waitUntil([&] { return h.replies == QList<bool>{true}; }));
+  EXPECT_TRUE(imported.isEmpty());
+  manager.setFinishAction(ScreenRecordingFinishAction::preview);
+}
+
+TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
+  AppDelegate delegate;
+  const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
+  const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
+  delegate.openFiles({a});
+  delegate.openFiles({b});
+  EXPECT_TRUE(delegate.openedFilesAtLaunch);
+  EXPECT_EQ(delegate.pendingOpenURLs, (QList<QUrl>{a, b}));
+  QList<QUrl> received;
+  delegate.onOpenFiles = [&](const QList<QUrl> &urls) { received += urls; };
+  delegate.openFiles({a});
+  EXPECT_EQ(received, QList<QUrl>{a});
+}
+
+namespace {
+
+struct LaunchCase {
+  const char *name;
+  bool welcomeDone;
+  bool loginLaunch;
+  bool filesOpened;
+  const char *outcome;
+};
+
+class LaunchDecision : public testing::TestWithParam<LaunchCase> {};
+
+}  // namespace
+
+TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
+  auto &defaults = UserDefaults::standard();
+  defaults.remove(QStringLiteral("glimmora.welcomeDone"));
+  if (GetParam().welcomeDone) defaults.setBool(QStringLiteral("glimmora.welcomeDone"), true);
+  AppDelegate delegate;
+  delegate.libraryIndexDelayMs = 50;
+  QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
+  int libraryOpens = 0;
+  CaptureLibraryModel::shared().installOpener([&] { ++libraryOpens; });
+  delegate.applicationDidFinishLaunching(GetParam().loginLaunch);
+  if (GetParam().filesOpened) delegate.openFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf"))});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return decided.count() == 1; }));
+  const QString outcome = decided.first().first().toString();
+  EXPECT_EQ(outcome, QString::fromLatin1(GetParam().outcome));
+  EXPECT_EQ(libraryOpens, outcome == QLatin1String("library") ? 1 : 0);
+  EXPECT_EQ(WelcomeWindowController::window() != nullptr, outcome == QLatin1String("welcome"));
+  EXPECT_TRUE(testsupport::waitUntil([] { return CaptureLibraryIndex::shared().started(); }));
+  if (QWidget *welcome = WelcomeWindowController::window()) {
+    welcome->hide();
+    welcome->deleteLater();
+  }
+  CaptureLibraryModel::shared().installOpener({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchDecision,
+    testing::Values(LaunchCase{"first_launch", false, false, false, "welcome"},
+                    LaunchCase{"welcome_done", true, false, false, "library"},
+                    LaunchCase{"login_after_welcome", true, true, false, "silent"},
+                    LaunchCase{"login_before_welcome", false, true, false, "welcome"},
+                    LaunchCase{"opened_with_files_on_first_launch", false, false, true, "files"},
+                    LaunchCase{"opened_with_files_after_welcome", true, false, true, "files"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
+  AppDelegate delegate;
+  int opens = 0;
+  CaptureLibraryModel::shared().installOpener([&] { ++opens; });
+  EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));
+  EXPECT_EQ(opens, 1);
+  CaptureLibraryModel::shared().installOpener({});
+}
+
+TEST(WelcomeWindow, ClosingMarksTheWelcomeDoneAndOpensTheLibrary) {
+  auto &defaults = UserDefaults::standard();
+  defaults.setInteger(QStringLiteral("glimmora.welcomeStep"), 2);
+  int opens = 0;
+  CaptureLibraryModel::shared().installOpener([&] { ++opens; });
+  WelcomeWindowController::show(true, true);
+  QWidget *window = WelcomeWindowController::window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Glimmora"));
+  EXPECT_EQ(window->size(), QSize(720, 700));
+  window->close();
+  EXPECT_TRUE(defaults.boolValue(QStringLiteral("glimmora.welcomeDone")));
+  EXPECT_FALSE(defaults.contains(QStringLiteral("glimmora.welcomeStep")));
+  EXPECT_EQ(opens, 1);
+  CaptureLibraryModel::shared().installOpener({});
+}

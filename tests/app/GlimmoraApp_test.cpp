@@ -1,0 +1,179 @@
+#include "app/GlimmoraApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/MenuBarExtra.h"
+#include "app/WindowOpener.h"
+#include "capture/CaptureCoordinator.h"
+#include "library/CaptureLibraryModel.h"
+#include "platform/UserDefaults.h"
+#include "recording/RecordingProjectStore.h"
+#include "shelf/CaptureShelf.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QUrl writeFile(const QString &name, const QByteArray &bytes = "x") {
+  const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+  return QUrl::fromLocalFile(path);
+}
+
+QUrl writePng(const QString &name) {
+  const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
+  QImage image(8, 8, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  image.save(path);
+  return QUrl::fromLocalFile(path);
+}
+
+}  // namespace
+
+TEST(GlimmoraApp, ScenesHaveTheirTitlesAndSizes) {
+  GlimmoraApp app;
+  QWidget *library = app.windows().open(GlimmoraApp::kLibraryScene);
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->windowTitle(), QStringLiteral("Glimmora Library"));
+  EXPECT_EQ(library->size(), QSize(1180, 760));
+  EXPECT_EQ(app.windows().open(GlimmoraApp::kLibraryScene), library);
+
+  QWidget *annotate = app.windows().open(GlimmoraApp::kAnnotationScene, writePng(QStringLiteral("a.png")));
+  ASSERT_NE(annotate, nullptr);
+  EXPECT_EQ(annotate->windowTitle(), QStringLiteral("Glimmora Annotate"));
+  EXPECT_EQ(annotate->size(), QSize(1100, 760));
+
+  QDir().mkpath(testsupport::sandboxHome() + QStringLiteral("/p.glimmora-rec"));
+  QWidget *studio = app.windows().open(GlimmoraApp::kStudioScene,
+                                       QUrl::fromLocalFile(testsupport::sandboxHome() + QStringLiteral("/p.glimmora-rec")));
+  ASSERT_NE(studio, nullptr);
+  EXPECT_EQ(studio->windowTitle(), QStringLiteral("Glimmora Recording Editor"));
+  EXPECT_EQ(studio->size(), QSize(1360, 860));
+  for (QWidget *window : {library, annotate, studio}) {
+    const QImage picture = window->grab().toImage();
+    picture.save(testsupport::outputDir(QStringLiteral("app")) + QLatin1Char('/') + window->objectName() + QStringLiteral(".png"));
+    window->close();
+  }
+}
+
+TEST(GlimmoraApp, OpenedFilesOpenOnlyImagesAndTheSameFileOnce) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  const QUrl png = writePng(QStringLiteral("shot.png"));
+  app.delegate().openFiles({png, writeFile(QStringLiteral("doc.pdf"), "%PDF-1.4"), writeFile(QStringLiteral("noext"))});
+  auto windows = app.windows().windows(GlimmoraApp::kAnnotationScene);
+  ASSERT_EQ(windows.size(), 1);
+  // The same URL again brings the window forward instead of opening another.
+  app.delegate().openFiles({png});
+  EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene), windows);
+  windows.first()->close();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty(); }));
+}
+
+TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
+  GlimmoraApp app;
+  const QUrl first = writePng(QStringLiteral("1.png"));
+  const QUrl second = writePng(QStringLiteral("2.png"));
+  app.delegate().onOpenFiles = nullptr;
+  app.delegate().openFiles({first});
+  app.delegate().openFiles({second});
+  EXPECT_TRUE(app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty());
+  app.configurePreviewPresentation();
+  EXPECT_TRUE(app.delegate().pendingOpenURLs.isEmpty());
+  EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene, first), nullptr);
+  EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene, second), nullptr);
+  for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
+}
+
+TEST(GlimmoraApp, ClosuresReachTheirWindows) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  CaptureLibraryModel::shared().show();
+  ASSERT_NE(app.windows().window(GlimmoraApp::kLibraryScene), nullptr);
+
+  const QString project = testsupport::sandboxHome() + QStringLiteral("/Glimmora_x.glimmora-rec");
+  QDir().mkpath(project);
+  writeFile(QStringLiteral("Glimmora_x.glimmora-rec/screen.mov"));
+  // A file inside a project opens the Studio on the project folder.
+  CaptureShelfPresenter::shared().onEditVideo(QUrl::fromLocalFile(project + QStringLiteral("/screen.mov")));
+  EXPECT_NE(app.windows().window(GlimmoraApp::kStudioScene, QUrl::fromLocalFile(project)), nullptr);
+  RecordingProjectOpener::shared().openHandler(QUrl::fromLocalFile(project));
+  EXPECT_EQ(app.windows().windows(GlimmoraApp::kStudioScene).size(), 1);
+
+  const QUrl png = writePng(QStringLiteral("c.png"));
+  CaptureShelfPresenter::shared().onAnnotate(png);
+  EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene, png), nullptr);
+  for (const QString &id : {GlimmoraApp::kLibraryScene, GlimmoraApp::kStudioScene, GlimmoraApp::kAnnotationScene})
+    for (QWidget *window : app.windows().windows(id)) window->close();
+}
+
+TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  const QUrl png = writePng(QStringLiteral("p.png"));
+  auto &presenter = CaptureShelfPresenter::shared();
+  presenter.targetDisplayID.reset();
+  UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
+  EXPECT_EQ(CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt), png);
+  EXPECT_FALSE(presenter.targetDisplayID.has_value());
+  UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
+  CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt);
+  EXPECT_EQ(presenter.targetDisplayID, 7u);
+}
+
+TEST(GlimmoraApp, FinishedRecordingIsAnnouncedEvenWithoutACard) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  UserDefaults::standard().setBool(QStringLiteral("afterCapture.recording.showOverlay"), false);
+  UserDefaults::standard().setBool(QStringLiteral("afterCapture.recording.openVideoEditor"), false);
+  auto &presenter = CaptureShelfPresenter::shared();
+  presenter.targetDisplayID.reset();
+  QSignalSpy finished(&app, &GlimmoraApp::recordingFinished);
+  const QString project = testsupport::sandboxHome() + QStringLiteral("/r.glimmora-rec");
+  QDir().mkpath(project);
+  RecordingSession session{QUrl::fromLocalFile(project)};
+  ScreenRecordingManager::shared().onFinishRecording()(session, 3u);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }));
+  EXPECT_FALSE(presenter.targetDisplayID.has_value());
+  EXPECT_TRUE(app.windows().windows(GlimmoraApp::kStudioScene).isEmpty());
+}
+
+TEST(GlimmoraApp, MenuBarIconFollowsItsSettingAndReinstallsTheClosures) {
+  UserDefaults::standard().setBool(QStringLiteral("showMenuBarIcon"), false);
+  GlimmoraApp app;
+  app.terminate = [] {};
+  QSignalSpy installs(&CaptureCoordinator::shared(), &CaptureCoordinator::onShowPreviewChanged);
+  app.evaluateScenes();
+  EXPECT_FALSE(app.menuBarExtra().isInserted());
+  UserDefaults::standard().setBool(QStringLiteral("showMenuBarIcon"), true);
+  EXPECT_TRUE(app.menuBarExtra().isInserted());
+  EXPECT_EQ(installs.count(), 2);
+}
+
+TEST(GlimmoraApp, QuitRequestsGoThroughTheGuardOnce) {
+  GlimmoraApp app;
+  int quits = 0;
+  app.terminate = [&] { ++quits; };
+  int alerts = 0;
+  app.delegate().quitServices.unsavedCaptureCount = [] { return 1; };
+  app.delegate().quitServices.runAlert = [&](const QuitAlert &) {
+    ++alerts;
+    // A second request while the alert is up is ignored.
+    app.requestQuit();
+    return 0;
+  };
+  app.requestQuit();
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(quits, 0);
+  app.delegate().quitServices.unsavedCaptureCount = [] { return 0; };
+  app.requestQuit();
+  EXPECT_EQ(quits, 1);
+}

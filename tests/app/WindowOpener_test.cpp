@@ -1,0 +1,47 @@
+#include "app/WindowOpener.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+TEST(WindowOpener, GroupsKeyWindowsByStandardisedUrl) {
+  WindowOpener opener;
+  int made = 0;
+  opener.registerGroup(QStringLiteral("G"), QStringLiteral("Group"), QSize(300, 200), [&](const QUrl &) {
+    ++made;
+    return new QWidget;
+  });
+  QWidget *first = opener.open(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/x/../a.png")));
+  QWidget *again = opener.open(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")));
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(made, 1);
+  QWidget *other = opener.open(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")));
+  EXPECT_NE(other, first);
+  EXPECT_EQ(first->windowTitle(), QStringLiteral("Group"));
+  EXPECT_EQ(first->size(), QSize(300, 200));
+  first->close();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return opener.windows(QStringLiteral("G")).size() == 1; }));
+  opener.open(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")));
+  EXPECT_EQ(made, 3);
+  for (QWidget *window : opener.windows(QStringLiteral("G"))) window->close();
+}
+
+TEST(WindowOpener, AWindowCanChangeTheUrlItShows) {
+  WindowOpener opener;
+  opener.registerGroup(QStringLiteral("G"), QStringLiteral("Group"), QSize(100, 100), [](const QUrl &) { return new QWidget; });
+  QWidget *window = opener.open(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/old.png")));
+  opener.setValue(window, QUrl::fromLocalFile(QStringLiteral("/tmp/new.png")));
+  EXPECT_EQ(opener.window(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/new.png"))), window);
+  EXPECT_EQ(opener.window(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/old.png"))), nullptr);
+  window->close();
+}
+
+TEST(WindowOpener, UnknownScenesOpenNothing) {
+  WindowOpener opener;
+  QSignalSpy opened(&opener, &WindowOpener::windowOpened);
+  EXPECT_EQ(opener.open(QStringLiteral("nope")), nullptr);
+  EXPECT_EQ(opener.open(QStringLiteral("nope"), QUrl(QStringLiteral("file:///x"))), nullptr);
+  EXPECT_EQ(opened.count(), 0);
+}
