@@ -9,7 +9,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryView.h"
-#include "mascot/Notices.h"
+#include "capture/Notices.h"
 #include "mascot/PoboHost.h"
 #include "platform/UserDefaults.h"
 #include "recording/CaptureManifest.h"

@@ -21,7 +21,21 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
 }  // namespace testsupport
 
+#include <QRectF>
+#include <QStringList>
+#include <QUrl>
+
 #include <ostream>
+
+// Readable failure messages for the Qt values tests compare most.
+inline void PrintTo(const QString &value, std::ostream *out) { *out << '"' << value.toStdString() << '"'; }
+inline void PrintTo(const QStringList &value, std::ostream *out) {
+  *out << '[' << value.join(QStringLiteral(", ")).toStdString() << ']';
+}
+inline void PrintTo(const QUrl &value, std::ostream *out) { *out << value.toString().toStdString(); }
+inline void PrintTo(const QRectF &value, std::ostream *out) {
+  *out << "QRectF(" << value.x() << ", " << value.y() << ", " << value.width() << " x " << value.height() << ')';
+}
 
 // Rows of test tables print as their name in test listings.
 template <typename Row>

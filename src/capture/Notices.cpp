@@ -9,8 +9,21 @@
 
 namespace Notices {
 
-void show(NoticeKind, const QString &title, const std::optional<QString> &detail, const std::optional<QString> &,
-          bool, bool, double, std::optional<quint32>) {
+namespace {
+Presenter &presenter() {
+  static Presenter installed;
+  return installed;
+}
+}  // namespace
+
+void setPresenter(Presenter installed) { presenter() = std::move(installed); }
+
+void show(NoticeKind kind, const QString &title, const std::optional<QString> &detail, const std::optional<QString> &pose,
+          bool important, bool reading, double seconds, std::optional<quint32> displayID) {
+  if (const Presenter &installed = presenter()) {
+    installed(Notice{kind, title, detail, pose, important, reading, seconds, displayID});
+    return;
+  }
   logLine(detail ? title + QStringLiteral(" ") + *detail : title);
 }
 

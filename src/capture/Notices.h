@@ -2,13 +2,32 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 enum class NoticeKind { success, plain, warning, failure };
 
-// The application-wide way to tell the user what happened. Until the mascot
-// lands, notices go to the console.
+// One thing to tell the user.
+struct Notice {
+  NoticeKind kind = NoticeKind::plain;
+  QString title;
+  std::optional<QString> detail;
+  std::optional<QString> pose;
+  bool important = false;
+  bool reading = false;
+  double seconds = 3.0;
+  std::optional<quint32> displayID;
+
+  bool operator==(const Notice &) const = default;
+};
+
+// The application-wide way to tell the user what happened. Whoever shows
+// notices (the mascot, a pill) installs a presenter; without one, notices go
+// to the console.
 namespace Notices {
+
+using Presenter = std::function<void(const Notice &)>;
+void setPresenter(Presenter presenter);
 
 void show(NoticeKind kind, const QString &title, const std::optional<QString> &detail = std::nullopt,
           const std::optional<QString> &pose = std::nullopt, bool important = false, bool reading = false,

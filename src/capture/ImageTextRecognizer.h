@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFuture>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// One recognised line: its box in normalised image coordinates (0 to 1, origin
+// at the lower left, so a larger y is higher in the image) and its candidate
+// strings, best first.
+struct TextObservation {
+  QRectF boundingBox;
+  QStringList candidates;
+
+  bool operator==(const TextObservation &) const = default;
+};
+
+// On-device text recognition of image files (English).
+namespace ImageTextRecognizer {
+
+// The text of the image file, one line per recognised line in reading order,
+// joined with "\n". Never fails: an unreadable image, an image without text and
+// a failed recognition all give "". Runs on the global thread pool.
+[[nodiscard]] QFuture<QString> recognizeText(const QString &path);
+
+// The same, on the calling thread.
+[[nodiscard]] QString recognizeTextNow(const QString &path);
+
+// The lines of an image, in reading order.
+[[nodiscard]] std::vector<TextObservation> observations(const QString &path);
+
+// Rows from top to bottom, each row from left to right. A row keeps the middle
+// of its first box; a box whose middle lies more than half its own height away
+// from that starts a new row.
+[[nodiscard]] std::vector<TextObservation> readingOrder(std::vector<TextObservation> observations);
+
+}  // namespace ImageTextRecognizer
+
+// The short notice after a text capture.
+namespace CaptureTextFeedbackPresenter {
+
+// "Copied 1 line." or "Copied N lines.", with the first non-empty line as detail.
+void showCopied(const QString &text, std::optional<quint32> displayID);
+void showNoTextFound(std::optional<quint32> displayID);
+
+// The title of the copied notice for a text.
+[[nodiscard]] QString copiedTitle(const QString &text);
+
+}  // namespace CaptureTextFeedbackPresenter

@@ -1,0 +1,125 @@
+#include "capture/ImageTextRecognizer.h"
+
+#include "capture/Notices.h"
+#include "support/TestEnvironment.h"
+
+#include <QFontDatabase>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TextObservation box(const char *text, double x, double y, double width, double height) {
+  return TextObservation{QRectF(x, y, width, height), {QString::fromLatin1(text)}};
+}
+
+QStringList texts(const std::vector<TextObservation> &observations) {
+  QStringList result;
+  for (const auto &observation : observations) result << observation.candidates.first();
+  return result;
+}
+
+// Renders lines of text the way a screen shows them, with a bundled font so
+// that every machine draws the same pixels.
+QString renderText(const QStringList &lines, const QString &name, QColor background = Qt::white,
+                   QColor ink = Qt::black) {
+  static const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Inter-Regular.otf"));
+  QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+  font.setPixelSize(22);
+  QImage image(640, 40 + 36 * int(lines.size()), QImage::Format_RGB32);
+  image.fill(background);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(ink);
+  for (int i = 0; i < lines.size(); ++i) painter.drawText(24, 44 + 36 * i, lines[i]);
+  painter.end();
+  const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
+  image.save(path);
+  return path;
+}
+
+}  // namespace
+
+TEST(ReadingOrder, BoxesOnOneLineComeLeftToRight) {
+  const auto ordered = ImageTextRecognizer::readingOrder(
+      {box("right", 0.6, 0.50, 0.2, 0.1), box("left", 0.1, 0.52, 0.2, 0.1), box("below", 0.1, 0.2, 0.2, 0.1)});
+  EXPECT_EQ(texts(ordered), (QStringList{QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("below")}));
+}
+
+TEST(ReadingOrder, ASmallLoweredBoxStartsItsOwnRow) {
+  // The subscript's middle lies 0.06 below the line's middle, more than half its own height (0.02).
+  const auto ordered =
+      ImageTextRecognizer::readingOrder({box("sub", 0.45, 0.47, 0.05, 0.04), box("base", 0.5, 0.50, 0.3, 0.10)});
+  EXPECT_EQ(texts(ordered), (QStringList{QStringLiteral("base"), QStringLiteral("sub")}));
+  // Judged by the base's own height instead, the same distance would keep them together.
+  const auto tall = ImageTextRecognizer::readingOrder({box("sub", 0.45, 0.47, 0.05, 0.14), box("base", 0.5, 0.50, 0.3, 0.10)});
+  EXPECT_EQ(texts(tall), (QStringList{QStringLiteral("sub"), QStringLiteral("base")}));
+}
+
+TEST(ReadingOrder, TwoColumnsAreReadAcrossByRow) {
+  const auto ordered = ImageTextRecognizer::readingOrder({box("L1", 0.05, 0.8, 0.4, 0.05), box("L2", 0.05, 0.7, 0.4, 0.05),
+                                                          box("R1", 0.55, 0.8, 0.4, 0.05), box("R2", 0.55, 0.7, 0.4, 0.05)});
+  EXPECT_EQ(texts(ordered), (QStringList{QStringLiteral("L1"), QStringLiteral("R1"), QStringLiteral("L2"), QStringLiteral("R2")}));
+}
+
+TEST(ReadingOrder, ARowKeepsTheMiddleOfItsFirstBox) {
+  // Each box rises by 0.03 while half a box height is 0.05: the drift from the
+  // first box passes the limit at the third step although neighbours stay close.
+  const auto ordered = ImageTextRecognizer::readingOrder(
+      {box("a", 0.0, 0.50, 0.1, 0.1), box("b", 0.2, 0.47, 0.1, 0.1), box("c", 0.4, 0.44, 0.1, 0.1), box("d", 0.6, 0.41, 0.1, 0.1)});
+  EXPECT_EQ(texts(ordered), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+  const auto rows = ImageTextRecognizer::readingOrder(
+      {box("d", 0.0, 0.41, 0.1, 0.1), box("c", 0.2, 0.44, 0.1, 0.1), box("b", 0.4, 0.47, 0.1, 0.1), box("a", 0.6, 0.50, 0.1, 0.1)});
+  // Sorted top down: a, b, c, d; c lies 0.06 below a, so a and b form one row
+  // and c and d the next, each read left to right.
+  EXPECT_EQ(texts(rows), (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("c")}));
+}
+
+TEST(ReadingOrder, ExactlyHalfAHeightStaysInTheRow) {
+  const auto ordered = ImageTextRecognizer::readingOrder({box("first", 0.5, 0.5, 0.1, 0.2), box("second", 0.1, 0.4, 0.1, 0.2)});
+  EXPECT_EQ(texts(ordered), (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+}
+
+TEST(ImageTextRecognizer, ReadsRenderedLinesInOrder) {
+  const QString path =
+      renderText({QStringLiteral("The quick brown fox jumps"), QStringLiteral("over the lazy dog 2024")}, QStringLiteral("text.png"));
+  EXPECT_EQ(ImageTextRecognizer::recognizeText(path).result(),
+            QStringLiteral("The quick brown fox jumps\nover the lazy dog 2024"));
+}
+
+TEST(ImageTextRecognizer, ReadsLightTextOnADarkBackground) {
+  const QString path = renderText({QStringLiteral("Build finished in 12 seconds")}, QStringLiteral("dark.png"),
+                                  QColor(0x1C, 0x1F, 0x2B), QColor(0xF6, 0xF4, 0xEF));
+  EXPECT_EQ(ImageTextRecognizer::recognizeTextNow(path), QStringLiteral("Build finished in 12 seconds"));
+}
+
+TEST(ImageTextRecognizer, NothingToReadGivesAnEmptyString) {
+  EXPECT_EQ(ImageTextRecognizer::recognizeTextNow(renderText({}, QStringLiteral("blank.png"))), QString());
+  EXPECT_EQ(ImageTextRecognizer::recognizeTextNow(testsupport::sandboxHome() + QStringLiteral("/missing.png")), QString());
+  const QString junk = testsupport::sandboxHome() + QStringLiteral("/junk.png");
+  QFile file(junk);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not an image");
+  file.close();
+  EXPECT_EQ(ImageTextRecognizer::recognizeTextNow(junk), QString());
+}
+
+TEST(CaptureTextFeedback, CopiedAndNoTextNotices) {
+  QList<Notice> posted;
+  Notices::setPresenter([&](const Notice &notice) { posted << notice; });
+  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("only line"), 4u);
+  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("\nfirst\n\nsecond\n"), std::nullopt);
+  CaptureTextFeedbackPresenter::showNoTextFound(2u);
+  Notices::setPresenter({});
+  ASSERT_EQ(posted.size(), 3);
+  EXPECT_EQ(posted[0], (Notice{NoticeKind::success, QStringLiteral("Copied 1 line."), QStringLiteral("only line"),
+                               QStringLiteral("documento"), false, false, 2.4, 4u}));
+  EXPECT_EQ(posted[1].title, QStringLiteral("Copied 2 lines."));
+  EXPECT_EQ(posted[1].detail, QStringLiteral("first"));
+  EXPECT_EQ(posted[2], (Notice{NoticeKind::plain, QStringLiteral("No text found in that area."),
+                               QStringLiteral("Pick an area with letters."), QStringLiteral("pensando"), false, false, 3.0, 2u}));
+  EXPECT_EQ(CaptureTextFeedbackPresenter::copiedTitle(QString()), QStringLiteral("Copied 0 lines."));
+}
