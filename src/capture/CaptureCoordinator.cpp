@@ -1,11 +1,227 @@
 #include "CaptureCoordinator.h"
 
+#include "capture/BrowserPageProbe.h"
+#include "capture/AfterCaptureActions.h"
+#include "capture/CaptureCountdownPresenter.h"
+#include "capture/GlimmoraPreferences.h"
+#include "capture/ImageTextRecognizer.h"
+#include "capture/Notices.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/SystemSound.h"
+#include "platform/UserDefaults.h"
+#include "recording/RecordingBarPresenter.h"
+#include "recording/ScreenRecordingManager.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+int delaySetting(const QString &key) { return int(std::clamp<qint64>(UserDefaults::standard().integerValue(key), 0, 3600)); }
+
+// The capture sound, made on first use; none when the sound theme lacks it.
+SystemSound *captureSound() {
+  static SystemSound *sound = [] {
+    auto *made = new SystemSound(QStringLiteral("screen-capture"));
+    if (made->isValid()) return made;
+    delete made;
+    return static_cast<SystemSound *>(nullptr);
+  }();
+  return sound;
+}
+
+}  // namespace
+
 CaptureCoordinator &CaptureCoordinator::shared() {
   static CaptureCoordinator *instance = new CaptureCoordinator;
   return *instance;
 }
 
+CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
+  services.activeDisplayID = [](bool) { return std::optional<quint32>(); };
+  services.countdown = [](int seconds, std::optional<quint32> displayID, std::function<void(bool)> done) {
+    CaptureCountdownPresenter::shared().runIfNeeded(seconds, displayID, std::move(done));
+  };
+  services.startSourceProbe = [](bool) -> ProbeFinish {
+    return [](CaptureProbeTarget, std::optional<quint32>) { return std::optional<CaptureSource>(); };
+  };
+  auto noFile = [](FileCompletion done) { done(std::nullopt); };
+  services.captureFullscreen = [noFile](std::optional<quint32>, FileCompletion done) { noFile(std::move(done)); };
+  services.captureWindow = [noFile](bool, int, FileCompletion done) { noFile(std::move(done)); };
+  services.captureArea = [noFile](bool, int, FileCompletion done) { noFile(std::move(done)); };
+  services.recognizeText = [](const QString &path) { return ImageTextRecognizer::recognizeText(path); };
+  services.importScreenshot = [](const QUrl &file, const std::optional<CaptureSource> &source,
+                                 const std::optional<QString> &text) {
+    return ScreenshotHistoryStore::shared().importScreenshot(file, source, text);
+  };
+  services.setPageURL = [](const QUrl &, const QString &) {};
+  services.pageURL = [](const std::optional<CaptureSource> &source, QObject *context,
+                        std::function<void(const std::optional<QString> &)> done) {
+    BrowserPageProbe::pageURL(source, context, std::move(done));
+  };
+  services.playCaptureSound = [] {
+    if (SystemSound *sound = captureSound()) sound->play();
+  };
+  services.beep = [] { SystemSound::beep(); };
+  services.setClipboardText = [](const QString &text) {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+  };
+  services.startRecording = [](const ScreenRecordingSource &source) {
+    ScreenRecordingManager::shared().startRecording(source);
+  };
+  services.selectRecordingArea = [](quint32 displayID, std::function<void(std::optional<QRectF>)> done) {
+    RecordingAreaSelectionPresenter::shared().selectArea(displayID, std::move(done));
+  };
+}
+
 void CaptureCoordinator::setOnShowPreview(PreviewHandler handler) {
   m_onShowPreview = std::move(handler);
   Q_EMIT onShowPreviewChanged();
+}
+
+void CaptureCoordinator::captureFullscreen() {
+  performCaptureFullscreen([](const std::optional<QUrl> &) {});
+}
+void CaptureCoordinator::captureWindow() {
+  performCaptureWindow([](const std::optional<QUrl> &) {});
+}
+void CaptureCoordinator::captureArea() {
+  performCaptureArea([](const std::optional<QUrl> &) {});
+}
+void CaptureCoordinator::captureText() {
+  performCaptureText([](const CaptureTextOutcome &) {});
+}
+
+void CaptureCoordinator::playSound() {
+  if (GlimmoraPreferences::playSounds() && services.playCaptureSound) services.playCaptureSound();
+}
+
+QUrl CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
+                                 const std::optional<CaptureSource> &source) {
+  QUrl stored;
+  if (m_onShowPreview) {
+    stored = m_onShowPreview(file, displayID, source);
+  } else {
+    stored = services.importScreenshot(file, source, std::nullopt);
+    if (services.addToShelf) services.addToShelf(stored);
+    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) && services.showShelf)
+      services.showShelf(displayID);
+  }
+  Notices::captured();
+  return stored;
+}
+
+void CaptureCoordinator::performCaptureFullscreen(std::function<void(std::optional<QUrl>)> done) {
+  const std::optional<quint32> displayID = services.activeDisplayID(false);
+  if (services.placeShelf) services.placeShelf(displayID ? displayID : services.activeDisplayID(false));
+  QPointer<CaptureCoordinator> self(this);
+  services.countdown(delaySetting(QStringLiteral("captureDelaySeconds")), displayID, [self, displayID, done](bool proceed) {
+    if (!self || !proceed) return done(std::nullopt);
+    const std::optional<CaptureSource> source =
+        self->services.startSourceProbe(false)(CaptureProbeTarget::fullscreen, displayID);
+    self->services.captureFullscreen(displayID, [self, displayID, source, done](const std::optional<QString> &path) {
+      if (!self || !path) return done(std::nullopt);
+      self->playSound();
+      done(self->handOff(QUrl::fromLocalFile(*path), displayID, source));
+    });
+  });
+}
+
+void CaptureCoordinator::captureInteractively(bool window, std::function<void(std::optional<QUrl>)> done) {
+  const ProbeFinish finishProbe = services.startSourceProbe(true);
+  const bool shadow = UserDefaults::standard().boolValue(QStringLiteral("captureWindowShadow"));
+  const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
+  QPointer<CaptureCoordinator> self(this);
+  auto finished = [self, window, finishProbe, done](const std::optional<QString> &path) {
+    const std::optional<CaptureSource> source =
+        finishProbe(window ? CaptureProbeTarget::window : CaptureProbeTarget::area, std::nullopt);
+    if (!self || !path) return done(std::nullopt);
+    const std::optional<quint32> displayID = self->services.activeDisplayID(true);
+    self->playSound();
+    done(self->handOff(QUrl::fromLocalFile(*path), displayID, source));
+  };
+  if (window)
+    services.captureWindow(shadow, delay, finished);
+  else
+    services.captureArea(shadow, delay, finished);
+}
+
+void CaptureCoordinator::performCaptureWindow(std::function<void(std::optional<QUrl>)> done) {
+  captureInteractively(true, std::move(done));
+}
+
+void CaptureCoordinator::performCaptureArea(std::function<void(std::optional<QUrl>)> done) {
+  captureInteractively(false, std::move(done));
+}
+
+void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcome)> done) {
+  const ProbeFinish finishProbe = services.startSourceProbe(true);
+  const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
+  QPointer<CaptureCoordinator> self(this);
+  services.captureArea(false, delay, [self, finishProbe, done](const std::optional<QString> &path) {
+    const std::optional<CaptureSource> source = finishProbe(CaptureProbeTarget::area, std::nullopt);
+    if (!self || !path) return done(CaptureTextOutcome{});
+    const std::optional<quint32> displayID = self->services.activeDisplayID(true);
+    const QString file = *path;
+    self->services.recognizeText(file).then(self.data(), [self, file, source, displayID, done](const QString &text) {
+      if (!self) return done(CaptureTextOutcome{});
+      Services &services = self->services;
+      if (text.trimmed().isEmpty()) {
+        CaptureTextFeedbackPresenter::showNoTextFound(displayID);
+        if (GlimmoraPreferences::playSounds() && services.beep) services.beep();
+        QFile::remove(file);
+        return done(CaptureTextOutcome{CaptureTextOutcome::Kind::noTextFound, {}});
+      }
+      services.setClipboardText(text);
+      if (GlimmoraPreferences::savesCapturedTexts()) {
+        const QUrl stored = services.importScreenshot(QUrl::fromLocalFile(file), source, text);
+        services.pageURL(source, self.data(), [self, stored](const std::optional<QString> &page) {
+          if (self && page) self->services.setPageURL(stored, *page);
+        });
+      }
+      CaptureTextFeedbackPresenter::showCopied(text, displayID);
+      self->playSound();
+      QFile::remove(file);
+      done(CaptureTextOutcome::copied(text));
+    });
+  });
+}
+
+void CaptureCoordinator::startRecordingAfterCountdown(std::optional<quint32> countdownDisplay,
+                                                      const ScreenRecordingSource &source) {
+  QPointer<CaptureCoordinator> self(this);
+  services.countdown(delaySetting(QStringLiteral("recordingStartDelaySeconds")), countdownDisplay,
+                     [self, source](bool proceed) {
+                       if (self && proceed) self->services.startRecording(source);
+                     });
+}
+
+void CaptureCoordinator::recordFullscreen(quint32 displayID) {
+  ScreenRecordingSource source;
+  source.kind = ScreenRecordingSource::Kind::fullscreen;
+  source.displayID = displayID;
+  startRecordingAfterCountdown(displayID, source);
+}
+
+void CaptureCoordinator::recordWindow(quint32 windowID) {
+  ScreenRecordingSource source;
+  source.kind = ScreenRecordingSource::Kind::window;
+  source.windowID = windowID;
+  startRecordingAfterCountdown(services.activeDisplayID(true), source);
+}
+
+void CaptureCoordinator::recordArea(quint32 displayID) {
+  QPointer<CaptureCoordinator> self(this);
+  services.selectRecordingArea(displayID, [self, displayID](std::optional<QRectF> rect) {
+    if (!self || !rect) return;
+    ScreenRecordingSource source;
+    source.kind = ScreenRecordingSource::Kind::area;
+    source.displayID = displayID;
+    source.rect = *rect;
+    self->startRecordingAfterCountdown(displayID, source);
+  });
 }

@@ -2,28 +2,103 @@
 
 #include "capture/CaptureSource.h"
 
+#include <QFuture>
 #include <QObject>
+#include <QRectF>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
 
-// The one entry for still captures. Here only the hand-off through which a
-// finished capture reaches the history, the shelf and the editor.
+struct ScreenRecordingSource;
+
+// The result of a text capture.
+struct CaptureTextOutcome {
+  enum class Kind { copied, cancelled, noTextFound };
+  Kind kind = Kind::cancelled;
+  QString text;  // copied: the recognised text exactly as it went to the clipboard
+
+  static CaptureTextOutcome copied(QString text) { return {Kind::copied, std::move(text)}; }
+  bool operator==(const CaptureTextOutcome &) const = default;
+};
+
+// What a source probe is finished with.
+enum class CaptureProbeTarget { fullscreen, window, area };
+
+// The one entry for still captures (full screen, window, area, text) and for
+// the start of screen recordings. Every road runs on the GUI thread and waits
+// for its slow steps (countdown, the capture tool, text recognition) without
+// blocking it.
 class CaptureCoordinator final : public QObject {
   Q_OBJECT
 public:
   using PreviewHandler = std::function<QUrl(const QUrl &file, std::optional<quint32> displayID,
                                             const std::optional<CaptureSource> &source)>;
+  using FileCompletion = std::function<void(const std::optional<QString> &path)>;
+  using ProbeFinish = std::function<std::optional<CaptureSource>(CaptureProbeTarget, std::optional<quint32> displayID)>;
+
+  // The services a road uses. The defaults are the application's shared
+  // objects; the shelf entries are installed by the application, which owns
+  // the shelf; tests install their own.
+  struct Services {
+    std::function<std::optional<quint32>(bool preferPointer)> activeDisplayID;
+    std::function<void(int seconds, std::optional<quint32> displayID, std::function<void(bool)>)> countdown;
+    // Starts a source probe (with pointer tracking or not); the result finishes it once.
+    std::function<ProbeFinish(bool tracksPointer)> startSourceProbe;
+    std::function<void(std::optional<quint32> displayID, FileCompletion)> captureFullscreen;
+    std::function<void(bool includeShadow, int delaySeconds, FileCompletion)> captureWindow;
+    std::function<void(bool includeShadow, int delaySeconds, FileCompletion)> captureArea;
+    std::function<QFuture<QString>(const QString &path)> recognizeText;
+    std::function<QUrl(const QUrl &, const std::optional<CaptureSource> &, const std::optional<QString> &)> importScreenshot;
+    std::function<void(const QUrl &stored, const QString &pageURL)> setPageURL;
+    std::function<void(const std::optional<CaptureSource> &, QObject *context,
+                       std::function<void(const std::optional<QString> &)>)>
+        pageURL;
+    std::function<void()> playCaptureSound;
+    std::function<void()> beep;
+    std::function<void(const QString &)> setClipboardText;
+    // The shelf: placement before a full-screen capture and the fallback hand-off.
+    std::function<void(std::optional<quint32> displayID)> placeShelf;
+    std::function<void(const QUrl &)> addToShelf;
+    std::function<void(std::optional<quint32> displayID)> showShelf;
+    std::function<void(const ScreenRecordingSource &)> startRecording;
+    std::function<void(quint32 displayID, std::function<void(std::optional<QRectF>)>)> selectRecordingArea;
+  };
 
   static CaptureCoordinator &shared();
+  explicit CaptureCoordinator(QObject *parent = nullptr);
+
+  Services services;
 
   void setOnShowPreview(PreviewHandler handler);
   [[nodiscard]] const PreviewHandler &onShowPreview() const { return m_onShowPreview; }
+
+  // Fire and forget: what shortcuts, menus and panels call.
+  void captureFullscreen();
+  void captureWindow();
+  void captureArea();
+  void captureText();
+
+  // The roads; each calls `done` once, on the GUI thread, with the stored
+  // capture (nothing when no capture was taken) or the text outcome.
+  void performCaptureFullscreen(std::function<void(std::optional<QUrl>)> done);
+  void performCaptureWindow(std::function<void(std::optional<QUrl>)> done);
+  void performCaptureArea(std::function<void(std::optional<QUrl>)> done);
+  void performCaptureText(std::function<void(CaptureTextOutcome)> done);
+
+  // Recording starts: the start countdown, then the recording manager.
+  void recordFullscreen(quint32 displayID);
+  void recordWindow(quint32 windowID);
+  void recordArea(quint32 displayID);
 
 Q_SIGNALS:
   void onShowPreviewChanged();
 
 private:
+  void captureInteractively(bool window, std::function<void(std::optional<QUrl>)> done);
+  QUrl handOff(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
+  void playSound();
+  void startRecordingAfterCountdown(std::optional<quint32> countdownDisplay, const ScreenRecordingSource &source);
+
   PreviewHandler m_onShowPreview;
 };

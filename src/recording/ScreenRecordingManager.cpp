@@ -1,5 +1,7 @@
 #include "ScreenRecordingManager.h"
 
+#include "platform/Log.h"
+
 ScreenRecordingManager &ScreenRecordingManager::shared() {
   static ScreenRecordingManager *instance = new ScreenRecordingManager;
   return *instance;
@@ -8,6 +10,11 @@ ScreenRecordingManager &ScreenRecordingManager::shared() {
 void ScreenRecordingManager::setOnFinishRecording(FinishHandler handler) {
   m_onFinishRecording = std::move(handler);
   Q_EMIT onFinishRecordingChanged();
+}
+
+void ScreenRecordingManager::startRecording(const ScreenRecordingSource &) {
+  if (m_state != ScreenRecordingState::idle) return;
+  logLine(QStringLiteral("Screen recording is not available in this build yet"));
 }
 
 void ScreenRecordingManager::stopCaptureAndFinish() {

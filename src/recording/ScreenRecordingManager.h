@@ -7,7 +7,19 @@
 #include <functional>
 #include <optional>
 
+#include <QRectF>
+
 enum class ScreenRecordingState { idle, starting, recording, paused, finishing };
+
+// What to record: a whole display, one window, or an area of a display.
+struct ScreenRecordingSource {
+  enum class Kind { fullscreen, window, area };
+  Kind kind = Kind::fullscreen;
+  quint32 displayID = 0;  // fullscreen and area
+  quint32 windowID = 0;   // window: the X11 window
+  QRectF rect;            // area, in global screen coordinates
+  bool operator==(const ScreenRecordingSource &) const = default;
+};
 enum class ScreenRecordingFinishAction { preview, discard, restart, terminate };
 
 // The one screen recording at a time. Until recording lands it never leaves idle.
@@ -29,6 +41,9 @@ public:
   [[nodiscard]] const FinishHandler &onFinishRecording() const { return m_onFinishRecording; }
 
   TerminationCompletion terminationCompletion;
+
+  // Starts one recording of the source when idle.
+  void startRecording(const ScreenRecordingSource &source);
 
   // Sets finishing, stops the recorders and acts on the finish action once saved.
   void stopCaptureAndFinish();

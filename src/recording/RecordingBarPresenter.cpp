@@ -1,0 +1,24 @@
+#include "RecordingBarPresenter.h"
+
+#include "platform/Log.h"
+
+#include <QTimer>
+
+RecordingBarPresenter &RecordingBarPresenter::shared() {
+  static RecordingBarPresenter *instance = new RecordingBarPresenter;
+  return *instance;
+}
+
+void RecordingBarPresenter::toggle() { showPicker(); }
+
+void RecordingBarPresenter::showPicker() { logLine(QStringLiteral("The recording bar is not available in this build yet")); }
+
+RecordingAreaSelectionPresenter &RecordingAreaSelectionPresenter::shared() {
+  static RecordingAreaSelectionPresenter *instance = new RecordingAreaSelectionPresenter;
+  return *instance;
+}
+
+void RecordingAreaSelectionPresenter::selectArea(quint32, std::function<void(std::optional<QRectF>)> completion) {
+  logLine(QStringLiteral("Area recording is not available in this build yet"));
+  QTimer::singleShot(0, this, [completion] { completion(std::nullopt); });
+}

@@ -1,0 +1,323 @@
+#include "capture/CaptureCoordinator.h"
+
+#include "capture/Notices.h"
+#include "platform/UserDefaults.h"
+#include "recording/ScreenRecordingManager.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A coordinator whose every service is recorded or scripted by the test.
+struct Harness {
+  CaptureCoordinator coordinator;
+  QStringList calls;
+  QList<int> countdownSeconds;
+  bool countdownAnswer = true;
+  QList<std::pair<bool, int>> toolArguments;  // shadow, delay
+  bool toolWritesFile = true;
+  QString recognized;
+  QList<CaptureProbeTarget> probeTargets;
+  QList<std::optional<quint32>> pointerDisplays{5u};
+  QStringList clipboard;
+  QList<std::optional<QString>> importedTexts;
+  QList<QUrl> shelf;
+  QList<std::optional<quint32>> shelfShown;
+  QList<Notice> notices;
+  QList<ScreenRecordingSource> recordings;
+  std::optional<QRectF> chosenArea;
+  QString lastToolFile;
+  CaptureSource probeSource{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Home")};
+
+  Harness() {
+    UserDefaults::standard().remove(QStringLiteral("captureDelaySeconds"));
+    auto &s = coordinator.services;
+    s.activeDisplayID = [this](bool preferPointer) -> std::optional<quint32> {
+      calls << (preferPointer ? QStringLiteral("display(pointer)") : QStringLiteral("display(front)"));
+      return preferPointer ? pointerDisplays.value(0) : std::optional<quint32>(9u);
+    };
+    s.countdown = [this](int seconds, std::optional<quint32>, std::function<void(bool)> done) {
+      calls << QStringLiteral("countdown");
+      countdownSeconds << seconds;
+      done(countdownAnswer);
+    };
+    s.startSourceProbe = [this](bool tracksPointer) -> CaptureCoordinator::ProbeFinish {
+      calls << (tracksPointer ? QStringLiteral("probe(tracking)") : QStringLiteral("probe"));
+      return [this](CaptureProbeTarget target, std::optional<quint32>) {
+        calls << QStringLiteral("probe.finish");
+        probeTargets << target;
+        return std::optional<CaptureSource>(probeSource);
+      };
+    };
+    auto tool = [this](CaptureCoordinator::FileCompletion done) {
+      calls << QStringLiteral("tool");
+      if (!toolWritesFile) return done(std::nullopt);
+      lastToolFile = testsupport::sandboxHome() + QStringLiteral("/tool-%1.png").arg(toolArguments.size());
+      QFile file(lastToolFile);
+      file.open(QIODevice::WriteOnly);
+      file.write("png");
+      done(lastToolFile);
+    };
+    s.captureFullscreen = [this, tool](std::optional<quint32>, CaptureCoordinator::FileCompletion done) {
+      toolArguments << std::pair{false, 0};
+      tool(std::move(done));
+    };
+    s.captureWindow = [this, tool](bool shadow, int delay, CaptureCoordinator::FileCompletion done) {
+      toolArguments << std::pair{shadow, delay};
+      tool(std::move(done));
+    };
+    s.captureArea = s.captureWindow;
+    s.recognizeText = [this](const QString &) {
+      const QString text = recognized;
+      return QtConcurrent::run([text] { return text; });
+    };
+    s.importScreenshot = [this](const QUrl &file, const std::optional<CaptureSource> &, const std::optional<QString> &text) {
+      calls << QStringLiteral("import");
+      importedTexts << text;
+      return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored"));
+    };
+    s.setPageURL = [this](const QUrl &, const QString &) { calls << QStringLiteral("setPageURL"); };
+    s.pageURL = [this](const std::optional<CaptureSource> &, QObject *, std::function<void(const std::optional<QString> &)> done) {
+      calls << QStringLiteral("pageProbe");
+      done(QStringLiteral("https://example.com"));
+    };
+    s.playCaptureSound = [this] { calls << QStringLiteral("sound"); };
+    s.beep = [this] { calls << QStringLiteral("beep"); };
+    s.setClipboardText = [this](const QString &text) { clipboard << text; };
+    s.placeShelf = [this](std::optional<quint32>) { calls << QStringLiteral("placeShelf"); };
+    s.addToShelf = [this](const QUrl &url) { shelf << url; };
+    s.showShelf = [this](std::optional<quint32> id) { shelfShown << id; };
+    s.startRecording = [this](const ScreenRecordingSource &source) { recordings << source; };
+    s.selectRecordingArea = [this](quint32, std::function<void(std::optional<QRectF>)> done) {
+      calls << QStringLiteral("selectArea");
+      done(chosenArea);
+    };
+    Notices::setPresenter([this](const Notice &notice) { notices << notice; });
+  }
+  ~Harness() { Notices::setPresenter({}); }
+
+  std::optional<QUrl> still(void (CaptureCoordinator::*road)(std::function<void(std::optional<QUrl>)>)) {
+    std::optional<std::optional<QUrl>> result;
+    (coordinator.*road)([&](std::optional<QUrl> url) { result = url; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+    return result.value_or(std::nullopt);
+  }
+  CaptureTextOutcome text() {
+    std::optional<CaptureTextOutcome> result;
+    coordinator.performCaptureText([&](CaptureTextOutcome outcome) { result = outcome; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+    return result.value_or(CaptureTextOutcome{});
+  }
+};
+
+}  // namespace
+
+TEST(CaptureCoordinator, FullScreenRoadOrder) {
+  Harness h;
+  UserDefaults::standard().setInteger(QStringLiteral("captureDelaySeconds"), 3);
+  const auto stored = h.still(&CaptureCoordinator::performCaptureFullscreen);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_TRUE(stored->toLocalFile().endsWith(QLatin1String(".stored")));
+  EXPECT_EQ(h.calls, (QStringList{QStringLiteral("display(front)"), QStringLiteral("placeShelf"), QStringLiteral("countdown"),
+                                  QStringLiteral("probe"), QStringLiteral("probe.finish"), QStringLiteral("tool"),
+                                  QStringLiteral("sound"), QStringLiteral("import")}));
+  EXPECT_EQ(h.countdownSeconds, QList<int>{3});
+  EXPECT_EQ(h.toolArguments.first().second, 0);
+  EXPECT_EQ(h.probeTargets, QList<CaptureProbeTarget>{CaptureProbeTarget::fullscreen});
+  // No preview handler is installed: the fallback puts the capture on the shelf and shows it on the display.
+  EXPECT_EQ(h.shelf, QList<QUrl>{*stored});
+  EXPECT_EQ(h.shelfShown, QList<std::optional<quint32>>{9u});
+  ASSERT_EQ(h.notices.size(), 1);
+  EXPECT_EQ(h.notices.first().title, QStringLiteral("Captured."));
+}
+
+TEST(CaptureCoordinator, RefusedCountdownTakesNothing) {
+  Harness h;
+  h.countdownAnswer = false;
+  EXPECT_FALSE(h.still(&CaptureCoordinator::performCaptureFullscreen).has_value());
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("tool")));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("probe")));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("sound")));
+  EXPECT_TRUE(h.notices.isEmpty());
+}
+
+struct DelayCase {
+  const char *name;
+  std::optional<qint64> stored;
+  int expected;
+};
+
+class CaptureDelays : public testing::TestWithParam<DelayCase> {};
+
+TEST_P(CaptureDelays, GoToTheToolForSelectionsAndToTheCountdownForTheFullScreen) {
+  Harness h;
+  if (GetParam().stored) UserDefaults::standard().setInteger(QStringLiteral("captureDelaySeconds"), *GetParam().stored);
+  h.still(&CaptureCoordinator::performCaptureWindow);
+  h.still(&CaptureCoordinator::performCaptureArea);
+  h.recognized = QStringLiteral("x");
+  h.text();
+  ASSERT_EQ(h.toolArguments.size(), 3);
+  for (const auto &arguments : h.toolArguments) EXPECT_EQ(arguments.second, GetParam().expected);
+  EXPECT_TRUE(h.countdownSeconds.isEmpty());
+  h.still(&CaptureCoordinator::performCaptureFullscreen);
+  EXPECT_EQ(h.countdownSeconds, QList<int>{GetParam().expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureDelays,
+                         testing::Values(DelayCase{"absent", std::nullopt, 0}, DelayCase{"three", 3, 3},
+                                         DelayCase{"negative", -2, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CaptureCoordinator, WindowShadowIsReadForSelectionsButNotForText) {
+  Harness h;
+  h.still(&CaptureCoordinator::performCaptureWindow);
+  UserDefaults::standard().setBool(QStringLiteral("captureWindowShadow"), true);
+  h.still(&CaptureCoordinator::performCaptureWindow);
+  h.still(&CaptureCoordinator::performCaptureArea);
+  h.recognized = QStringLiteral("x");
+  h.text();
+  UserDefaults::standard().remove(QStringLiteral("captureWindowShadow"));
+  EXPECT_EQ(h.toolArguments.at(0).first, false);
+  EXPECT_EQ(h.toolArguments.at(1).first, true);
+  EXPECT_EQ(h.toolArguments.at(2).first, true);
+  EXPECT_EQ(h.toolArguments.at(3).first, false);
+}
+
+TEST(CaptureCoordinator, CancelledSelectionStillFinishesTheProbe) {
+  Harness h;
+  h.toolWritesFile = false;
+  EXPECT_FALSE(h.still(&CaptureCoordinator::performCaptureWindow).has_value());
+  EXPECT_EQ(h.calls, (QStringList{QStringLiteral("probe(tracking)"), QStringLiteral("tool"), QStringLiteral("probe.finish")}));
+  EXPECT_EQ(h.probeTargets, QList<CaptureProbeTarget>{CaptureProbeTarget::window});
+  EXPECT_TRUE(h.shelf.isEmpty());
+  EXPECT_TRUE(h.notices.isEmpty());
+}
+
+TEST(CaptureCoordinator, SelectionsTakeTheDisplayUnderThePointerAfterwards) {
+  Harness h;
+  h.pointerDisplays = {2u};
+  const auto stored = h.still(&CaptureCoordinator::performCaptureArea);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(h.calls.indexOf(QStringLiteral("display(pointer)")), h.calls.indexOf(QStringLiteral("probe.finish")) + 1);
+  EXPECT_EQ(h.shelfShown, QList<std::optional<quint32>>{2u});
+}
+
+TEST(CaptureCoordinator, PreviewHandlerReplacesTheFallback) {
+  Harness h;
+  QList<std::optional<quint32>> handedDisplays;
+  QList<std::optional<CaptureSource>> handedSources;
+  h.coordinator.setOnShowPreview([&](const QUrl &file, std::optional<quint32> display, const std::optional<CaptureSource> &source) {
+    handedDisplays << display;
+    handedSources << source;
+    return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".handed"));
+  });
+  const auto stored = h.still(&CaptureCoordinator::performCaptureWindow);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_TRUE(stored->toLocalFile().endsWith(QLatin1String(".handed")));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
+  EXPECT_TRUE(h.shelf.isEmpty());
+  EXPECT_EQ(handedDisplays, QList<std::optional<quint32>>{5u});
+  EXPECT_EQ(handedSources.value(0), h.probeSource);
+  EXPECT_EQ(h.notices.size(), 1);
+}
+
+TEST(CaptureCoordinator, ShelfIsShownOnlyWithTheCardSwitchOn) {
+  Harness h;
+  UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
+  h.still(&CaptureCoordinator::performCaptureArea);
+  UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
+  EXPECT_EQ(h.shelf.size(), 1);
+  EXPECT_TRUE(h.shelfShown.isEmpty());
+}
+
+TEST(CaptureCoordinator, SoundsFollowTheSetting) {
+  Harness h;
+  UserDefaults::standard().setBool(QStringLiteral("playSounds"), false);
+  h.still(&CaptureCoordinator::performCaptureArea);
+  h.recognized = QStringLiteral("   ");
+  h.text();
+  UserDefaults::standard().remove(QStringLiteral("playSounds"));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("sound")));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("beep")));
+}
+
+TEST(CaptureCoordinator, TextIsCopiedExactlyAsRecognised) {
+  Harness h;
+  h.recognized = QStringLiteral("  first line \n second\n");
+  const CaptureTextOutcome outcome = h.text();
+  EXPECT_EQ(outcome, CaptureTextOutcome::copied(h.recognized));
+  EXPECT_EQ(h.clipboard, QStringList{h.recognized});
+  EXPECT_EQ(h.importedTexts, QList<std::optional<QString>>{h.recognized});
+  EXPECT_TRUE(testsupport::waitUntil([&] { return h.calls.contains(QStringLiteral("setPageURL")); }));
+  EXPECT_TRUE(h.calls.contains(QStringLiteral("sound")));
+  ASSERT_EQ(h.notices.size(), 1);
+  EXPECT_EQ(h.notices.first().title, QStringLiteral("Copied 2 lines."));
+  EXPECT_TRUE(h.shelf.isEmpty());
+  EXPECT_FALSE(QFile::exists(h.lastToolFile));
+}
+
+TEST(CaptureCoordinator, WhitespaceOnlyTextFindsNothing) {
+  Harness h;
+  h.recognized = QStringLiteral(" \n\t ");
+  EXPECT_EQ(h.text().kind, CaptureTextOutcome::Kind::noTextFound);
+  EXPECT_TRUE(h.clipboard.isEmpty());
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
+  EXPECT_TRUE(h.calls.contains(QStringLiteral("beep")));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("sound")));
+  ASSERT_EQ(h.notices.size(), 1);
+  EXPECT_EQ(h.notices.first().title, QStringLiteral("No text found in that area."));
+  EXPECT_FALSE(QFile::exists(h.lastToolFile));
+}
+
+TEST(CaptureCoordinator, TextsAreKeptOnlyWhenTheSettingAllows) {
+  Harness h;
+  UserDefaults::standard().setBool(QStringLiteral("savesCapturedTexts"), false);
+  h.recognized = QStringLiteral("hello");
+  EXPECT_EQ(h.text(), CaptureTextOutcome::copied(QStringLiteral("hello")));
+  UserDefaults::standard().remove(QStringLiteral("savesCapturedTexts"));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("pageProbe")));
+  EXPECT_EQ(h.clipboard, QStringList{QStringLiteral("hello")});
+}
+
+TEST(CaptureCoordinator, CancelledTextCaptureTouchesNothing) {
+  Harness h;
+  h.toolWritesFile = false;
+  EXPECT_EQ(h.text().kind, CaptureTextOutcome::Kind::cancelled);
+  EXPECT_EQ(h.probeTargets, QList<CaptureProbeTarget>{CaptureProbeTarget::area});
+  EXPECT_TRUE(h.clipboard.isEmpty());
+  EXPECT_TRUE(h.notices.isEmpty());
+}
+
+TEST(CaptureCoordinator, RecordingStartsWaitForTheirCountdown) {
+  Harness h;
+  UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 2);
+  h.coordinator.recordFullscreen(4);
+  h.coordinator.recordWindow(77);
+  ASSERT_EQ(h.recordings.size(), 2);
+  EXPECT_EQ(h.countdownSeconds, (QList<int>{2, 2}));
+  EXPECT_EQ(h.recordings[0].kind, ScreenRecordingSource::Kind::fullscreen);
+  EXPECT_EQ(h.recordings[0].displayID, 4u);
+  EXPECT_EQ(h.recordings[1].windowID, 77u);
+
+  h.countdownAnswer = false;
+  h.coordinator.recordFullscreen(4);
+  EXPECT_EQ(h.recordings.size(), 2);
+  UserDefaults::standard().remove(QStringLiteral("recordingStartDelaySeconds"));
+}
+
+TEST(CaptureCoordinator, AreaRecordingNeedsAnArea) {
+  Harness h;
+  h.coordinator.recordArea(3);
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("countdown")));
+  EXPECT_TRUE(h.recordings.isEmpty());
+  h.chosenArea = QRectF(10, 20, 300, 200);
+  h.coordinator.recordArea(3);
+  ASSERT_EQ(h.recordings.size(), 1);
+  EXPECT_EQ(h.recordings[0].rect, *h.chosenArea);
+  EXPECT_EQ(h.recordings[0].displayID, 3u);
+}
