@@ -17,7 +17,8 @@ struct ScreenshotFileError {
 
   Kind kind = Kind::fileSystem;
   QString description;
-  // For `notRestored`: the failure that started the rollback.
+  // The failure beneath this one, when there is one (for `notRestored`: the
+  // failure that started the rollback).
   QString underlyingDescription;
 
   [[nodiscard]] static ScreenshotFileError corruptFile(const QString &path);

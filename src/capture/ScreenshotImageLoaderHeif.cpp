@@ -32,15 +32,28 @@ using EncoderPtr = std::unique_ptr<heif_encoder, EncoderFree>;
 
 bool failed(const heif_error &error) { return error.code != heif_error_Ok; }
 
+std::pair<ContextPtr, HandlePtr> primaryOf(ContextPtr context) {
+  heif_image_handle *handle = nullptr;
+  if (failed(heif_context_get_primary_image_handle(context.get(), &handle))) return {};
+  return {std::move(context), HandlePtr(handle)};
+}
+
 // The primary image of the file, or nothing.
 std::pair<ContextPtr, HandlePtr> openPrimary(const QString &path) {
   ContextPtr context(heif_context_alloc());
   if (!context) return {};
   const QByteArray native = QFile::encodeName(path);
   if (failed(heif_context_read_from_file(context.get(), native.constData(), nullptr))) return {};
-  heif_image_handle *handle = nullptr;
-  if (failed(heif_context_get_primary_image_handle(context.get(), &handle))) return {};
-  return {std::move(context), HandlePtr(handle)};
+  return primaryOf(std::move(context));
+}
+
+// The bytes must outlive the context: libheif reads them in place.
+std::pair<ContextPtr, HandlePtr> openPrimary(const QByteArray &bytes) {
+  ContextPtr context(heif_context_alloc());
+  if (!context) return {};
+  if (failed(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)))
+    return {};
+  return primaryOf(std::move(context));
 }
 
 QColorSpace colorSpaceOf(const heif_image_handle *handle) {
@@ -50,6 +63,26 @@ QColorSpace colorSpaceOf(const heif_image_handle *handle) {
   QByteArray icc(qsizetype(size), Qt::Uninitialized);
   if (failed(heif_image_handle_get_raw_color_profile(handle, icc.data()))) return {};
   return QColorSpace::fromIccProfile(icc);
+}
+
+QImage decodePrimary(heif_image_handle *handle) {
+  const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+  heif_image *decoded = nullptr;
+  if (failed(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)))
+    return {};
+  const ImagePtr image(decoded);
+  const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+  const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+  int stride = 0;
+  const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+  if (!pixels || width <= 0 || height <= 0) return {};
+  QImage result(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  if (result.isNull()) return {};
+  const size_t rowBytes = size_t(width) * (alpha ? 4 : 3);
+  for (int y = 0; y < height; ++y) std::memcpy(result.scanLine(y), pixels + qsizetype(y) * stride, rowBytes);
+  result.setColorSpace(colorSpaceOf(handle));
+  return result;
 }
 
 }  // namespace
@@ -70,24 +103,12 @@ std::optional<QSize> imageSize(const QString &path) {
 
 QImage readImage(const QString &path) {
   const auto [context, handle] = openPrimary(path);
-  if (!handle) return {};
-  const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-  heif_image *decoded = nullptr;
-  if (failed(heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)))
-    return {};
-  const ImagePtr image(decoded);
-  const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-  const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-  int stride = 0;
-  const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-  if (!pixels || width <= 0 || height <= 0) return {};
-  QImage result(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  if (result.isNull()) return {};
-  const size_t rowBytes = size_t(width) * (alpha ? 4 : 3);
-  for (int y = 0; y < height; ++y) std::memcpy(result.scanLine(y), pixels + qsizetype(y) * stride, rowBytes);
-  result.setColorSpace(colorSpaceOf(handle.get()));
-  return result;
+  return handle ? decodePrimary(handle.get()) : QImage();
+}
+
+QImage readImage(const QByteArray &bytes) {
+  const auto [context, handle] = openPrimary(bytes);
+  return handle ? decodePrimary(handle.get()) : QImage();
 }
 
 std::optional<QByteArray> encode(const QImage &source, int quality) {

@@ -18,6 +18,8 @@ namespace ScreenshotImageLoaderHeif {
 [[nodiscard]] std::optional<QSize> imageSize(const QString &path);
 // The primary image, upright; null when it cannot be decoded.
 [[nodiscard]] QImage readImage(const QString &path);
+// The same from the file's bytes.
+[[nodiscard]] QImage readImage(const QByteArray &bytes);
 // HEVC-coded HEIC bytes of the image; quality 0 ... 100. Nothing when encoding fails.
 [[nodiscard]] std::optional<QByteArray> encode(const QImage &image, int quality);
 
