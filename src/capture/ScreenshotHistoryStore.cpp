@@ -1,5 +1,6 @@
 #include "ScreenshotHistoryStore.h"
 
+#include "capture/AnnotationCommit.h"
 #include "capture/ScreenshotFileNaming.h"
 #include "capture/ScreenshotHistoryFile.h"
 #include "capture/ScreenshotImageLoader.h"
@@ -369,4 +370,42 @@ void ScreenshotHistoryStore::removeTrashedItems(const QSet<QUuid> &ids) {
 QUrl ScreenshotHistoryStore::editorURL(const QUrl &file) const {
   const qsizetype index = indexOfFile(file);
   return index < 0 ? file : m_items[index].editorURL(historyDirectory());
+}
+
+ScreenshotFileResult<QUrl> ScreenshotHistoryStore::commitAnnotations(const QUrl &displayURL, const QUrl &baseURL,
+                                                                     const QUrl &renderedURL, const QJsonObject &document) {
+  if (!isInHistory(displayURL)) {
+    // An image from elsewhere is brought into the history first; the file
+    // outside is never changed. The imported copy holds the unedited pixels
+    // and becomes the base image.
+    const QUrl imported = importScreenshot(baseURL, std::nullopt, std::nullopt);
+    if (!isInHistory(imported)) return ScreenshotFileError::writeUnknown(displayURL.toLocalFile());
+    return commitAnnotations(imported, imported, renderedURL, document);
+  }
+  const ScreenshotFileStatus status = AnnotationCommit::commitFiles(displayURL, baseURL, renderedURL, document);
+  if (!status) return status.error();
+  updateAfterEdit(displayURL, true);
+  return displayURL;
+}
+
+ScreenshotFileResult<QUrl> ScreenshotHistoryStore::removeAnnotations(const QUrl &displayURL) {
+  if (!isInHistory(displayURL)) return displayURL;
+  const ScreenshotFileStatus status = AnnotationCommit::revertFiles(displayURL);
+  if (!status) return status.error();
+  updateAfterEdit(displayURL, false);
+  return displayURL;
+}
+
+void ScreenshotHistoryStore::updateAfterEdit(const QUrl &displayURL, bool hasEdits) {
+  const qsizetype index = indexOfFileName(displayURL.fileName());
+  if (index < 0) return;
+  QList<ScreenshotHistoryItem> items = m_items;
+  ScreenshotHistoryItem &item = items[index];
+  item.updatedAt = QDateTime::currentDateTimeUtc();
+  const QSize size = storedImageSize(displayURL);
+  item.pixelWidth = size.width();
+  item.pixelHeight = size.height();
+  item.hasEdits = hasEdits;
+  setItems(std::move(items));
+  save();
 }

@@ -84,6 +84,17 @@ public:
   // Re-reads the file: records whose files vanished drop out, newest first.
   void load();
 
+  // Replaces the display image with the rendering, keeps the unedited image as
+  // its base image and writes the sidecar, all in one transaction; marks the
+  // record edited. An image from outside the history is imported first.
+  // `document` is the annotation document; its "baseImageFileName" is set here.
+  // Returns the display image now holding the rendering.
+  ScreenshotFileResult<QUrl> commitAnnotations(const QUrl &displayURL, const QUrl &baseURL, const QUrl &renderedURL,
+                                               const QJsonObject &document);
+  // Puts the base image back as the display image and removes base and sidecar.
+  ScreenshotFileResult<QUrl> removeAnnotations(const QUrl &displayURL);
+
+
 Q_SIGNALS:
   // The list changed: a record added, changed or removed, or a new list loaded.
   void itemsChanged();
@@ -94,6 +105,7 @@ private:
   [[nodiscard]] qsizetype indexOfFile(const QUrl &file) const;
   [[nodiscard]] qsizetype indexOfFileName(const QString &fileName) const;
   void removeFiles(const ScreenshotHistoryItem &item);
+  void updateAfterEdit(const QUrl &displayURL, bool hasEdits);
 
   QString m_root;
   QList<ScreenshotHistoryItem> m_items;
