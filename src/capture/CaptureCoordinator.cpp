@@ -56,7 +56,9 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
                                  const std::optional<QString> &text) {
     return ScreenshotHistoryStore::shared().importScreenshot(file, source, text);
   };
-  services.setPageURL = [](const QUrl &, const QString &) {};
+  services.setPageURL = [](const QUrl &stored, const QString &pageURL) {
+    ScreenshotHistoryStore::shared().setPageURL(stored, pageURL);
+  };
   services.pageURL = [](const std::optional<CaptureSource> &source, QObject *context,
                         std::function<void(const std::optional<QString> &)> done) {
     BrowserPageProbe::pageURL(source, context, std::move(done));

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "capture/PreviewMediaKind.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
-
-enum class PreviewMediaKind { image, video };
 
 // The shelf of recent captures. Until the shelf lands it keeps no cards: a new
 // capture only runs the after-capture actions that open an editor.

@@ -4,6 +4,8 @@
 #include "app/MenuBarExtra.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/AppPaths.h"
 #include "library/CaptureLibraryModel.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
@@ -64,18 +66,22 @@ TEST(GlimmoraApp, ScenesHaveTheirTitlesAndSizes) {
   }
 }
 
-TEST(GlimmoraApp, OpenedFilesOpenOnlyImagesAndTheSameFileOnce) {
+TEST(GlimmoraApp, OpenedImagesOpenOnTheirCopyInTheHistory) {
   GlimmoraApp app;
   app.configurePreviewPresentation();
   const QUrl png = writePng(QStringLiteral("shot.png"));
   app.delegate().openFiles({png, writeFile(QStringLiteral("doc.pdf"), "%PDF-1.4"), writeFile(QStringLiteral("noext"))});
-  auto windows = app.windows().windows(GlimmoraApp::kAnnotationScene);
+  const auto windows = app.windows().windows(GlimmoraApp::kAnnotationScene);
   ASSERT_EQ(windows.size(), 1);
-  // The same URL again brings the window forward instead of opening another.
+  EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene, png), nullptr);
+  const auto items = ScreenshotHistoryStore::shared().items();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene, items.first().url(ScreenshotHistoryStore::shared().historyDirectory())), windows.first());
+  // Each open imports a new copy, so the same file opens a second window.
   app.delegate().openFiles({png});
-  EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene), windows);
-  windows.first()->close();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty(); }));
+  EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene).size(), 2);
+  EXPECT_EQ(ScreenshotHistoryStore::shared().items().size(), 2);
+  for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
 }
 
 TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
@@ -88,8 +94,11 @@ TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
   EXPECT_TRUE(app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty());
   app.configurePreviewPresentation();
   EXPECT_TRUE(app.delegate().pendingOpenURLs.isEmpty());
-  EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene, first), nullptr);
-  EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene, second), nullptr);
+  EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene).size(), 2);
+  // Imported in arrival order: the newest history record is the second file's copy.
+  const auto items = ScreenshotHistoryStore::shared().items();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_TRUE(items.first().fileName.contains(QLatin1String("2")));
   for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
 }
 
@@ -102,8 +111,7 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
   const QString project = testsupport::sandboxHome() + QStringLiteral("/Glimmora_x.glimmora-rec");
   QDir().mkpath(project);
   writeFile(QStringLiteral("Glimmora_x.glimmora-rec/screen.mov"));
-  // A file inside a project opens the Studio on the project folder.
-  CaptureShelfPresenter::shared().onEditVideo(QUrl::fromLocalFile(project + QStringLiteral("/screen.mov")));
+  CaptureShelfPresenter::shared().onEditVideo(QUrl::fromLocalFile(project));
   EXPECT_NE(app.windows().window(GlimmoraApp::kStudioScene, QUrl::fromLocalFile(project)), nullptr);
   RecordingProjectOpener::shared().openHandler(QUrl::fromLocalFile(project));
   EXPECT_EQ(app.windows().windows(GlimmoraApp::kStudioScene).size(), 1);
@@ -122,7 +130,8 @@ TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {
   auto &presenter = CaptureShelfPresenter::shared();
   presenter.targetDisplayID.reset();
   UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
-  EXPECT_EQ(CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt), png);
+  const QUrl stored = CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt);
+  EXPECT_TRUE(AppPaths::isInside(stored.toLocalFile(), AppPaths::applicationSupportDirectory() + QStringLiteral("/History")));
   EXPECT_FALSE(presenter.targetDisplayID.has_value());
   UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
   CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt);

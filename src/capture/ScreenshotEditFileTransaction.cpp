@@ -1,0 +1,138 @@
+#include "ScreenshotEditFileTransaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool exists(const QString &path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool renameFile(const QString &from, const QString &to, QString *error) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  if (error) *error = QStringLiteral("%1 → %2: %3").arg(from, to, systemError());
+  return false;
+}
+
+// Removes the staging folder when the operation ends, unless told to keep it.
+class StagingFolder {
+public:
+  explicit StagingFolder(QString path) : m_path(std::move(path)) {}
+  ~StagingFolder() {
+    if (!m_keep) QDir(m_path).removeRecursively();
+  }
+  StagingFolder(const StagingFolder &) = delete;
+  StagingFolder &operator=(const StagingFolder &) = delete;
+
+  [[nodiscard]] QString file(const QString &name) const { return m_path + QLatin1Char('/') + name; }
+  [[nodiscard]] const QString &path() const { return m_path; }
+  void keep() { m_keep = true; }
+
+private:
+  QString m_path;
+  bool m_keep = false;
+};
+
+}  // namespace
+
+ScreenshotEditFileTransaction::FileOperations ScreenshotEditFileTransaction::FileOperations::system() {
+  FileOperations operations;
+  operations.copy = [](const QString &from, const QString &to, QString *error) {
+    QFile source(from);
+    if (source.copy(to)) return true;
+    if (error) *error = QStringLiteral("%1 → %2: %3").arg(from, to, source.errorString());
+    return false;
+  };
+  operations.move = renameFile;
+  // rename() replaces an existing file atomically.
+  operations.replace = renameFile;
+  operations.remove = [](const QString &path, QString *error) {
+    QFile file(path);
+    if (file.remove()) return true;
+    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return false;
+  };
+  return operations;
+}
+
+ScreenshotFileStatus ScreenshotEditFileTransaction::apply(const QList<Replacement> &replacements, const QList<QUrl> &removing,
+                                                          const FileOperations &operations) {
+  if (replacements.isEmpty() && removing.isEmpty()) return screenshotFileSuccess();
+  const QUrl anchor = replacements.isEmpty() ? removing.first() : replacements.first().destination;
+  const QString folder = QFileInfo(anchor.toLocalFile()).absolutePath();
+  const QString stagingName = QStringLiteral(".glimmora-save-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+  if (!QDir(folder).mkdir(stagingName))
+    return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create %1 in %2").arg(stagingName, folder));
+  StagingFolder staging(QDir(folder).filePath(stagingName));
+
+  QString error;
+  // Stage the new files; nothing has changed yet.
+  for (qsizetype i = 0; i < replacements.size(); ++i) {
+    if (!operations.copy(replacements[i].source.toLocalFile(), staging.file(QStringLiteral("new-%1").arg(i)), &error))
+      return ScreenshotFileError::fileSystem(error);
+  }
+  // Back up every target that exists.
+  QList<QString> targets;
+  for (const Replacement &replacement : replacements) targets.append(replacement.destination.toLocalFile());
+  for (const QUrl &url : removing) targets.append(url.toLocalFile());
+  QHash<QString, QString> backups;
+  for (qsizetype j = 0; j < targets.size(); ++j) {
+    if (!exists(targets[j])) continue;
+    const QString backup = staging.file(QStringLiteral("original-%1").arg(j));
+    if (!operations.copy(targets[j], backup, &error)) return ScreenshotFileError::fileSystem(error);
+    backups.insert(targets[j], backup);
+  }
+
+  QList<QString> touched;
+  bool failed = false;
+  for (qsizetype i = 0; i < replacements.size() && !failed; ++i) {
+    const QString destination = targets[i];
+    const QString staged = staging.file(QStringLiteral("new-%1").arg(i));
+    touched.append(destination);
+    failed = exists(destination) ? !operations.replace(staged, destination, &error)
+                                 : !operations.move(staged, destination, &error);
+  }
+  for (qsizetype j = replacements.size(); j < targets.size() && !failed; ++j) {
+    if (!exists(targets[j])) continue;
+    touched.append(targets[j]);
+    failed = !operations.remove(targets[j], &error);
+  }
+  if (!failed) return screenshotFileSuccess();
+
+  // Roll back, newest change first; a restore that fails leaves its backup in
+  // the staging folder, which then stays.
+  const ScreenshotFileError firstError = ScreenshotFileError::fileSystem(error);
+  bool complete = true;
+  for (auto it = touched.crbegin(); it != touched.crend(); ++it) {
+    const QString &target = *it;
+    QString ignored;
+    bool restored = true;
+    if (const auto backup = backups.constFind(target); backup != backups.cend())
+      restored = exists(target) ? operations.replace(*backup, target, &ignored) : operations.move(*backup, target, &ignored);
+    else if (exists(target))
+      restored = operations.remove(target, &ignored);
+    if (!restored) complete = false;
+  }
+  if (complete) return firstError;
+  staging.keep();
+  ScreenshotFileError incomplete;
+  incomplete.kind = ScreenshotFileError::Kind::notRestored;
+  incomplete.description =
+      QCoreApplication::translate("ScreenshotEditFileTransaction",
+                                  "The screenshot could not be saved or fully restored. Recovery files are kept at %1.")
+          .arg(staging.path());
+  incomplete.underlyingDescription = firstError.description;
+  return incomplete;
+}

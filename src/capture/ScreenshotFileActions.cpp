@@ -1,0 +1,235 @@
+#include "ScreenshotFileActions.h"
+
+#include "capture/GlimmoraPreferences.h"
+#include "capture/ScreenshotFileNaming.h"
+#include "capture/ScreenshotImageLoader.h"
+#include "capture/ScreenshotImageLoaderHeif.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace ScreenshotFileActions {
+
+namespace {
+
+constexpr int kMaxNumberedName = 10000;
+
+QString localPath(const QUrl &url) { return url.isLocalFile() ? url.toLocalFile() : QString(); }
+
+int qualityPercent(double quality) { return int(std::lround(std::clamp(quality, 0.1, 1.0) * 100.0)); }
+
+// One of the three written types for a MIME type, following its parents
+// ("image/heif" and its kin count as HEIC).
+std::optional<QString> writtenTypeOf(const QMimeType &type) {
+  if (!type.isValid()) return std::nullopt;
+  if (type.inherits(kPngType)) return kPngType;
+  if (type.inherits(kJpegType)) return kJpegType;
+  for (const char *heif : {"image/heic", "image/heif", "image/heic-sequence", "image/heif-sequence"})
+    if (type.inherits(QLatin1String(heif))) return kHeicType;
+  return std::nullopt;
+}
+
+ScreenshotFileResult<QByteArray> readAll(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(path, file.errorString()));
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(path, file.errorString()));
+  return bytes;
+}
+
+// The whole new content lands beside the destination and is renamed into place.
+ScreenshotFileStatus writeAtomically(const QString &path, const QByteArray &bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    ScreenshotFileError failure = ScreenshotFileError::writeUnknown(path);
+    failure.underlyingDescription = file.errorString();
+    return failure;
+  }
+  return screenshotFileSuccess();
+}
+
+ScreenshotFileResult<QByteArray> encode(const QUrl &source, const QString &contentType) {
+  const QImage image = ScreenshotImageLoader::fullResolutionImage(source);
+  if (image.isNull()) return ScreenshotFileError::corruptFile(localPath(source));
+  const int quality = qualityPercent(GlimmoraPreferences::compressionQuality());
+  if (contentType == kHeicType) {
+    auto bytes = ScreenshotImageLoaderHeif::encode(image, quality);
+    if (!bytes) return ScreenshotFileError::writeUnknown(localPath(source));
+    return *bytes;
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, contentType == kJpegType ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
+  if (contentType == kJpegType) writer.setQuality(quality);
+  if (!writer.write(image)) return ScreenshotFileError::writeUnknown(localPath(source));
+  return bytes;
+}
+
+// Reserves a free name in the folder exclusively, so that two saves at once
+// never pick the same file.
+std::optional<QString> reserveUniqueName(const QString &fileName, const QString &folder) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const QString path = uniqueDestinationURL(fileName, folder).toLocalFile();
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+    if (!QFileInfo::exists(path)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+QImage decodedImage(const QByteArray &bytes) {
+  if (ScreenshotImageLoaderHeif::looksLikeHeif(bytes.left(32))) return ScreenshotImageLoaderHeif::readImage(bytes);
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  return reader.read();
+}
+
+}  // namespace
+
+ScreenshotFileResult<QUrl> saveToDefaultLocation(const QUrl &source) {
+  const QString folder = GlimmoraPreferences::exportDirectory();
+  if (!QDir().mkpath(folder)) return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create the folder %1").arg(folder));
+  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
+  const QString name = ScreenshotFileNaming::deletingPathExtension(QFileInfo(localPath(source)).fileName()) +
+                       QLatin1Char('.') + fileExtension(format);
+  const auto destination = reserveUniqueName(name, folder);
+  if (!destination) return ScreenshotFileError::writeUnknown(QDir(folder).filePath(name));
+  const QUrl url = QUrl::fromLocalFile(*destination);
+  const ScreenshotFileStatus saved = save(source, url);
+  if (!saved) {
+    QFile::remove(*destination);
+    return saved.error();
+  }
+  return url;
+}
+
+ScreenshotFileStatus save(const QUrl &source, const QUrl &destination) {
+  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
+  const QString wanted = mimeType(format);
+  if (format == ScreenshotExportFormat::png && actualImageContentType(source) == kPngType) {
+    const auto bytes = readAll(localPath(source));
+    if (!bytes) return bytes.error();
+    return writeAtomically(localPath(destination), bytes.value());
+  }
+  return exportImage(source, destination, wanted);
+}
+
+ScreenshotFileStatus exportImage(const QUrl &source, const QUrl &destination, const QString &contentType) {
+  const auto bytes = encode(source, contentType);
+  if (!bytes) return bytes.error();
+  return writeAtomically(localPath(destination), bytes.value());
+}
+
+ScreenshotFileStatus replaceExistingExport(const QUrl &source, const QUrl &destination) {
+  const QString target = localPath(destination);
+  const auto wanted = exportContentType(destination);
+  if (!wanted || target.isEmpty()) return ScreenshotFileError::writeUnknown(target);
+
+  ScreenshotFileResult<QByteArray> bytes = QByteArray();
+  if (*wanted == kPngType && actualImageContentType(source) == kPngType)
+    bytes = readAll(localPath(source));
+  else
+    bytes = encode(source, *wanted);
+  if (!bytes) return bytes.error();
+
+  const QFileInfo info(target);
+  const QString temporary =
+      QDir(info.path()).filePath(QStringLiteral(".Glimmora-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                                 QLatin1Char('-') + info.fileName());
+  QFile file(temporary);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(temporary, file.errorString()));
+  const bool written = file.write(bytes.value()) == bytes.value().size() && file.flush();
+  const QString writeError = file.errorString();
+  file.close();
+  // rename() replaces an existing destination in one step, or puts the file
+  // there when the saved copy was deleted meanwhile.
+  const bool moved = written && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
+  const QString moveError = written ? QString::fromLocal8Bit(std::strerror(errno)) : writeError;
+  QFile::remove(temporary);
+  if (!moved) return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(target, moveError));
+  return screenshotFileSuccess();
+}
+
+ScreenshotFileStatus copyImageToClipboard(const QUrl &source) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(QFileInfo(localPath(source)).fileName(), QMimeDatabase::MatchExtension);
+  const auto written = writtenTypeOf(type);
+  const QString dataType = written == kJpegType || written == kHeicType ? *written : kPngType;
+  return copyImageToClipboard(source, dataType);
+}
+
+ScreenshotFileStatus copyImageToClipboard(const QUrl &source, const QString &dataType) {
+  const auto bytes = readAll(localPath(source));
+  if (!bytes) return bytes.error();
+  auto *mime = new QMimeData;
+  mime->setUrls({source});
+  mime->setData(dataType, bytes.value());
+  const QImage image = decodedImage(bytes.value());
+  if (!image.isNull()) mime->setImageData(image);
+  QGuiApplication::clipboard()->setMimeData(mime);
+  return screenshotFileSuccess();
+}
+
+QUrl uniqueDestinationURL(const QString &fileName, const QString &folder) {
+  const QDir dir(folder);
+  const auto free = [](const QString &path) {
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+  };
+  if (free(dir.filePath(fileName))) return QUrl::fromLocalFile(dir.filePath(fileName));
+  const QString base = ScreenshotFileNaming::deletingPathExtension(fileName);
+  const QString extension = ScreenshotFileNaming::pathExtension(fileName);
+  const QString dotted = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+  for (int n = 1; n <= kMaxNumberedName; ++n) {
+    const QString candidate = dir.filePath(QStringLiteral("%1 %2%3").arg(base).arg(n).arg(dotted));
+    if (free(candidate)) return QUrl::fromLocalFile(candidate);
+  }
+  return QUrl::fromLocalFile(
+      dir.filePath(base + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + dotted));
+}
+
+std::optional<QString> exportContentType(const QUrl &destination) {
+  const QString name = QFileInfo(localPath(destination)).fileName();
+  if (ScreenshotFileNaming::pathExtension(name).isEmpty()) return std::nullopt;
+  return writtenTypeOf(QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension));
+}
+
+std::optional<QString> actualImageContentType(const QUrl &file) {
+  const QString path = localPath(file);
+  QFile device(path);
+  if (path.isEmpty() || !device.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (ScreenshotImageLoaderHeif::looksLikeHeif(device.peek(32))) return kHeicType;
+  QImageReader reader(&device);
+  reader.setDecideFormatFromContent(true);
+  if (!reader.canRead()) return std::nullopt;
+  const QByteArray format = reader.format();
+  if (format == "png") return kPngType;
+  if (format == "jpeg" || format == "jpg") return kJpegType;
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
+  if (type.isValid() && type.name().startsWith(QLatin1String("image/"))) return type.name();
+  return QStringLiteral("image/") + QString::fromLatin1(format);
+}
+
+}  // namespace ScreenshotFileActions

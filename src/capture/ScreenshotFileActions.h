@@ -1,0 +1,60 @@
+#pragma once
+
+#include "capture/ScreenshotFileError.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Puts captures where the user wants them: copies into the export folder under
+// free names, into a named file, the rewrite of an earlier saved copy after an
+// edit, and the clipboard. Formats, folder and quality come from
+// GlimmoraPreferences. Every write goes beside its destination and is renamed
+// into place, so an existing file stays whole until its replacement is complete.
+// Image types are MIME type names: only "image/png", "image/jpeg" and
+// "image/heic" are ever written.
+// Thread-safety: the file operations may run on any thread; the clipboard
+// operations on the GUI thread only.
+namespace ScreenshotFileActions {
+
+inline const QString kPngType = QStringLiteral("image/png");
+inline const QString kJpegType = QStringLiteral("image/jpeg");
+inline const QString kHeicType = QStringLiteral("image/heic");
+
+// Saves into the export folder (created when missing) as "<source name>.<format
+// extension>" under the first free name; returns the file written.
+ScreenshotFileResult<QUrl> saveToDefaultLocation(const QUrl &source);
+
+// Writes the capture at `destination` in the configured format: a PNG source
+// saved as PNG is copied byte for byte, anything else is re-encoded.
+ScreenshotFileStatus save(const QUrl &source, const QUrl &destination);
+
+// Rewrites an earlier saved copy from the edited capture in the type its name
+// asks for, through a hidden file beside it and one atomic rename. A name that
+// asks for no supported type fails with `writeUnknown` and touches nothing.
+ScreenshotFileStatus replaceExistingExport(const QUrl &source, const QUrl &destination);
+
+// Puts the image file on the clipboard: its URL (text/uri-list), its bytes
+// under the type its extension names (PNG when it names none), and the decoded
+// image. A file that cannot be read leaves the clipboard as it was.
+ScreenshotFileStatus copyImageToClipboard(const QUrl &source);
+ScreenshotFileStatus copyImageToClipboard(const QUrl &source, const QString &dataType);
+
+// The folder plus the name when free; else "<base> <n>.<ext>" for n = 1 ...
+// 10000; else "<base> <UUID>.<ext>".
+[[nodiscard]] QUrl uniqueDestinationURL(const QString &fileName, const QString &folder);
+
+// The type a destination's extension asks for: PNG, JPEG ("jpg", "jpeg") or
+// HEIC; nothing for any other extension.
+[[nodiscard]] std::optional<QString> exportContentType(const QUrl &destination);
+
+// The type of a file's contents: PNG, JPEG, HEIC, or the MIME type of another
+// readable image; nothing when the file is no image.
+[[nodiscard]] std::optional<QString> actualImageContentType(const QUrl &file);
+
+// Decodes the source and encodes it into the destination as `contentType`,
+// lossy types at the configured quality.
+ScreenshotFileStatus exportImage(const QUrl &source, const QUrl &destination, const QString &contentType);
+
+}  // namespace ScreenshotFileActions

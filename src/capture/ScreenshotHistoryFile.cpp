@@ -1,0 +1,79 @@
+#include "ScreenshotHistoryFile.h"
+
+#include "platform/JsonCoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace ScreenshotHistoryFile {
+
+namespace {
+
+std::optional<QJsonArray> readArray(const QString &path, bool *exists) {
+  QFile file(path);
+  *exists = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
+  return document.array();
+}
+
+}  // namespace
+
+Contents read(const QString &path) {
+  Contents contents;
+  bool exists = false;
+  const auto array = readArray(path, &exists);
+  if (!array) {
+    contents.state = exists ? Contents::State::unreadable : Contents::State::missing;
+    return contents;
+  }
+  contents.state = Contents::State::read;
+  for (const QJsonValue &record : *array) {
+    if (auto item = ScreenshotHistoryItem::fromJson(record))
+      contents.items.append(std::move(*item));
+    else
+      contents.undecodable.append(record);
+  }
+  return contents;
+}
+
+QList<ScreenshotHistoryItem> loadable(QList<ScreenshotHistoryItem> items, const QString &historyDirectory) {
+  items.removeIf([&](const ScreenshotHistoryItem &item) {
+    return !QFileInfo::exists(item.url(historyDirectory).toLocalFile());
+  });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const ScreenshotHistoryItem &a, const ScreenshotHistoryItem &b) { return a.createdAt > b.createdAt; });
+  return items;
+}
+
+bool write(const QString &path, const QList<ScreenshotHistoryItem> &items, QString *error) {
+  QJsonArray array;
+  for (const ScreenshotHistoryItem &item : items) array.append(item.toJson());
+  return JsonCoding::writeDocumentAtomically(path, array, error);
+}
+
+bool keepAside(const QString &recoveryPath, const QJsonArray &records, QString *error) {
+  bool exists = false;
+  auto kept = readArray(recoveryPath, &exists);
+  if (!kept) {
+    if (exists && JsonCoding::moveAside(recoveryPath).isEmpty()) {
+      if (error) *error = QStringLiteral("The recovery file %1 cannot be read or moved aside").arg(recoveryPath);
+      return false;
+    }
+    kept = QJsonArray();
+  }
+  bool changed = false;
+  for (const QJsonValue &record : records) {
+    if (kept->contains(record)) continue;
+    kept->append(record);
+    changed = true;
+  }
+  return !changed || JsonCoding::writeDocumentAtomically(recoveryPath, *kept, error);
+}
+
+}  // namespace ScreenshotHistoryFile

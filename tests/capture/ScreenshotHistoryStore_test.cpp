@@ -1,0 +1,397 @@
+#include "capture/ScreenshotHistoryStore.h"
+
+#include "capture/ScreenshotFileNaming.h"
+#include "platform/AppPaths.h"
+#include "platform/JsonCoding.h"
+#include "recording/RecordingProjectStore.h"
+#include "recording/RecordingSession.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+QByteArray readFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonArray readArray(const QString &path) { return QJsonDocument::fromJson(readFile(path)).array(); }
+
+class HistoryStoreTest : public testing::Test {
+protected:
+  QTemporaryDir sandbox{testsupport::sandboxHome() + QStringLiteral("/store-XXXXXX")};
+  QString root() const { return sandbox.path() + QStringLiteral("/Glimmora"); }
+  QString outside(const QString &name) const { return sandbox.path() + QStringLiteral("/outside/") + name; }
+
+  QUrl png(const QString &name, QSize size = QSize(32, 20)) const {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = outside(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    image.save(path, "PNG");
+    return QUrl::fromLocalFile(path);
+  }
+
+  // A recording project folder in the store's Recordings folder.
+  QString project(const QString &name, const char *movie = "movie-64x48.mov", std::optional<QByteArray> manifest = {}) const {
+    const QString folder = root() + QStringLiteral("/Recordings/") + name + QStringLiteral(".glimmora-rec");
+    QDir().mkpath(folder);
+    QFile::copy(testsupport::dataPath(QStringLiteral("platform/") + QLatin1String(movie)), folder + QStringLiteral("/screen.mov"));
+    if (manifest) writeFile(folder + QStringLiteral("/capture.json"), *manifest);
+    return folder;
+  }
+
+  static QByteArray manifest(double duration, int width, int height) {
+    return QStringLiteral(R"({"createdAt":"2024-05-06T07:08:09Z","duration":%1,"pixelWidth":%2,"pixelHeight":%3})")
+        .arg(duration)
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+  }
+};
+
+}  // namespace
+
+TEST_F(HistoryStoreTest, ImportingACaptureRecordsAnImageWithItsPixelSize) {
+  ScreenshotHistoryStore store(root());
+  QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
+  CaptureSource source{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("notes.txt")};
+
+  const QUrl stored = store.importScreenshot(png(QStringLiteral("capture.png"), QSize(1366, 768)), source, std::nullopt);
+
+  EXPECT_TRUE(store.isInHistory(stored));
+  EXPECT_TRUE(QFileInfo::exists(stored.toLocalFile()));
+  EXPECT_TRUE(QFileInfo::exists(outside(QStringLiteral("capture.png")))) << "a file from elsewhere stays where it was";
+  EXPECT_TRUE(stored.fileName().startsWith(QStringLiteral("Glimmora_")));
+  EXPECT_TRUE(stored.fileName().endsWith(QStringLiteral(".png")));
+  EXPECT_EQ(changed.count(), 1);
+
+  const QJsonArray file = readArray(store.historyFilePath());
+  ASSERT_EQ(file.size(), 1);
+  const QJsonObject record = file[0].toObject();
+  EXPECT_EQ(record.value(QStringLiteral("kind")).toString(), QStringLiteral("image"));
+  EXPECT_EQ(record.value(QStringLiteral("pixelWidth")).toInt(), 1366);
+  EXPECT_EQ(record.value(QStringLiteral("pixelHeight")).toInt(), 768);
+  EXPECT_EQ(record.value(QStringLiteral("fileName")).toString(), stored.fileName());
+  EXPECT_EQ(record.value(QStringLiteral("hasEdits")), QJsonValue(false));
+  EXPECT_EQ(CaptureSource::fromJson(record.value(QStringLiteral("source"))), source);
+  EXPECT_FALSE(record.contains(QStringLiteral("displayName")));
+  const double now = JsonCoding::referenceSeconds(QDateTime::currentDateTimeUtc());
+  EXPECT_NEAR(record.value(QStringLiteral("createdAt")).toDouble(), now, 10);
+
+  // Another store over the same folder reads the same list back.
+  ScreenshotHistoryStore reread(root());
+  EXPECT_EQ(reread.items(), store.items());
+}
+
+TEST_F(HistoryStoreTest, CapturesOfOneSecondGetNumberedNamesAndNewestComesFirst) {
+  ScreenshotHistoryStore store(root());
+  const QUrl source = png(QStringLiteral("same.png"));
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const QString before = ScreenshotFileNaming::timestamp(QDateTime::currentDateTime());
+    const QUrl first = store.importScreenshot(source, std::nullopt, std::nullopt);
+    const QUrl second = store.importScreenshot(source, std::nullopt, std::nullopt);
+    if (ScreenshotFileNaming::timestamp(QDateTime::currentDateTime()) != before) continue;  // crossed a second
+    EXPECT_EQ(first.fileName(), QStringLiteral("Glimmora_") + before + QStringLiteral(".png"));
+    EXPECT_EQ(second.fileName(), QStringLiteral("Glimmora_") + before + QStringLiteral("-1.png"));
+    EXPECT_EQ(store.items().first().fileName, second.fileName());
+    const QJsonArray file = readArray(store.historyFilePath());
+    EXPECT_EQ(file.first().toObject().value(QStringLiteral("fileName")).toString(), second.fileName());
+    return;
+  }
+  FAIL() << "every attempt crossed a second boundary";
+}
+
+TEST_F(HistoryStoreTest, ExtensionlessSourcesAndUnreadableSizes) {
+  ScreenshotHistoryStore store(root());
+  writeFile(outside(QStringLiteral("scan")), "not an image");
+  const QUrl stored = store.importScreenshot(QUrl::fromLocalFile(outside(QStringLiteral("scan"))), std::nullopt, std::nullopt);
+  EXPECT_TRUE(stored.fileName().endsWith(QStringLiteral(".png")));
+  ASSERT_EQ(store.items().size(), 1);
+  EXPECT_EQ(store.items().first().pixelWidth, 0);
+  EXPECT_EQ(store.items().first().pixelHeight, 0);
+}
+
+TEST_F(HistoryStoreTest, AFailedImportReturnsTheSourceAndChangesNothing) {
+  ScreenshotHistoryStore store(root());
+  QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
+  const QUrl missing = QUrl::fromLocalFile(outside(QStringLiteral("gone.png")));
+  EXPECT_EQ(store.importScreenshot(missing, std::nullopt, std::nullopt), missing);
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_FALSE(QFileInfo::exists(store.historyFilePath()));
+  EXPECT_TRUE(QDir(store.historyDirectory()).entryList(QDir::Files).isEmpty()) << "no reserved name is left behind";
+}
+
+TEST_F(HistoryStoreTest, TextCaptureIsNamedByTheSummaryOfItsText) {
+  ScreenshotHistoryStore store(root());
+  const QString text = QStringLiteral("\n\n   Quarterly   report  \nsecond line");
+  store.importScreenshot(png(QStringLiteral("text.png")), std::nullopt, text);
+  EXPECT_EQ(store.items().first().displayName, QStringLiteral("Quarterly report"));
+  EXPECT_EQ(store.items().first().capturedText, text);
+
+  const QString longLine = QString(70, QLatin1Char('x'));
+  store.importScreenshot(png(QStringLiteral("long.png")), std::nullopt, longLine);
+  EXPECT_EQ(store.items().first().displayName, QString(59, QLatin1Char('x')) + QChar(0x2026));
+
+  const QString exact = QString(60, QLatin1Char('y'));
+  store.importScreenshot(png(QStringLiteral("exact.png")), std::nullopt, exact);
+  EXPECT_EQ(store.items().first().displayName, exact);
+}
+
+// Captures arrive in the private temporary folder; once in the history they
+// are removed there. Files opened from elsewhere are never removed.
+TEST_F(HistoryStoreTest, ATemporaryCaptureIsRemovedOnceImported) {
+  ScreenshotHistoryStore store(root());
+  const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("capture"), QStringLiteral(".png"));
+  ASSERT_TRUE(temporary.has_value());
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(*temporary, "PNG"));
+
+  const QUrl stored = store.importScreenshot(QUrl::fromLocalFile(*temporary), std::nullopt, std::nullopt);
+  EXPECT_TRUE(store.isInHistory(stored));
+  EXPECT_FALSE(QFileInfo::exists(*temporary));
+  EXPECT_EQ(store.items().first().pixelWidth, 10);
+}
+
+TEST_F(HistoryStoreTest, RecordingTakesSizeAndDurationFromItsManifest) {
+  ScreenshotHistoryStore store(root());
+  const QString folder = project(QStringLiteral("Glimmora_2024_AAAAAA"), "movie-64x48.mov", manifest(12.5, 2560, 1440));
+  const QUrl url = store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder + QLatin1Char('/'))});
+  EXPECT_EQ(url, QUrl::fromLocalFile(folder + QStringLiteral("/screen.mov")));
+  ASSERT_EQ(store.items().size(), 1);
+  const ScreenshotHistoryItem &item = store.items().first();
+  EXPECT_EQ(item.kind, PreviewMediaKind::video);
+  EXPECT_EQ(item.pixelWidth, 2560);
+  EXPECT_EQ(item.pixelHeight, 1440);
+  EXPECT_EQ(item.duration, 12.5);
+  EXPECT_EQ(item.createdAt, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+  EXPECT_EQ(item.fileName, QStringLiteral("Glimmora_2024_AAAAAA.mov"));
+  EXPECT_EQ(item.recordingSessionPath, folder);
+  EXPECT_EQ(store.editorURL(url), QUrl::fromLocalFile(folder));
+
+  // A second import finds the record and reads nothing.
+  QFile::remove(folder + QStringLiteral("/capture.json"));
+  EXPECT_EQ(store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)}), url);
+  EXPECT_EQ(store.items().size(), 1);
+
+  // The final video, once made, is what the record stands for.
+  writeFile(folder + QStringLiteral("/Glimmora_2024_AAAAAA.mp4"), "movie");
+  EXPECT_EQ(store.url(store.items().first()), QUrl::fromLocalFile(folder + QStringLiteral("/Glimmora_2024_AAAAAA.mp4")));
+}
+
+TEST_F(HistoryStoreTest, RecordingWithoutManifestSizesReadsItsMovie) {
+  ScreenshotHistoryStore store(root());
+  const QString zero = project(QStringLiteral("zero"), "movie-rotated.mov", manifest(0, 0, 0));
+  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(zero)});
+  const ScreenshotHistoryItem fromMovie = store.items().first();
+  EXPECT_EQ(fromMovie.pixelWidth, 48) << "the movie is stored sideways and shown upright";
+  EXPECT_EQ(fromMovie.pixelHeight, 64);
+  ASSERT_TRUE(fromMovie.duration.has_value());
+  EXPECT_NEAR(*fromMovie.duration, 1.0, 0.05);
+  EXPECT_EQ(fromMovie.createdAt, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+
+  const QString silent = project(QStringLiteral("silent"), "audio-only.m4a");
+  const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(silent)});
+  const ScreenshotHistoryItem noVideo = store.items().first();
+  EXPECT_EQ(noVideo.pixelWidth, 0);
+  EXPECT_EQ(noVideo.pixelHeight, 0);
+  EXPECT_GE(noVideo.createdAt, before);
+}
+
+TEST_F(HistoryStoreTest, AFolderThatIsNoProjectAddsNothing) {
+  ScreenshotHistoryStore store(root());
+  const QString folder = sandbox.path() + QStringLiteral("/plain-folder");
+  QDir().mkpath(folder);
+  EXPECT_EQ(store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)}),
+            QUrl::fromLocalFile(folder + QStringLiteral("/screen.mov")));
+  EXPECT_TRUE(store.items().isEmpty());
+}
+
+TEST_F(HistoryStoreTest, RenameTrimsAndPageAddressKeepsTheUpdateTime) {
+  ScreenshotHistoryStore store(root());
+  const QUrl stored = store.importScreenshot(png(QStringLiteral("a.png")), std::nullopt, std::nullopt);
+  const QUuid id = store.items().first().id;
+  const QDateTime imported = store.items().first().updatedAt;
+
+  store.setPageURL(stored, QStringLiteral("https://example.com/page"));
+  EXPECT_EQ(store.items().first().pageURL, QStringLiteral("https://example.com/page"));
+  EXPECT_EQ(store.items().first().updatedAt, imported);
+  EXPECT_EQ(readArray(store.historyFilePath())[0].toObject().value(QStringLiteral("pageURL")).toString(),
+            QStringLiteral("https://example.com/page"));
+
+  QThread::msleep(5);
+  store.rename(id, QStringLiteral("  Login screen \n"));
+  EXPECT_EQ(store.items().first().displayName, QStringLiteral("Login screen"));
+  EXPECT_GT(store.items().first().updatedAt, imported);
+  store.rename(id, QStringLiteral(" \t\n"));
+  EXPECT_FALSE(store.items().first().displayName.has_value());
+  EXPECT_FALSE(readArray(store.historyFilePath())[0].toObject().contains(QStringLiteral("displayName")));
+
+  QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
+  store.rename(QUuid::createUuid(), QStringLiteral("nobody"));
+  store.setPageURL(QUrl::fromLocalFile(outside(QStringLiteral("nothing.png"))), QStringLiteral("x"));
+  EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(HistoryStoreTest, RecentItemsAreTheFirstFive) {
+  ScreenshotHistoryStore store(root());
+  const QUrl source = png(QStringLiteral("r.png"));
+  for (int i = 0; i < 3; ++i) store.importScreenshot(source, std::nullopt, std::nullopt);
+  EXPECT_EQ(store.recentItems(), store.items());
+  for (int i = 0; i < 4; ++i) store.importScreenshot(source, std::nullopt, std::nullopt);
+  EXPECT_EQ(store.recentItems(), store.items().mid(0, 5));
+}
+
+TEST_F(HistoryStoreTest, DeletingAnAnnotatedScreenshotRemovesItsCompanions) {
+  ScreenshotHistoryStore store(root());
+  const QUrl stored = store.importScreenshot(png(QStringLiteral("d.png")), std::nullopt, std::nullopt);
+  const QUrl kept = store.importScreenshot(png(QStringLiteral("k.png")), std::nullopt, std::nullopt);
+  writeFile(ScreenshotHistoryStore::baseImageURL(stored).toLocalFile(), "base");
+  writeFile(ScreenshotHistoryStore::sidecarURL(stored).toLocalFile(), "{}");
+
+  EXPECT_FALSE(store.deleteItem(QUrl::fromLocalFile(outside(QStringLiteral("d.png")))));
+  EXPECT_EQ(store.items().size(), 2);
+
+  EXPECT_TRUE(store.deleteItem(stored));
+  EXPECT_FALSE(QFileInfo::exists(stored.toLocalFile()));
+  EXPECT_FALSE(QFileInfo::exists(ScreenshotHistoryStore::baseImageURL(stored).toLocalFile()));
+  EXPECT_FALSE(QFileInfo::exists(ScreenshotHistoryStore::sidecarURL(stored).toLocalFile()));
+  ASSERT_EQ(store.items().size(), 1);
+  EXPECT_EQ(store.url(store.items().first()), kept);
+  EXPECT_EQ(readArray(store.historyFilePath()).size(), 1);
+}
+
+TEST_F(HistoryStoreTest, DeletingARecordingRemovesItsProjectAndReloadsTheList) {
+  ScreenshotHistoryStore store(root());
+  const QString folder = project(QStringLiteral("deleted"), "movie-64x48.mov", manifest(3, 10, 10));
+  const QUrl movie = store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)});
+  QSignalSpy reloaded(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged);
+  EXPECT_TRUE(store.deleteItem(movie));
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_EQ(reloaded.count(), 1);
+}
+
+// The path of a project comes from the history file; a project folder outside
+// the application's Recordings folder is never removed.
+TEST_F(HistoryStoreTest, ARecordingOutsideTheRecordingsFolderIsNeverRemoved) {
+  const QString elsewhere = sandbox.path() + QStringLiteral("/Documents/Mine.glimmora-rec");
+  writeFile(elsewhere + QStringLiteral("/screen.mov"), "movie");
+  writeFile(elsewhere + QStringLiteral("/precious.txt"), "keep me");
+  const QString sibling = root() + QStringLiteral("/Recordings-old/Old.glimmora-rec");
+  writeFile(sibling + QStringLiteral("/screen.mov"), "movie");
+  ScreenshotHistoryStore store(root());
+  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(elsewhere)});
+  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(sibling)});
+  ASSERT_EQ(store.items().size(), 2);
+
+  for (const ScreenshotHistoryItem &item : QList<ScreenshotHistoryItem>(store.items())) store.deleteItem(item);
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/precious.txt")));
+  EXPECT_TRUE(QFileInfo::exists(sibling + QStringLiteral("/screen.mov")));
+}
+
+TEST_F(HistoryStoreTest, ForgettingProjectsAndTrashedItemsTouchesNoFile) {
+  ScreenshotHistoryStore store(root());
+  const QString folder = project(QStringLiteral("forgotten"), "movie-64x48.mov", manifest(3, 10, 10));
+  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)});
+  const QUrl still = store.importScreenshot(png(QStringLiteral("t.png")), std::nullopt, std::nullopt);
+
+  store.deleteRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)});
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/screen.mov")));
+  ASSERT_EQ(store.items().size(), 1);
+
+  QFile::remove(store.historyFilePath());
+  store.removeTrashedItems({});
+  EXPECT_FALSE(QFileInfo::exists(store.historyFilePath())) << "an empty set writes nothing";
+  store.removeTrashedItems({QUuid::createUuid()});
+  EXPECT_TRUE(QFileInfo::exists(store.historyFilePath())) << "unknown ids still write the file";
+  EXPECT_EQ(store.items().size(), 1);
+
+  store.removeTrashedItems({store.items().first().id});
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(still.toLocalFile()));
+}
+
+TEST_F(HistoryStoreTest, IsInHistoryComparesPathComponents) {
+  ScreenshotHistoryStore store(root());
+  const auto at = [&](const QString &relative) { return QUrl::fromLocalFile(root() + QLatin1Char('/') + relative); };
+  EXPECT_TRUE(store.isInHistory(at(QStringLiteral("History/a.png"))));
+  EXPECT_TRUE(store.isInHistory(at(QStringLiteral("Other/../History/a.png"))));
+  EXPECT_FALSE(store.isInHistory(at(QStringLiteral("History-old/a.png"))));
+  EXPECT_FALSE(store.isInHistory(at(QStringLiteral("Historyx.png"))));
+  EXPECT_FALSE(store.isInHistory(at(QStringLiteral("History/../a.png"))));
+  EXPECT_FALSE(store.isInHistory(at(QStringLiteral("History"))));
+}
+
+TEST_F(HistoryStoreTest, LoadDropsVanishedFilesAndTheNextSaveForgetsThem) {
+  ScreenshotHistoryStore first(root());
+  const QUrl gone = first.importScreenshot(png(QStringLiteral("g.png")), std::nullopt, std::nullopt);
+  first.importScreenshot(png(QStringLiteral("s.png")), std::nullopt, std::nullopt);
+  QFile::remove(gone.toLocalFile());
+
+  ScreenshotHistoryStore store(root());
+  EXPECT_EQ(store.items().size(), 1);
+  EXPECT_EQ(readArray(store.historyFilePath()).size(), 2) << "reading never rewrites the file";
+  QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
+  store.load();
+  EXPECT_EQ(changed.count(), 0) << "an equal list notifies nobody";
+  store.rename(store.items().first().id, QStringLiteral("x"));
+  EXPECT_EQ(readArray(store.historyFilePath()).size(), 1);
+}
+
+TEST_F(HistoryStoreTest, OneBrokenRecordKeepsTheOthersAndIsKeptAside) {
+  writeFile(root() + QStringLiteral("/History/a.png"), "a");
+  writeFile(root() + QStringLiteral("/History/b.png"), "b");
+  const QByteArray broken = R"({"id":"00000000-0000-0000-0000-000000000009","createdAt":3,"fileName":"c.png","pixelWidth":1,"pixelHeight":1})";
+  writeFile(root() + QStringLiteral("/history.json"),
+            R"([{"id":"00000000-0000-0000-0000-000000000001","createdAt":1,"updatedAt":1,"fileName":"a.png","pixelWidth":1,"pixelHeight":1},)" +
+                broken +
+                R"(,{"id":"00000000-0000-0000-0000-000000000002","createdAt":2,"updatedAt":2,"fileName":"b.png","pixelWidth":1,"pixelHeight":1}])");
+  ScreenshotHistoryStore store(root());
+  ASSERT_EQ(store.items().size(), 2);
+  EXPECT_EQ(store.items()[0].fileName, QStringLiteral("b.png"));
+  EXPECT_EQ(store.items()[1].fileName, QStringLiteral("a.png"));
+
+  store.rename(store.items()[0].id, QStringLiteral("renamed"));
+  EXPECT_EQ(readArray(store.historyFilePath()).size(), 2);
+  const QJsonArray kept = readArray(store.recoveryFilePath());
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0].toObject(), QJsonDocument::fromJson(broken).object());
+
+  // Saving again does not duplicate what was kept.
+  store.rename(store.items()[0].id, QStringLiteral("again"));
+  EXPECT_EQ(readArray(store.recoveryFilePath()).size(), 1);
+}
+
+TEST_F(HistoryStoreTest, AnUnreadableHistoryFileIsKeptBeforeItIsReplaced) {
+  writeFile(root() + QStringLiteral("/history.json"), "[{\"id\": truncated");
+  ScreenshotHistoryStore store(root());
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_EQ(readFile(store.historyFilePath()), QByteArray("[{\"id\": truncated")) << "loading leaves the file alone";
+
+  store.importScreenshot(png(QStringLiteral("n.png")), std::nullopt, std::nullopt);
+  EXPECT_EQ(readFile(store.historyFilePath() + QStringLiteral(".recovery")), QByteArray("[{\"id\": truncated"));
+  EXPECT_EQ(readArray(store.historyFilePath()).size(), 1);
+}

@@ -1,0 +1,162 @@
+#include "capture/ScreenshotImageLoader.h"
+#include "capture/ScreenshotImageLoaderHeif.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString folder() { return testsupport::sandboxHome() + QStringLiteral("/loader"); }
+
+QUrl writeBytes(const QString &name, const QByteArray &bytes) {
+  QDir().mkpath(folder());
+  const QString path = folder() + QLatin1Char('/') + name;
+  QFile file(path);
+  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  file.write(bytes);
+  return QUrl::fromLocalFile(path);
+}
+
+// Left half red, right half blue: a rotation shows in where the red ends up.
+QImage halves(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, width / 2, height, Qt::red);
+  painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+  return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, 95);
+  return bytes;
+}
+
+// A JPEG whose EXIF block carries the orientation tag (6: turn 90° clockwise to show).
+QByteArray jpegWithOrientation(const QImage &image, quint16 orientation) {
+  QByteArray jpeg = encoded(image, "JPEG");
+  QByteArray tiff("MM\0*\0\0\0\x08", 8);
+  tiff += QByteArray("\0\x01", 2);                                        // one entry
+  tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);                      // orientation, SHORT, 1 value
+  tiff += char(orientation >> 8);
+  tiff += char(orientation & 0xff);
+  tiff += QByteArray("\0\0\0\0\0\0", 6);                                  // padding, no next IFD
+  const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+  const int length = int(payload.size()) + 2;
+  QByteArray segment("\xFF\xE1", 2);
+  segment += char(length >> 8);
+  segment += char(length & 0xff);
+  segment += payload;
+  jpeg.insert(2, segment);
+  return jpeg;
+}
+
+bool isRed(QRgb pixel) { return qRed(pixel) > 200 && qBlue(pixel) < 60; }
+bool isBlue(QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 60; }
+
+}  // namespace
+
+TEST(ScreenshotImageLoader, ReadsSizeThumbnailAndImageOfAPng) {
+  const QUrl file = writeBytes(QStringLiteral("wide.png"), encoded(halves(300, 100), "PNG"));
+  EXPECT_EQ(ScreenshotImageLoader::imageSize(file), QSize(300, 100));
+  const QImage full = ScreenshotImageLoader::fullResolutionImage(file);
+  EXPECT_EQ(full.size(), QSize(300, 100));
+  const QImage thumbnail = ScreenshotImageLoader::downsampledImage(file, 59.2);
+  EXPECT_EQ(thumbnail.size(), QSize(60, 20));
+  // Never enlarged.
+  EXPECT_EQ(ScreenshotImageLoader::downsampledImage(file, 1000).size(), QSize(300, 100));
+}
+
+TEST(ScreenshotImageLoader, ContentDecidesTheFormatNotTheExtension) {
+  const QUrl file = writeBytes(QStringLiteral("actually-a-jpeg.png"), encoded(halves(64, 32), "JPEG"));
+  EXPECT_EQ(ScreenshotImageLoader::imageSize(file), QSize(64, 32));
+  EXPECT_FALSE(ScreenshotImageLoader::fullResolutionImage(file).isNull());
+}
+
+TEST(ScreenshotImageLoader, OrientationTagGivesUprightSizeAndPixels) {
+  const QUrl file = writeBytes(QStringLiteral("rotated.jpg"), jpegWithOrientation(halves(80, 40), 6));
+  EXPECT_EQ(ScreenshotImageLoader::imageSize(file), QSize(40, 80));
+
+  const QImage full = ScreenshotImageLoader::fullResolutionImage(file);
+  ASSERT_EQ(full.size(), QSize(40, 80));
+  // Turned a quarter clockwise: the stored left half (red) is now on top.
+  EXPECT_TRUE(isRed(full.pixel(20, 10)));
+  EXPECT_TRUE(isBlue(full.pixel(20, 70)));
+
+  const QImage thumbnail = ScreenshotImageLoader::downsampledImage(file, 20);
+  ASSERT_EQ(thumbnail.size(), QSize(10, 20));
+  EXPECT_TRUE(isRed(thumbnail.pixel(5, 2)));
+  EXPECT_TRUE(isBlue(thumbnail.pixel(5, 17)));
+}
+
+TEST(ScreenshotImageLoader, UnreadableFilesGiveNothing) {
+  const QUrl missing = QUrl::fromLocalFile(folder() + QStringLiteral("/missing.png"));
+  const QUrl text = writeBytes(QStringLiteral("notes.png"), "just some text, not an image");
+  // A PNG cut off after its signature has no header to read a size from.
+  const QUrl truncated = writeBytes(QStringLiteral("truncated.png"), encoded(halves(10, 10), "PNG").left(8));
+  for (const QUrl &file : {missing, text, truncated, QUrl(QStringLiteral("https://example.com/a.png"))}) {
+    SCOPED_TRACE(file.toString().toStdString());
+    EXPECT_FALSE(ScreenshotImageLoader::imageSize(file).has_value());
+    EXPECT_TRUE(ScreenshotImageLoader::fullResolutionImage(file).isNull());
+    EXPECT_TRUE(ScreenshotImageLoader::downsampledImage(file, 100).isNull());
+  }
+}
+
+struct MaxPixelCase {
+  const char *name;
+  double requested;
+  int side;
+};
+
+class ThumbnailSide : public testing::TestWithParam<MaxPixelCase> {};
+
+TEST_P(ThumbnailSide, IsTheCeilingAndAtLeastOne) {
+  EXPECT_EQ(ScreenshotImageLoader::thumbnailMaxPixelSize(GetParam().requested), GetParam().side);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ThumbnailSide,
+                         testing::Values(MaxPixelCase{"below_one", 0.4, 1}, MaxPixelCase{"zero", 0, 1},
+                                         MaxPixelCase{"negative", -5, 1}, MaxPixelCase{"fraction", 519.2, 520},
+                                         MaxPixelCase{"whole", 256, 256},
+                                         MaxPixelCase{"not_a_number", std::numeric_limits<double>::quiet_NaN(), 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ScreenshotImageLoader, ThumbnailOfOnePixelForTinyRequests) {
+  const QUrl file = writeBytes(QStringLiteral("tiny-request.png"), encoded(halves(50, 10), "PNG"));
+  const QImage thumbnail = ScreenshotImageLoader::downsampledImage(file, 0.4);
+  EXPECT_EQ(thumbnail.size(), QSize(1, 1));
+}
+
+TEST(ScreenshotImageLoader, ReadsHeicThroughLibheif) {
+  const auto bytes = ScreenshotImageLoaderHeif::encode(halves(97, 41), 90);
+  ASSERT_TRUE(bytes.has_value());
+  const QUrl file = writeBytes(QStringLiteral("capture.heic"), *bytes);
+  EXPECT_EQ(ScreenshotImageLoader::imageSize(file), QSize(97, 41));
+  const QImage full = ScreenshotImageLoader::fullResolutionImage(file);
+  ASSERT_EQ(full.size(), QSize(97, 41));
+  EXPECT_TRUE(isRed(full.pixel(10, 20)));
+  EXPECT_TRUE(isBlue(full.pixel(90, 20)));
+  const QImage thumbnail = ScreenshotImageLoader::downsampledImage(file, 48.5);
+  EXPECT_EQ(thumbnail.width(), 49);
+  EXPECT_NEAR(thumbnail.height(), 20.7, 1.0);
+}
+
+TEST(ScreenshotImageLoader, HeicRotationIsApplied) {
+  // 64 x 32 stored, with a container rotation of a quarter turn clockwise.
+  const QUrl file = QUrl::fromLocalFile(testsupport::dataPath(QStringLiteral("capture/rotated-quarter.heic")));
+  EXPECT_EQ(ScreenshotImageLoader::imageSize(file), QSize(32, 64));
+  const QImage full = ScreenshotImageLoader::fullResolutionImage(file);
+  ASSERT_EQ(full.size(), QSize(32, 64));
+  EXPECT_TRUE(isRed(full.pixel(16, 8)));
+  EXPECT_TRUE(isBlue(full.pixel(16, 56)));
+}
