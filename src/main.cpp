@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/GlimmoraApp.h"
+#include "app/IntentsAdaptor.h"
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[]) {
   AppPaths::sweepTemporaryDirectory();
 
   GlimmoraApp glimmora;
+  if (QObject *busObject = instance.busObject()) new IntentsAdaptor(busObject);
   QObject::connect(&instance, &SingleInstance::reopenRequested, &glimmora,
                    [&glimmora] { glimmora.delegate().applicationShouldHandleReopen(false); });
   QObject::connect(&instance, &SingleInstance::openFilesRequested, &glimmora,

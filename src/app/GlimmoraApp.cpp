@@ -60,6 +60,14 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     if (shouldTerminate && terminate) terminate();
   };
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, &GlimmoraApp::requestQuit);
+  // The coordinator sits below the shelf: it reaches the shelf through these.
+  auto &captureServices = CaptureCoordinator::shared().services;
+  captureServices.placeShelf = [](std::optional<quint32> displayID) {
+    CaptureShelfPresenter::shared().targetDisplayID = displayID;
+    CaptureShelfPresenter::shared().applyPlacement();
+  };
+  captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
+  captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });

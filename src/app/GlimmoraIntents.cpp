@@ -1,0 +1,111 @@
+#include "GlimmoraIntents.h"
+
+#include "capture/CaptureCoordinator.h"
+#include "recording/ScreenRecordingManager.h"
+
+#include <QCoreApplication>
+
+QString message(GlimmoraIntentError error) {
+  switch (error) {
+  case GlimmoraIntentError::captureCancelled:
+    return QCoreApplication::translate("GlimmoraIntentError", "The screenshot was cancelled before it could be captured.");
+  case GlimmoraIntentError::noTextRecognized:
+    return QCoreApplication::translate("GlimmoraIntentError", "No text was recognized in the captured area.");
+  case GlimmoraIntentError::recordingAlreadyActive:
+    return QCoreApplication::translate("GlimmoraIntentError", "Glimmora is already recording.");
+  case GlimmoraIntentError::noActiveRecording:
+    return QCoreApplication::translate("GlimmoraIntentError", "Glimmora isn't currently recording.");
+  case GlimmoraIntentError::noDisplayAvailable:
+    return QCoreApplication::translate("GlimmoraIntentError", "No display was available to record.");
+  }
+  return {};
+}
+
+QString dbusErrorName(GlimmoraIntentError error) {
+  switch (error) {
+  case GlimmoraIntentError::captureCancelled: return QStringLiteral("app.glimmora.Error.CaptureCancelled");
+  case GlimmoraIntentError::noTextRecognized: return QStringLiteral("app.glimmora.Error.NoTextRecognized");
+  case GlimmoraIntentError::recordingAlreadyActive: return QStringLiteral("app.glimmora.Error.RecordingAlreadyActive");
+  case GlimmoraIntentError::noActiveRecording: return QStringLiteral("app.glimmora.Error.NoActiveRecording");
+  case GlimmoraIntentError::noDisplayAvailable: return QStringLiteral("app.glimmora.Error.NoDisplayAvailable");
+  }
+  return {};
+}
+
+namespace GlimmoraIntents {
+
+namespace {
+
+std::function<void(std::optional<QUrl>)> fileResult(std::function<void(Result<QUrl>)> done) {
+  return [done = std::move(done)](std::optional<QUrl> url) {
+    if (url)
+      done(*url);
+    else
+      done(GlimmoraIntentError::captureCancelled);
+  };
+}
+
+}  // namespace
+
+void takeFullScreenScreenshot(std::function<void(Result<QUrl>)> done) {
+  CaptureCoordinator::shared().performCaptureFullscreen(fileResult(std::move(done)));
+}
+
+void takeWindowScreenshot(std::function<void(Result<QUrl>)> done) {
+  CaptureCoordinator::shared().performCaptureWindow(fileResult(std::move(done)));
+}
+
+void takeAreaScreenshot(std::function<void(Result<QUrl>)> done) {
+  CaptureCoordinator::shared().performCaptureArea(fileResult(std::move(done)));
+}
+
+void captureText(std::function<void(Result<QString>)> done) {
+  CaptureCoordinator::shared().performCaptureText([done = std::move(done)](const CaptureTextOutcome &outcome) {
+    switch (outcome.kind) {
+    case CaptureTextOutcome::Kind::copied: return done(outcome.text);
+    case CaptureTextOutcome::Kind::cancelled: return done(GlimmoraIntentError::captureCancelled);
+    case CaptureTextOutcome::Kind::noTextFound: return done(GlimmoraIntentError::noTextRecognized);
+    }
+  });
+}
+
+RecordingServices &recordingServices() {
+  static RecordingServices services = [] {
+    RecordingServices made;
+    made.isIdle = [] { return ScreenRecordingManager::shared().state() == ScreenRecordingState::idle; };
+    made.activeDisplayID = [] { return CaptureCoordinator::shared().services.activeDisplayID(false); };
+    made.recordableDisplays = [] { return std::optional<QList<quint32>>(); };
+    made.recordFullscreen = [](quint32 displayID) { CaptureCoordinator::shared().recordFullscreen(displayID); };
+    made.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
+    return made;
+  }();
+  return services;
+}
+
+std::optional<GlimmoraIntentError> startScreenRecording() {
+  RecordingServices &services = recordingServices();
+  if (!services.isIdle()) return GlimmoraIntentError::recordingAlreadyActive;
+  const std::optional<quint32> chosen = services.activeDisplayID();
+  const std::optional<QList<quint32>> displays = services.recordableDisplays();
+  if (!displays || displays->isEmpty()) return GlimmoraIntentError::noDisplayAvailable;
+  const quint32 display = chosen && displays->contains(*chosen) ? *chosen : displays->first();
+  services.recordFullscreen(display);
+  return std::nullopt;
+}
+
+std::optional<GlimmoraIntentError> stopScreenRecording() {
+  RecordingServices &services = recordingServices();
+  if (services.isIdle()) return GlimmoraIntentError::noActiveRecording;
+  services.stopRecording();
+  return std::nullopt;
+}
+
+std::optional<GlimmoraIntentError> toggleScreenRecording() {
+  if (!recordingServices().isIdle()) {
+    recordingServices().stopRecording();
+    return std::nullopt;
+  }
+  return startScreenRecording();
+}
+
+}  // namespace GlimmoraIntents

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// The failures an intent reports.
+enum class GlimmoraIntentError { captureCancelled, noTextRecognized, recordingAlreadyActive, noActiveRecording, noDisplayAvailable };
+
+[[nodiscard]] QString message(GlimmoraIntentError error);
+// "app.glimmora.Error." and the case name with its first letter upper-case.
+[[nodiscard]] QString dbusErrorName(GlimmoraIntentError error);
+
+// The actions offered to other programs (over D-Bus): screenshots, a text
+// capture and the screen recording. They run the same entries as the hot keys.
+namespace GlimmoraIntents {
+
+template <typename T>
+using Result = std::variant<T, GlimmoraIntentError>;
+
+// The stored capture's file, or captureCancelled.
+void takeFullScreenScreenshot(std::function<void(Result<QUrl>)> done);
+void takeWindowScreenshot(std::function<void(Result<QUrl>)> done);
+void takeAreaScreenshot(std::function<void(Result<QUrl>)> done);
+// The recognised text, or captureCancelled / noTextRecognized.
+void captureText(std::function<void(Result<QString>)> done);
+
+// What the recording intents need; the defaults are the shared objects.
+struct RecordingServices {
+  std::function<bool()> isIdle;
+  std::function<std::optional<quint32>()> activeDisplayID;
+  // The displays that can be recorded; none when they cannot be listed.
+  std::function<std::optional<QList<quint32>>()> recordableDisplays;
+  std::function<void(quint32 displayID)> recordFullscreen;
+  std::function<void()> stopRecording;
+};
+RecordingServices &recordingServices();
+
+[[nodiscard]] std::optional<GlimmoraIntentError> startScreenRecording();
+[[nodiscard]] std::optional<GlimmoraIntentError> stopScreenRecording();
+[[nodiscard]] std::optional<GlimmoraIntentError> toggleScreenRecording();
+
+}  // namespace GlimmoraIntents

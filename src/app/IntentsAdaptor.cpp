@@ -1,0 +1,65 @@
+#include "IntentsAdaptor.h"
+
+#include "app/GlimmoraIntents.h"
+
+#include <QDBusConnection>
+
+namespace {
+
+template <typename T>
+void reply(const QDBusMessage &request, const GlimmoraIntents::Result<T> &result) {
+  QDBusMessage answer;
+  if (const auto *error = std::get_if<GlimmoraIntentError>(&result))
+    answer = request.createErrorReply(dbusErrorName(*error), message(*error));
+  else if constexpr (std::is_same_v<T, QUrl>)
+    answer = request.createReply(std::get<QUrl>(result).toLocalFile());
+  else
+    answer = request.createReply(std::get<T>(result));
+  QDBusConnection::sessionBus().send(answer);
+}
+
+void replyNow(const QDBusMessage &request, std::optional<GlimmoraIntentError> error) {
+  request.setDelayedReply(true);
+  QDBusConnection::sessionBus().send(error ? request.createErrorReply(dbusErrorName(*error), message(*error))
+                                           : request.createReply());
+}
+
+}  // namespace
+
+IntentsAdaptor::IntentsAdaptor(QObject *busObject) : QDBusAbstractAdaptor(busObject) {}
+
+QString IntentsAdaptor::TakeFullScreenScreenshot(const QDBusMessage &message) {
+  message.setDelayedReply(true);
+  GlimmoraIntents::takeFullScreenScreenshot([message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  return {};
+}
+
+QString IntentsAdaptor::TakeWindowScreenshot(const QDBusMessage &message) {
+  message.setDelayedReply(true);
+  GlimmoraIntents::takeWindowScreenshot([message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  return {};
+}
+
+QString IntentsAdaptor::TakeAreaScreenshot(const QDBusMessage &message) {
+  message.setDelayedReply(true);
+  GlimmoraIntents::takeAreaScreenshot([message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  return {};
+}
+
+QString IntentsAdaptor::CaptureText(const QDBusMessage &message) {
+  message.setDelayedReply(true);
+  GlimmoraIntents::captureText([message](const GlimmoraIntents::Result<QString> &result) { reply(message, result); });
+  return {};
+}
+
+void IntentsAdaptor::StartScreenRecording(const QDBusMessage &message) {
+  replyNow(message, GlimmoraIntents::startScreenRecording());
+}
+
+void IntentsAdaptor::StopScreenRecording(const QDBusMessage &message) {
+  replyNow(message, GlimmoraIntents::stopScreenRecording());
+}
+
+void IntentsAdaptor::ToggleScreenRecording(const QDBusMessage &message) {
+  replyNow(message, GlimmoraIntents::toggleScreenRecording());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
+
+// The application's intents on the session bus: interface
+// "app.glimmora.Intents" of the application object. Interactive methods answer
+// later (a delayed reply), so the event loop never waits for the user.
+class IntentsAdaptor final : public QDBusAbstractAdaptor {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "app.glimmora.Intents")
+public:
+  explicit IntentsAdaptor(QObject *busObject);
+
+public Q_SLOTS:
+  QString TakeFullScreenScreenshot(const QDBusMessage &message);
+  QString TakeWindowScreenshot(const QDBusMessage &message);
+  QString TakeAreaScreenshot(const QDBusMessage &message);
+  QString CaptureText(const QDBusMessage &message);
+  void StartScreenRecording(const QDBusMessage &message);
+  void StopScreenRecording(const QDBusMessage &message);
+  void ToggleScreenRecording(const QDBusMessage &message);
+};

@@ -1,0 +1,164 @@
+#include "app/GlimmoraIntents.h"
+
+#include "app/IntentsAdaptor.h"
+#include "capture/CaptureCoordinator.h"
+#include "platform/SingleInstance.h"
+#include "support/TestEnvironment.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// Scripts what the coordinator's capture tool and recogniser answer.
+struct ScriptedCaptures {
+  std::optional<QString> toolFile;
+  QString recognized;
+  int answerAfterMs = 0;
+  CaptureCoordinator::Services saved = CaptureCoordinator::shared().services;
+
+  ScriptedCaptures() {
+    auto &s = CaptureCoordinator::shared().services;
+    auto tool = [this](CaptureCoordinator::FileCompletion done) {
+      const std::optional<QString> file = toolFile;
+      QTimer::singleShot(answerAfterMs, [done, file] { done(file); });
+    };
+    s.captureArea = [tool](bool, int, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
+    s.captureWindow = s.captureArea;
+    s.captureFullscreen = [tool](std::optional<quint32>, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
+    s.countdown = [](int, std::optional<quint32>, std::function<void(bool)> done) { done(true); };
+    s.recognizeText = [this](const QString &) {
+      const QString text = recognized;
+      return QtConcurrent::run([text] { return text; });
+    };
+    s.importScreenshot = [](const QUrl &file, const std::optional<CaptureSource> &, const std::optional<QString> &) {
+      return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored"));
+    };
+    s.setClipboardText = [](const QString &) {};
+    s.playCaptureSound = [] {};
+    s.beep = [] {};
+  }
+  ~ScriptedCaptures() { CaptureCoordinator::shared().services = saved; }
+};
+
+template <typename T>
+GlimmoraIntents::Result<T> wait(void (*intent)(std::function<void(GlimmoraIntents::Result<T>)>)) {
+  std::optional<GlimmoraIntents::Result<T>> result;
+  intent([&](GlimmoraIntents::Result<T> value) { result = value; });
+  EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+  return result.value_or(GlimmoraIntents::Result<T>(GlimmoraIntentError::noDisplayAvailable));
+}
+
+struct ScriptedRecording {
+  bool idle = true;
+  std::optional<quint32> active;
+  std::optional<QList<quint32>> displays = QList<quint32>{11, 12};
+  QList<quint32> started;
+  int stops = 0;
+  GlimmoraIntents::RecordingServices saved = GlimmoraIntents::recordingServices();
+
+  ScriptedRecording() {
+    auto &r = GlimmoraIntents::recordingServices();
+    r.isIdle = [this] { return idle; };
+    r.activeDisplayID = [this] { return active; };
+    r.recordableDisplays = [this] { return displays; };
+    r.recordFullscreen = [this](quint32 id) { started << id; };
+    r.stopRecording = [this] { ++stops; };
+  }
+  ~ScriptedRecording() { GlimmoraIntents::recordingServices() = saved; }
+};
+
+}  // namespace
+
+TEST(GlimmoraIntentError, MessagesAndBusNames) {
+  EXPECT_EQ(message(GlimmoraIntentError::captureCancelled), QStringLiteral("The screenshot was cancelled before it could be captured."));
+  EXPECT_EQ(message(GlimmoraIntentError::noTextRecognized), QStringLiteral("No text was recognized in the captured area."));
+  EXPECT_EQ(message(GlimmoraIntentError::recordingAlreadyActive), QStringLiteral("Glimmora is already recording."));
+  EXPECT_EQ(message(GlimmoraIntentError::noActiveRecording), QStringLiteral("Glimmora isn't currently recording."));
+  EXPECT_EQ(message(GlimmoraIntentError::noDisplayAvailable), QStringLiteral("No display was available to record."));
+  EXPECT_EQ(dbusErrorName(GlimmoraIntentError::noActiveRecording), QStringLiteral("app.glimmora.Error.NoActiveRecording"));
+}
+
+TEST(GlimmoraIntents, ScreenshotsReturnTheStoredFileOrCancelled) {
+  ScriptedCaptures scripted;
+  const auto cancelled = wait<QUrl>(&GlimmoraIntents::takeAreaScreenshot);
+  EXPECT_EQ(std::get<GlimmoraIntentError>(cancelled), GlimmoraIntentError::captureCancelled);
+  scripted.toolFile = QStringLiteral("/tmp/shot.png");
+  const auto taken = wait<QUrl>(&GlimmoraIntents::takeWindowScreenshot);
+  EXPECT_EQ(std::get<QUrl>(taken), QUrl::fromLocalFile(QStringLiteral("/tmp/shot.png.stored")));
+}
+
+TEST(GlimmoraIntents, TextCaptureOutcomes) {
+  ScriptedCaptures scripted;
+  EXPECT_EQ(std::get<GlimmoraIntentError>(wait<QString>(&GlimmoraIntents::captureText)), GlimmoraIntentError::captureCancelled);
+  scripted.toolFile = testsupport::sandboxHome() + QStringLiteral("/text.png");
+  scripted.recognized = QStringLiteral("  \n");
+  EXPECT_EQ(std::get<GlimmoraIntentError>(wait<QString>(&GlimmoraIntents::captureText)), GlimmoraIntentError::noTextRecognized);
+  scripted.recognized = QStringLiteral("Hello there");
+  EXPECT_EQ(std::get<QString>(wait<QString>(&GlimmoraIntents::captureText)), QStringLiteral("Hello there"));
+}
+
+TEST(GlimmoraIntents, RecordingStartStopAndToggle) {
+  ScriptedRecording r;
+  r.active = 12;
+  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(), GlimmoraIntentError::noActiveRecording);
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(), std::nullopt);
+  EXPECT_EQ(r.started, QList<quint32>{12});
+  r.active = 99;  // not recordable: the first display stands in
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(), std::nullopt);
+  EXPECT_EQ(r.started, (QList<quint32>{12, 11}));
+
+  r.idle = false;
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(), GlimmoraIntentError::recordingAlreadyActive);
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(), std::nullopt);
+  EXPECT_EQ(r.stops, 2);
+  EXPECT_EQ(r.started.size(), 2);
+}
+
+TEST(GlimmoraIntents, NoDisplayToRecord) {
+  ScriptedRecording r;
+  r.displays = std::nullopt;
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(), GlimmoraIntentError::noDisplayAvailable);
+  r.displays = QList<quint32>{};
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(), GlimmoraIntentError::noDisplayAvailable);
+  EXPECT_TRUE(r.started.isEmpty());
+}
+
+TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
+  if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  ScriptedCaptures scripted;
+  scripted.answerAfterMs = 300;
+  const QString service = QStringLiteral("app.glimmora.Test.intents%1").arg(::getpid());
+  SingleInstance instance(service);
+  ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
+  new IntentsAdaptor(instance.busObject());
+
+  auto call = [&](const QString &method) {
+    QProcess process;
+    process.start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                QStringLiteral("--reply-timeout=10000"), QStringLiteral("--dest=") + service,
+                                                SingleInstance::kObjectPath, QStringLiteral("app.glimmora.Intents.") + method});
+    // The event loop keeps running while the capture is pending.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000));
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+  };
+
+  const QString cancelled = call(QStringLiteral("TakeAreaScreenshot"));
+  EXPECT_TRUE(cancelled.contains(QLatin1String("app.glimmora.Error.CaptureCancelled"))) << cancelled.toStdString();
+  EXPECT_TRUE(cancelled.contains(QLatin1String("The screenshot was cancelled before it could be captured.")));
+
+  scripted.toolFile = QStringLiteral("/tmp/area.png");
+  const QString taken = call(QStringLiteral("TakeAreaScreenshot"));
+  EXPECT_TRUE(taken.contains(QLatin1String("string \"/tmp/area.png.stored\""))) << taken.toStdString();
+
+  ScriptedRecording recording;
+  const QString stop = call(QStringLiteral("StopScreenRecording"));
+  EXPECT_TRUE(stop.contains(QLatin1String("app.glimmora.Error.NoActiveRecording"))) << stop.toStdString();
+}
