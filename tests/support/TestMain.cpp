@@ -26,6 +26,9 @@ std::string makeSandbox() {
   setenv("XDG_DATA_HOME", (pattern + "/data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
   setenv("TMPDIR", (pattern + "/tmp").c_str(), 1);
+  std::filesystem::create_directories(pattern + "/runtime");
+  std::filesystem::permissions(pattern + "/runtime", std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", (pattern + "/runtime").c_str(), 1);
   return pattern;
 }
 
