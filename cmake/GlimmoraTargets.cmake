@@ -50,6 +50,11 @@ function(glimmora_test folder)
   else()
     set(env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # The discovered tests' properties pass through three rounds of list
+  # expansion (here, the generated include file, the generated test script);
+  # each eats one level of escaping, and an unescaped label list would be split
+  # into stray property names, losing the environment and the timeout.
+  string(REPLACE ";" [=[\\\\\\\;]=] labels "${labels}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
