@@ -8,6 +8,9 @@ using namespace ActiveDisplayResolver;
 
 namespace {
 
+// Table rows print by their name.
+using ::PrintTo;
+
 // Two side-by-side 1920 x 1080 displays, and two stacked vertically, in Qt's
 // y-down space.
 const QList<QRectF> kSideBySide{QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1920, 1080)};
