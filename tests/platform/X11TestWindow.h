@@ -142,6 +142,14 @@ public:
     return testsupport::waitUntil([this] { return WindowList::activeWindow() == m_id; });
   }
 
+  // Asks for the window to go on top without taking the focus.
+  void raise() {
+    const quint32 above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_x.get(), m_id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    m_x.sync();
+    settle();
+  }
+
   // Asks the window manager to minimise the window (ICCCM IconicState).
   void minimise() {
     sendToRoot(m_x.atom("WM_CHANGE_STATE"), {3, 0, 0, 0, 0});
