@@ -1,6 +1,7 @@
 #include "ScreenshotManager.h"
 
 #include "capture/NotchBarTrimmer.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
 #include "platform/Displays.h"
 #include "platform/Log.h"
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr int kMaxNameCounter = 10000;
+// Time for the server to take hidden windows off the screen and for the
+// windows beneath to repaint before the tool takes its picture.
+constexpr int kHiddenWindowsSettleMs = 100;
 
 QStringList interactiveArguments(const QString &mode, ScreenshotManager::Shadow shadow, int delaySeconds) {
   QStringList arguments{mode};
@@ -33,12 +37,13 @@ QStringList interactiveArguments(const QString &mode, ScreenshotManager::Shadow 
 }  // namespace
 
 ScreenshotManager &ScreenshotManager::shared() {
-  static ScreenshotManager *instance = new ScreenshotManager(UserDefaults::standard());
+  static ScreenshotManager *instance =
+      new ScreenshotManager(UserDefaults::standard(), &PreviewWindowCaptureExclusion::shared());
   return *instance;
 }
 
-ScreenshotManager::ScreenshotManager(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_toolPath(defaultToolPath()) {}
+ScreenshotManager::ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_exclusion(exclusion), m_toolPath(defaultToolPath()) {}
 
 ScreenshotManager::~ScreenshotManager() = default;
 
@@ -142,14 +147,19 @@ void ScreenshotManager::runScreencapture(const QStringList &arguments,
                                         });
   m_pathsInUse.insert(path);
 
+  using HiddenWindows = PreviewWindowCaptureExclusion::HiddenWindows;
+  const auto hidden =
+      std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture() : HiddenWindows());
+
   auto *process = new QProcess(this);
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->setStandardOutputFile(QProcess::nullDevice());
   // Exactly one of the two signals ends a run: a process that never started
   // reports only the error.
   const auto finish = std::make_shared<std::function<void(std::optional<QString>)>>(
-      [this, process, path, done](std::optional<QString> result) {
+      [this, process, path, hidden, done](std::optional<QString> result) {
         m_pathsInUse.remove(path);
+        hidden->restore();
         process->deleteLater();
         done(std::move(result));
       });
@@ -163,7 +173,9 @@ void ScreenshotManager::runScreencapture(const QStringList &arguments,
     const bool written = status == QProcess::NormalExit && exitCode == 0 && QFileInfo(path).isFile();
     std::exchange(*finish, nullptr)(written ? std::optional(path) : std::nullopt);
   });
-  process->start(m_toolPath, arguments + commonTail(path));
+  const QStringList toolArguments = arguments + commonTail(path);
+  QTimer::singleShot(hidden->isEmpty() ? 0 : kHiddenWindowsSettleMs, process,
+                     [process, program = m_toolPath, toolArguments] { process->start(program, toolArguments); });
 }
 
 void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID) {

@@ -12,13 +12,15 @@
 #include <functional>
 #include <optional>
 
+class PreviewWindowCaptureExclusion;
 class UserDefaults;
 
 // Takes the pixels of every still capture by running the screen-capture tool
 // (glimmora-screencapture) as a child process that writes a PNG into the
 // application's private temporary folder. Knows nothing of history, shelf or
-// sound. GUI thread only; the event loop keeps running while the tool waits
-// for the user.
+// sound. The application's own windows that must stay out of captures are
+// hidden while the tool runs. GUI thread only; the event loop keeps running
+// while the tool waits for the user.
 class ScreenshotManager final : public QObject {
   Q_OBJECT
 public:
@@ -32,8 +34,10 @@ public:
 
   static ScreenshotManager &shared();
 
-  // `defaults` is read for "trimFullscreenMenuBar".
-  explicit ScreenshotManager(UserDefaults &defaults, QObject *parent = nullptr);
+  // `defaults` is read for "trimFullscreenMenuBar"; the windows of
+  // `exclusion` (none: no windows) are hidden around each run of the tool.
+  explicit ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion = nullptr,
+                             QObject *parent = nullptr);
   ~ScreenshotManager() override;
 
   // The tool to run; by default the one beside the application, else on PATH.
@@ -79,6 +83,7 @@ private:
   [[nodiscard]] QString directory() const;
 
   UserDefaults &m_defaults;
+  PreviewWindowCaptureExclusion *m_exclusion = nullptr;
   QString m_toolPath;
   QString m_directory;
   NotchBarTrimmer::MetricsLookup m_screenMetrics = NotchBarTrimmer::platformMetrics;

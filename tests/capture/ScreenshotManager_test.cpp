@@ -1,5 +1,7 @@
 #include "capture/ScreenshotManager.h"
 
+#include "capture/PreviewWindowCaptureExclusion.h"
+
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -9,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +80,7 @@ protected:
   QString copiesPicture() const { return QStringLiteral("cp '%1' \"$out\"").arg(picture); }
 
   UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("manager-defaults.json"))};
-  ScreenshotManager manager{defaults};
+  ScreenshotManager manager{defaults, nullptr};
   QString folder = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("captures"));
   QString picture;
 };
@@ -233,6 +236,37 @@ TEST_F(ScreenshotManagerTest, TwoCapturesInTheSameSecondGetTheirOwnFiles) {
   EXPECT_NE(files[0], files[1]);
   EXPECT_NE(files[1], files[2]);
   EXPECT_NE(files[0], files[2]);
+}
+
+TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {
+  PreviewWindowCaptureExclusion exclusion(defaults);
+  ScreenshotManager hiding(defaults, &exclusion);
+  hiding.setDirectory(folder);
+  FakeTool tool(QStringLiteral("hiding"), QStringLiteral("sleep 0.5; ") + copiesPicture());
+  hiding.setToolPath(tool.path());
+  QWindow shelf;
+  shelf.show();
+  exclusion.registerWindow(&shelf);
+
+  bool visibleAtCompletion = false;
+  bool completed = false;
+  hiding.captureWindow(Shadow::omit, 0, [&](std::optional<QUrl>) {
+    visibleAtCompletion = shelf.isVisible();
+    completed = true;
+  });
+  EXPECT_FALSE(shelf.isVisible());
+  // The tool starts only once the window is off the screen.
+  EXPECT_TRUE(tool.arguments().isEmpty());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return completed; }, 10000));
+  EXPECT_TRUE(visibleAtCompletion);
+
+  // With the setting on, nothing is hidden.
+  defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
+  exclusion.refreshRegisteredWindows();
+  completed = false;
+  hiding.captureWindow(Shadow::omit, 0, [&](std::optional<QUrl>) { completed = true; });
+  EXPECT_TRUE(shelf.isVisible());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return completed; }, 10000));
 }
 
 class ScreenshotManagerTrim : public ScreenshotManagerTest {

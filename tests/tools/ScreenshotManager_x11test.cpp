@@ -3,6 +3,7 @@
 
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/NotchBarTrimmer.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotManager.h"
 #include "platform/Displays.h"
 #include "platform/ScreenGrabberX11.h"
@@ -11,7 +12,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,57 @@ TEST_F(ScreenshotManagerX11, AnAreaSelectionComesBackAsAFileAndEscapeAsNothing) 
   ASSERT_TRUE(x11test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
   ASSERT_TRUE(finished());
   EXPECT_FALSE(result.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// A window of this application, painted a known colour at a known place.
+class OwnPanel : public QWidget {
+public:
+  OwnPanel() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setGeometry(600, 400, 300, 200);
+  }
+};
+
+QImage capturedDisplay(ScreenshotManager &manager) {
+  std::optional<std::optional<QUrl>> outcome;
+  manager.captureFullscreen(std::nullopt, [&](std::optional<QUrl> file) { outcome = file; });
+  if (!testsupport::waitUntil([&] { return outcome.has_value(); }, 15000) || !outcome->has_value()) return {};
+  return QImage((*outcome)->toLocalFile()).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(ScreenshotManagerExclusionX11, TheApplicationsOwnWindowsStayOutOfTheCaptureUnlessAllowed) {
+  UserDefaults defaults(QDir(testsupport::sandboxHome()).filePath(QStringLiteral("exclusion-x11.json")));
+  PreviewWindowCaptureExclusion exclusion(defaults);
+  ScreenshotManager manager(defaults, &exclusion);
+  manager.setToolPath(tooltest::toolPath());
+  manager.setDirectory(tooltest::freshFolder(QStringLiteral("exclusion-x11")));
+  OwnPanel panel;
+  panel.show();
+  exclusion.registerWindow(&panel);
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return ScreenGrabberX11::create()->grab(QRect(700, 500, 1, 1)).value_or(QImage()).pixel(0, 0) == qRgb(255, 0, 255);
+  }));
+
+  const QImage without = capturedDisplay(manager);
+  ASSERT_FALSE(without.isNull());
+  EXPECT_NE(without.pixel(700, 500), qRgb(255, 0, 255));
+  EXPECT_TRUE(panel.isVisible());
+
+  defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
+  exclusion.refreshRegisteredWindows();
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return ScreenGrabberX11::create()->grab(QRect(700, 500, 1, 1)).value_or(QImage()).pixel(0, 0) == qRgb(255, 0, 255);
+  }));
+  const QImage with = capturedDisplay(manager);
+  ASSERT_FALSE(with.isNull());
+  EXPECT_EQ(with.pixel(700, 500), qRgb(255, 0, 255));
 }
 
 }  // namespace
