@@ -6,21 +6,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace {
-
-struct FreeReply {
-  void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 std::optional<std::pair<int, int>> randrVersion(xcb_connection_t *connection) {
   const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_randr_id);
   if (!extension || !extension->present) return std::nullopt;
-  Reply<xcb_randr_query_version_reply_t> version(
+  XcbReply<xcb_randr_query_version_reply_t> version(
       xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
   if (!version) return std::nullopt;
   return std::pair<int, int>(int(version->major_version), int(version->minor_version));
@@ -28,7 +20,7 @@ std::optional<std::pair<int, int>> randrVersion(xcb_connection_t *connection) {
 
 QList<DisplayInfo> monitors(XcbConnection &x) {
   QList<DisplayInfo> displays;
-  Reply<xcb_randr_get_monitors_reply_t> reply(
+  XcbReply<xcb_randr_get_monitors_reply_t> reply(
       xcb_randr_get_monitors_reply(x.get(), xcb_randr_get_monitors(x.get(), x.root(), 1), nullptr));
   if (!reply) return displays;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
@@ -43,18 +35,18 @@ QList<DisplayInfo> monitors(XcbConnection &x) {
 QList<DisplayInfo> outputs(XcbConnection &x) {
   QList<DisplayInfo> displays;
   xcb_connection_t *c = x.get();
-  Reply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
+  XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
       c, xcb_randr_get_screen_resources_current(c, x.root()), nullptr));
   if (!resources) return displays;
-  Reply<xcb_randr_get_output_primary_reply_t> primary(
+  XcbReply<xcb_randr_get_output_primary_reply_t> primary(
       xcb_randr_get_output_primary_reply(c, xcb_randr_get_output_primary(c, x.root()), nullptr));
   const xcb_randr_output_t *ids = xcb_randr_get_screen_resources_current_outputs(resources.get());
   const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
   for (int i = 0; i < count; ++i) {
-    Reply<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
+    XcbReply<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
         c, xcb_randr_get_output_info(c, ids[i], resources->config_timestamp), nullptr));
     if (!output || output->crtc == XCB_NONE) continue;
-    Reply<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
+    XcbReply<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
         c, xcb_randr_get_crtc_info(c, output->crtc, resources->config_timestamp), nullptr));
     if (!crtc || crtc->width == 0 || crtc->height == 0) continue;
     const QByteArray name(reinterpret_cast<const char *>(xcb_randr_get_output_info_name(output.get())),

@@ -7,18 +7,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-#include <cstdlib>
 #include <vector>
-
-namespace {
-
-struct FreeReply {
-  void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-}  // namespace
 
 struct InputMonitor::Private {
   std::unique_ptr<XcbConnection> x;
@@ -32,7 +21,7 @@ struct InputMonitor::Private {
     const xcb_setup_t *setup = xcb_get_setup(x->get());
     minKeycode = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    Reply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
+    XcbReply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
         x->get(), xcb_get_keyboard_mapping(x->get(), setup->min_keycode, quint8(count)), nullptr));
     keysyms.clear();
     if (!reply || reply->keysyms_per_keycode == 0) return;
@@ -58,7 +47,7 @@ bool InputMonitor::start() {
   const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_input_id);
   if (!extension || !extension->present) return false;
   // Announcing 2.2 is what makes the server send raw events during grabs.
-  Reply<xcb_input_xi_query_version_reply_t> version(
+  XcbReply<xcb_input_xi_query_version_reply_t> version(
       xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
   if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2))
     return false;
@@ -71,7 +60,7 @@ bool InputMonitor::start() {
   selection.header.mask_len = 1;
   selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
                    XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS;
-  Reply<xcb_generic_error_t> error(
+  XcbReply<xcb_generic_error_t> error(
       xcb_request_check(c, xcb_input_xi_select_events_checked(c, x->root(), 1, &selection.header)));
   if (error) return false;
 
@@ -101,7 +90,7 @@ void InputMonitor::readEvents() {
       stop();
       return;
     }
-    Reply<xcb_generic_event_t> event(xcb_poll_for_event(c));
+    XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(c));
     if (!event) return;
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC) continue;
     const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event.get());

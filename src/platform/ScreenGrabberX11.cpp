@@ -5,18 +5,11 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 namespace {
-
-struct FreeReply {
-  void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 constexpr quint32 kOpaque = 0xff000000u;
 
@@ -91,7 +84,7 @@ struct ScreenGrabberX11::Private {
       return false;
     }
     const xcb_shm_seg_t seg = xcb_generate_id(x.get());
-    Reply<xcb_generic_error_t> error(xcb_request_check(x.get(), xcb_shm_attach_checked(x.get(), seg, id, 0)));
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(x.get(), xcb_shm_attach_checked(x.get(), seg, id, 0)));
     // Once the server holds it (or has refused it), the segment needs no name:
     // it goes away with the last detach, also when this process dies.
     shmctl(id, IPC_RMID, nullptr);
@@ -108,9 +101,9 @@ struct ScreenGrabberX11::Private {
   std::optional<QImage> grabShared(QRect area) {
     const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
     if (!ensureSegment(bytes)) return std::nullopt;
-    Reply<xcb_generic_error_t> error;
+    XcbReply<xcb_generic_error_t> error;
     xcb_generic_error_t *rawError = nullptr;
-    Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+    XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         x.get(),
         xcb_shm_get_image(x.get(), x.root(), qint16(area.x()), qint16(area.y()), quint16(area.width()),
                           quint16(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
@@ -122,12 +115,12 @@ struct ScreenGrabberX11::Private {
 
   std::optional<QImage> grabPlain(QRect area) {
     xcb_generic_error_t *rawError = nullptr;
-    Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+    XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
         x.get(),
         xcb_get_image(x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), qint16(area.x()), qint16(area.y()),
                       quint16(area.width()), quint16(area.height()), ~0u),
         &rawError));
-    Reply<xcb_generic_error_t> error(rawError);
+    XcbReply<xcb_generic_error_t> error(rawError);
     if (!reply || error) return std::nullopt;
     const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
     if (size_t(xcb_get_image_data_length(reply.get())) < bytes) return std::nullopt;
