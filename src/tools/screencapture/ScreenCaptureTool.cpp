@@ -8,7 +8,6 @@
 #include "tools/screencapture/WindowSelectionOverlay.h"
 #include "tools/screencapture/WindowShadow.h"
 
-#include <QCoreApplication>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QTimer>
