@@ -1,0 +1,96 @@
+#include "PreviewWindowCaptureExclusion.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const QString kIncludeAppWindows = QStringLiteral("includeAppWindowsInCaptures");
+// QWindow and QWidget both expose their visibility under this property name;
+// going through it keeps this layer free of the widget library.
+const char *const kVisible = "visible";
+
+bool isVisible(const QObject *window) { return window->property(kVisible).toBool(); }
+
+}  // namespace
+
+PreviewWindowCaptureExclusion::HiddenWindows &
+PreviewWindowCaptureExclusion::HiddenWindows::operator=(HiddenWindows &&other) noexcept {
+  if (this != &other) {
+    restore();
+    m_windows = std::exchange(other.m_windows, {});
+  }
+  return *this;
+}
+
+void PreviewWindowCaptureExclusion::HiddenWindows::restore() {
+  for (const QPointer<QObject> &window : std::exchange(m_windows, {})) {
+    if (window) window->setProperty(kVisible, true);
+  }
+}
+
+PreviewWindowCaptureExclusion &PreviewWindowCaptureExclusion::shared() {
+  static PreviewWindowCaptureExclusion *instance = new PreviewWindowCaptureExclusion(UserDefaults::standard());
+  return *instance;
+}
+
+PreviewWindowCaptureExclusion::PreviewWindowCaptureExclusion(UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_defaults(defaults) {}
+
+PreviewWindowCaptureExclusion::~PreviewWindowCaptureExclusion() = default;
+
+PreviewWindowCaptureExclusion::SharingType PreviewWindowCaptureExclusion::sharingForSetting() const {
+  return m_defaults.boolValue(kIncludeAppWindows) ? SharingType::readOnly : SharingType::none;
+}
+
+void PreviewWindowCaptureExclusion::prune() {
+  m_entries.removeIf([](const Entry &entry) { return entry.window.isNull(); });
+}
+
+void PreviewWindowCaptureExclusion::registerWindow(QObject *window) {
+  if (!window || !(window->isWindowType() || window->isWidgetType())) return;
+  prune();
+  const SharingType sharing = sharingForSetting();
+  const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                  [window](const Entry &entry) { return entry.window == window; });
+  if (found != m_entries.end()) {
+    found->sharing = sharing;
+    return;
+  }
+  m_entries.append({window, sharing});
+}
+
+void PreviewWindowCaptureExclusion::refreshRegisteredWindows() {
+  prune();
+  for (Entry &entry : m_entries) entry.sharing = sharingForSetting();
+}
+
+std::optional<PreviewWindowCaptureExclusion::SharingType>
+PreviewWindowCaptureExclusion::sharingType(const QObject *window) const {
+  for (const Entry &entry : m_entries) {
+    if (entry.window && entry.window == window) return entry.sharing;
+  }
+  return std::nullopt;
+}
+
+QList<QObject *> PreviewWindowCaptureExclusion::registeredWindows() const {
+  QList<QObject *> windows;
+  for (const Entry &entry : m_entries) {
+    if (entry.window) windows.append(entry.window.data());
+  }
+  return windows;
+}
+
+PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hideForCapture() {
+  prune();
+  QList<QPointer<QObject>> hidden;
+  for (const Entry &entry : m_entries) {
+    if (entry.sharing != SharingType::none || !isVisible(entry.window)) continue;
+    entry.window->setProperty(kVisible, false);
+    hidden.append(entry.window);
+  }
+  return HiddenWindows(std::move(hidden));
+}

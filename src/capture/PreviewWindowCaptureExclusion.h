@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+#include <utility>
+
+class UserDefaults;
+
+// The registry of the application's own windows (panels, shelf, library,
+// recording bar, settings...) that stay out of still captures unless
+// "includeAppWindowsInCaptures" is on. X11 cannot leave one client's windows
+// out of another's grab, so windows whose sharing type is none are hidden
+// while the screen-capture tool runs and shown again afterwards. The table
+// holds windows weakly: a window that is destroyed simply leaves it.
+// GUI thread only.
+class PreviewWindowCaptureExclusion final : public QObject {
+  Q_OBJECT
+public:
+  enum class SharingType {
+    none,      // left out of captures
+    readOnly,  // may be captured
+  };
+
+  // The windows hidden for one capture; they come back when this goes.
+  class HiddenWindows {
+  public:
+    HiddenWindows() = default;
+    explicit HiddenWindows(QList<QPointer<QObject>> windows) : m_windows(std::move(windows)) {}
+    HiddenWindows(HiddenWindows &&other) noexcept : m_windows(std::exchange(other.m_windows, {})) {}
+    HiddenWindows &operator=(HiddenWindows &&other) noexcept;
+    HiddenWindows(const HiddenWindows &) = delete;
+    HiddenWindows &operator=(const HiddenWindows &) = delete;
+    ~HiddenWindows() { restore(); }
+
+    [[nodiscard]] bool isEmpty() const { return m_windows.isEmpty(); }
+    // Shows the windows again (those still alive); later calls do nothing.
+    void restore();
+
+  private:
+    QList<QPointer<QObject>> m_windows;
+  };
+
+  static PreviewWindowCaptureExclusion &shared();
+
+  explicit PreviewWindowCaptureExclusion(UserDefaults &defaults, QObject *parent = nullptr);
+  ~PreviewWindowCaptureExclusion() override;
+
+  // Adds a top-level window (a QWindow or a QWidget) once and gives it the
+  // sharing type the setting asks for now.
+  void registerWindow(QObject *window);
+  // Gives every registered window the sharing type the setting asks for now.
+  void refreshRegisteredWindows();
+
+  [[nodiscard]] std::optional<SharingType> sharingType(const QObject *window) const;
+  // The registered windows still alive, in the order they were registered.
+  [[nodiscard]] QList<QObject *> registeredWindows() const;
+
+  // Hides the visible registered windows whose sharing type is none.
+  [[nodiscard]] HiddenWindows hideForCapture();
+
+private:
+  struct Entry {
+    QPointer<QObject> window;
+    SharingType sharing = SharingType::none;
+  };
+
+  [[nodiscard]] SharingType sharingForSetting() const;
+  void prune();
+
+  UserDefaults &m_defaults;
+  QList<Entry> m_entries;
+};

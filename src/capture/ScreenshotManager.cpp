@@ -1,0 +1,199 @@
+#include "ScreenshotManager.h"
+
+#include "capture/NotchBarTrimmer.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppPaths.h"
+#include "platform/Displays.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+
+constexpr int kMaxNameCounter = 10000;
+// Time for the server to take hidden windows off the screen and for the
+// windows beneath to repaint before the tool takes its picture.
+constexpr int kHiddenWindowsSettleMs = 100;
+
+QStringList interactiveArguments(const QString &mode, ScreenshotManager::Shadow shadow, int delaySeconds) {
+  QStringList arguments{mode};
+  if (shadow == ScreenshotManager::Shadow::omit) arguments << QStringLiteral("-o");
+  if (delaySeconds >= 1) arguments << QStringLiteral("-T") << QString::number(delaySeconds);
+  return arguments;
+}
+
+}  // namespace
+
+ScreenshotManager &ScreenshotManager::shared() {
+  static ScreenshotManager *instance =
+      new ScreenshotManager(UserDefaults::standard(), &PreviewWindowCaptureExclusion::shared());
+  return *instance;
+}
+
+ScreenshotManager::ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_exclusion(exclusion), m_toolPath(defaultToolPath()) {}
+
+ScreenshotManager::~ScreenshotManager() = default;
+
+QStringList ScreenshotManager::fullscreenArguments(int displayNumber) {
+  return {QStringLiteral("-D"), QString::number(displayNumber)};
+}
+
+QStringList ScreenshotManager::windowArguments(Shadow shadow, int delaySeconds) {
+  return interactiveArguments(QStringLiteral("-w"), shadow, delaySeconds);
+}
+
+QStringList ScreenshotManager::areaArguments(Shadow shadow, int delaySeconds) {
+  return interactiveArguments(QStringLiteral("-i"), shadow, delaySeconds);
+}
+
+QStringList ScreenshotManager::commonTail(const QString &path) {
+  return {QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), path};
+}
+
+int ScreenshotManager::screencaptureDisplayIndex(std::optional<quint32> displayID, const QList<quint32> &displays) {
+  if (!displayID) return 1;
+  const qsizetype index = displays.indexOf(*displayID);
+  return index < 0 ? 1 : int(index) + 1;
+}
+
+QString ScreenshotManager::generateTempPath(const QString &directory, const QDateTime &now, const QString &extension,
+                                            const std::function<bool(const QString &)> &isTaken) {
+  const QDir folder(directory);
+  // The shared file-name stamp: ASCII digits whatever the locale.
+  const QString stem = QStringLiteral("Glimmora_") + now.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+  QString path = folder.filePath(stem + QLatin1Char('.') + extension);
+  for (int counter = 1; isTaken(path); ++counter) {
+    if (counter > kMaxNameCounter) {
+      return folder.filePath(QStringLiteral("Glimmora_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                             QLatin1Char('.') + extension);
+    }
+    path = folder.filePath(stem + QLatin1Char('-') + QString::number(counter) + QLatin1Char('.') + extension);
+  }
+  return path;
+}
+
+QString ScreenshotManager::defaultToolPath() {
+  const QString name = QString::fromLatin1(kToolName);
+  if (QCoreApplication::instance()) {
+    const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    if (beside.isFile() && beside.isExecutable()) return beside.filePath();
+  }
+  return QStandardPaths::findExecutable(name);
+}
+
+QString ScreenshotManager::directory() const {
+  return m_directory.isEmpty() ? AppPaths::temporaryDirectory() : m_directory;
+}
+
+void ScreenshotManager::captureFullscreen(std::optional<quint32> displayID, Completion done) {
+  QList<quint32> displays;
+  if (displayID) {
+    for (const DisplayInfo &display : Displays::list()) displays.append(display.id);
+  }
+  const QStringList arguments = fullscreenArguments(screencaptureDisplayIndex(displayID, displays));
+  runScreencapture(arguments, [this, displayID, done = std::move(done)](std::optional<QString> path) {
+    if (!path) {
+      done(std::nullopt);
+      return;
+    }
+    trimEmptyMenuBarIfNeeded(*path, displayID);
+    done(QUrl::fromLocalFile(*path));
+  });
+}
+
+void ScreenshotManager::captureWindow(Shadow shadow, int delaySeconds, Completion done) {
+  runScreencapture(windowArguments(shadow, delaySeconds), [done = std::move(done)](std::optional<QString> path) {
+    done(path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt);
+  });
+}
+
+void ScreenshotManager::captureArea(Shadow shadow, int delaySeconds, Completion done) {
+  runScreencapture(areaArguments(shadow, delaySeconds), [done = std::move(done)](std::optional<QString> path) {
+    done(path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt);
+  });
+}
+
+void ScreenshotManager::runScreencapture(const QStringList &arguments,
+                                         std::function<void(std::optional<QString>)> done) {
+  const auto fail = [this, done](const QString &reason) {
+    logLine(QStringLiteral("screencapture failed: ") + reason);
+    QTimer::singleShot(0, this, [done] { done(std::nullopt); });
+  };
+  const QString folder = directory();
+  if (folder.isEmpty()) {
+    fail(QStringLiteral("no private temporary folder"));
+    return;
+  }
+  if (m_toolPath.isEmpty()) {
+    fail(QStringLiteral("the screen-capture tool %1 was not found").arg(QString::fromLatin1(kToolName)));
+    return;
+  }
+  const QString path = generateTempPath(folder, QDateTime::currentDateTime(), QStringLiteral("png"),
+                                        [this](const QString &candidate) {
+                                          return m_pathsInUse.contains(candidate) || QFileInfo::exists(candidate);
+                                        });
+  m_pathsInUse.insert(path);
+
+  using HiddenWindows = PreviewWindowCaptureExclusion::HiddenWindows;
+  const auto hidden =
+      std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture() : HiddenWindows());
+
+  auto *process = new QProcess(this);
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process->setStandardOutputFile(QProcess::nullDevice());
+  // Exactly one of the two signals ends a run: a process that never started
+  // reports only the error.
+  const auto finish = std::make_shared<std::function<void(std::optional<QString>)>>(
+      [this, process, path, hidden, done](std::optional<QString> result) {
+        m_pathsInUse.remove(path);
+        hidden->restore();
+        process->deleteLater();
+        done(std::move(result));
+      });
+  connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart || !*finish) return;
+    logLine(QStringLiteral("screencapture failed: ") + process->errorString());
+    std::exchange(*finish, nullptr)(std::nullopt);
+  });
+  connect(process, &QProcess::finished, this, [path, finish](int exitCode, QProcess::ExitStatus status) {
+    if (!*finish) return;
+    const bool written = status == QProcess::NormalExit && exitCode == 0 && QFileInfo(path).isFile();
+    std::exchange(*finish, nullptr)(written ? std::optional(path) : std::nullopt);
+  });
+  const QStringList toolArguments = arguments + commonTail(path);
+  QTimer::singleShot(hidden->isEmpty() ? 0 : kHiddenWindowsSettleMs, process,
+                     [process, program = m_toolPath, toolArguments] { process->start(program, toolArguments); });
+}
+
+void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID) {
+  if (!displayID || !NotchBarTrimmer::mayTrim(*displayID, m_defaults, m_screenMetrics)) return;
+  QImageReader reader(path);
+  const QImage image = reader.read();
+  if (image.isNull()) return;
+  const auto trimmed = NotchBarTrimmer::trimmingEmptyMenuBar(image, *displayID, m_defaults, m_screenMetrics);
+  if (!trimmed) return;
+  // Written beside the capture and renamed over it: a failed write leaves
+  // the untrimmed file whole.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  QImageWriter writer(&file, "png");
+  for (const QString &key : image.textKeys()) writer.setText(key, image.text(key));
+  if (!writer.write(*trimmed)) {
+    file.cancelWriting();
+    return;
+  }
+  file.commit();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "capture/NotchBarTrimmer.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class PreviewWindowCaptureExclusion;
+class UserDefaults;
+
+// Takes the pixels of every still capture by running the screen-capture tool
+// (glimmora-screencapture) as a child process that writes a PNG into the
+// application's private temporary folder. Knows nothing of history, shelf or
+// sound. The application's own windows that must stay out of captures are
+// hidden while the tool runs. GUI thread only; the event loop keeps running
+// while the tool waits for the user.
+class ScreenshotManager final : public QObject {
+  Q_OBJECT
+public:
+  enum class Shadow { include, omit };
+  // Called once on the GUI thread, never before the capture call has
+  // returned: the written file, or nothing when the user cancelled or the
+  // tool failed.
+  using Completion = std::function<void(std::optional<QUrl> file)>;
+
+  static constexpr const char *kToolName = "glimmora-screencapture";
+
+  static ScreenshotManager &shared();
+
+  // `defaults` is read for "trimFullscreenMenuBar"; the windows of
+  // `exclusion` (none: no windows) are hidden around each run of the tool.
+  explicit ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion = nullptr,
+                             QObject *parent = nullptr);
+  ~ScreenshotManager() override;
+
+  // The tool to run; by default the one beside the application, else on PATH.
+  void setToolPath(const QString &path) { m_toolPath = path; }
+  [[nodiscard]] QString toolPath() const { return m_toolPath; }
+  // Where the files go; by default the private temporary folder.
+  void setDirectory(const QString &directory) { m_directory = directory; }
+  // What the displays report of a camera housing; by default the platform's.
+  void setScreenMetrics(NotchBarTrimmer::MetricsLookup metrics) { m_screenMetrics = std::move(metrics); }
+
+  // The display with that identifier (none: the first display), then an empty
+  // camera-housing strip is trimmed when the display has one.
+  void captureFullscreen(std::optional<quint32> displayID, Completion done);
+  // Interactive window selection; the tool waits `delaySeconds` first when it is 1 or more.
+  void captureWindow(Shadow shadow, int delaySeconds, Completion done);
+  // Interactive area selection; the same two rules.
+  void captureArea(Shadow shadow, int delaySeconds, Completion done);
+
+  // The tool's arguments before the common tail.
+  [[nodiscard]] static QStringList fullscreenArguments(int displayNumber);
+  [[nodiscard]] static QStringList windowArguments(Shadow shadow, int delaySeconds);
+  [[nodiscard]] static QStringList areaArguments(Shadow shadow, int delaySeconds);
+  // "-x", "-t", "png" and the path, which is always last.
+  [[nodiscard]] static QStringList commonTail(const QString &path);
+
+  // The tool's display number (counted from 1) of a display identifier among
+  // the displays in the tool's order; 1 for none or an unknown identifier.
+  [[nodiscard]] static int screencaptureDisplayIndex(std::optional<quint32> displayID,
+                                                     const QList<quint32> &displays);
+
+  // "Glimmora_<yyyy-MM-dd-HH-mm-ss>.<extension>" in `directory`; when taken,
+  // "-1" ... "-10000" before the extension; after that a UUID name.
+  [[nodiscard]] static QString generateTempPath(const QString &directory, const QDateTime &now,
+                                                const QString &extension,
+                                                const std::function<bool(const QString &)> &isTaken);
+
+  // The tool beside the running executable, else on PATH; empty when neither.
+  [[nodiscard]] static QString defaultToolPath();
+
+private:
+  void runScreencapture(const QStringList &arguments, std::function<void(std::optional<QString>)> done);
+  void trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID);
+  [[nodiscard]] QString directory() const;
+
+  UserDefaults &m_defaults;
+  PreviewWindowCaptureExclusion *m_exclusion = nullptr;
+  QString m_toolPath;
+  QString m_directory;
+  NotchBarTrimmer::MetricsLookup m_screenMetrics = NotchBarTrimmer::platformMetrics;
+  // Paths handed to running tools: never handed out twice, also before the file exists.
+  QSet<QString> m_pathsInUse;
+};

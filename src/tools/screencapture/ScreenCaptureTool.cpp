@@ -1,0 +1,129 @@
+#include "ScreenCaptureTool.h"
+
+#include "platform/Displays.h"
+#include "platform/InputMonitor.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/WindowList.h"
+#include "tools/screencapture/AreaSelectionOverlay.h"
+#include "tools/screencapture/WindowSelectionOverlay.h"
+#include "tools/screencapture/WindowShadow.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRightButton = 3;
+
+}  // namespace
+
+ScreenCaptureTool::ScreenCaptureTool(ScreenCaptureOptions options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)) {}
+
+ScreenCaptureTool::~ScreenCaptureTool() = default;
+
+void ScreenCaptureTool::start() {
+  if (m_options.delaySeconds <= 0) {
+    QTimer::singleShot(0, this, &ScreenCaptureTool::grabAndSelect);
+    return;
+  }
+  // While waiting, the user works on: nothing is grabbed, so Escape and the
+  // right button are watched without taking them from anyone.
+  m_delayWatch = std::make_unique<InputMonitor>();
+  connect(m_delayWatch.get(), &InputMonitor::keyPressed, this, [this](quint32 keysym) {
+    if (keysym == InputMonitor::kEscapeKeysym) finish(ScreenCaptureExit::kCancelled);
+  });
+  connect(m_delayWatch.get(), &InputMonitor::buttonPressed, this, [this](int button) {
+    if (button == kRightButton) finish(ScreenCaptureExit::kCancelled);
+  });
+  if (!m_delayWatch->start()) m_delayWatch.reset();
+  QTimer::singleShot(m_options.delaySeconds * 1000, this, [this] {
+    if (m_finished) return;
+    if (m_delayWatch) m_delayWatch->stop();
+    grabAndSelect();
+  });
+}
+
+void ScreenCaptureTool::grabAndSelect() {
+  m_grabber = makeScreenGrabber();
+  if (m_options.mode == ScreenCaptureOptions::Mode::display) {
+    captureDisplay();
+    return;
+  }
+  // The picture is taken before any window of the tool shows.
+  const auto frozen = m_grabber->grab(m_grabber->screenBounds());
+  if (!frozen) {
+    finish(ScreenCaptureExit::kFailure, QStringLiteral("the screen could not be grabbed"));
+    return;
+  }
+  m_frozen = *frozen;
+  if (m_options.mode == ScreenCaptureOptions::Mode::area) {
+    presentOverlay(new AreaSelectionOverlay(m_frozen));
+  } else {
+    presentOverlay(new WindowSelectionOverlay(m_frozen, WindowList::onScreenWindows()));
+  }
+}
+
+void ScreenCaptureTool::captureDisplay() {
+  const QList<DisplayInfo> displays = Displays::list();
+  if (m_options.display > displays.size()) {
+    finish(ScreenCaptureExit::kFailure, QStringLiteral("there is no display %1").arg(m_options.display));
+    return;
+  }
+  const QRect area = displays[m_options.display - 1].bounds.intersected(m_grabber->screenBounds());
+  const auto image = m_grabber->grab(area);
+  if (!image) {
+    finish(ScreenCaptureExit::kFailure, QStringLiteral("the screen could not be grabbed"));
+    return;
+  }
+  deliver(*image);
+}
+
+void ScreenCaptureTool::presentOverlay(SelectionOverlay *overlay) {
+  m_overlay.reset(overlay);
+  const bool window = m_options.mode == ScreenCaptureOptions::Mode::window;
+  connect(overlay, &SelectionOverlay::cancelled, this, [this] { finish(ScreenCaptureExit::kCancelled); });
+  connect(overlay, &SelectionOverlay::selected, this, [this, overlay, window](QRect area) {
+    overlay->hide();
+    const QImage picture = m_frozen.copy(area);
+    deliver(window && !m_options.omitShadow ? WindowShadow::withShadow(picture) : picture);
+  });
+  overlay->present();
+}
+
+void ScreenCaptureTool::deliver(const QImage &image) {
+  const QString error = writeImage(image, m_options.path);
+  if (!error.isEmpty()) {
+    finish(ScreenCaptureExit::kFailure, error);
+    return;
+  }
+  finish(ScreenCaptureExit::kSuccess);
+}
+
+QString ScreenCaptureTool::writeImage(const QImage &image, const QString &path) {
+  if (image.isNull()) return QStringLiteral("nothing to write");
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  QImageWriter writer(&file, "png");
+  if (!writer.write(image)) {
+    file.cancelWriting();
+    return writer.errorString();
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
+void ScreenCaptureTool::finish(int exitStatus, const QString &message) {
+  if (m_finished) return;
+  m_finished = true;
+  if (m_delayWatch) m_delayWatch->stop();
+  if (m_overlay) m_overlay->hide();
+  if (!message.isEmpty()) {
+    const QByteArray text = QStringLiteral("glimmora-screencapture: %1\n").arg(message).toLocal8Bit();
+    std::fputs(text.constData(), stderr);
+  }
+  Q_EMIT finished(exitStatus);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tools/screencapture/ScreenCaptureOptions.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <memory>
+
+class InputMonitor;
+class ScreenGrabber;
+class SelectionOverlay;
+
+// One run of the tool: wait, grab, let the user select, write the file, and
+// end the event loop with the exit status.
+class ScreenCaptureTool final : public QObject {
+  Q_OBJECT
+public:
+  explicit ScreenCaptureTool(ScreenCaptureOptions options, QObject *parent = nullptr);
+  ~ScreenCaptureTool() override;
+
+  // Starts the run; `finished` follows, from the event loop.
+  void start();
+
+  // Writes the image as PNG beside the path and renames it into place, so
+  // that the path holds the whole file or nothing. An error text on failure.
+  [[nodiscard]] static QString writeImage(const QImage &image, const QString &path);
+
+Q_SIGNALS:
+  void finished(int exitStatus);
+
+private:
+  void grabAndSelect();
+  void captureDisplay();
+  void presentOverlay(SelectionOverlay *overlay);
+  void deliver(const QImage &image);
+  void finish(int exitStatus, const QString &message = {});
+
+  ScreenCaptureOptions m_options;
+  std::unique_ptr<ScreenGrabber> m_grabber;
+  std::unique_ptr<InputMonitor> m_delayWatch;
+  QImage m_frozen;  // the whole screen, as the selection shows it
+  std::unique_ptr<SelectionOverlay> m_overlay;
+  bool m_finished = false;
+};

@@ -1,0 +1,111 @@
+#include "capture/PreviewWindowCaptureExclusion.h"
+
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using SharingType = PreviewWindowCaptureExclusion::SharingType;
+
+class PreviewWindowCaptureExclusionTest : public testing::Test {
+protected:
+  void includeAppWindows(bool on) { defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), on); }
+
+  UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("exclusion.json"))};
+  PreviewWindowCaptureExclusion exclusion{defaults};
+};
+
+TEST_F(PreviewWindowCaptureExclusionTest, AFreshInstallationLeavesEveryWindowOut) {
+  QWindow shelf;
+  QWidget library;
+  exclusion.registerWindow(&shelf);
+  exclusion.registerWindow(&library);
+  EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::none);
+  EXPECT_EQ(exclusion.sharingType(&library), SharingType::none);
+  EXPECT_EQ(exclusion.registeredWindows(), (QList<QObject *>{&shelf, &library}));
+}
+
+TEST_F(PreviewWindowCaptureExclusionTest, TurningTheSettingOnTakesEffectOnRefreshAndForNewWindows) {
+  QWindow shelf;
+  exclusion.registerWindow(&shelf);
+  includeAppWindows(true);
+  EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::none);
+  exclusion.refreshRegisteredWindows();
+  EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::readOnly);
+  QWindow later;
+  exclusion.registerWindow(&later);
+  EXPECT_EQ(exclusion.sharingType(&later), SharingType::readOnly);
+  includeAppWindows(false);
+  exclusion.refreshRegisteredWindows();
+  EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::none);
+  EXPECT_EQ(exclusion.sharingType(&later), SharingType::none);
+}
+
+TEST_F(PreviewWindowCaptureExclusionTest, RegistersAWindowOnceAndForgetsItWhenItGoes) {
+  auto panel = std::make_unique<QWindow>();
+  QWindow other;
+  exclusion.registerWindow(panel.get());
+  exclusion.registerWindow(panel.get());
+  exclusion.registerWindow(&other);
+  EXPECT_EQ(exclusion.registeredWindows().size(), 2);
+  const QObject *gone = panel.get();
+  panel.reset();
+  exclusion.refreshRegisteredWindows();
+  EXPECT_EQ(exclusion.registeredWindows(), QList<QObject *>{&other});
+  EXPECT_FALSE(exclusion.sharingType(gone).has_value());
+  // Objects that are not windows are not taken.
+  QObject plain;
+  exclusion.registerWindow(&plain);
+  exclusion.registerWindow(nullptr);
+  EXPECT_EQ(exclusion.registeredWindows().size(), 1);
+}
+
+TEST_F(PreviewWindowCaptureExclusionTest, HidesTheVisibleExcludedWindowsForACaptureAndShowsThemAgain) {
+  QWidget shelf;
+  QWindow bar;
+  QWidget closedPanel;
+  QWindow allowed;
+  shelf.show();
+  bar.show();
+  allowed.show();
+  exclusion.registerWindow(&shelf);
+  exclusion.registerWindow(&bar);
+  exclusion.registerWindow(&closedPanel);
+  includeAppWindows(true);
+  exclusion.registerWindow(&allowed);
+  {
+    auto hidden = exclusion.hideForCapture();
+    EXPECT_FALSE(hidden.isEmpty());
+    EXPECT_FALSE(shelf.isVisible());
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_TRUE(allowed.isVisible());
+    EXPECT_FALSE(closedPanel.isVisible());
+  }
+  EXPECT_TRUE(shelf.isVisible());
+  EXPECT_TRUE(bar.isVisible());
+  EXPECT_TRUE(allowed.isVisible());
+  // A window that was not shown stays hidden.
+  EXPECT_FALSE(closedPanel.isVisible());
+}
+
+TEST_F(PreviewWindowCaptureExclusionTest, AWindowDestroyedDuringTheCaptureIsNotTouched) {
+  auto shelf = std::make_unique<QWindow>();
+  shelf->show();
+  exclusion.registerWindow(shelf.get());
+  auto hidden = exclusion.hideForCapture();
+  shelf.reset();
+  hidden.restore();
+  hidden.restore();
+  EXPECT_TRUE(exclusion.registeredWindows().isEmpty());
+  EXPECT_TRUE(exclusion.hideForCapture().isEmpty());
+}
+
+}  // namespace

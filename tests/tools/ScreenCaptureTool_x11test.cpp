@@ -1,0 +1,281 @@
+#include "ToolRun.h"
+
+#include "platform/Displays.h"
+#include "platform/ScreenGrabberX11.h"
+#include "tools/screencapture/ScreenCaptureOptions.h"
+#include "tools/screencapture/WindowShadow.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using tooltest::ToolRun;
+using x11test::TestWindow;
+using x11test::WindowOptions;
+using x11test::xdotool;
+
+namespace {
+
+// Table rows print by their name.
+using ::PrintTo;
+
+// Unmanaged and exactly placed: grey, with a red and a green patch.
+WindowOptions patterned(QRect geometry = QRect(100, 120, 400, 300)) {
+  WindowOptions options;
+  options.overrideRedirect = true;
+  options.geometry = geometry;
+  options.background = 0x808080;
+  options.patches = {{QRect(0, 0, 50, 40), 0xff0000}, {QRect(350, 260, 50, 40), 0x00ff00}};
+  return options;
+}
+
+QImage serverPicture(QRect area) {
+  auto grabber = ScreenGrabberX11::create();
+  return grabber ? grabber->grab(area).value_or(QImage()) : QImage();
+}
+
+QImage readPng(const QString &path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
+
+void photograph(const QString &name) {
+  QProcess::execute(QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"),
+                     QDir(testsupport::outputDir(QStringLiteral("tools"))).filePath(name + QStringLiteral(".png"))});
+}
+
+class ScreenCaptureToolTest : public testing::Test {
+protected:
+  void SetUp() override {
+    folder = tooltest::freshFolder(QStringLiteral("tool-%1").arg(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    out = QDir(folder).filePath(QStringLiteral("capture.png"));
+    // Park the pointer away from anything a test clicks.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+  }
+
+  // A test that cancels in mid-drag leaves the button down; a button that is
+  // already down makes no press for the next test.
+  void TearDown() override { xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}); }
+
+  // Nothing but the expected file (if any): no half-written leftovers.
+  QStringList filesLeft() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+  QString folder;
+  QString out;
+};
+
+TEST_F(ScreenCaptureToolTest, AWholeDisplayEqualsTheServersPicture) {
+  TestWindow window(patterned());
+  ASSERT_TRUE(window.show());
+  EXPECT_EQ(ToolRun({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"),
+                     QStringLiteral("png"), out})
+                .wait(),
+            ScreenCaptureExit::kSuccess);
+  const QImage written = readPng(out);
+  const DisplayInfo display = Displays::list().first();
+  ASSERT_EQ(written.size(), display.bounds.size());
+  EXPECT_EQ(written, serverPicture(display.bounds));
+  EXPECT_EQ(written.pixel(100, 120), qRgb(255, 0, 0));
+  EXPECT_EQ(written.pixel(499, 419), qRgb(0, 255, 0));
+  EXPECT_EQ(written.pixel(300, 250), qRgb(128, 128, 128));
+  EXPECT_EQ(filesLeft(), QStringList{QStringLiteral("capture.png")});
+}
+
+TEST_F(ScreenCaptureToolTest, DisplaysAreCountedFromTheFirstWithThePrimaryFirst) {
+  // Two monitors side by side over the whole screen, the right one primary.
+  const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+  const QRect leftHalf(0, 0, screen.width() / 2, screen.height());
+  const QRect rightHalf(leftHalf.right() + 1, 0, screen.width() - leftHalf.width(), screen.height());
+  TestWindow window(patterned(QRect(leftHalf.right() - 60, 100, 400, 300)));
+  ASSERT_TRUE(window.show());
+  x11test::ScopedMonitors monitors({{"GLIMMORA-LEFT", leftHalf, false, true}, {"GLIMMORA-RIGHT", rightHalf, true, false}});
+  ASSERT_TRUE(monitors.allSet(2));
+  ASSERT_EQ(ToolRun({QStringLiteral("-D"), QStringLiteral("1"), out}).wait(), ScreenCaptureExit::kSuccess);
+  EXPECT_EQ(readPng(out), serverPicture(rightHalf));
+  ASSERT_EQ(ToolRun({QStringLiteral("-D"), QStringLiteral("2"), out}).wait(), ScreenCaptureExit::kSuccess);
+  const QImage left = readPng(out);
+  EXPECT_EQ(left, serverPicture(leftHalf));
+  EXPECT_EQ(left.pixel(leftHalf.right() - 60, 100), qRgb(255, 0, 0));
+
+  QFile::remove(out);
+  EXPECT_EQ(ToolRun({QStringLiteral("-D"), QStringLiteral("3"), out}).wait(), ScreenCaptureExit::kFailure);
+  EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(ScreenCaptureToolTest, ADraggedAreaGivesAPictureOfThatArea) {
+  TestWindow window(patterned());
+  ASSERT_TRUE(window.show());
+  const QImage before = serverPicture(QRect(0, 0, 800, 600));
+  ToolRun tool({QStringLiteral("-i"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+  ASSERT_TRUE(tool.waitForOverlay());
+  ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("80"), QStringLiteral("100"),
+                       QStringLiteral("mousedown"), QStringLiteral("1")}));
+  x11test::settle(100);
+  ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("250"), QStringLiteral("220")}));
+  x11test::settle(100);
+  ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("380"), QStringLiteral("310")}));
+  x11test::settle(200);
+  photograph(QStringLiteral("tool_area_dragging"));
+  ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+  ASSERT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+
+  const QImage written = readPng(out);
+  ASSERT_EQ(written.size(), QSize(300, 210));
+  EXPECT_EQ(written, before.copy(80, 100, 300, 210));
+  EXPECT_EQ(written.pixel(20, 20), qRgb(255, 0, 0));
+  EXPECT_FALSE(tooltest::overlayShown());
+}
+
+struct CancelCase {
+  const char *name;
+  QStringList mode;
+  QStringList input;
+};
+
+class ScreenCaptureToolCancel : public ScreenCaptureToolTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ScreenCaptureToolCancel, LeavesNoFileAndANonZeroStatus) {
+  TestWindow window(patterned());
+  ASSERT_TRUE(window.show());
+  ToolRun tool(GetParam().mode + QStringList{QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+  ASSERT_TRUE(tool.waitForOverlay());
+  ASSERT_TRUE(xdotool(GetParam().input));
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kCancelled);
+  EXPECT_FALSE(QFileInfo::exists(out));
+  EXPECT_TRUE(filesLeft().isEmpty());
+  EXPECT_TRUE(testsupport::waitUntil([] { return !tooltest::overlayShown(); }));
+}
+
+const CancelCase kCancelCases[] = {
+    {"escape_in_area_mode", {"-i"}, {"key", "Escape"}},
+    {"right_click_in_area_mode", {"-i"}, {"mousemove", "300", "300", "click", "3"}},
+    {"escape_while_dragging", {"-i"}, {"mousemove", "150", "150", "mousedown", "1", "mousemove", "300", "300", "key", "Escape"}},
+    {"escape_in_window_mode", {"-w"}, {"key", "Escape"}},
+    {"right_click_on_a_window", {"-w", "-o"}, {"mousemove", "300", "250", "click", "3"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Input, ScreenCaptureToolCancel, testing::ValuesIn(kCancelCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ScreenCaptureToolTest, EscapeDuringTheDelayCancelsBeforeAnythingShows) {
+  QElapsedTimer clock;
+  clock.start();
+  ToolRun tool({QStringLiteral("-i"), QStringLiteral("-T"), QStringLiteral("4"), out});
+  x11test::settle(800);
+  EXPECT_FALSE(tooltest::overlayShown());
+  ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kCancelled);
+  EXPECT_LT(clock.elapsed(), 3500);
+  EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(ScreenCaptureToolTest, ARightClickDuringTheDelayCancels) {
+  ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-T"), QStringLiteral("4"), out});
+  x11test::settle(800);
+  ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kCancelled);
+  EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(ScreenCaptureToolTest, TheDelayIsWaitedBeforeTheGrab) {
+  QElapsedTimer clock;
+  clock.start();
+  ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-T"), QStringLiteral("1"), out});
+  // A window that appears during the delay is in the picture.
+  x11test::settle(300);
+  TestWindow late(patterned());
+  ASSERT_TRUE(late.show());
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+  EXPECT_GE(clock.elapsed(), 1000);
+  EXPECT_EQ(readPng(out).pixel(100, 120), qRgb(255, 0, 0));
+}
+
+class ScreenCaptureToolWindow : public ScreenCaptureToolTest {
+protected:
+  // A managed window: the window manager frames it.
+  void SetUp() override {
+    ScreenCaptureToolTest::SetUp();
+    WindowOptions options = patterned(QRect(300, 200, 400, 300));
+    options.overrideRedirect = false;
+    options.title = "Pick me";
+    window = std::make_unique<TestWindow>(options);
+    ASSERT_TRUE(window->show());
+    ASSERT_TRUE(window->activate());
+    frame = window->listed()->frame;
+    client = window->clientGeometry();
+  }
+
+  // Hovers over the client and clicks.
+  int pick(const QStringList &mode, const QString &photo = {}) {
+    ToolRun tool(mode + QStringList{QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+    if (!tool.waitForOverlay()) return -1;
+    const QPoint inside = client.center();
+    xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())});
+    x11test::settle(200);
+    if (!photo.isEmpty()) photograph(photo);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return tool.wait();
+  }
+
+  std::unique_ptr<TestWindow> window;
+  QRect frame;
+  QRect client;
+};
+
+TEST_F(ScreenCaptureToolWindow, AClickTakesTheWindowsFrame) {
+  ASSERT_EQ(pick({QStringLiteral("-w"), QStringLiteral("-o")}, QStringLiteral("tool_window_hover")),
+            ScreenCaptureExit::kSuccess);
+  const QImage written = readPng(out);
+  ASSERT_EQ(written.size(), frame.size());
+  const QPoint clientInFrame = client.topLeft() - frame.topLeft();
+  EXPECT_EQ(written.pixel(clientInFrame), qRgb(255, 0, 0));
+  EXPECT_EQ(written.pixel(clientInFrame + QPoint(399, 299)), qRgb(0, 255, 0));
+  EXPECT_EQ(written, serverPicture(frame));
+}
+
+TEST_F(ScreenCaptureToolWindow, WithoutTheNoShadowOptionTheWindowCarriesAShadow) {
+  ASSERT_EQ(pick({QStringLiteral("-w")}), ScreenCaptureExit::kSuccess);
+  const QImage written(out);
+  const QMargins m = WindowShadow::margins();
+  ASSERT_EQ(written.size(), frame.size().grownBy(m));
+  EXPECT_TRUE(written.hasAlphaChannel());
+  EXPECT_EQ(qAlpha(written.pixel(0, 0)), 0);
+  const QPoint clientInImage = client.topLeft() - frame.topLeft() + QPoint(m.left(), m.top());
+  EXPECT_EQ(written.pixel(clientInImage), qRgb(255, 0, 0));
+}
+
+TEST_F(ScreenCaptureToolTest, AClickOnTheBareDesktopTakesNoWindow) {
+  ToolRun tool({QStringLiteral("-w"), out});
+  ASSERT_TRUE(tool.waitForOverlay());
+  ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1900"), QStringLiteral("1060"),
+                       QStringLiteral("click"), QStringLiteral("1")}));
+  x11test::settle(300);
+  EXPECT_TRUE(tooltest::overlayShown());
+  ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kCancelled);
+  EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(ScreenCaptureToolTest, AWrongCommandLineOrAnUnwritablePathFails) {
+  EXPECT_EQ(ToolRun({QStringLiteral("-q"), out}).wait(), ScreenCaptureExit::kUsage);
+  EXPECT_EQ(ToolRun({}).wait(), ScreenCaptureExit::kUsage);
+  const QString nowhere = QDir(folder).filePath(QStringLiteral("missing/capture.png"));
+  EXPECT_EQ(ToolRun({QStringLiteral("-D"), QStringLiteral("1"), nowhere}).wait(), ScreenCaptureExit::kFailure);
+  EXPECT_FALSE(QFileInfo::exists(nowhere));
+  EXPECT_TRUE(filesLeft().isEmpty());
+}
+
+TEST_F(ScreenCaptureToolTest, AnExistingFileIsReplacedWhole) {
+  {
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a picture");
+  }
+  ASSERT_EQ(ToolRun({QStringLiteral("-D"), QStringLiteral("1"), out}).wait(), ScreenCaptureExit::kSuccess);
+  EXPECT_FALSE(readPng(out).isNull());
+  EXPECT_EQ(filesLeft(), QStringList{QStringLiteral("capture.png")});
+}
+
+}  // namespace
