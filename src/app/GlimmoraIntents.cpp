@@ -1,6 +1,7 @@
 #include "GlimmoraIntents.h"
 
 #include "capture/CaptureCoordinator.h"
+#include "platform/Displays.h"
 #include "recording/ScreenRecordingManager.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,11 @@ RecordingServices &recordingServices() {
     RecordingServices made;
     made.isIdle = [] { return ScreenRecordingManager::shared().state() == ScreenRecordingState::idle; };
     made.activeDisplayID = [] { return CaptureCoordinator::shared().services.activeDisplayID(false); };
-    made.recordableDisplays = [] { return std::optional<QList<quint32>>(); };
+    made.recordableDisplays = [] {
+      QList<quint32> ids;
+      for (const DisplayInfo &display : Displays::list()) ids << display.id;
+      return std::optional<QList<quint32>>(ids);
+    };
     made.recordFullscreen = [](quint32 displayID) { CaptureCoordinator::shared().recordFullscreen(displayID); };
     made.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
     return made;

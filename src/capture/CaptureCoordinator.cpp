@@ -1,12 +1,15 @@
 #include "CaptureCoordinator.h"
 
 #include "capture/BrowserPageProbe.h"
+#include "capture/ActiveDisplayResolver.h"
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCountdownPresenter.h"
+#include "capture/CaptureSourceProbe.h"
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "capture/ScreenshotManager.h"
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
@@ -40,17 +43,44 @@ CaptureCoordinator &CaptureCoordinator::shared() {
 }
 
 CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
-  services.activeDisplayID = [](bool) { return std::optional<quint32>(); };
+  services.activeDisplayID = [](bool preferPointer) {
+    using Preference = ActiveDisplayResolver::Preference;
+    return ActiveDisplayResolver::displayID(
+        ActiveDisplayResolver::activeScreen(preferPointer ? Preference::pointer : Preference::frontmostWindow));
+  };
   services.countdown = [](int seconds, std::optional<quint32> displayID, std::function<void(bool)> done) {
     CaptureCountdownPresenter::shared().runIfNeeded(seconds, displayID, std::move(done));
   };
-  services.startSourceProbe = [](bool) -> ProbeFinish {
-    return [](CaptureProbeTarget, std::optional<quint32>) { return std::optional<CaptureSource>(); };
+  services.startSourceProbe = [](bool tracksPointer) -> ProbeFinish {
+    // The probe lives until it is finished, which happens once per capture.
+    auto probe = std::make_shared<CaptureSourceProbe>(tracksPointer ? CaptureSourceProbe::PointerTracking::on
+                                                                     : CaptureSourceProbe::PointerTracking::off);
+    return [probe](CaptureProbeTarget target, std::optional<quint32> displayID) {
+      switch (target) {
+      case CaptureProbeTarget::fullscreen: return probe->finish(CaptureSourceProbe::Target::fullscreen(displayID));
+      case CaptureProbeTarget::window: return probe->finish(CaptureSourceProbe::Target::window());
+      case CaptureProbeTarget::area: return probe->finish(CaptureSourceProbe::Target::area());
+      }
+      return std::optional<CaptureSource>();
+    };
   };
-  auto noFile = [](FileCompletion done) { done(std::nullopt); };
-  services.captureFullscreen = [noFile](std::optional<quint32>, FileCompletion done) { noFile(std::move(done)); };
-  services.captureWindow = [noFile](bool, int, FileCompletion done) { noFile(std::move(done)); };
-  services.captureArea = [noFile](bool, int, FileCompletion done) { noFile(std::move(done)); };
+  auto toPath = [](FileCompletion done) {
+    return [done = std::move(done)](std::optional<QUrl> file) {
+      done(file ? std::optional<QString>(file->toLocalFile()) : std::nullopt);
+    };
+  };
+  auto shadow = [](bool include) {
+    return include ? ScreenshotManager::Shadow::include : ScreenshotManager::Shadow::omit;
+  };
+  services.captureFullscreen = [toPath](std::optional<quint32> displayID, FileCompletion done) {
+    ScreenshotManager::shared().captureFullscreen(displayID, toPath(std::move(done)));
+  };
+  services.captureWindow = [toPath, shadow](bool includeShadow, int delay, FileCompletion done) {
+    ScreenshotManager::shared().captureWindow(shadow(includeShadow), delay, toPath(std::move(done)));
+  };
+  services.captureArea = [toPath, shadow](bool includeShadow, int delay, FileCompletion done) {
+    ScreenshotManager::shared().captureArea(shadow(includeShadow), delay, toPath(std::move(done)));
+  };
   services.recognizeText = [](const QString &path) { return ImageTextRecognizer::recognizeText(path); };
   services.importScreenshot = [](const QUrl &file, const std::optional<CaptureSource> &source,
                                  const std::optional<QString> &text) {

@@ -1,6 +1,8 @@
 #include "CaptureCountdownPresenter.h"
 
+#include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureCountdownView.h"
+#include "platform/InputMonitor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,6 +30,10 @@ CaptureCountdownPresenter::CaptureCountdownPresenter(QObject *parent) : QObject(
   makeCard = [](CaptureCountdownModel *model, std::function<void()> onCancel) -> QWidget * {
     return new CaptureCountdownView(model, std::move(onCancel));
   };
+  displayFrame = [](std::optional<quint32> displayID) -> std::optional<QRect> {
+    if (QScreen *screen = ActiveDisplayResolver::screen(displayID)) return screen->geometry();
+    return std::nullopt;
+  };
 }
 
 CaptureCountdownPresenter::~CaptureCountdownPresenter() { closePanel(); }
@@ -45,6 +51,15 @@ void CaptureCountdownPresenter::runIfNeeded(int seconds, std::optional<quint32> 
   m_done = std::move(done);
   setRunning(true);
   qApp->installEventFilter(this);
+  // Escape pressed in another application ends the countdown too.
+  if (!m_globalEscape) {
+    auto *monitor = new InputMonitor(this);
+    connect(monitor, &InputMonitor::keyPressed, this, [this](quint32 keysym) {
+      if (keysym == InputMonitor::kEscapeKeysym) cancel();
+    });
+    m_globalEscape = monitor;
+  }
+  static_cast<InputMonitor *>(m_globalEscape)->start();
   delete m_model;
   m_model = new CaptureCountdownModel(seconds, this);
   present(displayID);
@@ -76,6 +91,7 @@ void CaptureCountdownPresenter::cancel() {
   setRunning(false);
   closePanel();
   qApp->removeEventFilter(this);
+  if (m_globalEscape) static_cast<InputMonitor *>(m_globalEscape)->stop();
   delete m_model;
   m_model = nullptr;
   if (Completion done = std::exchange(m_done, {})) done(false);

@@ -1,5 +1,7 @@
 #include "ScreenshotManager.h"
 
+#include "capture/ScreenshotFileNaming.h"
+
 #include "capture/NotchBarTrimmer.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
@@ -72,8 +74,7 @@ int ScreenshotManager::screencaptureDisplayIndex(std::optional<quint32> displayI
 QString ScreenshotManager::generateTempPath(const QString &directory, const QDateTime &now, const QString &extension,
                                             const std::function<bool(const QString &)> &isTaken) {
   const QDir folder(directory);
-  // The shared file-name stamp: ASCII digits whatever the locale.
-  const QString stem = QStringLiteral("Glimmora_") + now.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+  const QString stem = QStringLiteral("Glimmora_") + ScreenshotFileNaming::timestamp(now);
   QString path = folder.filePath(stem + QLatin1Char('.') + extension);
   for (int counter = 1; isTaken(path); ++counter) {
     if (counter > kMaxNameCounter) {
