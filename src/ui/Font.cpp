@@ -2,10 +2,31 @@
 
 #include "ui/BrandFonts.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <mutex>
+
 namespace {
+
+// The interface font travels with the application (compiled-in Inter), so that
+// every desktop shows and measures the kit alike; the desktop's own font stands
+// in when it cannot be registered.
+QString interfaceFamily() {
+  static std::once_flag once;
+  static QString family;
+  std::call_once(once, [] {
+    for (const char *file : {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf", ":/fonts/Inter-SemiBold.otf",
+                             ":/fonts/Inter-Bold.otf"}) {
+      const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+      if (id >= 0 && family.isEmpty() && !QFontDatabase::applicationFontFamilies(id).isEmpty())
+        family = QFontDatabase::applicationFontFamilies(id).constFirst();
+    }
+    if (family.isEmpty()) family = QGuiApplication::font().family();
+  });
+  return family;
+}
 
 // Qt sizes fonts in typographic points at the screen's logical resolution;
 // the kit measures in device-independent pixels.
@@ -24,7 +45,7 @@ QFont sized(QFont font, qreal size) {
 }
 
 QFont system(qreal size, QFont::Weight weight) {
-  QFont font = QGuiApplication::font();
+  QFont font(interfaceFamily());
   font.setWeight(weight);
   font.setItalic(false);
   return sized(font, size);

@@ -4,10 +4,11 @@
 
 // The type scale of the interface kit. Sizes are in points, which here are
 // device-independent pixels, like every other length of the kit. "The system
-// font" is the desktop's interface font.
+// font" is the application's interface font, Inter (compiled in), or the
+// desktop's font when Inter cannot be registered.
 namespace Font {
 
-// The desktop's interface font at `size` points and `weight`.
+// The interface font at `size` points and `weight`.
 [[nodiscard]] QFont system(qreal size, QFont::Weight weight = QFont::Normal);
 // `font` resized to `size` points (device-independent pixels).
 [[nodiscard]] QFont sized(QFont font, qreal size);

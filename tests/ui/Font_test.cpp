@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 struct FontRow {
@@ -41,7 +43,8 @@ TEST_P(TypeScale, HasItsSizeInPointsAndItsWeight) {
   const QFont &font = row.font();
   EXPECT_NEAR(pixelSize(font), row.size, 0.6);
   EXPECT_EQ(font.weight(), row.weight);
-  EXPECT_EQ(font.family(), QGuiApplication::font().family());
+  EXPECT_EQ(font.family(), QStringLiteral("Inter"));
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Inter"));
   EXPECT_EQ(&row.font(), &font);  // made once
 }
 

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 struct PaletteRow {
