@@ -3,6 +3,8 @@
 #include "ui/AppearanceScope.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 KitButton::KitButton(QWidget *parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::TabFocus);
@@ -25,6 +27,22 @@ void KitButton::leaveEvent(QEvent *event) {
   m_hovering = false;
   update();
   QAbstractButton::leaveEvent(event);
+}
+
+void KitButton::mousePressEvent(QMouseEvent *event) {
+  if (!acceptsClicks()) {
+    event->ignore();
+    return;
+  }
+  QAbstractButton::mousePressEvent(event);
+}
+
+void KitButton::keyPressEvent(QKeyEvent *event) {
+  if (!acceptsClicks()) {
+    event->ignore();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void KitButton::changeEvent(QEvent *event) {

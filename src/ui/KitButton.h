@@ -18,6 +18,11 @@ public:
 
 protected:
   [[nodiscard]] bool isDark() const;
+  // False refuses clicks from the pointer and the keyboard while the button
+  // stays enabled (a busy button keeps tracking the pointer).
+  [[nodiscard]] virtual bool acceptsClicks() const { return true; }
+  void mousePressEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void changeEvent(QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"
+#include "ui/BrandFonts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,6 +78,8 @@ State disabled() {
 
 QImage render(const QString &name, const std::function<QWidget *(QWidget *stage)> &make, const QList<State> &states,
               const DynamicColor &ground, QSize stageSize) {
+  // As the application does at launch.
+  BrandFonts::registerFonts();
   QList<QList<QImage>> cells;  // per state: light, dark
   QSize cellSize;
   for (const State &state : states) {
@@ -92,6 +95,9 @@ QImage render(const QString &name, const std::function<QWidget *(QWidget *stage)
       QSize size = stageSize;
       if (!size.isValid()) size = control->sizeHint().expandedTo(control->minimumSize()) + QSize(2 * kMargin, 2 * kMargin);
       stage.resize(size);
+      // The stage holds the focus, so that showing it gives no field the focus; a state asks for it itself.
+      stage.setFocusPolicy(Qt::StrongFocus);
+      stage.setFocus();
       stage.show();
       layout->activate();
       state.apply(control);
