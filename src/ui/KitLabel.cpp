@@ -36,6 +36,8 @@ void KitLabel::setFont(const QFont &font) {
 void KitLabel::setWraps(bool wraps) {
   m_wraps = wraps;
   QSizePolicy policy = sizePolicy();
+  // A fixed vertical policy would cap a wrapped text at its one-line height.
+  policy.setVerticalPolicy(wraps ? QSizePolicy::Minimum : QSizePolicy::Fixed);
   policy.setHeightForWidth(wraps);
   setSizePolicy(policy);
   updateGeometry();

@@ -93,7 +93,11 @@ QImage render(const QString &name, const std::function<QWidget *(QWidget *stage)
       layout->addWidget(control, 0, Qt::AlignLeft | Qt::AlignTop);
       layout->addStretch(1);
       QSize size = stageSize;
-      if (!size.isValid()) size = control->sizeHint().expandedTo(control->minimumSize()) + QSize(2 * kMargin, 2 * kMargin);
+      if (!size.isValid()) {
+        QSize hint = control->sizeHint().expandedTo(control->minimumSize());
+        if (control->hasHeightForWidth()) hint.setHeight(std::max(hint.height(), control->heightForWidth(hint.width())));
+        size = hint + QSize(2 * kMargin, 2 * kMargin);
+      }
       stage.resize(size);
       // The stage holds the focus, so that showing it gives no field the focus; a state asks for it itself.
       stage.setFocusPolicy(Qt::StrongFocus);
