@@ -100,6 +100,7 @@ InspectorToggleRow::InspectorToggleRow(QString title, bool isOn, QWidget *parent
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
   layout->addWidget(m_title, 1);
+  layout->addSpacing(8);  // the flexible space of at least 8 points, with the row spacing around it
   layout->addWidget(m_toggle);
   setMinimumHeight(32);
 }
