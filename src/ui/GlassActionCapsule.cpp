@@ -4,6 +4,7 @@
 #include "ui/Font.h"
 #include "ui/GlassSurface.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
@@ -152,7 +153,7 @@ GlassActionCapsule::Label GlassActionCapsule::currentLabel() const {
 }
 
 void GlassActionCapsule::refresh(bool animateLook) {
-  setToolTip(helpText());
+  setPlainToolTip(this, helpText());
   setAccessibleName(helpText());
   setAccessibleDescription(m_progress ? percentText() : QString());
   if (m_isCollapsed) {

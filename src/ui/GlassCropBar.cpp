@@ -2,6 +2,7 @@
 
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassMenuButton.h"
+#include "ui/PlainToolTip.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ GlassCropBar::GlassCropBar(QList<Aspect> aspects, QVariant aspect, std::function
       m_reset(new GlassCapsuleButton(tr("Reset"), {}, kHeight, false, std::nullopt, std::move(onReset), this)),
       m_cancel(new GlassCapsuleButton(tr("Cancel"), {}, kHeight, false, std::nullopt, onCancel, this)),
       m_apply(new GlassCapsuleButton(tr("Crop"), QStringLiteral("crop"), kHeight, true, std::nullopt, onApply, this)) {
-  m_reset->setToolTip(resetHelp);  // shown verbatim
+  setPlainToolTip(m_reset, resetHelp);  // shown verbatim
   m_cancel->setToolTip(tr("Cancel Crop (Esc)"));
   m_apply->setToolTip(tr("Apply the crop (Return)"));
 

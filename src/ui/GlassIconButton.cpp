@@ -3,6 +3,7 @@
 #include "ui/Drawing.h"
 #include "ui/GlassSurface.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
@@ -41,7 +42,7 @@ void GlassIconButton::setSystemImage(const QString &name, bool animated) {
 }
 
 void GlassIconButton::setHelp(const QString &help) {
-  setToolTip(help);
+  setPlainToolTip(this, help);
   setAccessibleName(help);
 }
 

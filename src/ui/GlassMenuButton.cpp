@@ -5,6 +5,7 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassSurface.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QFontMetricsF>
@@ -48,7 +49,7 @@ void GlassMenuButton::setTitle(const QString &title) {
 }
 
 void GlassMenuButton::updateHelp() {
-  setToolTip(m_help.isEmpty() ? m_title : m_help);
+  setPlainToolTip(this, m_help.isEmpty() ? m_title : m_help);
   setAccessibleName(m_title);
 }
 

@@ -1,6 +1,7 @@
 #include "InspectorIconButton.h"
 
 #include "ui/DynamicColor.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QPainter>
@@ -9,7 +10,7 @@ InspectorIconButton::InspectorIconButton(QString systemName, QString help, std::
                                          QWidget *parent)
     : KitButton(parent), m_systemName(std::move(systemName)) {
   setAction(std::move(action));
-  setToolTip(help);
+  setPlainToolTip(this, help);
   setAccessibleName(help);
   setFixedSize(sizeHint());
 }

@@ -5,6 +5,7 @@
 #include "ui/Font.h"
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SpringAnimator.h"
 
 #include <QHBoxLayout>
@@ -102,7 +103,7 @@ InspectorSlider::InspectorSlider(QString title, double value, double lower, doub
   m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_field->setFixedWidth(52);
   m_field->setTextMargins(0, 0, 0, 0);
-  m_field->setToolTip(tr("Enter an exact value for %1").arg(m_title));
+  setPlainToolTip(m_field, tr("Enter an exact value for %1").arg(m_title));
   m_field->setAccessibleName(m_title + QStringLiteral(" value"));
   m_field->installEventFilter(this);
   connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_draftText = text; });

@@ -3,6 +3,7 @@
 #include "ui/Drawing.h"
 #include "ui/DynamicColor.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QPainter>
@@ -17,7 +18,7 @@ InspectorTile::InspectorTile(QString title, qreal aspectRatio, bool isSelected, 
       m_content(std::move(content)),
       m_cornerRadius(cornerRadius) {
   setAction(std::move(action));
-  setToolTip(title);
+  setPlainToolTip(this, title);
   setAccessibleName(title);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);

@@ -4,6 +4,7 @@
 #include "ui/Font.h"
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SpringAnimator.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ InspectorToggle::InspectorToggle(QString title, bool isOn, Size size, QWidget *p
       m_isOn(isOn),
       m_size(size),
       m_knob(new SpringAnimator(isOn ? 1.0 : 0.0, this)) {
-  setToolTip(m_title);
+  setPlainToolTip(this, m_title);
   setAccessibleName(m_title);
   setAccessibleDescription(m_isOn ? tr("On") : tr("Off"));
   setFixedSize(sizeHint());
