@@ -53,5 +53,11 @@ function(glimmora_test folder)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 120)
+    PROPERTIES LABELS ${folder} ENVIRONMENT "${env}" TIMEOUT 120)
+  # A list in PROPERTIES loses its separators on the way into the generated test
+  # file (and takes the properties after it with it), so the full list of
+  # labels is set on the discovered tests afterwards.
+  set(relabel "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+  file(WRITE "${relabel}" "if(DEFINED ${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${relabel}")
 endfunction()
