@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -94,6 +95,7 @@ void boxBlurAlpha(QImage &image, int boxRadius) {
   }
 }
 
+
 }  // namespace
 
 namespace Drawing {
@@ -142,34 +144,74 @@ void hairline(QPainter &painter, const QRectF &rect, qreal radius, double opacit
   strokeInside(painter, rect, radius, 0.5, Color::primary().withOpacity(opacity).resolve(isDark));
 }
 
-void shadow(QPainter &painter, const QPainterPath &shape, const QColor &color, qreal radius, QPointF offset) {
-  if (color.alpha() == 0) return;
-  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  // A Gaussian of deviation radius / 2 reaches about 1.5 radii out.
-  const qreal margin = std::ceil(radius * 1.5) + 1;
-  const QRectF bounds = painter.transform().map(shape).boundingRect().adjusted(-margin, -margin, margin, margin);
-  if (bounds.isEmpty()) return;
-  QImage mask((bounds.size() * scale).toSize() + QSize(1, 1), QImage::Format_Alpha8);
+QImage tinted(const QImage &alphaMask, const QColor &color) {
+  QImage image(alphaMask.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(color);
+  {
+    QPainter tint(&image);
+    tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    tint.drawImage(0, 0, alphaMask);
+  }
+  image.setDevicePixelRatio(alphaMask.devicePixelRatio());
+  return image;
+}
+
+namespace {
+
+// The blurred, tinted image of a shape already placed at the origin. Widgets
+// repaint their shadows often with the same shapes (a child's update repaints
+// the parent below it), so recent results are kept.
+QImage blurredShape(const QPainterPath &shape, QSizeF size, const QColor &color, qreal radius, qreal scale) {
+  struct Cached {
+    QPainterPath shape;
+    QSizeF size;
+    QRgb color;
+    qreal radius;
+    qreal scale;
+    QImage image;
+  };
+  static std::mutex lock;
+  static std::vector<Cached> cache;
+  constexpr std::size_t kKept = 24;
+  {
+    std::lock_guard guard(lock);
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      if (it->size == size && it->color == color.rgba() && it->radius == radius && it->scale == scale &&
+          it->shape == shape) {
+        std::rotate(cache.begin(), it, it + 1);  // most recent first
+        return cache.front().image;
+      }
+    }
+  }
+  QImage mask((size * scale).toSize() + QSize(1, 1), QImage::Format_Alpha8);
   mask.fill(0);
   {
     QPainter maskPainter(&mask);
     maskPainter.setRenderHint(QPainter::Antialiasing);
     maskPainter.scale(scale, scale);
-    maskPainter.translate(-bounds.topLeft());
-    maskPainter.setTransform(painter.transform(), true);
     maskPainter.fillPath(shape, Qt::white);
   }
   // Three box passes of width w give a deviation of about w / 2 (w = 2r + 1).
-  const qreal sigma = radius / 2 * scale;
-  boxBlurAlpha(mask, int(std::round(sigma)));
-  QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-  tinted.fill(color);
-  {
-    QPainter tint(&tinted);
-    tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    tint.drawImage(0, 0, mask);
-  }
-  tinted.setDevicePixelRatio(scale);
+  boxBlurAlpha(mask, int(std::round(radius / 2 * scale)));
+  mask.setDevicePixelRatio(scale);
+  const QImage image = Drawing::tinted(mask, color);
+  std::lock_guard guard(lock);
+  cache.insert(cache.begin(), Cached{shape, size, color.rgba(), radius, scale, image});
+  if (cache.size() > kKept) cache.pop_back();
+  return image;
+}
+
+}  // namespace
+
+void shadow(QPainter &painter, const QPainterPath &shape, const QColor &color, qreal radius, QPointF offset) {
+  if (color.alpha() == 0) return;
+  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  // A Gaussian of deviation radius / 2 reaches about 1.5 radii out.
+  const qreal margin = std::ceil(radius * 1.5) + 1;
+  const QPainterPath deviceShape = painter.transform().map(shape);
+  const QRectF bounds = deviceShape.boundingRect().adjusted(-margin, -margin, margin, margin);
+  if (bounds.isEmpty()) return;
+  const QImage tinted = blurredShape(deviceShape.translated(-bounds.topLeft()), bounds.size(), color, radius, scale);
   const QPointF deviceOffset = painter.transform().map(offset) - painter.transform().map(QPointF());
   painter.save();
   painter.resetTransform();

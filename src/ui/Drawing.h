@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -27,6 +28,9 @@ void strokeInside(QPainter &painter, const QRectF &rect, qreal radius, qreal lin
 // stroked inside `rect` with a 0.5-point line of the primary colour at
 // `opacity`. It never takes clicks (it is only paint).
 void hairline(QPainter &painter, const QRectF &rect, qreal radius, double opacity, bool isDark);
+
+// An image of `color` wherever `alphaMask` covers (same size and pixel ratio).
+[[nodiscard]] QImage tinted(const QImage &alphaMask, const QColor &color);
 
 // A soft shadow of `shape` in `color`, blurred by `radius` points and moved by
 // `offset`, painted below whatever is drawn next.

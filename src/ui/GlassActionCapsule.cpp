@@ -206,21 +206,9 @@ void GlassActionCapsule::paintLabel(QPainter &painter, const Label &label, const
     SymbolImage::paint(painter, label.symbol, centre, 13, ink, QFont::DemiBold);
     return;
   }
-  const QFont font = labelFont();
-  const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label.text);
   const qreal symbolSize = label.look == Look::flash ? 13 : 12;
-  const qreal symbolSide = label.symbol.isEmpty() ? 0 : SymbolImage::boxSide(symbolSize);
-  const qreal content = textWidth + (symbolSide > 0 ? symbolSide + kSpacing : 0);
-  qreal x = centre.x() - content / 2;
-  if (symbolSide > 0) {
-    SymbolImage::paint(painter, label.symbol, QPointF(x + symbolSide / 2, centre.y()), symbolSize, ink,
-                       QFont::DemiBold);
-    x += symbolSide + kSpacing;
-  }
-  painter.setFont(font);
-  painter.setPen(ink);
-  painter.drawText(QRectF(x, bounds.top(), textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   label.text);
+  SymbolImage::paintRow(painter, bounds, label.symbol, symbolSize, QFont::DemiBold, label.text, labelFont(), ink,
+                        kSpacing);
 }
 
 void GlassActionCapsule::paintEvent(QPaintEvent *) {

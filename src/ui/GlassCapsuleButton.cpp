@@ -63,8 +63,8 @@ void GlassCapsuleButton::setTint(std::optional<DynamicColor> tint) {
 
 QSize GlassCapsuleButton::sizeHint() const {
   const Metrics m = metrics(m_height);
-  qreal width = 2 * m.horizontalPadding + QFontMetricsF(titleFont()).horizontalAdvance(m_title);
-  if (!m_systemImage.isEmpty()) width += SymbolImage::boxSide(m.symbolSize) + kSpacing;
+  const qreal width =
+      2 * m.horizontalPadding + SymbolImage::rowWidth(m_systemImage, m.symbolSize, m_title, titleFont(), kSpacing);
   return QSize(int(std::ceil(std::max(width, m_height))), int(std::ceil(m_height)));
 }
 
@@ -79,27 +79,12 @@ void GlassCapsuleButton::paintEvent(QPaintEvent *) {
   const QRectF bounds(rect());
   const QPainterPath shape = Drawing::capsule(bounds);
 
-  GlimmoraGlass glass;
-  glass.isInteractive = enabled;
-  if (m_tint) glass.tint = m_tint;
-  else if (m_isProminent) glass.tint = Palette::accent().withOpacity(enabled ? 1.0 : 0.35);
-  GlassSurface::paintBackground(painter, shape, glass, this);
+  GlassSurface::paintBackground(painter, shape, GlassSurface::buttonGlass(m_tint, m_isProminent, enabled), this);
 
   const QColor ink = GlassSurface::foreground(m_isProminent, m_tint.has_value(), enabled, isDark());
   const Metrics m = metrics(m_height);
-  const QFont font = titleFont();
-  const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_title);
-  const qreal symbolSide = m_systemImage.isEmpty() ? 0 : SymbolImage::boxSide(m.symbolSize);
-  const qreal content = textWidth + (symbolSide > 0 ? symbolSide + kSpacing : 0);
-  qreal x = bounds.center().x() - content / 2;
-  if (symbolSide > 0) {
-    SymbolImage::paint(painter, m_systemImage, QPointF(x + symbolSide / 2, bounds.center().y()), m.symbolSize, ink,
-                       QFont::DemiBold);
-    x += symbolSide + kSpacing;
-  }
-  painter.setFont(font);
-  painter.setPen(ink);
-  painter.drawText(QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+  SymbolImage::paintRow(painter, bounds, m_systemImage, m.symbolSize, QFont::DemiBold, m_title, titleFont(), ink,
+                        kSpacing);
 
   GlassSurface::paintOutline(painter, shape, this);
 }

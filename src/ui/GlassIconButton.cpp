@@ -73,11 +73,7 @@ void GlassIconButton::paintEvent(QPaintEvent *) {
   const QRectF circleRect = QRectF(rect());
   const QPainterPath shape = Drawing::circle(circleRect);
 
-  GlimmoraGlass glass;
-  glass.isInteractive = enabled;
-  if (m_tint) glass.tint = m_tint;
-  else if (m_isOn) glass.tint = Palette::accent().withOpacity(enabled ? 1.0 : 0.35);
-  GlassSurface::paintBackground(painter, shape, glass, this);
+  GlassSurface::paintBackground(painter, shape, GlassSurface::buttonGlass(m_tint, m_isOn, enabled), this);
 
   const QColor ink = GlassSurface::foreground(m_isOn, m_tint.has_value(), enabled, dark);
   const qreal t = std::clamp(m_swap->value(), 0.0, 1.0);

@@ -71,6 +71,14 @@ void configureWindow(QWidget *window) {
   window->setAutoFillBackground(false);
 }
 
+GlimmoraGlass buttonGlass(const std::optional<DynamicColor> &tint, bool isInked, bool isEnabled) {
+  GlimmoraGlass glass;
+  glass.isInteractive = isEnabled;
+  if (tint) glass.tint = tint;
+  else if (isInked) glass.tint = Palette::accent().withOpacity(isEnabled ? 1.0 : 0.35);
+  return glass;
+}
+
 QColor foreground(bool isInked, bool hasTint, bool isEnabled, bool isDark) {
   if (hasTint) return QColor::fromRgbF(1, 1, 1, isEnabled ? 1.0f : 0.5f);
   if (isInked) return Palette::onAccent().withOpacity(isEnabled ? 1.0 : 0.5).resolve(isDark);

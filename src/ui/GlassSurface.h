@@ -34,6 +34,11 @@ void paintOutline(QPainter &painter, const QPainterPath &shape, const QWidget *w
 // opaque otherwise. Call before the window is first shown.
 void configureWindow(QWidget *window);
 
+// The glass of an icon or capsule button: its own tint when it has one,
+// otherwise, when inked, the accent (at 35 % while disabled), otherwise none;
+// interactive while enabled.
+[[nodiscard]] GlimmoraGlass buttonGlass(const std::optional<DynamicColor> &tint, bool isInked, bool isEnabled);
+
 // The label colour of a glass button: white over any tint, the on-accent ink
 // over accent glass (`isInked`: an icon button that is on, a prominent capsule),
 // otherwise the label ink; half strength or the disabled ink when disabled.

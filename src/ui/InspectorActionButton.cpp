@@ -79,17 +79,7 @@ void InspectorActionButton::paintEvent(QPaintEvent *) {
   const QColor color = ink();
   const QFont font = Font::dsControl();
   const qreal symbolSide = m_systemImage.isEmpty() ? 0 : SymbolImage::boxSide(kSymbolSize);
-  const qreal spacing = symbolSide > 0 ? kSpacing : 0;
-  const qreal available = std::max<qreal>(0, bounds.width() - 16 - symbolSide - spacing);
+  const qreal available = std::max<qreal>(0, bounds.width() - 16 - symbolSide - (symbolSide > 0 ? kSpacing : 0));
   const QString title = QFontMetricsF(font).elidedText(m_title, Qt::ElideRight, available);
-  const qreal textWidth = QFontMetricsF(font).horizontalAdvance(title);
-  qreal x = bounds.center().x() - (symbolSide + spacing + textWidth) / 2;
-  if (symbolSide > 0) {
-    SymbolImage::paint(painter, m_systemImage, QPointF(x + symbolSide / 2, bounds.center().y()), kSymbolSize, color,
-                       QFont::Medium);
-    x += symbolSide + spacing;
-  }
-  painter.setFont(font);
-  painter.setPen(color);
-  painter.drawText(QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+  SymbolImage::paintRow(painter, bounds, m_systemImage, kSymbolSize, QFont::Medium, title, font, color, kSpacing);
 }

@@ -1,6 +1,9 @@
 #include "SymbolImage.h"
 
+#include "ui/Drawing.h"
+
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
@@ -114,16 +117,29 @@ void paint(QPainter &painter, const QString &name, QPointF centre, qreal pointSi
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const QImage coverage = mask(name, pointSize, weight, ratio);
   if (coverage.isNull()) return;
-  QImage tinted(coverage.size(), QImage::Format_ARGB32_Premultiplied);
-  tinted.fill(color);
-  {
-    QPainter tint(&tinted);
-    tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    tint.drawImage(0, 0, coverage);
-  }
-  tinted.setDevicePixelRatio(ratio);
   const qreal side = coverage.width() / ratio;
-  painter.drawImage(QPointF(centre.x() - side / 2, centre.y() - side / 2), tinted);
+  painter.drawImage(QPointF(centre.x() - side / 2, centre.y() - side / 2), Drawing::tinted(coverage, color));
+}
+
+qreal rowWidth(const QString &name, qreal symbolSize, const QString &text, const QFont &font, qreal spacing) {
+  const qreal symbol = name.isEmpty() ? 0 : boxSide(symbolSize) + spacing;
+  return symbol + QFontMetricsF(font).horizontalAdvance(text);
+}
+
+qreal paintRow(QPainter &painter, const QRectF &bounds, const QString &name, qreal symbolSize, QFont::Weight symbolWeight,
+               const QString &text, const QFont &font, const QColor &color, qreal spacing) {
+  const qreal width = rowWidth(name, symbolSize, text, font, spacing);
+  qreal x = bounds.center().x() - width / 2;
+  if (!name.isEmpty()) {
+    const qreal side = boxSide(symbolSize);
+    paint(painter, name, QPointF(x + side / 2, bounds.center().y()), symbolSize, color, symbolWeight);
+    x += side + spacing;
+  }
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(QRectF(x, bounds.top(), bounds.right() - x + 1, bounds.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+  return width;
 }
 
 QIcon icon(const QString &name, const QColor &color, QFont::Weight weight) {

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -32,6 +33,14 @@ namespace SymbolImage {
 // Paints the symbol in `color`, centred on `centre`.
 void paint(QPainter &painter, const QString &name, QPointF centre, qreal pointSize, const QColor &color,
            QFont::Weight weight = QFont::Normal);
+
+// A symbol, `spacing` points, then a one-line text, centred together in
+// `bounds`; no symbol when `name` is empty. Returns the row's width.
+qreal paintRow(QPainter &painter, const QRectF &bounds, const QString &name, qreal symbolSize, QFont::Weight symbolWeight,
+               const QString &text, const QFont &font, const QColor &color, qreal spacing);
+// The width such a row takes.
+[[nodiscard]] qreal rowWidth(const QString &name, qreal symbolSize, const QString &text, const QFont &font,
+                             qreal spacing);
 
 // The symbol as an icon for menus and tool buttons, in `color`.
 [[nodiscard]] QIcon icon(const QString &name, const QColor &color, QFont::Weight weight = QFont::Normal);

@@ -1,6 +1,8 @@
 #include "ui/Drawing.h"
 #include "ui/PerCornerRadii.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
@@ -98,4 +100,17 @@ TEST(ContinuousRoundedRect, CapsuleEndsAreHalfCircles) {
   const QPointF onArc(15 - r * std::cos(M_PI / 4), 15 - r * std::sin(M_PI / 4));
   EXPECT_TRUE(path.contains(onArc + QPointF(0.2, 0.2)));
   EXPECT_FALSE(path.contains(onArc - QPointF(0.2, 0.2)));
+}
+
+TEST(Hairline, LiesWhollyInsideTheRectangle) {
+  QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  Drawing::hairline(painter, QRectF(10, 10, 20, 10), 7, 1.0, false);
+  painter.end();
+  EXPECT_GT(image.pixelColor(20, 10).alpha(), 0);   // the top edge, inside
+  EXPECT_EQ(image.pixelColor(20, 9).alpha(), 0);    // nothing above the rectangle
+  EXPECT_EQ(image.pixelColor(20, 15).alpha(), 0);   // hollow inside
+  EXPECT_EQ(image.pixelColor(30, 15).alpha(), 0);   // nothing right of it
 }
