@@ -103,14 +103,17 @@ TEST(ContinuousRoundedRect, CapsuleEndsAreHalfCircles) {
 }
 
 TEST(Hairline, LiesWhollyInsideTheRectangle) {
-  QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+  // Drawn four times larger, so that a 0.5-point line covers whole pixels.
+  QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(4, 4);
   Drawing::hairline(painter, QRectF(10, 10, 20, 10), 7, 1.0, false);
   painter.end();
-  EXPECT_GT(image.pixelColor(20, 10).alpha(), 0);   // the top edge, inside
-  EXPECT_EQ(image.pixelColor(20, 9).alpha(), 0);    // nothing above the rectangle
-  EXPECT_EQ(image.pixelColor(20, 15).alpha(), 0);   // hollow inside
-  EXPECT_EQ(image.pixelColor(30, 15).alpha(), 0);   // nothing right of it
+  EXPECT_GT(image.pixelColor(80, 40).alpha(), 0);   // the top edge, inside
+  EXPECT_EQ(image.pixelColor(80, 38).alpha(), 0);   // nothing above the rectangle
+  EXPECT_EQ(image.pixelColor(80, 60).alpha(), 0);   // hollow inside
+  EXPECT_GT(image.pixelColor(119, 60).alpha(), 0);  // the right edge, inside
+  EXPECT_EQ(image.pixelColor(121, 60).alpha(), 0);  // nothing right of it
 }
