@@ -2,17 +2,21 @@
 
 #include <QFont>
 
-// The application's own monospaced font (JetBrains Mono, compiled in).
+// The application's own monospaced font, JetBrains Mono, compiled into the
+// resources (":/fonts/JetBrainsMono-Regular.ttf" and "-Medium.ttf").
 namespace BrandFonts {
 
-// Registers the font files once per process; failures are silent.
+// Registers both font files for the process. Returns at once once a
+// registration has succeeded; after a total failure a later call tries both
+// again. Failures are silent. GUI thread.
 void registerFonts();
-// True once at least one file was registered.
+// True once at least one file was registered; never goes back to false.
 [[nodiscard]] bool isLoaded();
 
-// The monospaced font of the interface kit: "JetBrains Mono Medium" for every
-// weight but regular and light, "JetBrains Mono" for those; the system's
-// fixed-pitch font when the files are not loaded.
-[[nodiscard]] QFont monospaced(qreal pointSize, QFont::Weight weight = QFont::Normal);
+// The kit's monospaced face at `size` points (device-independent pixels):
+// "JetBrains Mono" for the regular and light weights and its Medium face for
+// any other weight while the files are loaded; otherwise the system's
+// fixed-pitch font at that size and weight.
+[[nodiscard]] QFont monospaced(qreal size, QFont::Weight weight = QFont::Normal);
 
 }  // namespace BrandFonts

@@ -21,6 +21,7 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
 }  // namespace testsupport
 
+#include <QColor>
 #include <QRectF>
 #include <QStringList>
 #include <QUrl>
@@ -32,6 +33,7 @@ inline void PrintTo(const QString &value, std::ostream *out) { *out << '"' << va
 inline void PrintTo(const QStringList &value, std::ostream *out) {
   *out << '[' << value.join(QStringLiteral(", ")).toStdString() << ']';
 }
+inline void PrintTo(const QColor &value, std::ostream *out) { *out << value.name(QColor::HexArgb).toStdString(); }
 inline void PrintTo(const QUrl &value, std::ostream *out) { *out << value.toString().toStdString(); }
 inline void PrintTo(const QRectF &value, std::ostream *out) {
   *out << "QRectF(" << value.x() << ", " << value.y() << ", " << value.width() << " x " << value.height() << ')';

@@ -1,0 +1,51 @@
+#include "AnnotationEditorWorkspaceBackground.h"
+
+#include "ui/AppearanceScope.h"
+#include "ui/Palette.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+AnnotationEditorWorkspaceBackground::AnnotationEditorWorkspaceBackground(qreal dotSpacing, qreal dotRadius,
+                                                                         QWidget *parent)
+    : QWidget(parent), m_dotSpacing(dotSpacing), m_dotRadius(dotRadius) {
+  AppearanceScope::repaintOnChange(this);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void AnnotationEditorWorkspaceBackground::setDots(qreal dotSpacing, qreal dotRadius) {
+  m_dotSpacing = dotSpacing;
+  m_dotRadius = dotRadius;
+  m_cachedSize = QSize();
+  update();
+}
+
+QPainterPath AnnotationEditorWorkspaceBackground::dotPath(QSizeF size, qreal dotSpacing, qreal dotRadius) {
+  QPainterPath path;
+  // A spacing that cannot advance the grid draws nothing rather than looping forever.
+  if (!(dotSpacing > 0) || !std::isfinite(dotSpacing)) return path;
+  const qreal s = dotSpacing;
+  const qreal r = dotRadius;
+  for (qint64 i = 0;; ++i) {
+    const qreal x = s / 2 + qreal(i) * s;  // from the index, not by repeated addition
+    if (x > size.width()) break;
+    for (qint64 j = 0;; ++j) {
+      const qreal y = s / 2 + qreal(j) * s;
+      if (y > size.height()) break;
+      path.addEllipse(QRectF(x - r, y - r, 2 * r, 2 * r));
+    }
+  }
+  return path;
+}
+
+void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Palette::editorGround().resolve(this));
+  if (m_cachedSize != size()) {
+    m_cachedDots = dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius);
+    m_cachedSize = size();
+  }
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(m_cachedDots, Palette::editorDots().resolve(this));
+}

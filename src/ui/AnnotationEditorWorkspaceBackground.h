@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QWidget>
+
+// The dotted workspace behind an editor canvas: a flat ground with a regular
+// grid of small dots, drawn as one path with one fill.
+class AnnotationEditorWorkspaceBackground : public QWidget {
+  Q_OBJECT
+public:
+  AnnotationEditorWorkspaceBackground(qreal dotSpacing, qreal dotRadius, QWidget *parent = nullptr);
+
+  void setDots(qreal dotSpacing, qreal dotRadius);
+
+  // Dot centres at spacing/2 + k·spacing in both directions, up to and
+  // including the far edges. A spacing of 0 or less (or not finite) has no dots.
+  [[nodiscard]] static QPainterPath dotPath(QSizeF size, qreal dotSpacing, qreal dotRadius);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  qreal m_dotSpacing;
+  qreal m_dotRadius;
+  QPainterPath m_cachedDots;
+  QSize m_cachedSize;
+};

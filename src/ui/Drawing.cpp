@@ -1,0 +1,222 @@
+#include "Drawing.h"
+
+#include "ui/DynamicColor.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// How far the corner eases in beyond its arc, as a fraction of the radius.
+constexpr qreal kCornerSmoothing = 0.6;
+
+struct Vec {
+  qreal x, y;
+};
+QPointF at(QPointF origin, Vec u, qreal alongU, Vec v, qreal alongV) {
+  return {origin.x() + u.x * alongU + v.x * alongV, origin.y() + u.y * alongU + v.y * alongV};
+}
+
+// Qt measures arc angles counter-clockwise on screen (y grows downward).
+qreal qtAngle(QPointF centre, QPointF point) {
+  return -qRadiansToDegrees(std::atan2(point.y() - centre.y(), point.x() - centre.x()));
+}
+
+// One corner, entered along `u` and left along `v`; the path stands at `corner - p·u`.
+void addCorner(QPainterPath &path, QPointF corner, Vec u, Vec v, qreal radius, qreal budget) {
+  if (radius <= 0) {
+    path.lineTo(corner);
+    return;
+  }
+  qreal smoothing = kCornerSmoothing;
+  qreal p = (1 + smoothing) * radius;
+  if (p > budget) {
+    smoothing = std::max<qreal>(0, std::min(smoothing, budget / radius - 1));
+    p = std::min(p, budget);
+  }
+  const qreal alpha = qDegreesToRadians(45.0 * smoothing);  // where the arc begins, from the edge
+  const qreal arcRun = radius * (std::cos(alpha) - std::sin(alpha));
+  const qreal c = radius * std::tan(alpha / 2) * std::cos(alpha);
+  const qreal d = radius * (1 - std::cos(alpha));
+  const qreal b = (p - arcRun - c - d) / 3;
+  const qreal a = 2 * b;
+  const QPointF start = at(corner, u, -p, v, 0);
+  const QPointF arcStart = at(start, u, a + b + c, v, d);
+  const QPointF arcEnd = at(corner, u, -d, v, arcRun + d);
+  const QPointF end = at(corner, u, 0, v, p);
+  path.cubicTo(at(start, u, a, v, 0), at(start, u, a + b, v, 0), arcStart);
+  const QPointF centre = at(corner, u, -radius, v, radius);
+  if (arcRun > 1e-9) {
+    const qreal from = qtAngle(centre, arcStart);
+    qreal sweep = qtAngle(centre, arcEnd) - from;
+    while (sweep > 180) sweep -= 360;
+    while (sweep <= -180) sweep += 360;
+    path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), from, sweep);
+  }
+  path.cubicTo(at(corner, u, 0, v, arcRun + d + c), at(corner, u, 0, v, arcRun + d + b + c), end);
+}
+
+// A separable box blur of the alpha channel; three passes approach a Gaussian.
+void boxBlurAlpha(QImage &image, int boxRadius) {
+  if (boxRadius <= 0) return;
+  const int w = image.width();
+  const int h = image.height();
+  std::vector<int> line(std::max(w, h));
+  const auto pass = [&](bool horizontal) {
+    const int outer = horizontal ? h : w;
+    const int inner = horizontal ? w : h;
+    for (int o = 0; o < outer; ++o) {
+      const auto pixel = [&](int i) -> uchar & {
+        return horizontal ? image.scanLine(o)[i] : image.scanLine(i)[o];
+      };
+      for (int i = 0; i < inner; ++i) line[i] = pixel(i);
+      int sum = 0;
+      for (int i = -boxRadius; i <= boxRadius; ++i) sum += (i >= 0 && i < inner) ? line[i] : 0;
+      const int span = 2 * boxRadius + 1;
+      for (int i = 0; i < inner; ++i) {
+        pixel(i) = uchar(sum / span);
+        const int leaving = i - boxRadius;
+        const int entering = i + boxRadius + 1;
+        if (leaving >= 0) sum -= line[leaving];
+        if (entering < inner) sum += line[entering];
+      }
+    }
+  };
+  for (int k = 0; k < 3; ++k) {
+    pass(true);
+    pass(false);
+  }
+}
+
+
+}  // namespace
+
+namespace Drawing {
+
+QPainterPath continuousRoundedRect(const QRectF &rect, qreal radius) {
+  QPainterPath path;
+  if (rect.isEmpty()) {
+    path.addRect(rect);
+    return path;
+  }
+  const qreal budget = std::min(rect.width(), rect.height()) / 2;
+  const qreal r = std::max<qreal>(0, std::min(radius, budget));
+  const Vec right{1, 0}, down{0, 1}, left{-1, 0}, up{0, -1};
+  const qreal p = std::min((1 + kCornerSmoothing) * r, budget);
+  path.moveTo(rect.left() + p, rect.top());
+  addCorner(path, rect.topRight(), right, down, r, budget);
+  addCorner(path, rect.bottomRight(), down, left, r, budget);
+  addCorner(path, rect.bottomLeft(), left, up, r, budget);
+  addCorner(path, rect.topLeft(), up, right, r, budget);
+  path.closeSubpath();
+  return path;
+}
+
+QPainterPath capsule(const QRectF &rect) {
+  return continuousRoundedRect(rect, std::min(rect.width(), rect.height()) / 2);
+}
+
+QPainterPath circle(const QRectF &rect) {
+  QPainterPath path;
+  path.addEllipse(rect);
+  return path;
+}
+
+void strokeInside(QPainter &painter, const QRectF &rect, qreal radius, qreal lineWidth, const QBrush &brush) {
+  const qreal inset = lineWidth / 2;
+  QPen pen(brush, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  pen.setMiterLimit(10);
+  painter.save();
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(continuousRoundedRect(rect.adjusted(inset, inset, -inset, -inset), std::max<qreal>(0, radius - inset)));
+  painter.restore();
+}
+
+void hairline(QPainter &painter, const QRectF &rect, qreal radius, double opacity, bool isDark) {
+  strokeInside(painter, rect, radius, 0.5, Color::primary().withOpacity(opacity).resolve(isDark));
+}
+
+QImage tinted(const QImage &alphaMask, const QColor &color) {
+  QImage image(alphaMask.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(color);
+  {
+    QPainter tint(&image);
+    tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    tint.drawImage(0, 0, alphaMask);
+  }
+  image.setDevicePixelRatio(alphaMask.devicePixelRatio());
+  return image;
+}
+
+namespace {
+
+// The blurred, tinted image of a shape already placed at the origin. Widgets
+// repaint their shadows often with the same shapes (a child's update repaints
+// the parent below it), so recent results are kept.
+QImage blurredShape(const QPainterPath &shape, QSizeF size, const QColor &color, qreal radius, qreal scale) {
+  struct Cached {
+    QPainterPath shape;
+    QSizeF size;
+    QRgb color;
+    qreal radius;
+    qreal scale;
+    QImage image;
+  };
+  static std::mutex lock;
+  static std::vector<Cached> cache;
+  constexpr std::size_t kKept = 24;
+  {
+    std::lock_guard guard(lock);
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      if (it->size == size && it->color == color.rgba() && it->radius == radius && it->scale == scale &&
+          it->shape == shape) {
+        std::rotate(cache.begin(), it, it + 1);  // most recent first
+        return cache.front().image;
+      }
+    }
+  }
+  QImage mask((size * scale).toSize() + QSize(1, 1), QImage::Format_Alpha8);
+  mask.fill(0);
+  {
+    QPainter maskPainter(&mask);
+    maskPainter.setRenderHint(QPainter::Antialiasing);
+    maskPainter.scale(scale, scale);
+    maskPainter.fillPath(shape, Qt::white);
+  }
+  // Three box passes of width w give a deviation of about w / 2 (w = 2r + 1).
+  boxBlurAlpha(mask, int(std::round(radius / 2 * scale)));
+  mask.setDevicePixelRatio(scale);
+  const QImage image = Drawing::tinted(mask, color);
+  std::lock_guard guard(lock);
+  cache.insert(cache.begin(), Cached{shape, size, color.rgba(), radius, scale, image});
+  if (cache.size() > kKept) cache.pop_back();
+  return image;
+}
+
+}  // namespace
+
+void shadow(QPainter &painter, const QPainterPath &shape, const QColor &color, qreal radius, QPointF offset) {
+  if (color.alpha() == 0) return;
+  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  // A Gaussian of deviation radius / 2 reaches about 1.5 radii out.
+  const qreal margin = std::ceil(radius * 1.5) + 1;
+  const QPainterPath deviceShape = painter.transform().map(shape);
+  const QRectF bounds = deviceShape.boundingRect().adjusted(-margin, -margin, margin, margin);
+  if (bounds.isEmpty()) return;
+  const QImage tinted = blurredShape(deviceShape.translated(-bounds.topLeft()), bounds.size(), color, radius, scale);
+  const QPointF deviceOffset = painter.transform().map(offset) - painter.transform().map(QPointF());
+  painter.save();
+  painter.resetTransform();
+  painter.drawImage(bounds.topLeft() + deviceOffset, tinted);
+  painter.restore();
+}
+
+}  // namespace Drawing

@@ -1,0 +1,41 @@
+#include "EditorPanel.h"
+
+#include "ui/AppearanceScope.h"
+#include "ui/Drawing.h"
+#include "ui/Palette.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+EditorPanel::EditorPanel(qreal width, qreal leadingMargin, QWidget *content, QWidget *parent)
+    : QWidget(parent), m_leadingMargin(leadingMargin), m_content(content) {
+  AppearanceScope::repaintOnChange(this);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(int(std::round(leadingMargin)), kMargin, kMargin, kMargin);
+  layout->addWidget(m_content);
+  m_content->setFixedWidth(int(std::round(width)));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+QRectF EditorPanel::cardRect() const {
+  return QRectF(rect()).adjusted(std::round(m_leadingMargin), kMargin, -kMargin, -kMargin);
+}
+
+void EditorPanel::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const bool dark = AppearanceScope::isDark(this);
+  const QRectF card = cardRect();
+  const QPainterPath shape = Drawing::continuousRoundedRect(card, kCornerRadius);
+  Drawing::shadow(painter, shape, QColor::fromRgbF(0, 0, 0, dark ? 0.3f : 0.06f), 9, QPointF(0, 6));
+  painter.fillPath(shape, Palette::editorPanel().resolve(dark));
+  Drawing::strokeInside(painter, card, kCornerRadius, 0.5, QColor::fromRgbF(0, 0, 0, dark ? 0.6f : 0.09f));
+  // A bright edge along the top that fades out within the top 6 % of the card.
+  QLinearGradient edge(QPointF(card.center().x(), card.top()), QPointF(card.center().x(), card.top() + card.height() * 0.06));
+  edge.setColorAt(0, QColor::fromRgbF(1, 1, 1, dark ? 0.08f : 0.95f));
+  edge.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
+  Drawing::strokeInside(painter, card, kCornerRadius, 1, edge);
+}

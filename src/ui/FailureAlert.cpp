@@ -1,0 +1,33 @@
+#include "FailureAlert.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace FailureAlert {
+
+QString informativeText(const Error &error, const std::optional<QString> &detail) {
+  QStringList parts;
+  if (detail) parts.append(*detail);
+  parts.append(error.description);
+  return parts.join(QLatin1Char(' '));
+}
+
+void present(const QString &message, const Error &error, const std::optional<QString> &detail) {
+  if (error.isCancellation) return;
+  QMessageBox box;
+  box.setIcon(QMessageBox::Warning);
+  // Messages carry file names and error texts from outside: never read them as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(message);
+  box.setInformativeText(informativeText(error, detail));
+  if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
+  box.addButton(QCoreApplication::translate("FailureAlert", "OK"), QMessageBox::AcceptRole);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.activateWindow();
+  box.exec();
+}
+
+}  // namespace FailureAlert

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The application's standard modal alert for a failure the user must see.
+namespace FailureAlert {
+
+// What failed, as the alert needs it: the error's description, and whether it
+// was a cancellation (which the user asked for and is never reported).
+struct Error {
+  QString description;
+  bool isCancellation = false;
+
+  bool operator==(const Error &) const = default;
+};
+
+// The informative text: the detail (when given), one space, the description.
+[[nodiscard]] QString informativeText(const Error &error, const std::optional<QString> &detail);
+
+// Brings the application forward and runs a modal warning alert with
+// `message`, the informative text and one "OK" button; returns once it is
+// dismissed. Shows nothing for a cancellation. All texts are shown as plain
+// text. GUI thread.
+void present(const QString &message, const Error &error, const std::optional<QString> &detail = std::nullopt);
+
+}  // namespace FailureAlert

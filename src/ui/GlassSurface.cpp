@@ -1,0 +1,88 @@
+#include "GlassSurface.h"
+
+#include "ui/AppearanceScope.h"
+#include "ui/Palette.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace GlassSurface {
+
+QColor materialColor(GlimmoraGlass::Variant variant, bool isDark, bool opaque) {
+  const bool clear = variant == GlimmoraGlass::Variant::clear;
+  const DynamicColor material = clear ? Color::dynamic(0xFFFFFF, 0x1C1F2B, 0.30, 0.30)
+                                      : Color::dynamic(0xF7F6F2, 0x262935, 0.80, 0.80);
+  QColor color = material.resolve(isDark);
+  if (opaque) color.setAlphaF(1.0);
+  return color;
+}
+
+void paintBackground(QPainter &painter, const QPainterPath &shape, const GlimmoraGlass &glass, const QWidget *widget) {
+  const bool dark = AppearanceScope::isDark(widget);
+  const bool opaque = widget && widget->isWindow() && !widget->testAttribute(Qt::WA_TranslucentBackground);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(shape, materialColor(glass.variant, dark, opaque));
+  if (glass.tint) painter.fillPath(shape, glass.tint->resolve(dark));
+  painter.restore();
+}
+
+void paintOutline(QPainter &painter, const QPainterPath &shape, const QWidget *widget) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(Color::primary().withOpacity(0.08).resolve(widget), 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  pen.setMiterLimit(10);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(shape);
+  painter.restore();
+}
+
+bool compositorRunning() {
+  auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return false;
+  xcb_connection_t *connection = x11->connection();
+  // The compositing manager of screen 0 owns this selection (EWMH).
+  static const char kSelection[] = "_NET_WM_CM_S0";
+  xcb_intern_atom_reply_t *atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kSelection - 1, kSelection), nullptr);
+  if (!atom) return false;
+  const xcb_atom_t selection = atom->atom;
+  std::free(atom);
+  if (selection == XCB_ATOM_NONE) return false;
+  xcb_get_selection_owner_reply_t *owner =
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+  if (!owner) return false;
+  const bool running = owner->owner != XCB_NONE;
+  std::free(owner);
+  return running;
+}
+
+void configureWindow(QWidget *window) {
+  const bool translucent = compositorRunning();
+  window->setAttribute(Qt::WA_TranslucentBackground, translucent);
+  window->setAttribute(Qt::WA_NoSystemBackground, translucent);
+  window->setAutoFillBackground(false);
+}
+
+GlimmoraGlass buttonGlass(const std::optional<DynamicColor> &tint, bool isInked, bool isEnabled) {
+  GlimmoraGlass glass;
+  glass.isInteractive = isEnabled;
+  if (tint) glass.tint = tint;
+  else if (isInked) glass.tint = Palette::accent().withOpacity(isEnabled ? 1.0 : 0.35);
+  return glass;
+}
+
+QColor foreground(bool isInked, bool hasTint, bool isEnabled, bool isDark) {
+  if (hasTint) return QColor::fromRgbF(1, 1, 1, isEnabled ? 1.0f : 0.5f);
+  if (isInked) return Palette::onAccent().withOpacity(isEnabled ? 1.0 : 0.5).resolve(isDark);
+  return (isEnabled ? Palette::label() : Palette::disabledLabel()).resolve(isDark);
+}
+
+}  // namespace GlassSurface

@@ -1,0 +1,404 @@
+#include "RenderSheet.h"
+
+#include "platform/Appearance.h"
+#include "support/TestEnvironment.h"
+#include "ui/AnnotationEditorWorkspaceBackground.h"
+#include "ui/AppearanceScope.h"
+#include "ui/ClickOutsideDetector.h"
+#include "ui/EditorHeader.h"
+#include "ui/EditorKeyCap.h"
+#include "ui/EditorMark.h"
+#include "ui/EditorPanel.h"
+#include "ui/EditorSection.h"
+#include "ui/EditorToast.h"
+#include "ui/EditorToolTip.h"
+#include "ui/EditorWindowFrame.h"
+#include "ui/GlassIconButton.h"
+#include "ui/InspectorSlider.h"
+#include "ui/InspectorToggle.h"
+#include "ui/KitLabel.h"
+#include "ui/Palette.h"
+#include "ui/WindowAccessor.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using rendersheet::State;
+
+namespace {
+
+class Chrome : public testing::Test {
+protected:
+  void SetUp() override { Appearance::shared().forceReducedMotion(true); }
+  void TearDown() override { Appearance::shared().forceReducedMotion(std::nullopt); }
+};
+
+std::set<std::pair<double, double>> centres(const QPainterPath &path, qreal radius) {
+  std::set<std::pair<double, double>> result;
+  for (const QPolygonF &polygon : path.toSubpathPolygons()) {
+    const QPointF c = polygon.boundingRect().center();
+    EXPECT_NEAR(polygon.boundingRect().width(), 2 * radius, 1e-6);
+    result.insert({std::round(c.x() * 1000) / 1000, std::round(c.y() * 1000) / 1000});
+  }
+  return result;
+}
+
+void press(QWidget *window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mousePress(window->windowHandle(), button, {}, at);
+  QTest::mouseRelease(window->windowHandle(), button, {}, at);
+}
+
+}  // namespace
+
+// --- window accessor and clicks outside ------------------------------------------
+
+TEST_F(Chrome, WindowAccessorReportsInsertionAndRemoval) {
+  QList<QWidget *> reports;
+  auto *view = new QWidget;
+  new WindowAccessor(view, [&](QWidget *w) { reports.append(w); });
+  EXPECT_TRUE(reports.isEmpty());  // creation reports nothing
+
+  QWidget window;
+  auto *middle = new QWidget(&window);
+  window.show();
+  view->setParent(middle);
+  view->show();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_EQ(reports.last(), &window);
+
+  // Moving an ancestor into another window reports the new window.
+  QWidget other;
+  other.show();
+  middle->setParent(&other);
+  ASSERT_EQ(reports.size(), 2);
+  EXPECT_EQ(reports.last(), &other);
+
+  view->setParent(nullptr);
+  ASSERT_EQ(reports.size(), 3);
+  EXPECT_EQ(reports.last(), nullptr);
+  delete view;
+}
+
+TEST_F(Chrome, ClickOutsideFiresForLeftAndRightPressesOutsideOnly) {
+  QWidget window;
+  window.resize(300, 200);
+  auto *view = new QWidget(&window);
+  view->setGeometry(50, 50, 100, 40);
+  auto *other = new QPushButton(QStringLiteral("Other"), &window);
+  other->setGeometry(200, 150, 80, 30);
+  QSignalSpy otherClicked(other, &QPushButton::clicked);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int calls = 0;
+  auto *detector = new ClickOutsideDetector(view, true, [&] { ++calls; });
+
+  press(&window, QPoint(60, 60));  // inside
+  EXPECT_EQ(calls, 0);
+  press(&window, QPoint(240, 165));  // on another control: the action runs and the click still lands
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(otherClicked.count(), 1);
+  press(&window, QPoint(10, 10), Qt::RightButton);
+  EXPECT_EQ(calls, 2);
+  press(&window, QPoint(10, 10), Qt::MiddleButton);
+  EXPECT_EQ(calls, 2);
+  // The far edges belong outside.
+  press(&window, QPoint(150, 60));
+  press(&window, QPoint(60, 90));
+  EXPECT_EQ(calls, 4);
+  press(&window, QPoint(149, 89));
+  EXPECT_EQ(calls, 4);
+
+  detector->setEnabled(false);
+  EXPECT_FALSE(detector->isMonitoring());
+  press(&window, QPoint(10, 10));
+  EXPECT_EQ(calls, 4);
+  detector->setEnabled(true);
+  detector->setEnabled(true);  // never two watches
+  press(&window, QPoint(10, 10));
+  EXPECT_EQ(calls, 5);
+
+  delete view;  // the detector goes with its view, and its watch with it
+  press(&window, QPoint(10, 10));
+  EXPECT_EQ(calls, 5);
+}
+
+// --- window frame ------------------------------------------------------------------
+
+TEST_F(Chrome, WindowFrameDropsATextFocusShortlyAfterShowing) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *field = new QLineEdit;
+  layout->addWidget(field);
+  new EditorWindowFrame(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  field->setFocus();
+  ASSERT_TRUE(field->hasFocus());
+  QTest::qWait(EditorWindowFrame::kFocusReleaseMs / 2);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !field->hasFocus(); }, 2000));
+}
+
+TEST_F(Chrome, WindowFrameLeavesOtherFocusAlone) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *button = new QPushButton(QStringLiteral("OK"));
+  button->setFocusPolicy(Qt::StrongFocus);
+  layout->addWidget(button);
+  new EditorWindowFrame(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  button->setFocus();
+  QTest::qWait(EditorWindowFrame::kFocusReleaseMs + 150);
+  EXPECT_TRUE(button->hasFocus());
+}
+
+// --- header and workspace ------------------------------------------------------------
+
+TEST_F(Chrome, HeaderIsFiftyTwoPointsWithTitlesCutInTheMiddle) {
+  EditorHeader header(QStringLiteral("Glimmora_2024-05-01-10-22-33_with_a_rather_long_name.png"), QString());
+  header.addTrailing(new GlassIconButton(QStringLiteral("sidebar.right"), QStringLiteral("Inspector"), 32, 13));
+  header.resize(300, 60);
+  header.show();
+  header.layout()->activate();
+  EXPECT_EQ(header.height(), EditorHeader::kHeight);
+  EXPECT_EQ(header.titleLabel()->x(), EditorHeader::kLeadingInset);
+  // An empty subtitle keeps its line.
+  EXPECT_GT(header.subtitleLabel()->height(), 10);
+  EXPECT_LT(header.titleLabel()->width(), header.titleLabel()->sizeHint().width());
+}
+
+TEST_F(Chrome, DotGridCentresIncludeTheFarEdges) {
+  const QPainterPath path = AnnotationEditorWorkspaceBackground::dotPath(QSizeF(100, 50), 20, 1);
+  std::set<std::pair<double, double>> expected;
+  for (double x : {10, 30, 50, 70, 90})
+    for (double y : {10, 30, 50}) expected.insert({x, y});
+  EXPECT_EQ(centres(path, 1), expected);
+}
+
+TEST_F(Chrome, DotGridSmallerThanHalfASpacingHasNoDots) {
+  EXPECT_TRUE(AnnotationEditorWorkspaceBackground::dotPath(QSizeF(9, 400), 20, 1).isEmpty());
+}
+
+TEST_F(Chrome, DotGridWithSpacingZeroOrLessDrawsNothingInsteadOfLoopingForever) {
+  for (const qreal spacing : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()})
+    EXPECT_TRUE(AnnotationEditorWorkspaceBackground::dotPath(QSizeF(100, 100), spacing, 1).isEmpty()) << spacing;
+  AnnotationEditorWorkspaceBackground zero(0, 1);
+  zero.resize(50, 50);
+  const QImage drawn = zero.grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(25, 25).rgb(), Palette::editorGround().resolve(&zero).rgb());
+}
+
+TEST_F(Chrome, DotsTakeTheirAppearanceColours) {
+  for (const bool dark : {false, true}) {
+    AnnotationEditorWorkspaceBackground ground(20, 3);
+    AppearanceScope::setForcedDark(&ground, dark);
+    ground.resize(40, 40);
+    const QImage drawn = ground.grab().toImage();
+    const QColor centre = drawn.pixelColor(10, 10);
+    const QColor between = drawn.pixelColor(20, 20);
+    EXPECT_EQ(between.rgb(), Palette::editorGround().resolve(dark).rgb());
+    // Dark dots on the light ground, light dots on the dark ground.
+    if (dark) {
+      EXPECT_GT(centre.lightness(), between.lightness());
+    } else {
+      EXPECT_LT(centre.lightness(), between.lightness());
+    }
+  }
+}
+
+// --- panel and sections ----------------------------------------------------------------
+
+TEST_F(Chrome, PanelHoldsItsContentAtItsWidthInsideTheMargins) {
+  auto *content = new QWidget;
+  EditorPanel panel(320, 0, content);
+  panel.resize(400, 600);
+  panel.show();
+  panel.layout()->activate();
+  EXPECT_EQ(content->width(), 320);
+  EXPECT_EQ(content->x(), 0);
+  EXPECT_EQ(content->y(), EditorPanel::kMargin);
+  EXPECT_EQ(panel.sizeHint().width(), 320 + 8);
+  EXPECT_EQ(content->height(), 600 - 16);
+}
+
+TEST_F(Chrome, SectionWithSwitchOffShowsNoContentAndSwitchingOnLeavesExpansionAlone) {
+  auto *content = new QLabel(QStringLiteral("controls"));
+  EditorSection section(QStringLiteral("Shadow"), std::nullopt, std::nullopt, false, 8, 28, 10, false, QString(), true,
+                        content);
+  QSignalSpy flipped(&section, &EditorSection::flipped);
+  QSignalSpy expansion(&section, &EditorSection::expansionToggled);
+  section.resize(300, 200);
+  section.show();
+  EXPECT_FALSE(section.showsContent());
+  EXPECT_FALSE(content->isVisible());
+  EXPECT_EQ(section.toggle()->toolTip(), QStringLiteral("Shadow"));  // empty toggle title: the section's title
+  section.toggle()->click();
+  EXPECT_TRUE(section.showsContent());
+  EXPECT_TRUE(content->isVisible());
+  EXPECT_EQ(flipped.count(), 1);
+  EXPECT_EQ(expansion.count(), 0);
+  EXPECT_EQ(section.isExpanded(), true);
+}
+
+TEST_F(Chrome, CollapsedSectionOpensFromAnywhereOnItsTitleRow) {
+  auto *content = new QLabel(QStringLiteral("controls"));
+  EditorSection section(QStringLiteral("Border"), QStringLiteral("2 px"), QStringLiteral("Pro"), true, 8, 28, 10, true,
+                        QStringLiteral("Border on"), false, content);
+  QSignalSpy expansion(&section, &EditorSection::expansionToggled);
+  section.resize(300, 200);
+  section.show();
+  section.layout()->activate();
+  EXPECT_FALSE(section.showsContent());
+  QWidget *title = section.titlePart();
+  // Far right of the title part, well past the text, still opens it.
+  QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(title->width() - 3, title->height() / 2));
+  EXPECT_TRUE(section.showsContent());
+  ASSERT_EQ(expansion.count(), 1);
+  EXPECT_TRUE(expansion.at(0).at(0).toBool());
+  EXPECT_EQ(section.toggle()->toolTip(), QStringLiteral("Border on"));
+  EXPECT_LT(title->geometry().right(), section.noteLabel()->x());
+}
+
+TEST_F(Chrome, SectionWithoutBindingsAlwaysShowsAndItsTitleIsNotAButton) {
+  auto *content = new QLabel(QStringLiteral("controls"));
+  EditorSection section(QStringLiteral("Text"), std::nullopt, QString(), false, 12, 24, 8, std::nullopt, QString(),
+                        std::nullopt, content);
+  QSignalSpy expansion(&section, &EditorSection::expansionToggled);
+  section.resize(300, 200);
+  section.show();
+  EXPECT_TRUE(section.showsContent());
+  EXPECT_FALSE(section.toggle()->isVisible());
+  EXPECT_EQ(section.noteLabel(), nullptr);  // an empty note is no note
+  EXPECT_EQ(section.rule(), nullptr);
+  QTest::mouseClick(section.titlePart(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(expansion.count(), 0);
+  EXPECT_EQ(section.header()->y(), 12);  // the top padding, no hairline above it
+}
+
+TEST_F(Chrome, RuleLiesAboveTheTopPadding) {
+  EditorSection section(QStringLiteral("Text"), std::nullopt, std::nullopt, true, 12, 24, 8, std::nullopt, QString(),
+                        std::nullopt, new QWidget);
+  section.resize(300, 200);
+  section.show();
+  section.layout()->activate();
+  ASSERT_NE(section.rule(), nullptr);
+  EXPECT_EQ(section.rule()->geometry(), QRect(0, 0, 300, 1));
+  EXPECT_EQ(section.header()->y(), 1 + 12);
+}
+
+TEST_F(Chrome, SectionFadesWithTheFoldSpringUnlessMotionIsReduced) {
+  Appearance::shared().forceReducedMotion(false);
+  auto *content = new QLabel(QStringLiteral("controls"));
+  EditorSection section(QStringLiteral("Blur"), std::nullopt, std::nullopt, false, 0, 24, 8, std::nullopt, QString(),
+                        true, content);
+  section.resize(300, 200);
+  section.show();
+  QTest::mouseClick(section.titlePart(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(section.showsContent());
+  EXPECT_TRUE(content->isVisible());  // still fading out
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !content->isVisible(); }, 2000));
+}
+
+// --- tool tips, toasts and mark -----------------------------------------------------
+
+TEST_F(Chrome, ToolTipIsTwentySixPointsAndShowsItsKeyAfterTheTitle) {
+  EditorToolTip plain(QStringLiteral("Arrow"));
+  EditorToolTip keyed(QStringLiteral("Arrow"), QStringLiteral("A"));
+  EXPECT_EQ(plain.sizeHint().height(), 26);
+  EXPECT_GT(keyed.sizeHint().width(), plain.sizeHint().width() + 8);
+  keyed.resize(keyed.sizeHint());
+  keyed.show();
+  const auto *cap = keyed.findChild<EditorKeyCap *>();
+  const auto *title = keyed.findChild<KitLabel *>();
+  ASSERT_TRUE(cap && title);
+  EXPECT_EQ(cap->x() - (title->x() + title->width()), 8);
+  EXPECT_EQ(plain.findChild<EditorKeyCap *>(), nullptr);
+}
+
+TEST_F(Chrome, ToastMarksErrorsWithTheTriangleAndNoticesWithTheMark) {
+  EditorToast notice(QStringLiteral("Saved."), false);
+  EditorToast error(QStringLiteral("Could not save."), true);
+  EXPECT_NE(notice.findChild<EditorMark *>(), nullptr);
+  EXPECT_EQ(error.findChild<EditorMark *>(), nullptr);
+  EXPECT_EQ(notice.sizeHint().height(), 30);
+}
+
+TEST_F(Chrome, MarkScalesItsStrokesAndDotWithItsSize) {
+  QImage image(254, 254, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  EditorMark::paint(painter, QRectF(0, 0, 254, 254), Qt::black, Qt::green);
+  painter.end();
+  EXPECT_EQ(image.pixelColor(192, 192), QColor(Qt::green));  // the dot's centre
+  EXPECT_EQ(image.pixelColor(44, 120), QColor(Qt::white));   // below the top-left leg
+  EXPECT_EQ(image.pixelColor(44, 85), QColor(Qt::black));    // on the top-left leg
+  EXPECT_EQ(image.pixelColor(60, 85), QColor(Qt::black));    // 34 units wide: 17 to each side
+  EXPECT_EQ(image.pixelColor(62, 110), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(220, 160), QColor(Qt::white));  // no fourth bracket
+}
+
+// --- pictures --------------------------------------------------------------------------
+
+TEST_F(Chrome, Pictures) {
+  rendersheet::render(
+      QStringLiteral("editor_chrome"),
+      [](QWidget *stage) {
+        auto *window = new QWidget(stage);
+        window->setFixedSize(760, 420);
+        auto *ground = new AnnotationEditorWorkspaceBackground(20, 1, window);
+        ground->setGeometry(0, 0, 760, 420);
+        auto *header = new EditorHeader(QStringLiteral("Glimmora_2024-05-01-10-22-33.png"),
+                                        QStringLiteral("Safari · 1440 × 900"), window);
+        header->addTrailing(new GlassIconButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("Share"), 32, 13));
+        header->addTrailing(new GlassIconButton(QStringLiteral("sidebar.right"), QStringLiteral("Inspector"), 32, 13, true));
+        header->setGeometry(0, 0, 420, 52);
+
+        auto *inspector = new QWidget;
+        auto *column = new QVBoxLayout(inspector);
+        column->setContentsMargins(16, 6, 16, 6);
+        column->setSpacing(0);
+        column->addWidget(new EditorSection(
+            QStringLiteral("Style"), QStringLiteral("Arrow"), std::nullopt, false, 10, 28, 10, std::nullopt, QString(),
+            std::nullopt,
+            new InspectorSlider(QStringLiteral("Width"), 6, 1, 40, InspectorValueFormat::pixels())));
+        column->addWidget(new EditorSection(
+            QStringLiteral("Shadow"), std::nullopt, QStringLiteral("Soft"), true, 10, 28, 10, true, QString(), true,
+            new InspectorSlider(QStringLiteral("Radius"), 20, 0, 60, InspectorValueFormat::pixels())));
+        column->addWidget(new EditorSection(QStringLiteral("Border"), std::nullopt, std::nullopt, true, 10, 28, 10,
+                                            false, QString(), false, new QLabel(QStringLiteral("hidden"))));
+        column->addStretch(1);
+        auto *panel = new EditorPanel(280, 0, inspector, window);
+        panel->setGeometry(760 - 288, 44, 288, 376);
+
+        auto *tip = new EditorToolTip(QStringLiteral("Arrow"), QStringLiteral("A"), window);
+        tip->move(40, 300);
+        auto *tipPlain = new EditorToolTip(QStringLiteral("Crop"), std::nullopt, window);
+        tipPlain->move(140, 300);
+        auto *toast = new EditorToast(QStringLiteral("I saved the capture."), false, window);
+        toast->move(40, 340);
+        auto *error = new EditorToast(QStringLiteral("I could not save the capture."), true, window);
+        error->move(40, 378);
+        auto *mark = new EditorMark(44, Palette::dot(), std::nullopt, window);
+        mark->move(300, 300);
+        for (QWidget *w : {static_cast<QWidget *>(tip), static_cast<QWidget *>(tipPlain), static_cast<QWidget *>(toast),
+                           static_cast<QWidget *>(error)})
+          w->resize(w->sizeHint());
+        return window;
+      },
+      {rendersheet::atRest()}, Palette::editorGround());
+}

@@ -1,0 +1,80 @@
+#include "ui/BrandFonts.h"
+#include "ui/Font.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+struct FontRow {
+  const char *name;
+  const QFont &(*font)();
+  qreal size;
+  QFont::Weight weight;
+};
+
+namespace {
+
+const FontRow kRows[] = {
+    {"dsHeadline", &Font::dsHeadline, 13, QFont::DemiBold},
+    {"dsBody", &Font::dsBody, 13, QFont::Normal},
+    {"dsControl", &Font::dsControl, 12, QFont::DemiBold},
+    {"dsCallout", &Font::dsCallout, 12, QFont::Normal},
+    {"dsCaption", &Font::dsCaption, 11, QFont::Normal},
+    {"inspectorSectionHeader", &Font::inspectorSectionHeader, 13, QFont::Bold},
+    {"inspectorLabel", &Font::inspectorLabel, 12, QFont::Normal},
+    {"inspectorValue", &Font::inspectorValue, 12, QFont::Medium},
+    {"inspectorSegment", &Font::inspectorSegment, 12, QFont::Medium},
+};
+
+class TypeScale : public testing::TestWithParam<FontRow> {};
+
+// Pixel size as Qt will draw it on the screen, which is what the kit calls points.
+qreal pixelSize(const QFont &font) { return QFontInfo(font).pixelSize(); }
+
+}  // namespace
+
+TEST_P(TypeScale, HasItsSizeInPointsAndItsWeight) {
+  const FontRow &row = GetParam();
+  const QFont &font = row.font();
+  EXPECT_NEAR(pixelSize(font), row.size, 0.6);
+  EXPECT_EQ(font.weight(), row.weight);
+  EXPECT_EQ(font.family(), QStringLiteral("Inter"));
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Inter"));
+  EXPECT_EQ(&row.font(), &font);  // made once
+}
+
+INSTANTIATE_TEST_SUITE_P(Font, TypeScale, testing::ValuesIn(kRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BrandFonts, WithoutRegistrationTheNumericFontIsTheSystemFixedPitchFace) {
+  ASSERT_FALSE(BrandFonts::isLoaded());
+  const QFont numeric = Font::inspectorNumeric();
+  EXPECT_EQ(numeric.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  EXPECT_NE(numeric.family(), QStringLiteral("JetBrains Mono"));
+  EXPECT_NEAR(pixelSize(numeric), 11, 0.6);
+  EXPECT_EQ(numeric.weight(), QFont::Medium);
+  // Decided once: registering later does not change it.
+  BrandFonts::registerFonts();
+  EXPECT_TRUE(BrandFonts::isLoaded());
+  EXPECT_EQ(Font::inspectorNumeric().family(), numeric.family());
+}
+
+TEST(BrandFonts, RegisteredFacesAreChosenByWeight) {
+  BrandFonts::registerFonts();
+  ASSERT_TRUE(BrandFonts::isLoaded());
+  BrandFonts::registerFonts();  // a second call changes nothing
+  EXPECT_TRUE(BrandFonts::isLoaded());
+  const QFont regular = BrandFonts::monospaced(11, QFont::Light);
+  const QFont medium = BrandFonts::monospaced(11, QFont::Bold);
+  EXPECT_EQ(regular.family(), QStringLiteral("JetBrains Mono"));
+  EXPECT_EQ(regular.weight(), QFont::Normal);
+  EXPECT_EQ(medium.family(), QStringLiteral("JetBrains Mono"));
+  EXPECT_EQ(medium.weight(), QFont::Medium);
+  EXPECT_EQ(QFontInfo(medium).family(), QStringLiteral("JetBrains Mono"));
+  EXPECT_NEAR(pixelSize(medium), 11, 0.6);
+}
