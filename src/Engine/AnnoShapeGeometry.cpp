@@ -40,8 +40,13 @@ GeometryPtr drawGeometry(const DrawProps &props) {
   if (box.w < 2 * r && box.h < 2 * r) return dot();
   StrokePipeline pipeline;
   pipeline.ingest(input, FreehandSettings::geometry(props.strokeWidth, props.isPen));
+  // The stroke points' positions, read from the pipeline's arrays (the first is its input position).
+  const auto count = std::size_t(pipeline.pointCount);
   std::vector<Vec> points;
-  for (const StrokePoint &point : pipeline.strokePoints()) points.push_back(point.point);
+  points.reserve(count);
+  for (std::size_t k = 0; k < count; ++k)
+    points.push_back(k == 0 ? Vec{pipeline.inputX[0], pipeline.inputY[0], pipeline.inputZ[0]}
+                            : Vec{pipeline.pointX[k], pipeline.pointY[k], pipeline.inputZ[k]});
   if (props.isClosed && points.size() > 2) return std::make_shared<Polygon2d>(std::move(points), false);
   if (points.size() <= 1) return dot();
   return std::make_shared<Polyline2d>(std::move(points), false, false);

@@ -710,11 +710,11 @@ TEST(AnnoEditorHistory, InkStrokesShareTheirPointsAcrossSteps) {
 }
 
 TEST(AnnoEditorHistory, ResizingALargeDrawingTwoHundredTimesStaysWithinTheByteLimit) {
-  constexpr std::size_t kLimit = std::size_t(8) << 20;
+  constexpr std::size_t kLimit = std::size_t(4) << 20;
   AnnoEditor editor(kLimit);
   editor.viewport = {QRectF(0, 0, 2000, 2000), QSizeF(2000, 2000)};
   DrawProps ink;
-  for (int p = 0; p < 50000; ++p) ink.points.append(Vec{double(p % 500), double(p / 100), 0.5});
+  for (int p = 0; p < 20000; ++p) ink.points.append(Vec{double(p % 500), double(p / 100), 0.5});
   ink.isComplete = true;
   editor.replaceDocument({{sid("ink"), 100, 100, 0, 1, ink}}, {});
   editor.setSelectedIds({sid("ink")});
@@ -727,7 +727,7 @@ TEST(AnnoEditorHistory, ResizingALargeDrawingTwoHundredTimesStaysWithinTheByteLi
     editor.pointerUp(PointerInfo::atView(to, editor.viewport));
     ASSERT_LE(editor.historyBytes(), kLimit) << "step " << step;
   }
-  // Every step rewrote 1.2 MB of points; only the newest ones are kept.
+  // Every step rewrote 480 kB of points; only the newest ones are kept.
   EXPECT_GE(editor.undoStack().count(), 5);
   EXPECT_LT(editor.undoStack().count(), 10);
   const auto before = editor.document().snapshot();
