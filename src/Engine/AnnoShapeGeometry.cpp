@@ -38,7 +38,7 @@ GeometryPtr drawGeometry(const DrawProps &props) {
   if (input.empty()) return dot();
   const Box box = Box::fromPoints(input);
   if (box.w < 2 * r && box.h < 2 * r) return dot();
-  StrokePipeline pipeline;
+  thread_local StrokePipeline pipeline;  // reused per thread, see AnnoShapeRenderer
   pipeline.ingest(input, FreehandSettings::geometry(props.strokeWidth, props.isPen));
   // The stroke points' positions, read from the pipeline's arrays (the first is its input position).
   const auto count = std::size_t(pipeline.pointCount);

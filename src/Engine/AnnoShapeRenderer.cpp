@@ -66,7 +66,8 @@ std::vector<RenderElement> drawElements(const DrawProps &props) {
   if (props.points.isEmpty()) return {};
   const StrokeOptions options = props.isPen ? FreehandSettings::penOutline(props.strokeWidth, props.isComplete)
                                             : FreehandSettings::outline(props.strokeWidth, props.isComplete);
-  StrokePipeline pipeline;
+  // Reused per thread: its arrays grow once instead of on every redraw of a changing stroke.
+  thread_local StrokePipeline pipeline;
   pipeline.ingest(std::span<const Vec>(props.points.constData(), std::size_t(props.points.size())), options);
   InkPathSink sink;
   if (pipeline.pointCount > 0) {

@@ -22,19 +22,18 @@ Tracks buildTracks(const TrackSource &source, const StrokeOptions &options, std:
   const int n = source.count;
   const double size = options.size;
   if (n <= 0 || !(size > 0)) return tracks;
-  const auto capacity = std::size_t(14 * n + 13);
-  tracks.leftX.resize(capacity);
-  tracks.leftY.resize(capacity);
-  tracks.rightX.resize(capacity);
-  tracks.rightY.resize(capacity);
+  // Room for one point per entry and a few corners; the arrays grow when a stroke turns a lot
+  // (reserving the worst case, a 14-point fan at every entry, made every redraw slow).
+  const auto capacity = std::size_t(n + 32);
+  for (auto *track : {&tracks.leftX, &tracks.leftY, &tracks.rightX, &tracks.rightY}) track->reserve(capacity);
   const auto pushLeft = [&](Vec p) {
-    tracks.leftX[std::size_t(tracks.leftCount)] = p.x;
-    tracks.leftY[std::size_t(tracks.leftCount)] = p.y;
+    tracks.leftX.push_back(p.x);
+    tracks.leftY.push_back(p.y);
     ++tracks.leftCount;
   };
   const auto pushRight = [&](Vec p) {
-    tracks.rightX[std::size_t(tracks.rightCount)] = p.x;
-    tracks.rightY[std::size_t(tracks.rightCount)] = p.y;
+    tracks.rightX.push_back(p.x);
+    tracks.rightY.push_back(p.y);
     ++tracks.rightCount;
   };
 
@@ -119,6 +118,10 @@ Tracks buildTracks(const TrackSource &source, const StrokeOptions &options, std:
 
   tracks.leftCount = simplifyTrack(tracks.leftX, tracks.leftY, tracks.leftCount, size * 0.05);
   tracks.rightCount = simplifyTrack(tracks.rightX, tracks.rightY, tracks.rightCount, size * 0.05);
+  tracks.leftX.resize(std::size_t(tracks.leftCount));
+  tracks.leftY.resize(std::size_t(tracks.leftCount));
+  tracks.rightX.resize(std::size_t(tracks.rightCount));
+  tracks.rightY.resize(std::size_t(tracks.rightCount));
   return tracks;
 }
 

@@ -13,8 +13,9 @@ struct TrackSource;
 // The left and right edges of a stroke's ink around its centre line.
 namespace StrokeOutline {
 
+// The first leftCount (rightCount) entries of the left (right) arrays are the track.
 struct Tracks {
-  std::vector<double> leftX, leftY, rightX, rightY;
+  std::vector<double> leftX, leftY, rightX, rightY;  // exactly leftCount and rightCount entries
   int leftCount = 0;
   int rightCount = 0;
 };

@@ -18,7 +18,10 @@ void StrokePipeline::ingest(std::span<const Vec> input, const StrokeOptions &opt
   const std::size_t n = input.size();
   if (n == 0) return;
   reserve(n + 8);
-  std::vector<double> X, Y, Z;
+  std::vector<double> &X = m_workX, &Y = m_workY, &Z = m_workZ;
+  X.clear();
+  Y.clear();
+  Z.clear();
   X.reserve(n + 8);
   Y.reserve(n + 8);
   Z.reserve(n + 8);

@@ -20,7 +20,8 @@ struct StrokePoint {
 // Turns recorded pointer points into smoothed stroke points with running
 // lengths and radii. The same input and options always give the same points.
 // Per-point data live in parallel arrays that grow but never shrink; only the
-// first pointCount entries are meaningful. Owned by one caller, never shared.
+// first pointCount entries are meaningful, so a pipeline reused for stroke
+// after stroke stops allocating. Owned by one caller, never shared.
 class StrokePipeline {
 public:
   // Replaces the stroke points with those made from `input` (radii all 1).
@@ -36,6 +37,9 @@ public:
 
 private:
   void reserve(std::size_t n);
+
+  // Scratch work lists of ingest, kept so that a reused pipeline allocates nothing.
+  std::vector<double> m_workX, m_workY, m_workZ;
 };
 
 }  // namespace Engine

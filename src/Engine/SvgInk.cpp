@@ -34,7 +34,7 @@ Vec across(Vec d) {
 class Partitioner {
 public:
   Partitioner(const StrokePipeline &pipeline, const StrokeOptions &options, InkPathSink &sink)
-      : m_p(pipeline), m_options(options), m_sink(sink) {}
+      : m_p(pipeline), m_options(options), m_sink(sink), m_source(reusedSource()) {}
 
   Vec smoothed(int i) const { return {m_p.pointX[std::size_t(i)], m_p.pointY[std::size_t(i)]}; }
   Vec inputAt(int i) const { return {m_p.inputX[std::size_t(i)], m_p.inputY[std::size_t(i)]}; }
@@ -138,10 +138,16 @@ private:
     m_sink.closeSubpath();
   }
 
+  // One track source per thread, reloaded piece after piece and outline after outline.
+  static TrackSource &reusedSource() {
+    thread_local TrackSource source;
+    return source;
+  }
+
   const StrokePipeline &m_p;
   const StrokeOptions &m_options;
   InkPathSink &m_sink;
-  TrackSource m_source;
+  TrackSource &m_source;
 };
 
 }  // namespace
