@@ -129,10 +129,7 @@ std::optional<Box> AnnoDocument::pageBounds(const AnnoShapeID &id) {
 }
 
 Vec AnnoDocument::pointInShapeSpace(const AnnoShape &shape, Vec point) {
-  const Mat transform = pageTransform(shape);
-  if (const auto inverse = transform.inverse()) return inverse->apply(point);
-  // A non-finite rotation: fall back to the translation alone.
-  return Vec{point.x - shape.x, point.y - shape.y, point.z};
+  return pageTransform(shape).applyInverse(point);
 }
 
 // MARK: mutations

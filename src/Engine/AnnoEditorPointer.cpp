@@ -260,19 +260,7 @@ void AnnoEditor::resizeBoxWhileCreating(const AnnoShapeID &id, Vec origin, const
 }
 
 void AnnoEditor::setBoxSize(const AnnoShapeID &id, double width, double height) {
-  m_document.update(id, [&](AnnoShape &s) {
-    const double w = std::max(width, 1.0), h = std::max(height, 1.0);
-    if (auto *geo = s.as<GeoProps>()) {
-      geo->w = w;
-      geo->h = h;
-    } else if (auto *redaction = s.as<RedactionProps>()) {
-      redaction->w = w;
-      redaction->h = h;
-    } else if (auto *highlight = s.as<HighlightProps>()) {
-      highlight->w = w;
-      highlight->h = h;
-    }
-  });
+  m_document.update(id, [&](AnnoShape &s) { Engine::setBoxSize(s, std::max(width, 1.0), std::max(height, 1.0)); });
 }
 
 void AnnoEditor::updateArrowEnd(const AnnoShapeID &id, const PointerInfo &pointer) {
@@ -314,10 +302,7 @@ void AnnoEditor::pointerUp(const PointerInfo &pointer) {
       Overloaded{
           [&](const Interaction::CreatingGeo &s) {
             if (const AnnoShape *shape = m_document.shape(s.id)) {
-              std::optional<std::pair<double, double>> size;
-              if (const auto *geo = shape->as<GeoProps>()) size = {geo->w, geo->h};
-              if (const auto *redaction = shape->as<RedactionProps>()) size = {redaction->w, redaction->h};
-              if (const auto *highlight = shape->as<HighlightProps>()) size = {highlight->w, highlight->h};
+              const auto size = boxSize(*shape);
               if (size && size->first <= 2 && size->second <= 2) {
                 const double side = std::max(48.0, 0.08 * viewport.longerSide());
                 setBoxSize(s.id, side, side);

@@ -122,15 +122,8 @@ void AnnoEditor::applyScale(const AnnoShapeID &id, double sx, double sy, Vec anc
     const double ex = sx * c + sy * s;
     const double ey = sx * s + sy * c;
 
-    if (auto *geo = shape.as<GeoProps>()) {
-      geo->w = std::max(std::abs(geo->w * ex), 1.0);
-      geo->h = std::max(std::abs(geo->h * ey), 1.0);
-    } else if (auto *redaction = shape.as<RedactionProps>()) {
-      redaction->w = std::max(std::abs(redaction->w * ex), 1.0);
-      redaction->h = std::max(std::abs(redaction->h * ey), 1.0);
-    } else if (auto *highlight = shape.as<HighlightProps>()) {
-      highlight->w = std::max(std::abs(highlight->w * ex), 1.0);
-      highlight->h = std::max(std::abs(highlight->h * ey), 1.0);
+    if (const auto size = boxSize(shape)) {
+      Engine::setBoxSize(shape, std::max(std::abs(size->first * ex), 1.0), std::max(std::abs(size->second * ey), 1.0));
     } else if (auto *draw = shape.as<DrawProps>()) {
       for (Vec &point : draw->points) {
         point.x *= ex;

@@ -62,6 +62,25 @@ AnnotationTool AnnoShape::tool() const {
   return std::visit(Visitor{}, kind);
 }
 
+std::optional<std::pair<double, double>> boxSize(const AnnoShape &shape) {
+  if (const auto *geo = shape.as<GeoProps>()) return std::pair{geo->w, geo->h};
+  if (const auto *redaction = shape.as<RedactionProps>()) return std::pair{redaction->w, redaction->h};
+  if (const auto *highlight = shape.as<HighlightProps>()) return std::pair{highlight->w, highlight->h};
+  return std::nullopt;
+}
+
+bool setBoxSize(AnnoShape &shape, double w, double h) {
+  const auto assign = [&](auto &props) {
+    props.w = w;
+    props.h = h;
+    return true;
+  };
+  if (auto *geo = shape.as<GeoProps>()) return assign(*geo);
+  if (auto *redaction = shape.as<RedactionProps>()) return assign(*redaction);
+  if (auto *highlight = shape.as<HighlightProps>()) return assign(*highlight);
+  return false;
+}
+
 // MARK: writing
 
 namespace {

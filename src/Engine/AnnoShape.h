@@ -149,6 +149,11 @@ struct AnnoShape {
                                                          const QString &path = {});
 };
 
+// The w × h of a box-like shape (geo, redaction, highlight); nothing for other kinds.
+[[nodiscard]] std::optional<std::pair<double, double>> boxSize(const AnnoShape &shape);
+// Sets the w × h of a box-like shape; false (and no change) for other kinds.
+bool setBoxSize(AnnoShape &shape, double w, double h);
+
 // The glue of one arrow end to another shape.
 struct ArrowBinding {
   AnnoShapeID arrowId;

@@ -56,8 +56,10 @@ QJsonObject AnnotationSwatch::toJson() const {
           {QStringLiteral("green"), green}, {QStringLiteral("blue"), blue},   {QStringLiteral("alpha"), alpha}};
 }
 
-std::optional<AnnotationSwatch> AnnotationSwatch::fromJson(const QJsonValue &value, JsonDecodeError *error,
-                                                           const QString &path) {
+namespace {
+// The six members of a swatch; "alpha" may be missing or null (reading as 1) unless required.
+std::optional<AnnotationSwatch> readSwatch(const QJsonValue &value, JsonDecodeError *error, const QString &path,
+                                           bool alphaRequired) {
   JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
@@ -69,12 +71,18 @@ std::optional<AnnotationSwatch> AnnotationSwatch::fromJson(const QJsonValue &val
   if (!id || !title || !red || !green || !blue) return std::nullopt;
   double alpha = 1;
   const QJsonValue alphaValue = object->value(QStringLiteral("alpha"));
-  if (!alphaValue.isUndefined() && !alphaValue.isNull()) {
+  if (alphaRequired || (!alphaValue.isUndefined() && !alphaValue.isNull())) {
     const auto read = reader.number(*object, QStringLiteral("alpha"), path);
     if (!read) return std::nullopt;
     alpha = *read;
   }
   return AnnotationSwatch{*id, *title, *red, *green, *blue, alpha};
+}
+}  // namespace
+
+std::optional<AnnotationSwatch> AnnotationSwatch::fromJson(const QJsonValue &value, JsonDecodeError *error,
+                                                           const QString &path) {
+  return readSwatch(value, error, path, false);
 }
 
 size_t qHash(const AnnotationSwatch &swatch, size_t seed) noexcept {
@@ -128,17 +136,9 @@ QJsonObject CodableSwatch::toJson() const { return swatch().toJson(); }
 
 std::optional<CodableSwatch> CodableSwatch::fromJson(const QJsonValue &value, JsonDecodeError *error,
                                                      const QString &path) {
-  JsonReader reader(error);
-  const auto object = reader.object(value, path);
-  if (!object) return std::nullopt;
-  const auto id = reader.string(*object, QStringLiteral("id"), path);
-  const auto title = reader.string(*object, QStringLiteral("title"), path);
-  const auto red = reader.number(*object, QStringLiteral("red"), path);
-  const auto green = reader.number(*object, QStringLiteral("green"), path);
-  const auto blue = reader.number(*object, QStringLiteral("blue"), path);
-  const auto alpha = reader.number(*object, QStringLiteral("alpha"), path);
-  if (!id || !title || !red || !green || !blue || !alpha) return std::nullopt;
-  return CodableSwatch{*id, *title, *red, *green, *blue, *alpha};
+  const auto swatch = readSwatch(value, error, path, true);
+  if (!swatch) return std::nullopt;
+  return from(*swatch);
 }
 
 }  // namespace Engine

@@ -29,6 +29,13 @@ std::optional<AnnoShapeID> boundId(const AnnoDocument &document, const std::opti
 
 }  // namespace
 
+double boundStrokeWidth(const AnnoShape &shape) {
+  if (const auto *geo = shape.as<GeoProps>()) return geo->strokeWidth;
+  if (const auto *draw = shape.as<DrawProps>()) return draw->strokeWidth;
+  if (const auto *arrow = shape.as<ArrowProps>()) return arrow->strokeWidth;
+  return 0;
+}
+
 std::optional<BoundShapeInfo> boundShapeInfo(AnnoDocument &document, const AnnoShape &arrow, ArrowTerminal terminal) {
   const ArrowBindings bindings = document.arrowBindings(arrow.id);
   const auto &binding = terminal == ArrowTerminal::start ? bindings.start : bindings.end;
@@ -67,9 +74,7 @@ Vec terminalInArrowSpace(AnnoDocument &document, const Mat &arrowPageTransform, 
     anchor = {std::clamp(binding.normalizedAnchor.x, 0.001, 0.999), std::clamp(binding.normalizedAnchor.y, 0.001, 0.999)};
   const Vec local{box.x + box.w * anchor.x, box.y + box.h * anchor.y};
   const Vec page = pageTransform(shape).apply(local);
-  const auto inverse = arrowPageTransform.inverse();
-  const Vec inArrow = inverse ? inverse->apply(page) : Vec{page.x - arrowPageTransform.e, page.y - arrowPageTransform.f};
-  return inArrow.withZ(1);
+  return arrowPageTransform.applyInverse(page).withZ(1);
 }
 
 std::pair<Vec, Vec> terminalsInArrowSpace(AnnoDocument &document, const AnnoShape &arrow, const ArrowBindings &bindings) {

@@ -31,6 +31,9 @@ struct BoundShapeInfo {
 
 [[nodiscard]] std::optional<BoundShapeInfo> boundShapeInfo(AnnoDocument &document, const AnnoShape &arrow,
                                                            ArrowTerminal terminal);
+// The stroke width of a bound shape for the arrowhead gap: that of geo,
+// freehand and arrow shapes, 0 for the others.
+[[nodiscard]] double boundStrokeWidth(const AnnoShape &shape);
 // Compares the page bounds of the two shapes (equal bounds count as the start enclosing the end).
 [[nodiscard]] Relationship boundShapeRelationship(AnnoDocument &document, const std::optional<AnnoShapeID> &startShape,
                                                   const std::optional<AnnoShapeID> &endShape);

@@ -24,18 +24,6 @@ Vec onCircle(Vec center, double radius, double angle) {
   return {center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)};
 }
 
-Vec applyInverse(const Mat &m, Vec p) {
-  if (const auto inverse = m.inverse()) return inverse->apply(p);
-  return Vec{p.x - m.e, p.y - m.f, p.z};
-}
-
-double boundStrokeWidth(const AnnoShape &shape) {
-  if (const auto *geo = shape.as<GeoProps>()) return geo->strokeWidth;
-  if (const auto *draw = shape.as<DrawProps>()) return draw->strokeWidth;
-  if (const auto *arrow = shape.as<ArrowProps>()) return arrow->strokeWidth;
-  return 0;
-}
-
 struct Layout {
   AnnoDocument &document;
   const AnnoShape &arrow;
@@ -51,7 +39,7 @@ struct Layout {
   // measured from `from` towards `towards`; in the bound shape's space.
   std::optional<Vec> clip(BoundShapeInfo &info, Vec from, Vec center, double radius, Vec towards,
                           double targetFraction, Vec fallback) const {
-    const auto toShape = [&](Vec p) { return applyInverse(info.transform, transform.apply(p)); };
+    const auto toShape = [&](Vec p) { return info.transform.applyInverse(transform.apply(p)); };
     const Vec lFrom = toShape(from), lCenter = toShape(center), lTowards = toShape(towards), lFallback = toShape(fallback);
     const auto candidates = info.geometry->intersectCircle(lCenter, radius);
     if (!candidates.empty()) {
@@ -150,7 +138,7 @@ ArrowInfo info(AnnoDocument &document, const AnnoShape &arrow, const ArrowBindin
       tempA = AnnoDocument::pointInShapeSpace(arrow, startInfo->transform.apply(*point));
       startInfo->didIntersect = true;
       if (props->arrowheadStart != Arrowhead::none) {
-        const double strokeOffset = 0.5 * props->strokeWidth + 0.5 * boundStrokeWidth(startInfo->shape);
+        const double strokeOffset = 0.5 * props->strokeWidth + 0.5 * ArrowShared::boundStrokeWidth(startInfo->shape);
         offsetA = 10 + strokeOffset;
         minLength = 10 + strokeOffset;
       }
@@ -161,7 +149,7 @@ ArrowInfo info(AnnoDocument &document, const AnnoShape &arrow, const ArrowBindin
       tempB = AnnoDocument::pointInShapeSpace(arrow, endInfo->transform.apply(*point));
       endInfo->didIntersect = true;
       if (props->arrowheadEnd != Arrowhead::none) {
-        const double strokeOffset = 0.5 * props->strokeWidth + 0.5 * boundStrokeWidth(endInfo->shape);
+        const double strokeOffset = 0.5 * props->strokeWidth + 0.5 * ArrowShared::boundStrokeWidth(endInfo->shape);
         offsetB = 10 + strokeOffset;
         minLength += strokeOffset;
       }

@@ -25,6 +25,11 @@ std::optional<Mat> Mat::inverse() const {
   return inverse;
 }
 
+Vec Mat::applyInverse(Vec p) const {
+  if (const auto inv = inverse()) return inv->apply(p);
+  return {p.x - e, p.y - f, p.z};
+}
+
 double Mat::lengthScale() const { return std::sqrt(std::abs(determinant())); }
 
 }  // namespace Engine

@@ -33,6 +33,9 @@ struct Mat {
   // The inverse; nothing when the matrix is singular or not finite, so that no
   // caller divides by a zero determinant.
   [[nodiscard]] std::optional<Mat> inverse() const;
+  // Maps by the inverse; a singular matrix only has its translation undone,
+  // so that no point comes out infinite or NaN.
+  [[nodiscard]] Vec applyInverse(Vec p) const;
   // This matrix applied first, then `next`.
   [[nodiscard]] constexpr Mat then(const Mat &next) const {
     return {a * next.a + b * next.c,          a * next.b + b * next.d,          c * next.a + d * next.c,

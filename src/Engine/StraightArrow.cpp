@@ -12,17 +12,12 @@ namespace {
 using ArrowShared::BoundShapeInfo;
 using ArrowShared::Relationship;
 
-Vec applyInverse(const Mat &m, Vec p) {
-  if (const auto inverse = m.inverse()) return inverse->apply(p);
-  return Vec{p.x - m.e, p.y - m.f, p.z};
-}
-
 // Moves `point` onto the outline of its bound shape along the line from `opposite`.
 void updateArrowheadPointWithBoundShape(Vec &point, Vec opposite, const Mat &arrowTransform,
                                         std::optional<BoundShapeInfo> &info) {
   if (!info || info->isExact) return;
-  const Vec from = applyInverse(info->transform, arrowTransform.apply(opposite));
-  const Vec to = applyInverse(info->transform, arrowTransform.apply(point));
+  const Vec from = info->transform.applyInverse(arrowTransform.apply(opposite));
+  const Vec to = info->transform.applyInverse(arrowTransform.apply(point));
   const auto hits = info->geometry->intersectLineSegment(from, to);
   Vec chosen;
   if (!hits.empty()) {
@@ -40,15 +35,8 @@ void updateArrowheadPointWithBoundShape(Vec &point, Vec opposite, const Mat &arr
     if (!(Vec::distanceSquared(nearest, to) < 1)) return;
     chosen = nearest;
   }
-  point = applyInverse(arrowTransform, info->transform.apply(chosen)).withZ(chosen.z);
+  point = arrowTransform.applyInverse(info->transform.apply(chosen)).withZ(chosen.z);
   info->didIntersect = true;
-}
-
-double boundStrokeWidth(const AnnoShape &shape) {
-  if (const auto *geo = shape.as<GeoProps>()) return geo->strokeWidth;
-  if (const auto *draw = shape.as<DrawProps>()) return draw->strokeWidth;
-  if (const auto *arrow = shape.as<ArrowProps>()) return arrow->strokeWidth;
-  return 0;
 }
 
 ArrowInfo invalid(const ArrowBindings &bindings) {
@@ -113,13 +101,13 @@ ArrowInfo info(AnnoDocument &document, const AnnoShape &shape, const ArrowBindin
   if (!isSelf) {
     if (relationship != Relationship::startEnclosesEnd && startInfo && props->arrowheadStart != Arrowhead::none &&
         !startInfo->isExact) {
-      const double strokeOffset = props->strokeWidth * 0.5 + boundStrokeWidth(startInfo->shape) * 0.5;
+      const double strokeOffset = props->strokeWidth * 0.5 + ArrowShared::boundStrokeWidth(startInfo->shape) * 0.5;
       offsetA = 10 + strokeOffset;
       minLength += strokeOffset;
     }
     if (relationship != Relationship::endEnclosesStart && endInfo && props->arrowheadEnd != Arrowhead::none &&
         !endInfo->isExact) {
-      const double strokeOffset = props->strokeWidth * 0.5 + boundStrokeWidth(endInfo->shape) * 0.5;
+      const double strokeOffset = props->strokeWidth * 0.5 + ArrowShared::boundStrokeWidth(endInfo->shape) * 0.5;
       offsetB = 10 + strokeOffset;
       minLength += strokeOffset;
     }
