@@ -77,11 +77,8 @@ void AnnoTextEditorOverlay::sync() {
   // TextMeasure sizes fonts in points of a 72-dpi page; here they are view points.
   font.setPointSizeF(displaySize * 72 / deviceDpi(*this));
   const QColor color = props.swatch.color();
-
-  QTextCharFormat characters;
+  QTextCharFormat characters = TextMeasure::attributes(display, color);
   characters.setFont(font);
-  characters.setForeground(color);
-  characters.setFontUnderline(props.isUnderline);
   QTextBlockFormat paragraph;
   const auto style = TextMeasure::paragraphStyle(display);
   paragraph.setAlignment(style.alignment);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 
@@ -26,6 +27,13 @@ template <typename E>
   for (std::size_t i = 0; i < names.size(); ++i)
     if (text == QLatin1String(names[i])) return static_cast<E>(i);
   return std::nullopt;
+}
+
+// Every engine enumeration can key a QHash or a QSet.
+template <typename E>
+  requires requires { EnumNames<E>::names; }
+[[nodiscard]] size_t qHash(E value, size_t seed = 0) noexcept {
+  return ::qHash(static_cast<int>(value), seed);
 }
 
 template <typename E>

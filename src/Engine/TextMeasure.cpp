@@ -170,6 +170,14 @@ ParagraphStyle paragraphStyle(const TextProps &props) {
   return style;
 }
 
+QTextCharFormat attributes(const TextProps &props, std::optional<QColor> color) {
+  QTextCharFormat format;
+  format.setFont(font(props));
+  format.setForeground(color.value_or(props.swatch.color()));
+  format.setFontUnderline(props.isUnderline);
+  return format;
+}
+
 double containerWidth(const TextProps &props) {
   const std::lock_guard guard(g_lock);
   return lockedContainerWidth(props);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QTextCharFormat>
 #include <QPainterPath>
 #include <QSizeF>
 #include <Qt>
@@ -28,6 +30,9 @@ struct ParagraphStyle {
 // sake; the bundled static fonts have no optical-size axis.
 [[nodiscard]] QFont font(const TextProps &props, std::optional<double> opticalSize = std::nullopt);
 [[nodiscard]] ParagraphStyle paragraphStyle(const TextProps &props);
+// The character attributes of a text shape: its font, the colour (the
+// swatch's unless one is given) and the single underline when asked.
+[[nodiscard]] QTextCharFormat attributes(const TextProps &props, std::optional<QColor> color = std::nullopt);
 // The width the text is laid out in: max(floor(w), 16), or for auto-sized
 // text the unwrapped width rounded up plus 1, at least 16.
 [[nodiscard]] double containerWidth(const TextProps &props);

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "Engine/AnnoDocument.h"
 #include "Engine/AnnoShape.h"
 #include "Engine/JsonDecodeError.h"
 #include "platform/JsonCoding.h"
@@ -66,6 +67,26 @@ TEST(AnnoShape, EveryKindSurvivesEncodeThroughTextAndDecode) {
   const ArrowBinding binding{AnnoShapeID{QStringLiteral("A")}, AnnoShapeID{QStringLiteral("B")}, ArrowTerminal::end,
                              Vec{0.25, 0.75, 1}, true, false};
   EXPECT_EQ(ArrowBinding::fromJson(binding.toJson()), binding);
+}
+
+TEST(AnnoShape, ADocumentOfEveryKindSurvivesItsSnapshotForm) {
+  QList<AnnoShape> shapes;
+  int n = 0;
+  for (AnnoShape shape : everyKind()) {
+    shape.id = AnnoShapeID{QStringLiteral("S%1").arg(++n)};
+    shapes.append(shape);
+  }
+  const QList<ArrowBinding> bindings{
+      {AnnoShapeID{QStringLiteral("S5")}, AnnoShapeID{QStringLiteral("S1")}, ArrowTerminal::start, Vec{0.1, 0.2}, true, false},
+      {AnnoShapeID{QStringLiteral("S5")}, AnnoShapeID{QStringLiteral("S9")}, ArrowTerminal::end, Vec{0.5, 0.5}, false, true}};
+  const AnnoDocument::Snapshot snapshot{shapes, bindings};
+  const auto bytes = JsonCoding::encode(snapshot.toJson(), nullptr, true);
+  ASSERT_TRUE(bytes);
+  const auto back = AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(*bytes).object());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, snapshot);
+  QSet<DashStyle> styles{DashStyle::draw, DashStyle::draw, DashStyle::dotted};
+  EXPECT_EQ(styles.size(), 2);
 }
 
 TEST(AnnoShape, WrittenFormNamesEveryMember) {

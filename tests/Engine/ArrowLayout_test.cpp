@@ -165,6 +165,21 @@ TEST(StraightArrow, OverlappingShapesThatTheLineNeverLeavesGiveAStub) {
   EXPECT_VEC_NEAR(info.end.point, Vec(50 + 10 / std::sqrt(2), 50 + 10 / std::sqrt(2)), 1e-9);
 }
 
+TEST(StraightArrow, GapsThatLeaveTooShortAnArrowTurnOutwards) {
+  AnnoDocument doc;
+  doc.add(rect("s", 0, 0, 40, 40, false, 2));
+  doc.add(rect("e", 60, 0, 40, 40, false, 2));
+  AnnoShape both = arrow("a", 0, 0, {0, 0}, {1, 1}, 0, Arrowhead::arrow, 4);
+  both.as<ArrowProps>()->arrowheadStart = Arrowhead::arrow;
+  doc.add(both);
+  doc.setBinding(bind("a", "s", ArrowTerminal::start));
+  doc.setBinding(bind("a", "e", ArrowTerminal::end));
+  const ArrowInfo info = layout(doc, "a");
+  // Clipped to 40 and 60, the gaps of 13 would cross; both are reversed and grown by 1.5.
+  EXPECT_VEC_NEAR(info.start.point, Vec(20.5, 20), 1e-9);
+  EXPECT_VEC_NEAR(info.end.point, Vec(79.5, 20), 1e-9);
+}
+
 // MARK: curved layout
 
 TEST(CurvedArrow, CoincidingTerminalsAreStraightAndInvalid) {

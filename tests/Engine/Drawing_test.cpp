@@ -253,6 +253,65 @@ TEST(AnnoShapeDrawing, BadgeLabelsContrastWithTheirSwatch) {
   }
 }
 
+TEST(AnnoShapeDrawing, DegenerateShapesNeverYieldNonFiniteGeometryOrPaths) {
+  AnnoDocument doc;
+  GeoProps flat;
+  flat.w = flat.h = 0;
+  flat.cornerRadius = 5;
+  GeoProps flatEllipse = flat;
+  flatEllipse.geo = GeoKind::ellipse;
+  flatEllipse.dash = DashStyle::dotted;
+  GeoProps drawnFlat = flat;
+  drawnFlat.dash = DashStyle::draw;
+  drawnFlat.strokeWidth = 0;
+  DrawProps sameSpot;
+  sameSpot.points = {Vec{5, 5, 0}, Vec{5, 5, 0}, Vec{5, 5, 0}};
+  DrawProps zeroWidth;
+  zeroWidth.points = {Vec{0, 0}, Vec{10, 0}, Vec{10, 0}, Vec{20, 0}};
+  zeroWidth.strokeWidth = 0;
+  ArrowProps dot;
+  dot.start = dot.end = Vec{3, 3};
+  dot.bend = 40;
+  ArrowProps bentToItself = dot;
+  bentToItself.end = Vec{3.00001, 3};
+  TextProps tiny;
+  tiny.text = QStringLiteral("x");
+  tiny.fontSize = 0;
+  const QList<AnnoShapeKind> kinds{flat,   flatEllipse, drawnFlat,          sameSpot,          zeroWidth, dot, bentToItself,
+                                   tiny,   RedactionProps{RedactionKind::pixelate, 0, 0, 0}, HighlightProps{0, 0},
+                                   NumberedProps{0, 0}};
+  int n = 0;
+  for (const AnnoShapeKind &kind : kinds) doc.add({AnnoShapeID{QString::number(n++)}, 10, 10, 0, 1, kind});
+  doc.setBinding(bind("5", "0", ArrowTerminal::end));
+  doc.setBinding(bind("6", "3", ArrowTerminal::start));
+
+  const auto finitePath = [](const QPainterPath &path) {
+    for (int i = 0; i < path.elementCount(); ++i)
+      if (!std::isfinite(path.elementAt(i).x) || !std::isfinite(path.elementAt(i).y)) return false;
+    return true;
+  };
+  for (const AnnoShape &shape : doc.shapes()) {
+    const auto bounds = doc.pageBounds(shape.id);
+    ASSERT_TRUE(bounds);
+    EXPECT_TRUE(std::isfinite(bounds->x) && std::isfinite(bounds->y) && std::isfinite(bounds->w) && std::isfinite(bounds->h))
+        << shape.id.raw.toStdString();
+    const GeometryPtr outline = doc.geometry(shape.id);
+    for (const Vec &probe : {Vec{10, 10}, Vec{0, 0}, Vec{-5, 3}}) {
+      EXPECT_TRUE(outline->nearestPoint(probe).isFinite()) << shape.id.raw.toStdString();
+      (void)outline->hitTestPoint(probe, 4, true);
+    }
+    for (const RenderElement &element : AnnoShapeRenderer::elements(shape, doc)) {
+      if (const auto *path = std::get_if<RenderElement::Path>(&element.content)) {
+        EXPECT_TRUE(finitePath(path->path)) << shape.id.raw.toStdString();
+      }
+      for (double dash : element.dashes) EXPECT_TRUE(std::isfinite(dash));
+    }
+  }
+  QImage image = canvas();
+  QPainter painter(&image);
+  AnnoShapeDrawing::draw(doc, painter, pageTarget(image));
+}
+
 // MARK: caches and theme
 
 TEST(BoundedImageCache, LeasesLimitsAndGenerations) {
