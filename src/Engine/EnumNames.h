@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QtGlobal>
 #include <QString>
 #include <QStringView>
 
@@ -30,11 +31,14 @@ template <typename E>
 }
 
 // Every engine enumeration can key a QHash or a QSet.
+// NOTE (Qt 6.4): later Qt versions hash every enumeration themselves.
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 template <typename E>
   requires requires { EnumNames<E>::names; }
 [[nodiscard]] size_t qHash(E value, size_t seed = 0) noexcept {
   return ::qHash(static_cast<int>(value), seed);
 }
+#endif
 
 template <typename E>
 [[nodiscard]] constexpr auto allCases() {
