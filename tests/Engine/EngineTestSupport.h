@@ -2,6 +2,7 @@
 
 #include "Engine/Box.h"
 #include "Engine/Vec.h"
+#include "support/TestEnvironment.h"
 
 #include <QString>
 
@@ -17,7 +18,6 @@ inline void PrintTo(const Box &b, std::ostream *out) {
 }
 }  // namespace Engine
 
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace enginetest {
 
