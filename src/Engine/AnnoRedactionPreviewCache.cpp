@@ -10,7 +10,7 @@ void AnnoRedactionPreviewCache::configure(const std::optional<QImage> &source, c
   m_sourceKey = key;
   m_imageFrame = imageFrame;
   if (source) {
-    if (!m_lease) m_lease = m_cache.beginLease();
+    if (!m_lease) m_lease.emplace(m_cache.makeLease());
   } else {
     m_lease.reset();
     m_cache.removeAll();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/BoundedImageCache.h"
+#include "platform/BoundedCGImageCache.h"
 
 #include <QImage>
 #include <QRectF>
@@ -20,12 +20,12 @@ public:
   // holds a lease while a source is set.
   void configure(const std::optional<QImage> &source, const QRectF &imageFrame);
 
-  [[nodiscard]] BoundedImageCache &cache() { return m_cache; }
-  [[nodiscard]] bool holdsLease() const { return m_lease != nullptr; }
+  [[nodiscard]] BoundedCGImageCache &cache() { return m_cache; }
+  [[nodiscard]] bool holdsLease() const { return m_lease.has_value(); }
 
 private:
-  BoundedImageCache m_cache;
-  std::shared_ptr<BoundedImageCache::Lease> m_lease;
+  BoundedCGImageCache m_cache;
+  std::optional<BoundedCGImageCache::Lease> m_lease;
   std::optional<qint64> m_sourceKey;
   QRectF m_imageFrame;
 };

@@ -33,11 +33,11 @@ void drawRedaction(const AnnoShape &shape, const RedactionProps &props, QPainter
   const bool pixelate = props.kind == RedactionKind::pixelate;
 
   std::optional<QImage> processed;
-  BoundedImageCache *cache = target.redactionPreviewCache ? &target.redactionPreviewCache->cache() : nullptr;
+  BoundedCGImageCache *cache = target.redactionPreviewCache ? &target.redactionPreviewCache->cache() : nullptr;
   const QString key = redactionKey(pixelate, props.density, R);
   if (cache) processed = cache->image(key);
   if (!processed) {
-    const quint64 generation = cache ? cache->generation() : 0;
+    const quint64 generation = cache ? cache->currentGeneration() : 0;
     const auto source = target.sample(R);
     if (!source) return;
     processed = pixelate ? RedactionEffects::pixelated(*source, props.density)

@@ -231,7 +231,7 @@ TEST_F(CanvasTest, GalleryOfEveryShapeKindArrowheadAndDashStyle) {
       EXPECT_TRUE(editor->document().arrowInfo(shape.id)->isValid) << shape.id.raw.toStdString();
     }
   }
-  EXPECT_EQ(host->canvas->redactionCache().cache().count(), 3);
+  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 3);
 }
 
 TEST_F(CanvasTest, SelectionOverlaysBindingHintAndMarquee) {
@@ -342,11 +342,11 @@ TEST_F(CanvasTest, ZoomEmptiesThePreviewsAndAnEmptyFrameDrawsNothing) {
   editor->replaceDocument({shapeAt("blur", 100, 100, RedactionProps{RedactionKind::blur, 400, 300, 0.5})}, {});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
   host->grab();
-  EXPECT_EQ(host->canvas->redactionCache().cache().count(), 1);
+  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 1);
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  EXPECT_EQ(host->canvas->redactionCache().cache().count(), 1);
+  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 1);
   host->canvas->configure(editor, image, QRectF(10, 0, 1400, 1000), QSizeF(2800, 2000));
-  EXPECT_EQ(host->canvas->redactionCache().cache().count(), 0);
+  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 0);
 
   editor->replaceDocument({shapeAt("box", 0, 0, geo(GeoKind::rectangle, 2800, 2000, DashStyle::solid, AnnoFillStyle::solid, Swatches::red()))}, {});
   host->canvas->configure(editor, image, QRectF(0, 0, 0, 0), QSizeF(2800, 2000));

@@ -6,7 +6,6 @@
 #include "Engine/AnnoShapeRenderer.h"
 #include "Engine/AnnoTheme.h"
 #include "Engine/Arrowheads.h"
-#include "Engine/BoundedImageCache.h"
 #include "Engine/RedactionEffects.h"
 
 #include <QPainter>
@@ -231,7 +230,7 @@ TEST(AnnoShapeDrawing, RedactionsUseTheirRotatedBoxAndTheCache) {
   AnnoShapeDrawing::draw(doc, painter, target);
   painter.end();
   EXPECT_EQ(samples, 1);  // the second draw reuses the preview; the thin box is never sampled
-  EXPECT_EQ(previews.cache().count(), 1);
+  EXPECT_EQ(previews.cache().entryCount(), 1);
   // Inside the rotated box the checkerboard is gone; at a corner of its bounding box it is untouched.
   EXPECT_EQ(image.pixelColor(100, 100), image.pixelColor(101, 100));
   EXPECT_EQ(image.pixelColor(60, 40), source.pixelColor(60, 40));
@@ -314,52 +313,24 @@ TEST(AnnoShapeDrawing, DegenerateShapesNeverYieldNonFiniteGeometryOrPaths) {
 
 // MARK: caches and theme
 
-TEST(BoundedImageCache, LeasesLimitsAndGenerations) {
-  BoundedImageCache cache(4 * 100 * 100 * 2, 3);
-  const QImage tile = canvas(100, 100);
-  cache.insert(tile, QStringLiteral("early"), cache.generation());
-  EXPECT_EQ(cache.count(), 0);  // no lease: ignored
-  {
-    const auto lease = cache.beginLease();
-    const auto second = cache.beginLease();
-    EXPECT_EQ(cache.users(), 2);
-    const quint64 generation = cache.generation();
-    cache.insert(tile, QStringLiteral("a"), generation);
-    cache.insert(tile, QStringLiteral("b"), generation);
-    ASSERT_TRUE(cache.image(QStringLiteral("a")));
-    cache.insert(tile, QStringLiteral("c"), generation);  // over the byte limit: "b" is the least recent
-    EXPECT_FALSE(cache.image(QStringLiteral("b")));
-    EXPECT_TRUE(cache.image(QStringLiteral("a")));
-    cache.insert(canvas(300, 300), QStringLiteral("huge"), generation);
-    EXPECT_FALSE(cache.image(QStringLiteral("huge")));
-    cache.removeAll();
-    cache.insert(tile, QStringLiteral("stale"), generation);
-    EXPECT_EQ(cache.count(), 0);
-    cache.insert(tile, QStringLiteral("fresh"), cache.generation());
-    EXPECT_EQ(cache.count(), 1);
-  }
-  EXPECT_EQ(cache.users(), 0);
-  EXPECT_EQ(cache.count(), 0);
-}
-
 TEST(AnnoRedactionPreviewCache, EmptiesWhenTheImageOrItsFrameChanges) {
   AnnoRedactionPreviewCache previews;
   const QImage image = canvas(10, 10);
-  const auto fill = [&] { previews.cache().insert(image, QStringLiteral("k"), previews.cache().generation()); };
+  const auto fill = [&] { previews.cache().insert(image, QStringLiteral("k"), previews.cache().currentGeneration()); };
   previews.configure(image, QRectF(0, 0, 10, 10));
   fill();
   previews.configure(image, QRectF(0, 0, 10, 10));
-  EXPECT_EQ(previews.cache().count(), 1);
-  EXPECT_EQ(previews.cache().users(), 1);
+  EXPECT_EQ(previews.cache().entryCount(), 1);
+  EXPECT_EQ(previews.cache().leaseCount(), 1);
   previews.configure(image, QRectF(5, 0, 10, 10));
-  EXPECT_EQ(previews.cache().count(), 0);
+  EXPECT_EQ(previews.cache().entryCount(), 0);
   fill();
   previews.configure(image.copy(), QRectF(5, 0, 10, 10));
-  EXPECT_EQ(previews.cache().count(), 0);
+  EXPECT_EQ(previews.cache().entryCount(), 0);
   previews.configure(std::nullopt, QRectF());
-  EXPECT_EQ(previews.cache().users(), 0);
+  EXPECT_EQ(previews.cache().leaseCount(), 0);
   fill();
-  EXPECT_EQ(previews.cache().count(), 0);
+  EXPECT_EQ(previews.cache().entryCount(), 0);
 }
 
 TEST(AnnoTheme, HexTextsAndAppearances) {

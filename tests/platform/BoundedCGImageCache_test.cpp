@@ -1,4 +1,4 @@
-#include "ui/BoundedCGImageCache.h"
+#include "platform/BoundedCGImageCache.h"
 
 
 #include <gtest/gtest.h>
