@@ -135,6 +135,9 @@ void MenuBarView::setStatusLine(const std::optional<QString> &text) {
 void MenuBarView::rebuild() {
   QMenu *menu = m_menu.get();
   menu->clear();
+  // clear() leaves the submenus (their actions belong to them); one may still
+  // be open when a change arrives, so they go once control returns.
+  for (QMenu *submenu : menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) submenu->deleteLater();
   m_statusAction = nullptr;
   if (m_statusLine) {
     m_statusAction = menu->addAction(plainMenuText(*m_statusLine));

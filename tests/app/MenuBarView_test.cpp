@@ -326,6 +326,13 @@ TEST_F(TrayMenu, TheRecordingClockLeadsTheMenuWhileRecording) {
   EXPECT_EQ(entries(view.menu()).first(), QStringLiteral("Capture Fullscreen"));
 }
 
+TEST_F(TrayMenu, RebuildingLeavesNoOldSubmenusBehind) {
+  built();
+  built();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(view.menu()->findChildren<QMenu *>().size(), 3);
+}
+
 TEST_F(TrayMenu, OpeningTheMenuRefreshesTheStores) {
   built();
   Q_EMIT view.menu()->aboutToShow();
