@@ -14,6 +14,8 @@
 #include <QSessionManager>
 
 int main(int argc, char *argv[]) {
+  // The text recogniser's thread team is slower than one thread on screen-sized images.
+  if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Glimmora"));
   QApplication::setApplicationVersion(QStringLiteral(GLIMMORA_VERSION));

@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
 
-#include "app/HotkeyManager.h"
+#include "capture/HotkeyManager.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"

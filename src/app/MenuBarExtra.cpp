@@ -1,24 +1,70 @@
 #include "MenuBarExtra.h"
 
-#include "library/CaptureLibraryModel.h"
-#include "settings/SettingsWindowController.h"
+#include "app/MenuBarView.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/UserDefaults.h"
+#include "recording/RecordingProjectStore.h"
+#include "recording/ScreenRecordingManager.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QPalette>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
-MenuBarExtra::MenuBarExtra(QObject *parent) : QObject(parent), m_menu(new QMenu) {
-  QAction *library = m_menu->addAction(tr("Open Library"), [] { CaptureLibraryModel::shared().show(); });
-  library->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
-  QAction *settings = m_menu->addAction(tr("Settings…"), [] { SettingsWindowController::show(SettingsTab::general); });
-  settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-  m_menu->addSeparator();
-  QAction *quit = m_menu->addAction(tr("Quit Glimmora"), this, [this] { Q_EMIT quitRequested(); });
-  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+namespace {
+
+const QString kRestingIcon = QStringLiteral(":/icons/glimmora.svg");
+
+// Drawn at twice the size, so that high-density trays stay sharp.
+constexpr qreal kImageScale = 2;
+
+QIcon iconFor(const MenuBarStatusLabel &status) {
+  return status.isRecording() ? QIcon(QPixmap::fromImage(*status.recordingImage)) : QIcon(kRestingIcon);
 }
 
-MenuBarExtra::~MenuBarExtra() { delete m_menu; }
+}  // namespace
+
+MenuBarExtra::MenuBarExtra(QObject *parent) : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), this)) {
+  isDarkAppearance = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; };
+  connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
+  connect(&ScreenshotHistoryStore::shared(), &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
+  connect(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);
+  connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this, [this] {
+    refreshStatus();
+    m_view->rebuild();
+  });
+  m_clock.setInterval(250);
+  connect(&m_clock, &QTimer::timeout, this, &MenuBarExtra::refreshStatus);
+  m_status = MenuBarStatusLabel::make(ScreenRecordingState::idle, 0, false);
+  refreshStatus();
+  m_view->rebuild();
+}
+
+MenuBarExtra::~MenuBarExtra() = default;
+
+QMenu *MenuBarExtra::menu() const { return m_view->menu(); }
+
+void MenuBarExtra::refreshStatus() {
+  const auto &recorder = ScreenRecordingManager::shared();
+  MenuBarStatusLabel status = MenuBarStatusLabel::make(recorder.state(), recorder.elapsedTime(), isDarkAppearance(), kImageScale);
+  if (status.isRecording())
+    m_clock.start();
+  else
+    m_clock.stop();
+  // The image only changes with its text: redraw the tray when the clock moves.
+  if (status.accessibilityLabel == m_status.accessibilityLabel) return;
+  m_status = std::move(status);
+  applyStatus();
+}
+
+void MenuBarExtra::applyStatus() {
+  m_view->setStatusLine(m_status.isRecording() ? std::optional<QString>(m_status.accessibilityLabel) : std::nullopt);
+  if (!m_tray) return;
+  m_tray->setIcon(iconFor(m_status));
+  m_tray->setToolTip(m_status.accessibilityLabel);
+}
 
 void MenuBarExtra::setInserted(bool inserted) {
   if (inserted == isInserted()) return;
@@ -27,9 +73,9 @@ void MenuBarExtra::setInserted(bool inserted) {
     m_tray = nullptr;
     return;
   }
-  m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/glimmora.svg")), this);
-  m_tray->setToolTip(QStringLiteral("Glimmora"));
-  m_tray->setContextMenu(m_menu);
+  m_tray = new QSystemTrayIcon(this);
+  m_tray->setContextMenu(m_view->menu());
+  applyStatus();
   m_tray->show();
 }
 

@@ -1,12 +1,19 @@
 #pragma once
 
-#include <QObject>
+#include "app/MenuBarStatusLabel.h"
 
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class MenuBarView;
 class QMenu;
 class QSystemTrayIcon;
 
-// The tray icon and its menu. The menu here holds the library, settings and quit
-// commands; the capture commands join it with the hot keys.
+// The tray icon with its menu. The icon shows the resting artwork, or the
+// recording clock while a recording runs or is paused; the menu is rebuilt
+// whenever the history, the recording projects or the recording state change.
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 public:
@@ -15,12 +22,27 @@ public:
 
   void setInserted(bool inserted);
   [[nodiscard]] bool isInserted() const;
-  [[nodiscard]] QMenu *menu() const { return m_menu; }
+  [[nodiscard]] QMenu *menu() const;
+  [[nodiscard]] MenuBarView &view() const { return *m_view; }
+  [[nodiscard]] const MenuBarStatusLabel &statusLabel() const { return m_status; }
+
+  // Whether the status image is drawn in dark colours; the palette decides
+  // unless replaced.
+  std::function<bool()> isDarkAppearance;
+
+  // Reads the recording state and elapsed time again and updates icon,
+  // tooltip and the menu's top line.
+  void refreshStatus();
 
 Q_SIGNALS:
   void quitRequested();
 
 private:
-  QMenu *m_menu = nullptr;
+  void applyStatus();
+
+  MenuBarView *m_view;
   QSystemTrayIcon *m_tray = nullptr;
+  // Follows the recording manager's elapsed time while a recording runs.
+  QTimer m_clock;
+  MenuBarStatusLabel m_status;
 };

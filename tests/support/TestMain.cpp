@@ -36,6 +36,8 @@ std::string makeSandbox() {
 
 int main(int argc, char **argv) {
   const std::string sandbox = makeSandbox();
+  // Tests run side by side: the recogniser's own threads would only fight over the cores.
+  setenv("OMP_THREAD_LIMIT", "1", 0);
   // Only tests that ask for the X server get it (also when ctest lists tests).
   if (!std::getenv("GLIMMORA_TEST_X11")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleMock(&argc, argv);

@@ -1,6 +1,0 @@
-#include "HotkeyManager.h"
-
-HotkeyManager &HotkeyManager::shared() {
-  static HotkeyManager *instance = new HotkeyManager;
-  return *instance;
-}

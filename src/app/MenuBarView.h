@@ -1,0 +1,97 @@
+#pragma once
+
+#include "capture/ScreenshotHistoryItem.h"
+#include "library/CaptureLibraryModel.h"
+#include "recording/RecordingProjectStore.h"
+#include "recording/ScreenRecordingManager.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QMenu;
+class UserDefaults;
+
+// The tray menu: every capture, library, recording and application command,
+// with the recent captures, texts and recordings. The menu is rebuilt from
+// its sources whenever what it shows changes, so that it is current even
+// where the tray host never tells the application that it is about to open.
+class MenuBarView final : public QObject {
+  Q_OBJECT
+public:
+  // What the menu reads and what its items do. The defaults use the shared
+  // objects; tests replace them.
+  struct Services {
+    std::function<QList<ScreenshotHistoryItem>()> historyItems;
+    std::function<QList<RecordingProjectSummary>()> projects;
+    std::function<ScreenRecordingState()> recordingState;
+    std::function<bool()> canCheckForUpdates;
+    // Re-reads the capture history and rescans the recording projects.
+    std::function<void()> refreshStores;
+
+    std::function<void()> captureFullscreen;
+    std::function<void()> captureWindow;
+    std::function<void()> captureArea;
+    std::function<void()> captureText;
+    std::function<void()> recordScreen;
+    std::function<void(std::optional<CaptureLibraryFilter>)> showLibrary;
+    std::function<void()> reloadProjects;
+    // The Studio opener the application installs; none while it is missing.
+    std::function<std::function<void(const QUrl &)>()> projectOpener;
+    std::function<void(const ScreenshotHistoryItem &)> showHistoryPreview;
+    std::function<void(const QString &)> copyText;
+    std::function<bool(const QUrl &)> openFolder;
+    std::function<void(const QString &directory, const std::optional<QString> &errorDescription)>
+        showOpenScreenshotsFolderError;
+    std::function<void()> openSidePanel;
+    std::function<void()> showSettings;
+    std::function<void()> checkForUpdates;
+  };
+
+  // `defaults` holds "poboEnabled" and the export folder.
+  explicit MenuBarView(UserDefaults &defaults, QObject *parent = nullptr);
+  ~MenuBarView() override;
+
+  Services services;
+
+  [[nodiscard]] QMenu *menu() const { return m_menu.get(); }
+
+  // Builds the menu again from the sources.
+  void rebuild();
+
+  // The greyed top line shown while recording (the tray icon has no room for
+  // the clock); none hides it.
+  void setStatusLine(const std::optional<QString> &text);
+
+  // The title of a recording project: at most 34 characters, with " - Unsaved"
+  // after it when the project has an unsaved draft.
+  [[nodiscard]] static QString projectMenuTitle(const RecordingProjectSummary &project);
+  // The title of a history record: its name, shortened to at most 30
+  // characters while keeping its extension.
+  [[nodiscard]] static QString historyMenuTitle(const ScreenshotHistoryItem &item);
+
+  // Creates the export folder when missing and opens it; failures show an alert.
+  void openScreenshotsFolder();
+  // Flips "poboEnabled" (true when nothing is stored).
+  void togglePobo();
+
+Q_SIGNALS:
+  void quitRequested();
+
+private:
+  void addProjectsMenu();
+  void addHistoryMenu();
+  void addTextsMenu();
+  [[nodiscard]] bool poboEnabled() const;
+
+  UserDefaults &m_defaults;
+  std::unique_ptr<QMenu> m_menu;
+  std::optional<QString> m_statusLine;
+  QAction *m_statusAction = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "MenuSymbol.h"
+
+QIcon menuSymbol(const QString &) { return {}; }

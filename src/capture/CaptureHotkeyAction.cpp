@@ -1,0 +1,76 @@
+#include "CaptureHotkeyAction.h"
+
+#include "capture/CaptureCoordinator.h"
+#include "recording/RecordingBarPresenter.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+struct ActionNames {
+  const char *raw;
+  const char *title;
+  const char *settingsTitle;
+};
+
+constexpr std::array kNames = {
+    ActionNames{"fullscreen", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Fullscreen"),
+                QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Full screen")},
+    ActionNames{"window", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Window"),
+                QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Window")},
+    ActionNames{"area", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Area"),
+                QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Area")},
+    ActionNames{"screenRecording", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Screen Recording"),
+                QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Screen recording")},
+    ActionNames{"textCapture", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Capture Text"),
+                QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Capture text")},
+};
+
+const ActionNames &names(CaptureHotkeyAction action) { return kNames[size_t(action)]; }
+
+}  // namespace
+
+QString rawValue(CaptureHotkeyAction action) { return QString::fromLatin1(names(action).raw); }
+
+std::optional<CaptureHotkeyAction> captureHotkeyActionFromRaw(const QString &raw) {
+  for (CaptureHotkeyAction action : kAllCaptureHotkeyActions)
+    if (rawValue(action) == raw) return action;
+  return std::nullopt;
+}
+
+QString title(CaptureHotkeyAction action) {
+  return QCoreApplication::translate("CaptureHotkeyAction", names(action).title);
+}
+
+QString settingsTitle(CaptureHotkeyAction action) {
+  return QCoreApplication::translate("CaptureHotkeyAction", names(action).settingsTitle);
+}
+
+quint32 hotKeyID(CaptureHotkeyAction action) { return quint32(action) + 1; }
+
+std::optional<CaptureHotkeyAction> captureHotkeyActionFromHotKeyID(quint32 id) {
+  if (id < 1 || id > kAllCaptureHotkeyActions.size()) return std::nullopt;
+  return kAllCaptureHotkeyActions[id - 1];
+}
+
+void perform(CaptureHotkeyAction action) {
+  auto &coordinator = CaptureCoordinator::shared();
+  switch (action) {
+  case CaptureHotkeyAction::fullscreen:
+    coordinator.captureFullscreen();
+    return;
+  case CaptureHotkeyAction::window:
+    coordinator.captureWindow();
+    return;
+  case CaptureHotkeyAction::area:
+    coordinator.captureArea();
+    return;
+  case CaptureHotkeyAction::screenRecording:
+    QTimer::singleShot(0, &RecordingBarPresenter::shared(), [] { RecordingBarPresenter::shared().toggle(); });
+    return;
+  case CaptureHotkeyAction::textCapture:
+    coordinator.captureText();
+    return;
+  }
+}

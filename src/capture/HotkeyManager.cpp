@@ -1,0 +1,118 @@
+#include "HotkeyManager.h"
+
+#include "capture/CaptureHotkeyPreferences.h"
+#include "capture/HotkeyKeyCodes.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("HotkeyManager", text); }
+
+HotkeyRegistrationError refused(const HotkeyShortcut &shortcut, qint64 code) {
+  return {HotkeyManager::kWindowSystemErrorDomain, code,
+          shortcut.spacedText() +
+              tr(" could not be registered. It may be used by another app. Choose a different shortcut.")};
+}
+
+}  // namespace
+
+HotkeyManager &HotkeyManager::shared() {
+  static HotkeyManager *instance = new HotkeyManager(makeGlobalHotkeys(), UserDefaults::standard());
+  return *instance;
+}
+
+HotkeyManager::HotkeyManager(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, QObject *parent)
+    : QObject(parent), performAction(&perform), m_hotkeys(std::move(hotkeys)), m_defaults(defaults) {
+  connect(m_hotkeys.get(), &GlobalHotkeys::pressed, this, &HotkeyManager::handleHotKey);
+}
+
+HotkeyManager::~HotkeyManager() {
+  unregisterHotkeys();
+  if (m_handlerInstalled) m_hotkeys->uninstall();
+}
+
+void HotkeyManager::installEventHandlerIfNeeded() {
+  if (m_handlerInstalled) return;
+  const int status = m_hotkeys->install();
+  if (status == 0) {
+    m_handlerInstalled = true;
+    return;
+  }
+  logPlain(QStringLiteral("Failed to install hotkey handler, status=") + QString::number(status));
+}
+
+std::variant<GlobalHotkeys::Handle, HotkeyRegistrationError>
+HotkeyManager::registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &shortcut) {
+  if (!m_handlerInstalled)
+    return HotkeyRegistrationError{kErrorDomain, 1,
+                                   tr("Keyboard shortcuts could not be initialized. Try reopening Glimmora.")};
+  // A stored code outside the key range or without a key of its own cannot be
+  // grabbed: a failed registration of this action, nothing worse.
+  if (shortcut.keyCode < 0 || shortcut.keyCode > qint64(std::numeric_limits<quint32>::max()))
+    return refused(shortcut, GlobalHotkeys::kKeyNotOnKeyboard);
+  const std::optional<quint32> keysym = HotkeyKeyCodes::keysym(shortcut.keyCode);
+  if (!keysym) return refused(shortcut, GlobalHotkeys::kKeyNotOnKeyboard);
+  const auto grabbed = m_hotkeys->grab(*keysym, shortcut.modifiers.qtModifiers(), hotKeyID(action));
+  if (const auto *error = std::get_if<GlobalHotkeys::GrabError>(&grabbed)) return refused(shortcut, error->code);
+  return std::get<GlobalHotkeys::Handle>(grabbed);
+}
+
+void HotkeyManager::unregisterHotkeys() {
+  for (const auto &[action, handle] : m_hotKeyRefs) m_hotkeys->release(handle);
+  m_hotKeyRefs.clear();
+}
+
+void HotkeyManager::setRegistrationErrors(std::map<CaptureHotkeyAction, QString> errors) {
+  if (errors == m_registrationErrors) return;
+  m_registrationErrors = std::move(errors);
+  Q_EMIT registrationErrorsChanged();
+}
+
+void HotkeyManager::reloadHotkeys() {
+  unregisterHotkeys();
+  std::map<CaptureHotkeyAction, QString> errors;
+  QList<HotkeyShortcut> taken;
+  for (CaptureHotkeyAction action : kAllCaptureHotkeyActions) {
+    const HotkeyShortcut shortcut = CaptureHotkeyPreferences::shortcut(action, m_defaults);
+    if (taken.contains(shortcut)) {
+      logPlain(QStringLiteral("Skipping duplicate hotkey for ") + title(action) + QStringLiteral(": ") +
+               shortcut.spacedText());
+      continue;
+    }
+    // Taken before the attempt: a later duplicate is skipped even when this one fails.
+    taken << shortcut;
+    const auto registered = registerHotKey(action, shortcut);
+    if (const auto *handle = std::get_if<GlobalHotkeys::Handle>(&registered))
+      m_hotKeyRefs[action] = *handle;
+    else
+      errors[action] = std::get<HotkeyRegistrationError>(registered).localizedDescription;
+  }
+  setRegistrationErrors(std::move(errors));
+}
+
+std::optional<HotkeyRegistrationError> HotkeyManager::setShortcut(const HotkeyShortcut &shortcut,
+                                                                  CaptureHotkeyAction action) {
+  const auto current = m_hotKeyRefs.find(action);
+  if (shortcut == CaptureHotkeyPreferences::shortcut(action, m_defaults) && current != m_hotKeyRefs.end())
+    return std::nullopt;
+  installEventHandlerIfNeeded();
+  const auto registered = registerHotKey(action, shortcut);
+  if (const auto *error = std::get_if<HotkeyRegistrationError>(&registered)) return *error;
+  if (current != m_hotKeyRefs.end()) m_hotkeys->release(current->second);
+  m_hotKeyRefs[action] = std::get<GlobalHotkeys::Handle>(registered);
+  CaptureHotkeyPreferences::saveShortcut(shortcut, action, m_defaults);
+  auto errors = m_registrationErrors;
+  errors.erase(action);
+  setRegistrationErrors(std::move(errors));
+  return std::nullopt;
+}
+
+void HotkeyManager::handleHotKey(quint32 id) {
+  const std::optional<CaptureHotkeyAction> action = captureHotkeyActionFromHotKeyID(id);
+  if (action && performAction) performAction(*action);
+}

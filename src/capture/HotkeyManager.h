@@ -1,0 +1,90 @@
+#pragma once
+
+#include "capture/CaptureHotkeyAction.h"
+#include "capture/HotkeyShortcut.h"
+#include "platform/GlobalHotkeys.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class UserDefaults;
+
+// Why a shortcut could not be registered.
+struct HotkeyRegistrationError {
+  QString domain;
+  qint64 code = 0;
+  QString localizedDescription;
+
+  bool operator==(const HotkeyRegistrationError &) const = default;
+};
+
+// Turns the five capture shortcuts into system-wide hot keys: registers the
+// effective shortcut of every action, keeps what was registered, and keeps a
+// readable failure text for every action whose registration failed. A press
+// runs the action.
+// Thread-safety: GUI thread only.
+class HotkeyManager final : public QObject {
+  Q_OBJECT
+public:
+  // Errors of the manager itself (no handler).
+  static inline const QString kErrorDomain = QStringLiteral("Glimmora.Hotkeys");
+  // Refusals of the window system; the code is its error code.
+  static inline const QString kWindowSystemErrorDomain = QStringLiteral("X11");
+
+  // The process-wide manager over the desktop's hot keys and the standard store.
+  static HotkeyManager &shared();
+
+  HotkeyManager(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, QObject *parent = nullptr);
+  ~HotkeyManager() override;
+
+  // Starts listening for presses unless already listening; a failure is
+  // written to the console and the next call tries again.
+  void installEventHandlerIfNeeded();
+  [[nodiscard]] bool isEventHandlerInstalled() const { return m_handlerInstalled; }
+
+  // Releases every registration and registers the effective shortcuts of all
+  // five actions again, in case order. A combination already taken by an
+  // earlier action is skipped (console line, no error text).
+  void reloadHotkeys();
+
+  // Registers the new combination while the old one is still active, then
+  // releases the old one, stores the shortcut and clears the action's error.
+  // On failure returns the error and changes nothing. Does not look at the
+  // other actions' combinations: the caller does.
+  [[nodiscard]] std::optional<HotkeyRegistrationError> setShortcut(const HotkeyShortcut &shortcut,
+                                                                   CaptureHotkeyAction action);
+
+  // The failure text of every action whose last registration failed.
+  [[nodiscard]] const std::map<CaptureHotkeyAction, QString> &registrationErrors() const {
+    return m_registrationErrors;
+  }
+  [[nodiscard]] bool isRegistered(CaptureHotkeyAction action) const { return m_hotKeyRefs.count(action) > 0; }
+
+  // A press of the hot key with this identifier: 1 to 5 run their action
+  // through `performAction`; any other identifier runs nothing.
+  void handleHotKey(quint32 id);
+
+  // Runs a pressed action; `perform` unless replaced (tests observe presses here).
+  std::function<void(CaptureHotkeyAction)> performAction;
+
+Q_SIGNALS:
+  void registrationErrorsChanged();
+
+private:
+  [[nodiscard]] std::variant<GlobalHotkeys::Handle, HotkeyRegistrationError>
+  registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &shortcut);
+  void unregisterHotkeys();
+  void setRegistrationErrors(std::map<CaptureHotkeyAction, QString> errors);
+
+  std::unique_ptr<GlobalHotkeys> m_hotkeys;
+  UserDefaults &m_defaults;
+  bool m_handlerInstalled = false;
+  std::map<CaptureHotkeyAction, GlobalHotkeys::Handle> m_hotKeyRefs;
+  std::map<CaptureHotkeyAction, QString> m_registrationErrors;
+};

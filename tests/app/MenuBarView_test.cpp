@@ -1,0 +1,379 @@
+#include "app/MenuBarExtra.h"
+#include "app/MenuBarView.h"
+
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One line per menu entry: "---" for a separator, "(title)" for a greyed
+// entry, "title >" for a submenu.
+QStringList entries(const QMenu *menu) {
+  QStringList lines;
+  for (const QAction *action : menu->actions()) {
+    if (action->isSeparator())
+      lines << QStringLiteral("---");
+    else if (action->menu())
+      lines << action->text() + QStringLiteral(" >");
+    else if (!action->isEnabled())
+      lines << QLatin1Char('(') + action->text() + QLatin1Char(')');
+    else
+      lines << action->text();
+  }
+  return lines;
+}
+
+QAction *find(const QMenu *menu, const QString &text) {
+  for (QAction *action : menu->actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+QMenu *submenu(const QMenu *menu, const QString &title) {
+  QAction *action = find(menu, title);
+  return action ? action->menu() : nullptr;
+}
+
+ScreenshotHistoryItem record(const QString &fileName, std::optional<QString> displayName = std::nullopt,
+                             std::optional<QString> capturedText = std::nullopt) {
+  ScreenshotHistoryItem item;
+  item.id = QUuid::createUuid();
+  item.fileName = fileName;
+  item.displayName = std::move(displayName);
+  item.capturedText = std::move(capturedText);
+  return item;
+}
+
+RecordingProjectSummary project(const QString &name, bool unsaved = false) {
+  RecordingProjectSummary summary;
+  summary.session.directoryURL = QUrl::fromLocalFile(QStringLiteral("/projects/") + name + QStringLiteral(".glimmora-rec"));
+  summary.displayName = name;
+  summary.hasUnsavedDraft = unsaved;
+  return summary;
+}
+
+class TrayMenu : public testing::Test {
+protected:
+  TrayMenu()
+      : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
+                 QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
+        view(defaults) {
+    auto &s = view.services;
+    s.historyItems = [this] { return history; };
+    s.projects = [this] { return projects; };
+    s.recordingState = [this] { return state; };
+    s.canCheckForUpdates = [this] { return canCheck; };
+    s.refreshStores = [this] { log << QStringLiteral("refresh"); };
+    s.captureFullscreen = [this] { log << QStringLiteral("fullscreen"); };
+    s.captureWindow = [this] { log << QStringLiteral("window"); };
+    s.captureArea = [this] { log << QStringLiteral("area"); };
+    s.captureText = [this] { log << QStringLiteral("text"); };
+    s.recordScreen = [this] { log << QStringLiteral("picker"); };
+    s.showLibrary = [this](std::optional<CaptureLibraryFilter> filter) {
+      log << QStringLiteral("library %1").arg(filter ? int(*filter) : -1);
+    };
+    s.reloadProjects = [this] { log << QStringLiteral("reload projects"); };
+    s.projectOpener = [this]() -> std::function<void(const QUrl &)> {
+      if (!hasOpener) return {};
+      return [this](const QUrl &url) { log << QStringLiteral("open ") + url.toLocalFile(); };
+    };
+    s.showHistoryPreview = [this](const ScreenshotHistoryItem &item) { log << QStringLiteral("preview ") + item.fileName; };
+    s.copyText = [this](const QString &text) { log << QStringLiteral("copy ") + text; };
+    s.openFolder = [this](const QUrl &url) {
+      log << QStringLiteral("open folder ") + url.toLocalFile();
+      return openSucceeds;
+    };
+    s.showOpenScreenshotsFolderError = [this](const QString &directory, const std::optional<QString> &description) {
+      log << QStringLiteral("alert ") + directory + QStringLiteral(" | ") + description.value_or(QStringLiteral("none"));
+    };
+    s.openSidePanel = [this] { log << QStringLiteral("side panel"); };
+    s.showSettings = [this] { log << QStringLiteral("settings"); };
+    s.checkForUpdates = [this] { log << QStringLiteral("updates"); };
+  }
+
+  QMenu *built() {
+    view.rebuild();
+    return view.menu();
+  }
+
+  UserDefaults defaults;
+  MenuBarView view;
+  QList<ScreenshotHistoryItem> history;
+  QList<RecordingProjectSummary> projects;
+  ScreenRecordingState state = ScreenRecordingState::idle;
+  bool canCheck = false;
+  bool hasOpener = true;
+  bool openSucceeds = true;
+  QStringList log;
+};
+
+TEST_F(TrayMenu, HoldsEveryCommandInItsFourGroups) {
+  QMenu *menu = built();
+  EXPECT_EQ(entries(menu),
+            (QStringList{"Capture Fullscreen", "Capture Window", "Capture Area", "Capture Text", "Record Screen", "---",
+                         "Open Library", "Recordings >", "Recent Captures >", "Recent Texts >", "Open Screenshots Folder",
+                         "Open Side Panel", "Hide Pobo", "Settings…", "(Check for Updates…)", "---", "Quit Glimmora"}));
+  QStringList symbols;
+  for (const QAction *action : menu->actions())
+    if (!action->isSeparator()) symbols << action->property("systemSymbol").toString();
+  EXPECT_EQ(symbols, (QStringList{"macwindow", "macwindow.on.rectangle", "rectangle.dashed", "text.viewfinder",
+                                  "record.circle", "square.grid.2x2", "film.stack", "clock.arrow.circlepath",
+                                  "text.viewfinder", "folder", "sidebar.right", "eye.slash", "gearshape",
+                                  "arrow.down.circle", "power"}));
+  EXPECT_EQ(find(menu, QStringLiteral("Open Library"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+  EXPECT_EQ(find(menu, QStringLiteral("Settings…"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+  EXPECT_EQ(find(menu, QStringLiteral("Quit Glimmora"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+  canCheck = true;
+  EXPECT_TRUE(find(built(), QStringLiteral("Check for Updates…"))->isEnabled());
+}
+
+TEST_F(TrayMenu, EmptySubmenusSayNothingIsThereWithoutASeparator) {
+  QMenu *menu = built();
+  EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recordings"))), (QStringList{"(No recordings)", "Show All Recordings…"}));
+  EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Captures"))), (QStringList{"(No captures)", "Show All Captures…"}));
+  EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Texts"))), (QStringList{"(No captured texts)", "Show All Texts…"}));
+}
+
+TEST_F(TrayMenu, RecentCapturesShowTheFirstFiveWithShortenedNames) {
+  history = {record(QStringLiteral("Glimmora_2024-05-01-10-00-00.png")),           // 32: 23 + … + .png
+             record(QStringLiteral("exactly-thirty-characters!.png")),             // 30: whole
+             record(QStringLiteral("a-long-name-without-any-extension-at-all")),   // 27 + …
+             record(QStringLiteral("shot.png"), QStringLiteral("Renamed & kept in the library for later")),
+             record(QStringLiteral("base.extension-of-nineteen-chars")),            // keeps 8 characters of the base
+             record(QStringLiteral("sixth.png")), record(QStringLiteral("seventh.png"))};
+  history[3].kind = PreviewMediaKind::image;
+  QMenu *recent = submenu(built(), QStringLiteral("Recent Captures"));
+  EXPECT_EQ(entries(recent), (QStringList{"Glimmora_2024-05-01-10-….png", "exactly-thirty-characters!.png",
+                                          "a-long-name-without-any-ext…", "Renamed && kept in the libra…",
+                                          "base….extension-of-nineteen-chars", "---", "Show All Captures…"}));
+  EXPECT_EQ(MenuBarView::historyMenuTitle(history[0]), QStringLiteral("Glimmora_2024-05-01-10-….png"));
+}
+
+struct TitleCase {
+  const char *name;
+  QString fileName;
+  QString title;
+};
+
+class HistoryTitles : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(HistoryTitles, KeepTheExtensionOfLongNames) {
+  EXPECT_EQ(MenuBarView::historyMenuTitle(record(GetParam().fileName)), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryTitles,
+    testing::Values(
+        TitleCase{"thirty_whole", QStringLiteral("abcdefghijklmnopqrstuvwxyz.png"), QStringLiteral("abcdefghijklmnopqrstuvwxyz.png")},
+        TitleCase{"thirty_two_png", QStringLiteral("abcdefghijklmnopqrstuvwxyz12.png"),
+                  QStringLiteral("abcdefghijklmnopqrstuvw….png")},
+        TitleCase{"no_extension", QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"),
+                  QStringLiteral("abcdefghijklmnopqrstuvwxyz0…")},
+        TitleCase{"thirty_with_extension", QStringLiteral("abcdefghijkl.0123456789abcdefg"),
+                  QStringLiteral("abcdefghijkl.0123456789abcdefg")},
+        TitleCase{"extension_part_of_eighteen", QStringLiteral("abcdefghijklmnop.0123456789abcdefg"),
+                  QStringLiteral("abcdefghi….0123456789abcdefg")},
+        TitleCase{"extension_part_of_nineteen", QStringLiteral("abcdefghijklmnop.0123456789abcdefgh"),
+                  QStringLiteral("abcdefgh….0123456789abcdefgh")},
+        TitleCase{"extension_part_of_twenty_five", QStringLiteral("abcdefghijklmnop.0123456789abcdefghijklmn"),
+                  QStringLiteral("abcdefgh….0123456789abcdefghijklmn")},
+        TitleCase{"counts_characters_not_code_units",
+                  QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600abcdefghijklmnopqrstuvwx.png"),
+                  QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600abcdefghijklmnopqr….png")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TrayMenu, RecentTextsListTheFirstEightTextCapturesInHistoryOrder) {
+  history << record(QStringLiteral("image.png"));
+  history << record(QStringLiteral("empty.png"), std::nullopt, QString());
+  for (int i = 1; i <= 9; ++i)
+    history << record(QStringLiteral("t%1.png").arg(i), std::nullopt,
+                      QStringLiteral("Text number %1 which goes on well past the limit\nsecond line").arg(i));
+  QMenu *texts = submenu(built(), QStringLiteral("Recent Texts"));
+  QStringList expected{QString()};
+  for (int i = 1; i <= 7; ++i) expected << QStringLiteral("Text number %1 which goes on well …").arg(i);
+  expected << QStringLiteral("---") << QStringLiteral("Show All Texts…");
+  EXPECT_EQ(entries(texts), expected);
+
+  texts->actions().at(1)->trigger();
+  EXPECT_EQ(log.last(), QStringLiteral("copy Text number 1 which goes on well past the limit\nsecond line"));
+}
+
+TEST_F(TrayMenu, RecordingsShowTheFirstEightProjectsWithShortenedNames) {
+  const QString name34 = QStringLiteral("A project name of 34 characters ok");
+  const QString name35 = QStringLiteral("A project name of 35 characters, no");
+  ASSERT_EQ(name34.size(), 34);
+  ASSERT_EQ(name35.size(), 35);
+  projects = {project(name34), project(name35), project(name35, true), project(QStringLiteral("Demo"), true)};
+  for (int i = 0; i < 6; ++i) projects << project(QStringLiteral("Extra %1").arg(i));
+  QMenu *recordings = submenu(built(), QStringLiteral("Recordings"));
+  EXPECT_EQ(entries(recordings),
+            (QStringList{name34, "A project name of 35 characters, …", "A project name of 35 characters, … - Unsaved",
+                         "Demo - Unsaved", "Extra 0", "Extra 1", "Extra 2", "Extra 3", "---", "Show All Recordings…"}));
+  EXPECT_EQ(MenuBarView::projectMenuTitle(project(name35, true)),
+            QStringLiteral("A project name of 35 characters, … - Unsaved"));
+}
+
+TEST_F(TrayMenu, ChoosingAProjectReloadsTheListThenOpensIt) {
+  projects = {project(QStringLiteral("Demo"))};
+  QMenu *recordings = submenu(built(), QStringLiteral("Recordings"));
+  recordings->actions().first()->trigger();
+  EXPECT_EQ(log, (QStringList{"reload projects", "open /projects/Demo.glimmora-rec"}));
+
+  log.clear();
+  hasOpener = false;
+  recordings->actions().first()->trigger();
+  EXPECT_EQ(log, QStringList{"reload projects"});
+}
+
+struct StateCase {
+  const char *name;
+  ScreenRecordingState state;
+  bool enabled;
+};
+
+class TrayMenuRecordScreen : public testing::TestWithParam<StateCase> {};
+
+TEST_P(TrayMenuRecordScreen, IsEnabledOnlyWhileIdle) {
+  UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/record-") + QString::fromLatin1(GetParam().name));
+  MenuBarView view(defaults);
+  view.services.recordingState = [] { return GetParam().state; };
+  view.rebuild();
+  EXPECT_EQ(find(view.menu(), QStringLiteral("Record Screen"))->isEnabled(), GetParam().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrayMenuRecordScreen,
+                         testing::Values(StateCase{"idle", ScreenRecordingState::idle, true},
+                                         StateCase{"starting", ScreenRecordingState::starting, false},
+                                         StateCase{"recording", ScreenRecordingState::recording, false},
+                                         StateCase{"paused", ScreenRecordingState::paused, false},
+                                         StateCase{"finishing", ScreenRecordingState::finishing, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TrayMenu, ItemsRunTheirCommands) {
+  history = {record(QStringLiteral("one.png"))};
+  QMenu *menu = built();
+  QSignalSpy quit(&view, &MenuBarView::quitRequested);
+  for (const char *title : {"Capture Fullscreen", "Capture Window", "Capture Area", "Capture Text", "Record Screen",
+                            "Open Library", "Open Side Panel", "Settings…", "Quit Glimmora"})
+    find(menu, QString::fromUtf8(title))->trigger();
+  submenu(menu, QStringLiteral("Recordings"))->actions().last()->trigger();
+  submenu(menu, QStringLiteral("Recent Captures"))->actions().first()->trigger();
+  submenu(menu, QStringLiteral("Recent Captures"))->actions().last()->trigger();
+  submenu(menu, QStringLiteral("Recent Texts"))->actions().last()->trigger();
+  EXPECT_EQ(log, (QStringList{"fullscreen", "window", "area", "text", "picker", "library -1", "side panel", "settings",
+                              "library 2", "preview one.png", "library 0", "library 3"}));
+  EXPECT_EQ(quit.size(), 1);
+}
+
+TEST_F(TrayMenu, HidingPoboStoresFalseAndTheItemTurnsIntoShowPobo) {
+  built();
+  find(view.menu(), QStringLiteral("Hide Pobo"))->trigger();
+  EXPECT_EQ(defaults.storedBool(QStringLiteral("poboEnabled")), false);
+  QAction *show = find(view.menu(), QStringLiteral("Show Pobo"));
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->property("systemSymbol").toString(), QStringLiteral("face.smiling"));
+  show->trigger();
+  EXPECT_EQ(defaults.storedBool(QStringLiteral("poboEnabled")), true);
+  EXPECT_NE(find(view.menu(), QStringLiteral("Hide Pobo")), nullptr);
+}
+
+TEST_F(TrayMenu, OpeningTheScreenshotsFolderCreatesItFirst) {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/exports/deep/Glimmora");
+  defaults.setString(QStringLiteral("exportDirectoryPath"), folder);
+  find(built(), QStringLiteral("Open Screenshots Folder"))->trigger();
+  EXPECT_TRUE(QDir(folder).exists());
+  EXPECT_EQ(log, QStringList{QStringLiteral("open folder ") + folder});
+
+  log.clear();
+  openSucceeds = false;
+  view.openScreenshotsFolder();
+  EXPECT_EQ(log, (QStringList{QStringLiteral("open folder ") + folder, QStringLiteral("alert ") + folder + QStringLiteral(" | none")}));
+}
+
+TEST_F(TrayMenu, AFolderThatCannotBeCreatedShowsTheSystemsReason) {
+  const QString blocker = testsupport::sandboxHome() + QStringLiteral("/a-file");
+  QFile file(blocker);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  defaults.setString(QStringLiteral("exportDirectoryPath"), blocker + QStringLiteral("/Glimmora"));
+  view.openScreenshotsFolder();
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log.first().startsWith(QStringLiteral("alert ") + blocker + QStringLiteral("/Glimmora | ")));
+  EXPECT_FALSE(log.first().endsWith(QStringLiteral("| none")));
+}
+
+TEST_F(TrayMenu, TheRecordingClockLeadsTheMenuWhileRecording) {
+  built();
+  view.setStatusLine(QStringLiteral("Glimmora, recording 0:59"));
+  EXPECT_EQ(entries(view.menu()).mid(0, 3),
+            (QStringList{"(Glimmora, recording 0:59)", "---", "Capture Fullscreen"}));
+  QAction *line = view.menu()->actions().first();
+  view.setStatusLine(QStringLiteral("Glimmora, recording 1:00"));
+  EXPECT_EQ(view.menu()->actions().first(), line);
+  EXPECT_EQ(line->text(), QStringLiteral("Glimmora, recording 1:00"));
+  view.setStatusLine(std::nullopt);
+  EXPECT_EQ(entries(view.menu()).first(), QStringLiteral("Capture Fullscreen"));
+}
+
+TEST_F(TrayMenu, RebuildingLeavesNoOldSubmenusBehind) {
+  built();
+  built();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(view.menu()->findChildren<QMenu *>().size(), 3);
+}
+
+TEST_F(TrayMenu, OpeningTheMenuRefreshesTheStores) {
+  built();
+  Q_EMIT view.menu()->aboutToShow();
+  EXPECT_EQ(log, QStringList{"refresh"});
+}
+
+TEST_F(TrayMenu, Photograph) {
+  for (int i = 0; i < 6; ++i)
+    history << record(QStringLiteral("Glimmora_2024-05-0%1-10-00-00.png").arg(i + 1), std::nullopt,
+                      i % 2 ? std::optional<QString>(QStringLiteral("Invoice 2024-%1: total due on receipt").arg(i))
+                            : std::nullopt);
+  projects = {project(QStringLiteral("Product walkthrough for the onboarding team"), true), project(QStringLiteral("Demo"))};
+  view.setStatusLine(QStringLiteral("Glimmora, recording 12:07"));
+  QMenu *menu = built();
+  const QString folder = testsupport::outputDir(QStringLiteral("app"));
+  for (auto [widget, name] : {std::pair<QMenu *, QString>{menu, QStringLiteral("menu")},
+                              {submenu(menu, QStringLiteral("Recent Captures")), QStringLiteral("menu-recent-captures")},
+                              {submenu(menu, QStringLiteral("Recent Texts")), QStringLiteral("menu-recent-texts")},
+                              {submenu(menu, QStringLiteral("Recordings")), QStringLiteral("menu-recordings")}}) {
+    widget->adjustSize();
+    const QImage image = widget->grab().toImage();
+    EXPECT_GT(image.height(), 40);
+    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+  }
+}
+
+TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
+  MenuBarExtra extra;
+  QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(entries(recent).first(), QStringLiteral("(No captures)"));
+
+  const QString path = testsupport::sandboxHome() + QStringLiteral("/capture.png");
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(path));
+  ScreenshotHistoryStore::shared().importScreenshot(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
+  recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
+  ASSERT_EQ(entries(recent).size(), 3);
+  EXPECT_TRUE(entries(recent).first().startsWith(QStringLiteral("Glimmora_")));
+  EXPECT_EQ(extra.statusLabel().accessibilityLabel, QStringLiteral("Glimmora"));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "capture/CaptureHotkeyPreferences.h"
+#include "capture/HotkeyManager.h"
+
+#include "platform/UserDefaults.h"
+#include "support/FakeGlobalHotkeys.h"
+#include "support/TestEnvironment.h"
+
+#include <X11/keysym.h>
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+using Modifiers = HotkeyShortcut::Modifiers;
+
+HotkeyShortcut make(qint64 modifiers, qint64 keyCode) { return HotkeyShortcut{Modifiers{modifiers}, keyCode}; }
+
+using FakeHotkeys = testsupport::FakeGlobalHotkeys;
+
+class Hotkeys : public testing::Test {
+protected:
+  Hotkeys() : defaults(testsupport::sandboxHome() + QStringLiteral("/") + QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name()) + QStringLiteral(".json")) {
+    auto owned = std::make_unique<FakeHotkeys>();
+    fake = owned.get();
+    manager = std::make_unique<HotkeyManager>(std::move(owned), defaults);
+    manager->performAction = [this](CaptureHotkeyAction action) { performed << action; };
+  }
+
+  void launch() {
+    manager->installEventHandlerIfNeeded();
+    manager->reloadHotkeys();
+  }
+
+  void store(CaptureHotkeyAction action, const HotkeyShortcut &shortcut) {
+    defaults.setData(CaptureHotkeyPreferences::storageKey(action), shortcut.toJson());
+  }
+
+  UserDefaults defaults;
+  FakeHotkeys *fake = nullptr;
+  std::unique_ptr<HotkeyManager> manager;
+  QList<CaptureHotkeyAction> performed;
+};
+
+const QString kRefusedTail =
+    QStringLiteral(" could not be registered. It may be used by another app. Choose a different shortcut.");
+const QString kNoHandler = QStringLiteral("Keyboard shortcuts could not be initialized. Try reopening Glimmora.");
+
+TEST_F(Hotkeys, LaunchRegistersAltOneToFiveUnderIdsOneToFive) {
+  launch();
+  EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 2, 3, 4, 5}));
+  const QList<quint32> keysyms{XK_1, XK_2, XK_3, XK_4, XK_5};
+  for (quint32 id = 1; id <= 5; ++id) {
+    ASSERT_TRUE(fake->grabOf(id));
+    EXPECT_EQ(fake->grabOf(id)->keysym, keysyms[qsizetype(id - 1)]);
+    EXPECT_EQ(fake->grabOf(id)->modifiers, Qt::AltModifier);
+  }
+  EXPECT_TRUE(manager->registrationErrors().empty());
+  for (CaptureHotkeyAction action : kAllCaptureHotkeyActions) EXPECT_TRUE(manager->isRegistered(action));
+}
+
+TEST_F(Hotkeys, PressesRunTheirActionAndOtherIdentifiersNothing) {
+  launch();
+  for (quint32 id : {0u, 3u, 6u, 1u, 5u, 4u, 2u, 0xffffffffu}) fake->press(id);
+  EXPECT_EQ(performed, (QList<CaptureHotkeyAction>{CaptureHotkeyAction::area, CaptureHotkeyAction::fullscreen,
+                                                   CaptureHotkeyAction::textCapture,
+                                                   CaptureHotkeyAction::screenRecording, CaptureHotkeyAction::window}));
+}
+
+TEST_F(Hotkeys, ADuplicateIsSkippedWithAConsoleLineAndNoError) {
+  store(CaptureHotkeyAction::window, make(2, 18));
+  testing::internal::CaptureStderr();
+  launch();
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_NE(console.find("Skipping duplicate hotkey for Window: ⌥ 1\n"), std::string::npos) << console;
+  EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 3, 4, 5}));
+  EXPECT_FALSE(manager->isRegistered(CaptureHotkeyAction::window));
+  EXPECT_TRUE(manager->registrationErrors().empty());
+}
+
+TEST_F(Hotkeys, ARefusedCombinationFailsForItsActionOnly) {
+  fake->refuse(XK_3, Qt::AltModifier);
+  QObject context;
+  int changes = 0;
+  QObject::connect(manager.get(), &HotkeyManager::registrationErrorsChanged, &context, [&] { ++changes; });
+  launch();
+  const std::map<CaptureHotkeyAction, QString> expected{{CaptureHotkeyAction::area, QStringLiteral("⌥ 3") + kRefusedTail}};
+  EXPECT_EQ(manager->registrationErrors(), expected);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 2, 4, 5}));
+}
+
+TEST_F(Hotkeys, ADuplicateOfAFailedRegistrationIsStillSkipped) {
+  fake->refuse(XK_1, Qt::AltModifier);
+  store(CaptureHotkeyAction::textCapture, make(2, 18));
+  launch();
+  EXPECT_EQ(manager->registrationErrors().size(), 1u);
+  EXPECT_TRUE(manager->registrationErrors().count(CaptureHotkeyAction::fullscreen));
+  EXPECT_FALSE(manager->isRegistered(CaptureHotkeyAction::textCapture));
+}
+
+TEST_F(Hotkeys, WithoutAHandlerEveryActionGetsTheInitialisationText) {
+  fake->installStatus = GlobalHotkeys::kNoDisplay;
+  testing::internal::CaptureStderr();
+  launch();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to install hotkey handler, status=-1\n");
+  EXPECT_FALSE(manager->isEventHandlerInstalled());
+  ASSERT_EQ(manager->registrationErrors().size(), 5u);
+  for (const auto &[action, text] : manager->registrationErrors()) EXPECT_EQ(text, kNoHandler);
+  EXPECT_TRUE(fake->grabs.empty());
+
+  // The next installation tries again.
+  fake->installStatus = 0;
+  manager->installEventHandlerIfNeeded();
+  manager->installEventHandlerIfNeeded();
+  EXPECT_TRUE(manager->isEventHandlerInstalled());
+  EXPECT_EQ(fake->log.count(QStringLiteral("install")), 2);
+}
+
+TEST_F(Hotkeys, ReloadReleasesEverythingFirst) {
+  launch();
+  store(CaptureHotkeyAction::area, make(9, 0));
+  fake->log.clear();
+  manager->reloadHotkeys();
+  EXPECT_EQ(fake->log.mid(0, 5), (QStringList{QStringLiteral("release 1"), QStringLiteral("release 2"),
+                                              QStringLiteral("release 3"), QStringLiteral("release 4"),
+                                              QStringLiteral("release 5")}));
+  ASSERT_TRUE(fake->grabOf(3));
+  EXPECT_EQ(fake->grabOf(3)->keysym, quint32(XK_a));
+  EXPECT_EQ(fake->grabOf(3)->modifiers, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(fake->grabs.size(), 5u);
+}
+
+TEST_F(Hotkeys, StoredCodesThatCannotBeGrabbedFailOnlyTheirAction) {
+  store(CaptureHotkeyAction::window, make(2, 1LL << 40));
+  store(CaptureHotkeyAction::area, make(2, 10));
+  store(CaptureHotkeyAction::textCapture, make(2, -4));
+  launch();
+  EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::window),
+            QStringLiteral("⌥ Key 1099511627776") + kRefusedTail);
+  EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::area), QStringLiteral("⌥ Key 10") + kRefusedTail);
+  EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::textCapture), QStringLiteral("⌥ Key -4") + kRefusedTail);
+  EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 4}));
+}
+
+TEST_F(Hotkeys, SettingTheCurrentRegisteredShortcutDoesNothing) {
+  launch();
+  fake->log.clear();
+  EXPECT_EQ(manager->setShortcut(make(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_TRUE(fake->log.isEmpty());
+  EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.window")));
+}
+
+TEST_F(Hotkeys, SettingANewShortcutRegistersItBeforeReleasingTheOld) {
+  launch();
+  fake->log.clear();
+  EXPECT_EQ(manager->setShortcut(make(9, 0), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_EQ(fake->log, (QStringList{QStringLiteral("grab 61 2"), QStringLiteral("release 2")}));
+  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.window")), QByteArray(R"({"modifiers":9,"keyCode":0})"));
+  fake->press(2);
+  EXPECT_EQ(performed, QList<CaptureHotkeyAction>{CaptureHotkeyAction::window});
+
+  // Back to the default removes the stored key.
+  EXPECT_EQ(manager->setShortcut(make(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.window")));
+  EXPECT_EQ(fake->grabOf(2)->keysym, quint32(XK_2));
+}
+
+TEST_F(Hotkeys, ARefusedChangeKeepsEverythingAsItWas) {
+  store(CaptureHotkeyAction::fullscreen, make(1, 1));
+  fake->refuse(XK_2, Qt::AltModifier);
+  launch();
+  const auto errorsBefore = manager->registrationErrors();
+  fake->refuse(XK_9, Qt::AltModifier | Qt::ShiftModifier);
+
+  const auto error = manager->setShortcut(make(10, 25), CaptureHotkeyAction::fullscreen);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain, HotkeyManager::kWindowSystemErrorDomain);
+  EXPECT_EQ(error->code, GlobalHotkeys::kAccessDenied);
+  EXPECT_EQ(error->localizedDescription, QStringLiteral("⌥ ⇧ 9") + kRefusedTail);
+  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.fullscreen")), make(1, 1).toJson());
+  EXPECT_EQ(manager->registrationErrors(), errorsBefore);
+  fake->press(1);
+  EXPECT_EQ(performed, QList<CaptureHotkeyAction>{CaptureHotkeyAction::fullscreen});
+  EXPECT_EQ(fake->grabOf(1)->keysym, quint32(XK_s));
+}
+
+TEST_F(Hotkeys, RetryingAFailedCombinationClearsItsErrorOnSuccess) {
+  fake->refuse(XK_2, Qt::AltModifier);
+  launch();
+  ASSERT_TRUE(manager->registrationErrors().count(CaptureHotkeyAction::window));
+  fake->refused.clear();
+  EXPECT_EQ(manager->setShortcut(make(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_TRUE(manager->registrationErrors().empty());
+  EXPECT_TRUE(manager->isRegistered(CaptureHotkeyAction::window));
+}
+
+TEST_F(Hotkeys, SettingAShortcutInstallsTheHandlerFirst) {
+  EXPECT_EQ(manager->setShortcut(make(2, 0), CaptureHotkeyAction::area), std::nullopt);
+  EXPECT_TRUE(manager->isEventHandlerInstalled());
+
+  fake->installStatus = 7;
+  auto owned = std::make_unique<FakeHotkeys>();
+  owned->installStatus = 7;
+  HotkeyManager broken(std::move(owned), defaults);
+  const auto error = broken.setShortcut(make(2, 1), CaptureHotkeyAction::area);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, (HotkeyRegistrationError{HotkeyManager::kErrorDomain, 1, kNoHandler}));
+  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.area")), make(2, 0).toJson());
+}
+
+}  // namespace

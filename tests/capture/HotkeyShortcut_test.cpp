@@ -1,0 +1,141 @@
+#include "capture/HotkeyKeyCodes.h"
+#include "capture/HotkeyShortcut.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Modifiers = HotkeyShortcut::Modifiers;
+
+HotkeyShortcut make(qint64 modifiers, qint64 keyCode) { return HotkeyShortcut{Modifiers{modifiers}, keyCode}; }
+
+struct TextCase {
+  const char *name;
+  HotkeyShortcut shortcut;
+  QString display;
+  QString spaced;
+};
+
+class ShortcutTexts : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ShortcutTexts, JoinSymbolsInFixedOrderThenTheKeyLabel) {
+  EXPECT_EQ(GetParam().shortcut.displayText(), GetParam().display);
+  EXPECT_EQ(GetParam().shortcut.spacedText(), GetParam().spaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortcutTexts,
+    testing::Values(TextCase{"option_1", make(2, 18), QStringLiteral("⌥1"), QStringLiteral("⌥ 1")},
+                    TextCase{"shift_command_3", make(9, 20), QStringLiteral("⇧⌘3"), QStringLiteral("⇧ ⌘ 3")},
+                    TextCase{"control_option_space", make(6, 49), QStringLiteral("⌃⌥Space"), QStringLiteral("⌃ ⌥ Space")},
+                    TextCase{"command_f5", make(1, 96), QStringLiteral("⌘F5"), QStringLiteral("⌘ F5")},
+                    TextCase{"control_option_command_s", make(7, 1), QStringLiteral("⌃⌥⌘S"), QStringLiteral("⌃ ⌥ ⌘ S")},
+                    TextCase{"all_four_members", make(15, 0), QStringLiteral("⌃⌥⇧⌘A"), QStringLiteral("⌃ ⌥ ⇧ ⌘ A")},
+                    TextCase{"bit_outside_members", make(16, 18), QStringLiteral("1"), QStringLiteral("1")},
+                    TextCase{"no_modifiers", make(0, 53), QStringLiteral("⎋"), QStringLiteral("⎋")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct LabelCase {
+  const char *name;
+  qint64 keyCode;
+  QString label;
+};
+
+class KeyLabels : public testing::TestWithParam<LabelCase> {};
+
+TEST_P(KeyLabels, MatchTheKeyTable) { EXPECT_EQ(HotkeyShortcut::keyLabel(GetParam().keyCode), GetParam().label); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyLabels,
+    testing::Values(LabelCase{"a", 0, QStringLiteral("A")}, LabelCase{"five_is_23", 23, QStringLiteral("5")},
+                    LabelCase{"six_is_22", 22, QStringLiteral("6")}, LabelCase{"iso_extra_key", 10, QStringLiteral("Key 10")},
+                    LabelCase{"return", 36, QStringLiteral("↩")}, LabelCase{"tab", 48, QStringLiteral("⇥")},
+                    LabelCase{"space", 49, QStringLiteral("Space")}, LabelCase{"backslash", 42, QStringLiteral("\\")},
+                    LabelCase{"grave", 50, QStringLiteral("`")}, LabelCase{"delete", 51, QStringLiteral("⌫")},
+                    LabelCase{"code_52", 52, QStringLiteral("Key 52")}, LabelCase{"escape", 53, QStringLiteral("⎋")},
+                    LabelCase{"forward_delete", 117, QStringLiteral("⌦")}, LabelCase{"f1", 122, QStringLiteral("F1")},
+                    LabelCase{"f12", 111, QStringLiteral("F12")}, LabelCase{"up", 126, QStringLiteral("↑")},
+                    LabelCase{"print", 105, QStringLiteral("Print")}, LabelCase{"home", 115, QStringLiteral("Key 115")},
+                    LabelCase{"negative", -1, QStringLiteral("Key -1")},
+                    LabelCase{"huge", 1LL << 40, QStringLiteral("Key 1099511627776")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HotkeyShortcutJson, WritesModifiersFirstCompactly) {
+  EXPECT_EQ(make(9, 0).toJson(), QByteArray(R"({"modifiers":9,"keyCode":0})"));
+  EXPECT_EQ(HotkeyShortcut::fromJson(make(9, 0).toJson()), make(9, 0));
+}
+
+struct DecodeCase {
+  const char *name;
+  QByteArray json;
+  std::optional<HotkeyShortcut> expected;
+};
+
+class ShortcutDecoding : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(ShortcutDecoding, NeedsBothIntegerMembers) { EXPECT_EQ(HotkeyShortcut::fromJson(GetParam().json), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortcutDecoding,
+    testing::Values(DecodeCase{"any_member_order", R"({"keyCode":20,"modifiers":3})", make(3, 20)},
+                    DecodeCase{"other_members_ignored", R"({"modifiers":2,"keyCode":1,"extra":"x"})", make(2, 1)},
+                    DecodeCase{"bits_outside_members_kept", R"({"modifiers":18,"keyCode":1})", make(18, 1)},
+                    DecodeCase{"zero_modifiers_decode", R"({"modifiers":0,"keyCode":1})", make(0, 1)},
+                    DecodeCase{"missing_key_code", R"({"modifiers":2})", std::nullopt},
+                    DecodeCase{"modifiers_as_string", R"({"modifiers":"2","keyCode":18})", std::nullopt},
+                    DecodeCase{"fractional_key_code", R"({"modifiers":2,"keyCode":18.5})", std::nullopt},
+                    DecodeCase{"null_member", R"({"modifiers":null,"keyCode":18})", std::nullopt},
+                    DecodeCase{"array", R"([2,18])", std::nullopt}, DecodeCase{"not_json", "option-1", std::nullopt},
+                    DecodeCase{"empty", "", std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HotkeyShortcutModifiers, MapToTheKeyboardModifiersAndBack) {
+  EXPECT_EQ(Modifiers{Modifiers::command}.qtModifiers(), Qt::ControlModifier);
+  EXPECT_EQ(Modifiers{Modifiers::option}.qtModifiers(), Qt::AltModifier);
+  EXPECT_EQ(Modifiers{Modifiers::control}.qtModifiers(), Qt::MetaModifier);
+  EXPECT_EQ(Modifiers{Modifiers::shift}.qtModifiers(), Qt::ShiftModifier);
+  EXPECT_EQ(Modifiers{16}.qtModifiers(), Qt::NoModifier);
+  EXPECT_EQ(Modifiers::fromQt(Qt::ControlModifier | Qt::ShiftModifier).rawValue, 9);
+  // AltGr and the keypad flag never make a modifier of a shortcut.
+  EXPECT_TRUE(Modifiers::fromQt(Qt::GroupSwitchModifier | Qt::KeypadModifier).isEmpty());
+}
+
+TEST(HotkeyShortcutEquality, ComparesRawModifiersAndKeyCode) {
+  EXPECT_EQ(make(2, 18), make(2, 18));
+  EXPECT_NE(make(2, 18), make(18, 18));
+  EXPECT_NE(make(2, 18), make(2, 19));
+  QSet<HotkeyShortcut> set{make(2, 18), make(2, 18), make(2, 19)};
+  EXPECT_EQ(set.size(), 2);
+}
+
+TEST(HotkeyKeyCodes, EveryMappedKeyRoundTripsThroughItsKeysym) {
+  int mapped = 0;
+  for (qint64 code = 0; code < 128; ++code) {
+    const std::optional<quint32> keysym = HotkeyKeyCodes::keysym(code);
+    if (!keysym) continue;
+    ++mapped;
+    EXPECT_EQ(HotkeyKeyCodes::keyCodeForKeysym(*keysym), code) << "key code " << code;
+  }
+  // Every key with a label of its own (not "Key n") can be grabbed.
+  for (qint64 code = 0; code < 128; ++code) {
+    if (HotkeyShortcut::keyLabel(code).startsWith(QLatin1String("Key "))) continue;
+    EXPECT_TRUE(HotkeyKeyCodes::keysym(code).has_value()) << "key code " << code;
+  }
+  EXPECT_GT(mapped, 60);
+}
+
+TEST(HotkeyKeyCodes, QtKeysOfTheRecorderFindTheirCodes) {
+  EXPECT_EQ(HotkeyKeyCodes::keyCodeForQtKey(Qt::Key_A), 0);
+  EXPECT_EQ(HotkeyKeyCodes::keyCodeForQtKey(Qt::Key_5), 23);
+  EXPECT_EQ(HotkeyKeyCodes::keyCodeForQtKey(Qt::Key_Escape), 53);
+  EXPECT_EQ(HotkeyKeyCodes::keyCodeForQtKey(Qt::Key_F1), 122);
+  EXPECT_EQ(HotkeyKeyCodes::keyCodeForQtKey(Qt::Key_Print), 105);
+  EXPECT_EQ(HotkeyKeyCodes::keyCodeForQtKey(Qt::Key_unknown), std::nullopt);
+  EXPECT_EQ(HotkeyKeyCodes::keyCodeForQtKey(Qt::Key_Exclam), std::nullopt);
+}
+
+}  // namespace
