@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Engine/BoundedImageCache.h"
+
+#include <QImage>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+
+namespace Engine {
+
+// The processed redaction images of one canvas, kept while the same source
+// image is shown in the same place (32 MiB, 32 images).
+class AnnoRedactionPreviewCache {
+public:
+  AnnoRedactionPreviewCache();
+
+  // Empties the previews when the source (by identity) or its frame changed;
+  // holds a lease while a source is set.
+  void configure(const std::optional<QImage> &source, const QRectF &imageFrame);
+
+  [[nodiscard]] BoundedImageCache &cache() { return m_cache; }
+  [[nodiscard]] bool holdsLease() const { return m_lease != nullptr; }
+
+private:
+  BoundedImageCache m_cache;
+  std::shared_ptr<BoundedImageCache::Lease> m_lease;
+  std::optional<qint64> m_sourceKey;
+  QRectF m_imageFrame;
+};
+
+}  // namespace Engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace Engine {
+
+struct JsonDecodeError;
+
+// A named colour of the annotation editor: which palette colour it is (or a
+// custom one) and its sRGB components, 0 to 1. The built-in colours are in
+// namespace Swatches.
+struct AnnotationSwatch {
+  QString id;
+  QString title;
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  double alpha = 1;
+
+  bool operator==(const AnnotationSwatch &) const = default;
+
+  // The sRGB colour of the four components.
+  [[nodiscard]] QColor color() const;
+  // The localisable name shown for the swatch.
+  [[nodiscard]] QString displayTitle() const;
+  // The ring of a numbered-circle badge in this swatch: black at 0.22 on light
+  // colours (luminance above 0.68), white at 0.42 otherwise.
+  [[nodiscard]] QColor numberedCircleOutlineColor() const;
+  // 0.299 red + 0.587 green + 0.114 blue; alpha plays no part.
+  [[nodiscard]] double luminance() const { return 0.299 * red + 0.587 * green + 0.114 * blue; }
+
+  // A custom swatch from a picked colour, converted to sRGB (extended-range
+  // components are kept); id "custom-" and the components × 255 truncated.
+  [[nodiscard]] static AnnotationSwatch custom(const QColor &picked);
+
+  // The swatch object of the shape format: all six members written; "alpha"
+  // alone may be missing or null on reading and then reads as 1.
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<AnnotationSwatch> fromJson(const QJsonValue &value,
+                                                                JsonDecodeError *error = nullptr,
+                                                                const QString &path = {});
+};
+
+size_t qHash(const AnnotationSwatch &swatch, size_t seed = 0) noexcept;
+
+namespace Swatches {
+[[nodiscard]] const AnnotationSwatch &black();
+[[nodiscard]] const AnnotationSwatch &red();
+[[nodiscard]] const AnnotationSwatch &orange();
+[[nodiscard]] const AnnotationSwatch &yellow();
+[[nodiscard]] const AnnotationSwatch &green();
+[[nodiscard]] const AnnotationSwatch &turquoise();
+[[nodiscard]] const AnnotationSwatch &blue();
+[[nodiscard]] const AnnotationSwatch &purple();
+[[nodiscard]] const AnnotationSwatch &pink();
+[[nodiscard]] const AnnotationSwatch &white();
+[[nodiscard]] const AnnotationSwatch &readyGreen();
+// black, red, orange, yellow, green, turquoise, blue, purple, pink, white: the
+// list that decides whether a swatch is a built-in colour.
+[[nodiscard]] const QList<AnnotationSwatch> &allCases();
+// red, orange, yellow, ready green, blue, purple, black, white: the inspector's strip.
+[[nodiscard]] const QList<AnnotationSwatch> &palette();
+}  // namespace Swatches
+
+// The stored form of a swatch outside shapes (style preset, screenshot border):
+// the same six fields, every key required on reading, "alpha" included.
+struct CodableSwatch {
+  QString id;
+  QString title;
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  double alpha = 1;
+
+  bool operator==(const CodableSwatch &) const = default;
+
+  [[nodiscard]] static CodableSwatch from(const AnnotationSwatch &swatch);
+  [[nodiscard]] AnnotationSwatch swatch() const;
+
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<CodableSwatch> fromJson(const QJsonValue &value, JsonDecodeError *error = nullptr,
+                                                             const QString &path = {});
+};
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+#include "RedactionEffects.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::RedactionEffects {
+
+namespace {
+
+double clampedDensity(double density) { return density <= 0 || std::isnan(density) ? 0 : std::min(density, 1.0); }
+
+// A view of a 32-bit premultiplied image as a four-channel matrix (no copy).
+cv::Mat matOf(QImage &image) {
+  return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), std::size_t(image.bytesPerLine()));
+}
+
+}  // namespace
+
+double blurRadius(double density) {
+  const double d = clampedDensity(density);
+  return std::max(kMinimumBlurRadius, d == 0 ? 2.0 : 2 + 28 * d);
+}
+
+double blockSize(double density) {
+  const double d = clampedDensity(density);
+  return std::max(kMinimumBlockSize, d == 0 ? 4.0 : 4 + 36 * d);
+}
+
+std::optional<QImage> blurred(const QImage &image, double density) {
+  if (image.isNull()) return std::nullopt;
+  QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const cv::Mat input = matOf(source);
+  const double sigma = blurRadius(density);
+  cv::Mat output;
+  // Large radii blur a reduced copy: the same look for a fraction of the work.
+  const double reduction = std::max(1.0, sigma / 4);
+  if (reduction > 1.5 && source.width() / reduction >= 2 && source.height() / reduction >= 2) {
+    cv::Mat small, blurredSmall;
+    cv::resize(input, small, cv::Size(), 1 / reduction, 1 / reduction, cv::INTER_AREA);
+    cv::GaussianBlur(small, blurredSmall, cv::Size(0, 0), sigma / reduction, sigma / reduction, cv::BORDER_REPLICATE);
+    cv::resize(blurredSmall, output, input.size(), 0, 0, cv::INTER_LINEAR);
+  } else {
+    cv::GaussianBlur(input, output, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+  }
+  QImage result(output.cols, output.rows, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < output.rows; ++y)
+    std::copy_n(output.ptr<uchar>(y), std::size_t(output.cols) * 4, result.scanLine(y));
+  return result;
+}
+
+std::optional<QImage> pixelated(const QImage &image, double density) {
+  if (image.isNull()) return std::nullopt;
+  QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const double block = blockSize(density);
+  const int width = std::max(1, int(std::floor(source.width() / block)));
+  const int height = std::max(1, int(std::floor(source.height() / block)));
+  cv::Mat small;
+  cv::resize(matOf(source), small, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+  QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < height; ++y) std::copy_n(small.ptr<uchar>(y), std::size_t(width) * 4, result.scanLine(y));
+  return result;
+}
+
+}  // namespace Engine::RedactionEffects

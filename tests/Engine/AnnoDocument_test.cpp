@@ -1,0 +1,188 @@
+#include "EngineBuilders.h"
+#include "EngineTestSupport.h"
+
+#include "Engine/AnnoShapeGeometry.h"
+#include "Engine/Circle2d.h"
+#include "Engine/Ellipse2d.h"
+#include "Engine/JsonDecodeError.h"
+#include "Engine/Polygon2d.h"
+#include "Engine/Rectangle2d.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+using namespace Engine;
+using namespace enginetest;
+
+namespace {
+
+AnnoShape ink(std::vector<Vec> points, bool closed = false, bool pen = false, double strokeWidth = 4) {
+  DrawProps props;
+  props.points = QList<Vec>(points.begin(), points.end());
+  props.isClosed = closed;
+  props.isPen = pen;
+  props.strokeWidth = strokeWidth;
+  return {sid("ink"), 0, 0, 0, 1, props};
+}
+
+}  // namespace
+
+TEST(AnnoDocument, DeletingAGluedBoxFreesTheArrow) {
+  AnnoDocument doc;
+  doc.add(rect("box", 200, -20, 40, 40));
+  doc.add(arrow("a", 0, 0, {0, 0}, {100, 0}));
+  ASSERT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::end)));
+  EXPECT_GT(doc.arrowInfo(sid("a"))->end.handle.x, 200);
+  doc.deleteShapes({sid("box")});
+  EXPECT_EQ(doc.shapes().size(), 1);
+  EXPECT_TRUE(doc.bindings().isEmpty());
+  EXPECT_EQ(doc.arrowInfo(sid("a"))->end.handle, Vec(100, 0));
+}
+
+TEST(AnnoDocument, DeletingAnArrowRemovesBothOfItsBindings) {
+  AnnoDocument doc;
+  doc.add(rect("r1", 0, 0, 10, 10));
+  doc.add(rect("r2", 100, 0, 10, 10));
+  doc.add(arrow("a", 0, 0, {5, 5}, {105, 5}));
+  doc.setBinding(bind("a", "r1", ArrowTerminal::start));
+  doc.setBinding(bind("a", "r2", ArrowTerminal::end));
+  doc.deleteShapes({sid("a")});
+  EXPECT_TRUE(doc.bindings().isEmpty());
+  EXPECT_EQ(doc.shapes().size(), 2);
+}
+
+TEST(AnnoDocument, SetBindingReplacesOnlyThatEndAndAppends) {
+  AnnoDocument doc;
+  doc.add(rect("r1", 0, 0, 10, 10));
+  doc.add(rect("r2", 100, 0, 10, 10));
+  doc.add(arrow("a", 0, 0, {5, 5}, {105, 5}));
+  doc.setBinding(bind("a", "r2", ArrowTerminal::end));
+  doc.setBinding(bind("a", "r1", ArrowTerminal::start));
+  doc.setBinding(bind("a", "r1", ArrowTerminal::end, {0.2, 0.2}));
+  ASSERT_EQ(doc.bindings().size(), 2);
+  EXPECT_EQ(doc.bindings().front().terminal, ArrowTerminal::start);
+  EXPECT_EQ(doc.bindings().back().toId, sid("r1"));
+  EXPECT_EQ(doc.arrowBindings(sid("a")).end->normalizedAnchor, Vec(0.2, 0.2));
+}
+
+TEST(AnnoDocument, BindingsToArrowsAreRefusedAndDroppedOnLoad) {
+  AnnoDocument doc;
+  doc.add(arrow("x", 0, 0, {0, 0}, {100, 0}));
+  doc.add(arrow("y", 0, 50, {0, 0}, {100, 0}));
+  EXPECT_FALSE(doc.setBinding(bind("y", "x", ArrowTerminal::end)));
+  // Two arrows glued to each other, as a loaded document could hold them.
+  doc.replaceContents(doc.shapes(), {bind("y", "x", ArrowTerminal::end), bind("x", "y", ArrowTerminal::start),
+                                     bind("x", "gone", ArrowTerminal::end)});
+  ASSERT_EQ(doc.bindings().size(), 1);
+  EXPECT_EQ(doc.bindings().front().toId, sid("gone"));
+  EXPECT_TRUE(doc.geometry(sid("x")));
+  EXPECT_TRUE(doc.arrowInfo(sid("y"))->isValid);
+}
+
+TEST(AnnoDocument, InvalidationReachesArrowsGluedToTheChangedShapeOnly) {
+  AnnoDocument doc;
+  doc.add(rect("A", 0, 0, 10, 10));
+  doc.add(arrow("X", 0, 0, {50, 50}, {100, 100}));
+  doc.add(arrow("Z", 0, 0, {50, 80}, {100, 100}));
+  doc.setBinding(bind("X", "A", ArrowTerminal::start));
+  for (const char *id : {"A", "X", "Z"}) ASSERT_TRUE(doc.geometry(sid(id)));
+  ASSERT_TRUE(doc.arrowInfo(sid("X")));
+  ASSERT_TRUE(doc.arrowInfo(sid("Z")));
+  doc.update(sid("A"), [](AnnoShape &s) { s.x += 5; });
+  EXPECT_FALSE(doc.hasCachedGeometry(sid("A")));
+  EXPECT_FALSE(doc.hasCachedGeometry(sid("X")));
+  EXPECT_FALSE(doc.hasCachedArrowInfo(sid("X")));
+  EXPECT_TRUE(doc.hasCachedGeometry(sid("Z")));
+  EXPECT_TRUE(doc.hasCachedArrowInfo(sid("Z")));
+  doc.update(sid("missing"), [](AnnoShape &) { ADD_FAILURE() << "change ran for an unknown id"; });
+}
+
+TEST(AnnoDocument, PageCornersAndBoundsFollowTheTransform) {
+  AnnoDocument doc;
+  doc.add(rect("r", 10, 20, 100, 50));
+  const auto corners = doc.pageCorners(sid("r"));
+  ASSERT_TRUE(corners);
+  EXPECT_EQ((*corners)[0], Vec(10, 20));
+  EXPECT_EQ((*corners)[1], Vec(110, 20));
+  EXPECT_EQ((*corners)[2], Vec(110, 70));
+  EXPECT_EQ((*corners)[3], Vec(10, 70));
+  doc.update(sid("r"), [](AnnoShape &s) { s.rotation = std::numbers::pi / 2; });
+  EXPECT_BOX_NEAR(*doc.pageBounds(sid("r")), (Box{-40, 20, 50, 100}), 1e-9);
+  EXPECT_FALSE(doc.pageBounds(sid("nothing")));
+  EXPECT_VEC_NEAR(AnnoDocument::pointInShapeSpace(*doc.shape(sid("r")), {10, 30}), Vec(10, 0), 1e-12);
+}
+
+TEST(AnnoDocument, TheLaterOfTwoShapesWithOneIdWins) {
+  AnnoDocument doc;
+  doc.add(rect("same", 0, 0, 10, 10));
+  doc.add(rect("same", 50, 0, 10, 10));
+  EXPECT_EQ(doc.shape(sid("same"))->x, 50);
+}
+
+TEST(AnnoDocument, SnapshotJsonNeedsBothLists) {
+  JsonDecodeError error;
+  EXPECT_FALSE(AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(R"({"shapes":[]})").object(), &error));
+  EXPECT_EQ(error.kind, JsonDecodeError::Kind::keyNotFound);
+  EXPECT_FALSE(AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(R"({"shapes":[],"bindings":null})").object()));
+  const auto empty = AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(R"({"shapes":[],"bindings":[]})").object());
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->shapes.isEmpty());
+
+  AnnoDocument doc;
+  doc.add(rect("r", 1, 2, 3, 4));
+  doc.add(arrow("a", 0, 0, {0, 0}, {50, 50}));
+  doc.setBinding(bind("a", "r", ArrowTerminal::start, {0.1, 0.9}, true));
+  EXPECT_EQ(AnnoDocument::Snapshot::fromJson(doc.snapshot().toJson()), doc.snapshot());
+}
+
+TEST(AnnoShapeGeometry, FreehandDotsLinesAndLoops) {
+  AnnoDocument doc;
+  const auto dot = AnnoShapeGeometry::build(ink({{0, 0, 0.7}}, false, true), doc);
+  const auto *circle = dynamic_cast<const Circle2d *>(dot.get());
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->radius(), 5);
+  EXPECT_EQ(circle->circleCenter(), Vec(0, 0));
+  EXPECT_TRUE(circle->isFilled());
+
+  std::vector<Vec> scribble;
+  for (int i = 0; i < 12; ++i) scribble.push_back({double(i % 3), double(i % 4)});
+  EXPECT_TRUE(dynamic_cast<const Circle2d *>(AnnoShapeGeometry::build(ink(scribble), doc).get()));
+
+  const auto line = AnnoShapeGeometry::build(ink({{0, 0}, {40, 0}, {80, 0}}), doc);
+  EXPECT_FALSE(line->isClosed());
+  EXPECT_FALSE(dynamic_cast<const Polygon2d *>(line.get()));
+
+  const auto loop = AnnoShapeGeometry::build(ink({{0, 0}, {60, 0}, {60, 60}, {0, 60}, {2, 2}}, true), doc);
+  EXPECT_TRUE(loop->isClosed());
+  EXPECT_FALSE(loop->isFilled());
+  EXPECT_TRUE(loop->hitTestPoint({30, 30}, 1, true));
+  EXPECT_FALSE(loop->hitTestPoint({30, 30}, 1, false));
+
+  const auto twoPoints = AnnoShapeGeometry::build(ink({{0, 0}, {10, 0}}, true), doc);  // two stroke points
+  EXPECT_FALSE(twoPoints->isClosed());
+}
+
+TEST(AnnoShapeGeometry, BoxesEllipsesAndBadges) {
+  AnnoDocument doc;
+  AnnoShape square = rect("r", 0, 0, 100, 60);
+  square.as<GeoProps>()->cornerRadius = 0.5;
+  EXPECT_TRUE(dynamic_cast<const Rectangle2d *>(AnnoShapeGeometry::build(square, doc).get()));
+  square.as<GeoProps>()->cornerRadius = 0.6;
+  const auto rounded = AnnoShapeGeometry::build(square, doc);
+  EXPECT_FALSE(dynamic_cast<const Rectangle2d *>(rounded.get()));
+  EXPECT_TRUE(dynamic_cast<const Polygon2d *>(rounded.get()));
+
+  GeoProps ellipse;
+  ellipse.geo = GeoKind::ellipse;
+  EXPECT_FALSE(AnnoShapeGeometry::build({sid("e"), 0, 0, 0, 1, ellipse}, doc)->isFilled());
+  ellipse.fill = AnnoFillStyle::solid;
+  EXPECT_TRUE(AnnoShapeGeometry::build({sid("e"), 0, 0, 0, 1, ellipse}, doc)->isFilled());
+
+  const auto badge = AnnoShapeGeometry::build({sid("n"), 0, 0, 0, 1, NumberedProps{1, 40}}, doc);
+  EXPECT_TRUE(dynamic_cast<const Ellipse2d *>(badge.get()));
+  EXPECT_TRUE(badge->isFilled());
+  EXPECT_EQ(badge->bounds(), (Box{0, 0, 40, 40}));
+}
