@@ -280,7 +280,8 @@ QList<SmartRedactionRegion> regionsOfLines(const std::vector<RecognizedTextLine>
   return uniqued(regions);
 }
 
-QList<SmartRedactionRegion> recognizeSensitiveRegions(const QUrl &imageURL, const RecognitionCancellation &cancellation) {
+QList<SmartRedactionRegion> recognizeSensitiveRegions(const QUrl &imageURL,
+                                                      const RecognitionCancellation &cancellation) {
   if (cancellation.isCancelled()) return {};
   const QImage image = ScreenshotImageLoader::fullResolutionImage(imageURL);
   if (image.isNull()) return {};

@@ -67,7 +67,8 @@ const RangeCase kRangeCases[] = {
     {"opaque_token", u"id 3f9a2b7c41d84e6fa0b1c2d3e4f5a6b7 end", {u"3f9a2b7c41d84e6fa0b1c2d3e4f5a6b7"}},
     {"token_of_letters_only", u"abcdefghijklmnopqrstuvwxyzabcd", {}},
     {"token_of_digits_only", u"id 123456789012345678901234", {}},
-    {"token_with_five_hyphens", u"a1b2c3d4e5-f6g7h8i9j0-k1l2m3n4o5-p6q7r8s9t0-uv-wx",
+    {"token_with_five_hyphens",
+     u"a1b2c3d4e5-f6g7h8i9j0-k1l2m3n4o5-p6q7r8s9t0-uv-wx",
      {u"a1b2c3d4e5-f6g7h8i9j0-k1l2m3n4o5-p6q7r8s9t0-uv-wx"}},
     {"credential_value_only", u"password: hunter22 next", {u"hunter22"}},
     {"credential_with_equals", u"API KEY=abc123", {u"abc123"}},
@@ -134,7 +135,8 @@ TEST(AcceptanceChecks, OpaqueToken) {
   EXPECT_TRUE(isLikelyOpaqueToken(QStringLiteral("abcdefghijklmnopqrstuvw1")));
   EXPECT_FALSE(isLikelyOpaqueToken(QStringLiteral("abcdefghijklmnopqrstuv1")));  // 23 characters
   // 48 characters allow max(6, 6) joiners: 6 pass, 7 do not.
-  EXPECT_TRUE(isLikelyOpaqueToken(QStringLiteral("a1-").repeated(6) + QStringLiteral("a1") + QString(28, QLatin1Char('a'))));
+  EXPECT_TRUE(
+      isLikelyOpaqueToken(QStringLiteral("a1-").repeated(6) + QStringLiteral("a1") + QString(28, QLatin1Char('a'))));
   EXPECT_FALSE(isLikelyOpaqueToken(QStringLiteral("a1-").repeated(7) + QString(27, QLatin1Char('a'))));
   // 64 characters allow 8.
   EXPECT_TRUE(isLikelyOpaqueToken(QStringLiteral("a1_").repeated(8) + QString(40, QLatin1Char('b'))));
@@ -253,7 +255,8 @@ QImage sensitiveFixture() {
   QPainter painter(&image);
   painter.setFont(fixtureFont());
   painter.setPen(Qt::black);
-  for (int i = 0; i < kFixtureLines.size(); ++i) painter.drawText(kLeft, kTop + kLineHeight * i, lineText(kFixtureLines[i]));
+  for (int i = 0; i < kFixtureLines.size(); ++i)
+    painter.drawText(kLeft, kTop + kLineHeight * i, lineText(kFixtureLines[i]));
   return image;
 }
 
@@ -301,8 +304,8 @@ TEST(SmartRedactionRecognizer, RegionsOfATurnedJpegAreInUprightCoordinates) {
   const QImage upright = sensitiveFixture();
   // Stored a quarter turn back; the orientation tag turns it upright again.
   const QImage stored = upright.transformed(QTransform().rotate(-90));
-  const QUrl file = annotationtest::writeFile(QStringLiteral("sensitive-turned.jpg"),
-                                              annotationtest::jpegWithOrientation(stored, 6));
+  const QUrl file =
+      annotationtest::writeFile(QStringLiteral("sensitive-turned.jpg"), annotationtest::jpegWithOrientation(stored, 6));
   const auto regions = sensitiveRegions(file, std::make_shared<RecognitionCancellation>()).result();
   expectCoversExactlyTheSecrets(regions, upright.size());
 }
@@ -310,11 +313,12 @@ TEST(SmartRedactionRecognizer, RegionsOfATurnedJpegAreInUprightCoordinates) {
 TEST(SmartRedactionRecognizer, FailuresAndCancellationGiveNothing) {
   RecognitionCancellation live;
   EXPECT_TRUE(recognizeSensitiveRegions(QUrl::fromLocalFile(QStringLiteral("/nonexistent/shot.png")), live).isEmpty());
-  EXPECT_TRUE(recognizeSensitiveRegions(annotationtest::writeFile(QStringLiteral("not-an-image.png"), "text"), live)
-                  .isEmpty());
+  EXPECT_TRUE(
+      recognizeSensitiveRegions(annotationtest::writeFile(QStringLiteral("not-an-image.png"), "text"), live).isEmpty());
   QImage blank(400, 200, QImage::Format_RGB32);
   blank.fill(Qt::white);
-  EXPECT_TRUE(recognizeSensitiveRegions(annotationtest::writeImage(QStringLiteral("blank.png"), blank), live).isEmpty());
+  EXPECT_TRUE(
+      recognizeSensitiveRegions(annotationtest::writeImage(QStringLiteral("blank.png"), blank), live).isEmpty());
 
   const QUrl fixture = annotationtest::writeImage(QStringLiteral("cancelled.png"), sensitiveFixture());
   auto cancelled = std::make_shared<RecognitionCancellation>();
