@@ -25,7 +25,9 @@ void AnnotationEditorModel::smartRedact(AnnotationTool tool) {
         m_smartRedactionCancellation.reset();
         setIsSmartRedacting(false);
         if (m_sourceURL != source) return;
-        if (m_baseImageURL != image && m_sourceURL != image) return;
+        // Regions are fractions of the analysed image: after a crop, or its
+        // undo, they would cover the wrong pixels.
+        if ((m_baseImageURL ? m_baseImageURL : m_sourceURL) != image) return;
         applySmartRedactionRegions(regions, tool);
       });
 }

@@ -1,6 +1,7 @@
 #include "annotation/SmartRedactionRecognizer.h"
 
 #include "AnnotationTestImages.h"
+#include "SensitiveTextFixture.h"
 #include "capture/TextSymbols.h"
 #include "support/TestEnvironment.h"
 
@@ -213,101 +214,32 @@ TEST(RegionsOfLines, ARangeWithoutBoxesCoversTheWholeLine) {
 
 // ---- Recognition of real pixels ------------------------------------------
 
-struct FixtureLine {
-  QString label;
-  QString secret;  // empty on a line without sensitive text
-};
-
-const QList<FixtureLine> kFixtureLines{
-    {QStringLiteral("Meeting notes for Friday"), {}},
-    {QStringLiteral("Mail:"), QStringLiteral("jane.doe@example.com")},
-    {QStringLiteral("Card:"), QStringLiteral("4242 4242 4242 4242")},
-    {QStringLiteral("Key:"), QStringLiteral("AKIAIOSFODNN7EXAMPLE")},
-};
-
-constexpr int kLineHeight = 48;
-constexpr int kLeft = 30;
-constexpr int kTop = 40;
-
-QFont fixtureFont() {
-  QFont font(annotationtest::bundledFontFamily(QStringLiteral("JetBrainsMono-Regular.ttf")));
-  font.setPixelSize(24);
-  return font;
-}
-
-QString lineText(const FixtureLine &line) {
-  return line.secret.isEmpty() ? line.label : line.label + QLatin1Char(' ') + line.secret;
-}
-
-// The ink rectangle of `part`, drawn at character `offset` of line `index`.
-QRectF inkRect(int index, const QString &text, qsizetype offset, qsizetype length) {
-  const QFont font = fixtureFont();
-  const QFontMetricsF metrics(font);
-  QPainterPath path;
-  path.addText(kLeft + metrics.horizontalAdvance(text.left(offset)), kTop + kLineHeight * index, font,
-               text.mid(offset, length));
-  return path.boundingRect();
-}
-
-QImage sensitiveFixture() {
-  QImage image(900, kTop + kLineHeight * int(kFixtureLines.size()), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setFont(fixtureFont());
-  painter.setPen(Qt::black);
-  for (int i = 0; i < kFixtureLines.size(); ++i)
-    painter.drawText(kLeft, kTop + kLineHeight * i, lineText(kFixtureLines[i]));
-  return image;
-}
-
-QRectF inPixels(const QRectF &unit, QSize size) {
-  return QRectF(unit.x() * size.width(), unit.y() * size.height(), unit.width() * size.width(),
-                unit.height() * size.height());
-}
-
-void expectCoversExactlyTheSecrets(const QList<SmartRedactionRegion> &regions, QSize size) {
-  int expectedCount = 0;
-  for (int i = 0; i < kFixtureLines.size(); ++i) {
-    const FixtureLine &line = kFixtureLines[i];
-    const QString text = lineText(line);
-    if (line.secret.isEmpty()) {
-      const QRectF ink = inkRect(i, text, 0, text.size());
-      for (const SmartRedactionRegion &region : regions)
-        EXPECT_FALSE(inPixels(region.bounds, size).intersects(ink)) << region.text.toStdString();
-      continue;
-    }
-    ++expectedCount;
-    SCOPED_TRACE(line.secret.toStdString());
-    const QRectF secretInk = inkRect(i, text, line.label.size() + 1, line.secret.size());
-    const QRectF labelInk = inkRect(i, text, 0, line.label.size());
-    auto covering = std::find_if(regions.cbegin(), regions.cend(), [&](const SmartRedactionRegion &region) {
-      return inPixels(region.bounds, size).contains(secretInk.adjusted(1, 1, -1, -1));
-    });
-    ASSERT_NE(covering, regions.cend());
-    EXPECT_EQ(covering->text, line.secret);
-    // The label stays readable: the region starts after its last letter.
-    EXPECT_GE(inPixels(covering->bounds, size).left(), labelInk.right() - 1);
-  }
-  EXPECT_EQ(regions.size(), expectedCount);
+QList<annotationtest::FoundCover> covers(const QList<SmartRedactionRegion> &regions, QSize size) {
+  QList<annotationtest::FoundCover> result;
+  for (const SmartRedactionRegion &region : regions)
+    result.append({QRectF(region.bounds.x() * size.width(), region.bounds.y() * size.height(),
+                          region.bounds.width() * size.width(), region.bounds.height() * size.height()),
+                   region.text});
+  return result;
 }
 
 TEST(SmartRedactionRecognizer, CoversTheAddressCardAndKeyOfARenderedCapture) {
-  const QImage image = sensitiveFixture();
+  const QImage image = annotationtest::sensitiveFixture();
   image.save(testsupport::outputDir(QStringLiteral("annotation")) + QStringLiteral("/sensitive-fixture.png"));
   const QUrl file = annotationtest::writeImage(QStringLiteral("sensitive.png"), image);
   RecognitionCancellation cancellation;
   const auto regions = recognizeSensitiveRegions(file, cancellation);
-  expectCoversExactlyTheSecrets(regions, image.size());
+  annotationtest::expectCoversExactlyTheSecrets(covers(regions, image.size()));
 }
 
 TEST(SmartRedactionRecognizer, RegionsOfATurnedJpegAreInUprightCoordinates) {
-  const QImage upright = sensitiveFixture();
+  const QImage upright = annotationtest::sensitiveFixture();
   // Stored a quarter turn back; the orientation tag turns it upright again.
   const QImage stored = upright.transformed(QTransform().rotate(-90));
   const QUrl file =
       annotationtest::writeFile(QStringLiteral("sensitive-turned.jpg"), annotationtest::jpegWithOrientation(stored, 6));
   const auto regions = sensitiveRegions(file, std::make_shared<RecognitionCancellation>()).result();
-  expectCoversExactlyTheSecrets(regions, upright.size());
+  annotationtest::expectCoversExactlyTheSecrets(covers(regions, upright.size()));
 }
 
 TEST(SmartRedactionRecognizer, FailuresAndCancellationGiveNothing) {
@@ -320,14 +252,14 @@ TEST(SmartRedactionRecognizer, FailuresAndCancellationGiveNothing) {
   EXPECT_TRUE(
       recognizeSensitiveRegions(annotationtest::writeImage(QStringLiteral("blank.png"), blank), live).isEmpty());
 
-  const QUrl fixture = annotationtest::writeImage(QStringLiteral("cancelled.png"), sensitiveFixture());
+  const QUrl fixture = annotationtest::writeImage(QStringLiteral("cancelled.png"), annotationtest::sensitiveFixture());
   auto cancelled = std::make_shared<RecognitionCancellation>();
   cancelled->cancel();
   EXPECT_TRUE(sensitiveRegions(fixture, cancelled).result().isEmpty());
 }
 
 TEST(TextSymbols, TheRecogniserPollsItsCancellationWhileItWorks) {
-  const QImage image = sensitiveFixture();
+  const QImage image = annotationtest::sensitiveFixture();
   std::atomic<int> polls{0};
   const auto lines = TextSymbols::recognizeLines(image, [&] {
     ++polls;
@@ -342,8 +274,8 @@ TEST(TextSymbols, TheRecogniserPollsItsCancellationWhileItWorks) {
 }
 
 TEST(TextSymbols, EveryCharacterOfALineHasItsBox) {
-  const auto lines = TextSymbols::recognizeLines(sensitiveFixture());
-  ASSERT_EQ(lines.size(), size_t(kFixtureLines.size()));
+  const auto lines = TextSymbols::recognizeLines(annotationtest::sensitiveFixture());
+  ASSERT_EQ(lines.size(), size_t(annotationtest::sensitiveLines().size()));
   for (const RecognizedTextLine &line : lines) {
     ASSERT_EQ(line.characterBoxes.size(), line.text.size());
     for (qsizetype i = 0; i < line.text.size(); ++i) {
@@ -351,7 +283,7 @@ TEST(TextSymbols, EveryCharacterOfALineHasItsBox) {
       EXPECT_TRUE(line.bounds.adjusted(-0.01, -0.01, 0.01, 0.01).contains(line.characterBoxes.at(i)));
     }
   }
-  EXPECT_EQ(lines.front().text, kFixtureLines.front().label);
+  EXPECT_EQ(lines.front().text, annotationtest::sensitiveLines().front().label);
 }
 
 }  // namespace
