@@ -40,11 +40,33 @@ protected:
     for (const Engine::AnnoShape &shape : shapes) model->engine().document().add(shape);
     model->engine().onChange();
   }
-  void removeAllShapes() {
-    QSet<Engine::AnnoShapeID> ids;
-    for (const Engine::AnnoShape &shape : model->engine().document().shapes()) ids.insert(shape.id);
-    model->engine().setSelectedIds(ids);
-    model->deleteSelectedAnnotation();
+  // Commits one rectangle on the capture and gives the rendered pixels.
+  QImage commitOneRectangle(const QUrl &capture) {
+    model->load(capture, {});
+    addShapes({rectangle("old", 10, 10, 60, 40)});
+    EXPECT_TRUE(commit().ok());
+    return pixels(capture);
+  }
+  static AnnotationCommitResult commitOn(AnnotationEditorModel &editor) {
+    QFuture<AnnotationCommitResult> future = editor.commitEdits();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
+    return future.isFinished() ? future.result() : AnnotationCommitResult{};
+  }
+  // A new shape committed over a capture whose pixels hold an earlier edit:
+  // those pixels become the base, the sidecar holds the new shape alone, and
+  // the capture shows it drawn once over them.
+  void expectNewShapeDrawnOverFlattenedPixels(AnnotationEditorModel &editor, const QUrl &capture,
+                                              const QImage &flattened) {
+    editor.engine().document().add(rectangle("new", 90, 50, 30, 30));
+    editor.engine().onChange();
+    ASSERT_TRUE(commitOn(editor).ok());
+    EXPECT_EQ(pixels(baseOf(capture)), flattened);
+    const auto document = AnnotationDocument::readSidecar(capture);
+    ASSERT_TRUE(document.has_value());
+    ASSERT_EQ(document->shapes.size(), 1);
+    EXPECT_EQ(document->shapes.first().id, sid("new"));
+    EXPECT_EQ(pixels(capture),
+              AnnotationRenderer::render(baseOf(capture), document->shapes, {}).convertToFormat(QImage::Format_ARGB32));
   }
 };
 
@@ -113,10 +135,9 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
   for (const Engine::AnnoShape &shape : reopened.engine().document().shapes()) ids.insert(shape.id);
   reopened.engine().setSelectedIds(ids);
   reopened.deleteSelectedAnnotation();
-  QFuture<AnnotationCommitResult> revert = reopened.commitEdits();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return revert.isFinished(); }));
-  ASSERT_TRUE(revert.result().ok());
-  EXPECT_EQ(revert.result().url, capture);
+  const AnnotationCommitResult revert = commitOn(reopened);
+  ASSERT_TRUE(revert.ok());
+  EXPECT_EQ(revert.url, capture);
   EXPECT_EQ(reopened.baseImageURL(), capture);
   EXPECT_FALSE(reopened.hasUnsavedChanges());
   EXPECT_EQ(pixels(capture), originalPixels);
@@ -265,64 +286,40 @@ TEST_F(ModelCommit, ACaptureFromOutsideTheHistoryIsImportedFirst) {
 // the shapes, so none are loaded, and taking the edit back must not fail.
 TEST_F(ModelCommit, WithoutItsBaseImageAnEditIsForgottenAndItsPixelsKept) {
   const QUrl capture = importCapture(annotationtest::quadrants(160, 100));
-  model->load(capture, {});
-  addShapes({rectangle("box", 10, 10, 60, 40)});
-  ASSERT_TRUE(commit().ok());
-  const QImage flattened = pixels(capture);
+  const QImage flattened = commitOneRectangle(capture);
   ASSERT_TRUE(QFile::remove(path(baseOf(capture))));
   ASSERT_TRUE(isEdited(capture));
 
   AnnotationEditorModel reopened(services());
   reopened.load(capture, {});
   EXPECT_TRUE(reopened.engine().document().shapes().isEmpty());
-  QFuture<AnnotationCommitResult> future = reopened.commitEdits();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
-  ASSERT_TRUE(future.result().ok()) << future.result().error->description.toStdString();
-  EXPECT_EQ(future.result().url, capture);
+  const AnnotationCommitResult result = commitOn(reopened);
+  ASSERT_TRUE(result.ok()) << result.error->description.toStdString();
+  EXPECT_EQ(result.url, capture);
   EXPECT_FALSE(exists(sidecarOf(capture)));
   EXPECT_FALSE(exists(baseOf(capture)));
   EXPECT_FALSE(isEdited(capture));
   EXPECT_EQ(pixels(capture), flattened);
   EXPECT_FALSE(reopened.hasUnsavedChanges());
   // A second save has nothing left to do.
-  QFuture<AnnotationCommitResult> again = reopened.commitEdits();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return again.isFinished(); }));
-  EXPECT_TRUE(again.result().ok());
-  EXPECT_FALSE(again.result().url.has_value());
+  const AnnotationCommitResult again = commitOn(reopened);
+  EXPECT_TRUE(again.ok());
+  EXPECT_FALSE(again.url.has_value());
 }
 
 TEST_F(ModelCommit, WithoutItsBaseImageNewShapesAreDrawnOnceOverTheCapturesPixels) {
   const QUrl capture = importCapture(annotationtest::quadrants(160, 100));
-  model->load(capture, {});
-  addShapes({rectangle("old", 10, 10, 60, 40)});
-  ASSERT_TRUE(commit().ok());
-  const QImage flattened = pixels(capture);
+  const QImage flattened = commitOneRectangle(capture);
   ASSERT_TRUE(QFile::remove(path(baseOf(capture))));
-
   AnnotationEditorModel reopened(services());
   reopened.load(capture, {});
-  reopened.engine().document().add(rectangle("new", 90, 50, 30, 30));
-  reopened.engine().onChange();
-  QFuture<AnnotationCommitResult> future = reopened.commitEdits();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
-  ASSERT_TRUE(future.result().ok());
-  // The flattened pixels became the base; the sidecar holds only the new shape.
-  EXPECT_EQ(pixels(baseOf(capture)), flattened);
-  const auto document = AnnotationDocument::readSidecar(capture);
-  ASSERT_TRUE(document.has_value());
-  ASSERT_EQ(document->shapes.size(), 1);
-  EXPECT_EQ(document->shapes.first().id, sid("new"));
-  EXPECT_EQ(pixels(capture),
-            AnnotationRenderer::render(baseOf(capture), document->shapes, {}).convertToFormat(QImage::Format_ARGB32));
+  expectNewShapeDrawnOverFlattenedPixels(reopened, capture, flattened);
 }
 
 TEST_F(ModelCommit, AnUnreadableSidecarsEditIsKeptAsTheNewBase) {
   const QUrl capture = importCapture(annotationtest::quadrants(160, 100));
   const QImage unedited = pixels(capture);
-  model->load(capture, {});
-  addShapes({rectangle("old", 10, 10, 60, 40)});
-  ASSERT_TRUE(commit().ok());
-  const QImage flattened = pixels(capture);
+  const QImage flattened = commitOneRectangle(capture);
   QFile sidecar(path(sidecarOf(capture)));
   ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly | QIODevice::Truncate));
   sidecar.write("{ damaged");
@@ -332,20 +329,9 @@ TEST_F(ModelCommit, AnUnreadableSidecarsEditIsKeptAsTheNewBase) {
   reopened.load(capture, {});
   ASSERT_TRUE(reopened.engine().document().shapes().isEmpty());
   // Saving with nothing new changes no file.
-  QFuture<AnnotationCommitResult> nothing = reopened.commitEdits();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return nothing.isFinished(); }));
-  EXPECT_FALSE(nothing.result().url.has_value());
+  EXPECT_FALSE(commitOn(reopened).url.has_value());
   EXPECT_EQ(pixels(capture), flattened);
   EXPECT_EQ(pixels(baseOf(capture)), unedited);
-
-  reopened.engine().document().add(rectangle("new", 90, 50, 30, 30));
-  reopened.engine().onChange();
-  QFuture<AnnotationCommitResult> future = reopened.commitEdits();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
-  ASSERT_TRUE(future.result().ok());
-  // The earlier shapes stay visible: the pixels they were baked into are the base now.
-  EXPECT_EQ(pixels(baseOf(capture)), flattened);
-  const auto document = AnnotationDocument::readSidecar(capture);
-  ASSERT_TRUE(document.has_value());
-  EXPECT_EQ(document->shapes.size(), 1);
+  // The earlier shapes stay visible: the pixels they were baked into become the base.
+  expectNewShapeDrawnOverFlattenedPixels(reopened, capture, flattened);
 }
