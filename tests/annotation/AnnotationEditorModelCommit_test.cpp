@@ -335,3 +335,50 @@ TEST_F(ModelCommit, AnUnreadableSidecarsEditIsKeptAsTheNewBase) {
   // The earlier shapes stay visible: the pixels they were baked into become the base.
   expectNewShapeDrawnOverFlattenedPixels(reopened, capture, flattened);
 }
+
+TEST_F(ModelCommit, AnOrientedCaptureIsRenderedUpright) {
+  const QUrl file = annotationtest::writeFile(
+      QStringLiteral("turned.jpg"), annotationtest::jpegWithOrientation(annotationtest::quadrants(80, 40), 6));
+  const QUrl capture = store->importScreenshot(file, std::nullopt, std::nullopt);
+  model->load(capture, {});
+  ASSERT_EQ(model->imageSize(), QSize(40, 80));
+  Engine::AnnoShape block = rectangle("block", 0, 60, 40, 20, true);
+  block.as<Engine::GeoProps>()->swatch = Engine::Swatches::black();
+  addShapes({block});
+  ASSERT_TRUE(commit().ok());
+  const QImage rendered = pixels(capture);
+  ASSERT_EQ(rendered.size(), QSize(40, 80));
+  EXPECT_LT(qGray(rendered.pixel(20, 70)), 30);  // under the block, at the bottom of the upright image
+  EXPECT_GT(qGray(rendered.pixel(20, 10)), 30);  // the top is the capture's own
+  model->releaseEditorResources();
+  model->load(capture, {});
+  EXPECT_EQ(model->imageSize(), QSize(40, 80));
+  EXPECT_EQ(model->engine().document().shapes(), QList<Engine::AnnoShape>{block});
+}
+
+TEST_F(ModelCommit, TheBaseImageIsFoundByTheCapturesNameNeverByTheSidecar) {
+  const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
+  const QUrl decoy = QUrl::fromLocalFile(QFileInfo(path(capture)).absolutePath() + QStringLiteral("/decoy.png"));
+  ASSERT_TRUE(annotationtest::quadrants(30, 30).save(path(decoy)));
+  AnnotationDocument document{2,
+                              decoy.fileName(),
+                              {rectangle("box", 5, 5, 10, 10)},
+                              {},
+                              StoredBackground::from(AnnotationBackgroundSettings())};
+  writeJson(sidecarOf(capture), *document.toJson());
+  model->load(capture, {});
+  // The named file is no base image of this capture: the capture opens flat.
+  EXPECT_EQ(model->baseImageURL(), capture);
+  EXPECT_EQ(model->imageSize(), QSize(100, 80));
+  EXPECT_TRUE(model->engine().document().shapes().isEmpty());
+
+  ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
+  model->load(capture, {});
+  EXPECT_EQ(model->baseImageURL(), baseOf(capture));
+  EXPECT_EQ(model->engine().document().shapes().size(), 1);
+  // Committing names the real base image in the sidecar.
+  addShapes({rectangle("more", 50, 50, 10, 10)});
+  ASSERT_TRUE(commit().ok());
+  EXPECT_EQ(readJson(sidecarOf(capture)).value(QStringLiteral("baseImageFileName")).toString(),
+            baseOf(capture).fileName());
+}
