@@ -1,0 +1,193 @@
+#pragma once
+
+#include "Engine/AnnotationSwatch.h"
+#include "Engine/EnumNames.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <variant>
+
+// The live background look of one capture: the fill around the screenshot and
+// the card, border, camera, blur and watermark effects. Plain values with
+// equality over every field (doubles numerically). The defaults draw nothing.
+
+struct AnnotationBackgroundColor {
+  QString id;
+  QString title;
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  double alpha = 1;
+  bool operator==(const AnnotationBackgroundColor &) const = default;
+};
+
+struct AnnotationBackgroundGradient {
+  QString id;
+  QString title;
+  QList<AnnotationBackgroundColor> colors;
+  // Unit points of the filled area, 0 to 1, y down.
+  QPointF startPoint;
+  QPointF endPoint;
+  bool operator==(const AnnotationBackgroundGradient &) const = default;
+};
+
+// A wallpaper image file remembered with the look.
+struct AnnotationCustomWallpaper {
+  QUrl url;
+  bool operator==(const AnnotationCustomWallpaper &) const = default;
+};
+
+// The fill of a background: none, a colour, a gradient or a wallpaper.
+struct AnnotationBackgroundStyle {
+  struct None {
+    bool operator==(const None &) const = default;
+  };
+  std::variant<None, AnnotationBackgroundColor, AnnotationBackgroundGradient, AnnotationCustomWallpaper> fill;
+
+  bool operator==(const AnnotationBackgroundStyle &) const = default;
+
+  [[nodiscard]] static AnnotationBackgroundStyle none() { return {}; }
+  [[nodiscard]] static AnnotationBackgroundStyle solid(AnnotationBackgroundColor color) { return {std::move(color)}; }
+  [[nodiscard]] static AnnotationBackgroundStyle gradient(AnnotationBackgroundGradient gradient) {
+    return {std::move(gradient)};
+  }
+  [[nodiscard]] static AnnotationBackgroundStyle customWallpaper(AnnotationCustomWallpaper wallpaper) {
+    return {std::move(wallpaper)};
+  }
+  [[nodiscard]] bool isNone() const { return std::holds_alternative<None>(fill); }
+};
+
+// Raw values: "auto", "square", "fourThree", "threeTwo", "sixteenNine".
+enum class AnnotationBackgroundAspectRatio { automatic, square, fourThree, threeTwo, sixteenNine };
+enum class AnnotationBackgroundAlignment {
+  topLeading,
+  top,
+  topTrailing,
+  leading,
+  center,
+  trailing,
+  bottomLeading,
+  bottom,
+  bottomTrailing
+};
+// The look of the card's shadow. Raw values: "soft", "long", "glow", "crisp".
+enum class AnnotationShadowStyle { soft, longShadow, glow, crisp };
+// Clipped blurs only the screenshot inside its frame; bleed blurs the
+// transformed screenshot together with its background.
+enum class AnnotationProgressiveBlurEdgeMode { clipped, bleed };
+enum class AnnotationProgressiveBlurMode { radial, directional };
+
+template <>
+struct Engine::EnumNames<AnnotationBackgroundAspectRatio> {
+  static constexpr std::array<const char *, 5> names{"auto", "square", "fourThree", "threeTwo", "sixteenNine"};
+};
+template <>
+struct Engine::EnumNames<AnnotationBackgroundAlignment> {
+  static constexpr std::array<const char *, 9> names{
+      "topLeading", "top", "topTrailing", "leading", "center", "trailing", "bottomLeading", "bottom", "bottomTrailing"};
+};
+template <>
+struct Engine::EnumNames<AnnotationShadowStyle> {
+  static constexpr std::array<const char *, 4> names{"soft", "long", "glow", "crisp"};
+};
+template <>
+struct Engine::EnumNames<AnnotationProgressiveBlurEdgeMode> {
+  static constexpr std::array<const char *, 2> names{"clipped", "bleed"};
+};
+template <>
+struct Engine::EnumNames<AnnotationProgressiveBlurMode> {
+  static constexpr std::array<const char *, 2> names{"radial", "directional"};
+};
+
+// The perspective camera on the capture card. Projection versions below 2
+// are the earlier projection, whose neutral field of view is 45 degrees.
+struct AnnotationCameraSettings {
+  double panX = 0;
+  double panY = 0;
+  double tiltXDegrees = 0;
+  double tiltYDegrees = 0;
+  double rotationXDegrees = 0;
+  double rotationYDegrees = 0;
+  double rollDegrees = 0;
+  double fieldOfViewDegrees = 24;
+  double zoom = 1;
+  qint64 projectionVersion = 2;
+  bool operator==(const AnnotationCameraSettings &) const = default;
+
+  // Whether the camera changes the card: a pan, tilt, rotation or roll other
+  // than 0, or a zoom other than 1, beyond 0.0001. The field of view alone has none.
+  [[nodiscard]] bool hasEffect() const;
+};
+
+struct AnnotationProgressiveBlurSettings {
+  bool isEnabled = false;
+  AnnotationProgressiveBlurEdgeMode edgeMode = AnnotationProgressiveBlurEdgeMode::bleed;
+  AnnotationProgressiveBlurMode mode = AnnotationProgressiveBlurMode::radial;
+  double strength = 18;
+  double falloff = 0.55;
+  double focusSize = 0.45;
+  QPointF focusPosition{0.5, 0.5};
+  double directionDegrees = 0;
+  bool operator==(const AnnotationProgressiveBlurSettings &) const = default;
+};
+
+struct AnnotationScreenshotBorderSettings {
+  bool isEnabled = false;
+  Engine::AnnotationSwatch color = Engine::Swatches::white();
+  // A fraction of the capture's shorter side.
+  double thickness = 0.012;
+  double opacity = 1;
+  bool operator==(const AnnotationScreenshotBorderSettings &) const = default;
+
+  // Enabled, thicker than 0.0001 and more opaque than 0.0001.
+  [[nodiscard]] bool isVisible() const;
+};
+
+struct AnnotationWatermarkColor {
+  double red = 0.9;
+  double green = 0.9;
+  double blue = 0.9;
+  double alpha = 1;
+  bool operator==(const AnnotationWatermarkColor &) const = default;
+};
+
+struct AnnotationWatermarkSettings {
+  bool isEnabled = false;
+  QString text;
+  double density = 4;
+  double fontSize = 72;
+  double rotationDegrees = 45;
+  double opacity = 0.18;
+  AnnotationWatermarkColor color;
+  bool operator==(const AnnotationWatermarkSettings &) const = default;
+};
+
+struct AnnotationBackgroundSettings {
+  AnnotationBackgroundStyle style;
+  // Fractions of the capture's shorter side.
+  double padding = 0.08;
+  double cornerRadius = 0.018;
+  double shadow = 0.36;
+  AnnotationShadowStyle shadowStyle = AnnotationShadowStyle::soft;
+  AnnotationScreenshotBorderSettings border;
+  AnnotationBackgroundAspectRatio aspectRatio = AnnotationBackgroundAspectRatio::automatic;
+  AnnotationBackgroundAlignment alignment = AnnotationBackgroundAlignment::center;
+  // Remembered apart from the fill: it may be set while the fill is a colour.
+  std::optional<AnnotationCustomWallpaper> customWallpaper;
+  AnnotationCameraSettings camera;
+  AnnotationProgressiveBlurSettings progressiveBlur;
+  AnnotationWatermarkSettings watermark;
+
+  bool operator==(const AnnotationBackgroundSettings &) const = default;
+
+  // Whether saving must compose a background layer at all: a fill, a camera
+  // effect, a blur stronger than 0.01, a visible border, or an enabled
+  // watermark with some opacity and non-blank text.
+  [[nodiscard]] bool hasRenderableContent() const;
+  // Whether every number of the look is finite; a look that is not cannot be stored.
+  [[nodiscard]] bool isFinite() const;
+};

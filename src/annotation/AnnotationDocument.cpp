@@ -1,0 +1,230 @@
+#include "AnnotationDocument.h"
+
+#include "Engine/JsonReader.h"
+#include "annotation/StoredJson.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/JsonCoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+using Engine::JsonDecodeError;
+using Engine::JsonReader;
+
+namespace {
+
+QString key(const char *name) { return QString::fromLatin1(name); }
+
+// Where the first number that is not finite lies, as a member path.
+std::optional<QString> nonFinitePath(const QJsonValue &value, const QString &path) {
+  switch (value.type()) {
+    case QJsonValue::Double:
+      if (!std::isfinite(value.toDouble())) return path;
+      return std::nullopt;
+    case QJsonValue::Array: {
+      const QJsonArray array = value.toArray();
+      for (qsizetype i = 0; i < array.size(); ++i)
+        if (auto found = nonFinitePath(array.at(i), JsonReader::element(path, i))) return found;
+      return std::nullopt;
+    }
+    case QJsonValue::Object: {
+      const QJsonObject object = value.toObject();
+      for (auto it = object.begin(); it != object.end(); ++it)
+        if (auto found = nonFinitePath(it.value(), JsonReader::member(path, it.key()))) return found;
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+template <typename T>
+std::optional<QList<T>> readArray(JsonReader &reader, const QJsonObject &object, const char *name,
+                                  JsonDecodeError *error) {
+  QList<T> result;
+  if (StoredJson::isAbsent(object, key(name))) return result;
+  const auto array = reader.array(object, key(name), {});
+  if (!array) return std::nullopt;
+  result.reserve(array->size());
+  for (qsizetype i = 0; i < array->size(); ++i) {
+    const auto element = T::fromJson(array->at(i), error, JsonReader::element(key(name), i));
+    if (!element) return std::nullopt;
+    result.append(*element);
+  }
+  return result;
+}
+
+// MARK: limits of an accepted sidecar
+
+using Document = AnnotationDocument;
+
+double bounded(double value, double limit) { return std::clamp(value, -limit, limit); }
+double boundedLength(double value) { return bounded(value, Document::kMaximumLength); }
+double boundedCoordinate(double value) { return bounded(value, Document::kMaximumCoordinate); }
+double boundedStroke(double value) { return std::clamp(value, 0.0, Document::kMaximumStrokeWidth); }
+double unit(double value) { return std::clamp(value, 0.0, 1.0); }
+
+Engine::Vec boundedPoint(Engine::Vec point) {
+  return {boundedCoordinate(point.x), boundedCoordinate(point.y), unit(point.z)};
+}
+
+// A shape whose numbers can be laid out and drawn in bounded time and memory.
+void bound(Engine::AnnoShape &shape) {
+  shape.x = boundedCoordinate(shape.x);
+  shape.y = boundedCoordinate(shape.y);
+  shape.opacity = unit(shape.opacity);
+  struct Visitor {
+    void operator()(Engine::GeoProps &p) const {
+      p.w = boundedLength(p.w);
+      p.h = boundedLength(p.h);
+      p.strokeWidth = boundedStroke(p.strokeWidth);
+      p.cornerRadius = std::clamp(p.cornerRadius, 0.0, Document::kMaximumLength);
+    }
+    void operator()(Engine::DrawProps &p) const {
+      for (Engine::Vec &point : p.points) point = boundedPoint(point);
+      p.strokeWidth = boundedStroke(p.strokeWidth);
+    }
+    void operator()(Engine::ArrowProps &p) const {
+      p.start = boundedPoint(p.start);
+      p.end = boundedPoint(p.end);
+      p.bend = boundedCoordinate(p.bend);
+      p.strokeWidth = boundedStroke(p.strokeWidth);
+    }
+    void operator()(Engine::TextProps &p) const {
+      if (p.text.size() > Document::kMaximumTextLength) {
+        p.text.truncate(Document::kMaximumTextLength);
+        if (p.text.back().isHighSurrogate()) p.text.chop(1);
+      }
+      p.fontSize = std::clamp(p.fontSize, 0.0, Document::kMaximumFontSize);
+      p.w = boundedLength(p.w);
+    }
+    void operator()(Engine::RedactionProps &p) const {
+      p.w = boundedLength(p.w);
+      p.h = boundedLength(p.h);
+      p.density = unit(p.density);
+    }
+    void operator()(Engine::HighlightProps &p) const {
+      p.w = boundedLength(p.w);
+      p.h = boundedLength(p.h);
+    }
+    void operator()(Engine::NumberedProps &p) const {
+      p.diameter = std::clamp(p.diameter, 0.0, Document::kMaximumLength);
+    }
+  };
+  std::visit(Visitor{}, shape.kind);
+}
+
+// A wallpaper reference is kept only as a plain absolute path: no relative
+// parts to resolve against anything, no "." or ".." steps.
+bool isPlainAbsolutePath(const QString &path) {
+  if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0'))) return false;
+  const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  return std::none_of(parts.cbegin(), parts.cend(),
+                      [](const QString &part) { return part == QLatin1String(".") || part == QLatin1String(".."); });
+}
+
+StoredBackground acceptedBackground(const StoredBackground &background) {
+  StoredBackground result = background.clampedToImportRanges();
+  if (const auto *wallpaper = std::get_if<StoredBackgroundStyle::CustomWallpaper>(&result.style.fill);
+      wallpaper && !isPlainAbsolutePath(wallpaper->path))
+    result.style.fill = StoredBackgroundStyle::None{};
+  if (result.customWallpaperPath && !isPlainAbsolutePath(*result.customWallpaperPath))
+    result.customWallpaperPath.reset();
+  return result;
+}
+
+}  // namespace
+
+std::optional<QJsonObject> AnnotationDocument::toJson(QString *error) const {
+  QJsonArray shapeArray;
+  for (const Engine::AnnoShape &shape : shapes) shapeArray.append(shape.toJson());
+  QJsonArray bindingArray;
+  for (const Engine::ArrowBinding &binding : bindings) bindingArray.append(binding.toJson());
+  const QJsonObject object{{key("version"), version},
+                           {key("baseImageFileName"), baseImageFileName},
+                           {key("shapes"), shapeArray},
+                           {key("bindings"), bindingArray},
+                           {key("background"), background.toJson()}};
+  if (const auto path = nonFinitePath(object, {})) {
+    if (error) *error = QStringLiteral("The annotation holds a number that is not finite at %1.").arg(*path);
+    return std::nullopt;
+  }
+  return object;
+}
+
+std::optional<AnnotationDocument> AnnotationDocument::fromJson(const QJsonValue &value, JsonDecodeError *error) {
+  JsonReader reader(error);
+  const auto object = reader.object(value, {});
+  if (!object) return std::nullopt;
+  AnnotationDocument document;
+  document.version = 1;
+  if (!StoredJson::isAbsent(*object, key("version"))) {
+    const auto version = reader.integer(*object, key("version"), {});
+    if (!version) return std::nullopt;
+    document.version = *version;
+  }
+  if (!StoredJson::isAbsent(*object, key("baseImageFileName"))) {
+    const auto name = reader.string(*object, key("baseImageFileName"), {});
+    if (!name) return std::nullopt;
+    document.baseImageFileName = *name;
+  }
+  const auto backgroundValue = reader.required(*object, key("background"), {});
+  if (!backgroundValue) return std::nullopt;
+  const auto background = StoredBackground::fromJson(*backgroundValue, error, key("background"));
+  if (!background) return std::nullopt;
+  document.background = *background;
+  // Earlier versions kept no editable shapes: whatever they hold is not read.
+  if (document.version < 2) return document;
+  auto shapes = readArray<Engine::AnnoShape>(reader, *object, "shapes", error);
+  if (!shapes) return std::nullopt;
+  auto bindings = readArray<Engine::ArrowBinding>(reader, *object, "bindings", error);
+  if (!bindings) return std::nullopt;
+  document.shapes = std::move(*shapes);
+  document.bindings = std::move(*bindings);
+  return document;
+}
+
+std::optional<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QByteArray &bytes) {
+  if (bytes.size() > kMaximumFileBytes) return std::nullopt;
+  QJsonParseError parseError;
+  const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError || !json.isObject()) return std::nullopt;
+  const QJsonObject object = json.object();
+  if (JsonCoding::containsNonFinite(object)) return std::nullopt;
+  // Counted before any shape is decoded.
+  const QJsonValue shapeValue = object.value(key("shapes"));
+  const QJsonValue bindingValue = object.value(key("bindings"));
+  if (shapeValue.isArray() && shapeValue.toArray().size() > kMaximumShapes) return std::nullopt;
+  if (bindingValue.isArray() && bindingValue.toArray().size() > 2 * kMaximumShapes) return std::nullopt;
+
+  auto document = fromJson(object);
+  if (!document) return std::nullopt;
+  qsizetype points = 0;
+  for (Engine::AnnoShape &shape : document->shapes) {
+    if (const auto *draw = shape.as<Engine::DrawProps>()) {
+      if (draw->points.size() > kMaximumPointsPerStroke) return std::nullopt;
+      points += draw->points.size();
+      if (points > kMaximumPoints) return std::nullopt;
+    }
+    bound(shape);
+  }
+  document->background = acceptedBackground(document->background);
+  return document;
+}
+
+std::optional<AnnotationDocument> AnnotationDocument::readSidecar(const QUrl &capture) {
+  const QString path = ScreenshotHistoryStore::sidecarURL(capture).toLocalFile();
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > kMaximumFileBytes) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // The file may have grown since it was measured.
+  const QByteArray bytes = file.read(kMaximumFileBytes + 1);
+  return fromSidecarBytes(bytes);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Engine/AnnoShape.h"
+#include "annotation/StoredBackground.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QUrl;
+namespace Engine {
+struct JsonDecodeError;
+}
+
+// The sidecar document of an annotated capture: what is needed to open it
+// again for editing (shapes, arrow bindings, background look). It lies beside
+// the capture as "<capture file name>.glimmora"; the unedited image beside it
+// is found by the history's naming rule, never by `baseImageFileName`, which
+// only informs.
+struct AnnotationDocument {
+  // The format version written.
+  static constexpr qint64 kCurrentVersion = 2;
+
+  qint64 version = kCurrentVersion;
+  QString baseImageFileName;
+  QList<Engine::AnnoShape> shapes;
+  QList<Engine::ArrowBinding> bindings;
+  StoredBackground background;
+
+  bool operator==(const AnnotationDocument &) const = default;
+
+  // All five keys, empty arrays and an empty base name included. Refuses a
+  // document holding a number that is not finite (JSON cannot carry it):
+  // nothing, with `error` naming where it lies.
+  [[nodiscard]] std::optional<QJsonObject> toJson(QString *error = nullptr) const;
+
+  // "version" absent reads as 1, "baseImageFileName" as empty; "background"
+  // is required. Up to version 1 "shapes" and "bindings" are not read at all;
+  // from version 2 on, any version, they are (absent or null: empty). Any
+  // error, also in one shape or binding, fails the whole document.
+  [[nodiscard]] static std::optional<AnnotationDocument> fromJson(const QJsonValue &value,
+                                                                  Engine::JsonDecodeError *error = nullptr);
+
+  // What the editor accepts from a sidecar file's bytes: a decodable document
+  // within the limits below, with its numbers brought into their ranges (the
+  // background into a style import's, shape sizes and coordinates into
+  // drawable bounds) and wallpaper references that are not plain absolute
+  // paths dropped. Nothing for anything else, so that a damaged sidecar can
+  // neither hang the editor nor exhaust its memory.
+  [[nodiscard]] static std::optional<AnnotationDocument> fromSidecarBytes(const QByteArray &bytes);
+  // Reads the sidecar of a capture; nothing when it is missing, too large,
+  // unreadable or not acceptable as above.
+  [[nodiscard]] static std::optional<AnnotationDocument> readSidecar(const QUrl &capture);
+
+  // Limits of an acceptable sidecar.
+  static constexpr qint64 kMaximumFileBytes = qint64(32) << 20;
+  static constexpr qsizetype kMaximumShapes = 10'000;
+  static constexpr qsizetype kMaximumPointsPerStroke = 100'000;
+  static constexpr qsizetype kMaximumPoints = 1'000'000;
+  static constexpr qsizetype kMaximumTextLength = 10'000;
+  // Page units (image pixels).
+  static constexpr double kMaximumCoordinate = 1'000'000;
+  static constexpr double kMaximumLength = 100'000;
+  static constexpr double kMaximumStrokeWidth = 2'000;
+  static constexpr double kMaximumFontSize = 2'000;
+};

@@ -1,0 +1,84 @@
+#include "AnnotationStylePreset.h"
+
+#include "Engine/JsonReader.h"
+#include "annotation/StoredJson.h"
+#include "platform/JsonCoding.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+QString key(const char *name) { return QString::fromLatin1(name); }
+}  // namespace
+
+Engine::AnnotationSwatch AnnotationStylePreset::swatch() const {
+  if (customSwatch) return customSwatch->swatch();
+  for (const Engine::AnnotationSwatch &builtIn : Engine::Swatches::allCases())
+    if (builtIn.id == swatchID) return builtIn;
+  return Engine::Swatches::red();
+}
+
+std::optional<QByteArray> AnnotationStylePreset::encoded() const {
+  QJsonObject object{{key("selectedToolRawValue"), selectedToolRawValue},
+                     {key("swatchID"), swatchID},
+                     {key("strokeWidth"), strokeWidth},
+                     {key("redactionDensity"), redactionDensity},
+                     {key("textFontName"), textFontName},
+                     {key("textFontSize"), textFontSize},
+                     {key("textIsBold"), textIsBold},
+                     {key("textIsItalic"), textIsItalic},
+                     {key("textIsUnderline"), textIsUnderline},
+                     {key("textAlignmentRawValue"), textAlignmentRawValue}};
+  if (customSwatch) object.insert(key("customSwatch"), customSwatch->toJson());
+  return JsonCoding::encode(object);
+}
+
+std::optional<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteArray &bytes) {
+  QJsonParseError parseError;
+  const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError || !json.isObject()) return std::nullopt;
+  const QJsonObject object = json.object();
+  Engine::JsonReader reader(nullptr);
+  AnnotationStylePreset preset;
+  const auto tool = reader.string(object, key("selectedToolRawValue"), {});
+  const auto swatchID = reader.string(object, key("swatchID"), {});
+  const auto fontName = reader.string(object, key("textFontName"), {});
+  const auto bold = reader.boolean(object, key("textIsBold"), {});
+  const auto italic = reader.boolean(object, key("textIsItalic"), {});
+  const auto underline = reader.boolean(object, key("textIsUnderline"), {});
+  const auto alignment = reader.integer(object, key("textAlignmentRawValue"), {});
+  if (!tool || !swatchID || !fontName || !bold || !italic || !underline || !alignment) return std::nullopt;
+  if (!StoredJson::readNumbers(reader, object, {},
+                               {{"strokeWidth", &preset.strokeWidth},
+                                {"redactionDensity", &preset.redactionDensity},
+                                {"textFontSize", &preset.textFontSize}}))
+    return std::nullopt;
+  if (!StoredJson::readOptional(object, key("customSwatch"), preset.customSwatch,
+                                [&] { return Engine::CodableSwatch::fromJson(object.value(key("customSwatch"))); }))
+    return std::nullopt;
+  preset.selectedToolRawValue = *tool;
+  preset.swatchID = *swatchID;
+  preset.textFontName = *fontName;
+  preset.textIsBold = *bold;
+  preset.textIsItalic = *italic;
+  preset.textIsUnderline = *underline;
+  preset.textAlignmentRawValue = *alignment;
+  return preset;
+}
+
+namespace AnnotationPresetStore {
+
+AnnotationStylePreset load(const UserDefaults &defaults) {
+  const auto bytes = defaults.data(kKey);
+  if (!bytes) return {};
+  return AnnotationStylePreset::decoded(*bytes).value_or(AnnotationStylePreset());
+}
+
+void save(UserDefaults &defaults, const AnnotationStylePreset &preset) {
+  const auto bytes = preset.encoded();
+  if (!bytes) return;
+  defaults.setData(kKey, *bytes);
+}
+
+}  // namespace AnnotationPresetStore

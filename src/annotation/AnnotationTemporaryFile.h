@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The editor's temporary images (crop results, crop snapshots, renderings):
+// new empty files of this user only in the private temporary folder, created
+// exclusively and swept away at the next start.
+namespace AnnotationTemporaryFile {
+
+// "<prefix><first `idLength` characters of a new upper-case UUID>.<extension>",
+// retried with a new UUID when the name is taken. Nothing when no file can
+// be made.
+[[nodiscard]] std::optional<QString> create(const QString &prefix, int idLength, const QString &extension);
+
+// A new file as above holding a copy of the file at `source`; nothing, and no
+// file left behind, when it cannot be made.
+[[nodiscard]] std::optional<QString> copy(const QString &source, const QString &prefix, int idLength,
+                                          const QString &extension);
+
+}  // namespace AnnotationTemporaryFile

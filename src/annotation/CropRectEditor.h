@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Engine/EnumNames.h"
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <optional>
+
+// The eight grips of the crop rectangle; the corners are topLeft, topRight,
+// bottomLeft and bottomRight.
+enum class CropHandle { topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight };
+
+[[nodiscard]] constexpr bool isCorner(CropHandle handle) {
+  return handle == CropHandle::topLeft || handle == CropHandle::topRight || handle == CropHandle::bottomLeft ||
+         handle == CropHandle::bottomRight;
+}
+
+// The aspects a crop can keep; raw values are the case names.
+enum class CropAspectRatio { freeform, original, square, sixteenNine, nineSixteen, fourThree, threeTwo };
+
+template <>
+struct Engine::EnumNames<CropAspectRatio> {
+  static constexpr std::array<const char *, 7> names{"freeform",    "original",  "square",  "sixteenNine",
+                                                     "nineSixteen", "fourThree", "threeTwo"};
+};
+
+// The width-to-height ratio, in unit coordinates of an image of `imageSize`
+// pixels, of a rectangle with the aspect in pixels (square on 1000 × 500
+// gives 0.5). Nothing for freeform and for an image without area.
+[[nodiscard]] std::optional<double> normalizedRatio(CropAspectRatio aspect, QSizeF imageSize);
+
+// The crop-rectangle rules shared by the annotation crop and the Studio crop.
+// Rectangles are in unit coordinates: (0, 0) top left, (1, 1) bottom right.
+namespace CropRectEditor {
+
+// For a ratio above 0, the largest rectangle of that unit ratio inside both
+// `rect` and the unit square, centred on `rect`'s centre and then moved back
+// inside the unit square; any other ratio leaves `rect` as it is.
+[[nodiscard]] QRectF applyAspect(const QRectF &rect, double ratio);
+
+}  // namespace CropRectEditor

@@ -1,0 +1,355 @@
+#include "StoredBackground.h"
+
+#include "annotation/AnnotationBackgroundSettings.h"
+#include "annotation/StoredJson.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+using Engine::JsonDecodeError;
+using Engine::JsonReader;
+
+namespace {
+
+QString key(const char *name) { return QString::fromLatin1(name); }
+
+// The first `length` UTF-16 units, never ending inside a surrogate pair.
+QString cut(const QString &text, qsizetype length) {
+  if (text.size() <= length) return text;
+  QString result = text.left(length);
+  if (!result.isEmpty() && result.back().isHighSurrogate()) result.chop(1);
+  return result;
+}
+
+double clamped(double value, double low, double high) { return std::clamp(value, low, high); }
+
+// The limits of a style import.
+constexpr qsizetype kNameLength = 100;
+constexpr qsizetype kGradientColorCount = 8;
+constexpr qsizetype kWatermarkTextLength = 500;
+
+StoredColor clampedColor(StoredColor color) {
+  color.id = cut(color.id, kNameLength);
+  color.title = cut(color.title, kNameLength);
+  for (double *component : {&color.red, &color.green, &color.blue, &color.alpha})
+    *component = clamped(*component, 0, 1);
+  return color;
+}
+
+}  // namespace
+
+// MARK: colour and gradient
+
+StoredColor StoredColor::from(const AnnotationBackgroundColor &c) {
+  return {c.id, c.title, c.red, c.green, c.blue, c.alpha};
+}
+
+AnnotationBackgroundColor StoredColor::backgroundColor() const { return {id, title, red, green, blue, alpha}; }
+
+QJsonObject StoredColor::toJson() const {
+  return {{key("id"), id},       {key("title"), title}, {key("red"), red},
+          {key("green"), green}, {key("blue"), blue},   {key("alpha"), alpha}};
+}
+
+std::optional<StoredColor> StoredColor::fromJson(const QJsonValue &value, JsonDecodeError *error, const QString &path) {
+  JsonReader reader(error);
+  const auto object = reader.object(value, path);
+  if (!object) return std::nullopt;
+  StoredColor color;
+  const auto id = reader.string(*object, key("id"), path);
+  if (!id) return std::nullopt;
+  const auto title = reader.string(*object, key("title"), path);
+  if (!title) return std::nullopt;
+  color.id = *id;
+  color.title = *title;
+  if (!StoredJson::readNumbers(
+          reader, *object, path,
+          {{"red", &color.red}, {"green", &color.green}, {"blue", &color.blue}, {"alpha", &color.alpha}}))
+    return std::nullopt;
+  return color;
+}
+
+StoredGradient StoredGradient::from(const AnnotationBackgroundGradient &g) {
+  StoredGradient stored{g.id, g.title, {}, g.startPoint.x(), g.startPoint.y(), g.endPoint.x(), g.endPoint.y()};
+  for (const AnnotationBackgroundColor &color : g.colors) stored.colors.append(StoredColor::from(color));
+  return stored;
+}
+
+AnnotationBackgroundGradient StoredGradient::backgroundGradient() const {
+  AnnotationBackgroundGradient gradient{id, title, {}, QPointF(startX, startY), QPointF(endX, endY)};
+  for (const StoredColor &color : colors) gradient.colors.append(color.backgroundColor());
+  return gradient;
+}
+
+QJsonObject StoredGradient::toJson() const {
+  QJsonArray colorArray;
+  for (const StoredColor &color : colors) colorArray.append(color.toJson());
+  return {{key("id"), id},         {key("title"), title}, {key("colors"), colorArray}, {key("startX"), startX},
+          {key("startY"), startY}, {key("endX"), endX},   {key("endY"), endY}};
+}
+
+std::optional<StoredGradient> StoredGradient::fromJson(const QJsonValue &value, JsonDecodeError *error,
+                                                       const QString &path) {
+  JsonReader reader(error);
+  const auto object = reader.object(value, path);
+  if (!object) return std::nullopt;
+  StoredGradient gradient;
+  const auto id = reader.string(*object, key("id"), path);
+  if (!id) return std::nullopt;
+  const auto title = reader.string(*object, key("title"), path);
+  if (!title) return std::nullopt;
+  gradient.id = *id;
+  gradient.title = *title;
+  const auto colors = reader.array(*object, key("colors"), path);
+  if (!colors) return std::nullopt;
+  const QString colorsPath = JsonReader::member(path, key("colors"));
+  for (qsizetype i = 0; i < colors->size(); ++i) {
+    const auto color = StoredColor::fromJson(colors->at(i), error, JsonReader::element(colorsPath, i));
+    if (!color) return std::nullopt;
+    gradient.colors.append(*color);
+  }
+  if (!StoredJson::readNumbers(reader, *object, path,
+                               {{"startX", &gradient.startX},
+                                {"startY", &gradient.startY},
+                                {"endX", &gradient.endX},
+                                {"endY", &gradient.endY}}))
+    return std::nullopt;
+  return gradient;
+}
+
+// MARK: style
+
+QJsonObject StoredBackgroundStyle::toJson() const {
+  struct Visitor {
+    QJsonObject operator()(const None &) const { return {{key("none"), QJsonObject()}}; }
+    QJsonObject operator()(const StoredColor &color) const {
+      return {{key("solid"), QJsonObject{{key("_0"), color.toJson()}}}};
+    }
+    QJsonObject operator()(const StoredGradient &gradient) const {
+      return {{key("gradient"), QJsonObject{{key("_0"), gradient.toJson()}}}};
+    }
+    QJsonObject operator()(const CustomWallpaper &wallpaper) const {
+      return {{key("customWallpaper"), QJsonObject{{key("path"), wallpaper.path}}}};
+    }
+  };
+  return std::visit(Visitor{}, fill);
+}
+
+std::optional<StoredBackgroundStyle> StoredBackgroundStyle::fromJson(const QJsonValue &value, JsonDecodeError *error,
+                                                                     const QString &path) {
+  JsonReader reader(error);
+  const auto object = reader.object(value, path);
+  if (!object) return std::nullopt;
+  static const QStringList caseKeys{key("none"), key("solid"), key("gradient"), key("customWallpaper")};
+  QString caseKey;
+  int found = 0;
+  for (const QString &candidate : caseKeys) {
+    if (!object->contains(candidate)) continue;
+    caseKey = candidate;
+    ++found;
+  }
+  if (found != 1) {
+    reader.fail(JsonDecodeError::Kind::typeMismatch, path,
+                QStringLiteral("Invalid number of keys found, expected one."));
+    return std::nullopt;
+  }
+  // The case's value must be an object, whatever the case.
+  const auto payload = reader.object(*object, caseKey, path);
+  if (!payload) return std::nullopt;
+  const QString payloadPath = JsonReader::member(path, caseKey);
+  if (caseKey == QLatin1String("none")) return StoredBackgroundStyle{None{}};
+  if (caseKey == QLatin1String("customWallpaper")) {
+    const auto wallpaperPath = reader.string(*payload, key("path"), payloadPath);
+    if (!wallpaperPath) return std::nullopt;
+    return StoredBackgroundStyle{CustomWallpaper{*wallpaperPath}};
+  }
+  const auto inner = reader.required(*payload, key("_0"), payloadPath);
+  if (!inner) return std::nullopt;
+  const QString innerPath = JsonReader::member(payloadPath, key("_0"));
+  if (caseKey == QLatin1String("solid")) {
+    const auto color = StoredColor::fromJson(*inner, error, innerPath);
+    if (!color) return std::nullopt;
+    return StoredBackgroundStyle{*color};
+  }
+  const auto gradient = StoredGradient::fromJson(*inner, error, innerPath);
+  if (!gradient) return std::nullopt;
+  return StoredBackgroundStyle{*gradient};
+}
+
+// MARK: background
+
+StoredBackground StoredBackground::from(const AnnotationBackgroundSettings &settings) {
+  StoredBackground stored;
+  struct Visitor {
+    StoredBackgroundStyle operator()(const AnnotationBackgroundStyle::None &) const { return {}; }
+    StoredBackgroundStyle operator()(const AnnotationBackgroundColor &color) const {
+      return {StoredColor::from(color)};
+    }
+    StoredBackgroundStyle operator()(const AnnotationBackgroundGradient &gradient) const {
+      return {StoredGradient::from(gradient)};
+    }
+    StoredBackgroundStyle operator()(const AnnotationCustomWallpaper &wallpaper) const {
+      return {StoredBackgroundStyle::CustomWallpaper{wallpaper.url.toLocalFile()}};
+    }
+  };
+  stored.style = std::visit(Visitor{}, settings.style.fill);
+  stored.padding = settings.padding;
+  stored.cornerRadius = settings.cornerRadius;
+  stored.shadow = settings.shadow;
+  stored.shadowStyle = Engine::toString(settings.shadowStyle);
+  stored.aspectRatio = Engine::toString(settings.aspectRatio);
+  stored.alignment = Engine::toString(settings.alignment);
+  if (settings.customWallpaper) stored.customWallpaperPath = settings.customWallpaper->url.toLocalFile();
+  stored.camera = StoredCameraSettings::from(settings.camera);
+  stored.progressiveBlur = StoredProgressiveBlurSettings::from(settings.progressiveBlur);
+  stored.border = StoredScreenshotBorder::from(settings.border);
+  stored.watermark = StoredWatermark::from(settings.watermark);
+  return stored;
+}
+
+AnnotationBackgroundSettings StoredBackground::settings() const {
+  AnnotationBackgroundSettings settings;
+  struct Visitor {
+    AnnotationBackgroundStyle operator()(const StoredBackgroundStyle::None &) const { return {}; }
+    AnnotationBackgroundStyle operator()(const StoredColor &color) const {
+      return AnnotationBackgroundStyle::solid(color.backgroundColor());
+    }
+    AnnotationBackgroundStyle operator()(const StoredGradient &gradient) const {
+      return AnnotationBackgroundStyle::gradient(gradient.backgroundGradient());
+    }
+    AnnotationBackgroundStyle operator()(const StoredBackgroundStyle::CustomWallpaper &wallpaper) const {
+      return AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(wallpaper.path)});
+    }
+  };
+  settings.style = std::visit(Visitor{}, style.fill);
+  settings.padding = padding;
+  settings.cornerRadius = cornerRadius;
+  settings.shadow = shadow;
+  if (shadowStyle)
+    settings.shadowStyle =
+        Engine::enumFromString<AnnotationShadowStyle>(*shadowStyle).value_or(AnnotationShadowStyle::soft);
+  settings.aspectRatio = Engine::enumFromString<AnnotationBackgroundAspectRatio>(aspectRatio)
+                             .value_or(AnnotationBackgroundAspectRatio::automatic);
+  settings.alignment =
+      Engine::enumFromString<AnnotationBackgroundAlignment>(alignment).value_or(AnnotationBackgroundAlignment::center);
+  if (customWallpaperPath)
+    settings.customWallpaper = AnnotationCustomWallpaper{QUrl::fromLocalFile(*customWallpaperPath)};
+  if (camera) settings.camera = camera->settings();
+  if (progressiveBlur) settings.progressiveBlur = progressiveBlur->settings();
+  if (border) settings.border = border->settings();
+  if (watermark) settings.watermark = watermark->settings();
+  return settings;
+}
+
+StoredBackground StoredBackground::clampedToImportRanges() const {
+  StoredBackground result = *this;
+  if (auto *color = std::get_if<StoredColor>(&result.style.fill)) *color = clampedColor(*color);
+  if (auto *gradient = std::get_if<StoredGradient>(&result.style.fill)) {
+    gradient->id = cut(gradient->id, kNameLength);
+    gradient->title = cut(gradient->title, kNameLength);
+    gradient->colors = gradient->colors.mid(0, kGradientColorCount);
+    for (StoredColor &color : gradient->colors) color = clampedColor(color);
+    for (double *coordinate : {&gradient->startX, &gradient->startY, &gradient->endX, &gradient->endY})
+      *coordinate = clamped(*coordinate, 0, 1);
+  }
+  result.padding = clamped(padding, 0.04, 0.45);
+  result.cornerRadius = clamped(cornerRadius, 0, 0.12);
+  result.shadow = clamped(shadow, 0, 1);
+  if (result.camera) {
+    StoredCameraSettings &c = *result.camera;
+    c.panX = clamped(c.panX, -0.5, 0.5);
+    c.panY = clamped(c.panY, -0.5, 0.5);
+    c.tiltXDegrees = clamped(c.tiltXDegrees, -45, 45);
+    c.tiltYDegrees = clamped(c.tiltYDegrees, -45, 45);
+    c.rotationXDegrees = clamped(c.rotationXDegrees, -60, 60);
+    c.rotationYDegrees = clamped(c.rotationYDegrees, -60, 60);
+    c.rollDegrees = clamped(c.rollDegrees, -45, 45);
+    c.fieldOfViewDegrees = clamped(c.fieldOfViewDegrees, 18, 80);
+    c.zoom = clamped(c.zoom, 0.4, 2.5);
+  }
+  if (result.progressiveBlur) {
+    StoredProgressiveBlurSettings &b = *result.progressiveBlur;
+    b.strength = clamped(b.strength, 0, 40);
+    b.falloff = clamped(b.falloff, 0, 1);
+    if (b.focusSize) b.focusSize = clamped(*b.focusSize, 0, 1);
+    b.focusX = clamped(b.focusX, 0, 1);
+    b.focusY = clamped(b.focusY, 0, 1);
+    b.directionDegrees = clamped(b.directionDegrees, 0, 180);
+  }
+  if (result.border) {
+    result.border->thickness = clamped(result.border->thickness, 0.002, 0.08);
+    result.border->opacity = clamped(result.border->opacity, 0, 1);
+  }
+  if (result.watermark) {
+    StoredWatermark &w = *result.watermark;
+    w.text = cut(w.text, kWatermarkTextLength);
+    w.density = clamped(w.density, 2, 10);
+    w.fontSize = clamped(w.fontSize, 8, 160);
+    w.rotationDegrees = clamped(w.rotationDegrees, -90, 90);
+    w.opacity = clamped(w.opacity, 0, 0.75);
+    for (double *component : {&w.color.red, &w.color.green, &w.color.blue, &w.color.alpha})
+      *component = clamped(*component, 0, 1);
+  }
+  return result;
+}
+
+QJsonObject StoredBackground::toJson() const {
+  QJsonObject object{{key("style"), style.toJson()},      {key("padding"), padding},
+                     {key("cornerRadius"), cornerRadius}, {key("shadow"), shadow},
+                     {key("aspectRatio"), aspectRatio},   {key("alignment"), alignment}};
+  if (shadowStyle) object.insert(key("shadowStyle"), *shadowStyle);
+  if (customWallpaperPath) object.insert(key("customWallpaperPath"), *customWallpaperPath);
+  if (camera) object.insert(key("camera"), camera->toJson());
+  if (progressiveBlur) object.insert(key("progressiveBlur"), progressiveBlur->toJson());
+  if (border) object.insert(key("border"), border->toJson());
+  if (watermark) object.insert(key("watermark"), watermark->toJson());
+  return object;
+}
+
+std::optional<StoredBackground> StoredBackground::fromJson(const QJsonValue &value, JsonDecodeError *error,
+                                                           const QString &path) {
+  JsonReader reader(error);
+  const auto object = reader.object(value, path);
+  if (!object) return std::nullopt;
+  StoredBackground background;
+  const auto styleValue = reader.required(*object, key("style"), path);
+  if (!styleValue) return std::nullopt;
+  const auto style = StoredBackgroundStyle::fromJson(*styleValue, error, JsonReader::member(path, key("style")));
+  if (!style) return std::nullopt;
+  background.style = *style;
+  if (!StoredJson::readNumbers(reader, *object, path,
+                               {{"padding", &background.padding},
+                                {"cornerRadius", &background.cornerRadius},
+                                {"shadow", &background.shadow}}))
+    return std::nullopt;
+  const auto aspectRatio = reader.string(*object, key("aspectRatio"), path);
+  if (!aspectRatio) return std::nullopt;
+  background.aspectRatio = *aspectRatio;
+  const auto alignment = reader.string(*object, key("alignment"), path);
+  if (!alignment) return std::nullopt;
+  background.alignment = *alignment;
+
+  auto member = [&](const char *name) { return JsonReader::member(path, key(name)); };
+  const bool optionalsRead =
+      StoredJson::readOptional(*object, key("shadowStyle"), background.shadowStyle,
+                               [&] { return reader.string(*object, key("shadowStyle"), path); }) &&
+      StoredJson::readOptional(*object, key("customWallpaperPath"), background.customWallpaperPath,
+                               [&] { return reader.string(*object, key("customWallpaperPath"), path); }) &&
+      StoredJson::readOptional(
+          *object, key("camera"), background.camera,
+          [&] { return StoredCameraSettings::fromJson(object->value(key("camera")), error, member("camera")); }) &&
+      StoredJson::readOptional(*object, key("progressiveBlur"), background.progressiveBlur,
+                               [&] {
+                                 return StoredProgressiveBlurSettings::fromJson(object->value(key("progressiveBlur")),
+                                                                                error, member("progressiveBlur"));
+                               }) &&
+      StoredJson::readOptional(
+          *object, key("border"), background.border,
+          [&] { return StoredScreenshotBorder::fromJson(object->value(key("border")), error, member("border")); }) &&
+      StoredJson::readOptional(*object, key("watermark"), background.watermark, [&] {
+        return StoredWatermark::fromJson(object->value(key("watermark")), error, member("watermark"));
+      });
+  if (!optionalsRead) return std::nullopt;
+  return background;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "AnnotationTestImages.h"
+#include "Engine/BoundedImageCache.h"
+#include "annotation/AnnotationBackgroundPresetStore.h"
+#include "annotation/AnnotationDocument.h"
+#include "annotation/AnnotationEditorModel.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/JsonCoding.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A model over a capture history, settings and saved styles of its own, in
+// the test's sandbox.
+class ModelFixture : public testing::Test {
+protected:
+  void SetUp() override {
+    const QString root =
+        testsupport::sandboxHome() + QStringLiteral("/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDir().mkpath(root);
+    store = std::make_unique<ScreenshotHistoryStore>(root + QStringLiteral("/Support"));
+    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
+    wallpapers = std::make_unique<Engine::BoundedImageCache>(std::size_t(1) << 20, 4);
+    model = std::make_unique<AnnotationEditorModel>(services());
+  }
+
+  virtual AnnotationEditorModel::Services services() {
+    AnnotationEditorModel::Services s;
+    s.history = store.get();
+    s.defaults = defaults.get();
+    s.activePreset = [this] { return activePreset; };
+    s.leaseWallpaperCache = [this] { return std::shared_ptr<void>(wallpapers->beginLease()); };
+    s.keyboardModifiers = [this] { return modifiers; };
+    return s;
+  }
+
+  // A capture of the history made from `image`.
+  QUrl importCapture(const QImage &image, const QString &name = QStringLiteral("capture.png"),
+                     const char *format = "PNG") {
+    const QUrl file = annotationtest::writeImage(name, image, format);
+    const QUrl imported = store->importScreenshot(file, std::nullopt, std::nullopt);
+    EXPECT_TRUE(store->isInHistory(imported));
+    return imported;
+  }
+
+  static QString path(const QUrl &url) { return url.toLocalFile(); }
+  static bool exists(const QUrl &url) { return QFileInfo::exists(url.toLocalFile()); }
+  static QUrl sidecarOf(const QUrl &capture) { return ScreenshotHistoryStore::sidecarURL(capture); }
+  static QUrl baseOf(const QUrl &capture) { return ScreenshotHistoryStore::baseImageURL(capture); }
+
+  static void writeJson(const QUrl &file, const QJsonObject &object) {
+    ASSERT_TRUE(JsonCoding::writeFileAtomically(file.toLocalFile(), *JsonCoding::encode(object)));
+  }
+
+  bool isEdited(const QUrl &capture) const {
+    for (const ScreenshotHistoryItem &item : store->items())
+      if (item.fileName == capture.fileName()) return item.hasEdits;
+    ADD_FAILURE() << "no record for " << capture.fileName().toStdString();
+    return false;
+  }
+
+  // Commits and waits for the result.
+  AnnotationCommitResult commit() {
+    QFuture<AnnotationCommitResult> future = model->commitEdits();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }, 30000));
+    return future.isFinished() && future.resultCount() > 0 ? future.result() : AnnotationCommitResult{};
+  }
+
+  std::unique_ptr<ScreenshotHistoryStore> store;
+  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<Engine::BoundedImageCache> wallpapers;
+  std::unique_ptr<AnnotationEditorModel> model;
+  std::optional<AnnotationBackgroundPreset> activePreset;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};

@@ -1,0 +1,393 @@
+#include "annotation/StoredBackground.h"
+
+#include "Engine/JsonDecodeError.h"
+#include "annotation/AnnotationBackgroundSettings.h"
+#include "support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using ::PrintTo;
+
+QJsonObject parse(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+
+// A complete stored background object; `edit` changes it before decoding.
+QJsonObject storedObject(const std::function<void(QJsonObject &)> &edit = {}) {
+  QJsonObject object = StoredBackground::from(AnnotationBackgroundSettings()).toJson();
+  if (edit) edit(object);
+  return object;
+}
+
+AnnotationBackgroundSettings convert(const QJsonObject &object) {
+  const auto stored = StoredBackground::fromJson(object);
+  EXPECT_TRUE(stored.has_value());
+  return stored ? stored->settings() : AnnotationBackgroundSettings();
+}
+
+AnnotationBackgroundSettings richSettings() {
+  AnnotationBackgroundSettings settings;
+  settings.style =
+      AnnotationBackgroundStyle::gradient({QStringLiteral("dusk"),
+                                           QStringLiteral("Dusk"),
+                                           {{QStringLiteral("a"), QStringLiteral("A"), 0.1, 0.2, 0.3, 1},
+                                            {QStringLiteral("b"), QStringLiteral("B"), 0.9, 0.8, 0.7, 0.5}},
+                                           QPointF(0, 0.25),
+                                           QPointF(1, 0.75)});
+  settings.padding = 0.12;
+  settings.cornerRadius = 0.05;
+  settings.shadow = 0.7;
+  settings.shadowStyle = AnnotationShadowStyle::longShadow;
+  settings.border = {true, Engine::Swatches::readyGreen(), 0.02, 0.8};
+  settings.aspectRatio = AnnotationBackgroundAspectRatio::sixteenNine;
+  settings.alignment = AnnotationBackgroundAlignment::bottomTrailing;
+  settings.customWallpaper =
+      AnnotationCustomWallpaper{QUrl::fromLocalFile(QStringLiteral("/home/me/Pictures/sea.jpg"))};
+  settings.camera = {0.1, -0.1, 5, -5, 10, -10, 3, 30, 1.2, 2};
+  settings.progressiveBlur = {true,
+                              AnnotationProgressiveBlurEdgeMode::clipped,
+                              AnnotationProgressiveBlurMode::directional,
+                              25,
+                              0.4,
+                              0.3,
+                              QPointF(0.2, 0.8),
+                              90};
+  settings.watermark = {true, QStringLiteral("DRAFT"), 6, 40, -30, 0.3, {0.1, 0.2, 0.3, 0.9}};
+  return settings;
+}
+
+}  // namespace
+
+TEST(StoredBackground, LiveToStoredAndBackKeepsEveryField) {
+  const AnnotationBackgroundSettings settings = richSettings();
+  const StoredBackground stored = StoredBackground::from(settings);
+  EXPECT_EQ(stored.settings(), settings);
+  const auto decoded = StoredBackground::fromJson(stored.toJson());
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(*decoded, stored);
+  EXPECT_EQ(decoded->settings(), settings);
+  // The conversion is a pure function: equal looks, equal stored forms.
+  EXPECT_EQ(StoredBackground::from(richSettings()), stored);
+}
+
+TEST(StoredBackground, DefaultLookWritesEveryKeyButTheWallpaperPath) {
+  const QJsonObject object = StoredBackground::from(AnnotationBackgroundSettings()).toJson();
+  for (const char *name : {"style", "padding", "cornerRadius", "shadow", "shadowStyle", "aspectRatio", "alignment",
+                           "camera", "progressiveBlur", "border", "watermark"})
+    EXPECT_TRUE(object.contains(QLatin1String(name))) << name;
+  EXPECT_FALSE(object.contains(QStringLiteral("customWallpaperPath")));
+  // The "none" fill is an empty object under its case key.
+  EXPECT_EQ(object.value(QStringLiteral("style")).toObject(), parse(R"({"none": {}})"));
+  EXPECT_EQ(object.value(QStringLiteral("aspectRatio")).toString(), QStringLiteral("auto"));
+}
+
+TEST(StoredBackground, UnknownStringsSurviveStorageAndMapToDefaultsLive) {
+  const QJsonObject object = storedObject([](QJsonObject &o) {
+    o.insert(QStringLiteral("shadowStyle"), QStringLiteral("dramatic"));
+    o.insert(QStringLiteral("aspectRatio"), QStringLiteral("cinema"));
+    o.insert(QStringLiteral("alignment"), QStringLiteral("middle"));
+  });
+  const auto stored = StoredBackground::fromJson(object);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->toJson().value(QStringLiteral("shadowStyle")).toString(), QStringLiteral("dramatic"));
+  const AnnotationBackgroundSettings settings = stored->settings();
+  EXPECT_EQ(settings.shadowStyle, AnnotationShadowStyle::soft);
+  EXPECT_EQ(settings.aspectRatio, AnnotationBackgroundAspectRatio::automatic);
+  EXPECT_EQ(settings.alignment, AnnotationBackgroundAlignment::center);
+
+  const QJsonObject withoutShadowStyle = storedObject([](QJsonObject &o) { o.remove(QStringLiteral("shadowStyle")); });
+  EXPECT_EQ(convert(withoutShadowStyle).shadowStyle, AnnotationShadowStyle::soft);
+  EXPECT_EQ(convert(storedObject([](QJsonObject &o) {
+              o.insert(QStringLiteral("shadowStyle"), QStringLiteral("long"));
+            })).shadowStyle,
+            AnnotationShadowStyle::longShadow);
+}
+
+struct StyleCase {
+  const char *name;
+  const char *style;
+  bool decodes;
+};
+class StoredStyleObject : public testing::TestWithParam<StyleCase> {};
+TEST_P(StoredStyleObject, NeedsExactlyOneCaseKey) {
+  Engine::JsonDecodeError error;
+  const auto style = StoredBackgroundStyle::fromJson(parse(GetParam().style), &error, QStringLiteral("style"));
+  EXPECT_EQ(style.has_value(), GetParam().decodes);
+  if (!GetParam().decodes && QByteArray(GetParam().name).startsWith("keys_")) {
+    EXPECT_EQ(error.kind, Engine::JsonDecodeError::Kind::typeMismatch);
+    EXPECT_EQ(error.message, QStringLiteral("Invalid number of keys found, expected one."));
+    EXPECT_EQ(error.path, QStringLiteral("style"));
+  }
+}
+const StyleCase kStyleCases[] = {
+    {"keys_solid_and_gradient",
+     R"({"solid": {"_0": {"id": "a", "title": "A", "red": 1, "green": 0, "blue": 0, "alpha": 1}},
+         "gradient": {"_0": {"id": "g", "title": "G", "colors": [], "startX": 0, "startY": 0, "endX": 1, "endY": 1}}})",
+     false},
+    {"keys_none_at_all", R"({})", false},
+    {"keys_only_unknown", R"({"plaid": {}})", false},
+    {"solid_with_a_foreign_key",
+     R"({"solid": {"_0": {"id": "a", "title": "A", "red": 1, "green": 0, "blue": 0, "alpha": 1}}, "extra": 1})", true},
+    {"none_with_content", R"({"none": {"ignored": true}})", true},
+    {"none_not_an_object", R"({"none": true})", false},
+    {"solid_without_payload", R"({"solid": {}})", false},
+    {"wallpaper_without_path", R"({"customWallpaper": {}})", false},
+    {"gradient_with_no_colours",
+     R"({"gradient": {"_0": {"id": "g", "title": "G", "colors": [], "startX": 0, "startY": 0, "endX": 1, "endY": 1}}})",
+     true},
+};
+INSTANTIATE_TEST_SUITE_P(Styles, StoredStyleObject, testing::ValuesIn(kStyleCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StoredBackground, AMalformedStyleFailsTheWholeBackground) {
+  Engine::JsonDecodeError error;
+  const QJsonObject object = storedObject([](QJsonObject &o) { o.insert(QStringLiteral("style"), QJsonObject()); });
+  EXPECT_FALSE(StoredBackground::fromJson(object, &error).has_value());
+  EXPECT_EQ(error.message, QStringLiteral("Invalid number of keys found, expected one."));
+}
+
+TEST(StoredBackground, WallpapersConvertWithoutLookingAtTheDisk) {
+  const QJsonObject object = storedObject([](QJsonObject &o) {
+    o.insert(QStringLiteral("style"), parse(R"({"customWallpaper": {"path": "/nowhere/wall.png"}})"));
+    o.insert(QStringLiteral("customWallpaperPath"), QStringLiteral("/nowhere/other.png"));
+  });
+  const AnnotationBackgroundSettings settings = convert(object);
+  EXPECT_EQ(settings.style,
+            AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(QStringLiteral("/nowhere/wall.png"))}));
+  ASSERT_TRUE(settings.customWallpaper.has_value());
+  EXPECT_EQ(settings.customWallpaper->url, QUrl::fromLocalFile(QStringLiteral("/nowhere/other.png")));
+}
+
+TEST(StoredBackground, MissingEffectsGiveTheDefaultEffects) {
+  const QJsonObject object = storedObject([](QJsonObject &o) {
+    for (const char *name : {"camera", "progressiveBlur", "border", "watermark"}) o.remove(QLatin1String(name));
+  });
+  const AnnotationBackgroundSettings defaults;
+  const AnnotationBackgroundSettings settings = convert(object);
+  EXPECT_EQ(settings.camera, defaults.camera);
+  EXPECT_EQ(settings.camera.projectionVersion, 2);
+  EXPECT_EQ(settings.progressiveBlur, defaults.progressiveBlur);
+  EXPECT_EQ(settings.border, defaults.border);
+  EXPECT_EQ(settings.watermark, defaults.watermark);
+
+  // Null reads as absent.
+  const QJsonObject nulls = storedObject([](QJsonObject &o) {
+    o.insert(QStringLiteral("camera"), QJsonValue::Null);
+    o.insert(QStringLiteral("shadowStyle"), QJsonValue::Null);
+  });
+  EXPECT_EQ(convert(nulls).camera, defaults.camera);
+}
+
+TEST(StoredBackground, RequiredKeysAndTypesAreEnforced) {
+  for (const char *name : {"style", "padding", "cornerRadius", "shadow", "aspectRatio", "alignment"}) {
+    SCOPED_TRACE(name);
+    Engine::JsonDecodeError error;
+    EXPECT_FALSE(
+        StoredBackground::fromJson(storedObject([&](QJsonObject &o) { o.remove(QLatin1String(name)); }), &error));
+    EXPECT_EQ(error.kind, Engine::JsonDecodeError::Kind::keyNotFound);
+  }
+  EXPECT_FALSE(StoredBackground::fromJson(
+      storedObject([](QJsonObject &o) { o.insert(QStringLiteral("padding"), QStringLiteral("wide")); })));
+  // An integer is a number.
+  EXPECT_EQ(convert(storedObject([](QJsonObject &o) { o.insert(QStringLiteral("padding"), 1); })).padding, 1.0);
+}
+
+TEST(StoredBackground, EqualityIsNumeric) {
+  StoredBackground a = StoredBackground::from(AnnotationBackgroundSettings());
+  StoredBackground b = a;
+  b.padding = 0.08 + 0.0;
+  EXPECT_EQ(a, b);
+  a.padding = std::nan("");
+  EXPECT_NE(a, a);
+}
+
+TEST(StoredBackground, ClampingToImportRanges) {
+  StoredBackground stored = StoredBackground::from(AnnotationBackgroundSettings());
+  stored.padding = 0;
+  stored.cornerRadius = -1;
+  stored.shadow = 5;
+  stored.camera->zoom = 10;
+  stored.camera->fieldOfViewDegrees = 5;
+  stored.progressiveBlur->directionDegrees = 270;
+  stored.progressiveBlur->strength = -3;
+  stored.border->color.red = 2;
+  stored.border->thickness = 1;
+  stored.watermark->text = QString(600, QLatin1Char('w'));
+  stored.watermark->opacity = 0.9;
+  stored.watermark->density = 1;
+  StoredGradient gradient{QString(150, QLatin1Char('g')), QStringLiteral("G"), {}, -1, 0.5, 2, 0.5};
+  for (int i = 0; i < 12; ++i) gradient.colors.append({QString::number(i), QStringLiteral("C"), 2, -1, 0.5, 1});
+  stored.style.fill = gradient;
+
+  const StoredBackground clamped = stored.clampedToImportRanges();
+  EXPECT_EQ(clamped.padding, 0.04);
+  EXPECT_EQ(clamped.cornerRadius, 0);
+  EXPECT_EQ(clamped.shadow, 1);
+  EXPECT_EQ(clamped.camera->zoom, 2.5);
+  EXPECT_EQ(clamped.camera->fieldOfViewDegrees, 18);
+  EXPECT_EQ(clamped.progressiveBlur->directionDegrees, 180);
+  EXPECT_EQ(clamped.progressiveBlur->strength, 0);
+  EXPECT_EQ(clamped.border->color.red, 2);  // border colours are kept as they are
+  EXPECT_EQ(clamped.border->thickness, 0.08);
+  EXPECT_EQ(clamped.watermark->text.size(), 500);
+  EXPECT_EQ(clamped.watermark->opacity, 0.75);
+  EXPECT_EQ(clamped.watermark->density, 2);
+  const auto &g = std::get<StoredGradient>(clamped.style.fill);
+  EXPECT_EQ(g.id.size(), 100);
+  ASSERT_EQ(g.colors.size(), 8);
+  EXPECT_EQ(g.colors.first().red, 1);
+  EXPECT_EQ(g.colors.first().green, 0);
+  EXPECT_EQ(g.startX, 0);
+  EXPECT_EQ(g.endX, 1);
+  // A look inside every range is unchanged.
+  const StoredBackground rich = StoredBackground::from(richSettings());
+  EXPECT_EQ(rich.clampedToImportRanges(), rich);
+}
+
+// MARK: effect records
+
+TEST(StoredProgressiveBlur, EdgeModeFollowsTheSwitchWhenAbsentOrUnknown) {
+  const QJsonObject base = StoredProgressiveBlurSettings::from(AnnotationProgressiveBlurSettings()).toJson();
+  for (const QJsonValue &edge : {QJsonValue(QJsonValue::Undefined), QJsonValue(QStringLiteral("sideways"))}) {
+    for (const bool enabled : {true, false}) {
+      QJsonObject object = base;
+      object.remove(QStringLiteral("edgeMode"));
+      if (!edge.isUndefined()) object.insert(QStringLiteral("edgeMode"), edge);
+      object.insert(QStringLiteral("isEnabled"), enabled);
+      const auto stored = StoredProgressiveBlurSettings::fromJson(object);
+      ASSERT_TRUE(stored.has_value());
+      EXPECT_EQ(stored->settings().edgeMode,
+                enabled ? AnnotationProgressiveBlurEdgeMode::clipped : AnnotationProgressiveBlurEdgeMode::bleed);
+    }
+  }
+}
+
+TEST(StoredProgressiveBlur, DefaultsAndDroppedKeys) {
+  QJsonObject object = StoredProgressiveBlurSettings::from(AnnotationProgressiveBlurSettings()).toJson();
+  EXPECT_TRUE(object.contains(QStringLiteral("edgeMode")));
+  EXPECT_TRUE(object.contains(QStringLiteral("focusSize")));
+  EXPECT_EQ(object.value(QStringLiteral("isBokehEnabled")), QJsonValue(false));
+  object.remove(QStringLiteral("focusSize"));
+  object.insert(QStringLiteral("mode"), QStringLiteral("spiral"));
+  object.insert(QStringLiteral("isBokehEnabled"), true);
+  const auto stored = StoredProgressiveBlurSettings::fromJson(object);
+  ASSERT_TRUE(stored.has_value());
+  const AnnotationProgressiveBlurSettings blur = stored->settings();
+  EXPECT_EQ(blur.focusSize, 0.45);
+  EXPECT_EQ(blur.mode, AnnotationProgressiveBlurMode::radial);
+  EXPECT_EQ(StoredProgressiveBlurSettings::from(blur).isBokehEnabled, false);
+}
+
+TEST(StoredCamera, MissingProjectionVersionMeansTheEarlierProjection) {
+  QJsonObject object = StoredCameraSettings::from(AnnotationCameraSettings()).toJson();
+  EXPECT_EQ(object.value(QStringLiteral("projectionVersion")).toInt(), 2);
+  object.remove(QStringLiteral("projectionVersion"));
+  const auto stored = StoredCameraSettings::fromJson(object);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->settings().projectionVersion, 1);
+  object.insert(QStringLiteral("projectionVersion"), 2.5);
+  EXPECT_FALSE(StoredCameraSettings::fromJson(object).has_value());
+}
+
+TEST(StoredBorder, AMissingColourFailsTheWholeBackground) {
+  const QJsonObject object = storedObject([](QJsonObject &o) {
+    QJsonObject border = o.value(QStringLiteral("border")).toObject();
+    border.remove(QStringLiteral("color"));
+    o.insert(QStringLiteral("border"), border);
+  });
+  EXPECT_FALSE(StoredBackground::fromJson(object).has_value());
+  // The colour's "alpha" is required too, unlike a swatch inside shapes.
+  const QJsonObject noAlpha = storedObject([](QJsonObject &o) {
+    QJsonObject border = o.value(QStringLiteral("border")).toObject();
+    QJsonObject color = border.value(QStringLiteral("color")).toObject();
+    color.remove(QStringLiteral("alpha"));
+    border.insert(QStringLiteral("color"), color);
+    o.insert(QStringLiteral("border"), border);
+  });
+  EXPECT_FALSE(StoredBackground::fromJson(noAlpha).has_value());
+}
+
+TEST(StoredWatermark, EmptyTextRoundTrips) {
+  const StoredWatermark watermark = StoredWatermark::from(AnnotationWatermarkSettings());
+  const auto decoded = StoredWatermark::fromJson(watermark.toJson());
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(*decoded, watermark);
+  EXPECT_EQ(decoded->settings(), AnnotationWatermarkSettings());
+}
+
+// MARK: renderable content of the live look
+
+struct RenderableCase {
+  const char *name;
+  std::function<void(AnnotationBackgroundSettings &)> edit;
+  bool renderable;
+};
+class RenderableContent : public testing::TestWithParam<RenderableCase> {};
+TEST_P(RenderableContent, MatchesWhatWouldBeDrawn) {
+  AnnotationBackgroundSettings settings;
+  if (GetParam().edit) GetParam().edit(settings);
+  EXPECT_EQ(settings.hasRenderableContent(), GetParam().renderable);
+}
+const RenderableCase kRenderableCases[] = {
+    {"defaults", {}, false},
+    {"solid_fill", [](auto &s) { s.style = AnnotationBackgroundStyle::solid({}); }, true},
+    {"alignment_alone", [](auto &s) { s.alignment = AnnotationBackgroundAlignment::topLeading; }, false},
+    {"zoom_within_tolerance", [](auto &s) { s.camera.zoom = 1.00005; }, false},
+    {"zoom_beyond_tolerance", [](auto &s) { s.camera.zoom = 1.001; }, true},
+    {"field_of_view_alone", [](auto &s) { s.camera.fieldOfViewDegrees = 60; }, false},
+    {"clipped_blur",
+     [](auto &s) {
+       s.progressiveBlur = {true, AnnotationProgressiveBlurEdgeMode::clipped};
+     },
+     true},
+    {"blur_of_strength_0_01",
+     [](auto &s) {
+       s.progressiveBlur.isEnabled = true;
+       s.progressiveBlur.strength = 0.01;
+     },
+     false},
+    {"border", [](auto &s) { s.border.isEnabled = true; }, true},
+    {"transparent_border",
+     [](auto &s) {
+       s.border.isEnabled = true;
+       s.border.opacity = 0;
+     },
+     false},
+    {"watermark_with_blank_text",
+     [](auto &s) {
+       s.watermark.isEnabled = true;
+       s.watermark.text = QStringLiteral(" \n ");
+     },
+     false},
+    {"invisible_watermark",
+     [](auto &s) {
+       s.watermark.isEnabled = true;
+       s.watermark.text = QStringLiteral("X");
+       s.watermark.opacity = 0;
+     },
+     false},
+    {"watermark",
+     [](auto &s) {
+       s.watermark.isEnabled = true;
+       s.watermark.text = QStringLiteral("X");
+     },
+     true},
+};
+INSTANTIATE_TEST_SUITE_P(Looks, RenderableContent, testing::ValuesIn(kRenderableCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AnnotationBackgroundSettings, FinitenessCoversNestedNumbers) {
+  EXPECT_TRUE(richSettings().isFinite());
+  AnnotationBackgroundSettings settings = richSettings();
+  std::get<AnnotationBackgroundGradient>(settings.style.fill).colors[1].alpha = INFINITY;
+  EXPECT_FALSE(settings.isFinite());
+  settings = richSettings();
+  settings.watermark.color.red = std::nan("");
+  EXPECT_FALSE(settings.isFinite());
+}
