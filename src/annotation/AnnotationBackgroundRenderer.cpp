@@ -1,11 +1,11 @@
 #include "AnnotationBackgroundRenderer.h"
 
-#include "Engine/BoundedImageCache.h"
+#include "platform/BoundedCGImageCache.h"
 
 namespace AnnotationBackgroundRenderer {
 
-Engine::BoundedImageCache &wallpaperCache() {
-  static Engine::BoundedImageCache cache(std::size_t(64) << 20, 4);
+BoundedCGImageCache &wallpaperCache() {
+  static BoundedCGImageCache cache(qint64(64) << 20, 4);
   return cache;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace Engine {
-class BoundedImageCache;
-}
+class BoundedCGImageCache;
 
 // The parts of the background renderer the editor model relies on.
 namespace AnnotationBackgroundRenderer {
@@ -10,6 +8,6 @@ namespace AnnotationBackgroundRenderer {
 // Decoded wallpapers shared by every window and the renderer (64 MiB, 4
 // images). An editor holds a lease on it while a capture is open, so that
 // wallpapers stay decoded across renders and reloads.
-[[nodiscard]] Engine::BoundedImageCache &wallpaperCache();
+[[nodiscard]] BoundedCGImageCache &wallpaperCache();
 
 }  // namespace AnnotationBackgroundRenderer

@@ -1,6 +1,6 @@
 #include "AnnotationEditorModel.h"
 
-#include "Engine/BoundedImageCache.h"
+#include "platform/BoundedCGImageCache.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationBackgroundRenderer.h"
 #include "annotation/AnnotationDocument.h"
@@ -45,7 +45,8 @@ AnnotationEditorModel::AnnotationEditorModel(Services services, QObject *parent)
   if (!m_services.findSensitiveRegions) m_services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
   if (!m_services.leaseWallpaperCache)
     m_services.leaseWallpaperCache = [] {
-      return std::shared_ptr<void>(AnnotationBackgroundRenderer::wallpaperCache().beginLease());
+      return std::shared_ptr<void>(
+          std::make_shared<BoundedCGImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
     };
   if (!m_services.keyboardModifiers)
     m_services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };

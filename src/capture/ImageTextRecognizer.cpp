@@ -1,15 +1,13 @@
 #include "ImageTextRecognizer.h"
 
 #include "capture/Notices.h"
+#include "capture/TextSymbols.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,68 +15,17 @@
 
 namespace ImageTextRecognizer {
 
-namespace {
-
-// Screen text is small for the recogniser, which reads best at print
-// resolutions: small images are enlarged before recognition.
-constexpr qint64 kEnlargeBelowPixels = 8'000'000;
-
-QImage preparedImage(const QString &path) {
+std::vector<TextObservation> observations(const QString &path) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
-  QImage image = reader.read();
-  if (image.isNull()) return {};
-  if (image.hasAlphaChannel()) {
-    // Transparent pixels read as white paper, not black.
-    QImage flattened(image.size(), QImage::Format_RGB32);
-    flattened.fill(Qt::white);
-    QPainter painter(&flattened);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    image = flattened;
-  }
-  image = image.convertToFormat(QImage::Format_Grayscale8);
-  if (qint64(image.width()) * image.height() < kEnlargeBelowPixels)
-    image = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return image;
-}
-
-struct ApiDeleter {
-  void operator()(tesseract::TessBaseAPI *api) const {
-    api->End();
-    delete api;
-  }
-};
-
-}  // namespace
-
-std::vector<TextObservation> observations(const QString &path) {
-  const QImage image = preparedImage(path);
-  if (image.isNull() || image.width() < 1 || image.height() < 1) return {};
-  std::unique_ptr<tesseract::TessBaseAPI, ApiDeleter> api(new tesseract::TessBaseAPI);
-  if (api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) return {};
-  api->SetPageSegMode(tesseract::PSM_AUTO);
-  api->SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
-  api->SetSourceResolution(144);
-  if (api->Recognize(nullptr) != 0) return {};
-
+  const QImage image = reader.read();
   std::vector<TextObservation> result;
-  std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
-  if (!it) return result;
-  const double width = image.width();
-  const double height = image.height();
-  do {
-    std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-    if (!text) continue;
-    const QString line = QString::fromUtf8(text.get()).trimmed();
-    if (line.isEmpty()) continue;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
-    TextObservation observation;
-    observation.boundingBox = QRectF(left / width, 1.0 - bottom / height, (right - left) / width, (bottom - top) / height);
-    observation.candidates = {line};
-    result.push_back(std::move(observation));
-  } while (it->Next(tesseract::RIL_TEXTLINE));
+  for (const RecognizedTextLine &line : TextSymbols::recognizeLines(image)) {
+    if (line.text.trimmed().isEmpty()) continue;
+    // Lines come with y growing downwards; observations count from the bottom.
+    const QRectF box = line.bounds;
+    result.push_back(TextObservation{QRectF(box.x(), 1.0 - box.bottom(), box.width(), box.height()), {line.text}});
+  }
   return result;
 }
 

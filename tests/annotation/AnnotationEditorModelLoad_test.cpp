@@ -190,7 +190,7 @@ TEST_F(ModelLoad, ReleaseFreesEverythingAndALaterLoadWorks) {
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
   writeJson(sidecarOf(capture), *documentWith(2, kShapes, solidLook(0.4)).toJson());
   model->load(capture, {});
-  ASSERT_EQ(wallpapers->users(), 1);
+  ASSERT_EQ(wallpapers->leaseCount(), 1);
   model->releaseEditorResources();
   EXPECT_FALSE(model->sourceURL().has_value());
   EXPECT_FALSE(model->baseImageURL().has_value());
@@ -198,7 +198,7 @@ TEST_F(ModelLoad, ReleaseFreesEverythingAndALaterLoadWorks) {
   EXPECT_EQ(model->imageSize(), QSize(0, 0));
   EXPECT_TRUE(model->engine().document().shapes().isEmpty());
   EXPECT_FALSE(model->hasUnsavedChanges());
-  EXPECT_EQ(wallpapers->users(), 0);
+  EXPECT_EQ(wallpapers->leaseCount(), 0);
   // The look is kept.
   EXPECT_EQ(model->backgroundSettings(), solidLook(0.4));
 
@@ -210,12 +210,12 @@ TEST_F(ModelLoad, TheWallpaperCacheSurvivesAReloadAndRevisionOnlyGrows) {
   const QUrl first = importCapture(annotationtest::quadrants(60, 40), QStringLiteral("a.png"));
   const QUrl second = importCapture(annotationtest::quadrants(60, 40), QStringLiteral("b.png"));
   model->load(first, {});
-  const quint64 generation = wallpapers->generation();
+  const quint64 generation = wallpapers->currentGeneration();
   const qint64 revisionAfterFirst = model->revision();
   EXPECT_GE(revisionAfterFirst, 1);
   model->load(second, {});
-  EXPECT_EQ(wallpapers->generation(), generation);
-  EXPECT_EQ(wallpapers->users(), 1);
+  EXPECT_EQ(wallpapers->currentGeneration(), generation);
+  EXPECT_EQ(wallpapers->leaseCount(), 1);
   EXPECT_GT(model->revision(), revisionAfterFirst);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AnnotationTestImages.h"
-#include "Engine/BoundedImageCache.h"
+#include "platform/BoundedCGImageCache.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationEditorModel.h"
@@ -29,7 +29,7 @@ protected:
     QDir().mkpath(root);
     store = std::make_unique<ScreenshotHistoryStore>(root + QStringLiteral("/Support"));
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    wallpapers = std::make_unique<Engine::BoundedImageCache>(std::size_t(1) << 20, 4);
+    wallpapers = std::make_unique<BoundedCGImageCache>(qint64(1) << 20, 4);
     model = std::make_unique<AnnotationEditorModel>(services());
   }
 
@@ -38,7 +38,9 @@ protected:
     s.history = store.get();
     s.defaults = defaults.get();
     s.activePreset = [this] { return activePreset; };
-    s.leaseWallpaperCache = [this] { return std::shared_ptr<void>(wallpapers->beginLease()); };
+    s.leaseWallpaperCache = [this] {
+      return std::shared_ptr<void>(std::make_shared<BoundedCGImageCache::Lease>(wallpapers->makeLease()));
+    };
     s.keyboardModifiers = [this] { return modifiers; };
     return s;
   }
@@ -77,7 +79,7 @@ protected:
 
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<Engine::BoundedImageCache> wallpapers;
+  std::unique_ptr<BoundedCGImageCache> wallpapers;
   std::unique_ptr<AnnotationEditorModel> model;
   std::optional<AnnotationBackgroundPreset> activePreset;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
