@@ -18,6 +18,7 @@
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "studio/RecordingStudioWindow.h"
+#include "ui/EditorCloseGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,10 +56,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   terminate = [] { QCoreApplication::exit(0); };
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
-  m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) {
-    m_quitInProgress = false;
-    if (shouldTerminate && terminate) terminate();
-  };
+  confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
+  m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) { finishQuit(shouldTerminate); };
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, &GlimmoraApp::requestQuit);
   // The coordinator sits below the shelf: it reaches the shelf through these.
   auto &captureServices = CaptureCoordinator::shared().services;
@@ -192,6 +191,20 @@ void GlimmoraApp::requestQuit() {
   m_quitInProgress = true;
   const auto reply = m_delegate->applicationShouldTerminate();
   if (reply == AppDelegate::TerminateReply::terminateLater) return;
-  m_quitInProgress = false;
-  if (reply == AppDelegate::TerminateReply::terminateNow && terminate) terminate();
+  finishQuit(reply == AppDelegate::TerminateReply::terminateNow);
+}
+
+void GlimmoraApp::finishQuit(bool shouldTerminate) {
+  if (!shouldTerminate || !confirmEditorWindows) {
+    m_quitInProgress = false;
+    if (shouldTerminate && terminate) terminate();
+    return;
+  }
+  // Editor windows with unsaved changes ask in turn; any of them can keep the application running.
+  QPointer<GlimmoraApp> self(this);
+  confirmEditorWindows([self](bool mayQuit) {
+    if (!self) return;
+    self->m_quitInProgress = false;
+    if (mayQuit && self->terminate) self->terminate();
+  });
 }

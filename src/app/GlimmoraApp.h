@@ -56,12 +56,15 @@ public:
 
   // Quits the event loop; replaceable for tests.
   std::function<void()> terminate;
+  // Asks the editor windows with unsaved changes before quitting; replaceable for tests.
+  std::function<void(std::function<void(bool mayQuit)>)> confirmEditorWindows;
 
 Q_SIGNALS:
   void recordingFinished(const QUrl &historyURL);
 
 private:
   void registerScenes();
+  void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 
   AppDelegate *m_delegate;

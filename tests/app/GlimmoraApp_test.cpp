@@ -186,3 +186,28 @@ TEST(GlimmoraApp, QuitRequestsGoThroughTheGuardOnce) {
   app.requestQuit();
   EXPECT_EQ(quits, 1);
 }
+
+TEST(GlimmoraApp, EditorWindowsAreAskedLastAndCanKeepTheApplicationRunning) {
+  GlimmoraApp app;
+  int quits = 0;
+  app.terminate = [&] { ++quits; };
+  app.delegate().quitServices.unsavedCaptureCount = [] { return 0; };
+  QList<bool> answers{false, true};
+  int asked = 0;
+  app.confirmEditorWindows = [&](std::function<void(bool)> done) {
+    ++asked;
+    done(answers.takeFirst());
+  };
+  app.requestQuit();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(quits, 0);
+  app.requestQuit();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(quits, 1);
+
+  // A quit the shell's own guard refuses never reaches the windows.
+  app.delegate().quitServices.unsavedCaptureCount = [] { return 2; };
+  app.delegate().quitServices.runAlert = [](const QuitAlert &) { return 0; };
+  app.requestQuit();
+  EXPECT_EQ(asked, 2);
+}
