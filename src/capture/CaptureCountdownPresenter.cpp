@@ -3,6 +3,7 @@
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureCountdownView.h"
 #include "platform/InputMonitor.h"
+#include "ui/GlassSurface.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -104,7 +105,7 @@ void CaptureCountdownPresenter::present(std::optional<quint32> displayID) {
   if (!m_panel) return;
   m_panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                           Qt::X11BypassWindowManagerHint);
-  m_panel->setAttribute(Qt::WA_TranslucentBackground);
+  GlassSurface::configureWindow(m_panel);
   m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
   m_panel->resize(204, 204);
   std::optional<QRect> frame = displayFrame ? displayFrame(displayID) : std::nullopt;

@@ -1,24 +1,32 @@
 #include "CaptureCountdownView.h"
 
 #include "capture/CaptureCountdownPresenter.h"
+#include "ui/Font.h"
+#include "ui/GlassSurface.h"
+#include "ui/KeyCap.h"
+#include "ui/KitLabel.h"
+#include "ui/Motion.h"
+#include "ui/Palette.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-namespace {
+#include <cmath>
 
-bool isDark(const QWidget *widget) { return widget->palette().color(QPalette::Window).lightness() < 128; }
-QColor pick(const QWidget *widget, QRgb light, QRgb dark, double lightAlpha = 1, double darkAlpha = 1) {
-  QColor color = QColor::fromRgb(isDark(widget) ? dark : light);
-  color.setAlphaF(isDark(widget) ? darkAlpha : lightAlpha);
-  return color;
-}
+namespace {
 
 constexpr QRectF kCard(32, 32, 140, 140);
 constexpr double kDial = 84;
 constexpr double kSpacing = 9;
+constexpr double kHintHeight = 22;
+
+QRectF dialRect() {
+  const double contentHeight = kDial + kSpacing + kHintHeight;
+  return QRectF(kCard.center().x() - kDial / 2, kCard.center().y() - contentHeight / 2, kDial, kDial);
+}
 
 }  // namespace
 
@@ -27,6 +35,20 @@ CaptureCountdownView::CaptureCountdownView(CaptureCountdownModel *model, std::fu
   setFixedSize(204, 204);
   setToolTip(tr("Cancel countdown (Esc)"));
   setAccessibleName(tr("Capturing in %1").arg(model->remaining()));
+
+  // The hint: "esc" on a key cap, then "to cancel".
+  auto *hint = new QWidget(this);
+  auto *row = new QHBoxLayout(hint);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(5);
+  row->addWidget(new KeyCap(QStringLiteral("esc"), true, hint));
+  row->addWidget(new KitLabel(tr("to cancel"), Font::system(11, QFont::Medium), Palette::secondaryLabel(), hint));
+  hint->adjustSize();
+  const QRectF hintArea = hintRect();
+  hint->move(int(std::lround(hintArea.center().x() - hint->width() / 2.0)),
+             int(std::lround(hintArea.center().y() - hint->height() / 2.0)));
+  hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+
   m_animation->setDuration(1000);
   m_animation->setEasingCurve(QEasingCurve::Linear);
   connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -44,67 +66,44 @@ void CaptureCountdownView::drain(int value) {
   const double total = m_model->total();
   m_animation->stop();
   m_ring = value / total;
-  m_animation->setStartValue(m_ring);
-  m_animation->setEndValue((value - 1) / total);
-  m_animation->start();
+  const double end = (value - 1) / total;
+  if (Motion::reduced()) {
+    m_ring = end;
+  } else {
+    m_animation->setStartValue(m_ring);
+    m_animation->setEndValue(end);
+    m_animation->start();
+  }
   update();
 }
 
 QRectF CaptureCountdownView::hintRect() const {
-  const double contentHeight = kDial + kSpacing + 18;
-  const double top = kCard.center().y() - contentHeight / 2 + kDial + kSpacing;
-  return QRectF(kCard.center().x() - 40, top, 80, 18);
+  const QRectF dial = dialRect();
+  return QRectF(kCard.left() + 10, dial.bottom() + kSpacing, kCard.width() - 20, kHintHeight);
 }
 
 void CaptureCountdownView::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QColor label = pick(this, 0x12141C, 0xF6F4EF);
 
   QPainterPath card;
   card.addRoundedRect(kCard, 22, 22);
-  painter.fillPath(card, pick(this, 0xFBFAF6, 0x1C1F2B, 0.92, 0.92));
-  painter.setPen(QPen(pick(this, 0x12141C, 0xF6F4EF, 0.1, 0.1), 0.5));
-  painter.drawPath(card);
+  GlassSurface::paintBackground(painter, card, GlimmoraGlass{}, this);
+  QColor edge = Color::ink().resolve(this);
+  edge.setAlphaF(edge.alphaF() * 0.1);
+  painter.strokePath(card, QPen(edge, 0.5));
 
-  const double contentHeight = kDial + kSpacing + 18;
-  const QRectF dial(kCard.center().x() - kDial / 2, kCard.center().y() - contentHeight / 2, kDial, kDial);
+  const QRectF dial = dialRect();
   const QRectF track = dial.adjusted(1.5, 1.5, -1.5, -1.5);
-  painter.setPen(QPen(pick(this, 0x12141C, 0xF6F4EF, 0.1, 0.1), 3, Qt::SolidLine, Qt::FlatCap));
+  painter.setPen(QPen(Palette::hairline().resolve(this), 3, Qt::SolidLine, Qt::FlatCap));
   painter.drawEllipse(track);
-  painter.setPen(QPen(label, 3, Qt::SolidLine, Qt::RoundCap));
-  // Qt counts angles counter-clockwise from three o'clock in 1/16 degree.
+  painter.setPen(QPen(Palette::label().resolve(this), 3, Qt::SolidLine, Qt::RoundCap));
+  // From the top, clockwise; Qt counts in 1/16 degree, counter-clockwise from three o'clock.
   painter.drawArc(track, 90 * 16, -int(std::lround(m_ring * 360 * 16)));
 
-  QFont number = font();
-  number.setPointSizeF(44 * 0.75);
-  number.setPixelSize(44);
-  number.setWeight(QFont::DemiBold);
-  painter.setFont(number);
-  painter.setPen(label);
+  painter.setFont(Font::system(44, QFont::DemiBold));
   painter.drawText(dial, Qt::AlignCenter, QString::number(m_model->remaining()));
-
-  const QRectF hint = hintRect();
-  QFont small = font();
-  small.setPixelSize(11);
-  small.setWeight(QFont::Medium);
-  painter.setFont(small);
-  const QRectF cap(hint.left(), hint.top(), 26, 18);
-  QPainterPath capPath;
-  capPath.addRoundedRect(cap, 5, 5);
-  painter.fillPath(capPath, pick(this, 0x12141C, 0xF6F4EF, 0.05, 0.07));
-  painter.setPen(QPen(pick(this, 0x12141C, 0xF6F4EF, 0.08, 0.08), 0.5));
-  painter.drawPath(capPath);
-  QFont capFont = small;
-  capFont.setPixelSize(10);
-  capFont.setWeight(QFont::DemiBold);
-  painter.setFont(capFont);
-  painter.setPen(label);
-  painter.drawText(cap, Qt::AlignCenter, QStringLiteral("esc"));
-  painter.setFont(small);
-  painter.setPen(pick(this, 0x4A4D5A, 0xA8ACBA));
-  painter.drawText(QRectF(cap.right() + 5, hint.top(), hint.right() - cap.right(), 18), Qt::AlignVCenter | Qt::AlignLeft,
-                   tr("to cancel"));
+  GlassSurface::paintOutline(painter, card, this);
 }
 
 void CaptureCountdownView::mousePressEvent(QMouseEvent *event) {

@@ -1,10 +1,12 @@
 #include "capture/CaptureCountdownPresenter.h"
 
 #include "capture/CaptureCountdownView.h"
+#include "platform/Appearance.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QWidget>
@@ -129,6 +131,36 @@ TEST(CaptureCountdown, CardIsCentredOnItsDisplay) {
   ASSERT_NE(c.presenter.panel(), nullptr);
   EXPECT_EQ(c.presenter.panel()->pos(), QPoint(1920 + 640 - 102, 512 - 102));
   c.presenter.cancel();
+}
+
+TEST(CaptureCountdownView, ReducedMotionJumpsStraightToTheNextFraction) {
+  Appearance::shared().forceReducedMotion(true);
+  CaptureCountdownModel model(4);
+  CaptureCountdownView view(&model, [] {});
+  EXPECT_DOUBLE_EQ(view.ring(), 0.75);
+  model.setRemaining(2);
+  EXPECT_DOUBLE_EQ(view.ring(), 0.25);
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+TEST(CaptureCountdownView, LightAndDarkPictures) {
+  for (const bool dark : {false, true}) {
+    Appearance::shared().forceDark(dark);
+    CaptureCountdownModel model(3);
+    CaptureCountdownView view(&model, [] {});
+    QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(dark ? QColor(0x30, 0x30, 0x38) : QColor(0xd0, 0xd4, 0xdc));
+    view.render(&picture);
+    picture.save(testsupport::outputDir(QStringLiteral("capture")) +
+                 (dark ? QStringLiteral("/countdown-dark.png") : QStringLiteral("/countdown-light.png")));
+    // The number is drawn in the label ink of the appearance.
+    const QColor ink = dark ? QColor(0xF6, 0xF4, 0xEF) : QColor(0x12, 0x14, 0x1C);
+    bool inkFound = false;
+    for (int y = 60; y < 130 && !inkFound; ++y)
+      for (int x = 70; x < 134 && !inkFound; ++x) inkFound = QColor(picture.pixel(x, y)) == ink;
+    EXPECT_TRUE(inkFound) << (dark ? "dark" : "light");
+  }
+  Appearance::shared().forceDark(std::nullopt);
 }
 
 TEST(CaptureCountdownView, RingDrainsOneStepPerSecond) {
