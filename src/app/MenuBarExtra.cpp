@@ -1,5 +1,7 @@
 #include "MenuBarExtra.h"
 
+#include "platform/Appearance.h"
+
 #include "app/MenuBarView.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/UserDefaults.h"
@@ -27,7 +29,7 @@ QIcon iconFor(const MenuBarStatusLabel &status) {
 }  // namespace
 
 MenuBarExtra::MenuBarExtra(QObject *parent) : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), this)) {
-  isDarkAppearance = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; };
+  isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
   connect(&ScreenshotHistoryStore::shared(), &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
   connect(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);

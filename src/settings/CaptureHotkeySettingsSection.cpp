@@ -9,6 +9,8 @@
 #include "settings/SettingsRow.h"
 #include "settings/SettingsStyle.h"
 #include "ui/BrandFonts.h"
+#include "ui/InspectorIconButton.h"
+#include "ui/Palette.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -60,21 +62,21 @@ protected:
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = QRectF(rect());
     if (m_recording) {
-      QColor tint = SettingsStyle::accent().resolve(this);
+      QColor tint = Palette::accent().resolve(this);
       tint.setAlphaF(0.12f);
       painter.setPen(Qt::NoPen);
       painter.setBrush(tint);
       painter.drawRoundedRect(shape, 8, 8);
       // A 2-point border inside the shape.
-      painter.setPen(QPen(SettingsStyle::accent().resolve(this), 2));
+      painter.setPen(QPen(Palette::accent().resolve(this), 2));
       painter.setBrush(Qt::NoBrush);
       painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), 7, 7);
     } else {
       painter.setPen(Qt::NoPen);
-      painter.setBrush(SettingsStyle::fill().resolve(this));
+      painter.setBrush(Palette::fill().resolve(this));
       painter.drawRoundedRect(shape, 8, 8);
     }
-    painter.setPen(SettingsStyle::label().resolve(this));
+    painter.setPen(Palette::label().resolve(this));
     painter.setFont(font());
     painter.drawText(shape.adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24));
@@ -84,66 +86,12 @@ private:
   bool m_recording = false;
 };
 
-// A small round button with the counter-clockwise arrow that puts a value back
-// to its default.
-class ResetButton final : public QAbstractButton {
-public:
-  explicit ResetButton(const QString &help, QWidget *parent = nullptr) : QAbstractButton(parent) {
-    setToolTip(help);
-    setAccessibleName(help);
-    setFixedSize(24, 24);
-    setAttribute(Qt::WA_Hover);
-  }
-
-protected:
-  bool hitButton(const QPoint &position) const override {
-    return QLineF(QPointF(position), QRectF(rect()).center()).length() <= 12;
-  }
-  void enterEvent(QEnterEvent *event) override {
-    m_hovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-  }
-  void leaveEvent(QEvent *event) override {
-    m_hovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-  }
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = SettingsStyle::label().resolve(this);
-    const double circle = isDown() ? 0.12 : (m_hovering ? 0.08 : 0.0);
-    if (circle > 0) {
-      QColor fill = primary;
-      fill.setAlphaF(float(circle));
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(fill);
-      painter.drawEllipse(QRectF(rect()));
-    }
-    const QColor ink = isDown() || m_hovering ? primary : SettingsStyle::secondaryLabel().resolve(this);
-    painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    const QRectF arc(7.5, 7.5, 9, 9);
-    // Three quarters of a circle, open at the top right, running counter-clockwise.
-    painter.drawArc(arc, 90 * 16, 270 * 16);
-    QPainterPath head;
-    head.moveTo(12, 4.8);
-    head.lineTo(9.6, 7.5);
-    head.lineTo(12, 10.2);
-    painter.drawPath(head);
-  }
-
-private:
-  bool m_hovering = false;
-};
-
 }  // namespace
 
 struct CaptureHotkeySettingsSection::Row {
   CaptureHotkeyAction action;
   SettingsRow *row;
-  ResetButton *reset;
+  InspectorResetButton *reset;
   KeyButton *key;
   SettingsPill *pill;
 };
@@ -167,7 +115,7 @@ CaptureHotkeySettingsSection::CaptureHotkeySettingsSection(const QString &title,
     auto *stack = new QHBoxLayout(trailing);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
-    auto *reset = new ResetButton(tr("Back to the default shortcut"));
+    auto *reset = new InspectorResetButton(tr("Back to the default shortcut"));
     auto *key = new KeyButton;
     auto *pill = new SettingsPill(tr("Record"), SettingsPill::Kind::control, 28);
     reset->setObjectName(QStringLiteral("resetButton.") + rawValue(action));

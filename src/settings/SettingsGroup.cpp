@@ -1,6 +1,7 @@
 #include "SettingsGroup.h"
 
 #include "settings/SettingsStyle.h"
+#include "ui/Palette.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -22,10 +23,10 @@ protected:
     const QRectF card = QRectF(rect());
     QPainterPath shape;
     shape.addRoundedRect(card, 12, 12);
-    painter.fillPath(shape, SettingsStyle::panel().resolve(this));
+    painter.fillPath(shape, Palette::panel().resolve(this));
     painter.save();
     painter.setClipPath(shape);
-    const QColor hairline = SettingsStyle::hairline().resolve(this);
+    const QColor hairline = Palette::hairline().resolve(this);
     const QList<QWidget *> rows = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (const QWidget *row : rows)
       if (row->isVisible() && row->y() > 0) painter.fillRect(QRectF(0, row->y() - 1, width(), 1), hairline);
@@ -77,11 +78,11 @@ void SettingsGroup::changeEvent(QEvent *event) {
 
 void SettingsGroup::applyColors() {
   QPalette title = m_title->palette();
-  title.setColor(QPalette::WindowText, SettingsStyle::secondaryLabel().resolve(this));
+  title.setColor(QPalette::WindowText, Palette::secondaryLabel().resolve(this));
   m_title->setPalette(title);
   if (m_note) {
     QPalette note = m_note->palette();
-    note.setColor(QPalette::WindowText, SettingsStyle::tertiaryLabel().resolve(this));
+    note.setColor(QPalette::WindowText, Palette::tertiaryLabel().resolve(this));
     m_note->setPalette(note);
   }
 }

@@ -1,6 +1,7 @@
 #include "SettingsPill.h"
 
 #include "settings/SettingsStyle.h"
+#include "ui/Palette.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -69,31 +70,31 @@ void SettingsPill::paintEvent(QPaintEvent *) {
     painter.drawRoundedRect(capsule.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
     const qreal layer = pressed ? 1.0 : (m_hovering ? 0.5 : 0.0);
     if (layer > 0) {
-      QColor state = SettingsStyle::pressedFill().resolve(this);
+      QColor state = Palette::pressedFill().resolve(this);
       state.setAlphaF(float(state.alphaF() * layer));
       painter.setPen(Qt::NoPen);
       painter.setBrush(state);
       painter.drawRoundedRect(capsule, radius, radius);
     }
-    content = SettingsStyle::label().resolve(this);
+    content = Palette::label().resolve(this);
     break;
   }
   case Kind::prominent: {
-    QColor fill = SettingsStyle::accent().resolve(this);
+    QColor fill = Palette::accent().resolve(this);
     fill.setAlphaF(pressed ? 0.8f : (m_hovering ? 0.92f : 1.0f));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(capsule, radius, radius);
-    content = SettingsStyle::onAccent().resolve(this);
+    content = Palette::onAccent().resolve(this);
     break;
   }
   case Kind::plain: {
-    QColor fill = SettingsStyle::hoverFill().resolve(this);
+    QColor fill = Palette::hoverFill().resolve(this);
     fill.setAlphaF(float(fill.alphaF() * (pressed ? 1.0 : (m_hovering ? 0.8 : 0.0))));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(capsule, radius, radius);
-    content = SettingsStyle::secondaryLabel().resolve(this);
+    content = Palette::secondaryLabel().resolve(this);
     break;
   }
   }

@@ -1,6 +1,7 @@
 #include "SettingsRow.h"
 
 #include "settings/SettingsStyle.h"
+#include "ui/Palette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -62,9 +63,9 @@ void SettingsRow::changeEvent(QEvent *event) {
 
 void SettingsRow::applyColors() {
   QPalette title = m_title->palette();
-  title.setColor(QPalette::WindowText, SettingsStyle::label().resolve(this));
+  title.setColor(QPalette::WindowText, Palette::label().resolve(this));
   m_title->setPalette(title);
   QPalette error = m_error->palette();
-  error.setColor(QPalette::WindowText, SettingsStyle::danger().resolve(this));
+  error.setColor(QPalette::WindowText, Palette::danger().resolve(this));
   m_error->setPalette(error);
 }
