@@ -5,6 +5,7 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "mascot/PoboHost.h"
+#include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "settings/WelcomeWindowController.h"
@@ -75,6 +76,8 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   // A tray application keeps running with no window open.
   QApplication::setQuitOnLastWindowClosed(false);
   BrandFonts::registerFonts();
+  // Read the desktop's appearance now rather than during the first paint.
+  Appearance::shared();
   PoboHost::shared().start();
   HotkeyManager::shared().installEventHandlerIfNeeded();
   HotkeyManager::shared().reloadHotkeys();

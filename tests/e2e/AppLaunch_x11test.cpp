@@ -1,82 +1,12 @@
 // Drives the built application under the test X server and session bus.
-#include "support/TestEnvironment.h"
+#include "GlimmoraProcess.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-namespace {
-
-const QString kService = QStringLiteral("app.glimmora.Glimmora");
-
-QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(15000);
-  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Visible windows whose title is exactly `title`.
-QStringList visibleWindows(const QString &title) {
-  const QString out = run(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                           QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
-  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-}
-
-bool serviceOwned() {
-  return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value();
-}
-
-void writeDefaults(const QByteArray &json) {
-  const QString folder = testsupport::sandboxHome() + QStringLiteral("/config/Glimmora");
-  QDir().mkpath(folder);
-  QFile file(folder + QStringLiteral("/defaults.json"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(json);
-}
-
-void screenshot(const QString &name) {
-  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                 testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png")});
-}
-
-class Glimmora {
-public:
-  explicit Glimmora(const QStringList &arguments = {}) {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(GLIMMORA_BINARY), arguments);
-  }
-  ~Glimmora() {
-    if (m_process.state() != QProcess::NotRunning) {
-      m_process.kill();
-      m_process.waitForFinished(5000);
-    }
-    testsupport::waitUntil([] { return !serviceOwned(); }, 5000);
-  }
-  bool waitForService() { return testsupport::waitUntil(serviceOwned, 10000); }
-  qint64 pid() const { return m_process.processId(); }
-  // Sends SIGTERM and returns the exit status, or -1 when it did not exit normally.
-  int terminate() {
-    ::kill(pid_t(m_process.processId()), SIGTERM);
-    if (!m_process.waitForFinished(10000) || m_process.exitStatus() != QProcess::NormalExit) return -1;
-    return m_process.exitCode();
-  }
-
-private:
-  QProcess m_process;
-};
-
-}  // namespace
+using namespace e2e;
+using Glimmora = e2e::GlimmoraProcess;
 
 TEST(AppLaunch, FirstLaunchShowsTheWelcome) {
   Glimmora app;

@@ -1,5 +1,5 @@
 // The global capture shortcuts of the built application under the test X server.
-#include "support/TestEnvironment.h"
+#include "GlimmoraProcess.h"
 #include "support/X11OtherClient.h"
 
 #include <QDBusConnection>
@@ -19,64 +19,21 @@
 
 namespace {
 
-const QString kService = QStringLiteral("app.glimmora.Glimmora");
 const QList<xcb_keysym_t> kDigits{XK_1, XK_2, XK_3, XK_4, XK_5};
 
-bool serviceOwned() { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(); }
-
-QString run(const QString &program, const QStringList &arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(15000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using e2e::run;
 
 void key(const QString &combination) { run(QStringLiteral("xdotool"), {QStringLiteral("key"), combination}); }
 
-// Records of the capture history file; -1 while there is no readable file.
-int historyRecords() {
-  QFile file(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/history.json"));
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-  return document.isArray() ? int(document.array().size()) : -1;
-}
+int historyRecords() { return int(e2e::historyRecords().size()); }
 
-// The screen-capture tool is built beside the application once it exists.
-bool captureToolBuilt() {
-  return QFileInfo::exists(QFileInfo(QStringLiteral(GLIMMORA_BINARY)).dir().filePath(QStringLiteral("glimmora-screencapture")));
-}
-
-class Glimmora {
+class Glimmora : public e2e::GlimmoraProcess {
 public:
-  Glimmora() {
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.start(QStringLiteral(GLIMMORA_BINARY), QStringList());
-  }
-  ~Glimmora() {
-    if (m_process.state() != QProcess::NotRunning) {
-      ::kill(pid_t(m_process.processId()), SIGTERM);
-      if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-      }
-    }
-    testsupport::waitUntil([] { return !serviceOwned(); }, 5000);
-  }
   // The welcome window of a first launch comes after the launch sequence has
   // registered the hot keys.
   bool waitForLaunch() {
-    return testsupport::waitUntil(
-        [] {
-          return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                  QStringLiteral("--name"), QStringLiteral("^Welcome to Glimmora$")})
-                      .isEmpty();
-        },
-        10000);
+    return testsupport::waitUntil([] { return !e2e::visibleWindows(QStringLiteral("Welcome to Glimmora")).isEmpty(); }, 10000);
   }
-  [[nodiscard]] qint64 pid() const { return m_process.processId(); }
-
-private:
-  QProcess m_process;
 };
 
 // Another client can no longer grab a combination the application holds.
@@ -104,7 +61,6 @@ TEST(Hotkeys, AKeyAnotherClientHoldsLeavesTheOthersToTheApplication) {
 }
 
 TEST(Hotkeys, AltOneTakesAFullScreenCaptureIntoTheHistory) {
-  if (!captureToolBuilt()) GTEST_SKIP() << "the screen-capture tool is not part of this build";
   Glimmora app;
   ASSERT_TRUE(app.waitForLaunch());
   key(QStringLiteral("alt+1"));
@@ -114,7 +70,6 @@ TEST(Hotkeys, AltOneTakesAFullScreenCaptureIntoTheHistory) {
 }
 
 TEST(Hotkeys, AltThreeStartsAnAreaSelectionThatEscapeCancels) {
-  if (!captureToolBuilt()) GTEST_SKIP() << "the screen-capture tool is not part of this build";
   Glimmora app;
   ASSERT_TRUE(app.waitForLaunch());
   key(QStringLiteral("alt+3"));

@@ -1,0 +1,100 @@
+#pragma once
+
+// Runs the built application under the test X server and session bus, with
+// the small helpers the end-to-end tests share.
+#include "support/TestEnvironment.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace e2e {
+
+inline const QString kService = QStringLiteral("app.glimmora.Glimmora");
+
+inline bool serviceOwned() {
+  return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value();
+}
+
+// Runs a program to its end; its standard output, trimmed.
+inline QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(15000);
+  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+inline void xdotool(const QStringList &arguments) { run(QStringLiteral("xdotool"), arguments); }
+
+// Visible windows whose title is exactly `title`.
+inline QStringList visibleWindows(const QString &title) {
+  const QString out = run(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+inline void writeDefaults(const QByteArray &json) {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/config/Glimmora");
+  QDir().mkpath(folder);
+  QFile file(folder + QStringLiteral("/defaults.json"));
+  if (file.open(QIODevice::WriteOnly)) file.write(json);
+}
+
+inline QString historyFolder() { return testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/History"); }
+
+// The records of the capture history file; empty while there is none.
+inline QJsonArray historyRecords() {
+  QFile file(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/history.json"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+inline void screenshot(const QString &name) {
+  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                 testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png")});
+}
+
+inline void pause(int milliseconds) {
+  testsupport::waitUntil([] { return false; }, milliseconds);
+}
+
+class GlimmoraProcess {
+public:
+  explicit GlimmoraProcess(const QStringList &arguments = {}, const QString &workingDirectory = {}) {
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!workingDirectory.isEmpty()) m_process.setWorkingDirectory(workingDirectory);
+    m_process.start(QStringLiteral(GLIMMORA_BINARY), arguments);
+  }
+  ~GlimmoraProcess() {
+    if (m_process.state() != QProcess::NotRunning) {
+      m_process.kill();
+      m_process.waitForFinished(5000);
+    }
+    testsupport::waitUntil([] { return !serviceOwned(); }, 5000);
+  }
+  GlimmoraProcess(const GlimmoraProcess &) = delete;
+  GlimmoraProcess &operator=(const GlimmoraProcess &) = delete;
+
+  bool waitForService() { return testsupport::waitUntil(serviceOwned, 10000); }
+  [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+  // Sends SIGTERM and returns the exit status, or -1 when it did not exit normally.
+  int terminate() {
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(10000) || m_process.exitStatus() != QProcess::NormalExit) return -1;
+    return m_process.exitCode();
+  }
+
+private:
+  QProcess m_process;
+};
+
+}  // namespace e2e
