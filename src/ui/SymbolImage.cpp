@@ -21,7 +21,7 @@ const QHash<QString, QString> &table() {
   static const QHash<QString, QString> files = [] {
     QHash<QString, QString> map;
     for (const char *name : {
-             "aspectratio", "arrow.clockwise", "arrow.counterclockwise", "arrow.up.right", "arrow.uturn.backward",
+             "arrow.clockwise", "arrow.counterclockwise", "arrow.up.right", "arrow.uturn.backward",
              "arrow.uturn.forward", "captions.bubble", "checkmark", "checkmark.circle", "checkmark.circle.fill",
              "chevron.down", "chevron.left", "chevron.right", "chevron.up.chevron.down", "crop", "doc.on.doc",
              "doc.text", "drop.fill", "ellipsis", "exclamationmark.triangle", "exclamationmark.triangle.fill", "eye",
@@ -33,6 +33,7 @@ const QHash<QString, QString> &table() {
              "stop.circle", "stop.fill", "text.viewfinder", "textformat", "timer", "trash", "video.fill",
              "waveform", "xmark", "xmark.circle.fill"})
       map.insert(QString::fromLatin1(name), QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(name)));
+    map.insert(QStringLiteral("aspectratio"), QStringLiteral(":/symbols/crop.ratio.svg"));
     return map;
   }();
   return files;
