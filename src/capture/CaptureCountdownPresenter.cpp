@@ -54,13 +54,12 @@ void CaptureCountdownPresenter::runIfNeeded(int seconds, std::optional<quint32> 
   qApp->installEventFilter(this);
   // Escape pressed in another application ends the countdown too.
   if (!m_globalEscape) {
-    auto *monitor = new InputMonitor(this);
-    connect(monitor, &InputMonitor::keyPressed, this, [this](quint32 keysym) {
+    m_globalEscape = new InputMonitor(this);
+    connect(m_globalEscape, &InputMonitor::keyPressed, this, [this](quint32 keysym) {
       if (keysym == InputMonitor::kEscapeKeysym) cancel();
     });
-    m_globalEscape = monitor;
   }
-  static_cast<InputMonitor *>(m_globalEscape)->start();
+  m_globalEscape->start();
   delete m_model;
   m_model = new CaptureCountdownModel(seconds, this);
   present(displayID);
@@ -92,7 +91,7 @@ void CaptureCountdownPresenter::cancel() {
   setRunning(false);
   closePanel();
   qApp->removeEventFilter(this);
-  if (m_globalEscape) static_cast<InputMonitor *>(m_globalEscape)->stop();
+  if (m_globalEscape) m_globalEscape->stop();
   delete m_model;
   m_model = nullptr;
   if (Completion done = std::exchange(m_done, {})) done(false);

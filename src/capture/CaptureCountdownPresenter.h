@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QUuid>
 
 #include <functional>
 #include <optional>
 
+class InputMonitor;
 class QTimer;
 class QWidget;
 
@@ -79,5 +79,5 @@ private:
   CaptureCountdownModel *m_model = nullptr;
   QTimer *m_timer = nullptr;
   QWidget *m_panel = nullptr;
-  QObject *m_globalEscape = nullptr;
+  InputMonitor *m_globalEscape = nullptr;
 };
