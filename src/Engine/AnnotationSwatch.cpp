@@ -34,11 +34,9 @@ QColor AnnotationSwatch::numberedCircleOutlineColor() const {
 }
 
 AnnotationSwatch AnnotationSwatch::custom(const QColor &picked) {
-  QColor converted = picked;
-  if (picked.spec() != QColor::Rgb && picked.spec() != QColor::ExtendedRgb && picked.isValid())
-    converted = picked.toRgb();
+  // Reading the components converts any other colour model to RGB.
   float r = 0, g = 0, b = 0, a = 0;
-  converted.getRgbF(&r, &g, &b, &a);
+  picked.getRgbF(&r, &g, &b, &a);
   const auto code = [](double component) { return QString::number(static_cast<long long>(component * 255)); };
   AnnotationSwatch swatch;
   swatch.red = r;
