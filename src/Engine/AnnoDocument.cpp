@@ -2,7 +2,7 @@
 
 #include "Engine/AnnoShapeGeometry.h"
 #include "Engine/CurvedArrow.h"
-#include "Engine/JsonReader.h"
+#include "platform/JsonReader.h"
 #include "Engine/StraightArrow.h"
 
 #include <QJsonArray>

@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
-namespace Engine {
-
 struct JsonDecodeError;
+
+namespace Engine {
 
 // The page transform of a shape: rotation about its origin, then translation to (x, y).
 [[nodiscard]] Mat pageTransform(const AnnoShape &shape);

@@ -1,6 +1,6 @@
 #include "AnnoShape.h"
 
-#include "Engine/JsonReader.h"
+#include "platform/JsonReader.h"
 #include "platform/JsonCoding.h"
 
 #include <QHashFunctions>
@@ -15,7 +15,7 @@ QString key(const char *name) { return QString::fromLatin1(name); }
 
 template <typename E>
 QJsonValue raw(E value) {
-  return toString(value);
+  return enumName(value);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <optional>
 #include <variant>
 
-namespace Engine {
-
 struct JsonDecodeError;
+
+namespace Engine {
 
 // The identity of a shape. Shapes made by the engine get the upper-case text
 // of a fresh random UUID.

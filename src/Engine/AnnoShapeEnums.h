@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/EnumNames.h"
+#include "platform/EnumNames.h"
 
 namespace Engine {
 
@@ -16,38 +16,38 @@ enum class ArrowTerminal { start, end };
 // Pro is Inter, compact Roboto Condensed, rounded Comfortaa (TextMeasure).
 enum class AnnoFontFamily { pro, compact, rounded };
 
+}  // namespace Engine
+
 template <>
-struct EnumNames<DashStyle> {
+struct EnumNames<Engine::DashStyle> {
   static constexpr std::array<const char *, 4> names{"draw", "solid", "dashed", "dotted"};
 };
 template <>
-struct EnumNames<AnnoFillStyle> {
+struct EnumNames<Engine::AnnoFillStyle> {
   static constexpr std::array<const char *, 2> names{"none", "solid"};
 };
 template <>
-struct EnumNames<GeoKind> {
+struct EnumNames<Engine::GeoKind> {
   static constexpr std::array<const char *, 2> names{"rectangle", "ellipse"};
 };
 template <>
-struct EnumNames<Arrowhead> {
+struct EnumNames<Engine::Arrowhead> {
   static constexpr std::array<const char *, 8> names{"none", "arrow",   "triangle", "square",
                                                      "dot",  "diamond", "inverted", "bar"};
 };
 template <>
-struct EnumNames<TextAlign> {
+struct EnumNames<Engine::TextAlign> {
   static constexpr std::array<const char *, 3> names{"start", "middle", "end"};
 };
 template <>
-struct EnumNames<RedactionKind> {
+struct EnumNames<Engine::RedactionKind> {
   static constexpr std::array<const char *, 2> names{"blur", "pixelate"};
 };
 template <>
-struct EnumNames<ArrowTerminal> {
+struct EnumNames<Engine::ArrowTerminal> {
   static constexpr std::array<const char *, 2> names{"start", "end"};
 };
 template <>
-struct EnumNames<AnnoFontFamily> {
+struct EnumNames<Engine::AnnoFontFamily> {
   static constexpr std::array<const char *, 3> names{"pro", "compact", "rounded"};
 };
-
-}  // namespace Engine

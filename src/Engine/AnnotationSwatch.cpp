@@ -1,6 +1,6 @@
 #include "AnnotationSwatch.h"
 
-#include "Engine/JsonReader.h"
+#include "platform/JsonReader.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>

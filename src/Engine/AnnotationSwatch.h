@@ -7,9 +7,9 @@
 
 #include <optional>
 
-namespace Engine {
-
 struct JsonDecodeError;
+
+namespace Engine {
 
 // A named colour of the annotation editor: which palette colour it is (or a
 // custom one) and its sRGB components, 0 to 1. The built-in colours are in

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/EnumNames.h"
+#include "platform/EnumNames.h"
 
 #include <QString>
 
@@ -23,16 +23,16 @@ enum class AnnotationTool {
   blur,
 };
 
-template <>
-struct EnumNames<AnnotationTool> {
-  static constexpr std::array<const char *, 12> names{"select",   "rectangle", "filledRectangle", "ellipse",
-                                                      "line",     "arrow",     "freehand",        "numberedCircle",
-                                                      "text",     "highlight", "pixelate",        "blur"};
-};
-
 // The tool's localisable name ("Solid rectangle", "Circle", ...).
 [[nodiscard]] QString toolTitle(AnnotationTool tool);
 // The name of the symbol drawn on the tool's button in the tool dock.
 [[nodiscard]] QString toolSystemImage(AnnotationTool tool);
 
 }  // namespace Engine
+
+template <>
+struct EnumNames<Engine::AnnotationTool> {
+  static constexpr std::array<const char *, 12> names{"select",   "rectangle", "filledRectangle", "ellipse",
+                                                      "line",     "arrow",     "freehand",        "numberedCircle",
+                                                      "text",     "highlight", "pixelate",        "blur"};
+};

@@ -1,6 +1,6 @@
 #include "Vec.h"
 
-#include "Engine/JsonReader.h"
+#include "platform/JsonReader.h"
 
 namespace Engine {
 

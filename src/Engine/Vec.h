@@ -6,9 +6,9 @@
 #include <cmath>
 #include <optional>
 
-namespace Engine {
-
 struct JsonDecodeError;
+
+namespace Engine {
 
 // The engine's point and vector. Only x and y take part in geometry; z carries
 // the pen pressure of freehand input and is 1 for every point made from x and

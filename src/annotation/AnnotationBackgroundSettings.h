@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/AnnotationSwatch.h"
-#include "Engine/EnumNames.h"
+#include "platform/EnumNames.h"
 
 #include <QList>
 #include <QPointF>
@@ -82,24 +82,24 @@ enum class AnnotationProgressiveBlurEdgeMode { clipped, bleed };
 enum class AnnotationProgressiveBlurMode { radial, directional };
 
 template <>
-struct Engine::EnumNames<AnnotationBackgroundAspectRatio> {
+struct EnumNames<AnnotationBackgroundAspectRatio> {
   static constexpr std::array<const char *, 5> names{"auto", "square", "fourThree", "threeTwo", "sixteenNine"};
 };
 template <>
-struct Engine::EnumNames<AnnotationBackgroundAlignment> {
+struct EnumNames<AnnotationBackgroundAlignment> {
   static constexpr std::array<const char *, 9> names{
       "topLeading", "top", "topTrailing", "leading", "center", "trailing", "bottomLeading", "bottom", "bottomTrailing"};
 };
 template <>
-struct Engine::EnumNames<AnnotationShadowStyle> {
+struct EnumNames<AnnotationShadowStyle> {
   static constexpr std::array<const char *, 4> names{"soft", "long", "glow", "crisp"};
 };
 template <>
-struct Engine::EnumNames<AnnotationProgressiveBlurEdgeMode> {
+struct EnumNames<AnnotationProgressiveBlurEdgeMode> {
   static constexpr std::array<const char *, 2> names{"clipped", "bleed"};
 };
 template <>
-struct Engine::EnumNames<AnnotationProgressiveBlurMode> {
+struct EnumNames<AnnotationProgressiveBlurMode> {
   static constexpr std::array<const char *, 2> names{"radial", "directional"};
 };
 

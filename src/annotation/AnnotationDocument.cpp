@@ -1,7 +1,7 @@
 #include "AnnotationDocument.h"
 
-#include "Engine/JsonReader.h"
-#include "annotation/StoredJson.h"
+#include "platform/JsonReader.h"
+#include "platform/JsonReader.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/JsonCoding.h"
 
@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-using Engine::JsonDecodeError;
-using Engine::JsonReader;
 
 namespace {
 
@@ -48,7 +46,7 @@ template <typename T>
 std::optional<QList<T>> readArray(JsonReader &reader, const QJsonObject &object, const char *name,
                                   JsonDecodeError *error) {
   QList<T> result;
-  if (StoredJson::isAbsent(object, key(name))) return result;
+  if (JsonReader::isAbsent(object, key(name))) return result;
   const auto array = reader.array(object, key(name), {});
   if (!array) return std::nullopt;
   result.reserve(array->size());
@@ -164,12 +162,12 @@ std::optional<AnnotationDocument> AnnotationDocument::fromJson(const QJsonValue 
   if (!object) return std::nullopt;
   AnnotationDocument document;
   document.version = 1;
-  if (!StoredJson::isAbsent(*object, key("version"))) {
+  if (!JsonReader::isAbsent(*object, key("version"))) {
     const auto version = reader.integer(*object, key("version"), {});
     if (!version) return std::nullopt;
     document.version = *version;
   }
-  if (!StoredJson::isAbsent(*object, key("baseImageFileName"))) {
+  if (!JsonReader::isAbsent(*object, key("baseImageFileName"))) {
     const auto name = reader.string(*object, key("baseImageFileName"), {});
     if (!name) return std::nullopt;
     document.baseImageFileName = *name;

@@ -11,9 +11,7 @@
 #include <optional>
 
 class QUrl;
-namespace Engine {
 struct JsonDecodeError;
-}
 
 // The sidecar document of an annotated capture: what is needed to open it
 // again for editing (shapes, arrow bindings, background look). It lies beside
@@ -42,7 +40,7 @@ struct AnnotationDocument {
   // from version 2 on, any version, they are (absent or null: empty). Any
   // error, also in one shape or binding, fails the whole document.
   [[nodiscard]] static std::optional<AnnotationDocument> fromJson(const QJsonValue &value,
-                                                                  Engine::JsonDecodeError *error = nullptr);
+                                                                  JsonDecodeError *error = nullptr);
 
   // What the editor accepts from a sidecar file's bytes: a decodable document
   // within the limits below, with its numbers brought into their ranges (the

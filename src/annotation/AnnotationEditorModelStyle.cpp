@@ -127,13 +127,13 @@ bool AnnotationEditorModel::setRedactionDensity(double density) {
 
 void AnnotationEditorModel::saveAnnotationPreset() {
   AnnotationStylePreset preset;
-  preset.selectedToolRawValue = Engine::toString(m_selectedTool);
+  preset.selectedToolRawValue = enumName(m_selectedTool);
   preset.swatchID = m_selectedSwatch.id;
   if (!Engine::Swatches::allCases().contains(m_selectedSwatch))
     preset.customSwatch = Engine::CodableSwatch::from(m_selectedSwatch);
   preset.strokeWidth = m_strokeWidth;
   preset.redactionDensity = m_redactionDensity;
-  preset.textFontName = Engine::toString(m_textFontFamily);
+  preset.textFontName = enumName(m_textFontFamily);
   preset.textFontSize = m_textFontSize;
   preset.textIsBold = m_textIsBold;
   preset.textIsItalic = m_textIsItalic;
@@ -145,19 +145,19 @@ void AnnotationEditorModel::saveAnnotationPreset() {
 AnnotationTool AnnotationEditorModel::startingTool(AnnotationTool lastUsed) const {
   const QString value = defaults().string(QStringLiteral("annotationStartingTool")).value_or(QStringLiteral("select"));
   if (value == QLatin1String("lastUsed")) return lastUsed;
-  return Engine::enumFromString<AnnotationTool>(value).value_or(AnnotationTool::select);
+  return enumFromName<AnnotationTool>(value).value_or(AnnotationTool::select);
 }
 
 void AnnotationEditorModel::applyAnnotationPreset() {
   const AnnotationStylePreset preset = AnnotationPresetStore::load(defaults());
   const AnnotationTool lastUsed =
-      Engine::enumFromString<AnnotationTool>(preset.selectedToolRawValue).value_or(AnnotationTool::rectangle);
+      enumFromName<AnnotationTool>(preset.selectedToolRawValue).value_or(AnnotationTool::rectangle);
   setSelectedTool(startingTool(lastUsed));
   assign(m_selectedSwatch, preset.swatch(), Property::selectedSwatch);
   assign(m_strokeWidth, preset.strokeWidth, Property::strokeWidth);
   assign(m_redactionDensity, preset.redactionDensity, Property::redactionDensity);
   assign(m_textFontFamily,
-         Engine::enumFromString<Engine::AnnoFontFamily>(preset.textFontName).value_or(Engine::AnnoFontFamily::pro),
+         enumFromName<Engine::AnnoFontFamily>(preset.textFontName).value_or(Engine::AnnoFontFamily::pro),
          Property::textFontFamily);
   assign(m_textFontSize, preset.textFontSize, Property::textFontSize);
   assign(m_textIsBold, preset.textIsBold, Property::textIsBold);

@@ -1,7 +1,7 @@
 #include "AnnotationStylePreset.h"
 
-#include "Engine/JsonReader.h"
-#include "annotation/StoredJson.h"
+#include "platform/JsonReader.h"
+#include "platform/JsonReader.h"
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
 
@@ -31,7 +31,9 @@ std::optional<QByteArray> AnnotationStylePreset::encoded() const {
                      {key("textIsUnderline"), textIsUnderline},
                      {key("textAlignmentRawValue"), textAlignmentRawValue}};
   if (customSwatch) object.insert(key("customSwatch"), customSwatch->toJson());
-  return JsonCoding::encode(object);
+  const auto bytes = JsonCoding::encode(object);
+  if (!bytes) return std::nullopt;
+  return *bytes;
 }
 
 std::optional<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteArray &bytes) {
@@ -39,7 +41,7 @@ std::optional<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteA
   const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError || !json.isObject()) return std::nullopt;
   const QJsonObject object = json.object();
-  Engine::JsonReader reader(nullptr);
+  JsonReader reader(nullptr);
   AnnotationStylePreset preset;
   const auto tool = reader.string(object, key("selectedToolRawValue"), {});
   const auto swatchID = reader.string(object, key("swatchID"), {});
@@ -49,12 +51,12 @@ std::optional<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteA
   const auto underline = reader.boolean(object, key("textIsUnderline"), {});
   const auto alignment = reader.integer(object, key("textAlignmentRawValue"), {});
   if (!tool || !swatchID || !fontName || !bold || !italic || !underline || !alignment) return std::nullopt;
-  if (!StoredJson::readNumbers(reader, object, {},
+  if (!reader.readNumbers(object, {},
                                {{"strokeWidth", &preset.strokeWidth},
                                 {"redactionDensity", &preset.redactionDensity},
                                 {"textFontSize", &preset.textFontSize}}))
     return std::nullopt;
-  if (!StoredJson::readOptional(object, key("customSwatch"), preset.customSwatch,
+  if (!JsonReader::readOptional(object, key("customSwatch"), preset.customSwatch,
                                 [&] { return Engine::CodableSwatch::fromJson(object.value(key("customSwatch"))); }))
     return std::nullopt;
   preset.selectedToolRawValue = *tool;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/EnumNames.h"
+#include "platform/EnumNames.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -20,7 +20,7 @@ enum class CropHandle { topLeft, top, topRight, left, right, bottomLeft, bottom,
 enum class CropAspectRatio { freeform, original, square, sixteenNine, nineSixteen, fourThree, threeTwo };
 
 template <>
-struct Engine::EnumNames<CropAspectRatio> {
+struct EnumNames<CropAspectRatio> {
   static constexpr std::array<const char *, 7> names{"freeform",    "original",  "square",  "sixteenNine",
                                                      "nineSixteen", "fourThree", "threeTwo"};
 };

@@ -1,14 +1,12 @@
 #include "StoredBackground.h"
 
 #include "annotation/AnnotationBackgroundSettings.h"
-#include "annotation/StoredJson.h"
+#include "platform/JsonReader.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
 
-using Engine::JsonDecodeError;
-using Engine::JsonReader;
 
 namespace {
 
@@ -63,8 +61,7 @@ std::optional<StoredColor> StoredColor::fromJson(const QJsonValue &value, JsonDe
   if (!title) return std::nullopt;
   color.id = *id;
   color.title = *title;
-  if (!StoredJson::readNumbers(
-          reader, *object, path,
+  if (!reader.readNumbers(*object, path,
           {{"red", &color.red}, {"green", &color.green}, {"blue", &color.blue}, {"alpha", &color.alpha}}))
     return std::nullopt;
   return color;
@@ -109,7 +106,7 @@ std::optional<StoredGradient> StoredGradient::fromJson(const QJsonValue &value, 
     if (!color) return std::nullopt;
     gradient.colors.append(*color);
   }
-  if (!StoredJson::readNumbers(reader, *object, path,
+  if (!reader.readNumbers(*object, path,
                                {{"startX", &gradient.startX},
                                 {"startY", &gradient.startY},
                                 {"endX", &gradient.endX},
@@ -197,9 +194,9 @@ StoredBackground StoredBackground::from(const AnnotationBackgroundSettings &sett
   stored.padding = settings.padding;
   stored.cornerRadius = settings.cornerRadius;
   stored.shadow = settings.shadow;
-  stored.shadowStyle = Engine::toString(settings.shadowStyle);
-  stored.aspectRatio = Engine::toString(settings.aspectRatio);
-  stored.alignment = Engine::toString(settings.alignment);
+  stored.shadowStyle = enumName(settings.shadowStyle);
+  stored.aspectRatio = enumName(settings.aspectRatio);
+  stored.alignment = enumName(settings.alignment);
   if (settings.customWallpaper) stored.customWallpaperPath = settings.customWallpaper->url.toLocalFile();
   stored.camera = StoredCameraSettings::from(settings.camera);
   stored.progressiveBlur = StoredProgressiveBlurSettings::from(settings.progressiveBlur);
@@ -228,11 +225,11 @@ AnnotationBackgroundSettings StoredBackground::settings() const {
   settings.shadow = shadow;
   if (shadowStyle)
     settings.shadowStyle =
-        Engine::enumFromString<AnnotationShadowStyle>(*shadowStyle).value_or(AnnotationShadowStyle::soft);
-  settings.aspectRatio = Engine::enumFromString<AnnotationBackgroundAspectRatio>(aspectRatio)
+        enumFromName<AnnotationShadowStyle>(*shadowStyle).value_or(AnnotationShadowStyle::soft);
+  settings.aspectRatio = enumFromName<AnnotationBackgroundAspectRatio>(aspectRatio)
                              .value_or(AnnotationBackgroundAspectRatio::automatic);
   settings.alignment =
-      Engine::enumFromString<AnnotationBackgroundAlignment>(alignment).value_or(AnnotationBackgroundAlignment::center);
+      enumFromName<AnnotationBackgroundAlignment>(alignment).value_or(AnnotationBackgroundAlignment::center);
   if (customWallpaperPath)
     settings.customWallpaper = AnnotationCustomWallpaper{QUrl::fromLocalFile(*customWallpaperPath)};
   if (camera) settings.camera = camera->settings();
@@ -318,7 +315,7 @@ std::optional<StoredBackground> StoredBackground::fromJson(const QJsonValue &val
   const auto style = StoredBackgroundStyle::fromJson(*styleValue, error, JsonReader::member(path, key("style")));
   if (!style) return std::nullopt;
   background.style = *style;
-  if (!StoredJson::readNumbers(reader, *object, path,
+  if (!reader.readNumbers(*object, path,
                                {{"padding", &background.padding},
                                 {"cornerRadius", &background.cornerRadius},
                                 {"shadow", &background.shadow}}))
@@ -332,22 +329,22 @@ std::optional<StoredBackground> StoredBackground::fromJson(const QJsonValue &val
 
   auto member = [&](const char *name) { return JsonReader::member(path, key(name)); };
   const bool optionalsRead =
-      StoredJson::readOptional(*object, key("shadowStyle"), background.shadowStyle,
+      JsonReader::readOptional(*object, key("shadowStyle"), background.shadowStyle,
                                [&] { return reader.string(*object, key("shadowStyle"), path); }) &&
-      StoredJson::readOptional(*object, key("customWallpaperPath"), background.customWallpaperPath,
+      JsonReader::readOptional(*object, key("customWallpaperPath"), background.customWallpaperPath,
                                [&] { return reader.string(*object, key("customWallpaperPath"), path); }) &&
-      StoredJson::readOptional(
+      JsonReader::readOptional(
           *object, key("camera"), background.camera,
           [&] { return StoredCameraSettings::fromJson(object->value(key("camera")), error, member("camera")); }) &&
-      StoredJson::readOptional(*object, key("progressiveBlur"), background.progressiveBlur,
+      JsonReader::readOptional(*object, key("progressiveBlur"), background.progressiveBlur,
                                [&] {
                                  return StoredProgressiveBlurSettings::fromJson(object->value(key("progressiveBlur")),
                                                                                 error, member("progressiveBlur"));
                                }) &&
-      StoredJson::readOptional(
+      JsonReader::readOptional(
           *object, key("border"), background.border,
           [&] { return StoredScreenshotBorder::fromJson(object->value(key("border")), error, member("border")); }) &&
-      StoredJson::readOptional(*object, key("watermark"), background.watermark, [&] {
+      JsonReader::readOptional(*object, key("watermark"), background.watermark, [&] {
         return StoredWatermark::fromJson(object->value(key("watermark")), error, member("watermark"));
       });
   if (!optionalsRead) return std::nullopt;

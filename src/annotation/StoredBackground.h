@@ -9,9 +9,7 @@
 #include <optional>
 #include <variant>
 
-namespace Engine {
 struct JsonDecodeError;
-}
 struct AnnotationBackgroundColor;
 struct AnnotationBackgroundGradient;
 struct AnnotationBackgroundSettings;
@@ -38,7 +36,7 @@ struct StoredColor {
   // "id", "title", "red", "green", "blue", "alpha", all required.
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredColor> fromJson(const QJsonValue &value,
-                                                           Engine::JsonDecodeError *error = nullptr,
+                                                           JsonDecodeError *error = nullptr,
                                                            const QString &path = {});
 };
 
@@ -58,7 +56,7 @@ struct StoredGradient {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredGradient> fromJson(const QJsonValue &value,
-                                                              Engine::JsonDecodeError *error = nullptr,
+                                                              JsonDecodeError *error = nullptr,
                                                               const QString &path = {});
 };
 
@@ -81,7 +79,7 @@ struct StoredBackgroundStyle {
   // None or several case keys fail with a type mismatch, "Invalid number of
   // keys found, expected one.".
   [[nodiscard]] static std::optional<StoredBackgroundStyle> fromJson(const QJsonValue &value,
-                                                                     Engine::JsonDecodeError *error = nullptr,
+                                                                     JsonDecodeError *error = nullptr,
                                                                      const QString &path = {});
 };
 
@@ -116,6 +114,6 @@ struct StoredBackground {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredBackground> fromJson(const QJsonValue &value,
-                                                                Engine::JsonDecodeError *error = nullptr,
+                                                                JsonDecodeError *error = nullptr,
                                                                 const QString &path = {});
 };

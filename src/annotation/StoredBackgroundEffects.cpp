@@ -1,10 +1,8 @@
 #include "StoredBackgroundEffects.h"
 
 #include "annotation/AnnotationBackgroundSettings.h"
-#include "annotation/StoredJson.h"
+#include "platform/JsonReader.h"
 
-using Engine::JsonDecodeError;
-using Engine::JsonReader;
 
 namespace {
 QString key(const char *name) { return QString::fromLatin1(name); }
@@ -61,10 +59,10 @@ std::optional<StoredCameraSettings> StoredCameraSettings::fromJson(const QJsonVa
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredCameraSettings camera;
-  if (!StoredJson::readOptional(*object, key("projectionVersion"), camera.projectionVersion,
+  if (!JsonReader::readOptional(*object, key("projectionVersion"), camera.projectionVersion,
                                 [&] { return reader.integer(*object, key("projectionVersion"), path); }))
     return std::nullopt;
-  if (!StoredJson::readNumbers(reader, *object, path,
+  if (!reader.readNumbers(*object, path,
                                {{"panX", &camera.panX},
                                 {"panY", &camera.panY},
                                 {"tiltXDegrees", &camera.tiltXDegrees},
@@ -83,8 +81,8 @@ std::optional<StoredCameraSettings> StoredCameraSettings::fromJson(const QJsonVa
 StoredProgressiveBlurSettings StoredProgressiveBlurSettings::from(const AnnotationProgressiveBlurSettings &b) {
   StoredProgressiveBlurSettings stored;
   stored.isEnabled = b.isEnabled;
-  stored.edgeMode = Engine::toString(b.edgeMode);
-  stored.mode = Engine::toString(b.mode);
+  stored.edgeMode = enumName(b.edgeMode);
+  stored.mode = enumName(b.mode);
   stored.strength = b.strength;
   stored.falloff = b.falloff;
   stored.focusSize = b.focusSize;
@@ -99,7 +97,7 @@ AnnotationProgressiveBlurSettings StoredProgressiveBlurSettings::settings() cons
   AnnotationProgressiveBlurSettings blur;
   blur.isEnabled = isEnabled;
   const auto storedEdge =
-      edgeMode ? Engine::enumFromString<AnnotationProgressiveBlurEdgeMode>(*edgeMode) : std::nullopt;
+      edgeMode ? enumFromName<AnnotationProgressiveBlurEdgeMode>(*edgeMode) : std::nullopt;
   blur.edgeMode = storedEdge.value_or(isEnabled ? AnnotationProgressiveBlurEdgeMode::clipped
                                                 : AnnotationProgressiveBlurEdgeMode::bleed);
   blur.mode = mode == QLatin1String("directional") ? AnnotationProgressiveBlurMode::directional
@@ -136,23 +134,23 @@ std::optional<StoredProgressiveBlurSettings> StoredProgressiveBlurSettings::from
   const auto isEnabled = reader.boolean(*object, key("isEnabled"), path);
   if (!isEnabled) return std::nullopt;
   blur.isEnabled = *isEnabled;
-  if (!StoredJson::readOptional(*object, key("edgeMode"), blur.edgeMode,
+  if (!JsonReader::readOptional(*object, key("edgeMode"), blur.edgeMode,
                                 [&] { return reader.string(*object, key("edgeMode"), path); }))
     return std::nullopt;
   const auto mode = reader.string(*object, key("mode"), path);
   if (!mode) return std::nullopt;
   blur.mode = *mode;
-  if (!StoredJson::readNumbers(reader, *object, path,
+  if (!reader.readNumbers(*object, path,
                                {{"strength", &blur.strength},
                                 {"falloff", &blur.falloff},
                                 {"focusX", &blur.focusX},
                                 {"focusY", &blur.focusY},
                                 {"directionDegrees", &blur.directionDegrees}}))
     return std::nullopt;
-  if (!StoredJson::readOptional(*object, key("focusSize"), blur.focusSize,
+  if (!JsonReader::readOptional(*object, key("focusSize"), blur.focusSize,
                                 [&] { return reader.number(*object, key("focusSize"), path); }))
     return std::nullopt;
-  if (!StoredJson::readOptional(*object, key("isBokehEnabled"), blur.isBokehEnabled,
+  if (!JsonReader::readOptional(*object, key("isBokehEnabled"), blur.isBokehEnabled,
                                 [&] { return reader.boolean(*object, key("isBokehEnabled"), path); }))
     return std::nullopt;
   return blur;
@@ -205,8 +203,7 @@ std::optional<StoredWatermarkColor> StoredWatermarkColor::fromJson(const QJsonVa
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredWatermarkColor color;
-  if (!StoredJson::readNumbers(
-          reader, *object, path,
+  if (!reader.readNumbers(*object, path,
           {{"red", &color.red}, {"green", &color.green}, {"blue", &color.blue}, {"alpha", &color.alpha}}))
     return std::nullopt;
   return color;
@@ -249,7 +246,7 @@ std::optional<StoredWatermark> StoredWatermark::fromJson(const QJsonValue &value
   const auto text = reader.string(*object, key("text"), path);
   if (!text) return std::nullopt;
   watermark.text = *text;
-  if (!StoredJson::readNumbers(reader, *object, path,
+  if (!reader.readNumbers(*object, path,
                                {{"density", &watermark.density},
                                 {"fontSize", &watermark.fontSize},
                                 {"rotationDegrees", &watermark.rotationDegrees},

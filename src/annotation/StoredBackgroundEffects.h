@@ -7,9 +7,7 @@
 
 #include <optional>
 
-namespace Engine {
 struct JsonDecodeError;
-}
 struct AnnotationCameraSettings;
 struct AnnotationProgressiveBlurSettings;
 struct AnnotationScreenshotBorderSettings;
@@ -42,7 +40,7 @@ struct StoredCameraSettings {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredCameraSettings> fromJson(const QJsonValue &value,
-                                                                    Engine::JsonDecodeError *error = nullptr,
+                                                                    JsonDecodeError *error = nullptr,
                                                                     const QString &path = {});
 };
 
@@ -68,7 +66,7 @@ struct StoredProgressiveBlurSettings {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredProgressiveBlurSettings> fromJson(const QJsonValue &value,
-                                                                             Engine::JsonDecodeError *error = nullptr,
+                                                                             JsonDecodeError *error = nullptr,
                                                                              const QString &path = {});
 };
 
@@ -85,7 +83,7 @@ struct StoredScreenshotBorder {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredScreenshotBorder> fromJson(const QJsonValue &value,
-                                                                      Engine::JsonDecodeError *error = nullptr,
+                                                                      JsonDecodeError *error = nullptr,
                                                                       const QString &path = {});
 };
 
@@ -99,7 +97,7 @@ struct StoredWatermarkColor {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredWatermarkColor> fromJson(const QJsonValue &value,
-                                                                    Engine::JsonDecodeError *error = nullptr,
+                                                                    JsonDecodeError *error = nullptr,
                                                                     const QString &path = {});
 };
 
@@ -119,6 +117,6 @@ struct StoredWatermark {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredWatermark> fromJson(const QJsonValue &value,
-                                                               Engine::JsonDecodeError *error = nullptr,
+                                                               JsonDecodeError *error = nullptr,
                                                                const QString &path = {});
 };

@@ -45,11 +45,10 @@ ScreenshotFileStatus commitFiles(const QUrl &displayURL, const QUrl &baseURL, co
 
   QJsonObject sidecar = document;
   sidecar.insert(QStringLiteral("baseImageFileName"), baseImage.fileName());
-  QString error;
-  const auto bytes = JsonCoding::encode(sidecar, &error);
+  const auto bytes = JsonCoding::encode(sidecar);
   if (!bytes) {
     ScreenshotFileError failure = ScreenshotFileError::writeUnknown(ScreenshotHistoryStore::sidecarURL(displayURL).toLocalFile());
-    failure.underlyingDescription = error;
+    failure.underlyingDescription = bytes.errorMessage();
     return failure;
   }
   const auto temporary = writeTemporarySidecar(*bytes);

@@ -51,20 +51,18 @@ QList<ScreenshotHistoryItem> loadable(QList<ScreenshotHistoryItem> items, const 
   return items;
 }
 
-bool write(const QString &path, const QList<ScreenshotHistoryItem> &items, QString *error) {
+Result<void> write(const QString &path, const QList<ScreenshotHistoryItem> &items) {
   QJsonArray array;
   for (const ScreenshotHistoryItem &item : items) array.append(item.toJson());
-  return JsonCoding::writeDocumentAtomically(path, array, error);
+  return JsonCoding::writeDocumentAtomically(path, array);
 }
 
-bool keepAside(const QString &recoveryPath, const QJsonArray &records, QString *error) {
+Result<void> keepAside(const QString &recoveryPath, const QJsonArray &records) {
   bool exists = false;
   auto kept = readArray(recoveryPath, &exists);
   if (!kept) {
-    if (exists && JsonCoding::moveAside(recoveryPath).isEmpty()) {
-      if (error) *error = QStringLiteral("The recovery file %1 cannot be read or moved aside").arg(recoveryPath);
-      return false;
-    }
+    if (exists && JsonCoding::moveAside(recoveryPath).isEmpty())
+      return Result<void>::failure(QStringLiteral("The recovery file %1 cannot be read or moved aside").arg(recoveryPath));
     kept = QJsonArray();
   }
   bool changed = false;
@@ -73,7 +71,8 @@ bool keepAside(const QString &recoveryPath, const QJsonArray &records, QString *
     kept->append(record);
     changed = true;
   }
-  return !changed || JsonCoding::writeDocumentAtomically(recoveryPath, *kept, error);
+  if (!changed) return Result<void>::success();
+  return JsonCoding::writeDocumentAtomically(recoveryPath, *kept);
 }
 
 }  // namespace ScreenshotHistoryFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/ScreenshotHistoryItem.h"
+#include "platform/Result.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -28,11 +29,11 @@ struct Contents {
 // same creation date keep their order.
 [[nodiscard]] QList<ScreenshotHistoryItem> loadable(QList<ScreenshotHistoryItem> items, const QString &historyDirectory);
 
-// Writes the list atomically; false with `error` set when it cannot.
-bool write(const QString &path, const QList<ScreenshotHistoryItem> &items, QString *error);
+// Writes the list atomically.
+[[nodiscard]] Result<void> write(const QString &path, const QList<ScreenshotHistoryItem> &items);
 
 // Adds records to the recovery file (a JSON array), skipping ones it already
 // holds. A recovery file that cannot be read is moved aside first.
-bool keepAside(const QString &recoveryPath, const QJsonArray &records, QString *error);
+[[nodiscard]] Result<void> keepAside(const QString &recoveryPath, const QJsonArray &records);
 
 }  // namespace ScreenshotHistoryFile

@@ -152,13 +152,14 @@ void ScreenshotHistoryStore::save() {
     m_fileNeedsSettingAside = false;
   }
   if (!m_undecodableRecords.isEmpty()) {
-    if (!ScreenshotHistoryFile::keepAside(recoveryFilePath(), m_undecodableRecords, &error)) {
-      logPlain(QStringLiteral("Failed to save screenshot history: ") + error);
+    if (const auto kept = ScreenshotHistoryFile::keepAside(recoveryFilePath(), m_undecodableRecords); !kept) {
+      logPlain(QStringLiteral("Failed to save screenshot history: ") + kept.errorMessage());
       return;
     }
     m_undecodableRecords = QJsonArray();
   }
-  if (!ScreenshotHistoryFile::write(path, m_items, &error)) logPlain(QStringLiteral("Failed to save screenshot history: ") + error);
+  if (const auto written = ScreenshotHistoryFile::write(path, m_items); !written)
+    logPlain(QStringLiteral("Failed to save screenshot history: ") + written.errorMessage());
 }
 
 void ScreenshotHistoryStore::load() {

@@ -1,11 +1,12 @@
 #include "JsonCoding.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -97,32 +98,19 @@ bool containsNonFinite(const QJsonValue &value) {
   }
 }
 
-std::optional<QByteArray> encode(const QJsonValue &document, QString *error, bool indented) {
-  if (containsNonFinite(document)) {
-    if (error) *error = QStringLiteral("The document holds a number that is not finite");
-    return std::nullopt;
-  }
+Result<QByteArray> encode(const QJsonValue &document, bool indented) {
+  if (containsNonFinite(document))
+    return Result<QByteArray>::failure(QStringLiteral("The document holds a number that is not finite"));
   const auto format = indented ? QJsonDocument::Indented : QJsonDocument::Compact;
   if (document.isArray()) return QJsonDocument(document.toArray()).toJson(format);
   if (document.isObject()) return QJsonDocument(document.toObject()).toJson(format);
-  if (error) *error = QStringLiteral("Only arrays and objects can be stored as documents");
-  return std::nullopt;
+  return Result<QByteArray>::failure(QStringLiteral("Only arrays and objects can be stored as documents"));
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  if (error) error->clear();
-  return true;
-}
-
-bool writeDocumentAtomically(const QString &path, const QJsonValue &document, QString *error, bool indented) {
-  const auto bytes = encode(document, error, indented);
-  return bytes && writeFileAtomically(path, *bytes, error);
+Result<void> writeDocumentAtomically(const QString &path, const QJsonValue &document, bool indented) {
+  const auto bytes = encode(document, indented);
+  if (!bytes) return bytes.error();
+  return AtomicFile::write(path, *bytes);
 }
 
 QString moveAside(const QString &path) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include "platform/Result.h"
+
 #include <optional>
 
 // The stored-format conventions shared by every document the application writes:
@@ -42,17 +44,11 @@ inline constexpr qint64 kReferenceDateOffset = 978307200;
 [[nodiscard]] bool containsNonFinite(const QJsonValue &value);
 
 // Serialises a document, refusing non-finite numbers (which Qt would write as null).
-[[nodiscard]] std::optional<QByteArray> encode(const QJsonValue &document, QString *error = nullptr,
-                                               bool indented = false);
+[[nodiscard]] Result<QByteArray> encode(const QJsonValue &document, bool indented = false);
 
-// Replaces the file at `path` with `bytes`: written beside it and renamed into
-// place, so the old file stays whole until the new one is complete. Creates the
-// parent folder. Returns false with `error` set on failure.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-
-// Encodes and writes in one step.
-bool writeDocumentAtomically(const QString &path, const QJsonValue &document, QString *error = nullptr,
-                             bool indented = false);
+// Encodes and replaces the file at `path` through AtomicFile.
+[[nodiscard]] Result<void> writeDocumentAtomically(const QString &path, const QJsonValue &document,
+                                                   bool indented = false);
 
 // Moves an unreadable document out of the way as "<path>.recovery" (or
 // "<path>.recovery-2", ... when that exists) and returns the new path;

@@ -1,5 +1,7 @@
 #include "UserDefaults.h"
 
+#include "platform/AtomicFile.h"
+
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"
@@ -96,8 +98,10 @@ void UserDefaults::save() {
     bytes = QJsonDocument(m_values).toJson(QJsonDocument::Indented);
   }
   QString error;
-  if (!JsonCoding::writeFileAtomically(m_filePath, bytes, &error))
+  if (const auto written = AtomicFile::write(m_filePath, bytes); !written) {
+    error = written.errorMessage();
     logLine(QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+  }
   QWriteLocker locker(&m_lock);
   m_lastWriteError = error;
 }

@@ -4,7 +4,7 @@
 #include "Engine/AnnoShapeGeometry.h"
 #include "Engine/Circle2d.h"
 #include "Engine/Ellipse2d.h"
-#include "Engine/JsonDecodeError.h"
+#include "platform/JsonDecodeError.h"
 #include "Engine/Polygon2d.h"
 #include "Engine/Rectangle2d.h"
 

@@ -2,7 +2,7 @@
 
 #include "Engine/AnnoDocument.h"
 #include "Engine/AnnoShape.h"
-#include "Engine/JsonDecodeError.h"
+#include "platform/JsonDecodeError.h"
 #include "platform/JsonCoding.h"
 
 #include <QJsonArray>
@@ -80,7 +80,7 @@ TEST(AnnoShape, ADocumentOfEveryKindSurvivesItsSnapshotForm) {
       {AnnoShapeID{QStringLiteral("S5")}, AnnoShapeID{QStringLiteral("S1")}, ArrowTerminal::start, Vec{0.1, 0.2}, true, false},
       {AnnoShapeID{QStringLiteral("S5")}, AnnoShapeID{QStringLiteral("S9")}, ArrowTerminal::end, Vec{0.5, 0.5}, false, true}};
   const AnnoDocument::Snapshot snapshot{shapes, bindings};
-  const auto bytes = JsonCoding::encode(snapshot.toJson(), nullptr, true);
+  const auto bytes = JsonCoding::encode(snapshot.toJson(), true);
   ASSERT_TRUE(bytes);
   const auto back = AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(*bytes).object());
   ASSERT_TRUE(back);
@@ -229,8 +229,8 @@ TEST(AnnoShape, EqualityAndHashingCoverEveryField) {
   negativeZero.fontSize = -0.0;
   EXPECT_EQ(zero, negativeZero);
   EXPECT_EQ(qHash(zero), qHash(negativeZero));
-  EXPECT_FALSE(enumFromString<DashStyle>(u"Solid"));
-  EXPECT_EQ(enumFromString<DashStyle>(u"solid"), DashStyle::solid);
+  EXPECT_FALSE(enumFromName<DashStyle>(u"Solid"));
+  EXPECT_EQ(enumFromName<DashStyle>(u"solid"), DashStyle::solid);
   const AnnoShapeID made = AnnoShapeID::make();
   EXPECT_EQ(made.raw, made.raw.toUpper());
   EXPECT_EQ(made.raw.size(), 36);

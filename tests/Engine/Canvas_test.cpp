@@ -137,7 +137,7 @@ std::pair<QList<AnnoShape>, QList<ArrowBinding>> gallery() {
   QList<AnnoShape> shapes;
   const std::array<DashStyle, 4> dashes{DashStyle::draw, DashStyle::solid, DashStyle::dashed, DashStyle::dotted};
   for (std::size_t i = 0; i < dashes.size(); ++i) {
-    const QByteArray id = "rect_" + toString(dashes[i]).toLatin1();
+    const QByteArray id = "rect_" + enumName(dashes[i]).toLatin1();
     shapes << shapeAt(id.constData(), 80 + 320 * double(i), 80,
                       geo(GeoKind::rectangle, 260, 170, dashes[i], AnnoFillStyle::none, Swatches::red()));
   }
@@ -146,13 +146,13 @@ std::pair<QList<AnnoShape>, QList<ArrowBinding>> gallery() {
   shapes << shapeAt("ellipse", 2020, 80, geo(GeoKind::ellipse, 300, 170, DashStyle::dashed, AnnoFillStyle::none, Swatches::purple()));
   shapes << shapeAt("solidEllipse", 2380, 80, geo(GeoKind::ellipse, 300, 170, DashStyle::solid, AnnoFillStyle::solid, Swatches::orange()));
 
-  const auto heads = allCases<Arrowhead>();
+  const auto heads = enumCases<Arrowhead>();
   for (std::size_t i = 0; i < heads.size(); ++i) {
-    const QByteArray id = "head_" + toString(heads[i]).toLatin1();
+    const QByteArray id = "head_" + enumName(heads[i]).toLatin1();
     shapes << shapeAt(id.constData(), 80 + 340 * double(i), 360, arrowProps({260, 80}, Arrowhead::none, heads[i]));
   }
   for (std::size_t i = 0; i < dashes.size(); ++i) {
-    const QByteArray id = "arrow_" + toString(dashes[i]).toLatin1();
+    const QByteArray id = "arrow_" + enumName(dashes[i]).toLatin1();
     shapes << shapeAt(id.constData(), 80 + 340 * double(i), 560,
                       arrowProps({280, 0}, Arrowhead::dot, Arrowhead::triangle, 0, dashes[i], Swatches::blue()));
   }

@@ -69,15 +69,15 @@ TEST(Arrowheads, HeadLengthStaysBetweenOneAndThreeStrokeWidths) {
 
 TEST(Arrowheads, OpenAndFilledKinds) {
   EXPECT_FALSE(Arrowheads::path(straightInfo({0, 0}, {100, 0}, Arrowhead::none), ArrowTerminal::end, 4));
-  for (const Arrowhead kind : allCases<Arrowhead>()) {
+  for (const Arrowhead kind : enumCases<Arrowhead>()) {
     if (kind == Arrowhead::none) continue;
     const auto head = Arrowheads::path(straightInfo({0, 0}, {100, 0}, kind), ArrowTerminal::end, 4);
-    ASSERT_TRUE(head) << toString(kind).toStdString();
-    EXPECT_EQ(head->isFilled, kind != Arrowhead::arrow && kind != Arrowhead::bar) << toString(kind).toStdString();
+    ASSERT_TRUE(head) << enumName(kind).toStdString();
+    EXPECT_EQ(head->isFilled, kind != Arrowhead::arrow && kind != Arrowhead::bar) << enumName(kind).toStdString();
     const QRectF bounds = head->path.solidPath().boundingRect();
-    EXPECT_GE(bounds.right(), 99.999) << toString(kind).toStdString();
-    EXPECT_LE(bounds.left(), 100) << toString(kind).toStdString();
-    EXPECT_GE(bounds.left(), 87) << toString(kind).toStdString();
+    EXPECT_GE(bounds.right(), 99.999) << enumName(kind).toStdString();
+    EXPECT_LE(bounds.left(), 100) << enumName(kind).toStdString();
+    EXPECT_GE(bounds.left(), 87) << enumName(kind).toStdString();
   }
   // The open arrow's wings make ±30 degrees with the body.
   const auto open = Arrowheads::path(straightInfo({0, 0}, {100, 0}, Arrowhead::arrow), ArrowTerminal::end, 4);

@@ -68,10 +68,10 @@ TEST_P(WeakestRedaction, LeavesNoReadableWord) {
   ASSERT_TRUE(original.contains(QStringLiteral("Password"))) << "the reader cannot read the clean text: "
                                                              << original.toStdString();
   for (const RedactionKind kind : {RedactionKind::blur, RedactionKind::pixelate}) {
-    const QString read = readText(redacted(clean, kind), QStringLiteral("%1_%2").arg(toString(kind)).arg(size));
+    const QString read = readText(redacted(clean, kind), QStringLiteral("%1_%2").arg(enumName(kind)).arg(size));
     for (const QString &word : kWords)
       EXPECT_FALSE(read.contains(word.left(5), Qt::CaseInsensitive))
-          << toString(kind).toStdString() << " at " << size << "px reads: " << read.toStdString();
+          << enumName(kind).toStdString() << " at " << size << "px reads: " << read.toStdString();
   }
 }
 

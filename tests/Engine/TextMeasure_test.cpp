@@ -22,11 +22,11 @@ TextProps text(const QString &content, double fontSize = 48) {
 }  // namespace
 
 TEST(TextMeasure, FamiliesComeFromTheBundledFonts) {
-  for (AnnoFontFamily family : allCases<AnnoFontFamily>()) {
+  for (AnnoFontFamily family : enumCases<AnnoFontFamily>()) {
     TextProps props = text(QStringLiteral("Hello"));
     props.fontFamily = family;
     const QFontInfo info(TextMeasure::font(props));
-    EXPECT_EQ(info.family(), EngineFonts::familyName(family)) << toString(family).toStdString();
+    EXPECT_EQ(info.family(), EngineFonts::familyName(family)) << enumName(family).toStdString();
   }
   EXPECT_TRUE(EngineFonts::isLoaded());
   TextProps compact = text(QStringLiteral("Measured words")), pro = compact;

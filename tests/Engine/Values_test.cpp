@@ -1,6 +1,6 @@
 #include "Engine/AnnotationSwatch.h"
 #include "Engine/AnnotationTool.h"
-#include "Engine/JsonDecodeError.h"
+#include "platform/JsonDecodeError.h"
 #include "Engine/Vec.h"
 
 #include <QJsonDocument>
@@ -34,13 +34,13 @@ TEST(Vec, ArithmeticKeepsZeroVectorsAndComparesPressure) {
 }
 
 TEST(AnnotationTool, RawValuesAreTheCaseNamesInDockOrder) {
-  const auto cases = allCases<AnnotationTool>();
+  const auto cases = enumCases<AnnotationTool>();
   ASSERT_EQ(cases.size(), 12u);
-  EXPECT_EQ(toString(cases.front()), QStringLiteral("select"));
-  EXPECT_EQ(toString(cases.back()), QStringLiteral("blur"));
-  EXPECT_EQ(enumFromString<AnnotationTool>(u"filledRectangle"), AnnotationTool::filledRectangle);
-  EXPECT_FALSE(enumFromString<AnnotationTool>(u"Rectangle"));
-  EXPECT_FALSE(enumFromString<AnnotationTool>(u"lastUsed"));
+  EXPECT_EQ(enumName(cases.front()), QStringLiteral("select"));
+  EXPECT_EQ(enumName(cases.back()), QStringLiteral("blur"));
+  EXPECT_EQ(enumFromName<AnnotationTool>(u"filledRectangle"), AnnotationTool::filledRectangle);
+  EXPECT_FALSE(enumFromName<AnnotationTool>(u"Rectangle"));
+  EXPECT_FALSE(enumFromName<AnnotationTool>(u"lastUsed"));
   EXPECT_EQ(toolTitle(AnnotationTool::ellipse), QStringLiteral("Circle"));
   EXPECT_EQ(toolTitle(AnnotationTool::filledRectangle), QStringLiteral("Solid rectangle"));
   EXPECT_EQ(toolSystemImage(AnnotationTool::numberedCircle), QStringLiteral("1.circle.fill"));

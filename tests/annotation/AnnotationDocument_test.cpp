@@ -1,7 +1,7 @@
 #include "annotation/AnnotationDocument.h"
 
 #include "AnnotationBuilders.h"
-#include "Engine/JsonDecodeError.h"
+#include "platform/JsonDecodeError.h"
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "support/TestEnvironment.h"
 
@@ -29,7 +29,7 @@ AnnotationDocument sampleDocument() {
   return document;
 }
 
-std::optional<AnnotationDocument> decode(const QJsonObject &object, Engine::JsonDecodeError *error = nullptr) {
+std::optional<AnnotationDocument> decode(const QJsonObject &object, JsonDecodeError *error = nullptr) {
   return AnnotationDocument::fromJson(object, error);
 }
 

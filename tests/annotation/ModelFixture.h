@@ -6,6 +6,7 @@
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "platform/AtomicFile.h"
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -60,7 +61,7 @@ protected:
   static QUrl baseOf(const QUrl &capture) { return ScreenshotHistoryStore::baseImageURL(capture); }
 
   static void writeJson(const QUrl &file, const QJsonObject &object) {
-    ASSERT_TRUE(JsonCoding::writeFileAtomically(file.toLocalFile(), *JsonCoding::encode(object)));
+    ASSERT_TRUE(AtomicFile::write(file.toLocalFile(), *JsonCoding::encode(object)));
   }
 
   bool isEdited(const QUrl &capture) const {

@@ -1,6 +1,6 @@
 #include "annotation/StoredBackground.h"
 
-#include "Engine/JsonDecodeError.h"
+#include "platform/JsonDecodeError.h"
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "support/TestEnvironment.h"
 
@@ -116,11 +116,11 @@ struct StyleCase {
 };
 class StoredStyleObject : public testing::TestWithParam<StyleCase> {};
 TEST_P(StoredStyleObject, NeedsExactlyOneCaseKey) {
-  Engine::JsonDecodeError error;
+  JsonDecodeError error;
   const auto style = StoredBackgroundStyle::fromJson(parse(GetParam().style), &error, QStringLiteral("style"));
   EXPECT_EQ(style.has_value(), GetParam().decodes);
   if (!GetParam().decodes && QByteArray(GetParam().name).startsWith("keys_")) {
-    EXPECT_EQ(error.kind, Engine::JsonDecodeError::Kind::typeMismatch);
+    EXPECT_EQ(error.kind, JsonDecodeError::Kind::typeMismatch);
     EXPECT_EQ(error.message, QStringLiteral("Invalid number of keys found, expected one."));
     EXPECT_EQ(error.path, QStringLiteral("style"));
   }
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, StoredStyleObject, testing::ValuesIn(kStyleCase
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StoredBackground, AMalformedStyleFailsTheWholeBackground) {
-  Engine::JsonDecodeError error;
+  JsonDecodeError error;
   const QJsonObject object = storedObject([](QJsonObject &o) { o.insert(QStringLiteral("style"), QJsonObject()); });
   EXPECT_FALSE(StoredBackground::fromJson(object, &error).has_value());
   EXPECT_EQ(error.message, QStringLiteral("Invalid number of keys found, expected one."));
@@ -187,10 +187,10 @@ TEST(StoredBackground, MissingEffectsGiveTheDefaultEffects) {
 TEST(StoredBackground, RequiredKeysAndTypesAreEnforced) {
   for (const char *name : {"style", "padding", "cornerRadius", "shadow", "aspectRatio", "alignment"}) {
     SCOPED_TRACE(name);
-    Engine::JsonDecodeError error;
+    JsonDecodeError error;
     EXPECT_FALSE(
         StoredBackground::fromJson(storedObject([&](QJsonObject &o) { o.remove(QLatin1String(name)); }), &error));
-    EXPECT_EQ(error.kind, Engine::JsonDecodeError::Kind::keyNotFound);
+    EXPECT_EQ(error.kind, JsonDecodeError::Kind::keyNotFound);
   }
   EXPECT_FALSE(StoredBackground::fromJson(
       storedObject([](QJsonObject &o) { o.insert(QStringLiteral("padding"), QStringLiteral("wide")); })));

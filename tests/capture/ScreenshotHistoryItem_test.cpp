@@ -260,8 +260,8 @@ TEST_F(HistoryFileReading, WritesACompactArrayThatReadsBack) {
   ScreenshotHistoryItem second = first;
   second.id = QUuid::createUuid();
   second.fileName = QStringLiteral("second.png");
-  QString error;
-  ASSERT_TRUE(ScreenshotHistoryFile::write(path(), {first, second}, &error)) << error.toStdString();
+  const auto written = ScreenshotHistoryFile::write(path(), {first, second});
+  ASSERT_TRUE(written) << written.errorMessage().toStdString();
   QFile file(path());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -274,16 +274,15 @@ TEST_F(HistoryFileReading, WritesACompactArrayThatReadsBack) {
 TEST_F(HistoryFileReading, KeepAsideAddsOnlyNewRecordsAndRescuesAnUnreadableFile) {
   const QString recovery = root.path() + QStringLiteral("/history.recovery.json");
   const QJsonArray bad{QJsonObject{{QStringLiteral("kind"), QStringLiteral("gif")}}};
-  QString error;
-  ASSERT_TRUE(ScreenshotHistoryFile::keepAside(recovery, bad, &error));
-  ASSERT_TRUE(ScreenshotHistoryFile::keepAside(recovery, bad, &error));
+  ASSERT_TRUE(ScreenshotHistoryFile::keepAside(recovery, bad));
+  ASSERT_TRUE(ScreenshotHistoryFile::keepAside(recovery, bad));
   QFile file(recovery);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array(), bad);
   file.close();
 
   touch(recovery, "garbage");
-  ASSERT_TRUE(ScreenshotHistoryFile::keepAside(recovery, bad, &error));
+  ASSERT_TRUE(ScreenshotHistoryFile::keepAside(recovery, bad));
   EXPECT_TRUE(QFileInfo::exists(recovery + QStringLiteral(".recovery")));
   QFile moved(recovery + QStringLiteral(".recovery"));
   ASSERT_TRUE(moved.open(QIODevice::ReadOnly));

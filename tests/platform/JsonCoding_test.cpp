@@ -51,12 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JsonCoding, EncodeRefusesNonFiniteNumbersAnywhere) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  QString error;
-  EXPECT_FALSE(JsonCoding::encode(QJsonObject{{QStringLiteral("a"), QJsonArray{1, QJsonObject{{QStringLiteral("b"), nan}}}}},
-                                  &error)
-                   .has_value());
-  EXPECT_FALSE(error.isEmpty());
-  EXPECT_TRUE(JsonCoding::encode(QJsonArray{1, 2}).has_value());
+  const auto refused =
+      JsonCoding::encode(QJsonObject{{QStringLiteral("a"), QJsonArray{1, QJsonObject{{QStringLiteral("b"), nan}}}}});
+  EXPECT_FALSE(refused.ok());
+  EXPECT_FALSE(refused.errorMessage().isEmpty());
+  EXPECT_TRUE(JsonCoding::encode(QJsonArray{1, 2}).ok());
 }
 
 TEST(JsonCoding, AtomicWriteReplacesWholeAndKeepsOldOnFailure) {

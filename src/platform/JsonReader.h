@@ -1,19 +1,22 @@
 #pragma once
 
-#include "Engine/EnumNames.h"
-#include "Engine/JsonDecodeError.h"
+#include "platform/EnumNames.h"
+#include "platform/JsonDecodeError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
-namespace Engine {
-
-// Strict reader of the engine's stored forms: every getter fails (nothing)
-// when the member is missing, null or of the wrong type, and records the first
-// failure with its path. Used by the fromJson functions of the shape model.
+// The one reader of stored JSON documents. Getters are strict: each fails
+// (gives nothing) when the member is missing, null or of the wrong type, and
+// the reader records the first failure with its path ("shapes[2].kind.geo").
+// Optional members go through readOptional, where absent or null is no value
+// rather than a failure. Format conversions (dates, identifiers, geometry)
+// live in JsonCoding.
 class JsonReader {
 public:
   explicit JsonReader(JsonDecodeError *error) : m_error(error) {}
@@ -39,11 +42,46 @@ public:
   [[nodiscard]] std::optional<E> enumeration(const QJsonObject &object, const QString &key, const QString &path) {
     const auto text = string(object, key, path);
     if (!text) return std::nullopt;
-    if (const auto value = enumFromString<E>(*text)) return value;
+    if (const auto value = enumFromName<E>(*text)) return value;
     fail(JsonDecodeError::Kind::dataCorrupted, member(path, key),
          QStringLiteral("Cannot initialize from invalid raw value ") + *text);
     return std::nullopt;
   }
+
+  // Absent and null members both count as no value.
+  [[nodiscard]] static bool isAbsent(const QJsonObject &object, const QString &key) {
+    const auto it = object.constFind(key);
+    return it == object.constEnd() || it->isNull();
+  }
+
+  // Reads the member with `read` unless it is absent (then `into` is reset).
+  // False on a decoding failure of a present member.
+  template <typename T, typename Read>
+  [[nodiscard]] static bool readOptional(const QJsonObject &object, const QString &key, std::optional<T> &into,
+                                         Read read) {
+    if (isAbsent(object, key)) {
+      into.reset();
+      return true;
+    }
+    auto value = read();
+    if (!value) return false;
+    into = std::move(*value);
+    return true;
+  }
+
+  // Reads required numbers into their fields, in order. False at the first failure.
+  using NumberField = std::pair<const char *, double *>;
+  [[nodiscard]] bool readNumbers(const QJsonObject &object, const QString &path,
+                                 std::initializer_list<NumberField> fields) {
+    for (const auto &[name, field] : fields) {
+      const auto value = number(object, QString::fromLatin1(name), path);
+      if (!value) return false;
+      *field = *value;
+    }
+    return true;
+  }
+
+  [[nodiscard]] bool failed() const { return m_failed; }
 
   void fail(JsonDecodeError::Kind kind, const QString &path, const QString &message);
 
@@ -52,4 +90,3 @@ private:
   bool m_failed = false;
 };
 
-}  // namespace Engine

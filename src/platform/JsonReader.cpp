@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-namespace Engine {
-
 QString JsonReader::member(const QString &path, const QString &key) {
   return path.isEmpty() ? key : path + QLatin1Char('.') + key;
 }
@@ -122,4 +120,3 @@ std::optional<QJsonArray> JsonReader::array(const QJsonObject &object, const QSt
   return array(*value, member(path, key));
 }
 
-}  // namespace Engine

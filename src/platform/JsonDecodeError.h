@@ -2,8 +2,6 @@
 
 #include <QString>
 
-namespace Engine {
-
 // Why a stored value could not be read: the path of the failing member
 // (for example "shapes[2].kind.geo._0.w") and a description.
 struct JsonDecodeError {
@@ -12,5 +10,3 @@ struct JsonDecodeError {
   QString path;
   QString message;
 };
-
-}  // namespace Engine

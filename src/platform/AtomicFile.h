@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// Every file that replaces another is written here: into a temporary file in
+// the same folder, flushed and synced with every error checked, and only then
+// renamed over the old one. On any failure the old file stays as it was and
+// the caller gets the reason. Creates the parent folder.
+namespace AtomicFile {
+
+[[nodiscard]] Result<void> write(const QString &path, const QByteArray &bytes);
+
+// Writes whatever `produce` puts into the open device (an image encoder, say).
+// A failure that `produce` reports, or any write error of the device, leaves
+// the old file in place.
+using Producer = std::function<Result<void>(QIODevice &device)>;
+[[nodiscard]] Result<void> writeWith(const QString &path, const Producer &produce);
+
+}  // namespace AtomicFile

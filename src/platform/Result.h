@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+// Why an operation failed: a message a caller can show or log as it stands,
+// an optional kind (the value of a caller's enumeration, 0 when there is none)
+// and the failure beneath this one, when there is one.
+struct Failure {
+  QString message;
+  int code = 0;
+  QString cause;
+
+  Failure() = default;
+  explicit Failure(QString message, QString cause = {}) : message(std::move(message)), cause(std::move(cause)) {}
+  template <typename Kind>
+    requires std::is_enum_v<Kind>
+  Failure(Kind kind, QString message, QString cause = {})
+      : message(std::move(message)), code(static_cast<int>(kind)), cause(std::move(cause)) {}
+
+  template <typename Kind>
+    requires std::is_enum_v<Kind>
+  [[nodiscard]] Kind kind() const {
+    return static_cast<Kind>(code);
+  }
+
+  bool operator==(const Failure &) const = default;
+};
+
+// The outcome of an operation that gives a value or fails: every failure a
+// caller must hear of comes back through this one type. Construct from a value
+// or from a Failure; `Result<void>::success()` for operations with no value.
+template <typename T>
+class [[nodiscard]] Result {
+public:
+  Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+  Result(Failure failure) : m_state(std::in_place_index<1>, std::move(failure)) {}
+
+  [[nodiscard]] static Result failure(QString message, QString cause = {}) {
+    return Failure(std::move(message), std::move(cause));
+  }
+
+  [[nodiscard]] bool ok() const { return m_state.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  [[nodiscard]] const T &value() const & { return std::get<0>(m_state); }
+  [[nodiscard]] T &value() & { return std::get<0>(m_state); }
+  [[nodiscard]] T &&value() && { return std::get<0>(std::move(m_state)); }
+  [[nodiscard]] const T *operator->() const { return &value(); }
+  [[nodiscard]] const T &operator*() const & { return value(); }
+  [[nodiscard]] T valueOr(T fallback) const & { return ok() ? value() : std::move(fallback); }
+
+  [[nodiscard]] const Failure &error() const { return std::get<1>(m_state); }
+  [[nodiscard]] const QString &errorMessage() const { return error().message; }
+
+  bool operator==(const Result &) const = default;
+
+private:
+  std::variant<T, Failure> m_state;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+public:
+  Result(Failure failure) : m_failure(std::move(failure)), m_ok(false) {}
+
+  [[nodiscard]] static Result success() { return Result(); }
+  [[nodiscard]] static Result failure(QString message, QString cause = {}) {
+    return Failure(std::move(message), std::move(cause));
+  }
+
+  [[nodiscard]] bool ok() const { return m_ok; }
+  explicit operator bool() const { return m_ok; }
+  [[nodiscard]] const Failure &error() const { return m_failure; }
+  [[nodiscard]] const QString &errorMessage() const { return m_failure.message; }
+
+  bool operator==(const Result &) const = default;
+
+private:
+  Result() = default;
+  Failure m_failure;
+  bool m_ok = true;
+};
