@@ -2,7 +2,7 @@
 #include "app/GlimmoraApp.h"
 #include "app/IntentsAdaptor.h"
 #include "platform/AppPaths.h"
-#include "platform/Log.h"
+#include "app/AppLog.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
 
@@ -16,6 +16,8 @@
 int main(int argc, char *argv[]) {
   // The text recogniser's thread team is slower than one thread on screen-sized images.
   if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
+  // Lines keep the wording they are written with; the category still filters them.
+  qSetMessagePattern(QStringLiteral("%{message}"));
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Glimmora"));
   QApplication::setApplicationVersion(QStringLiteral(GLIMMORA_VERSION));
@@ -42,7 +44,7 @@ int main(int argc, char *argv[]) {
   if (instance.claim() == SingleInstance::Role::Secondary) {
     QString error;
     if (SingleInstance::forward(paths, &error)) return 0;
-    logLine(QStringLiteral("Could not reach the running Glimmora: %1").arg(error));
+    logLine(lcApp, QStringLiteral("Could not reach the running Glimmora: %1").arg(error));
     return 1;
   }
 

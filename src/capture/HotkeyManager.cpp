@@ -2,7 +2,7 @@
 
 #include "capture/CaptureHotkeyPreferences.h"
 #include "capture/HotkeyKeyCodes.h"
-#include "platform/Log.h"
+#include "capture/CaptureLog.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -43,7 +43,7 @@ void HotkeyManager::installEventHandlerIfNeeded() {
     m_handlerInstalled = true;
     return;
   }
-  logPlain(QStringLiteral("Failed to install hotkey handler, status=") + QString::number(status));
+  logPlain(lcCapture, QStringLiteral("Failed to install hotkey handler, status=") + QString::number(status));
 }
 
 std::variant<GlobalHotkeys::Handle, HotkeyRegistrationError>
@@ -80,7 +80,7 @@ void HotkeyManager::reloadHotkeys() {
   for (CaptureHotkeyAction action : kAllCaptureHotkeyActions) {
     const HotkeyShortcut shortcut = CaptureHotkeyPreferences::shortcut(action, m_defaults);
     if (taken.contains(shortcut)) {
-      logPlain(QStringLiteral("Skipping duplicate hotkey for ") + title(action) + QStringLiteral(": ") +
+      logPlain(lcCapture, QStringLiteral("Skipping duplicate hotkey for ") + title(action) + QStringLiteral(": ") +
                shortcut.spacedText());
       continue;
     }

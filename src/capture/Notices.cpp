@@ -1,7 +1,7 @@
 #include "Notices.h"
 
 #include "capture/AfterCaptureActions.h"
-#include "platform/Log.h"
+#include "capture/CaptureLog.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +24,7 @@ void show(NoticeKind kind, const QString &title, const std::optional<QString> &d
     installed(Notice{kind, title, detail, pose, important, reading, seconds, displayID});
     return;
   }
-  logLine(detail ? title + QStringLiteral(" ") + *detail : title);
+  logLine(lcCapture, detail ? title + QStringLiteral(" ") + *detail : title);
 }
 
 void captured() {

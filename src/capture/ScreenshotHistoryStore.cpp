@@ -7,7 +7,7 @@
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
-#include "platform/Log.h"
+#include "capture/CaptureLog.h"
 #include "platform/MovieInfo.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
@@ -139,27 +139,27 @@ void ScreenshotHistoryStore::save() {
   const QString path = historyFilePath();
   QString error;
   if (!QDir().mkpath(m_root)) {
-    logPlain(QStringLiteral("Failed to save screenshot history: cannot create ") + m_root);
+    logPlain(lcCapture, QStringLiteral("Failed to save screenshot history: cannot create ") + m_root);
     return;
   }
   // What could not be read is kept before the file is replaced.
   if (m_fileNeedsSettingAside) {
     const bool present = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
     if (present && JsonCoding::moveAside(path).isEmpty()) {
-      logPlain(QStringLiteral("Failed to save screenshot history: the unreadable file %1 could not be moved aside").arg(path));
+      logPlain(lcCapture, QStringLiteral("Failed to save screenshot history: the unreadable file %1 could not be moved aside").arg(path));
       return;
     }
     m_fileNeedsSettingAside = false;
   }
   if (!m_undecodableRecords.isEmpty()) {
     if (const auto kept = ScreenshotHistoryFile::keepAside(recoveryFilePath(), m_undecodableRecords); !kept) {
-      logPlain(QStringLiteral("Failed to save screenshot history: ") + kept.errorMessage());
+      logPlain(lcCapture, QStringLiteral("Failed to save screenshot history: ") + kept.errorMessage());
       return;
     }
     m_undecodableRecords = QJsonArray();
   }
   if (const auto written = ScreenshotHistoryFile::write(path, m_items); !written)
-    logPlain(QStringLiteral("Failed to save screenshot history: ") + written.errorMessage());
+    logPlain(lcCapture, QStringLiteral("Failed to save screenshot history: ") + written.errorMessage());
 }
 
 void ScreenshotHistoryStore::load() {
@@ -167,7 +167,7 @@ void ScreenshotHistoryStore::load() {
   m_fileNeedsSettingAside = contents.state == ScreenshotHistoryFile::Contents::State::unreadable;
   m_undecodableRecords = contents.undecodable;
   if (!m_undecodableRecords.isEmpty())
-    logPlain(QStringLiteral("Screenshot history: %1 record(s) could not be read; they are kept in %2")
+    logPlain(lcCapture, QStringLiteral("Screenshot history: %1 record(s) could not be read; they are kept in %2")
                  .arg(m_undecodableRecords.size())
                  .arg(recoveryFilePath()));
   setItems(ScreenshotHistoryFile::loadable(std::move(contents.items), historyDirectory()));
@@ -191,7 +191,7 @@ QUrl ScreenshotHistoryStore::importScreenshot(const QUrl &file, const std::optio
                                               const std::optional<QString> &capturedText) {
   const QString sourcePath = file.toLocalFile();
   const auto fail = [&](const QString &reason) {
-    logPlain(QStringLiteral("Failed to import screenshot into history: ") + reason);
+    logPlain(lcCapture, QStringLiteral("Failed to import screenshot into history: ") + reason);
     return file;
   };
   if (sourcePath.isEmpty()) return fail(QStringLiteral("not a local file: ") + file.toString());
@@ -300,7 +300,7 @@ void ScreenshotHistoryStore::removeFiles(const ScreenshotHistoryItem &item) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return;
     QFile file(path);
-    if (!file.remove()) logPlain(QStringLiteral("Failed to delete history file: ") + path + QStringLiteral(": ") + file.errorString());
+    if (!file.remove()) logPlain(lcCapture, QStringLiteral("Failed to delete history file: ") + path + QStringLiteral(": ") + file.errorString());
   };
 
   if (item.recordingSessionPath && RecordingSession::isSessionDirectory(QUrl::fromLocalFile(*item.recordingSessionPath))) {
@@ -308,7 +308,7 @@ void ScreenshotHistoryStore::removeFiles(const ScreenshotHistoryItem &item) {
     // A record names its folder by a path read from the history file: only a
     // project inside our own Recordings folder is ever removed.
     if (!AppPaths::isInside(folder, recordingsDirectory())) {
-      logPlain(QStringLiteral("Failed to delete history file: ") + folder +
+      logPlain(lcCapture, QStringLiteral("Failed to delete history file: ") + folder +
                QStringLiteral(" is not inside the Recordings folder; it is left in place"));
       return;
     }
@@ -317,7 +317,7 @@ void ScreenshotHistoryStore::removeFiles(const ScreenshotHistoryItem &item) {
       return;
     }
     if (!QDir(folder).removeRecursively())
-      logPlain(QStringLiteral("Failed to delete history file: ") + folder + QStringLiteral(" could not be removed completely"));
+      logPlain(lcCapture, QStringLiteral("Failed to delete history file: ") + folder + QStringLiteral(" could not be removed completely"));
     return;
   }
   const QUrl display = url(item);

@@ -6,7 +6,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
 #include "platform/Displays.h"
-#include "platform/Log.h"
+#include "capture/CaptureLog.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -130,7 +130,7 @@ void ScreenshotManager::captureArea(Shadow shadow, int delaySeconds, Completion 
 void ScreenshotManager::runScreencapture(const QStringList &arguments,
                                          std::function<void(std::optional<QString>)> done) {
   const auto fail = [this, done](const QString &reason) {
-    logLine(QStringLiteral("screencapture failed: ") + reason);
+    logLine(lcCapture, QStringLiteral("screencapture failed: ") + reason);
     QTimer::singleShot(0, this, [done] { done(std::nullopt); });
   };
   const QString folder = directory();
@@ -166,7 +166,7 @@ void ScreenshotManager::runScreencapture(const QStringList &arguments,
       });
   connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart || !*finish) return;
-    logLine(QStringLiteral("screencapture failed: ") + process->errorString());
+    logLine(lcCapture, QStringLiteral("screencapture failed: ") + process->errorString());
     std::exchange(*finish, nullptr)(std::nullopt);
   });
   connect(process, &QProcess::finished, this, [path, finish](int exitCode, QProcess::ExitStatus status) {

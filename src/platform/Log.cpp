@@ -1,11 +1,19 @@
 #include "Log.h"
 
-#include <cstdio>
+Q_LOGGING_CATEGORY(lcPlatform, "glimmora.platform")
 
-void logPlain(const QString &message) {
-  const QByteArray bytes = message.toUtf8();
-  std::fprintf(stderr, "%s\n", bytes.constData());
-  std::fflush(stderr);
+namespace {
+const QString kPrefix = QStringLiteral("[Glimmora] ");
 }
 
-void logLine(const QString &message) { logPlain(QStringLiteral("[Glimmora] ") + message); }
+void logPlain(LogCategory category, const QString &message) {
+  const QLoggingCategory &c = category();
+  if (c.isInfoEnabled()) QMessageLogger(nullptr, 0, nullptr, c.categoryName()).info().noquote() << message;
+}
+
+void logLine(LogCategory category, const QString &message) { logPlain(category, kPrefix + message); }
+
+void logWarning(LogCategory category, const QString &message) {
+  const QLoggingCategory &c = category();
+  if (c.isWarningEnabled()) QMessageLogger(nullptr, 0, nullptr, c.categoryName()).warning().noquote() << kPrefix + message;
+}

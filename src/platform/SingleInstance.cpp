@@ -46,7 +46,7 @@ SingleInstance::~SingleInstance() {
 SingleInstance::Role SingleInstance::claim() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    logLine(QStringLiteral("No session bus; running without single-instance handling"));
+    logLine(lcPlatform, QStringLiteral("No session bus; running without single-instance handling"));
     return Role::Standalone;
   }
   auto *interface = bus.interface();
@@ -54,14 +54,14 @@ SingleInstance::Role SingleInstance::claim() {
                                                 QDBusConnectionInterface::DontAllowReplacement);
   if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
     if (interface->isServiceRegistered(m_service).value()) return Role::Secondary;
-    logLine(QStringLiteral("Could not own %1: %2").arg(m_service, reply.error().message()));
+    logLine(lcPlatform, QStringLiteral("Could not own %1: %2").arg(m_service, reply.error().message()));
     return Role::Standalone;
   }
   m_ownsService = true;
   m_busObject = new QObject(this);
   new ApplicationAdaptor(m_busObject, this);
   if (!bus.registerObject(kObjectPath, m_busObject, QDBusConnection::ExportAdaptors))
-    logLine(QStringLiteral("Could not export %1").arg(kObjectPath));
+    logLine(lcPlatform, QStringLiteral("Could not export %1").arg(kObjectPath));
   return Role::Primary;
 }
 

@@ -70,7 +70,7 @@ void UserDefaults::load() {
   QJsonObject values;
   if (file.exists()) {
     if (!file.open(QIODevice::ReadOnly)) {
-      logLine(QStringLiteral("Could not read the settings file %1: %2").arg(m_filePath, file.errorString()));
+      logLine(lcPlatform, QStringLiteral("Could not read the settings file %1: %2").arg(m_filePath, file.errorString()));
     } else {
       const QByteArray bytes = file.readAll();
       file.close();
@@ -81,7 +81,7 @@ void UserDefaults::load() {
       } else {
         // Keep what cannot be read; the next write must not destroy it.
         const QString aside = JsonCoding::moveAside(m_filePath);
-        logLine(QStringLiteral("The settings file could not be read and was kept as %1").arg(aside));
+        logLine(lcPlatform, QStringLiteral("The settings file could not be read and was kept as %1").arg(aside));
       }
     }
   }
@@ -100,7 +100,7 @@ void UserDefaults::save() {
   QString error;
   if (const auto written = AtomicFile::write(m_filePath, bytes); !written) {
     error = written.errorMessage();
-    logLine(QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
+    logLine(lcPlatform, QStringLiteral("Could not write the settings file %1: %2").arg(m_filePath, error));
   }
   QWriteLocker locker(&m_lock);
   m_lastWriteError = error;
@@ -182,7 +182,7 @@ bool UserDefaults::set(const QString &key, const QJsonValue &value) {
     return true;
   }
   if (JsonCoding::containsNonFinite(value)) {
-    logLine(QStringLiteral("Refused to store a non-finite number under %1").arg(key));
+    logLine(lcPlatform, QStringLiteral("Refused to store a non-finite number under %1").arg(key));
     return false;
   }
   {

@@ -1,6 +1,6 @@
 #include "RecordingBarPresenter.h"
 
-#include "platform/Log.h"
+#include "recording/RecordingLog.h"
 
 #include <QTimer>
 
@@ -11,7 +11,7 @@ RecordingBarPresenter &RecordingBarPresenter::shared() {
 
 void RecordingBarPresenter::toggle() { showPicker(); }
 
-void RecordingBarPresenter::showPicker() { logLine(QStringLiteral("The recording bar is not available in this build yet")); }
+void RecordingBarPresenter::showPicker() { logLine(lcRecording, QStringLiteral("The recording bar is not available in this build yet")); }
 
 RecordingAreaSelectionPresenter &RecordingAreaSelectionPresenter::shared() {
   static RecordingAreaSelectionPresenter *instance = new RecordingAreaSelectionPresenter;
@@ -19,6 +19,6 @@ RecordingAreaSelectionPresenter &RecordingAreaSelectionPresenter::shared() {
 }
 
 void RecordingAreaSelectionPresenter::selectArea(quint32, std::function<void(std::optional<QRectF>)> completion) {
-  logLine(QStringLiteral("Area recording is not available in this build yet"));
+  logLine(lcRecording, QStringLiteral("Area recording is not available in this build yet"));
   QTimer::singleShot(0, this, [completion] { completion(std::nullopt); });
 }

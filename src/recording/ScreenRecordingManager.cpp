@@ -1,6 +1,6 @@
 #include "ScreenRecordingManager.h"
 
-#include "platform/Log.h"
+#include "recording/RecordingLog.h"
 
 ScreenRecordingManager &ScreenRecordingManager::shared() {
   static ScreenRecordingManager *instance = new ScreenRecordingManager;
@@ -14,7 +14,7 @@ void ScreenRecordingManager::setOnFinishRecording(FinishHandler handler) {
 
 void ScreenRecordingManager::startRecording(const ScreenRecordingSource &) {
   if (m_state != ScreenRecordingState::idle) return;
-  logLine(QStringLiteral("Screen recording is not available in this build yet"));
+  logLine(lcRecording, QStringLiteral("Screen recording is not available in this build yet"));
 }
 
 void ScreenRecordingManager::stopCaptureAndFinish() {

@@ -1,0 +1,3 @@
+#include "RecordingLog.h"
+
+Q_LOGGING_CATEGORY(lcRecording, "glimmora.recording")

@@ -1,0 +1,115 @@
+#include "platform/AtomicFile.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray contentsOf(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes beyond `bytes` fail with EFBIG while it lives: a real short write,
+// as on a full disk, without needing a small file system.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    rlimit limit = m_previous;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_previousHandler);
+  }
+
+private:
+  rlimit m_previous{};
+  void (*m_previousHandler)(int) = nullptr;
+};
+
+class AtomicFileTest : public testing::Test {
+protected:
+  QTemporaryDir root{testsupport::sandboxHome() + QStringLiteral("/atomic-XXXXXX")};
+  QString folder = root.path() + QStringLiteral("/documents");
+  QString path = folder + QStringLiteral("/doc.json");
+  int filesInFolder() const { return int(QDir(folder).entryList(QDir::Files | QDir::Hidden).size()); }
+};
+
+TEST_F(AtomicFileTest, ReplacesTheWholeFileAndCreatesItsFolder) {
+  ASSERT_TRUE(AtomicFile::write(path, "first"));
+  ASSERT_TRUE(AtomicFile::write(path, "second, longer"));
+  EXPECT_EQ(contentsOf(path), QByteArray("second, longer"));
+  EXPECT_EQ(filesInFolder(), 1);
+}
+
+// Small documents fail only when the last buffered bytes are flushed; large
+// ones fail in the middle of the write.
+struct ShortWriteCase {
+  const char *name;
+  int documentBytes;
+  rlim_t limitBytes;
+};
+
+class AtomicFileShortWrite : public AtomicFileTest, public testing::WithParamInterface<ShortWriteCase> {};
+
+TEST_P(AtomicFileShortWrite, KeepsTheOldFileAndReportsIt) {
+  ASSERT_TRUE(AtomicFile::write(path, "old contents"));
+  const QByteArray document(GetParam().documentBytes, 'x');
+  Result<void> written = Result<void>::success();
+  {
+    FileSizeLimit limit(GetParam().limitBytes);
+    written = AtomicFile::write(path, document);
+  }
+  EXPECT_FALSE(written.ok());
+  EXPECT_FALSE(written.errorMessage().isEmpty());
+  EXPECT_EQ(contentsOf(path), QByteArray("old contents"));
+  EXPECT_EQ(filesInFolder(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AtomicFileShortWrite,
+                         testing::Values(ShortWriteCase{"SmallDocument", 8000, 1024},
+                                         ShortWriteCase{"LargeDocument", 1 << 20, 64 * 1024}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AtomicFileTest, AProducerThatOverrunsTheDiskKeepsTheOldFile) {
+  ASSERT_TRUE(AtomicFile::write(path, "old contents"));
+  for (const int chunks : {2, 64}) {
+    Result<void> written = Result<void>::success();
+    {
+      FileSizeLimit limit(1024);
+      written = AtomicFile::writeWith(path, [chunks](QIODevice &device) {
+        const QByteArray chunk(1000, 'y');
+        for (int i = 0; i < chunks; ++i) device.write(chunk);  // buffered: may fail only at the flush
+        return Result<void>::success();
+      });
+    }
+    EXPECT_FALSE(written.ok()) << chunks;
+    EXPECT_EQ(contentsOf(path), QByteArray("old contents")) << chunks;
+    EXPECT_EQ(filesInFolder(), 1) << chunks;
+  }
+}
+
+TEST_F(AtomicFileTest, AProducerFailureIsPassedOnAndLeavesNothing) {
+  const auto written = AtomicFile::writeWith(path, [](QIODevice &device) {
+    device.write("partial");
+    return Result<void>::failure(QStringLiteral("encoder gave up"));
+  });
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.errorMessage(), QStringLiteral("encoder gave up"));
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(filesInFolder(), 0);
+}
+
+}  // namespace
