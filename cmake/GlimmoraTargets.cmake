@@ -1,27 +1,98 @@
 # Shared helpers for the per-folder libraries and test binaries.
 
 function(glimmora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # Unity builds make every .cpp an included file, where GCC would flag private
+  # types of anonymous namespaces used by classes of that same file.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wno-subobject-linkage)
   if(GLIMMORA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
 
-# glimmora_library(<folder> [SOURCES ...] [LINK ...] [PRIVATE_LINK ...])
-# Creates the static library glimmora_<folder> from every .cpp of the folder
-# (plus SOURCES), with src/ as its include root.
-function(glimmora_library folder)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;PRIVATE_LINK" ${ARGN})
-  set(target glimmora_${folder})
-  # Headers are listed too, so that moc always sees the Q_OBJECT classes.
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+# glimmora_library(<name> [DIRS dir...] [WIDGETS] [SOURCES ...] [LINK ...] [PRIVATE_LINK ...])
+# Creates the static library glimmora_<name> from every .cpp and .h in DIRS
+# (folders relative to the current one, "." by default) plus SOURCES, with src/
+# as its include root. Only libraries marked WIDGETS may link Qt6::Widgets,
+# directly or through another library: models, services and the platform layer
+# stay free of widgets, and the build fails when one of them is not (see
+# glimmora_check_layering). A folder with windows keeps them in a "widgets"
+# sub-folder built as glimmora_<folder>_widgets.
+function(glimmora_library name)
+  cmake_parse_arguments(ARG "WIDGETS" "" "DIRS;SOURCES;LINK;PRIVATE_LINK" ${ARGN})
+  set(target glimmora_${name})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    # Headers are listed too, so that moc always sees the Q_OBJECT classes.
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
   add_library(${target} STATIC ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
   target_precompile_headers(${target} PRIVATE
     <QString> <QList> <QObject> <QHash> <QJsonObject> <QJsonArray> <QJsonValue> <QDateTime> <QUrl>
     <functional> <memory> <optional> <vector> <string>)
+  set_target_properties(${target} PROPERTIES GLIMMORA_WIDGETS ${ARG_WIDGETS})
+  set_property(GLOBAL APPEND PROPERTY GLIMMORA_LIBRARIES ${target})
   glimmora_warnings(${target})
+endfunction()
+
+# The libraries a target links, directly or through others.
+function(glimmora_link_closure target out)
+  set(seen)
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    if(NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(type ${current} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(TARGET ${link})
+        get_target_property(aliased ${link} ALIASED_TARGET)
+        if(aliased)
+          set(link ${aliased})
+        endif()
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a library not marked WIDGETS links Qt6::Widgets.
+function(glimmora_check_layering)
+  get_property(libraries GLOBAL PROPERTY GLIMMORA_LIBRARIES)
+  get_target_property(widgets Qt6::Widgets ALIASED_TARGET)
+  if(NOT widgets)
+    set(widgets Qt6::Widgets)
+  endif()
+  foreach(library IN LISTS libraries)
+    get_target_property(allowed ${library} GLIMMORA_WIDGETS)
+    if(allowed)
+      continue()
+    endif()
+    glimmora_link_closure(${library} closure)
+    if(widgets IN_LIST closure OR Qt6::Widgets IN_LIST closure)
+      message(FATAL_ERROR "${library} links Qt6::Widgets: widgets belong in a library marked WIDGETS")
+    endif()
+  endforeach()
 endfunction()
 
 # glimmora_test(<folder> [SOURCES ...] [LINK ...] [X11])
@@ -43,6 +114,10 @@ function(glimmora_test folder)
   endif()
   add_executable(${target} ${sources} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE glimmora_testsupport ${ARG_LINK} GTest::gmock)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <QString> <QList> <QObject> <QHash> <QImage> <QJsonObject> <QJsonArray> <QJsonValue> <QDateTime> <QUrl>
+    <functional> <memory> <optional> <vector> <string>)
   glimmora_warnings(${target})
   # One label per test: ctest's -L takes a regular expression, so "<folder>_x11"
   # answers both to -L <folder> and to -L x11.

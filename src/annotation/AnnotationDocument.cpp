@@ -17,7 +17,7 @@
 
 namespace {
 
-QString key(const char *name) { return QString::fromLatin1(name); }
+QString documentKey(const char *name) { return QString::fromLatin1(name); }
 
 // Where the first number that is not finite lies, as a member path.
 std::optional<QString> nonFinitePath(const QJsonValue &value, const QString &path) {
@@ -46,12 +46,12 @@ template <typename T>
 std::optional<QList<T>> readArray(JsonReader &reader, const QJsonObject &object, const char *name,
                                   JsonDecodeError *error) {
   QList<T> result;
-  if (JsonReader::isAbsent(object, key(name))) return result;
-  const auto array = reader.array(object, key(name), {});
+  if (JsonReader::isAbsent(object, documentKey(name))) return result;
+  const auto array = reader.array(object, documentKey(name), {});
   if (!array) return std::nullopt;
   result.reserve(array->size());
   for (qsizetype i = 0; i < array->size(); ++i) {
-    const auto element = T::fromJson(array->at(i), error, JsonReader::element(key(name), i));
+    const auto element = T::fromJson(array->at(i), error, JsonReader::element(documentKey(name), i));
     if (!element) return std::nullopt;
     result.append(*element);
   }
@@ -144,11 +144,11 @@ std::optional<QJsonObject> AnnotationDocument::toJson(QString *error) const {
   for (const Engine::AnnoShape &shape : shapes) shapeArray.append(shape.toJson());
   QJsonArray bindingArray;
   for (const Engine::ArrowBinding &binding : bindings) bindingArray.append(binding.toJson());
-  const QJsonObject object{{key("version"), version},
-                           {key("baseImageFileName"), baseImageFileName},
-                           {key("shapes"), shapeArray},
-                           {key("bindings"), bindingArray},
-                           {key("background"), background.toJson()}};
+  const QJsonObject object{{documentKey("version"), version},
+                           {documentKey("baseImageFileName"), baseImageFileName},
+                           {documentKey("shapes"), shapeArray},
+                           {documentKey("bindings"), bindingArray},
+                           {documentKey("background"), background.toJson()}};
   if (const auto path = nonFinitePath(object, {})) {
     if (error) *error = QStringLiteral("The annotation holds a number that is not finite at %1.").arg(*path);
     return std::nullopt;
@@ -162,19 +162,19 @@ std::optional<AnnotationDocument> AnnotationDocument::fromJson(const QJsonValue 
   if (!object) return std::nullopt;
   AnnotationDocument document;
   document.version = 1;
-  if (!JsonReader::isAbsent(*object, key("version"))) {
-    const auto version = reader.integer(*object, key("version"), {});
+  if (!JsonReader::isAbsent(*object, documentKey("version"))) {
+    const auto version = reader.integer(*object, documentKey("version"), {});
     if (!version) return std::nullopt;
     document.version = *version;
   }
-  if (!JsonReader::isAbsent(*object, key("baseImageFileName"))) {
-    const auto name = reader.string(*object, key("baseImageFileName"), {});
+  if (!JsonReader::isAbsent(*object, documentKey("baseImageFileName"))) {
+    const auto name = reader.string(*object, documentKey("baseImageFileName"), {});
     if (!name) return std::nullopt;
     document.baseImageFileName = *name;
   }
-  const auto backgroundValue = reader.required(*object, key("background"), {});
+  const auto backgroundValue = reader.required(*object, documentKey("background"), {});
   if (!backgroundValue) return std::nullopt;
-  const auto background = StoredBackground::fromJson(*backgroundValue, error, key("background"));
+  const auto background = StoredBackground::fromJson(*backgroundValue, error, documentKey("background"));
   if (!background) return std::nullopt;
   document.background = *background;
   // Earlier versions kept no editable shapes: whatever they hold is not read.
@@ -196,8 +196,8 @@ std::optional<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QBy
   const QJsonObject object = json.object();
   if (JsonCoding::containsNonFinite(object)) return std::nullopt;
   // Counted before any shape is decoded.
-  const QJsonValue shapeValue = object.value(key("shapes"));
-  const QJsonValue bindingValue = object.value(key("bindings"));
+  const QJsonValue shapeValue = object.value(documentKey("shapes"));
+  const QJsonValue bindingValue = object.value(documentKey("bindings"));
   if (shapeValue.isArray() && shapeValue.toArray().size() > kMaximumShapes) return std::nullopt;
   if (bindingValue.isArray() && bindingValue.toArray().size() > 2 * kMaximumShapes) return std::nullopt;
 

@@ -16,7 +16,7 @@ using Engine::Vec;
 
 namespace {
 
-bool isFinite(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
+bool isFiniteCropPoint(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
 
 // A scale within rounding of 1 is 1, so that a crop of an image measured as
 // it decodes only moves the shapes.
@@ -115,7 +115,7 @@ QSize AnnotationEditorModel::cropPixelSize() const {
 }
 
 void AnnotationEditorModel::updateCrop(CropHandle handle, QPointF normalizedPoint) {
-  if (!m_isCropping || !isFinite(normalizedPoint)) return;
+  if (!m_isCropping || !isFiniteCropPoint(normalizedPoint)) return;
   const QRectF r = m_cropRect;
   const double width = m_imageSize.width();
   const double height = m_imageSize.height();

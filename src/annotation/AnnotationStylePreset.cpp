@@ -9,7 +9,7 @@
 #include <QJsonObject>
 
 namespace {
-QString key(const char *name) { return QString::fromLatin1(name); }
+QString presetKey(const char *name) { return QString::fromLatin1(name); }
 }  // namespace
 
 Engine::AnnotationSwatch AnnotationStylePreset::swatch() const {
@@ -20,17 +20,17 @@ Engine::AnnotationSwatch AnnotationStylePreset::swatch() const {
 }
 
 std::optional<QByteArray> AnnotationStylePreset::encoded() const {
-  QJsonObject object{{key("selectedToolRawValue"), selectedToolRawValue},
-                     {key("swatchID"), swatchID},
-                     {key("strokeWidth"), strokeWidth},
-                     {key("redactionDensity"), redactionDensity},
-                     {key("textFontName"), textFontName},
-                     {key("textFontSize"), textFontSize},
-                     {key("textIsBold"), textIsBold},
-                     {key("textIsItalic"), textIsItalic},
-                     {key("textIsUnderline"), textIsUnderline},
-                     {key("textAlignmentRawValue"), textAlignmentRawValue}};
-  if (customSwatch) object.insert(key("customSwatch"), customSwatch->toJson());
+  QJsonObject object{{presetKey("selectedToolRawValue"), selectedToolRawValue},
+                     {presetKey("swatchID"), swatchID},
+                     {presetKey("strokeWidth"), strokeWidth},
+                     {presetKey("redactionDensity"), redactionDensity},
+                     {presetKey("textFontName"), textFontName},
+                     {presetKey("textFontSize"), textFontSize},
+                     {presetKey("textIsBold"), textIsBold},
+                     {presetKey("textIsItalic"), textIsItalic},
+                     {presetKey("textIsUnderline"), textIsUnderline},
+                     {presetKey("textAlignmentRawValue"), textAlignmentRawValue}};
+  if (customSwatch) object.insert(presetKey("customSwatch"), customSwatch->toJson());
   const auto bytes = JsonCoding::encode(object);
   if (!bytes) return std::nullopt;
   return *bytes;
@@ -43,21 +43,21 @@ std::optional<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteA
   const QJsonObject object = json.object();
   JsonReader reader(nullptr);
   AnnotationStylePreset preset;
-  const auto tool = reader.string(object, key("selectedToolRawValue"), {});
-  const auto swatchID = reader.string(object, key("swatchID"), {});
-  const auto fontName = reader.string(object, key("textFontName"), {});
-  const auto bold = reader.boolean(object, key("textIsBold"), {});
-  const auto italic = reader.boolean(object, key("textIsItalic"), {});
-  const auto underline = reader.boolean(object, key("textIsUnderline"), {});
-  const auto alignment = reader.integer(object, key("textAlignmentRawValue"), {});
+  const auto tool = reader.string(object, presetKey("selectedToolRawValue"), {});
+  const auto swatchID = reader.string(object, presetKey("swatchID"), {});
+  const auto fontName = reader.string(object, presetKey("textFontName"), {});
+  const auto bold = reader.boolean(object, presetKey("textIsBold"), {});
+  const auto italic = reader.boolean(object, presetKey("textIsItalic"), {});
+  const auto underline = reader.boolean(object, presetKey("textIsUnderline"), {});
+  const auto alignment = reader.integer(object, presetKey("textAlignmentRawValue"), {});
   if (!tool || !swatchID || !fontName || !bold || !italic || !underline || !alignment) return std::nullopt;
   if (!reader.readNumbers(object, {},
                                {{"strokeWidth", &preset.strokeWidth},
                                 {"redactionDensity", &preset.redactionDensity},
                                 {"textFontSize", &preset.textFontSize}}))
     return std::nullopt;
-  if (!JsonReader::readOptional(object, key("customSwatch"), preset.customSwatch,
-                                [&] { return Engine::CodableSwatch::fromJson(object.value(key("customSwatch"))); }))
+  if (!JsonReader::readOptional(object, presetKey("customSwatch"), preset.customSwatch,
+                                [&] { return Engine::CodableSwatch::fromJson(object.value(presetKey("customSwatch"))); }))
     return std::nullopt;
   preset.selectedToolRawValue = *tool;
   preset.swatchID = *swatchID;

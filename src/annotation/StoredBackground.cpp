@@ -10,7 +10,7 @@
 
 namespace {
 
-QString key(const char *name) { return QString::fromLatin1(name); }
+QString backgroundKey(const char *name) { return QString::fromLatin1(name); }
 
 // The first `length` UTF-16 units, never ending inside a surrogate pair.
 QString cut(const QString &text, qsizetype length) {
@@ -46,8 +46,8 @@ StoredColor StoredColor::from(const AnnotationBackgroundColor &c) {
 AnnotationBackgroundColor StoredColor::backgroundColor() const { return {id, title, red, green, blue, alpha}; }
 
 QJsonObject StoredColor::toJson() const {
-  return {{key("id"), id},       {key("title"), title}, {key("red"), red},
-          {key("green"), green}, {key("blue"), blue},   {key("alpha"), alpha}};
+  return {{backgroundKey("id"), id},       {backgroundKey("title"), title}, {backgroundKey("red"), red},
+          {backgroundKey("green"), green}, {backgroundKey("blue"), blue},   {backgroundKey("alpha"), alpha}};
 }
 
 std::optional<StoredColor> StoredColor::fromJson(const QJsonValue &value, JsonDecodeError *error, const QString &path) {
@@ -55,9 +55,9 @@ std::optional<StoredColor> StoredColor::fromJson(const QJsonValue &value, JsonDe
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredColor color;
-  const auto id = reader.string(*object, key("id"), path);
+  const auto id = reader.string(*object, backgroundKey("id"), path);
   if (!id) return std::nullopt;
-  const auto title = reader.string(*object, key("title"), path);
+  const auto title = reader.string(*object, backgroundKey("title"), path);
   if (!title) return std::nullopt;
   color.id = *id;
   color.title = *title;
@@ -82,8 +82,8 @@ AnnotationBackgroundGradient StoredGradient::backgroundGradient() const {
 QJsonObject StoredGradient::toJson() const {
   QJsonArray colorArray;
   for (const StoredColor &color : colors) colorArray.append(color.toJson());
-  return {{key("id"), id},         {key("title"), title}, {key("colors"), colorArray}, {key("startX"), startX},
-          {key("startY"), startY}, {key("endX"), endX},   {key("endY"), endY}};
+  return {{backgroundKey("id"), id},         {backgroundKey("title"), title}, {backgroundKey("colors"), colorArray}, {backgroundKey("startX"), startX},
+          {backgroundKey("startY"), startY}, {backgroundKey("endX"), endX},   {backgroundKey("endY"), endY}};
 }
 
 std::optional<StoredGradient> StoredGradient::fromJson(const QJsonValue &value, JsonDecodeError *error,
@@ -92,15 +92,15 @@ std::optional<StoredGradient> StoredGradient::fromJson(const QJsonValue &value, 
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredGradient gradient;
-  const auto id = reader.string(*object, key("id"), path);
+  const auto id = reader.string(*object, backgroundKey("id"), path);
   if (!id) return std::nullopt;
-  const auto title = reader.string(*object, key("title"), path);
+  const auto title = reader.string(*object, backgroundKey("title"), path);
   if (!title) return std::nullopt;
   gradient.id = *id;
   gradient.title = *title;
-  const auto colors = reader.array(*object, key("colors"), path);
+  const auto colors = reader.array(*object, backgroundKey("colors"), path);
   if (!colors) return std::nullopt;
-  const QString colorsPath = JsonReader::member(path, key("colors"));
+  const QString colorsPath = JsonReader::member(path, backgroundKey("colors"));
   for (qsizetype i = 0; i < colors->size(); ++i) {
     const auto color = StoredColor::fromJson(colors->at(i), error, JsonReader::element(colorsPath, i));
     if (!color) return std::nullopt;
@@ -119,15 +119,15 @@ std::optional<StoredGradient> StoredGradient::fromJson(const QJsonValue &value, 
 
 QJsonObject StoredBackgroundStyle::toJson() const {
   struct Visitor {
-    QJsonObject operator()(const None &) const { return {{key("none"), QJsonObject()}}; }
+    QJsonObject operator()(const None &) const { return {{backgroundKey("none"), QJsonObject()}}; }
     QJsonObject operator()(const StoredColor &color) const {
-      return {{key("solid"), QJsonObject{{key("_0"), color.toJson()}}}};
+      return {{backgroundKey("solid"), QJsonObject{{backgroundKey("_0"), color.toJson()}}}};
     }
     QJsonObject operator()(const StoredGradient &gradient) const {
-      return {{key("gradient"), QJsonObject{{key("_0"), gradient.toJson()}}}};
+      return {{backgroundKey("gradient"), QJsonObject{{backgroundKey("_0"), gradient.toJson()}}}};
     }
     QJsonObject operator()(const CustomWallpaper &wallpaper) const {
-      return {{key("customWallpaper"), QJsonObject{{key("path"), wallpaper.path}}}};
+      return {{backgroundKey("customWallpaper"), QJsonObject{{backgroundKey("path"), wallpaper.path}}}};
     }
   };
   return std::visit(Visitor{}, fill);
@@ -138,7 +138,7 @@ std::optional<StoredBackgroundStyle> StoredBackgroundStyle::fromJson(const QJson
   JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
-  static const QStringList caseKeys{key("none"), key("solid"), key("gradient"), key("customWallpaper")};
+  static const QStringList caseKeys{backgroundKey("none"), backgroundKey("solid"), backgroundKey("gradient"), backgroundKey("customWallpaper")};
   QString caseKey;
   int found = 0;
   for (const QString &candidate : caseKeys) {
@@ -157,13 +157,13 @@ std::optional<StoredBackgroundStyle> StoredBackgroundStyle::fromJson(const QJson
   const QString payloadPath = JsonReader::member(path, caseKey);
   if (caseKey == QLatin1String("none")) return StoredBackgroundStyle{None{}};
   if (caseKey == QLatin1String("customWallpaper")) {
-    const auto wallpaperPath = reader.string(*payload, key("path"), payloadPath);
+    const auto wallpaperPath = reader.string(*payload, backgroundKey("path"), payloadPath);
     if (!wallpaperPath) return std::nullopt;
     return StoredBackgroundStyle{CustomWallpaper{*wallpaperPath}};
   }
-  const auto inner = reader.required(*payload, key("_0"), payloadPath);
+  const auto inner = reader.required(*payload, backgroundKey("_0"), payloadPath);
   if (!inner) return std::nullopt;
-  const QString innerPath = JsonReader::member(payloadPath, key("_0"));
+  const QString innerPath = JsonReader::member(payloadPath, backgroundKey("_0"));
   if (caseKey == QLatin1String("solid")) {
     const auto color = StoredColor::fromJson(*inner, error, innerPath);
     if (!color) return std::nullopt;
@@ -292,15 +292,15 @@ StoredBackground StoredBackground::clampedToImportRanges() const {
 }
 
 QJsonObject StoredBackground::toJson() const {
-  QJsonObject object{{key("style"), style.toJson()},      {key("padding"), padding},
-                     {key("cornerRadius"), cornerRadius}, {key("shadow"), shadow},
-                     {key("aspectRatio"), aspectRatio},   {key("alignment"), alignment}};
-  if (shadowStyle) object.insert(key("shadowStyle"), *shadowStyle);
-  if (customWallpaperPath) object.insert(key("customWallpaperPath"), *customWallpaperPath);
-  if (camera) object.insert(key("camera"), camera->toJson());
-  if (progressiveBlur) object.insert(key("progressiveBlur"), progressiveBlur->toJson());
-  if (border) object.insert(key("border"), border->toJson());
-  if (watermark) object.insert(key("watermark"), watermark->toJson());
+  QJsonObject object{{backgroundKey("style"), style.toJson()},      {backgroundKey("padding"), padding},
+                     {backgroundKey("cornerRadius"), cornerRadius}, {backgroundKey("shadow"), shadow},
+                     {backgroundKey("aspectRatio"), aspectRatio},   {backgroundKey("alignment"), alignment}};
+  if (shadowStyle) object.insert(backgroundKey("shadowStyle"), *shadowStyle);
+  if (customWallpaperPath) object.insert(backgroundKey("customWallpaperPath"), *customWallpaperPath);
+  if (camera) object.insert(backgroundKey("camera"), camera->toJson());
+  if (progressiveBlur) object.insert(backgroundKey("progressiveBlur"), progressiveBlur->toJson());
+  if (border) object.insert(backgroundKey("border"), border->toJson());
+  if (watermark) object.insert(backgroundKey("watermark"), watermark->toJson());
   return object;
 }
 
@@ -310,9 +310,9 @@ std::optional<StoredBackground> StoredBackground::fromJson(const QJsonValue &val
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredBackground background;
-  const auto styleValue = reader.required(*object, key("style"), path);
+  const auto styleValue = reader.required(*object, backgroundKey("style"), path);
   if (!styleValue) return std::nullopt;
-  const auto style = StoredBackgroundStyle::fromJson(*styleValue, error, JsonReader::member(path, key("style")));
+  const auto style = StoredBackgroundStyle::fromJson(*styleValue, error, JsonReader::member(path, backgroundKey("style")));
   if (!style) return std::nullopt;
   background.style = *style;
   if (!reader.readNumbers(*object, path,
@@ -320,32 +320,32 @@ std::optional<StoredBackground> StoredBackground::fromJson(const QJsonValue &val
                                 {"cornerRadius", &background.cornerRadius},
                                 {"shadow", &background.shadow}}))
     return std::nullopt;
-  const auto aspectRatio = reader.string(*object, key("aspectRatio"), path);
+  const auto aspectRatio = reader.string(*object, backgroundKey("aspectRatio"), path);
   if (!aspectRatio) return std::nullopt;
   background.aspectRatio = *aspectRatio;
-  const auto alignment = reader.string(*object, key("alignment"), path);
+  const auto alignment = reader.string(*object, backgroundKey("alignment"), path);
   if (!alignment) return std::nullopt;
   background.alignment = *alignment;
 
-  auto member = [&](const char *name) { return JsonReader::member(path, key(name)); };
+  auto member = [&](const char *name) { return JsonReader::member(path, backgroundKey(name)); };
   const bool optionalsRead =
-      JsonReader::readOptional(*object, key("shadowStyle"), background.shadowStyle,
-                               [&] { return reader.string(*object, key("shadowStyle"), path); }) &&
-      JsonReader::readOptional(*object, key("customWallpaperPath"), background.customWallpaperPath,
-                               [&] { return reader.string(*object, key("customWallpaperPath"), path); }) &&
+      JsonReader::readOptional(*object, backgroundKey("shadowStyle"), background.shadowStyle,
+                               [&] { return reader.string(*object, backgroundKey("shadowStyle"), path); }) &&
+      JsonReader::readOptional(*object, backgroundKey("customWallpaperPath"), background.customWallpaperPath,
+                               [&] { return reader.string(*object, backgroundKey("customWallpaperPath"), path); }) &&
       JsonReader::readOptional(
-          *object, key("camera"), background.camera,
-          [&] { return StoredCameraSettings::fromJson(object->value(key("camera")), error, member("camera")); }) &&
-      JsonReader::readOptional(*object, key("progressiveBlur"), background.progressiveBlur,
+          *object, backgroundKey("camera"), background.camera,
+          [&] { return StoredCameraSettings::fromJson(object->value(backgroundKey("camera")), error, member("camera")); }) &&
+      JsonReader::readOptional(*object, backgroundKey("progressiveBlur"), background.progressiveBlur,
                                [&] {
-                                 return StoredProgressiveBlurSettings::fromJson(object->value(key("progressiveBlur")),
+                                 return StoredProgressiveBlurSettings::fromJson(object->value(backgroundKey("progressiveBlur")),
                                                                                 error, member("progressiveBlur"));
                                }) &&
       JsonReader::readOptional(
-          *object, key("border"), background.border,
-          [&] { return StoredScreenshotBorder::fromJson(object->value(key("border")), error, member("border")); }) &&
-      JsonReader::readOptional(*object, key("watermark"), background.watermark, [&] {
-        return StoredWatermark::fromJson(object->value(key("watermark")), error, member("watermark"));
+          *object, backgroundKey("border"), background.border,
+          [&] { return StoredScreenshotBorder::fromJson(object->value(backgroundKey("border")), error, member("border")); }) &&
+      JsonReader::readOptional(*object, backgroundKey("watermark"), background.watermark, [&] {
+        return StoredWatermark::fromJson(object->value(backgroundKey("watermark")), error, member("watermark"));
       });
   if (!optionalsRead) return std::nullopt;
   return background;

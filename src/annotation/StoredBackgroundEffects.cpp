@@ -5,7 +5,7 @@
 
 
 namespace {
-QString key(const char *name) { return QString::fromLatin1(name); }
+QString effectsKey(const char *name) { return QString::fromLatin1(name); }
 }  // namespace
 
 // MARK: camera
@@ -40,16 +40,16 @@ AnnotationCameraSettings StoredCameraSettings::settings() const {
 }
 
 QJsonObject StoredCameraSettings::toJson() const {
-  QJsonObject object{{key("panX"), panX},
-                     {key("panY"), panY},
-                     {key("tiltXDegrees"), tiltXDegrees},
-                     {key("tiltYDegrees"), tiltYDegrees},
-                     {key("rotationXDegrees"), rotationXDegrees},
-                     {key("rotationYDegrees"), rotationYDegrees},
-                     {key("rollDegrees"), rollDegrees},
-                     {key("fieldOfViewDegrees"), fieldOfViewDegrees},
-                     {key("zoom"), zoom}};
-  if (projectionVersion) object.insert(key("projectionVersion"), *projectionVersion);
+  QJsonObject object{{effectsKey("panX"), panX},
+                     {effectsKey("panY"), panY},
+                     {effectsKey("tiltXDegrees"), tiltXDegrees},
+                     {effectsKey("tiltYDegrees"), tiltYDegrees},
+                     {effectsKey("rotationXDegrees"), rotationXDegrees},
+                     {effectsKey("rotationYDegrees"), rotationYDegrees},
+                     {effectsKey("rollDegrees"), rollDegrees},
+                     {effectsKey("fieldOfViewDegrees"), fieldOfViewDegrees},
+                     {effectsKey("zoom"), zoom}};
+  if (projectionVersion) object.insert(effectsKey("projectionVersion"), *projectionVersion);
   return object;
 }
 
@@ -59,8 +59,8 @@ std::optional<StoredCameraSettings> StoredCameraSettings::fromJson(const QJsonVa
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredCameraSettings camera;
-  if (!JsonReader::readOptional(*object, key("projectionVersion"), camera.projectionVersion,
-                                [&] { return reader.integer(*object, key("projectionVersion"), path); }))
+  if (!JsonReader::readOptional(*object, effectsKey("projectionVersion"), camera.projectionVersion,
+                                [&] { return reader.integer(*object, effectsKey("projectionVersion"), path); }))
     return std::nullopt;
   if (!reader.readNumbers(*object, path,
                                {{"panX", &camera.panX},
@@ -111,16 +111,16 @@ AnnotationProgressiveBlurSettings StoredProgressiveBlurSettings::settings() cons
 }
 
 QJsonObject StoredProgressiveBlurSettings::toJson() const {
-  QJsonObject object{{key("isEnabled"), isEnabled},
-                     {key("mode"), mode},
-                     {key("strength"), strength},
-                     {key("falloff"), falloff},
-                     {key("focusX"), focusX},
-                     {key("focusY"), focusY},
-                     {key("directionDegrees"), directionDegrees}};
-  if (edgeMode) object.insert(key("edgeMode"), *edgeMode);
-  if (focusSize) object.insert(key("focusSize"), *focusSize);
-  if (isBokehEnabled) object.insert(key("isBokehEnabled"), *isBokehEnabled);
+  QJsonObject object{{effectsKey("isEnabled"), isEnabled},
+                     {effectsKey("mode"), mode},
+                     {effectsKey("strength"), strength},
+                     {effectsKey("falloff"), falloff},
+                     {effectsKey("focusX"), focusX},
+                     {effectsKey("focusY"), focusY},
+                     {effectsKey("directionDegrees"), directionDegrees}};
+  if (edgeMode) object.insert(effectsKey("edgeMode"), *edgeMode);
+  if (focusSize) object.insert(effectsKey("focusSize"), *focusSize);
+  if (isBokehEnabled) object.insert(effectsKey("isBokehEnabled"), *isBokehEnabled);
   return object;
 }
 
@@ -131,13 +131,13 @@ std::optional<StoredProgressiveBlurSettings> StoredProgressiveBlurSettings::from
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredProgressiveBlurSettings blur;
-  const auto isEnabled = reader.boolean(*object, key("isEnabled"), path);
+  const auto isEnabled = reader.boolean(*object, effectsKey("isEnabled"), path);
   if (!isEnabled) return std::nullopt;
   blur.isEnabled = *isEnabled;
-  if (!JsonReader::readOptional(*object, key("edgeMode"), blur.edgeMode,
-                                [&] { return reader.string(*object, key("edgeMode"), path); }))
+  if (!JsonReader::readOptional(*object, effectsKey("edgeMode"), blur.edgeMode,
+                                [&] { return reader.string(*object, effectsKey("edgeMode"), path); }))
     return std::nullopt;
-  const auto mode = reader.string(*object, key("mode"), path);
+  const auto mode = reader.string(*object, effectsKey("mode"), path);
   if (!mode) return std::nullopt;
   blur.mode = *mode;
   if (!reader.readNumbers(*object, path,
@@ -147,11 +147,11 @@ std::optional<StoredProgressiveBlurSettings> StoredProgressiveBlurSettings::from
                                 {"focusY", &blur.focusY},
                                 {"directionDegrees", &blur.directionDegrees}}))
     return std::nullopt;
-  if (!JsonReader::readOptional(*object, key("focusSize"), blur.focusSize,
-                                [&] { return reader.number(*object, key("focusSize"), path); }))
+  if (!JsonReader::readOptional(*object, effectsKey("focusSize"), blur.focusSize,
+                                [&] { return reader.number(*object, effectsKey("focusSize"), path); }))
     return std::nullopt;
-  if (!JsonReader::readOptional(*object, key("isBokehEnabled"), blur.isBokehEnabled,
-                                [&] { return reader.boolean(*object, key("isBokehEnabled"), path); }))
+  if (!JsonReader::readOptional(*object, effectsKey("isBokehEnabled"), blur.isBokehEnabled,
+                                [&] { return reader.boolean(*object, effectsKey("isBokehEnabled"), path); }))
     return std::nullopt;
   return blur;
 }
@@ -167,10 +167,10 @@ AnnotationScreenshotBorderSettings StoredScreenshotBorder::settings() const {
 }
 
 QJsonObject StoredScreenshotBorder::toJson() const {
-  return {{key("isEnabled"), isEnabled},
-          {key("color"), color.toJson()},
-          {key("thickness"), thickness},
-          {key("opacity"), opacity}};
+  return {{effectsKey("isEnabled"), isEnabled},
+          {effectsKey("color"), color.toJson()},
+          {effectsKey("thickness"), thickness},
+          {effectsKey("opacity"), opacity}};
 }
 
 std::optional<StoredScreenshotBorder> StoredScreenshotBorder::fromJson(const QJsonValue &value, JsonDecodeError *error,
@@ -178,15 +178,15 @@ std::optional<StoredScreenshotBorder> StoredScreenshotBorder::fromJson(const QJs
   JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
-  const auto isEnabled = reader.boolean(*object, key("isEnabled"), path);
+  const auto isEnabled = reader.boolean(*object, effectsKey("isEnabled"), path);
   if (!isEnabled) return std::nullopt;
-  const auto colorValue = reader.required(*object, key("color"), path);
+  const auto colorValue = reader.required(*object, effectsKey("color"), path);
   if (!colorValue) return std::nullopt;
-  const auto color = Engine::CodableSwatch::fromJson(*colorValue, error, JsonReader::member(path, key("color")));
+  const auto color = Engine::CodableSwatch::fromJson(*colorValue, error, JsonReader::member(path, effectsKey("color")));
   if (!color) return std::nullopt;
-  const auto thickness = reader.number(*object, key("thickness"), path);
+  const auto thickness = reader.number(*object, effectsKey("thickness"), path);
   if (!thickness) return std::nullopt;
-  const auto opacity = reader.number(*object, key("opacity"), path);
+  const auto opacity = reader.number(*object, effectsKey("opacity"), path);
   if (!opacity) return std::nullopt;
   return StoredScreenshotBorder{*isEnabled, *color, *thickness, *opacity};
 }
@@ -194,7 +194,7 @@ std::optional<StoredScreenshotBorder> StoredScreenshotBorder::fromJson(const QJs
 // MARK: watermark
 
 QJsonObject StoredWatermarkColor::toJson() const {
-  return {{key("red"), red}, {key("green"), green}, {key("blue"), blue}, {key("alpha"), alpha}};
+  return {{effectsKey("red"), red}, {effectsKey("green"), green}, {effectsKey("blue"), blue}, {effectsKey("alpha"), alpha}};
 }
 
 std::optional<StoredWatermarkColor> StoredWatermarkColor::fromJson(const QJsonValue &value, JsonDecodeError *error,
@@ -225,13 +225,13 @@ AnnotationWatermarkSettings StoredWatermark::settings() const {
 }
 
 QJsonObject StoredWatermark::toJson() const {
-  return {{key("isEnabled"), isEnabled},
-          {key("text"), text},
-          {key("density"), density},
-          {key("fontSize"), fontSize},
-          {key("rotationDegrees"), rotationDegrees},
-          {key("opacity"), opacity},
-          {key("color"), color.toJson()}};
+  return {{effectsKey("isEnabled"), isEnabled},
+          {effectsKey("text"), text},
+          {effectsKey("density"), density},
+          {effectsKey("fontSize"), fontSize},
+          {effectsKey("rotationDegrees"), rotationDegrees},
+          {effectsKey("opacity"), opacity},
+          {effectsKey("color"), color.toJson()}};
 }
 
 std::optional<StoredWatermark> StoredWatermark::fromJson(const QJsonValue &value, JsonDecodeError *error,
@@ -240,10 +240,10 @@ std::optional<StoredWatermark> StoredWatermark::fromJson(const QJsonValue &value
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredWatermark watermark;
-  const auto isEnabled = reader.boolean(*object, key("isEnabled"), path);
+  const auto isEnabled = reader.boolean(*object, effectsKey("isEnabled"), path);
   if (!isEnabled) return std::nullopt;
   watermark.isEnabled = *isEnabled;
-  const auto text = reader.string(*object, key("text"), path);
+  const auto text = reader.string(*object, effectsKey("text"), path);
   if (!text) return std::nullopt;
   watermark.text = *text;
   if (!reader.readNumbers(*object, path,
@@ -252,9 +252,9 @@ std::optional<StoredWatermark> StoredWatermark::fromJson(const QJsonValue &value
                                 {"rotationDegrees", &watermark.rotationDegrees},
                                 {"opacity", &watermark.opacity}}))
     return std::nullopt;
-  const auto colorValue = reader.required(*object, key("color"), path);
+  const auto colorValue = reader.required(*object, effectsKey("color"), path);
   if (!colorValue) return std::nullopt;
-  const auto color = StoredWatermarkColor::fromJson(*colorValue, error, JsonReader::member(path, key("color")));
+  const auto color = StoredWatermarkColor::fromJson(*colorValue, error, JsonReader::member(path, effectsKey("color")));
   if (!color) return std::nullopt;
   watermark.color = *color;
   return watermark;

@@ -22,39 +22,39 @@
 #include <QTimer>
 
 namespace {
-QString tr(const char *text) { return QCoreApplication::translate("AppDelegate", text); }
+QString delegateTr(const char *text) { return QCoreApplication::translate("AppDelegate", text); }
 }  // namespace
 
 QuitAlert recordingQuitAlert(int unsavedCaptures) {
   QuitAlert alert;
-  alert.message = tr("A screen recording is still in progress");
-  const QString lead = tr("Glimmora will finish and save the recording before quitting.");
+  alert.message = delegateTr("A screen recording is still in progress");
+  const QString lead = delegateTr("Glimmora will finish and save the recording before quitting.");
   if (unsavedCaptures <= 0)
-    alert.information = lead + QStringLiteral(" ") + tr("This can take a moment for a long recording.");
+    alert.information = lead + QStringLiteral(" ") + delegateTr("This can take a moment for a long recording.");
   else if (unsavedCaptures == 1)
-    alert.information = lead + QStringLiteral(" ") + tr("You also have 1 unsaved capture that will be discarded.");
+    alert.information = lead + QStringLiteral(" ") + delegateTr("You also have 1 unsaved capture that will be discarded.");
   else
-    alert.information = lead + QStringLiteral(" ") + tr("You also have ") + QString::number(unsavedCaptures) +
-                        tr(" unsaved captures that will be discarded.");
-  alert.buttons = {tr("Cancel"), tr("Finish Recording and Quit")};
+    alert.information = lead + QStringLiteral(" ") + delegateTr("You also have ") + QString::number(unsavedCaptures) +
+                        delegateTr(" unsaved captures that will be discarded.");
+  alert.buttons = {delegateTr("Cancel"), delegateTr("Finish Recording and Quit")};
   return alert;
 }
 
 QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
   QuitAlert alert;
-  alert.message = unsavedCaptures == 1 ? tr("You have 1 unsaved capture")
-                                       : tr("You have ") + QString::number(unsavedCaptures) + tr(" unsaved captures");
-  alert.information = tr("These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto "
+  alert.message = unsavedCaptures == 1 ? delegateTr("You have 1 unsaved capture")
+                                       : delegateTr("You have ") + QString::number(unsavedCaptures) + delegateTr(" unsaved captures");
+  alert.information = delegateTr("These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto "
                          "Save in Settings to keep every capture automatically.");
   if (unsavedProjects == 1)
     alert.information += QStringLiteral("\n\n") +
-                         tr("1 recording project has unsaved edits. Those are kept and restored the next time you "
+                         delegateTr("1 recording project has unsaved edits. Those are kept and restored the next time you "
                             "open them.");
   else if (unsavedProjects >= 2)
     alert.information += QStringLiteral("\n\n") + QString::number(unsavedProjects) +
-                         tr(" recording projects have unsaved edits. Those are kept and restored the next time you "
+                         delegateTr(" recording projects have unsaved edits. Those are kept and restored the next time you "
                             "open them.");
-  alert.buttons = {tr("Cancel"), tr("Quit Anyway")};
+  alert.buttons = {delegateTr("Cancel"), delegateTr("Quit Anyway")};
   return alert;
 }
 

@@ -28,7 +28,7 @@ namespace {
 const QString kPoboEnabled = QStringLiteral("poboEnabled");
 const QString kSymbolProperty = QStringLiteral("systemSymbol");
 
-QString tr(const char *text) { return QCoreApplication::translate("MenuBarView", text); }
+QString menuTr(const char *text) { return QCoreApplication::translate("MenuBarView", text); }
 
 // Offsets of the user-perceived characters of `text`.
 QList<qsizetype> characterStarts(const QString &text) {
@@ -67,7 +67,7 @@ QMenu *addSubmenu(QMenu *menu, const QString &title, const QString &symbol) {
 }
 
 void runOpenFolderErrorAlert(const QString &directory, const std::optional<QString> &errorDescription) {
-  QMessageBox box(QMessageBox::Warning, QString(), tr("Could not open screenshots folder."), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Warning, QString(), menuTr("Could not open screenshots folder."), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setInformativeText(errorDescription.value_or(directory));
   box.exec();
@@ -145,41 +145,41 @@ void MenuBarView::rebuild() {
     menu->addSeparator();
   }
 
-  addItem(menu, tr("Capture Fullscreen"), QStringLiteral("macwindow"), [this] { services.captureFullscreen(); });
-  addItem(menu, tr("Capture Window"), QStringLiteral("macwindow.on.rectangle"), [this] { services.captureWindow(); });
-  addItem(menu, tr("Capture Area"), QStringLiteral("rectangle.dashed"), [this] { services.captureArea(); });
-  addItem(menu, tr("Capture Text"), QStringLiteral("text.viewfinder"), [this] { services.captureText(); });
-  addItem(menu, tr("Record Screen"), QStringLiteral("record.circle"), [this] { services.recordScreen(); })
+  addItem(menu, menuTr("Capture Fullscreen"), QStringLiteral("macwindow"), [this] { services.captureFullscreen(); });
+  addItem(menu, menuTr("Capture Window"), QStringLiteral("macwindow.on.rectangle"), [this] { services.captureWindow(); });
+  addItem(menu, menuTr("Capture Area"), QStringLiteral("rectangle.dashed"), [this] { services.captureArea(); });
+  addItem(menu, menuTr("Capture Text"), QStringLiteral("text.viewfinder"), [this] { services.captureText(); });
+  addItem(menu, menuTr("Record Screen"), QStringLiteral("record.circle"), [this] { services.recordScreen(); })
       ->setEnabled(services.recordingState() == ScreenRecordingState::idle);
   menu->addSeparator();
 
-  QAction *library = addItem(menu, tr("Open Library"), QStringLiteral("square.grid.2x2"),
+  QAction *library = addItem(menu, menuTr("Open Library"), QStringLiteral("square.grid.2x2"),
                              [this] { services.showLibrary(std::nullopt); });
   library->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
   addProjectsMenu();
   addHistoryMenu();
   addTextsMenu();
-  addItem(menu, tr("Open Screenshots Folder"), QStringLiteral("folder"), [this] { openScreenshotsFolder(); });
+  addItem(menu, menuTr("Open Screenshots Folder"), QStringLiteral("folder"), [this] { openScreenshotsFolder(); });
 
-  addItem(menu, tr("Open Side Panel"), QStringLiteral("sidebar.right"), [this] { services.openSidePanel(); });
+  addItem(menu, menuTr("Open Side Panel"), QStringLiteral("sidebar.right"), [this] { services.openSidePanel(); });
   const bool pobo = poboEnabled();
-  addItem(menu, pobo ? tr("Hide Pobo") : tr("Show Pobo"),
+  addItem(menu, pobo ? menuTr("Hide Pobo") : menuTr("Show Pobo"),
           pobo ? QStringLiteral("eye.slash") : QStringLiteral("face.smiling"), [this] { togglePobo(); });
-  QAction *settings = addItem(menu, tr("Settings…"), QStringLiteral("gearshape"), [this] { services.showSettings(); });
+  QAction *settings = addItem(menu, menuTr("Settings…"), QStringLiteral("gearshape"), [this] { services.showSettings(); });
   settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-  addItem(menu, tr("Check for Updates…"), QStringLiteral("arrow.down.circle"), [this] { services.checkForUpdates(); })
+  addItem(menu, menuTr("Check for Updates…"), QStringLiteral("arrow.down.circle"), [this] { services.checkForUpdates(); })
       ->setEnabled(services.canCheckForUpdates());
 
   menu->addSeparator();
-  QAction *quit = addItem(menu, tr("Quit Glimmora"), QStringLiteral("power"), [this] { Q_EMIT quitRequested(); });
+  QAction *quit = addItem(menu, menuTr("Quit Glimmora"), QStringLiteral("power"), [this] { Q_EMIT quitRequested(); });
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void MenuBarView::addProjectsMenu() {
-  QMenu *submenu = addSubmenu(m_menu.get(), tr("Recordings"), QStringLiteral("film.stack"));
+  QMenu *submenu = addSubmenu(m_menu.get(), menuTr("Recordings"), QStringLiteral("film.stack"));
   const QList<RecordingProjectSummary> projects = services.projects();
   if (projects.isEmpty()) {
-    addGreyedText(submenu, tr("No recordings"));
+    addGreyedText(submenu, menuTr("No recordings"));
   } else {
     for (const RecordingProjectSummary &project : projects.mid(0, 8)) {
       QAction *item = submenu->addAction(plainMenuText(projectMenuTitle(project)));
@@ -191,15 +191,15 @@ void MenuBarView::addProjectsMenu() {
     }
     submenu->addSeparator();
   }
-  addItem(submenu, tr("Show All Recordings…"), QStringLiteral("square.grid.2x2"),
+  addItem(submenu, menuTr("Show All Recordings…"), QStringLiteral("square.grid.2x2"),
           [this] { services.showLibrary(CaptureLibraryFilter::recordings); });
 }
 
 void MenuBarView::addHistoryMenu() {
-  QMenu *submenu = addSubmenu(m_menu.get(), tr("Recent Captures"), QStringLiteral("clock.arrow.circlepath"));
+  QMenu *submenu = addSubmenu(m_menu.get(), menuTr("Recent Captures"), QStringLiteral("clock.arrow.circlepath"));
   const QList<ScreenshotHistoryItem> recent = services.historyItems().mid(0, 5);
   if (recent.isEmpty()) {
-    addGreyedText(submenu, tr("No captures"));
+    addGreyedText(submenu, menuTr("No captures"));
   } else {
     for (const ScreenshotHistoryItem &record : recent) {
       QAction *item = submenu->addAction(plainMenuText(historyMenuTitle(record)));
@@ -207,12 +207,12 @@ void MenuBarView::addHistoryMenu() {
     }
     submenu->addSeparator();
   }
-  addItem(submenu, tr("Show All Captures…"), QStringLiteral("rectangle.stack"),
+  addItem(submenu, menuTr("Show All Captures…"), QStringLiteral("rectangle.stack"),
           [this] { services.showLibrary(CaptureLibraryFilter::all); });
 }
 
 void MenuBarView::addTextsMenu() {
-  QMenu *submenu = addSubmenu(m_menu.get(), tr("Recent Texts"), QStringLiteral("text.viewfinder"));
+  QMenu *submenu = addSubmenu(m_menu.get(), menuTr("Recent Texts"), QStringLiteral("text.viewfinder"));
   QList<QString> texts;
   for (const ScreenshotHistoryItem &record : services.historyItems()) {
     if (!record.capturedText) continue;
@@ -220,7 +220,7 @@ void MenuBarView::addTextsMenu() {
     if (texts.size() == 8) break;
   }
   if (texts.isEmpty()) {
-    addGreyedText(submenu, tr("No captured texts"));
+    addGreyedText(submenu, menuTr("No captured texts"));
   } else {
     for (const QString &text : texts) {
       QAction *item = submenu->addAction(plainMenuText(CapturedText::summary(text, 34)));
@@ -228,14 +228,14 @@ void MenuBarView::addTextsMenu() {
     }
     submenu->addSeparator();
   }
-  addItem(submenu, tr("Show All Texts…"), QStringLiteral("text.viewfinder"),
+  addItem(submenu, menuTr("Show All Texts…"), QStringLiteral("text.viewfinder"),
           [this] { services.showLibrary(CaptureLibraryFilter::texts); });
 }
 
 QString MenuBarView::projectMenuTitle(const RecordingProjectSummary &project) {
   QString name = project.displayName;
   if (characterCount(name) >= 35) name = firstCharacters(name, 33) + QChar(0x2026);
-  return project.hasUnsavedDraft ? name + tr(" - Unsaved") : name;
+  return project.hasUnsavedDraft ? name + menuTr(" - Unsaved") : name;
 }
 
 QString MenuBarView::historyMenuTitle(const ScreenshotHistoryItem &item) {

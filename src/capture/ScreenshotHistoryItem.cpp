@@ -28,7 +28,7 @@ const QString kPageURL = QStringLiteral("pageURL");
 
 bool isMissing(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
 
-std::optional<int> integer(const QJsonValue &value) {
+std::optional<int> recordInteger(const QJsonValue &value) {
   const auto number = JsonCoding::finiteNumber(value);
   if (!number || std::trunc(*number) != *number) return std::nullopt;
   if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) return std::nullopt;
@@ -98,8 +98,8 @@ std::optional<ScreenshotHistoryItem> ScreenshotHistoryItem::fromJson(const QJson
   const auto createdAt = JsonCoding::date(object.value(kCreatedAt));
   const auto updatedAt = JsonCoding::date(object.value(kUpdatedAt));
   const auto fileName = string(object.value(kFileName));
-  const auto pixelWidth = integer(object.value(kPixelWidth));
-  const auto pixelHeight = integer(object.value(kPixelHeight));
+  const auto pixelWidth = recordInteger(object.value(kPixelWidth));
+  const auto pixelHeight = recordInteger(object.value(kPixelHeight));
   if (!id || !createdAt || !updatedAt || !fileName || !pixelWidth || !pixelHeight) return std::nullopt;
   // The name is joined to the History folder and deleted with it: a name that
   // reaches outside that folder is refused.

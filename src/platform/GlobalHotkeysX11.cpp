@@ -1,5 +1,7 @@
 #include "GlobalHotkeysX11.h"
 
+#include "platform/XcbConnection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,12 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct FreeReply {
-  void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeReply>;
 
 xcb_connection_t *qtConnection() {
   auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -1,10 +1,12 @@
 #include "SystemSound.h"
 
-#include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <canberra.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <mutex>
@@ -52,4 +54,10 @@ void SystemSound::play() {
                   CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
 }
 
-void SystemSound::beep() { QApplication::beep(); }
+// The X bell, as the desktop's own alert sound; nothing without an X display.
+void SystemSound::beep() {
+  auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;
+  xcb_bell(x11->connection(), 0);
+  xcb_flush(x11->connection());
+}

@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kSpacing = 6;
+constexpr qreal kCapsuleSpacing = 6;
 }
 
 GlassCapsuleButton::Metrics GlassCapsuleButton::metrics(qreal height) {
@@ -64,7 +64,7 @@ void GlassCapsuleButton::setTint(std::optional<DynamicColor> tint) {
 QSize GlassCapsuleButton::sizeHint() const {
   const Metrics m = metrics(m_height);
   const qreal width =
-      2 * m.horizontalPadding + SymbolImage::rowWidth(m_systemImage, m.symbolSize, m_title, titleFont(), kSpacing);
+      2 * m.horizontalPadding + SymbolImage::rowWidth(m_systemImage, m.symbolSize, m_title, titleFont(), kCapsuleSpacing);
   return QSize(int(std::ceil(std::max(width, m_height))), int(std::ceil(m_height)));
 }
 
@@ -84,7 +84,7 @@ void GlassCapsuleButton::paintEvent(QPaintEvent *) {
   const QColor ink = GlassSurface::foreground(m_isProminent, m_tint.has_value(), enabled, isDark());
   const Metrics m = metrics(m_height);
   SymbolImage::paintRow(painter, bounds, m_systemImage, m.symbolSize, QFont::DemiBold, m_title, titleFont(), ink,
-                        kSpacing);
+                        kCapsuleSpacing);
 
   GlassSurface::paintOutline(painter, shape, this);
 }

@@ -15,7 +15,7 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kSpacing = 6;
+constexpr qreal kMenuSpacing = 6;
 constexpr qreal kSymbolSize = 11;
 constexpr qreal kChevronSize = 8;
 const QString kChevron = QStringLiteral("chevron.up.chevron.down");
@@ -55,9 +55,9 @@ void GlassMenuButton::updateHelp() {
 
 QSize GlassMenuButton::sizeHint() const {
   const auto m = GlassCapsuleButton::metrics(m_height);
-  qreal width = 2 * m.horizontalPadding + QFontMetricsF(titleFont()).horizontalAdvance(m_title) + kSpacing +
+  qreal width = 2 * m.horizontalPadding + QFontMetricsF(titleFont()).horizontalAdvance(m_title) + kMenuSpacing +
                 SymbolImage::boxSide(kChevronSize);
-  if (!m_systemImage.isEmpty()) width += SymbolImage::boxSide(kSymbolSize) + kSpacing;
+  if (!m_systemImage.isEmpty()) width += SymbolImage::boxSide(kSymbolSize) + kMenuSpacing;
   return QSize(int(std::ceil(width)), int(std::ceil(m_height)));
 }
 
@@ -86,12 +86,12 @@ void GlassMenuButton::paintEvent(QPaintEvent *) {
   const qreal midY = bounds.center().y();
   if (symbolSide > 0) {
     SymbolImage::paint(painter, m_systemImage, QPointF(x + symbolSide / 2, midY), kSymbolSize, ink, QFont::DemiBold);
-    x += symbolSide + kSpacing;
+    x += symbolSide + kMenuSpacing;
   }
   painter.setFont(font);
   painter.setPen(ink);
   painter.drawText(QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
-  x += textWidth + kSpacing;
+  x += textWidth + kMenuSpacing;
   SymbolImage::paint(painter, kChevron, QPointF(x + chevronSide / 2, midY), kChevronSize,
                      Palette::secondaryLabel().resolve(dark), QFont::Bold);
 

@@ -12,8 +12,8 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kSpacing = 6;
-constexpr qreal kSymbolSize = 11;
+constexpr qreal kActionSpacing = 6;
+constexpr qreal kActionSymbolSize = 11;
 }  // namespace
 
 InspectorActionButton::InspectorActionButton(QString title, QString systemImage, std::optional<Role> role, bool isBusy,
@@ -59,7 +59,7 @@ qreal InspectorActionButton::contentOpacity() const { return (isEnabled() && !m_
 bool InspectorActionButton::showsHoverTint() const { return isHovering() && isEnabled() && !m_isBusy; }
 
 QSize InspectorActionButton::sizeHint() const {
-  const qreal width = SymbolImage::boxSide(kSymbolSize) + kSpacing +
+  const qreal width = SymbolImage::boxSide(kActionSymbolSize) + kActionSpacing +
                       QFontMetricsF(Font::dsControl()).horizontalAdvance(m_title) + 2 * 12;
   return QSize(int(std::ceil(width)), int(kHeight));
 }
@@ -78,8 +78,8 @@ void InspectorActionButton::paintEvent(QPaintEvent *) {
 
   const QColor color = ink();
   const QFont font = Font::dsControl();
-  const qreal symbolSide = m_systemImage.isEmpty() ? 0 : SymbolImage::boxSide(kSymbolSize);
-  const qreal available = std::max<qreal>(0, bounds.width() - 16 - symbolSide - (symbolSide > 0 ? kSpacing : 0));
+  const qreal symbolSide = m_systemImage.isEmpty() ? 0 : SymbolImage::boxSide(kActionSymbolSize);
+  const qreal available = std::max<qreal>(0, bounds.width() - 16 - symbolSide - (symbolSide > 0 ? kActionSpacing : 0));
   const QString title = QFontMetricsF(font).elidedText(m_title, Qt::ElideRight, available);
-  SymbolImage::paintRow(painter, bounds, m_systemImage, kSymbolSize, QFont::Medium, title, font, color, kSpacing);
+  SymbolImage::paintRow(painter, bounds, m_systemImage, kActionSymbolSize, QFont::Medium, title, font, color, kActionSpacing);
 }

@@ -1,9 +1,9 @@
 #include "EngineBuilders.h"
 #include "EngineTestSupport.h"
 
-#include "Engine/AnnoCanvasView.h"
+#include "Engine/widgets/AnnoCanvasView.h"
 #include "Engine/AnnoEditor.h"
-#include "Engine/AnnoTextEditorOverlay.h"
+#include "Engine/widgets/AnnoTextEditorOverlay.h"
 #include "Engine/TextMeasure.h"
 
 #include "support/TestEnvironment.h"

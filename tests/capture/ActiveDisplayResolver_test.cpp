@@ -84,7 +84,7 @@ WindowList::Window window(qint64 pid, QRect frame, int layer = WindowList::kNorm
   return w;
 }
 
-constexpr qint64 kOwnPid = 100;
+constexpr qint64 kResolverOwnPid = 100;
 constexpr qint64 kFront = 200;
 constexpr qint64 kOther = 300;
 
@@ -99,7 +99,7 @@ const FrontCase kFrontCases[] = {
     {"front_window_on_the_second", kFront, {window(kFront, {2000, 100, 500, 400})}, 1},
     {"windows_of_other_processes_do_not_count", kFront,
      {window(kOther, {2000, 100, 500, 400}), window(kFront, {100, 100, 500, 400})}, 0},
-    {"own_process_is_frontmost", kOwnPid, {window(kOwnPid, {2000, 100, 500, 400})}, std::nullopt},
+    {"own_process_is_frontmost", kResolverOwnPid, {window(kResolverOwnPid, {2000, 100, 500, 400})}, std::nullopt},
     {"no_frontmost_process", std::nullopt, {window(kFront, {2000, 100, 500, 400})}, std::nullopt},
     {"only_minimised_windows_are_not_listed", kFront, {}, std::nullopt},
     {"thin_window_is_skipped_for_the_next", kFront,
@@ -117,7 +117,7 @@ const FrontCase kFrontCases[] = {
 class FrontmostWindowScreen : public testing::TestWithParam<FrontCase> {};
 
 TEST_P(FrontmostWindowScreen, FollowsTheFrontWindowOfTheFrontmostProcess) {
-  EXPECT_EQ(screenIndexOfFrontmostWindow(kSideBySide, GetParam().frontmost, kOwnPid, GetParam().windows),
+  EXPECT_EQ(screenIndexOfFrontmostWindow(kSideBySide, GetParam().frontmost, kResolverOwnPid, GetParam().windows),
             GetParam().expected);
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-QByteArray readFile(const QString &path) {
+QByteArray readFileOrMissing(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
@@ -37,7 +37,7 @@ protected:
     return QUrl::fromLocalFile(path);
   }
   QUrl capture() { return store.importScreenshot(picture(QStringLiteral("capture.png"), Qt::red, {20, 10}), {}, {}); }
-  static QByteArray bytes(const QUrl &url) { return readFile(url.toLocalFile()); }
+  static QByteArray bytes(const QUrl &url) { return readFileOrMissing(url.toLocalFile()); }
   static bool exists(const QUrl &url) { return QFileInfo::exists(url.toLocalFile()); }
   static QColor colorOf(const QUrl &url) { return ScreenshotImageLoader::fullResolutionImage(url).pixelColor(0, 0); }
   QStringList temporarySidecars() const {
@@ -138,16 +138,16 @@ TEST_F(AnnotationCommitTest, ASiblingOfTheHistoryFolderCountsAsElsewhere) {
   const QString sibling = store.historyDirectory() + QStringLiteral("-old/shot.png");
   QDir().mkpath(QFileInfo(sibling).absolutePath());
   QFile::copy(picture(QStringLiteral("s.png"), Qt::red, {5, 5}).toLocalFile(), sibling);
-  const QByteArray before = readFile(sibling);
+  const QByteArray before = readFileOrMissing(sibling);
   const auto result = store.commitAnnotations(QUrl::fromLocalFile(sibling), QUrl::fromLocalFile(sibling),
                                               picture(QStringLiteral("r.png"), Qt::blue, {5, 5}), document);
   ASSERT_TRUE(result.ok());
   EXPECT_TRUE(store.isInHistory(result.value()));
-  EXPECT_EQ(readFile(sibling), before);
+  EXPECT_EQ(readFileOrMissing(sibling), before);
   EXPECT_FALSE(QFileInfo::exists(sibling + QStringLiteral(".glimmora")));
 
   EXPECT_EQ(store.removeAnnotations(QUrl::fromLocalFile(sibling)).value(), QUrl::fromLocalFile(sibling));
-  EXPECT_EQ(readFile(sibling), before);
+  EXPECT_EQ(readFileOrMissing(sibling), before);
 }
 
 TEST_F(AnnotationCommitTest, ACommitThatCannotPlaceTheRenderingChangesNothing) {

@@ -11,7 +11,7 @@ namespace {
 
 using Modifiers = HotkeyShortcut::Modifiers;
 
-HotkeyShortcut make(qint64 modifiers, qint64 keyCode) { return HotkeyShortcut{Modifiers{modifiers}, keyCode}; }
+HotkeyShortcut makeCaptureHotkeyPreferencesShortcut(qint64 modifiers, qint64 keyCode) { return HotkeyShortcut{Modifiers{modifiers}, keyCode}; }
 
 class HotkeyPreferences : public testing::Test {
 protected:
@@ -25,7 +25,7 @@ TEST_F(HotkeyPreferences, WithNothingStoredTheDefaultsAreOptionOneToFive) {
   const QList<qint64> codes{18, 19, 20, 21, 23};
   for (size_t i = 0; i < kAllCaptureHotkeyActions.size(); ++i) {
     const HotkeyShortcut shortcut = CaptureHotkeyPreferences::shortcut(kAllCaptureHotkeyActions[i], defaults);
-    EXPECT_EQ(shortcut, make(2, codes[qsizetype(i)]));
+    EXPECT_EQ(shortcut, makeCaptureHotkeyPreferencesShortcut(2, codes[qsizetype(i)]));
     EXPECT_EQ(shortcut.displayText(), expected[qsizetype(i)]);
   }
 }
@@ -59,49 +59,49 @@ TEST_P(HotkeyPreferencesStored, ResolveTheSameEverywhere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HotkeyPreferencesStored,
     testing::Values(
-        StoredCase{"stored_shortcut", QJsonValue(QStringLiteral(R"({"modifiers":9,"keyCode":0})")), make(9, 0)},
-        StoredCase{"zero_modifiers_is_default", QJsonValue(QStringLiteral(R"({"modifiers":0,"keyCode":0})")), make(2, 20)},
-        StoredCase{"missing_key_code_is_default", QJsonValue(QStringLiteral(R"({"modifiers":9})")), make(2, 20)},
+        StoredCase{"stored_shortcut", QJsonValue(QStringLiteral(R"({"modifiers":9,"keyCode":0})")), makeCaptureHotkeyPreferencesShortcut(9, 0)},
+        StoredCase{"zero_modifiers_is_default", QJsonValue(QStringLiteral(R"({"modifiers":0,"keyCode":0})")), makeCaptureHotkeyPreferencesShortcut(2, 20)},
+        StoredCase{"missing_key_code_is_default", QJsonValue(QStringLiteral(R"({"modifiers":9})")), makeCaptureHotkeyPreferencesShortcut(2, 20)},
         StoredCase{"string_modifiers_is_default", QJsonValue(QStringLiteral(R"({"modifiers":"9","keyCode":0})")),
-                   make(2, 20)},
-        StoredCase{"plain_text_is_default", QJsonValue(QStringLiteral("option+3")), make(2, 20)},
-        StoredCase{"object_not_data_is_default", QJsonValue(QJsonObject{{"modifiers", 9}, {"keyCode", 0}}), make(2, 20)},
+                   makeCaptureHotkeyPreferencesShortcut(2, 20)},
+        StoredCase{"plain_text_is_default", QJsonValue(QStringLiteral("option+3")), makeCaptureHotkeyPreferencesShortcut(2, 20)},
+        StoredCase{"object_not_data_is_default", QJsonValue(QJsonObject{{"modifiers", 9}, {"keyCode", 0}}), makeCaptureHotkeyPreferencesShortcut(2, 20)},
         StoredCase{"bit_outside_members_is_effective", QJsonValue(QStringLiteral(R"({"modifiers":16,"keyCode":1})")),
-                   make(16, 1)}),
+                   makeCaptureHotkeyPreferencesShortcut(16, 1)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HotkeyPreferences, SavingAnActionsOwnDefaultRemovesItsKey) {
-  defaults.setData(QStringLiteral("captureHotkey.fullscreen"), make(9, 0).toJson());
-  CaptureHotkeyPreferences::saveShortcut(make(2, 18), CaptureHotkeyAction::fullscreen, defaults);
+  defaults.setData(QStringLiteral("captureHotkey.fullscreen"), makeCaptureHotkeyPreferencesShortcut(9, 0).toJson());
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::fullscreen, defaults);
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.fullscreen")));
 
-  CaptureHotkeyPreferences::saveShortcut(make(2, 18), CaptureHotkeyAction::window, defaults);
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::window, defaults);
   EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.window")), QByteArray(R"({"modifiers":2,"keyCode":18})"));
-  EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::window, defaults), make(2, 18));
+  EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::window, defaults), makeCaptureHotkeyPreferencesShortcut(2, 18));
 
   // Only option alone counts as the default: option with an extra bit is stored.
-  CaptureHotkeyPreferences::saveShortcut(make(18, 18), CaptureHotkeyAction::fullscreen, defaults);
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(18, 18), CaptureHotkeyAction::fullscreen, defaults);
   EXPECT_TRUE(defaults.contains(QStringLiteral("captureHotkey.fullscreen")));
 }
 
 TEST_F(HotkeyPreferences, SavedShortcutsSurviveAReload) {
-  CaptureHotkeyPreferences::saveShortcut(make(5, 49), CaptureHotkeyAction::textCapture, defaults);
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(5, 49), CaptureHotkeyAction::textCapture, defaults);
   UserDefaults reread(defaults.filePath());
-  EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::textCapture, reread), make(5, 49));
+  EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::textCapture, reread), makeCaptureHotkeyPreferencesShortcut(5, 49));
 }
 
 TEST_F(HotkeyPreferences, ConflictSearchSkipsTheExcludedActionAndComparesExactly) {
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(make(2, 19), CaptureHotkeyAction::fullscreen, defaults),
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 19), CaptureHotkeyAction::fullscreen, defaults),
             CaptureHotkeyAction::window);
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(make(2, 19), CaptureHotkeyAction::window, defaults), std::nullopt);
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 19), CaptureHotkeyAction::window, defaults), std::nullopt);
   // Option-2 with a bit outside the members is another combination.
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(make(18, 19), CaptureHotkeyAction::fullscreen, defaults),
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(18, 19), CaptureHotkeyAction::fullscreen, defaults),
             std::nullopt);
   // The first action in case order wins when two share a combination.
-  CaptureHotkeyPreferences::saveShortcut(make(2, 18), CaptureHotkeyAction::textCapture, defaults);
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(make(2, 18), CaptureHotkeyAction::area, defaults),
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::textCapture, defaults);
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::area, defaults),
             CaptureHotkeyAction::fullscreen);
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(make(2, 18), CaptureHotkeyAction::fullscreen, defaults),
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::fullscreen, defaults),
             CaptureHotkeyAction::textCapture);
 }
 

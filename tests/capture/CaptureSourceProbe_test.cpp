@@ -12,7 +12,7 @@ using ::PrintTo;
 using Target = CaptureSourceProbe::Target;
 using ProbeWindow = CaptureSourceProbe::Window;
 
-constexpr qint64 kOwnPid = 500;
+constexpr qint64 kProbeOwnPid = 500;
 
 WindowList::Window listed(qint64 pid, QRect frame, const char *className = "App", const char *title = "Title") {
   WindowList::Window window;
@@ -45,7 +45,7 @@ const QualifyCase kQualifyCases[] = {
     {"desktop", withLayer(listed(10, {0, 0, 300, 200}), WindowList::kDesktopLayer), false},
     {"transparent", withOpacity(listed(10, {0, 0, 300, 200}), 0.0), false},
     {"translucent", withOpacity(listed(10, {0, 0, 300, 200}), 0.4), true},
-    {"own_process", listed(kOwnPid, {0, 0, 300, 200}), false},
+    {"own_process", listed(kProbeOwnPid, {0, 0, 300, 200}), false},
     {"process_not_given", listed(0, {0, 0, 300, 200}), true},
     {"narrower_than_40", listed(10, {0, 0, 39, 200}), false},
     {"lower_than_40", listed(10, {0, 0, 300, 39}), false},
@@ -58,7 +58,7 @@ const QualifyCase kQualifyCases[] = {
 class ProbeQualifying : public testing::TestWithParam<QualifyCase> {};
 
 TEST_P(ProbeQualifying, KeepsOnlyWindowsThatMayNameACapture) {
-  EXPECT_EQ(CaptureSourceProbe::qualifyingWindows({GetParam().window}, kOwnPid).size(), GetParam().kept ? 1 : 0);
+  EXPECT_EQ(CaptureSourceProbe::qualifyingWindows({GetParam().window}, kProbeOwnPid).size(), GetParam().kept ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ProbeQualifying, testing::ValuesIn(kQualifyCases),
@@ -69,7 +69,7 @@ TEST(ProbeQualifyingNames, TrimTitlesAndFallBackToTheInstanceName) {
   WindowList::Window padded = listed(11, {0, 0, 300, 200}, "Editor", "  notes.txt \n");
   WindowList::Window classless = listed(12, {0, 0, 300, 200}, "", "x");
   classless.instanceName = QStringLiteral("legacy-app");
-  const auto windows = CaptureSourceProbe::qualifyingWindows({blank, padded, classless}, kOwnPid);
+  const auto windows = CaptureSourceProbe::qualifyingWindows({blank, padded, classless}, kProbeOwnPid);
   ASSERT_EQ(windows.size(), 3);
   EXPECT_EQ(windows[0], (ProbeWindow{10, QStringLiteral("Editor"), std::nullopt, QRect(0, 0, 300, 200)}));
   EXPECT_EQ(windows[1].title, QStringLiteral("notes.txt"));
@@ -183,7 +183,7 @@ protected:
     CaptureSourceProbe::Environment e;
     e.windows = [this] {
       ++windowListReads;
-      return QList<WindowList::Window>{listed(kOwnPid, {0, 0, 800, 600}, "Glimmora", "Shelf"),
+      return QList<WindowList::Window>{listed(kProbeOwnPid, {0, 0, 800, 600}, "Glimmora", "Shelf"),
                                        listed(10, {100, 100, 400, 300}, "Editor", "notes"),
                                        listed(20, {2000, 100, 400, 300}, "Viewer", "photo")};
     };
@@ -195,7 +195,7 @@ protected:
       return std::nullopt;
     };
     e.isRunning = [](qint64 pid) { return pid == 10; };
-    e.ownPid = kOwnPid;
+    e.ownPid = kProbeOwnPid;
     return e;
   }
 
@@ -205,7 +205,7 @@ protected:
 };
 
 TEST_F(ProbeWithEnvironment, SnapshotsAtCreationAndLeavesItsOwnWindowsOut) {
-  frontmost = kOwnPid;
+  frontmost = kProbeOwnPid;
   CaptureSourceProbe probe(CaptureSourceProbe::PointerTracking::off, environment());
   EXPECT_EQ(windowListReads, 1);
   EXPECT_FALSE(probe.frontmostPid().has_value());

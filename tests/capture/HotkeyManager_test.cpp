@@ -2,6 +2,7 @@
 #include "capture/HotkeyManager.h"
 
 #include "platform/UserDefaults.h"
+#include "support/LogCapture.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using Modifiers = HotkeyShortcut::Modifiers;
 
-HotkeyShortcut make(qint64 modifiers, qint64 keyCode) { return HotkeyShortcut{Modifiers{modifiers}, keyCode}; }
+HotkeyShortcut makeHotkeyManagerShortcut(qint64 modifiers, qint64 keyCode) { return HotkeyShortcut{Modifiers{modifiers}, keyCode}; }
 
 using FakeHotkeys = testsupport::FakeGlobalHotkeys;
 
@@ -70,11 +71,10 @@ TEST_F(Hotkeys, PressesRunTheirActionAndOtherIdentifiersNothing) {
 }
 
 TEST_F(Hotkeys, ADuplicateIsSkippedWithAConsoleLineAndNoError) {
-  store(CaptureHotkeyAction::window, make(2, 18));
-  testing::internal::CaptureStderr();
+  store(CaptureHotkeyAction::window, makeHotkeyManagerShortcut(2, 18));
+  testsupport::LogCapture log;
   launch();
-  const std::string console = testing::internal::GetCapturedStderr();
-  EXPECT_NE(console.find("Skipping duplicate hotkey for Window: ⌥ 1\n"), std::string::npos) << console;
+  EXPECT_EQ(log.count(QStringLiteral("glimmora.capture"), QStringLiteral("Skipping duplicate hotkey for Window: ⌥ 1")), 1);
   EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 3, 4, 5}));
   EXPECT_FALSE(manager->isRegistered(CaptureHotkeyAction::window));
   EXPECT_TRUE(manager->registrationErrors().empty());
@@ -94,7 +94,7 @@ TEST_F(Hotkeys, ARefusedCombinationFailsForItsActionOnly) {
 
 TEST_F(Hotkeys, ADuplicateOfAFailedRegistrationIsStillSkipped) {
   fake->refuse(XK_1, Qt::AltModifier);
-  store(CaptureHotkeyAction::textCapture, make(2, 18));
+  store(CaptureHotkeyAction::textCapture, makeHotkeyManagerShortcut(2, 18));
   launch();
   EXPECT_EQ(manager->registrationErrors().size(), 1u);
   EXPECT_TRUE(manager->registrationErrors().count(CaptureHotkeyAction::fullscreen));
@@ -103,9 +103,11 @@ TEST_F(Hotkeys, ADuplicateOfAFailedRegistrationIsStillSkipped) {
 
 TEST_F(Hotkeys, WithoutAHandlerEveryActionGetsTheInitialisationText) {
   fake->installStatus = GlobalHotkeys::kNoDisplay;
-  testing::internal::CaptureStderr();
+  testsupport::LogCapture log;
   launch();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to install hotkey handler, status=-1\n");
+  ASSERT_EQ(log.messages().size(), 1);
+  EXPECT_EQ(log.messages()[0].category, QStringLiteral("glimmora.capture"));
+  EXPECT_EQ(log.messages()[0].text, QStringLiteral("Failed to install hotkey handler, status=-1"));
   EXPECT_FALSE(manager->isEventHandlerInstalled());
   ASSERT_EQ(manager->registrationErrors().size(), 5u);
   for (const auto &[action, text] : manager->registrationErrors()) EXPECT_EQ(text, kNoHandler);
@@ -121,7 +123,7 @@ TEST_F(Hotkeys, WithoutAHandlerEveryActionGetsTheInitialisationText) {
 
 TEST_F(Hotkeys, ReloadReleasesEverythingFirst) {
   launch();
-  store(CaptureHotkeyAction::area, make(9, 0));
+  store(CaptureHotkeyAction::area, makeHotkeyManagerShortcut(9, 0));
   fake->log.clear();
   manager->reloadHotkeys();
   EXPECT_EQ(fake->log.mid(0, 5), (QStringList{QStringLiteral("release 1"), QStringLiteral("release 2"),
@@ -134,9 +136,9 @@ TEST_F(Hotkeys, ReloadReleasesEverythingFirst) {
 }
 
 TEST_F(Hotkeys, StoredCodesThatCannotBeGrabbedFailOnlyTheirAction) {
-  store(CaptureHotkeyAction::window, make(2, 1LL << 40));
-  store(CaptureHotkeyAction::area, make(2, 10));
-  store(CaptureHotkeyAction::textCapture, make(2, -4));
+  store(CaptureHotkeyAction::window, makeHotkeyManagerShortcut(2, 1LL << 40));
+  store(CaptureHotkeyAction::area, makeHotkeyManagerShortcut(2, 10));
+  store(CaptureHotkeyAction::textCapture, makeHotkeyManagerShortcut(2, -4));
   launch();
   EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::window),
             QStringLiteral("⌥ Key 1099511627776") + kRefusedTail);
@@ -148,7 +150,7 @@ TEST_F(Hotkeys, StoredCodesThatCannotBeGrabbedFailOnlyTheirAction) {
 TEST_F(Hotkeys, SettingTheCurrentRegisteredShortcutDoesNothing) {
   launch();
   fake->log.clear();
-  EXPECT_EQ(manager->setShortcut(make(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 19), CaptureHotkeyAction::window), std::nullopt);
   EXPECT_TRUE(fake->log.isEmpty());
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.window")));
 }
@@ -156,31 +158,31 @@ TEST_F(Hotkeys, SettingTheCurrentRegisteredShortcutDoesNothing) {
 TEST_F(Hotkeys, SettingANewShortcutRegistersItBeforeReleasingTheOld) {
   launch();
   fake->log.clear();
-  EXPECT_EQ(manager->setShortcut(make(9, 0), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(9, 0), CaptureHotkeyAction::window), std::nullopt);
   EXPECT_EQ(fake->log, (QStringList{QStringLiteral("grab 61 2"), QStringLiteral("release 2")}));
   EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.window")), QByteArray(R"({"modifiers":9,"keyCode":0})"));
   fake->press(2);
   EXPECT_EQ(performed, QList<CaptureHotkeyAction>{CaptureHotkeyAction::window});
 
   // Back to the default removes the stored key.
-  EXPECT_EQ(manager->setShortcut(make(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 19), CaptureHotkeyAction::window), std::nullopt);
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.window")));
   EXPECT_EQ(fake->grabOf(2)->keysym, quint32(XK_2));
 }
 
 TEST_F(Hotkeys, ARefusedChangeKeepsEverythingAsItWas) {
-  store(CaptureHotkeyAction::fullscreen, make(1, 1));
+  store(CaptureHotkeyAction::fullscreen, makeHotkeyManagerShortcut(1, 1));
   fake->refuse(XK_2, Qt::AltModifier);
   launch();
   const auto errorsBefore = manager->registrationErrors();
   fake->refuse(XK_9, Qt::AltModifier | Qt::ShiftModifier);
 
-  const auto error = manager->setShortcut(make(10, 25), CaptureHotkeyAction::fullscreen);
+  const auto error = manager->setShortcut(makeHotkeyManagerShortcut(10, 25), CaptureHotkeyAction::fullscreen);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->domain, HotkeyManager::kWindowSystemErrorDomain);
   EXPECT_EQ(error->code, GlobalHotkeys::kAccessDenied);
   EXPECT_EQ(error->localizedDescription, QStringLiteral("⌥ ⇧ 9") + kRefusedTail);
-  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.fullscreen")), make(1, 1).toJson());
+  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.fullscreen")), makeHotkeyManagerShortcut(1, 1).toJson());
   EXPECT_EQ(manager->registrationErrors(), errorsBefore);
   fake->press(1);
   EXPECT_EQ(performed, QList<CaptureHotkeyAction>{CaptureHotkeyAction::fullscreen});
@@ -192,23 +194,23 @@ TEST_F(Hotkeys, RetryingAFailedCombinationClearsItsErrorOnSuccess) {
   launch();
   ASSERT_TRUE(manager->registrationErrors().count(CaptureHotkeyAction::window));
   fake->refused.clear();
-  EXPECT_EQ(manager->setShortcut(make(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 19), CaptureHotkeyAction::window), std::nullopt);
   EXPECT_TRUE(manager->registrationErrors().empty());
   EXPECT_TRUE(manager->isRegistered(CaptureHotkeyAction::window));
 }
 
 TEST_F(Hotkeys, SettingAShortcutInstallsTheHandlerFirst) {
-  EXPECT_EQ(manager->setShortcut(make(2, 0), CaptureHotkeyAction::area), std::nullopt);
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 0), CaptureHotkeyAction::area), std::nullopt);
   EXPECT_TRUE(manager->isEventHandlerInstalled());
 
   fake->installStatus = 7;
   auto owned = std::make_unique<FakeHotkeys>();
   owned->installStatus = 7;
   HotkeyManager broken(std::move(owned), defaults);
-  const auto error = broken.setShortcut(make(2, 1), CaptureHotkeyAction::area);
+  const auto error = broken.setShortcut(makeHotkeyManagerShortcut(2, 1), CaptureHotkeyAction::area);
   ASSERT_TRUE(error);
   EXPECT_EQ(*error, (HotkeyRegistrationError{HotkeyManager::kErrorDomain, 1, kNoHandler}));
-  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.area")), make(2, 0).toJson());
+  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.area")), makeHotkeyManagerShortcut(2, 0).toJson());
 }
 
 }  // namespace

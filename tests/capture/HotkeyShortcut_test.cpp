@@ -11,7 +11,7 @@ namespace {
 
 using Modifiers = HotkeyShortcut::Modifiers;
 
-HotkeyShortcut make(qint64 modifiers, qint64 keyCode) { return HotkeyShortcut{Modifiers{modifiers}, keyCode}; }
+HotkeyShortcut makeHotkeyShortcutShortcut(qint64 modifiers, qint64 keyCode) { return HotkeyShortcut{Modifiers{modifiers}, keyCode}; }
 
 struct TextCase {
   const char *name;
@@ -29,14 +29,14 @@ TEST_P(ShortcutTexts, JoinSymbolsInFixedOrderThenTheKeyLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortcutTexts,
-    testing::Values(TextCase{"option_1", make(2, 18), QStringLiteral("⌥1"), QStringLiteral("⌥ 1")},
-                    TextCase{"shift_command_3", make(9, 20), QStringLiteral("⇧⌘3"), QStringLiteral("⇧ ⌘ 3")},
-                    TextCase{"control_option_space", make(6, 49), QStringLiteral("⌃⌥Space"), QStringLiteral("⌃ ⌥ Space")},
-                    TextCase{"command_f5", make(1, 96), QStringLiteral("⌘F5"), QStringLiteral("⌘ F5")},
-                    TextCase{"control_option_command_s", make(7, 1), QStringLiteral("⌃⌥⌘S"), QStringLiteral("⌃ ⌥ ⌘ S")},
-                    TextCase{"all_four_members", make(15, 0), QStringLiteral("⌃⌥⇧⌘A"), QStringLiteral("⌃ ⌥ ⇧ ⌘ A")},
-                    TextCase{"bit_outside_members", make(16, 18), QStringLiteral("1"), QStringLiteral("1")},
-                    TextCase{"no_modifiers", make(0, 53), QStringLiteral("⎋"), QStringLiteral("⎋")}),
+    testing::Values(TextCase{"option_1", makeHotkeyShortcutShortcut(2, 18), QStringLiteral("⌥1"), QStringLiteral("⌥ 1")},
+                    TextCase{"shift_command_3", makeHotkeyShortcutShortcut(9, 20), QStringLiteral("⇧⌘3"), QStringLiteral("⇧ ⌘ 3")},
+                    TextCase{"control_option_space", makeHotkeyShortcutShortcut(6, 49), QStringLiteral("⌃⌥Space"), QStringLiteral("⌃ ⌥ Space")},
+                    TextCase{"command_f5", makeHotkeyShortcutShortcut(1, 96), QStringLiteral("⌘F5"), QStringLiteral("⌘ F5")},
+                    TextCase{"control_option_command_s", makeHotkeyShortcutShortcut(7, 1), QStringLiteral("⌃⌥⌘S"), QStringLiteral("⌃ ⌥ ⌘ S")},
+                    TextCase{"all_four_members", makeHotkeyShortcutShortcut(15, 0), QStringLiteral("⌃⌥⇧⌘A"), QStringLiteral("⌃ ⌥ ⇧ ⌘ A")},
+                    TextCase{"bit_outside_members", makeHotkeyShortcutShortcut(16, 18), QStringLiteral("1"), QStringLiteral("1")},
+                    TextCase{"no_modifiers", makeHotkeyShortcutShortcut(0, 53), QStringLiteral("⎋"), QStringLiteral("⎋")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct LabelCase {
@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HotkeyShortcutJson, WritesModifiersFirstCompactly) {
-  EXPECT_EQ(make(9, 0).toJson(), QByteArray(R"({"modifiers":9,"keyCode":0})"));
-  EXPECT_EQ(HotkeyShortcut::fromJson(make(9, 0).toJson()), make(9, 0));
+  EXPECT_EQ(makeHotkeyShortcutShortcut(9, 0).toJson(), QByteArray(R"({"modifiers":9,"keyCode":0})"));
+  EXPECT_EQ(HotkeyShortcut::fromJson(makeHotkeyShortcutShortcut(9, 0).toJson()), makeHotkeyShortcutShortcut(9, 0));
 }
 
 struct DecodeCase {
@@ -81,10 +81,10 @@ TEST_P(ShortcutDecoding, NeedsBothIntegerMembers) { EXPECT_EQ(HotkeyShortcut::fr
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortcutDecoding,
-    testing::Values(DecodeCase{"any_member_order", R"({"keyCode":20,"modifiers":3})", make(3, 20)},
-                    DecodeCase{"other_members_ignored", R"({"modifiers":2,"keyCode":1,"extra":"x"})", make(2, 1)},
-                    DecodeCase{"bits_outside_members_kept", R"({"modifiers":18,"keyCode":1})", make(18, 1)},
-                    DecodeCase{"zero_modifiers_decode", R"({"modifiers":0,"keyCode":1})", make(0, 1)},
+    testing::Values(DecodeCase{"any_member_order", R"({"keyCode":20,"modifiers":3})", makeHotkeyShortcutShortcut(3, 20)},
+                    DecodeCase{"other_members_ignored", R"({"modifiers":2,"keyCode":1,"extra":"x"})", makeHotkeyShortcutShortcut(2, 1)},
+                    DecodeCase{"bits_outside_members_kept", R"({"modifiers":18,"keyCode":1})", makeHotkeyShortcutShortcut(18, 1)},
+                    DecodeCase{"zero_modifiers_decode", R"({"modifiers":0,"keyCode":1})", makeHotkeyShortcutShortcut(0, 1)},
                     DecodeCase{"missing_key_code", R"({"modifiers":2})", std::nullopt},
                     DecodeCase{"modifiers_as_string", R"({"modifiers":"2","keyCode":18})", std::nullopt},
                     DecodeCase{"fractional_key_code", R"({"modifiers":2,"keyCode":18.5})", std::nullopt},
@@ -105,10 +105,10 @@ TEST(HotkeyShortcutModifiers, MapToTheKeyboardModifiersAndBack) {
 }
 
 TEST(HotkeyShortcutEquality, ComparesRawModifiersAndKeyCode) {
-  EXPECT_EQ(make(2, 18), make(2, 18));
-  EXPECT_NE(make(2, 18), make(18, 18));
-  EXPECT_NE(make(2, 18), make(2, 19));
-  QSet<HotkeyShortcut> set{make(2, 18), make(2, 18), make(2, 19)};
+  EXPECT_EQ(makeHotkeyShortcutShortcut(2, 18), makeHotkeyShortcutShortcut(2, 18));
+  EXPECT_NE(makeHotkeyShortcutShortcut(2, 18), makeHotkeyShortcutShortcut(18, 18));
+  EXPECT_NE(makeHotkeyShortcutShortcut(2, 18), makeHotkeyShortcutShortcut(2, 19));
+  QSet<HotkeyShortcut> set{makeHotkeyShortcutShortcut(2, 18), makeHotkeyShortcutShortcut(2, 18), makeHotkeyShortcutShortcut(2, 19)};
   EXPECT_EQ(set.size(), 2);
 }
 

@@ -17,10 +17,9 @@
 
 namespace {
 
-QByteArray readFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
+
 
 class CompressionTest : public testing::Test {
 protected:
@@ -84,13 +83,13 @@ TEST_F(CompressionTest, CopiesLiveInThePrivateTemporaryFolderUnderFreshNames) {
   EXPECT_TRUE(AppPaths::isInside(compressedFolder(), AppPaths::temporaryDirectory()));
 }
 
-struct QualityCase {
+struct CompressionQualityCase {
   const char *name;
   double requested;
   double same;
 };
 
-class CompressionQuality : public CompressionTest, public testing::WithParamInterface<QualityCase> {};
+class CompressionQuality : public CompressionTest, public testing::WithParamInterface<CompressionQualityCase> {};
 
 TEST_P(CompressionQuality, IsClamped) {
   const QUrl source = noisy();
@@ -101,7 +100,7 @@ TEST_P(CompressionQuality, IsClamped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, CompressionQuality,
-                         testing::Values(QualityCase{"zero", 0.0, 0.1}, QualityCase{"above_one", 1.5, 1.0}),
+                         testing::Values(CompressionQualityCase{"zero", 0.0, 0.1}, CompressionQualityCase{"above_one", 1.5, 1.0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CompressionTest, AnUnreadableSourceLeavesNoCopy) {

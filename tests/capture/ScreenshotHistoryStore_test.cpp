@@ -21,17 +21,10 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
-QByteArray readFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+
 
 QJsonArray readArray(const QString &path) { return QJsonDocument::fromJson(readFile(path)).array(); }
 

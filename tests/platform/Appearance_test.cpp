@@ -101,7 +101,6 @@ private:
   bool m_ok = false;
 };
 
-bool haveSessionBus() { return QDBusConnection::sessionBus().isConnected(); }
 
 }  // namespace
 
@@ -118,7 +117,7 @@ struct SchemeCase {
 class PortalSettings : public testing::TestWithParam<SchemeCase> {};
 
 TEST_P(PortalSettings, AreReadAtStart) {
-  if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  if (!testsupport::haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
   const SchemeCase &row = GetParam();
   PortalHost portal(row.colorScheme, row.reducedMotion, row.onlyOldRead);
   ASSERT_TRUE(portal.ok());
@@ -139,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Appearance, FollowsPortalChangesAndSignalsOnlyRealChanges) {
-  if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  if (!testsupport::haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
   PortalHost portal(2, 0);
   ASSERT_TRUE(portal.ok());
   Appearance appearance(portal.service(), nullptr);

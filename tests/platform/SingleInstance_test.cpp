@@ -13,7 +13,6 @@
 
 namespace {
 
-bool haveSessionBus() { return QDBusConnection::sessionBus().isConnected(); }
 
 // Each test owns a name of its own so that tests may run side by side.
 QString uniqueService() { return QStringLiteral("app.glimmora.Test.p%1").arg(::getpid()); }
@@ -32,7 +31,7 @@ int callFromOutside(const QString &service, const QStringList &arguments) {
 }  // namespace
 
 TEST(SingleInstance, FirstClaimOwnsTheServiceAndReceivesOpenFiles) {
-  if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  if (!testsupport::haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
   SingleInstance instance(uniqueService());
   ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
   QSignalSpy files(&instance, &SingleInstance::openFilesRequested);
@@ -52,7 +51,7 @@ TEST(SingleInstance, FirstClaimOwnsTheServiceAndReceivesOpenFiles) {
 }
 
 TEST(SingleInstance, SecondClaimOnAnotherConnectionIsSecondary) {
-  if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  if (!testsupport::haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
   SingleInstance first(uniqueService());
   ASSERT_EQ(first.claim(), SingleInstance::Role::Primary);
 
@@ -68,7 +67,7 @@ TEST(SingleInstance, SecondClaimOnAnotherConnectionIsSecondary) {
 }
 
 TEST(SingleInstance, ForwardFailsCleanlyWhenNobodyListens) {
-  if (!haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  if (!testsupport::haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
   QString error;
   EXPECT_FALSE(SingleInstance::forward({}, &error, uniqueService() + QStringLiteral(".absent")));
   EXPECT_FALSE(error.isEmpty());

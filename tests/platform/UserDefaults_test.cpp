@@ -16,21 +16,15 @@
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 QString freshPath() {
   static int counter = 0;
   return testsupport::sandboxHome() + QStringLiteral("/defaults-%1.json").arg(++counter);
 }
 
-QByteArray readFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 }  // namespace
 

@@ -1,11 +1,30 @@
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
+
+QByteArray readFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    ADD_FAILURE() << "could not write " << path.toStdString();
+}
+
+bool haveSessionBus() { return QDBusConnection::sessionBus().isConnected(); }
 
 QString sandboxHome() { return qEnvironmentVariable("HOME"); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,14 @@ QString outputDir(const QString &subfolder = {});
 
 // Checked-in fixtures.
 QString dataPath(const QString &relative);
+
+// The file's bytes (empty when it cannot be read).
+QByteArray readFile(const QString &path);
+// Writes `bytes` as the whole file, creating its folder; a failure fails the test.
+void writeFile(const QString &path, const QByteArray &bytes);
+
+// True when the test runs inside a D-Bus session (the test script provides one).
+bool haveSessionBus();
 
 // Spins the Qt event loop until `done` holds or the timeout passes.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);

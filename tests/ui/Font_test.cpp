@@ -19,7 +19,7 @@ struct FontRow {
 
 namespace {
 
-const FontRow kRows[] = {
+const FontRow kFontRows[] = {
     {"dsHeadline", &Font::dsHeadline, 13, QFont::DemiBold},
     {"dsBody", &Font::dsBody, 13, QFont::Normal},
     {"dsControl", &Font::dsControl, 12, QFont::DemiBold},
@@ -48,7 +48,7 @@ TEST_P(TypeScale, HasItsSizeInPointsAndItsWeight) {
   EXPECT_EQ(&row.font(), &font);  // made once
 }
 
-INSTANTIATE_TEST_SUITE_P(Font, TypeScale, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Font, TypeScale, testing::ValuesIn(kFontRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BrandFonts, WithoutRegistrationTheNumericFontIsTheSystemFixedPitchFace) {

@@ -22,7 +22,7 @@ namespace {
 
 quint32 rgbOf(const QColor &c) { return c.rgb() & 0xFFFFFF; }
 
-const PaletteRow kRows[] = {
+const PaletteRow kPaletteRows[] = {
     {"ink", &Color::ink, 0x12141C, 1, 0xF6F4EF, 1},
     {"inkInverse", &Color::inkInverse, 0xF6F4EF, 1, 0x12141C, 1},
     {"accent", &Palette::accent, 0x12141C, 1, 0x2FD78B, 1},
@@ -70,7 +70,7 @@ TEST_P(PaletteValues, ResolveToTheirLightAndDarkValues) {
   EXPECT_NEAR(dark.alphaF(), row.darkAlpha, 0.002);
 }
 
-INSTANTIATE_TEST_SUITE_P(Palette, PaletteValues, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Palette, PaletteValues, testing::ValuesIn(kPaletteRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Palette, SharedColoursAreTheVerySameObjects) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kVeilAlpha = 70;
+constexpr int kWindowVeilAlpha = 70;
 const QColor kHighlight(10, 132, 255);
 
 }  // namespace
@@ -46,7 +46,7 @@ void WindowSelectionOverlay::showEvent(QShowEvent *event) {
 void WindowSelectionOverlay::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   const QRect area = hoveredArea();
-  paintFrozen(painter, area, kVeilAlpha);
+  paintFrozen(painter, area, kWindowVeilAlpha);
   if (area.isEmpty()) return;
   const QRectF outline = toWidget(area);
   QColor tint = kHighlight;

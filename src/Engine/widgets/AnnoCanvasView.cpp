@@ -2,7 +2,7 @@
 
 #include "Engine/AnnoEditor.h"
 #include "Engine/AnnoShapeDrawing.h"
-#include "Engine/AnnoTextEditorOverlay.h"
+#include "Engine/widgets/AnnoTextEditorOverlay.h"
 #include "Engine/AnnoTheme.h"
 #include "Engine/ArrowPath.h"
 
