@@ -25,12 +25,12 @@ namespace {
 bool fileExists(const QUrl &url) { return QFileInfo(url.toLocalFile()).isFile(); }
 
 AnnotationCommitResult failure(AnnotationCommitError::Kind kind, const QString &description,
-                               std::optional<ScreenshotFileError> fileError = std::nullopt) {
+                               std::optional<Failure> fileError = std::nullopt) {
   return {std::nullopt, AnnotationCommitError{kind, description, std::move(fileError)}};
 }
 
-AnnotationCommitResult fileFailure(const ScreenshotFileError &error) {
-  return failure(AnnotationCommitError::Kind::fileError, error.description, error);
+AnnotationCommitResult fileFailure(const Failure &error) {
+  return failure(AnnotationCommitError::Kind::fileError, error.message, error);
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   m_services.render(baseURL, snapshot.shapes, snapshot.bindings, background)
       .then(this,
             [this, finish, snapshot, source = *m_sourceURL, flattened = m_captureIsFlattened, baseURL,
-             document = *document](const ScreenshotFileResult<QUrl> &rendered) {
+             document = *document](const Result<QUrl> &rendered) {
               finish(finishRenderedCommit(rendered, snapshot, source, flattened, baseURL, document));
             })
       .onCanceled(this, [this, finish] {
@@ -252,7 +252,7 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   return future;
 }
 
-AnnotationCommitResult AnnotationEditorModel::finishRenderedCommit(const ScreenshotFileResult<QUrl> &rendered,
+AnnotationCommitResult AnnotationEditorModel::finishRenderedCommit(const Result<QUrl> &rendered,
                                                                    const EditSnapshot &snapshot, const QUrl &source,
                                                                    bool flattened, const QUrl &commitBaseURL,
                                                                    const QJsonObject &document) {
@@ -272,7 +272,7 @@ AnnotationCommitResult AnnotationEditorModel::finishRenderedCommit(const Screens
     }
     base = QUrl::fromLocalFile(*temporaryBase);
   }
-  const ScreenshotFileResult<QUrl> committed = history().commitAnnotations(source, base, rendered.value(), document);
+  const Result<QUrl> committed = history().commitAnnotations(source, base, rendered.value(), document);
   QFile::remove(rendered.value().toLocalFile());
   if (temporaryBase) QFile::remove(*temporaryBase);
   if (!committed) return fileFailure(committed.error());
@@ -304,7 +304,7 @@ AnnotationCommitResult AnnotationEditorModel::takeAnnotationBack(const EditSnaps
       return failure(AnnotationCommitError::Kind::fileError, tr("Unable to remove the annotations."));
     madeBase = baseLocation.toLocalFile();
   }
-  const ScreenshotFileResult<QUrl> reverted = history().removeAnnotations(source);
+  const Result<QUrl> reverted = history().removeAnnotations(source);
   if (!reverted) {
     if (madeBase) QFile::remove(*madeBase);
     return fileFailure(reverted.error());

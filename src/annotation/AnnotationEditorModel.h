@@ -38,7 +38,7 @@ struct AnnotationCommitError {
   };
   Kind kind = Kind::fileError;
   QString description;
-  std::optional<ScreenshotFileError> fileError;
+  std::optional<Failure> fileError;
 };
 
 // The outcome of a commit: the capture the history now lists for this edit
@@ -109,7 +109,7 @@ public:
     ScreenshotHistoryStore *history = nullptr;
     UserDefaults *defaults = nullptr;
     std::function<std::optional<AnnotationBackgroundPreset>()> activePreset;
-    std::function<QFuture<ScreenshotFileResult<QUrl>>(const QUrl &, const QList<Engine::AnnoShape> &,
+    std::function<QFuture<Result<QUrl>>(const QUrl &, const QList<Engine::AnnoShape> &,
                                                       const QList<Engine::ArrowBinding> &,
                                                       const AnnotationBackgroundSettings &)>
         render;
@@ -325,7 +325,7 @@ private:
   // Committing.
   [[nodiscard]] AnnotationCommitResult takeAnnotationBack(const EditSnapshot &snapshot);
   // `source` and `flattened` as they were when the commit began.
-  [[nodiscard]] AnnotationCommitResult finishRenderedCommit(const ScreenshotFileResult<QUrl> &rendered,
+  [[nodiscard]] AnnotationCommitResult finishRenderedCommit(const Result<QUrl> &rendered,
                                                             const EditSnapshot &snapshot, const QUrl &source,
                                                             bool flattened, const QUrl &commitBaseURL,
                                                             const QJsonObject &document);

@@ -38,12 +38,12 @@ QImage render(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
   return canvas;
 }
 
-QFuture<ScreenshotFileResult<QUrl>> renderToTemporaryFileInBackground(const QUrl &sourceURL,
+QFuture<Result<QUrl>> renderToTemporaryFileInBackground(const QUrl &sourceURL,
                                                                       const QList<Engine::AnnoShape> &shapes,
                                                                       const QList<Engine::ArrowBinding> &bindings,
                                                                       const AnnotationBackgroundSettings &) {
   return QtConcurrent::run(
-      QThreadPool::globalInstance(), [sourceURL, shapes, bindings]() -> ScreenshotFileResult<QUrl> {
+      QThreadPool::globalInstance(), [sourceURL, shapes, bindings]() -> Result<QUrl> {
         const QImage image = render(sourceURL, shapes, bindings);
         if (image.isNull()) return ScreenshotFileError::corruptFile(sourceURL.toLocalFile());
         QString error;

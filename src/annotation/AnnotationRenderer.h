@@ -31,7 +31,7 @@ namespace AnnotationRenderer {
 // Renders on the global thread pool into a new private temporary PNG named
 // "Glimmora_Annotated_" and six characters; `corruptFile` when the source
 // cannot be read, a file-system error when the PNG cannot be written.
-[[nodiscard]] QFuture<ScreenshotFileResult<QUrl>> renderToTemporaryFileInBackground(
+[[nodiscard]] QFuture<Result<QUrl>> renderToTemporaryFileInBackground(
     const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes, const QList<Engine::ArrowBinding> &bindings,
     const AnnotationBackgroundSettings &backgroundSettings);
 

@@ -18,7 +18,7 @@ QString standardized(const QUrl &url) { return QDir::cleanPath(QFileInfo(url.toL
 bool exists(const QUrl &url) { return QFileInfo::exists(url.toLocalFile()); }
 
 // The encoded sidecar in a new file of the private temporary folder.
-ScreenshotFileResult<QString> writeTemporarySidecar(const QByteArray &bytes) {
+Result<QString> writeTemporarySidecar(const QByteArray &bytes) {
   QString error;
   const auto path = AppPaths::createTemporaryFile(QStringLiteral("annotation"), QStringLiteral(".glimmora"), &error);
   if (!path) return ScreenshotFileError::fileSystem(error);
@@ -35,7 +35,7 @@ ScreenshotFileResult<QString> writeTemporarySidecar(const QByteArray &bytes) {
 
 }  // namespace
 
-ScreenshotFileStatus commitFiles(const QUrl &displayURL, const QUrl &baseURL, const QUrl &renderedURL,
+Result<void> commitFiles(const QUrl &displayURL, const QUrl &baseURL, const QUrl &renderedURL,
                                  const QJsonObject &document) {
   const QUrl baseImage = ScreenshotHistoryStore::baseImageURL(displayURL);
   QList<ScreenshotEditFileTransaction::Replacement> replacements;
@@ -47,8 +47,8 @@ ScreenshotFileStatus commitFiles(const QUrl &displayURL, const QUrl &baseURL, co
   sidecar.insert(QStringLiteral("baseImageFileName"), baseImage.fileName());
   const auto bytes = JsonCoding::encode(sidecar);
   if (!bytes) {
-    ScreenshotFileError failure = ScreenshotFileError::writeUnknown(ScreenshotHistoryStore::sidecarURL(displayURL).toLocalFile());
-    failure.underlyingDescription = bytes.errorMessage();
+    Failure failure = ScreenshotFileError::writeUnknown(ScreenshotHistoryStore::sidecarURL(displayURL).toLocalFile());
+    failure.cause = bytes.errorMessage();
     return failure;
   }
   const auto temporary = writeTemporarySidecar(*bytes);
@@ -56,12 +56,12 @@ ScreenshotFileStatus commitFiles(const QUrl &displayURL, const QUrl &baseURL, co
 
   replacements.append({renderedURL, displayURL});
   replacements.append({QUrl::fromLocalFile(temporary.value()), ScreenshotHistoryStore::sidecarURL(displayURL)});
-  const ScreenshotFileStatus status = ScreenshotEditFileTransaction::apply(replacements, {});
+  const Result<void> status = ScreenshotEditFileTransaction::apply(replacements, {});
   QFile::remove(temporary.value());
   return status;
 }
 
-ScreenshotFileStatus revertFiles(const QUrl &displayURL) {
+Result<void> revertFiles(const QUrl &displayURL) {
   const QUrl baseImage = ScreenshotHistoryStore::baseImageURL(displayURL);
   if (!exists(baseImage)) return ScreenshotFileError::noSuchFile(baseImage.toLocalFile());
   return ScreenshotEditFileTransaction::apply({{baseImage, displayURL}},

@@ -17,11 +17,11 @@ namespace AnnotationCommit {
 // "baseImageFileName" set to the base image's name) and keeps the unedited
 // image as the base image: the given `base` becomes the base image unless it
 // is the base image already, or it is the display image while a base image exists.
-ScreenshotFileStatus commitFiles(const QUrl &displayURL, const QUrl &baseURL, const QUrl &renderedURL,
+Result<void> commitFiles(const QUrl &displayURL, const QUrl &baseURL, const QUrl &renderedURL,
                                  const QJsonObject &document);
 
 // Puts the base image back as the display image and removes the base image and
 // the sidecar; `noSuchFile` when there is no base image.
-ScreenshotFileStatus revertFiles(const QUrl &displayURL);
+Result<void> revertFiles(const QUrl &displayURL);
 
 }  // namespace AnnotationCommit

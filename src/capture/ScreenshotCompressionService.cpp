@@ -32,13 +32,13 @@ QString ScreenshotCompressionResult::displaySummary() const {
 
 namespace ScreenshotCompressionService {
 
-ScreenshotFileResult<qint64> byteCount(const QUrl &file) {
+Result<qint64> byteCount(const QUrl &file) {
   const QFileInfo info(file.toLocalFile());
   if (!info.exists()) return ScreenshotFileError::noSuchFile(file.toLocalFile());
   return info.size();
 }
 
-ScreenshotFileResult<QUrl> temporaryJPEGURL(const QUrl &source) {
+Result<QUrl> temporaryJPEGURL(const QUrl &source) {
   const QString temporary = AppPaths::temporaryDirectory();
   if (temporary.isEmpty()) return ScreenshotFileError::fileSystem(QStringLiteral("No private temporary folder"));
   const QString folder = temporary + QStringLiteral("/CompressedImages");
@@ -54,7 +54,7 @@ ScreenshotFileResult<QUrl> temporaryJPEGURL(const QUrl &source) {
   return ScreenshotFileError::writeUnknown(folder);
 }
 
-ScreenshotFileResult<QImage> flattenedJPEGImage(const QImage &image) {
+Result<QImage> flattenedJPEGImage(const QImage &image) {
   if (image.width() < 1 || image.height() < 1) return ScreenshotFileError::corruptFile(QString());
   QImage source = image;
   if (source.colorSpace().isValid() && source.colorSpace() != QColorSpace(QColorSpace::SRgb))
@@ -69,14 +69,14 @@ ScreenshotFileResult<QImage> flattenedJPEGImage(const QImage &image) {
   return canvas;
 }
 
-ScreenshotFileResult<ScreenshotCompressionResult> compressToTemporaryJPEG(const QUrl &source, double quality) {
+Result<ScreenshotCompressionResult> compressToTemporaryJPEG(const QUrl &source, double quality) {
   const auto original = byteCount(source);
   if (!original) return original.error();
   const auto output = temporaryJPEGURL(source);
   if (!output) return output.error();
   const QString path = output.value().toLocalFile();
   // The reserved name is given back when no copy comes of it.
-  const auto fail = [&](ScreenshotFileError error) {
+  const auto fail = [&](Failure error) {
     QFile::remove(path);
     return error;
   };

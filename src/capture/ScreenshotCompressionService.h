@@ -28,15 +28,15 @@ struct ScreenshotCompressionResult {
 namespace ScreenshotCompressionService {
 
 // Quality is clamped to 0.1 ... 1.0. The source is never changed.
-ScreenshotFileResult<ScreenshotCompressionResult> compressToTemporaryJPEG(const QUrl &source, double quality);
+Result<ScreenshotCompressionResult> compressToTemporaryJPEG(const QUrl &source, double quality);
 
 // Reserves "<source name>-compressed-<6 characters of a UUID>.jpg" as a new,
 // empty file; creates the folder on demand.
-ScreenshotFileResult<QUrl> temporaryJPEGURL(const QUrl &source);
+Result<QUrl> temporaryJPEGURL(const QUrl &source);
 
-ScreenshotFileResult<qint64> byteCount(const QUrl &file);
+Result<qint64> byteCount(const QUrl &file);
 
 // The image drawn over an opaque white sRGB canvas of its size.
-ScreenshotFileResult<QImage> flattenedJPEGImage(const QImage &image);
+Result<QImage> flattenedJPEGImage(const QImage &image);
 
 }  // namespace ScreenshotCompressionService

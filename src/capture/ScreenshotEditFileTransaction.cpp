@@ -67,9 +67,9 @@ ScreenshotEditFileTransaction::FileOperations ScreenshotEditFileTransaction::Fil
   return operations;
 }
 
-ScreenshotFileStatus ScreenshotEditFileTransaction::apply(const QList<Replacement> &replacements, const QList<QUrl> &removing,
+Result<void> ScreenshotEditFileTransaction::apply(const QList<Replacement> &replacements, const QList<QUrl> &removing,
                                                           const FileOperations &operations) {
-  if (replacements.isEmpty() && removing.isEmpty()) return screenshotFileSuccess();
+  if (replacements.isEmpty() && removing.isEmpty()) return Result<void>::success();
   const QUrl anchor = replacements.isEmpty() ? removing.first() : replacements.first().destination;
   const QString folder = QFileInfo(anchor.toLocalFile()).absolutePath();
   const QString stagingName = QStringLiteral(".glimmora-save-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -109,11 +109,11 @@ ScreenshotFileStatus ScreenshotEditFileTransaction::apply(const QList<Replacemen
     touched.append(targets[j]);
     failed = !operations.remove(targets[j], &error);
   }
-  if (!failed) return screenshotFileSuccess();
+  if (!failed) return Result<void>::success();
 
   // Roll back, newest change first; a restore that fails leaves its backup in
   // the staging folder, which then stays.
-  const ScreenshotFileError firstError = ScreenshotFileError::fileSystem(error);
+  const Failure firstError = ScreenshotFileError::fileSystem(error);
   bool complete = true;
   for (auto it = touched.crbegin(); it != touched.crend(); ++it) {
     const QString &target = *it;
@@ -127,12 +127,9 @@ ScreenshotFileStatus ScreenshotEditFileTransaction::apply(const QList<Replacemen
   }
   if (complete) return firstError;
   staging.keep();
-  ScreenshotFileError incomplete;
-  incomplete.kind = ScreenshotFileError::Kind::notRestored;
-  incomplete.description =
+  return ScreenshotFileError::notRestored(
       QCoreApplication::translate("ScreenshotEditFileTransaction",
                                   "The screenshot could not be saved or fully restored. Recovery files are kept at %1.")
-          .arg(staging.path());
-  incomplete.underlyingDescription = firstError.description;
-  return incomplete;
+          .arg(staging.path()),
+      firstError.message);
 }

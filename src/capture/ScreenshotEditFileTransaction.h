@@ -36,6 +36,6 @@ public:
   // Performs the whole change or restores the previous files. Returns the
   // failure that stopped it; when the restore was incomplete as well, a
   // `notRestored` error naming the staging folder, which is then kept.
-  static ScreenshotFileStatus apply(const QList<Replacement> &replacements, const QList<QUrl> &removing,
+  static Result<void> apply(const QList<Replacement> &replacements, const QList<QUrl> &removing,
                                     const FileOperations &operations = FileOperations::system());
 };

@@ -45,7 +45,7 @@ std::optional<QString> writtenTypeOf(const QMimeType &type) {
   return std::nullopt;
 }
 
-ScreenshotFileResult<QByteArray> readAll(const QString &path) {
+Result<QByteArray> readAll(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(path, file.errorString()));
@@ -56,17 +56,17 @@ ScreenshotFileResult<QByteArray> readAll(const QString &path) {
 }
 
 // The whole new content lands beside the destination and is renamed into place.
-ScreenshotFileStatus writeAtomically(const QString &path, const QByteArray &bytes) {
+Result<void> writeAtomically(const QString &path, const QByteArray &bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    ScreenshotFileError failure = ScreenshotFileError::writeUnknown(path);
-    failure.underlyingDescription = file.errorString();
+    Failure failure = ScreenshotFileError::writeUnknown(path);
+    failure.cause = file.errorString();
     return failure;
   }
-  return screenshotFileSuccess();
+  return Result<void>::success();
 }
 
-ScreenshotFileResult<QByteArray> encode(const QUrl &source, const QString &contentType) {
+Result<QByteArray> encode(const QUrl &source, const QString &contentType) {
   const QImage image = ScreenshotImageLoader::fullResolutionImage(source);
   if (image.isNull()) return ScreenshotFileError::corruptFile(localPath(source));
   const int quality = qualityPercent(GlimmoraPreferences::compressionQuality());
@@ -108,7 +108,7 @@ QImage decodedImage(const QByteArray &bytes) {
 
 }  // namespace
 
-ScreenshotFileResult<QUrl> saveToDefaultLocation(const QUrl &source) {
+Result<QUrl> saveToDefaultLocation(const QUrl &source) {
   const QString folder = GlimmoraPreferences::exportDirectory();
   if (!QDir().mkpath(folder)) return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create the folder %1").arg(folder));
   const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
@@ -117,7 +117,7 @@ ScreenshotFileResult<QUrl> saveToDefaultLocation(const QUrl &source) {
   const auto destination = reserveUniqueName(name, folder);
   if (!destination) return ScreenshotFileError::writeUnknown(QDir(folder).filePath(name));
   const QUrl url = QUrl::fromLocalFile(*destination);
-  const ScreenshotFileStatus saved = save(source, url);
+  const Result<void> saved = save(source, url);
   if (!saved) {
     QFile::remove(*destination);
     return saved.error();
@@ -125,7 +125,7 @@ ScreenshotFileResult<QUrl> saveToDefaultLocation(const QUrl &source) {
   return url;
 }
 
-ScreenshotFileStatus save(const QUrl &source, const QUrl &destination) {
+Result<void> save(const QUrl &source, const QUrl &destination) {
   const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
   const QString wanted = mimeType(format);
   if (format == ScreenshotExportFormat::png && actualImageContentType(source) == kPngType) {
@@ -136,18 +136,18 @@ ScreenshotFileStatus save(const QUrl &source, const QUrl &destination) {
   return exportImage(source, destination, wanted);
 }
 
-ScreenshotFileStatus exportImage(const QUrl &source, const QUrl &destination, const QString &contentType) {
+Result<void> exportImage(const QUrl &source, const QUrl &destination, const QString &contentType) {
   const auto bytes = encode(source, contentType);
   if (!bytes) return bytes.error();
   return writeAtomically(localPath(destination), bytes.value());
 }
 
-ScreenshotFileStatus replaceExistingExport(const QUrl &source, const QUrl &destination) {
+Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination) {
   const QString target = localPath(destination);
   const auto wanted = exportContentType(destination);
   if (!wanted || target.isEmpty()) return ScreenshotFileError::writeUnknown(target);
 
-  ScreenshotFileResult<QByteArray> bytes = QByteArray();
+  Result<QByteArray> bytes = QByteArray();
   if (*wanted == kPngType && actualImageContentType(source) == kPngType)
     bytes = readAll(localPath(source));
   else
@@ -170,17 +170,17 @@ ScreenshotFileStatus replaceExistingExport(const QUrl &source, const QUrl &desti
   const QString moveError = written ? QString::fromLocal8Bit(std::strerror(errno)) : writeError;
   QFile::remove(temporary);
   if (!moved) return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(target, moveError));
-  return screenshotFileSuccess();
+  return Result<void>::success();
 }
 
-ScreenshotFileStatus copyImageToClipboard(const QUrl &source) {
+Result<void> copyImageToClipboard(const QUrl &source) {
   const QMimeType type = QMimeDatabase().mimeTypeForFile(QFileInfo(localPath(source)).fileName(), QMimeDatabase::MatchExtension);
   const auto written = writtenTypeOf(type);
   const QString dataType = written == kJpegType || written == kHeicType ? *written : kPngType;
   return copyImageToClipboard(source, dataType);
 }
 
-ScreenshotFileStatus copyImageToClipboard(const QUrl &source, const QString &dataType) {
+Result<void> copyImageToClipboard(const QUrl &source, const QString &dataType) {
   const auto bytes = readAll(localPath(source));
   if (!bytes) return bytes.error();
   auto *mime = new QMimeData;
@@ -189,7 +189,7 @@ ScreenshotFileStatus copyImageToClipboard(const QUrl &source, const QString &dat
   const QImage image = decodedImage(bytes.value());
   if (!image.isNull()) mime->setImageData(image);
   QGuiApplication::clipboard()->setMimeData(mime);
-  return screenshotFileSuccess();
+  return Result<void>::success();
 }
 
 QUrl uniqueDestinationURL(const QString &fileName, const QString &folder) {

@@ -24,22 +24,22 @@ inline const QString kHeicType = QStringLiteral("image/heic");
 
 // Saves into the export folder (created when missing) as "<source name>.<format
 // extension>" under the first free name; returns the file written.
-ScreenshotFileResult<QUrl> saveToDefaultLocation(const QUrl &source);
+Result<QUrl> saveToDefaultLocation(const QUrl &source);
 
 // Writes the capture at `destination` in the configured format: a PNG source
 // saved as PNG is copied byte for byte, anything else is re-encoded.
-ScreenshotFileStatus save(const QUrl &source, const QUrl &destination);
+Result<void> save(const QUrl &source, const QUrl &destination);
 
 // Rewrites an earlier saved copy from the edited capture in the type its name
 // asks for, through a hidden file beside it and one atomic rename. A name that
 // asks for no supported type fails with `writeUnknown` and touches nothing.
-ScreenshotFileStatus replaceExistingExport(const QUrl &source, const QUrl &destination);
+Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination);
 
 // Puts the image file on the clipboard: its URL (text/uri-list), its bytes
 // under the type its extension names (PNG when it names none), and the decoded
 // image. A file that cannot be read leaves the clipboard as it was.
-ScreenshotFileStatus copyImageToClipboard(const QUrl &source);
-ScreenshotFileStatus copyImageToClipboard(const QUrl &source, const QString &dataType);
+Result<void> copyImageToClipboard(const QUrl &source);
+Result<void> copyImageToClipboard(const QUrl &source, const QString &dataType);
 
 // The folder plus the name when free; else "<base> <n>.<ext>" for n = 1 ...
 // 10000; else "<base> <UUID>.<ext>".
@@ -55,6 +55,6 @@ ScreenshotFileStatus copyImageToClipboard(const QUrl &source, const QString &dat
 
 // Decodes the source and encodes it into the destination as `contentType`,
 // lossy types at the configured quality.
-ScreenshotFileStatus exportImage(const QUrl &source, const QUrl &destination, const QString &contentType);
+Result<void> exportImage(const QUrl &source, const QUrl &destination, const QString &contentType);
 
 }  // namespace ScreenshotFileActions

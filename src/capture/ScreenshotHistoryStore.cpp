@@ -355,7 +355,7 @@ QUrl ScreenshotHistoryStore::editorURL(const QUrl &file) const {
   return index < 0 ? file : m_items[index].editorURL(historyDirectory());
 }
 
-ScreenshotFileResult<QUrl> ScreenshotHistoryStore::commitAnnotations(const QUrl &displayURL, const QUrl &baseURL,
+Result<QUrl> ScreenshotHistoryStore::commitAnnotations(const QUrl &displayURL, const QUrl &baseURL,
                                                                      const QUrl &renderedURL, const QJsonObject &document) {
   if (!isInHistory(displayURL)) {
     // An image from elsewhere is brought into the history first; the file
@@ -365,15 +365,15 @@ ScreenshotFileResult<QUrl> ScreenshotHistoryStore::commitAnnotations(const QUrl 
     if (!isInHistory(imported)) return ScreenshotFileError::writeUnknown(displayURL.toLocalFile());
     return commitAnnotations(imported, imported, renderedURL, document);
   }
-  const ScreenshotFileStatus status = AnnotationCommit::commitFiles(displayURL, baseURL, renderedURL, document);
+  const Result<void> status = AnnotationCommit::commitFiles(displayURL, baseURL, renderedURL, document);
   if (!status) return status.error();
   updateAfterEdit(displayURL, true);
   return displayURL;
 }
 
-ScreenshotFileResult<QUrl> ScreenshotHistoryStore::removeAnnotations(const QUrl &displayURL) {
+Result<QUrl> ScreenshotHistoryStore::removeAnnotations(const QUrl &displayURL) {
   if (!isInHistory(displayURL)) return displayURL;
-  const ScreenshotFileStatus status = AnnotationCommit::revertFiles(displayURL);
+  const Result<void> status = AnnotationCommit::revertFiles(displayURL);
   if (!status) return status.error();
   updateAfterEdit(displayURL, false);
   return displayURL;

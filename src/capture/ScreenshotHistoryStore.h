@@ -89,10 +89,10 @@ public:
   // record edited. An image from outside the history is imported first.
   // `document` is the annotation document; its "baseImageFileName" is set here.
   // Returns the display image now holding the rendering.
-  ScreenshotFileResult<QUrl> commitAnnotations(const QUrl &displayURL, const QUrl &baseURL, const QUrl &renderedURL,
+  Result<QUrl> commitAnnotations(const QUrl &displayURL, const QUrl &baseURL, const QUrl &renderedURL,
                                                const QJsonObject &document);
   // Puts the base image back as the display image and removes base and sidecar.
-  ScreenshotFileResult<QUrl> removeAnnotations(const QUrl &displayURL);
+  Result<QUrl> removeAnnotations(const QUrl &displayURL);
 
 
 Q_SIGNALS:

@@ -199,7 +199,7 @@ TEST_F(ModelCommit, ANumberThatIsNotFiniteIsRefusedBeforeAnythingIsWritten) {
   s.render = [&renders](const QUrl &, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
                         const AnnotationBackgroundSettings &) {
     ++renders;
-    return QtFuture::makeReadyFuture(ScreenshotFileResult<QUrl>(ScreenshotFileError::corruptFile({})));
+    return QtFuture::makeReadyFuture(Result<QUrl>(ScreenshotFileError::corruptFile({})));
   };
   model = std::make_unique<AnnotationEditorModel>(s);
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
@@ -244,7 +244,7 @@ TEST_F(ModelCommit, FailuresReachTheCallerAndKeepTheEditUnsaved) {
 }
 
 TEST_F(ModelCommit, EditsMadeWhileRenderingStayUnsaved) {
-  auto pending = std::make_shared<QPromise<ScreenshotFileResult<QUrl>>>();
+  auto pending = std::make_shared<QPromise<Result<QUrl>>>();
   auto s = services();
   s.render = [pending](const QUrl &source, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
                        const AnnotationBackgroundSettings &) {
@@ -259,7 +259,7 @@ TEST_F(ModelCommit, EditsMadeWhileRenderingStayUnsaved) {
   QFuture<AnnotationCommitResult> future = model->commitEdits();
   addShapes({rectangle("late", 50, 50, 10, 10)});
   const QUrl rendered = annotationtest::writeImage(QStringLiteral("rendered.png"), annotationtest::quadrants(100, 80));
-  pending->addResult(ScreenshotFileResult<QUrl>(rendered));
+  pending->addResult(Result<QUrl>(rendered));
   pending->finish();
   ASSERT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
   ASSERT_TRUE(future.result().ok());

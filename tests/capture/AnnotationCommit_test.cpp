@@ -74,7 +74,7 @@ TEST_F(AnnotationCommitTest, FirstCommitKeepsTheUneditedImageAsBase) {
   const QUrl rendered = picture(QStringLiteral("rendered.png"), Qt::blue, {30, 15});
 
   const auto result = store.commitAnnotations(display, display, rendered, document);
-  ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+  ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
   EXPECT_EQ(result.value(), display);
   const QUrl base = ScreenshotHistoryStore::baseImageURL(display);
   EXPECT_EQ(bytes(base), original);
@@ -124,7 +124,7 @@ TEST_F(AnnotationCommitTest, AnImageFromElsewhereIsImportedAndLeftUnchanged) {
   const QByteArray before = bytes(outside);
   const QUrl rendered = picture(QStringLiteral("rendered.png"), Qt::blue, {12, 12});
   const auto result = store.commitAnnotations(outside, outside, rendered, document);
-  ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+  ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
   EXPECT_TRUE(store.isInHistory(result.value()));
   EXPECT_EQ(bytes(outside), before);
   EXPECT_EQ(bytes(result.value()), bytes(rendered));
@@ -191,7 +191,7 @@ TEST_F(AnnotationCommitTest, RevertingAnUnannotatedImageFailsAndChangesNothing) 
   const ScreenshotHistoryItem record = store.items().first();
   const auto result = store.removeAnnotations(display);
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind, ScreenshotFileError::Kind::noSuchFile);
+  EXPECT_EQ(result.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::noSuchFile);
   EXPECT_EQ(bytes(display), before);
   EXPECT_EQ(store.items().first(), record);
 }

@@ -53,7 +53,7 @@ TEST_F(CompressionTest, TransparentAreasBecomeWhiteInTheJpeg) {
   const QUrl source = halfTransparent();
   const QByteArray before = readFile(source.toLocalFile());
   const auto result = ScreenshotCompressionService::compressToTemporaryJPEG(source, 0.75);
-  ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+  ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
   const QImage jpeg = ScreenshotImageLoader::fullResolutionImage(result.value().outputURL);
   ASSERT_EQ(jpeg.size(), QSize(40, 20));
   const QColor left = jpeg.pixelColor(5, 10);
@@ -111,16 +111,16 @@ TEST_F(CompressionTest, AnUnreadableSourceLeavesNoCopy) {
   file.close();
   const auto result = ScreenshotCompressionService::compressToTemporaryJPEG(QUrl::fromLocalFile(path), 0.75);
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind, ScreenshotFileError::Kind::corruptFile);
+  EXPECT_EQ(result.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::corruptFile);
   EXPECT_TRUE(QDir(compressedFolder()).entryList({QStringLiteral("text-compressed-*")}, QDir::Files).isEmpty());
 
   const auto missing = ScreenshotCompressionService::compressToTemporaryJPEG(QUrl::fromLocalFile(path + QStringLiteral("x")), 0.75);
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().kind, ScreenshotFileError::Kind::noSuchFile);
+  EXPECT_EQ(missing.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::noSuchFile);
 }
 
 TEST(ScreenshotCompressionService, FlatteningAnEmptyImageFails) {
-  EXPECT_EQ(ScreenshotCompressionService::flattenedJPEGImage(QImage()).error().kind, ScreenshotFileError::Kind::corruptFile);
+  EXPECT_EQ(ScreenshotCompressionService::flattenedJPEGImage(QImage()).error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::corruptFile);
   const auto flattened = ScreenshotCompressionService::flattenedJPEGImage(QImage(3, 2, QImage::Format_ARGB32));
   ASSERT_TRUE(flattened.ok());
   EXPECT_FALSE(flattened.value().hasAlphaChannel());

@@ -88,7 +88,7 @@ TEST_F(EditFileTransactionTest, ReplacesAndRemovesInOneStepAndKeepsTheSources) {
   const auto result = Transaction::apply({{source(QStringLiteral("rendered.png")), at(QStringLiteral("shot.png"))},
                                           {source(QStringLiteral("sidecar")), at(QStringLiteral("fresh.glimmora"))}},
                                          {at(QStringLiteral("shot.base.png")), at(QStringLiteral("never-there.png"))});
-  ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+  ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
   EXPECT_EQ(read(at(QStringLiteral("shot.png"))), QByteArray("new display"));
   EXPECT_EQ(read(at(QStringLiteral("fresh.glimmora"))), QByteArray("new sidecar"));
   EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("shot.base.png")).toLocalFile()));
@@ -104,8 +104,8 @@ TEST_F(EditFileTransactionTest, AFailedSecondReplacementPutsEverythingBack) {
                                           {source(QStringLiteral("rendered.png")), at(QStringLiteral("shot.png"))}},
                                          {}, failingAt(at(QStringLiteral("shot.png")).toLocalFile()));
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind, ScreenshotFileError::Kind::fileSystem);
-  EXPECT_TRUE(result.error().description.contains(QLatin1String("refused"))) << "the step's own error comes back";
+  EXPECT_EQ(result.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::fileSystem);
+  EXPECT_TRUE(result.error().message.contains(QLatin1String("refused"))) << "the step's own error comes back";
   EXPECT_EQ(snapshot(), before) << "the file that did not exist before is gone again";
   EXPECT_TRUE(stagingFolders().isEmpty());
 }
@@ -125,14 +125,14 @@ TEST_F(EditFileTransactionTest, AnIncompleteRestoreKeepsTheRecoveryFiles) {
                                          {at(QStringLiteral("shot.base.png"))},
                                          failingAt(at(QStringLiteral("shot.base.png")).toLocalFile(), true));
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind, ScreenshotFileError::Kind::notRestored);
+  EXPECT_EQ(result.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::notRestored);
   const QStringList staging = stagingFolders();
   ASSERT_EQ(staging.size(), 1);
   EXPECT_TRUE(staging.first().contains(QRegularExpression(QStringLiteral("^\\.glimmora-save-[0-9A-F-]{36}$"))));
   const QString stagingPath = folder() + QLatin1Char('/') + staging.first();
-  EXPECT_EQ(result.error().description,
+  EXPECT_EQ(result.error().message,
             QStringLiteral("The screenshot could not be saved or fully restored. Recovery files are kept at %1.").arg(stagingPath));
-  EXPECT_TRUE(result.error().underlyingDescription.contains(QLatin1String("refused")));
+  EXPECT_TRUE(result.error().cause.contains(QLatin1String("refused")));
   // The replaced display image was restored; the base image's backup is kept.
   EXPECT_EQ(read(at(QStringLiteral("shot.png"))), QByteArray("old display"));
   EXPECT_EQ(read(QUrl::fromLocalFile(stagingPath + QStringLiteral("/original-1"))), QByteArray("old base"));

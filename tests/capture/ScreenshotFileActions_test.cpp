@@ -68,7 +68,7 @@ TEST_F(FileActionsTest, SavingIntoTheExportFolderPicksTheFirstFreeName) {
   writeFile(exportFolder() + QStringLiteral("/shot.png"), "taken");
   writeFile(exportFolder() + QStringLiteral("/shot 1.png"), "taken");
   const auto saved = ScreenshotFileActions::saveToDefaultLocation(source);
-  ASSERT_TRUE(saved.ok()) << saved.error().description.toStdString();
+  ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
   EXPECT_EQ(saved.value(), QUrl::fromLocalFile(exportFolder() + QStringLiteral("/shot 2.png")));
   EXPECT_EQ(readFile(saved.value().toLocalFile()), readFile(source.toLocalFile()));
   EXPECT_EQ(readFile(exportFolder() + QStringLiteral("/shot.png")), QByteArray("taken"));
@@ -86,7 +86,7 @@ TEST_F(FileActionsTest, AFailedSaveLeavesNoReservedName) {
   defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
   const auto saved = ScreenshotFileActions::saveToDefaultLocation(QUrl::fromLocalFile(path(QStringLiteral("broken.png"))));
   ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error().kind, ScreenshotFileError::Kind::corruptFile);
+  EXPECT_EQ(saved.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::corruptFile);
   EXPECT_TRUE(QDir(exportFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -169,7 +169,7 @@ TEST_F(FileActionsTest, AFailedExportNeverLosesTheOldFile) {
   defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
   const auto saved = ScreenshotFileActions::save(corrupt, destination);
   ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error().kind, ScreenshotFileError::Kind::corruptFile);
+  EXPECT_EQ(saved.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::corruptFile);
   EXPECT_EQ(readFile(previous), QByteArray("the earlier export"));
 
   EXPECT_FALSE(ScreenshotFileActions::exportImage(corrupt, destination, ScreenshotFileActions::kPngType).ok());
@@ -195,10 +195,10 @@ TEST_P(RewriteExport, WritesTheTypeTheNameAsksFor) {
   const auto result = ScreenshotFileActions::replaceExistingExport(source, QUrl::fromLocalFile(target));
   if (!GetParam().writtenType) {
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, ScreenshotFileError::Kind::writeUnknown);
+    EXPECT_EQ(result.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::writeUnknown);
     EXPECT_EQ(readFile(target), QByteArray("earlier copy"));
   } else {
-    ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
     EXPECT_EQ(ScreenshotFileActions::actualImageContentType(QUrl::fromLocalFile(target)), GetParam().writtenType);
   }
   EXPECT_TRUE(hiddenLeftovers(path(QStringLiteral("saved"))).isEmpty());
