@@ -120,8 +120,9 @@ void GlimmoraApp::configurePreviewPresentation() {
   CaptureShelfPresenter::shared().onEditVideo = editVideo;
   RecordingProjectOpener::shared().openHandler = editVideo;
   CaptureCoordinator::shared().setOnShowPreview(
-      [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) {
-        return self ? self->showPreview(file, displayID, source) : file;
+      [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
+        if (!self) return Failure(QStringLiteral("The application is quitting"));
+        return self->showPreview(file, displayID, source);
       });
   m_delegate->onOpenFiles = [self](const QList<QUrl> &urls) {
     if (self) self->openFiles(urls);
@@ -145,8 +146,8 @@ void GlimmoraApp::editVideo(const QUrl &url) {
   if (StudioProjectRegistry::shared().hasLoadedEditor(target)) CaptureShelf::shared().dismissVideo(target);
 }
 
-QUrl GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID,
-                              const std::optional<CaptureSource> &source) {
+Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID,
+                                      const std::optional<CaptureSource> &source) {
   QPointer<GlimmoraApp> self(this);
   CaptureShelfPresenter::shared().onAnnotate = [self](const QUrl &url) {
     if (self) self->m_windows->open(kAnnotationScene, url);
@@ -154,18 +155,29 @@ QUrl GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID
   CaptureShelfPresenter::shared().onEditVideo = [self](const QUrl &url) {
     if (self) self->editVideo(url);
   };
-  const QUrl imported = ScreenshotHistoryStore::shared().importScreenshot(file, source, std::nullopt);
-  CaptureShelf::shared().add(imported);
+  const Result<QUrl> imported = ScreenshotHistoryStore::shared().tryImportScreenshot(file, source, std::nullopt);
+  if (!imported) return imported;
+  CaptureShelf::shared().add(imported.value());
   if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
     CaptureShelfPresenter::shared().show(displayID);
   return imported;
 }
 
 void GlimmoraApp::openFiles(const QList<QUrl> &urls) {
+  QPointer<GlimmoraApp> self(this);
   for (const QUrl &url : urls) {
     if (!isImageFile(url)) continue;
-    const QUrl imported = ScreenshotHistoryStore::shared().importScreenshot(url, std::nullopt, std::nullopt);
-    m_windows->open(kAnnotationScene, imported);
+    ScreenshotHistoryStore::shared().importScreenshotInBackground(
+        url, std::nullopt, std::nullopt, this, [self, url](const Result<QUrl> &imported) {
+          // A file that could not be copied still opens where it is; one that
+          // was refused (a pipe, a device, a huge file) is never read. The
+          // store has said why.
+          if (imported)
+            self->m_windows->open(kAnnotationScene, imported.value());
+          else if (ScreenshotFileError::kindOf(imported.error()) != ScreenshotFileError::Kind::refused)
+            self->m_windows->open(kAnnotationScene, url);
+          Q_EMIT self->fileOpened(url);
+        });
   }
 }
 
