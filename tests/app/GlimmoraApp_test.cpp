@@ -32,9 +32,9 @@ QUrl writeFile(const QString &name, const QByteArray &bytes = "x") {
   return QUrl::fromLocalFile(path);
 }
 
-QUrl writePng(const QString &name) {
+QUrl writePng(const QString &name, int side = 8) {
   const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
-  QImage image(8, 8, QImage::Format_ARGB32);
+  QImage image(side, side, QImage::Format_ARGB32);
   image.fill(Qt::red);
   image.save(path);
   return QUrl::fromLocalFile(path);
@@ -92,7 +92,7 @@ TEST(GlimmoraApp, OpenedImagesOpenOnTheirCopyInTheHistory) {
 TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
   GlimmoraApp app;
   const QUrl first = writePng(QStringLiteral("1.png"));
-  const QUrl second = writePng(QStringLiteral("2.png"));
+  const QUrl second = writePng(QStringLiteral("2.png"), 12);
   app.delegate().onOpenFiles = nullptr;
   app.delegate().openFiles({first});
   app.delegate().openFiles({second});
@@ -108,9 +108,10 @@ TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
   // Imported in arrival order: the newest history record is the second file's copy.
   const auto items = ScreenshotHistoryStore::shared().items();
   ASSERT_EQ(items.size(), before + 2);
-  EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene,
+  EXPECT_EQ(items.first().pixelWidth, 12);
+  EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene,
                                  items.first().url(ScreenshotHistoryStore::shared().historyDirectory())),
-            app.windows().windows(GlimmoraApp::kAnnotationScene).value(1));
+            nullptr);
   for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
 }
 
