@@ -39,19 +39,34 @@ QString historyOf(const QTemporaryDir &dir, int count) {
   return root;
 }
 
-// What the interface thread spends on one change (a rename): the write is
-// handed to the writer's thread.
+// What the interface thread spends on one change (a rename, as a capture or
+// an edit makes one now and then): the write is handed to the writer's thread.
 void BM_HistoryChangeOnTheInterfaceThread(benchmark::State &state) {
   QTemporaryDir dir;
   ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))));
   const QUuid id = store.items().first().id;
   int n = 0;
-  for (auto _ : state) store.rename(id, QStringLiteral("name %1").arg(++n));
-  state.PauseTiming();
-  store.waitForPendingWrites();
-  state.ResumeTiming();
+  for (auto _ : state) {
+    store.rename(id, QStringLiteral("name %1").arg(++n));
+    state.PauseTiming();
+    store.waitForPendingWrites();
+    state.ResumeTiming();
+  }
 }
-BENCHMARK(BM_HistoryChangeOnTheInterfaceThread)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryChangeOnTheInterfaceThread)->Arg(1000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same for changes in a row, each made while the writer still writes the
+// one before (the list is then copied once per change).
+void BM_HistoryChangesInARow(benchmark::State &state) {
+  QTemporaryDir dir;
+  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))));
+  const QUuid id = store.items().first().id;
+  int n = 0;
+  for (auto _ : state) store.rename(id, QStringLiteral("name %1").arg(++n));
+  // Outside the timed loop: the writes catch up before the store goes.
+  store.waitForPendingWrites();
+}
+BENCHMARK(BM_HistoryChangesInARow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // One change until the file holds it: what the writer's thread spends.
 void BM_HistoryChangeUntilWritten(benchmark::State &state) {
@@ -64,7 +79,7 @@ void BM_HistoryChangeUntilWritten(benchmark::State &state) {
     store.waitForPendingWrites();
   }
 }
-BENCHMARK(BM_HistoryChangeUntilWritten)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryChangeUntilWritten)->Arg(1000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,12 @@
 
 namespace {
 
+// A still road's end from the hand-off's result.
+StillCaptureOutcome stillOutcome(const Result<QUrl> &stored) {
+  if (!stored) return stored.error();
+  return std::optional<QUrl>(stored.value());
+}
+
 int delaySetting(const QString &key) { return int(std::clamp<qint64>(UserDefaults::standard().integerValue(key), 0, 3600)); }
 
 // The capture sound, made on first use; none when the sound theme lacks it.
@@ -154,15 +160,6 @@ Failure CaptureCoordinator::announceUnsaved(const Failure &failure, std::optiona
                 6.0, displayID);
   return failure;
 }
-
-namespace {
-
-StillCaptureOutcome stillOutcome(const Result<QUrl> &stored) {
-  if (!stored) return stored.error();
-  return std::optional<QUrl>(stored.value());
-}
-
-}  // namespace
 
 void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptureOutcome)> done) {
   const std::optional<quint32> displayID = services.activeDisplayID(false);

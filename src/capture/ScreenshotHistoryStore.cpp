@@ -53,6 +53,7 @@ ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, QObject *p
       m_writer(std::make_unique<ScreenshotHistoryWriter>(historyFilePath(), recoveryFilePath())),
       m_importPool(std::make_unique<QThreadPool>()) {
   m_importPool->setMaxThreadCount(1);
+  m_writer->setIdleCallback([this] { QMetaObject::invokeMethod(this, [this] { writeLatest(); }, Qt::QueuedConnection); });
   load();
 }
 
@@ -96,9 +97,52 @@ void ScreenshotHistoryStore::setItems(QList<ScreenshotHistoryItem> items) {
   Q_EMIT itemsChanged();
 }
 
-void ScreenshotHistoryStore::save() { m_writer->write(m_items); }
+// Changes are made in place, so that one costs the same at a hundred records
+// and at a hundred thousand (a copy is made only while the writer still holds
+// the list). Each is followed by a save, also when it changed nothing.
+void ScreenshotHistoryStore::insertFirst(ScreenshotHistoryItem item) {
+  m_items.prepend(std::move(item));
+  Q_EMIT itemsChanged();
+  save();
+}
 
-void ScreenshotHistoryStore::waitForPendingWrites() { m_writer->waitUntilWritten(); }
+void ScreenshotHistoryStore::replaceItem(qsizetype index, ScreenshotHistoryItem item) {
+  if (!(std::as_const(m_items)[index] == item)) {
+    m_items[index] = std::move(item);
+    Q_EMIT itemsChanged();
+  }
+  save();
+}
+
+qsizetype ScreenshotHistoryStore::removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches) {
+  const qsizetype removed = m_items.removeIf(matches);
+  if (removed > 0) Q_EMIT itemsChanged();
+  return removed;
+}
+
+// While the writer is busy, changes only mark the list: it is handed over
+// when the writer is done, so that the list is copied once per write rather
+// than once per change (the writer shares it while it writes).
+void ScreenshotHistoryStore::save() {
+  if (m_writer->isWriting()) {
+    m_unwrittenChanges = true;
+    return;
+  }
+  m_unwrittenChanges = false;
+  m_writer->write(m_items);
+}
+
+void ScreenshotHistoryStore::writeLatest() {
+  if (m_unwrittenChanges) save();
+}
+
+void ScreenshotHistoryStore::waitForPendingWrites() {
+  for (;;) {
+    m_writer->waitUntilWritten();
+    if (!m_unwrittenChanges) return;
+    save();
+  }
+}
 
 void ScreenshotHistoryStore::finishPendingWork() {
   m_cancelImports = true;
@@ -106,7 +150,7 @@ void ScreenshotHistoryStore::finishPendingWork() {
   // Copies that completed before the end are recorded; the others removed their files.
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   m_cancelImports = false;
-  m_writer->waitUntilWritten();
+  waitForPendingWrites();
 }
 
 void ScreenshotHistoryStore::load() {
@@ -195,10 +239,7 @@ QUrl ScreenshotHistoryStore::recordImport(const QString &storedPath, QSize pixel
   item.source = source;
   item.capturedText = capturedText;
 
-  QList<ScreenshotHistoryItem> items = m_items;
-  items.prepend(std::move(item));
-  setItems(std::move(items));
-  save();
+  insertFirst(std::move(item));
 
   // A capture handed over from our private temporary folder is ours to remove.
   const QString temporary = AppPaths::temporaryDirectory();
@@ -272,32 +313,26 @@ QUrl ScreenshotHistoryStore::importRecordingSession(const RecordingSession &sess
   item.kind = PreviewMediaKind::video;
   item.recordingSessionPath = path;
 
-  QList<ScreenshotHistoryItem> items = m_items;
-  items.prepend(std::move(item));
-  setItems(std::move(items));
-  save();
+  insertFirst(std::move(item));
   return project.existingFinalURL().value_or(project.screenURL());
 }
 
 void ScreenshotHistoryStore::setPageURL(const QUrl &file, const QString &pageURL) {
   const qsizetype index = indexOfFile(file);
   if (index < 0) return;
-  QList<ScreenshotHistoryItem> items = m_items;
-  items[index].pageURL = pageURL;
-  setItems(std::move(items));
-  save();
+  ScreenshotHistoryItem item = m_items[index];
+  item.pageURL = pageURL;
+  replaceItem(index, std::move(item));
 }
 
 void ScreenshotHistoryStore::rename(const QUuid &id, const QString &name) {
   const auto it = std::find_if(m_items.cbegin(), m_items.cend(), [&](const auto &item) { return item.id == id; });
   if (it == m_items.cend()) return;
-  QList<ScreenshotHistoryItem> items = m_items;
-  ScreenshotHistoryItem &item = items[it - m_items.cbegin()];
+  ScreenshotHistoryItem item = *it;
   const QString trimmed = name.trimmed();
   item.displayName = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
   item.updatedAt = QDateTime::currentDateTimeUtc();
-  setItems(std::move(items));
-  save();
+  replaceItem(it - m_items.cbegin(), std::move(item));
 }
 
 bool ScreenshotHistoryStore::deleteItem(const QUrl &file) {
@@ -337,26 +372,20 @@ void ScreenshotHistoryStore::removeFiles(const ScreenshotHistoryItem &item) {
 
 void ScreenshotHistoryStore::deleteItem(const ScreenshotHistoryItem &item) {
   removeFiles(item);
-  QList<ScreenshotHistoryItem> items = m_items;
-  items.removeIf([&](const ScreenshotHistoryItem &candidate) { return candidate.id == item.id; });
-  setItems(std::move(items));
+  removeItems([&](const ScreenshotHistoryItem &candidate) { return candidate.id == item.id; });
   save();
   if (item.recordingSessionPath) RecordingProjectStore::shared().reload();
 }
 
 void ScreenshotHistoryStore::deleteRecordingSession(const RecordingSession &session) {
   const QString path = standardizedPath(session.directoryURL);
-  QList<ScreenshotHistoryItem> items = m_items;
-  if (items.removeIf([&](const ScreenshotHistoryItem &item) { return item.recordingSessionPath == path; }) == 0) return;
-  setItems(std::move(items));
+  if (removeItems([&](const ScreenshotHistoryItem &item) { return item.recordingSessionPath == path; }) == 0) return;
   save();
 }
 
 void ScreenshotHistoryStore::removeTrashedItems(const QSet<QUuid> &ids) {
   if (ids.isEmpty()) return;
-  QList<ScreenshotHistoryItem> items = m_items;
-  items.removeIf([&](const ScreenshotHistoryItem &item) { return ids.contains(item.id); });
-  setItems(std::move(items));
+  removeItems([&](const ScreenshotHistoryItem &item) { return ids.contains(item.id); });
   save();
 }
 
@@ -392,13 +421,11 @@ Result<QUrl> ScreenshotHistoryStore::removeAnnotations(const QUrl &displayURL) {
 void ScreenshotHistoryStore::updateAfterEdit(const QUrl &displayURL, bool hasEdits) {
   const qsizetype index = indexOfFileName(displayURL.fileName());
   if (index < 0) return;
-  QList<ScreenshotHistoryItem> items = m_items;
-  ScreenshotHistoryItem &item = items[index];
+  ScreenshotHistoryItem item = m_items[index];
   item.updatedAt = QDateTime::currentDateTimeUtc();
   const QSize size = storedImageSize(displayURL);
   item.pixelWidth = size.width();
   item.pixelHeight = size.height();
   item.hasEdits = hasEdits;
-  setItems(std::move(items));
-  save();
+  replaceItem(index, std::move(item));
 }

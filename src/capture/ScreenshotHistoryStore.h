@@ -141,7 +141,13 @@ Q_SIGNALS:
 
 private:
   void setItems(QList<ScreenshotHistoryItem> items);
+  void insertFirst(ScreenshotHistoryItem item);
+  void replaceItem(qsizetype index, ScreenshotHistoryItem item);
+  // Removes the matching records (no save); how many went.
+  qsizetype removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches);
   void save();
+  // Hands the list over when changes wait for the writer.
+  void writeLatest();
   // Records a copy made in the History folder; removes the source when it is
   // a capture of the private temporary folder.
   QUrl recordImport(const QString &storedPath, QSize pixelSize, const std::optional<CaptureSource> &source,
@@ -158,6 +164,8 @@ private:
   QList<ScreenshotHistoryItem> m_items;
   bool m_loaded = false;
   std::unique_ptr<ScreenshotHistoryWriter> m_writer;
+  // Changes made while the writer was busy, not handed over yet.
+  bool m_unwrittenChanges = false;
   // One thread: background imports complete in the order asked for.
   std::unique_ptr<QThreadPool> m_importPool;
   std::atomic<bool> m_cancelImports{false};

@@ -18,7 +18,11 @@ struct ScreenshotHistoryWriter::Shared {
   std::mutex mutex;
   std::condition_variable idle;
   std::optional<QList<ScreenshotHistoryItem>> pending;
+  // Lists that were handed over but never written; they are let go of on the
+  // writer's thread, which keeps their cost off the caller's.
+  QList<QList<ScreenshotHistoryItem>> superseded;
   bool running = false;
+  std::function<void()> idleCallback;
   bool moveFileAside = false;
   QJsonArray undecodableRecords;
 };
@@ -47,11 +51,14 @@ std::optional<QString> ScreenshotHistoryWriter::writeOnce(Shared &shared, const 
 void ScreenshotHistoryWriter::drain(Shared &shared) {
   for (;;) {
     QList<ScreenshotHistoryItem> items;
+    QList<QList<ScreenshotHistoryItem>> superseded;
     bool moveFileAside = false;
     QJsonArray undecodable;
     {
       std::lock_guard lock(shared.mutex);
+      superseded.swap(shared.superseded);
       if (!shared.pending) {
+        if (shared.idleCallback) shared.idleCallback();
         shared.running = false;
         shared.idle.notify_all();
         return;
@@ -83,10 +90,21 @@ void ScreenshotHistoryWriter::keepAsideBeforeNextWrite(bool moveFileAside, const
 
 void ScreenshotHistoryWriter::write(QList<ScreenshotHistoryItem> items) {
   std::lock_guard lock(d->mutex);
+  if (d->pending) d->superseded.append(std::move(*d->pending));
   d->pending = std::move(items);
   if (d->running) return;
   d->running = true;
   m_pool->start([shared = d.get()] { drain(*shared); });
+}
+
+bool ScreenshotHistoryWriter::isWriting() const {
+  std::lock_guard lock(d->mutex);
+  return d->running;
+}
+
+void ScreenshotHistoryWriter::setIdleCallback(std::function<void()> callback) {
+  std::lock_guard lock(d->mutex);
+  d->idleCallback = std::move(callback);
 }
 
 void ScreenshotHistoryWriter::waitUntilWritten() {

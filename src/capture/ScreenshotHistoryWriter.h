@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,11 @@ public:
 
   // Hands over the list to write; returns at once.
   void write(QList<ScreenshotHistoryItem> items);
+  // True from a hand-over until the writer has nothing left to write.
+  [[nodiscard]] bool isWriting() const;
+  // Called on the writer's thread each time it has written everything handed
+  // over (and before waitUntilWritten() returns for it); must only post work.
+  void setIdleCallback(std::function<void()> callback);
 
   // Returns once every list handed over so far is written or has failed.
   void waitUntilWritten();
