@@ -71,7 +71,8 @@ public:
   // Copies a still capture into the History folder under a new dated name and
   // records it (text captures with their text). A source in the private
   // temporary folder is removed once copied. Returns the stored file, or the
-  // source when the import failed.
+  // source when the import failed (a capture of the temporary folder has then
+  // been moved to keptCapturesDirectory(), see tryImportScreenshot).
   QUrl importScreenshot(const QUrl &file, const std::optional<CaptureSource> &source,
                         const std::optional<QString> &capturedText);
   // The same with the failure, for callers that must not take a failed import
