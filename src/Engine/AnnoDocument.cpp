@@ -2,6 +2,7 @@
 
 #include "Engine/AnnoShapeGeometry.h"
 #include "Engine/CurvedArrow.h"
+#include "Engine/Overloaded.h"
 #include "platform/JsonReader.h"
 #include "Engine/StraightArrow.h"
 
@@ -50,8 +51,11 @@ std::size_t AnnoDocument::Snapshot::estimatedBytes() const {
   std::size_t bytes = sizeof(Snapshot) + std::size_t(bindings.size()) * sizeof(ArrowBinding);
   for (const AnnoShape &shape : shapes) {
     bytes += sizeof(AnnoShape) + std::size_t(shape.id.raw.size()) * 2;
-    if (const auto *draw = shape.as<DrawProps>()) bytes += std::size_t(draw->points.size()) * sizeof(Vec);
-    if (const auto *text = shape.as<TextProps>()) bytes += std::size_t(text->text.size()) * 2;
+    bytes += std::visit(Overloaded{[](const DrawProps &draw) { return std::size_t(draw.points.size()) * sizeof(Vec); },
+                                   [](const TextProps &text) { return std::size_t(text.text.size()) * 2; },
+                                   [](const OneOf<GeoProps, ArrowProps, RedactionProps, HighlightProps,
+                                                  NumberedProps> auto &) { return std::size_t(0); }},
+                        shape.kind);
   }
   return bytes;
 }

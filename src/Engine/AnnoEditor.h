@@ -115,6 +115,8 @@ private:
   void beginSelectInteraction(const PointerInfo &pointer);
   void beginDrawing(const PointerInfo &pointer);
   void beginBoxShape(const PointerInfo &pointer);
+  // The shape a box tool starts with; nothing for the tools that make no box.
+  [[nodiscard]] std::optional<AnnoShapeKind> newBoxKind() const;
   void beginArrow(const PointerInfo &pointer);
   void createNumberedCircle(Vec point);
   [[nodiscard]] QHash<AnnoShapeID, Vec> initialPositions() const;

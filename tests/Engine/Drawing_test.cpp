@@ -234,7 +234,7 @@ TEST(AnnoShapeDrawing, RedactionsUseTheirRotatedBoxAndTheCache) {
   // Inside the rotated box the checkerboard is gone; at a corner of its bounding box it is untouched.
   EXPECT_EQ(image.pixelColor(100, 100), image.pixelColor(101, 100));
   EXPECT_EQ(image.pixelColor(60, 40), source.pixelColor(60, 40));
-  EXPECT_EQ(AnnoShapeDrawing::redactionKey(true, 0.5, QRect(120, 80, 200, 40)),
+  EXPECT_EQ(AnnoShapeDrawing::redactionKey(RedactionKind::pixelate, 0.5, QRect(120, 80, 200, 40)),
             QStringLiteral("pixelate:0.5:120.0:80.0:200.0:40.0"));
 }
 
