@@ -1,6 +1,7 @@
 #include "AnnoDocument.h"
 
 #include "Engine/AnnoShapeGeometry.h"
+#include "Engine/AnnoShapeRenderer.h"
 #include "Engine/CurvedArrow.h"
 #include "Engine/Overloaded.h"
 #include "platform/JsonReader.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 
 #include <cmath>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -219,6 +221,49 @@ const std::vector<RenderElement> *AnnoDocument::cachedRenderElements(const AnnoS
 
 void AnnoDocument::storeRenderElements(const AnnoShapeID &id, std::vector<RenderElement> elements) {
   m_renderCache.insert(id, std::move(elements));
+}
+
+// MARK: consistency
+
+namespace {
+
+bool sameOutline(const Geometry2d &a, const Geometry2d &b) {
+  return typeid(a) == typeid(b) && a.isFilled() == b.isFilled() && a.isClosed() == b.isClosed() &&
+         a.vertices() == b.vertices() && a.bounds() == b.bounds();
+}
+
+Failure outOfStep(const QString &what, const AnnoShapeID &id) {
+  return Failure(QStringLiteral("%1 of \"%2\" is out of step with the shapes").arg(what, id.raw));
+}
+
+}  // namespace
+
+Result<void> AnnoDocument::checkConsistency() const {
+  QHash<AnnoShapeID, int> expected;
+  expected.reserve(m_shapes.size());
+  for (int i = 0; i < m_shapes.size(); ++i) expected.insert(m_shapes.at(i).id, i);
+  if (expected != m_indexById) return Failure(QStringLiteral("The index by id is out of step with the shapes"));
+
+  // A document of the same contents with empty caches says what they should hold.
+  AnnoDocument fresh;
+  fresh.m_shapes = m_shapes;
+  fresh.m_bindings = m_bindings;
+  fresh.m_indexById = expected;
+  for (auto it = m_geometryCache.cbegin(); it != m_geometryCache.cend(); ++it) {
+    const GeometryPtr rebuilt = expected.contains(it.key()) ? fresh.geometry(it.key()) : nullptr;
+    if (!rebuilt || !it.value() || !sameOutline(*it.value(), *rebuilt))
+      return outOfStep(QStringLiteral("The cached outline"), it.key());
+  }
+  for (auto it = m_arrowInfoCache.cbegin(); it != m_arrowInfoCache.cend(); ++it) {
+    const auto recomputed = expected.contains(it.key()) ? fresh.arrowInfo(it.key()) : std::nullopt;
+    if (!recomputed || !(*recomputed == it.value())) return outOfStep(QStringLiteral("The cached arrow layout"), it.key());
+  }
+  for (auto it = m_renderCache.cbegin(); it != m_renderCache.cend(); ++it) {
+    const AnnoShape *stored = fresh.shape(it.key());
+    if (!stored || AnnoShapeRenderer::elements(AnnoShape(*stored), fresh) != it.value())
+      return outOfStep(QStringLiteral("The cached render elements"), it.key());
+  }
+  return Result<void>::success();
 }
 
 }  // namespace Engine

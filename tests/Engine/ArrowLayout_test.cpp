@@ -276,7 +276,7 @@ TEST(ArrowQuery, BendBelowEightIsStraight) {
   EXPECT_TRUE(layout(doc, "almost").straight());
   EXPECT_TRUE(layout(doc, "curved").arc());
   EXPECT_FALSE(doc.arrowInfo(sid("box")));
-  EXPECT_FALSE(doc.hasCachedArrowInfo(sid("box")));
+  EXPECT_CONSISTENT(doc);  // no layout is cached for the box
   EXPECT_TRUE(dynamic_cast<const Edge2d *>(doc.geometry(sid("almost")).get()));
   EXPECT_TRUE(dynamic_cast<const Arc2d *>(doc.geometry(sid("curved")).get()));
 }

@@ -210,6 +210,8 @@ protected:
     host->show(image);
     host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
   }
+  // Drawing fills the render cache: it must match the shapes as they are.
+  void TearDown() override { EXPECT_CONSISTENT(editor->document()); }
 
   std::shared_ptr<AnnoEditor> editor;
   std::unique_ptr<Host> host;

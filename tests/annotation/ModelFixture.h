@@ -20,8 +20,16 @@
 
 #include <memory>
 
+// The engine document's index and caches are in step with its shapes.
+inline testing::AssertionResult documentInStep(const Engine::AnnoDocument &document) {
+  const Result<void> check = document.checkConsistency();
+  if (check) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << check.errorMessage().toStdString();
+}
+
 // A model over a capture history, settings and saved styles of its own, in
-// the test's sandbox.
+// the test's sandbox. After every change of the engine the model reports, and
+// at the end of each test, the engine's document must be consistent.
 class ModelFixture : public testing::Test {
 protected:
   void SetUp() override {
@@ -32,6 +40,17 @@ protected:
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
     wallpapers = std::make_unique<BoundedCGImageCache>(qint64(1) << 20, 4);
     model = std::make_unique<AnnotationEditorModel>(services());
+    QObject::connect(model.get(), &AnnotationEditorModel::changed, model.get(),
+                     [this](AnnotationEditorModel::Property property) {
+                       if (property == AnnotationEditorModel::Property::revision) {
+                         EXPECT_TRUE(documentInStep(model->engine().document()));
+                       }
+                     });
+  }
+  void TearDown() override {
+    if (model) {
+      EXPECT_TRUE(documentInStep(model->engine().document()));
+    }
   }
 
   virtual AnnotationEditorModel::Services services() {
