@@ -81,7 +81,7 @@ public:
   [[nodiscard]] QList<AnnoShape> shapesIn(const Box &box);
   // The selection handle within 9 view points of a view point.
   [[nodiscard]] std::optional<AnnoSelectionHandle> handleAt(Vec viewPoint);
-  // The view position of a handle; used by the canvas and by tests.
+  // The view position of a handle, where the canvas draws it.
   [[nodiscard]] std::optional<Vec> handlePosition(const AnnoSelectionHandle &handle);
 
   void selectAll();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMimeData>
@@ -55,7 +56,7 @@ public:
     resize(size);
     background = new QLabel(this);
     background->setGeometry(rect());
-    canvas = new AnnoCanvasView(this);
+    canvas = new AnnoCanvasView(previews, this);
     canvas->setGeometry(rect());
   }
   void show(const QImage &image) {
@@ -66,10 +67,19 @@ public:
     event->accept();
   }
 
+  std::shared_ptr<AnnoRedactionPreviewCache> previews = std::make_shared<AnnoRedactionPreviewCache>();
   QLabel *background = nullptr;
   AnnoCanvasView *canvas = nullptr;
   QList<QPointF> presses;
 };
+
+// The live text editor the canvas shows, if any.
+AnnoTextEditorOverlay *liveTextEditor(AnnoCanvasView &canvas) {
+  const QList<QGraphicsItem *> items = canvas.scene()->items();
+  for (QGraphicsItem *item : items)
+    if (auto *overlay = dynamic_cast<AnnoTextEditorOverlay *>(item)) return overlay;
+  return nullptr;
+}
 
 QString picturePath(const QString &name) { return testsupport::outputDir(QStringLiteral("Engine")) + QLatin1Char('/') + name; }
 
@@ -233,7 +243,7 @@ TEST_F(CanvasTest, GalleryOfEveryShapeKindArrowheadAndDashStyle) {
       EXPECT_TRUE(editor->document().arrowInfo(shape.id)->isValid) << shape.id.raw.toStdString();
     }
   }
-  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 3);
+  EXPECT_EQ(host->previews->cache().entryCount(), 3);
 }
 
 TEST_F(CanvasTest, SelectionOverlaysBindingHintAndMarquee) {
@@ -283,8 +293,8 @@ TEST_F(CanvasTest, PressesPassThroughExceptOnTheLiveTextEditor) {
 
   editor->setTool(AnnotationTool::text);
   editor->pointerDown(PointerInfo::atView({200, 200}, editor->viewport));
-  ASSERT_TRUE(host->canvas->textOverlay());
-  const QPointF inside = host->canvas->textOverlay()->mapToScene(QPointF(5, 5));
+  ASSERT_TRUE(liveTextEditor(*host->canvas));
+  const QPointF inside = liveTextEditor(*host->canvas)->mapToScene(QPointF(5, 5));
   QTest::mouseClick(host->canvas->viewport(), Qt::LeftButton, {}, inside.toPoint());
   EXPECT_EQ(host->presses.size(), 1);
   QTest::mouseClick(host->canvas->viewport(), Qt::LeftButton, {}, QPoint(900, 900));
@@ -295,7 +305,7 @@ TEST_F(CanvasTest, LiveTextFollowsTheShapeScaleAndRotation) {
   editor->setTool(AnnotationTool::text);
   editor->pointerDown(PointerInfo::atView({300, 300}, editor->viewport));
   const AnnoShapeID id = *editor->editingTextId();
-  AnnoTextEditorOverlay *overlay = host->canvas->textOverlay();
+  AnnoTextEditorOverlay *overlay = liveTextEditor(*host->canvas);
   ASSERT_TRUE(overlay);
   EXPECT_EQ(overlay->shapeId(), id);
   // An empty 48-point text at half scale: 24-point display, at least 0.6 × 24 wide and 1.35 × 24 high.
@@ -322,7 +332,7 @@ TEST_F(CanvasTest, LiveTextFollowsTheShapeScaleAndRotation) {
 
   QTest::keyClick(host->canvas, Qt::Key_Escape);
   EXPECT_FALSE(editor->editingTextId());
-  EXPECT_FALSE(host->canvas->textOverlay());
+  EXPECT_FALSE(liveTextEditor(*host->canvas));
   EXPECT_TRUE(editor->document().shape(id));
   EXPECT_EQ(editor->undoStack().count(), 1);
 }
@@ -331,7 +341,7 @@ TEST_F(CanvasTest, PastedRichTextKeepsOnlyItsCharacters) {
   editor->setTool(AnnotationTool::text);
   editor->pointerDown(PointerInfo::atView({300, 300}, editor->viewport));
   const AnnoShapeID id = *editor->editingTextId();
-  AnnoTextEditorOverlay *overlay = host->canvas->textOverlay();
+  AnnoTextEditorOverlay *overlay = liveTextEditor(*host->canvas);
   QTextCursor cursor(overlay->document());
   cursor.insertHtml(QStringLiteral("<b>bold</b><table><tr><td>cell</td></tr></table><img src=\"x.png\">"));
   const QString stored = editor->document().shape(id)->as<TextProps>()->text;
@@ -344,11 +354,11 @@ TEST_F(CanvasTest, ZoomEmptiesThePreviewsAndAnEmptyFrameDrawsNothing) {
   editor->replaceDocument({shapeAt("blur", 100, 100, RedactionProps{RedactionKind::blur, 400, 300, 0.5})}, {});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
   host->grab();
-  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 1);
+  EXPECT_EQ(host->previews->cache().entryCount(), 1);
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 1);
+  EXPECT_EQ(host->previews->cache().entryCount(), 1);
   host->canvas->configure(editor, image, QRectF(10, 0, 1400, 1000), QSizeF(2800, 2000));
-  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 0);
+  EXPECT_EQ(host->previews->cache().entryCount(), 0);
 
   editor->replaceDocument({shapeAt("box", 0, 0, geo(GeoKind::rectangle, 2800, 2000, DashStyle::solid, AnnoFillStyle::solid, Swatches::red()))}, {});
   host->canvas->configure(editor, image, QRectF(0, 0, 0, 0), QSizeF(2800, 2000));
@@ -360,7 +370,7 @@ TEST_F(CanvasTest, ZoomEmptiesThePreviewsAndAnEmptyFrameDrawsNothing) {
   EXPECT_EQ(canvasOnly.pixelColor(50, 50).alpha(), 0);
 
   host->canvas->releaseResources();
-  EXPECT_FALSE(host->canvas->redactionCache().holdsLease());
+  EXPECT_EQ(host->previews->cache().leaseCount(), 0);
 }
 
 TEST(PointerInfo, TabletEventsCarryPenPressure) {
