@@ -164,14 +164,15 @@ void AnnoDocument::deleteShapes(const QSet<AnnoShapeID> &ids) {
   invalidate(affected);
 }
 
-bool AnnoDocument::setBinding(const ArrowBinding &binding) {
-  if (const AnnoShape *target = shape(binding.toId); target && target->is<ArrowProps>()) return false;
+Result<void> AnnoDocument::setBinding(const ArrowBinding &binding) {
+  if (const AnnoShape *target = shape(binding.toId); target && target->is<ArrowProps>())
+    return Result<void>::failure(QStringLiteral("An arrow cannot be glued to another arrow."));
   m_bindings.removeIf([&](const ArrowBinding &existing) {
     return existing.arrowId == binding.arrowId && existing.terminal == binding.terminal;
   });
   m_bindings.append(binding);
   invalidate({binding.arrowId});
-  return true;
+  return Result<void>::success();
 }
 
 void AnnoDocument::removeBinding(const AnnoShapeID &arrowId, ArrowTerminal terminal) {

@@ -76,9 +76,9 @@ public:
   // stay and lose that glue.
   void deleteShapes(const QSet<AnnoShapeID> &ids);
   // Stores a binding in place of any binding of the same arrow end. A binding
-  // whose target is an arrow is refused (false): arrows glued to arrows would
-  // lay each other out without end.
-  bool setBinding(const ArrowBinding &binding);
+  // whose target is an arrow is refused and changes nothing: arrows glued to
+  // arrows would lay each other out without end.
+  Result<void> setBinding(const ArrowBinding &binding);
   void removeBinding(const AnnoShapeID &arrowId, ArrowTerminal terminal);
   // The wholesale replacement used on load, undo, redo and crop: assigns both
   // lists, reindexes and drops every cache. Bindings whose target is an arrow

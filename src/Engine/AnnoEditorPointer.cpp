@@ -205,7 +205,8 @@ void AnnoEditor::bindTerminal(const AnnoShapeID &arrowId, ArrowTerminal terminal
     if (!outline->hitTestPoint(local, margin, true)) continue;
     const Box b = outline->bounds();
     const Vec anchor{b.w == 0 ? 0.5 : (local.x - b.x) / b.w, b.h == 0 ? 0.5 : (local.y - b.y) / b.h, 1};
-    m_document.setBinding(ArrowBinding{arrowId, it->id, terminal, anchor, precise, false});
+    // Only shapes that are no arrows are bindable, so the document takes it.
+    (void)m_document.setBinding(ArrowBinding{arrowId, it->id, terminal, anchor, precise, false});
     m_hintedBindingId = it->id;
     return;
   }

@@ -49,8 +49,8 @@ TEST(AnnoDocument, DeletingAnArrowRemovesBothOfItsBindings) {
   doc.add(rect("r1", 0, 0, 10, 10));
   doc.add(rect("r2", 100, 0, 10, 10));
   doc.add(arrow("a", 0, 0, {5, 5}, {105, 5}));
-  doc.setBinding(bind("a", "r1", ArrowTerminal::start));
-  doc.setBinding(bind("a", "r2", ArrowTerminal::end));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r1", ArrowTerminal::start)));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r2", ArrowTerminal::end)));
   doc.deleteShapes({sid("a")});
   EXPECT_TRUE(doc.bindings().isEmpty());
   EXPECT_EQ(doc.shapes().size(), 2);
@@ -62,9 +62,9 @@ TEST(AnnoDocument, SetBindingReplacesOnlyThatEndAndAppends) {
   doc.add(rect("r1", 0, 0, 10, 10));
   doc.add(rect("r2", 100, 0, 10, 10));
   doc.add(arrow("a", 0, 0, {5, 5}, {105, 5}));
-  doc.setBinding(bind("a", "r2", ArrowTerminal::end));
-  doc.setBinding(bind("a", "r1", ArrowTerminal::start));
-  doc.setBinding(bind("a", "r1", ArrowTerminal::end, {0.2, 0.2}));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r2", ArrowTerminal::end)));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r1", ArrowTerminal::start)));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r1", ArrowTerminal::end, {0.2, 0.2})));
   ASSERT_EQ(doc.bindings().size(), 2);
   EXPECT_EQ(doc.bindings().front().terminal, ArrowTerminal::start);
   EXPECT_EQ(doc.bindings().back().toId, sid("r1"));
@@ -91,7 +91,7 @@ TEST(AnnoDocument, InvalidationReachesArrowsGluedToTheChangedShapeOnly) {
   doc.add(rect("A", 0, 0, 10, 10));
   doc.add(arrow("X", 0, 0, {50, 50}, {100, 100}));
   doc.add(arrow("Z", 0, 0, {50, 80}, {100, 100}));
-  doc.setBinding(bind("X", "A", ArrowTerminal::start));
+  EXPECT_TRUE(doc.setBinding(bind("X", "A", ArrowTerminal::start)));
   const GeometryPtr a = doc.geometry(sid("A"));
   const GeometryPtr x = doc.geometry(sid("X"));
   const GeometryPtr z = doc.geometry(sid("Z"));
@@ -209,7 +209,7 @@ TEST(AnnoDocument, SnapshotJsonNeedsBothLists) {
   AnnoDocument doc;
   doc.add(rect("r", 1, 2, 3, 4));
   doc.add(arrow("a", 0, 0, {0, 0}, {50, 50}));
-  doc.setBinding(bind("a", "r", ArrowTerminal::start, {0.1, 0.9}, true));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r", ArrowTerminal::start, {0.1, 0.9}, true)));
   EXPECT_EQ(AnnoDocument::Snapshot::fromJson(doc.snapshot().toJson()), doc.snapshot());
 }
 

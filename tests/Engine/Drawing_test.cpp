@@ -281,8 +281,8 @@ TEST(AnnoShapeDrawing, DegenerateShapesNeverYieldNonFiniteGeometryOrPaths) {
                                    NumberedProps{0, 0}};
   int n = 0;
   for (const AnnoShapeKind &kind : kinds) doc.add({AnnoShapeID{QString::number(n++)}, 10, 10, 0, 1, kind});
-  doc.setBinding(bind("5", "0", ArrowTerminal::end));
-  doc.setBinding(bind("6", "3", ArrowTerminal::start));
+  EXPECT_TRUE(doc.setBinding(bind("5", "0", ArrowTerminal::end)));
+  EXPECT_TRUE(doc.setBinding(bind("6", "3", ArrowTerminal::start)));
 
   const auto finitePath = [](const QPainterPath &path) {
     for (int i = 0; i < path.elementCount(); ++i)

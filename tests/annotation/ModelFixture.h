@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -94,7 +95,20 @@ protected:
   AnnotationCommitResult commit() {
     QFuture<AnnotationCommitResult> future = model->commitEdits();
     EXPECT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }, 30000));
-    return future.isFinished() && future.resultCount() > 0 ? future.result() : AnnotationCommitResult{};
+    return future.isFinished() && future.resultCount() > 0
+               ? future.result()
+               : AnnotationCommitResult(Failure(QStringLiteral("The commit did not finish.")));
+  }
+  // How often `changed` named each property since `spy` began.
+  static QHash<AnnotationEditorModel::Property, int> announcements(const QSignalSpy &spy) {
+    QHash<AnnotationEditorModel::Property, int> counts;
+    for (const QList<QVariant> &signal : spy) ++counts[signal.first().value<AnnotationEditorModel::Property>()];
+    return counts;
+  }
+  // The capture a commit reports; a failed commit fails the test.
+  static std::optional<QUrl> committed(const AnnotationCommitResult &result) {
+    EXPECT_TRUE(result.ok()) << result.errorMessage().toStdString();
+    return result.ok() ? result.value() : std::nullopt;
   }
 
   std::unique_ptr<ScreenshotHistoryStore> store;
