@@ -4,8 +4,10 @@
 #include "Engine/widgets/AnnoCanvasView.h"
 #include "Engine/AnnoEditor.h"
 #include "Engine/widgets/AnnoTextEditorOverlay.h"
+#include "Engine/EngineFonts.h"
 #include "Engine/TextMeasure.h"
 
+#include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -82,6 +84,19 @@ AnnoTextEditorOverlay *liveTextEditor(AnnoCanvasView &canvas) {
 }
 
 QString picturePath(const QString &name) { return testsupport::outputDir(QStringLiteral("Engine")) + QLatin1Char('/') + name; }
+
+// What the canvas draws over a white page, at one device pixel per point
+// whatever the screen says. The screenshot shows only where redactions sample it.
+QImage picture(AnnoCanvasView &canvas) {
+  QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(1);
+  image.fill(Qt::white);
+  static_cast<QWidget &>(canvas).render(&image);
+  return image;
+}
+
+// Antialiased edges may round differently by one step; any drawing change moves many pixels.
+constexpr testsupport::ImageTolerance kCanvasTolerance{2, 0};
 
 AnnoShape shapeAt(const char *id, double x, double y, AnnoShapeKind kind, double rotation = 0) {
   return {sid(id), x, y, rotation, 1, std::move(kind)};
@@ -214,6 +229,8 @@ std::pair<QList<AnnoShape>, QList<ArrowBinding>> gallery() {
 class CanvasTest : public testing::Test {
 protected:
   void SetUp() override {
+    // The screenshot's text is drawn in a bundled font, the same on every machine.
+    EngineFonts::registerFonts();
     editor = std::make_shared<AnnoEditor>();
     host = std::make_unique<Host>(QSize(1400, 1000));
     image = fakeScreenshot(QSize(2800, 2000));
@@ -232,12 +249,12 @@ TEST_F(CanvasTest, GalleryOfEveryShapeKindArrowheadAndDashStyle) {
   auto [shapes, bindings] = gallery();
   editor->replaceDocument(shapes, bindings);
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  const QImage picture = host->grab().toImage();
-  ASSERT_TRUE(picture.save(picturePath(QStringLiteral("canvas_gallery.png"))));
+  const QImage shown = picture(*host->canvas);
+  EXPECT_TRUE(testsupport::matchesReference(shown, QStringLiteral("Engine/canvas_gallery"), kCanvasTolerance));
 
   // Spot checks at half scale: the solid rectangle, the blurred band, the dimmed page.
-  EXPECT_EQ(picture.pixelColor(1830 / 2, 165 / 2).rgb(), Swatches::green().color().rgb());
-  EXPECT_LT(picture.pixelColor(1000 / 2, 1100 / 2).lightness(), 150);  // dimmed by the spotlight
+  EXPECT_EQ(shown.pixelColor(1830 / 2, 165 / 2).rgb(), Swatches::green().color().rgb());
+  EXPECT_LT(shown.pixelColor(1000 / 2, 1100 / 2).lightness(), 150);  // dimmed by the spotlight
   for (const AnnoShape &shape : editor->document().shapes()) {
     if (shape.is<ArrowProps>()) {
       EXPECT_TRUE(editor->document().arrowInfo(shape.id)->isValid) << shape.id.raw.toStdString();
@@ -254,13 +271,14 @@ TEST_F(CanvasTest, SelectionOverlaysBindingHintAndMarquee) {
   editor->setTool(AnnotationTool::select);
   editor->setSelectedIds({sid("turned")});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  QImage rotated = host->grab().toImage();
-  ASSERT_TRUE(rotated.save(picturePath(QStringLiteral("canvas_selection_rotated.png"))));
+  EXPECT_TRUE(testsupport::matchesReference(picture(*host->canvas), QStringLiteral("Engine/canvas_selection_rotated"),
+                                            kCanvasTolerance));
 
   editor->setSelectedIds({sid("bent")});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  const QImage arrowHandles = host->grab().toImage();
-  ASSERT_TRUE(arrowHandles.save(picturePath(QStringLiteral("canvas_selection_arrow.png"))));
+  const QImage arrowHandles = picture(*host->canvas);
+  EXPECT_TRUE(
+      testsupport::matchesReference(arrowHandles, QStringLiteral("Engine/canvas_selection_arrow"), kCanvasTolerance));
   // The middle handle: a white disc rimmed in the selection blue.
   const auto middle = editor->document().arrowInfo(sid("bent"))->middle;
   const QPoint middleInView = QPointF((1400 + middle.x) / 2, (300 + middle.y) / 2).toPoint();
@@ -276,14 +294,15 @@ TEST_F(CanvasTest, SelectionOverlaysBindingHintAndMarquee) {
   editor->pointerMove(PointerInfo::atView({900, 560}, editor->viewport));
   EXPECT_EQ(editor->hintedBindingId(), sid("target"));
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  ASSERT_TRUE(host->grab().toImage().save(picturePath(QStringLiteral("canvas_binding_hint.png"))));
+  EXPECT_TRUE(
+      testsupport::matchesReference(picture(*host->canvas), QStringLiteral("Engine/canvas_binding_hint"), kCanvasTolerance));
   editor->pointerUp(PointerInfo::atView({900, 560}, editor->viewport));
 
   // With a creation tool the selection is not drawn.
   editor->setTool(AnnotationTool::rectangle);
   editor->setSelectedIds({sid("bent")});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  EXPECT_NE(host->grab().toImage().pixelColor(middleInView).rgb(), QColor(Qt::white).rgb());
+  EXPECT_NE(picture(*host->canvas).pixelColor(middleInView).rgb(), QColor(Qt::white).rgb());
 }
 
 TEST_F(CanvasTest, PressesPassThroughExceptOnTheLiveTextEditor) {

@@ -1,5 +1,6 @@
 #include "AnnotationBuilders.h"
 #include "ModelFixture.h"
+#include "support/ReferenceImage.h"
 #include "annotation/AnnotationRenderer.h"
 
 #include <QImage>
@@ -116,7 +117,7 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
   EXPECT_TRUE(isEdited(capture));
   const QImage rendered = pixels(capture);
   EXPECT_NE(rendered, originalPixels);
-  rendered.save(testsupport::outputDir(QStringLiteral("annotation")) + QStringLiteral("/committed-capture.png"));
+  EXPECT_TRUE(testsupport::matchesReference(rendered, QStringLiteral("annotation/committed_every_kind"), {2, 0}));
 
   model->releaseEditorResources();
   AnnotationEditorModel reopened(services());
@@ -352,6 +353,7 @@ TEST_F(ModelCommit, AnOrientedCaptureIsRenderedUpright) {
   ASSERT_EQ(rendered.size(), QSize(40, 80));
   EXPECT_LT(qGray(rendered.pixel(20, 70)), 30);  // under the block, at the bottom of the upright image
   EXPECT_GT(qGray(rendered.pixel(20, 10)), 30);  // the top is the capture's own
+  EXPECT_TRUE(testsupport::matchesReference(rendered, QStringLiteral("annotation/committed_upright"), {2, 0}));
   model->releaseEditorResources();
   model->load(capture, {});
   EXPECT_EQ(model->imageSize(), QSize(40, 80));
