@@ -257,7 +257,8 @@ Result<void> AnnoDocument::checkConsistency() const {
   }
   for (auto it = m_arrowInfoCache.cbegin(); it != m_arrowInfoCache.cend(); ++it) {
     const auto recomputed = expected.contains(it.key()) ? fresh.arrowInfo(it.key()) : std::nullopt;
-    if (!recomputed || !(*recomputed == it.value())) return outOfStep(QStringLiteral("The cached arrow layout"), it.key());
+    if (!recomputed || !(*recomputed == it.value()))
+      return outOfStep(QStringLiteral("The cached arrow layout"), it.key());
   }
   for (auto it = m_renderCache.cbegin(); it != m_renderCache.cend(); ++it) {
     const AnnoShape *stored = fresh.shape(it.key());

@@ -96,7 +96,8 @@ void AnnotationCrop::leave() {
 void AnnotationCrop::setAspect(CropAspectRatio aspect, QSize imageSize) {
   m_aspect = aspect;
   if (!m_isCropping) return;
-  if (const auto ratio = normalizedRatio(aspect, QSizeF(imageSize))) m_rect = CropRectEditor::applyAspect(m_rect, *ratio);
+  if (const auto ratio = normalizedRatio(aspect, QSizeF(imageSize)))
+    m_rect = CropRectEditor::applyAspect(m_rect, *ratio);
 }
 
 void AnnotationCrop::reset(QSize imageSize) {

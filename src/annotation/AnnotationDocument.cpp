@@ -193,7 +193,8 @@ Result<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QByteArray
     return Failure(QStringLiteral("The sidecar is no JSON: %1.").arg(parseError.errorString()));
   if (!json.isObject()) return Failure(QStringLiteral("The sidecar is no JSON object."));
   const QJsonObject object = json.object();
-  if (JsonCoding::containsNonFinite(object)) return Failure(QStringLiteral("The sidecar holds a number beyond doubles."));
+  if (JsonCoding::containsNonFinite(object))
+    return Failure(QStringLiteral("The sidecar holds a number beyond doubles."));
   // Counted before any shape is decoded.
   const QJsonValue shapeValue = object.value(documentKey("shapes"));
   const QJsonValue bindingValue = object.value(documentKey("bindings"));
@@ -221,7 +222,8 @@ Result<AnnotationDocument> AnnotationDocument::readSidecar(const QUrl &capture) 
   const QString path = ScreenshotHistoryStore::sidecarURL(capture).toLocalFile();
   const QFileInfo info(path);
   if (!info.isFile()) return Failure(QStringLiteral("There is no sidecar %1.").arg(path));
-  if (info.size() > kMaximumFileBytes) return Failure(QStringLiteral("The sidecar %1 is larger than 32 MiB.").arg(path));
+  if (info.size() > kMaximumFileBytes)
+    return Failure(QStringLiteral("The sidecar %1 is larger than 32 MiB.").arg(path));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return Failure(QStringLiteral("The sidecar %1 cannot be opened: %2").arg(path, file.errorString()));

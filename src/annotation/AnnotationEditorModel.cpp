@@ -48,7 +48,8 @@ AnnotationEditorModel::Services withSharedInstances(AnnotationEditorModel::Servi
       return std::shared_ptr<void>(
           std::make_shared<BoundedCGImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
     };
-  if (!services.keyboardModifiers) services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+  if (!services.keyboardModifiers)
+    services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
   return services;
 }
 
@@ -85,10 +86,20 @@ void AnnotationEditorModel::notifyEngineChanged() {
 
 AnnotationEditorModel::Derived AnnotationEditorModel::derived() const {
   const Engine::AnnoEditor::CurrentStyle &style = m_engine.current;
-  return {m_engine.tool(),       style.swatch,        style.strokeWidth,
-          style.dash,            style.redactionDensity, shownTextStyle(),
-          m_crop.isCropping(),   m_crop.rect(),       m_crop.aspect(),
-          m_crop.historyRevision(), m_smartRedaction.isRunning(), m_smartRedaction.message()};
+  Derived values;
+  values.tool = m_engine.tool();
+  values.swatch = style.swatch;
+  values.strokeWidth = style.strokeWidth;
+  values.dash = style.dash;
+  values.redactionDensity = style.redactionDensity;
+  values.text = shownTextStyle();
+  values.isCropping = m_crop.isCropping();
+  values.cropRect = m_crop.rect();
+  values.cropAspect = m_crop.aspect();
+  values.cropHistory = m_crop.historyRevision();
+  values.isSmartRedacting = m_smartRedaction.isRunning();
+  values.smartRedactionMessage = m_smartRedaction.message();
+  return values;
 }
 
 void AnnotationEditorModel::publish() {
@@ -149,11 +160,12 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   setSourceURL(url);
 
   const bool hasSidecar = QFileInfo::exists(ScreenshotHistoryStore::sidecarURL(*url).toLocalFile());
-  auto read = AnnotationDocument::readSidecar(*url);
+  // A sidecar that cannot be used counts as none.
+  const Result<AnnotationDocument> read = AnnotationDocument::readSidecar(*url);
   if (!read && hasSidecar)
-    logLine(lcAnnotation, QStringLiteral("The sidecar of %1 was not used: %2").arg(url->fileName(), read.errorMessage()));
-  const std::optional<AnnotationDocument> document =
-      read ? std::optional<AnnotationDocument>(std::move(read).value()) : std::nullopt;
+    logLine(lcAnnotation,
+            QStringLiteral("The sidecar of %1 was not used: %2").arg(url->fileName(), read.errorMessage()));
+  const AnnotationDocument *document = read ? &read.value() : nullptr;
   const QUrl baseLocation = ScreenshotHistoryStore::baseImageURL(*url);
 
   QUrl image = *url;

@@ -106,12 +106,9 @@ public:
     UserDefaults *defaults = nullptr;
     std::function<std::optional<AnnotationBackgroundPreset>()> activePreset;
     std::function<QFuture<Result<QUrl>>(const QUrl &, const QList<Engine::AnnoShape> &,
-                                                      const QList<Engine::ArrowBinding> &,
-                                                      const AnnotationBackgroundSettings &)>
+                                        const QList<Engine::ArrowBinding> &, const AnnotationBackgroundSettings &)>
         render;
-    std::function<QFuture<QList<SmartRedactionRegion>>(
-        const QUrl &, std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation>)>
-        findSensitiveRegions;
+    AnnotationSmartRedaction::Recognizer findSensitiveRegions;
     // A lease on the decoded-wallpaper cache; the lease ends when the last copy goes.
     std::function<std::shared_ptr<void>()> leaseWallpaperCache;
     // The keys held now; Alt stands for option, Ctrl for command.

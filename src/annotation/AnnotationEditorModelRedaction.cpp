@@ -11,14 +11,14 @@ void AnnotationEditorModel::smartRedact(AnnotationTool tool) {
   if (m_smartRedaction.isRunning()) return;
   const std::optional<QUrl> image = m_baseImageURL ? m_baseImageURL : m_sourceURL;
   if (!image) return;
-  m_smartRedaction.start(*image, this,
-                         [this, image = *image, source = m_sourceURL, tool](const QList<SmartRedactionRegion> &regions) {
-                           // Regions are fractions of the analysed image: for another capture,
-                           // or after a crop or its undo, they would cover the wrong pixels.
-                           if (m_sourceURL == source && (m_baseImageURL ? m_baseImageURL : m_sourceURL) == image)
-                             applySmartRedactionRegions(regions, tool);
-                           publish();
-                         });
+  const auto found = [this, image = *image, source = m_sourceURL, tool](const QList<SmartRedactionRegion> &regions) {
+    // Regions are fractions of the analysed image: for another capture, or
+    // after a crop or its undo, they would cover the wrong pixels.
+    if (m_sourceURL == source && (m_baseImageURL ? m_baseImageURL : m_sourceURL) == image)
+      applySmartRedactionRegions(regions, tool);
+    publish();
+  };
+  m_smartRedaction.start(*image, this, found);
   publish();
 }
 

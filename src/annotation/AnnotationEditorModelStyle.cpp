@@ -206,7 +206,8 @@ void AnnotationEditorModel::syncStyleFromSelection() {
                  [&](const Engine::RedactionProps &p) { current.redactionDensity = p.density; },
                  // The engine keeps its own text style for the next text shape.
                  [&](const Engine::TextProps &p) {
-                   showTextStyle({p.fontFamily, p.fontSize, p.isBold, p.isItalic, p.isUnderline, alignmentCode(p.align)});
+                   showTextStyle(
+                       {p.fontFamily, p.fontSize, p.isBold, p.isItalic, p.isUnderline, alignmentCode(p.align)});
                  },
                  [](const OneOf<Engine::DrawProps, Engine::HighlightProps, Engine::NumberedProps> auto &) {}},
              shape->kind);
@@ -370,7 +371,9 @@ bool AnnotationEditorModel::isStrokeStyleAvailable() const {
   if (!selection.isEmpty())
     return std::any_of(selection.cbegin(), selection.cend(), [](const AnnoShape &shape) {
       return std::visit(Engine::Overloaded{[](const Engine::GeoProps &geo) { return !isSolidRectangle(geo); },
-                                           [](const OneOf<Engine::DrawProps, Engine::ArrowProps> auto &) { return true; },
+                                           [](const OneOf<Engine::DrawProps, Engine::ArrowProps> auto &) {
+                                             return true;
+                                           },
                                            [](const OneOf<Engine::TextProps, Engine::RedactionProps,
                                                           Engine::HighlightProps, Engine::NumberedProps> auto &) {
                                              return false;

@@ -48,7 +48,8 @@ QFuture<Result<QUrl>> renderToTemporaryFileInBackground(const QUrl &sourceURL, c
         const auto path =
             AnnotationTemporaryFile::create(QStringLiteral("Glimmora_Annotated_"), 6, QStringLiteral("png"));
         if (!path) {
-          Failure failure = ScreenshotFileError::fileSystem(QStringLiteral("No private temporary file for the rendering"));
+          Failure failure =
+              ScreenshotFileError::fileSystem(QStringLiteral("No private temporary file for the rendering"));
           failure.cause = path.errorMessage();
           return failure;
         }
@@ -59,7 +60,8 @@ QFuture<Result<QUrl>> renderToTemporaryFileInBackground(const QUrl &sourceURL, c
         }
         QImageWriter writer(&file, "png");
         if (!writer.write(image.value()) || !file.flush()) {
-          const QString error = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+          const QString error =
+              writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
           file.close();
           QFile::remove(path.value());
           return ScreenshotFileError::fileSystem(error);

@@ -138,9 +138,9 @@ std::optional<StoredBackgroundStyle::None> readFill(std::type_identity<StoredBac
   return StoredBackgroundStyle::None{};
 }
 
-std::optional<StoredBackgroundStyle::CustomWallpaper> readFill(std::type_identity<StoredBackgroundStyle::CustomWallpaper>,
-                                                                JsonReader &reader, const QJsonObject &payload,
-                                                                const QString &path, JsonDecodeError *) {
+std::optional<StoredBackgroundStyle::CustomWallpaper> readFill(
+    std::type_identity<StoredBackgroundStyle::CustomWallpaper>, JsonReader &reader, const QJsonObject &payload,
+    const QString &path, JsonDecodeError *) {
   const auto wallpaperPath = reader.string(payload, backgroundKey("path"), path);
   if (!wallpaperPath) return std::nullopt;
   return StoredBackgroundStyle::CustomWallpaper{*wallpaperPath};
