@@ -205,13 +205,13 @@ void AnnotationCrop::updateHandle(CropHandle handle, QPointF normalizedPoint, QS
   m_rect = next;
 }
 
-AnnotationCrop::Step AnnotationCrop::apply(const Snapshot &current) {
-  if (!m_isCropping) return std::optional<Snapshot>();
+AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
+  if (!m_isCropping) return std::optional<CropSnapshot>();
   const QRectF rect = m_rect.normalized().intersected(kWholeImage);
   leave();
-  if (!(rect.width() > 0.0001) || !(rect.height() > 0.0001)) return std::optional<Snapshot>();
+  if (!(rect.width() > 0.0001) || !(rect.height() > 0.0001)) return std::optional<CropSnapshot>();
   if (rect.x() < 0.0005 && rect.y() < 0.0005 && rect.width() > 0.999 && rect.height() > 0.999)
-    return std::optional<Snapshot>();
+    return std::optional<CropSnapshot>();
 
   const QString unableToCrop = QCoreApplication::translate("AnnotationEditorModel", "Unable to crop the image.");
   if (!current.baseImageURL) return Failure(unableToCrop);
@@ -220,7 +220,7 @@ AnnotationCrop::Step AnnotationCrop::apply(const Snapshot &current) {
     logLine(lcAnnotation, QStringLiteral("The crop failed: %1").arg(cropped.errorMessage()));
     return Failure(unableToCrop, cropped.errorMessage());
   }
-  const auto before = stableSnapshot(current);
+  const auto before = stableCropSnapshot(current);
   if (!before) {
     QFile::remove(cropped->url.toLocalFile());
     logLine(lcAnnotation, QStringLiteral("The image before the crop was not kept: %1").arg(before.errorMessage()));
@@ -237,67 +237,67 @@ AnnotationCrop::Step AnnotationCrop::apply(const Snapshot &current) {
   mapping.sx = n.width() > 0 ? exactScale(cropped->pixelSize.width() / (width * n.width())) : 1;
   mapping.sy = n.height() > 0 ? exactScale(cropped->pixelSize.height() / (height * n.height())) : 1;
   mapping.sm = (mapping.sx + mapping.sy) / 2;
-  Snapshot after{cropped->url, cropped->pixelSize, {}, current.bindings};
+  CropSnapshot after{cropped->url, cropped->pixelSize, {}, current.bindings};
   after.shapes.reserve(current.shapes.size());
   for (const AnnoShape &shape : current.shapes) after.shapes.append(mapping.shape(shape));
 
-  if (!m_ownedURLs.contains(cropped->url)) m_ownedURLs.append(cropped->url);
-  m_undoStack.append(before.value());
-  m_redoStack.clear();
+  if (!m_ownedCropURLs.contains(cropped->url)) m_ownedCropURLs.append(cropped->url);
+  m_cropUndoStack.append(before.value());
+  m_cropRedoStack.clear();
   ++m_historyRevision;
-  return std::optional<Snapshot>(std::move(after));
+  return std::optional<CropSnapshot>(std::move(after));
 }
 
-AnnotationCrop::Step AnnotationCrop::swap(QList<Snapshot> &from, QList<Snapshot> &to, const Snapshot &current,
+AnnotationCrop::Step AnnotationCrop::swap(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
                                           const QString &failure) {
-  if (from.isEmpty()) return std::optional<Snapshot>();
-  const auto kept = stableSnapshot(current);
+  if (from.isEmpty()) return std::optional<CropSnapshot>();
+  const auto kept = stableCropSnapshot(current);
   if (!kept) return Failure(failure, kept.errorMessage());
-  Snapshot target = from.takeLast();
+  CropSnapshot target = from.takeLast();
   to.append(kept.value());
   ++m_historyRevision;
-  return std::optional<Snapshot>(std::move(target));
+  return std::optional<CropSnapshot>(std::move(target));
 }
 
-AnnotationCrop::Step AnnotationCrop::undo(const Snapshot &current) {
-  return swap(m_undoStack, m_redoStack, current,
+AnnotationCrop::Step AnnotationCrop::undoCrop(const CropSnapshot &current) {
+  return swap(m_cropUndoStack, m_cropRedoStack, current,
               QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop redo."));
 }
 
-AnnotationCrop::Step AnnotationCrop::redo(const Snapshot &current) {
-  return swap(m_redoStack, m_undoStack, current,
+AnnotationCrop::Step AnnotationCrop::redoCrop(const CropSnapshot &current) {
+  return swap(m_cropRedoStack, m_cropUndoStack, current,
               QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop undo."));
 }
 
 void AnnotationCrop::clearHistory() {
-  if (m_undoStack.isEmpty() && m_redoStack.isEmpty()) return;
-  m_undoStack.clear();
-  m_redoStack.clear();
+  if (m_cropUndoStack.isEmpty() && m_cropRedoStack.isEmpty()) return;
+  m_cropUndoStack.clear();
+  m_cropRedoStack.clear();
   ++m_historyRevision;
 }
 
-Result<QUrl> AnnotationCrop::stableSnapshotURL(const QUrl &url) {
-  if (m_ownedURLs.contains(url)) return url;
+Result<QUrl> AnnotationCrop::stableCropSnapshotURL(const QUrl &url) {
+  if (m_ownedCropURLs.contains(url)) return url;
   const QString suffix = QFileInfo(url.toLocalFile()).suffix();
   const auto copy = AnnotationTemporaryFile::copy(url.toLocalFile(), QStringLiteral("Glimmora_CropSnapshot_"), 8,
                                                   suffix.isEmpty() ? QStringLiteral("png") : suffix);
   if (!copy) return copy.error();
   const QUrl copied = QUrl::fromLocalFile(copy.value());
-  m_ownedURLs.append(copied);
+  m_ownedCropURLs.append(copied);
   return copied;
 }
 
-Result<AnnotationCrop::Snapshot> AnnotationCrop::stableSnapshot(const Snapshot &current) {
-  Snapshot stable = current;
+Result<AnnotationCrop::CropSnapshot> AnnotationCrop::stableCropSnapshot(const CropSnapshot &current) {
+  CropSnapshot stable = current;
   if (current.baseImageURL) {
-    const auto url = stableSnapshotURL(*current.baseImageURL);
+    const auto url = stableCropSnapshotURL(*current.baseImageURL);
     if (!url) return url.error();
     stable.baseImageURL = url.value();
   }
   return stable;
 }
 
-void AnnotationCrop::removeOwnedFiles() {
-  for (const QUrl &url : std::as_const(m_ownedURLs)) QFile::remove(url.toLocalFile());
-  m_ownedURLs.clear();
+void AnnotationCrop::removeOwnedCropFiles() {
+  for (const QUrl &url : std::as_const(m_ownedCropURLs)) QFile::remove(url.toLocalFile());
+  m_ownedCropURLs.clear();
 }

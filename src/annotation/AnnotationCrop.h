@@ -21,14 +21,14 @@ public:
   // One image state: the image the shapes are drawn over (always a file this
   // object owns once it is on a crop stack), its pixel size, the shapes and
   // their bindings.
-  struct Snapshot {
+  struct CropSnapshot {
     std::optional<QUrl> baseImageURL;
     QSize imageSize;
     QList<Engine::AnnoShape> shapes;
     QList<Engine::ArrowBinding> bindings;
   };
   // The state to show after an operation; none when nothing changes.
-  using Step = Result<std::optional<Snapshot>>;
+  using Step = Result<std::optional<CropSnapshot>>;
 
   static constexpr double kMinimumCropPixels = 24;
 
@@ -43,7 +43,7 @@ public:
   // Changes whenever either crop stack changes.
   [[nodiscard]] quint64 historyRevision() const { return m_historyRevision; }
   // A crop is applied and not undone.
-  [[nodiscard]] bool hasAppliedCrop() const { return !m_undoStack.isEmpty(); }
+  [[nodiscard]] bool hasAppliedCrop() const { return !m_cropUndoStack.isEmpty(); }
   // The rectangle in pixels of an image of `imageSize`.
   [[nodiscard]] QSize pixelSize(QSize imageSize) const;
 
@@ -64,28 +64,28 @@ public:
   // Cuts the rectangle out of `current`'s image and leaves crop mode: the
   // cropped state with the shapes moved onto the same pixels, recorded for
   // undo; none when the rectangle is the whole image or has no area.
-  [[nodiscard]] Step apply(const Snapshot &current);
+  [[nodiscard]] Step apply(const CropSnapshot &current);
   // The state before the last crop (after it, for redo), swapping `current`
   // onto the other stack; none when that stack is empty.
-  [[nodiscard]] Step undo(const Snapshot &current);
-  [[nodiscard]] Step redo(const Snapshot &current);
+  [[nodiscard]] Step undoCrop(const CropSnapshot &current);
+  [[nodiscard]] Step redoCrop(const CropSnapshot &current);
 
   void clearHistory();
   // Deletes every temporary image this object made; failures are ignored.
-  void removeOwnedFiles();
+  void removeOwnedCropFiles();
 
 private:
   // `url` when this object owns it, else a copy of it that it owns.
-  [[nodiscard]] Result<QUrl> stableSnapshotURL(const QUrl &url);
-  [[nodiscard]] Result<Snapshot> stableSnapshot(const Snapshot &current);
-  [[nodiscard]] Step swap(QList<Snapshot> &from, QList<Snapshot> &to, const Snapshot &current,
+  [[nodiscard]] Result<QUrl> stableCropSnapshotURL(const QUrl &url);
+  [[nodiscard]] Result<CropSnapshot> stableCropSnapshot(const CropSnapshot &current);
+  [[nodiscard]] Step swap(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
                           const QString &failure);
 
   bool m_isCropping = false;
   QRectF m_rect{0, 0, 1, 1};
   CropAspectRatio m_aspect = CropAspectRatio::freeform;
-  QList<Snapshot> m_undoStack;
-  QList<Snapshot> m_redoStack;
+  QList<CropSnapshot> m_cropUndoStack;
+  QList<CropSnapshot> m_cropRedoStack;
   quint64 m_historyRevision = 0;
-  QList<QUrl> m_ownedURLs;
+  QList<QUrl> m_ownedCropURLs;
 };

@@ -142,7 +142,7 @@ void AnnotationEditorModel::setSavedSnapshot(const std::optional<EditSnapshot> &
 // MARK: loading
 
 void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::function<void()> &dismiss) {
-  m_smartRedaction.cancel();
+  cancelSmartRedaction();
   if (!url) {
     publish();
     if (dismiss) dismiss();
@@ -154,7 +154,7 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   m_wallpaperCacheLease = m_services.leaseWallpaperCache();
   previousLease.reset();
 
-  m_crop.removeOwnedFiles();
+  m_crop.removeOwnedCropFiles();
   applyAnnotationPreset();
   resetZoom();
   setSourceURL(url);
@@ -226,7 +226,7 @@ QImage AnnotationEditorModel::makePreviewImage(const QUrl &url) {
 }
 
 void AnnotationEditorModel::releaseEditorResources() {
-  m_smartRedaction.cancel();
+  cancelSmartRedaction();
   m_wallpaperCacheLease.reset();
   setSavedSnapshot(std::nullopt);
   setSourceURL(std::nullopt);
@@ -237,7 +237,7 @@ void AnnotationEditorModel::releaseEditorResources() {
   m_crop.stop();
   m_crop.clearHistory();
   m_engine.replaceDocument({}, {});
-  m_crop.removeOwnedFiles();
+  m_crop.removeOwnedCropFiles();
   m_captureIsFlattened = false;
   publish();
 }

@@ -371,12 +371,13 @@ private:
   void changeTextStyle(const std::function<void(Engine::AnnoEditor::CurrentStyle &, TextStyle &)> &change);
 
   // Crop.
-  [[nodiscard]] AnnotationCrop::Snapshot currentCropSnapshot() const;
+  [[nodiscard]] AnnotationCrop::CropSnapshot currentCropSnapshot() const;
   // Shows the image state a crop operation gives; a failure goes to errorMessage.
   void showCropStep(const AnnotationCrop::Step &step);
-  void showImageState(const AnnotationCrop::Snapshot &state);
+  void restore(const AnnotationCrop::CropSnapshot &snapshot);
 
   // Smart redaction.
+  void cancelSmartRedaction() { m_smartRedaction.cancel(); }
   void applySmartRedactionRegions(const QList<SmartRedactionRegion> &regions, Engine::AnnotationTool tool);
 
   Services m_services;

@@ -45,16 +45,16 @@ void AnnotationEditorModel::updateCrop(CropHandle handle, QPointF normalizedPoin
 
 // MARK: applying and its undo
 
-AnnotationCrop::Snapshot AnnotationEditorModel::currentCropSnapshot() const {
+AnnotationCrop::CropSnapshot AnnotationEditorModel::currentCropSnapshot() const {
   return {m_baseImageURL, m_imageSize, m_engine.document().shapes(), m_engine.document().bindings()};
 }
 
-void AnnotationEditorModel::showImageState(const AnnotationCrop::Snapshot &state) {
-  setBaseImageURL(state.baseImageURL);
-  setImageSize(state.imageSize);
-  setPreviewImage(state.baseImageURL ? makePreviewImage(*state.baseImageURL) : QImage());
+void AnnotationEditorModel::restore(const AnnotationCrop::CropSnapshot &snapshot) {
+  setBaseImageURL(snapshot.baseImageURL);
+  setImageSize(snapshot.imageSize);
+  setPreviewImage(snapshot.baseImageURL ? makePreviewImage(*snapshot.baseImageURL) : QImage());
   m_engine.viewport.imageSize = QSizeF(m_imageSize);
-  m_engine.replaceDocument(state.shapes, state.bindings);
+  m_engine.replaceDocument(snapshot.shapes, snapshot.bindings);
   resetZoom();
 }
 
@@ -62,7 +62,7 @@ void AnnotationEditorModel::showCropStep(const AnnotationCrop::Step &step) {
   if (!step)
     setErrorMessage(step.errorMessage());
   else if (step.value())
-    showImageState(*step.value());
+    restore(*step.value());
 }
 
 void AnnotationEditorModel::applyCrop() {
@@ -78,7 +78,7 @@ void AnnotationEditorModel::undo() {
   if (!m_engine.undoStack().isEmpty())
     m_engine.undo();
   else
-    showCropStep(m_crop.undo(currentCropSnapshot()));
+    showCropStep(m_crop.undoCrop(currentCropSnapshot()));
   publish();
 }
 
@@ -87,7 +87,7 @@ void AnnotationEditorModel::redo() {
   if (!m_engine.redoStack().isEmpty())
     m_engine.redo();
   else
-    showCropStep(m_crop.redo(currentCropSnapshot()));
+    showCropStep(m_crop.redoCrop(currentCropSnapshot()));
   publish();
 }
 

@@ -14,19 +14,19 @@ namespace AnnotationImageCropper {
 namespace {
 
 // Writes `image` as a PNG into the already created file at `path`.
-Result<void> writePng(const QImage &image, const QString &path) {
+::Result<void> writePng(const QImage &image, const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate))
     return Failure(file.errorString());
   QImageWriter writer(&file, "png");
   if (!writer.write(image)) return Failure(writer.errorString());
   if (!file.flush()) return Failure(file.errorString());
-  return Result<void>::success();
+  return ::Result<void>::success();
 }
 
 }  // namespace
 
-Result<CroppedImage> crop(const QUrl &url, const QRectF &normalizedRect) {
+::Result<Result> crop(const QUrl &url, const QRectF &normalizedRect) {
   const QImage image = ScreenshotImageLoader::fullResolutionImage(url);
   if (image.isNull() || !(image.width() > 0) || !(image.height() > 0))
     return Failure(QStringLiteral("%1 is no readable image").arg(url.toLocalFile()));
@@ -54,8 +54,8 @@ Result<CroppedImage> crop(const QUrl &url, const QRectF &normalizedRect) {
     QFile::remove(path.value());
     return Failure(QStringLiteral("The crop could not be written"), written.errorMessage());
   }
-  return CroppedImage{QUrl::fromLocalFile(path.value()), cut.size(),
-                      QRectF(cut.x() / width, cut.y() / height, cut.width() / width, cut.height() / height)};
+  return Result{QUrl::fromLocalFile(path.value()), cut.size(),
+              QRectF(cut.x() / width, cut.y() / height, cut.width() / width, cut.height() / height)};
 }
 
 }  // namespace AnnotationImageCropper

@@ -13,17 +13,18 @@
 // Thread-safety: stateless; may run on any thread.
 namespace AnnotationImageCropper {
 
-struct CroppedImage {
+// What a crop wrote. (The global ::Result is the outcome of `crop`.)
+struct Result {
   QUrl url;
   QSize pixelSize;
   // The whole-pixel rectangle actually cut, divided by the image's size: the
   // requested one grown to whole pixels and limited to the image.
   QRectF normalizedRect;
-  bool operator==(const CroppedImage &) const = default;
+  bool operator==(const Result &) const = default;
 };
 
 // Fails, and leaves no file behind, when the file is no readable image, the
 // rectangle misses the image or is thinner than a pixel, or the PNG cannot be written.
-[[nodiscard]] Result<CroppedImage> crop(const QUrl &url, const QRectF &normalizedRect);
+[[nodiscard]] ::Result<Result> crop(const QUrl &url, const QRectF &normalizedRect);
 
 }  // namespace AnnotationImageCropper

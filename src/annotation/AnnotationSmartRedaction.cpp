@@ -16,14 +16,14 @@ void AnnotationSmartRedaction::start(const QUrl &image, QObject *context,
   m_isRunning = true;
   m_message.reset();
   const QUuid generation = QUuid::createUuid();
-  m_generation = generation;
+  m_smartRedactionGeneration = generation;
   auto cancellation = std::make_shared<SmartRedactionRecognizer::RecognitionCancellation>();
   m_cancellation = cancellation;
   m_recognizer(image, cancellation)
       .then(context, [this, generation, cancellation, found = std::move(found)](
                          const QList<SmartRedactionRegion> &regions) {
         // A result for a cancelled run, or for a run that is no longer the current one, is dropped.
-        if (cancellation->isCancelled() || generation != m_generation) return;
+        if (cancellation->isCancelled() || generation != m_smartRedactionGeneration) return;
         m_cancellation.reset();
         m_isRunning = false;
         found(regions);
@@ -31,7 +31,7 @@ void AnnotationSmartRedaction::start(const QUrl &image, QObject *context,
 }
 
 void AnnotationSmartRedaction::cancel() {
-  m_generation = QUuid::createUuid();
+  m_smartRedactionGeneration = QUuid::createUuid();
   if (m_cancellation) {
     m_cancellation->cancel();
     m_cancellation.reset();

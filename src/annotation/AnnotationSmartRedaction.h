@@ -61,6 +61,6 @@ private:
   Recognizer m_recognizer;
   bool m_isRunning = false;
   std::optional<QString> m_message;
-  QUuid m_generation = QUuid::createUuid();
+  QUuid m_smartRedactionGeneration = QUuid::createUuid();
   std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> m_cancellation;
 };
