@@ -1,6 +1,6 @@
 #include "GlimmoraApp.h"
 
-#include "annotation/AnnotationEditorWindow.h"
+#include "annotation/widgets/AnnotationEditorWindow.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarExtra.h"
 #include "app/WindowOpener.h"
