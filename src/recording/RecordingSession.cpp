@@ -106,13 +106,17 @@ QString folderName(const QDateTime &localTime, const QString &code) {
 }
 
 Result<RecordingSession> createSession() {
+  return createSession([] { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(6); });
+}
+
+Result<RecordingSession> createSession(const std::function<QString()> &nextCode) {
   const QString directory = recordingsDirectory();
   if (!QDir().mkpath(directory))
     return Failure(QStringLiteral("The folder “%1” could not be created.").arg(directory));
   QString reason;
   // Six characters of a new identifier make a collision rare; one never means sharing a folder.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(6);
+    const QString code = nextCode();
     const QString path = directory + QLatin1Char('/') + folderName(QDateTime::currentDateTime(), code);
     if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return RecordingSession{QUrl::fromLocalFile(path)};
     reason = QString::fromLocal8Bit(std::strerror(errno));

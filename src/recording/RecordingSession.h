@@ -80,6 +80,8 @@ namespace RecordingSessionStore {
 // A new, empty project folder of its own: a name that is taken is never
 // shared, another code is drawn instead.
 [[nodiscard]] Result<RecordingSession> createSession();
+// The same with the six-character codes drawn from `nextCode`.
+[[nodiscard]] Result<RecordingSession> createSession(const std::function<QString()> &nextCode);
 // The project folders in the order of the folder listing; empty when there is no folder.
 [[nodiscard]] QList<RecordingSession> allSessions();
 // Removes the folder and everything in it; failures are ignored.
