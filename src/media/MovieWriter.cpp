@@ -82,6 +82,9 @@ struct AudioTrackState {
   // first sample waiting in it.
   std::optional<qint64> nextSample;
   qint64 fifoStart = 0;
+  // The encoder's priming samples: its packets come out this much earlier
+  // than the frames that went in.
+  qint64 padding = 0;
   FramePtr frame;
 };
 
@@ -234,6 +237,7 @@ Result<void> MovieWriter::Private::openAudio(const MovieWriterSettings::AudioTra
     return Result<void>::failure(avErrorText(copied));
   track.fifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, std::max(c->frame_size, 1024) * 4));
   track.frame.reset(av_frame_alloc());
+  track.padding = std::max(0, c->initial_padding);
   if (!track.fifo || !track.frame) return Result<void>::failure(avErrorText(AVERROR(ENOMEM)));
   audio.push_back(std::move(track));
   return Result<void>::success();
@@ -345,10 +349,15 @@ void MovieWriter::Private::encodeAudio(AudioItem &item) {
   const int channels = track.codec->ch_layout.nb_channels;
   qint64 frames = qint64(item.samples.size()) / channels;
   qint64 skip = 0;
-  const qint64 at = llround(double(item.time.count()) * track.settings.sampleRate / 1e6);
+  // Packets start at 0 and their decoded sound lines up with the video: a
+  // sample heard at time t goes in `padding` samples earlier, and the
+  // frames go to the encoder `padding` later. The first few milliseconds of
+  // a track fall before 0 and are left out.
+  const qint64 at = llround(double(item.time.count()) * track.settings.sampleRate / 1e6) - track.padding;
   const qint64 slack = qint64(kAudioSlackSeconds * track.settings.sampleRate);
   qint64 silence = 0;
-  if (!track.nextSample) {
+  const bool first = !track.nextSample;
+  if (first) {
     track.nextSample = std::max<qint64>(0, at);
     track.fifoStart = *track.nextSample;
     skip = std::max<qint64>(0, -at);
@@ -358,7 +367,8 @@ void MovieWriter::Private::encodeAudio(AudioItem &item) {
     if (drift < -slack) skip = -drift;
   }
   skip = std::min(skip, frames);
-  if (skip > 0) {
+  // Samples before the track's start are no overlap; only overlaps are counted.
+  if (skip > 0 && !first) {
     std::lock_guard lock(mutex);
     statistics.audioFramesDropped += skip;
   }
@@ -405,7 +415,7 @@ void MovieWriter::Private::drainAudio(AudioTrackState &track, bool flush) {
     if (count < frame->nb_samples)
       av_samples_set_silence(frame->data, count, frame->nb_samples - count, c->ch_layout.nb_channels, c->sample_fmt);
     av_audio_fifo_read(track.fifo.get(), reinterpret_cast<void **>(frame->data), count);
-    frame->pts = track.fifoStart;
+    frame->pts = track.fifoStart + track.padding;
     track.fifoStart += frame->nb_samples;
     if (!send(c, track.stream, frame)) return;
   }

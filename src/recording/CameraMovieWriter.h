@@ -33,6 +33,9 @@ public:
   CameraMovieWriter();
   ~CameraMovieWriter();
 
+  // Frames waiting for the encoder before more are dropped. Read at set-up.
+  int videoQueueCapacity = 8;
+
   // Six bits per pixel a second, at least 6 Mbit/s.
   [[nodiscard]] static qint64 videoBitRate(int width, int height);
 

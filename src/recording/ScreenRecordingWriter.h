@@ -38,6 +38,10 @@ public:
   ScreenRecordingWriter();
   ~ScreenRecordingWriter();
 
+  // Frames waiting for the encoder before more are dropped: about a tenth
+  // of a second at 60 frames a second. Read at set-up.
+  int videoQueueCapacity = 8;
+
   // The encoder's average rate for a movie of this size: 4 bits per pixel a
   // second, at least 20 Mbit/s.
   [[nodiscard]] static qint64 videoBitRate(int width, int height);

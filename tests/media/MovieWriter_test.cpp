@@ -104,6 +104,25 @@ TEST(MovieWriter, WritesVideoAndTwoAudioTracksWithColourTags) {
   EXPECT_GT(movietest::centreColour(pictures[55]).blue(), 200);
 }
 
+TEST(MovieWriter, SoundAndPictureOfOneInstantLineUpWhenPlayedBack) {
+  const auto settings = writerSettings(QStringLiteral("aligned.mov"), {{1, 48000, 96000}});
+  auto writer = makeWriter(settings);
+  ASSERT_TRUE(writer);
+  // A white frame and a click, both at 1.0 s; video is queued first, as a capture would.
+  for (int i = 0; i < 60; ++i)
+    ASSERT_TRUE(writer->appendVideo(solidFrame(i == 30 ? Qt::white : Qt::black), MovieWriter::Micros(i * 33'333 + 1)));
+  std::vector<float> sound(48000 * 2, 0.0f);
+  for (int i = 48000; i < 48000 + 480; ++i) sound[size_t(i)] = 0.9f;
+  ASSERT_TRUE(writer->appendAudio(0, sound.data(), int(sound.size()), 0us));
+  ASSERT_TRUE(writer->finish().ok());
+  const auto decoded = movietest::decodeSound(settings.path);
+  ASSERT_FALSE(decoded.samples.empty());
+  EXPECT_NEAR(decoded.firstLouderThan(0.3f), 1.0, 0.003);
+  const auto audio = movietest::inspect(settings.path).ofType(AVMEDIA_TYPE_AUDIO);
+  ASSERT_EQ(audio.size(), 1);
+  EXPECT_TRUE(movietest::strictlyIncreasing(audio[0].packetTimes));
+}
+
 TEST(MovieWriter, RefusesVideoWhoseTimeDoesNotIncrease) {
   const auto settings = writerSettings(QStringLiteral("order.mov"));
   auto writer = makeWriter(settings);

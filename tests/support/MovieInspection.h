@@ -134,6 +134,60 @@ inline QList<QImage> decodePictures(const QString &path, int limit = 100000) {
   return pictures;
 }
 
+// The first channel of an audio stream, decoded, with the time of its first
+// sample; samples the decoder is told to skip (the encoder's priming) are gone.
+struct DecodedSound {
+  double start = 0;
+  int sampleRate = 0;
+  std::vector<float> samples;
+  // The time of the first sample louder than `level`; negative when there is none.
+  [[nodiscard]] double firstLouderThan(float level) const {
+    for (size_t i = 0; i < samples.size(); ++i)
+      if (std::abs(samples[i]) > level) return start + double(i) / sampleRate;
+    return -1;
+  }
+};
+
+inline DecodedSound decodeSound(const QString &path, int audioOrdinal = 0) {
+  DecodedSound sound;
+  MovieFormatPtr format = openMovie(path);
+  if (!format) return sound;
+  int index = -1;
+  for (unsigned i = 0, seen = 0; i < format->nb_streams; ++i) {
+    if (format->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    if (int(seen++) == audioOrdinal) index = int(i);
+  }
+  if (index < 0) return sound;
+  const AVStream *stream = format->streams[index];
+  const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  AVCodecContext *decoder = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(decoder, stream->codecpar);
+  decoder->pkt_timebase = stream->time_base;
+  avcodec_open2(decoder, codec, nullptr);
+  sound.sampleRate = decoder->sample_rate;
+  AVPacket *packet = av_packet_alloc();
+  AVFrame *frame = av_frame_alloc();
+  bool first = true;
+  const auto receive = [&] {
+    while (avcodec_receive_frame(decoder, frame) >= 0) {
+      if (first && frame->pts != AV_NOPTS_VALUE) sound.start = double(frame->pts) * av_q2d(stream->time_base);
+      first = false;
+      const auto *plane = reinterpret_cast<const float *>(frame->extended_data[0]);
+      if (frame->format == AV_SAMPLE_FMT_FLTP) sound.samples.insert(sound.samples.end(), plane, plane + frame->nb_samples);
+    }
+  };
+  while (av_read_frame(format.get(), packet) >= 0) {
+    if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
+    av_packet_unref(packet);
+  }
+  avcodec_send_packet(decoder, nullptr);
+  receive();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
+  return sound;
+}
+
 // The mean of a picture's centre, to tell solid colours apart after encoding.
 inline QColor centreColour(const QImage &image) {
   const QRect centre(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
