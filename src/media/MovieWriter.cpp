@@ -98,6 +98,7 @@ struct MovieWriter::Private {
   CodecContextPtr video;
   AVStream *videoStream = nullptr;
   FramePtr yuv;
+  std::optional<qint64> lastKeyFramePts;
   SwsPtr sws;
   QSize swsSource;
   std::vector<AudioTrackState> audio;
@@ -191,6 +192,7 @@ Result<void> MovieWriter::Private::openVideo() {
   if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary *options = nullptr;
   av_dict_set(&options, "preset", settings.preset.toUtf8().constData(), 0);
+  if (!settings.tune.isEmpty()) av_dict_set(&options, "tune", settings.tune.toUtf8().constData(), 0);
   if (settings.codec == MovieWriterSettings::VideoCodec::hevc) av_dict_set(&options, "x265-params", "bframes=0:log-level=error", 0);
   const int opened = avcodec_open2(c, encoder, &options);
   av_dict_free(&options);
@@ -338,6 +340,13 @@ void MovieWriter::Private::encodeVideo(const VideoItem &item) {
   const int strides[] = {int(frame.bytesPerLine())};
   sws_scale(sws.get(), planes, strides, 0, frame.height(), yuv->data, yuv->linesize);
   yuv->pts = item.pts;
+  // A fragment can only begin at a key frame: a still screen, which sends
+  // few frames, gets one at least every fragment's length all the same.
+  const qint64 keyInterval = qint64(std::max(0.1, settings.fragmentSeconds) * kVideoTimeScale);
+  const bool forceKey = settings.container == MovieWriterSettings::Container::fragmentedMov &&
+                        (!lastKeyFramePts || item.pts - *lastKeyFramePts >= keyInterval);
+  yuv->pict_type = forceKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+  if (forceKey) lastKeyFramePts = item.pts;
   if (send(video.get(), videoStream, yuv.get())) {
     std::lock_guard lock(mutex);
     ++statistics.videoFramesWritten;

@@ -37,6 +37,10 @@ struct MovieWriterSettings {
   int keyFrameInterval = 60;
   // The encoder's speed preset ("veryfast" keeps 60 frames a second of 1080p on a few cores).
   QString preset = QStringLiteral("veryfast");
+  // The encoder's tuning. "zerolatency" has every frame leave the encoder as
+  // soon as it is made, which a recording needs: a still screen sends a frame
+  // a second, and frames held back in the encoder would be lost in a crash.
+  QString tune;
   // Container fragments start at the first key frame after this many seconds.
   double fragmentSeconds = 2.0;
   QList<AudioTrack> audioTracks;

@@ -43,6 +43,7 @@ Result<void> CameraMovieWriter::setup(const QString &path, int width, int height
   settings.expectedFrameRate = 30;
   settings.keyFrameInterval = 60;
   settings.fragmentSeconds = 2;
+  settings.tune = QStringLiteral("zerolatency");
   settings.videoQueueCapacity = videoQueueCapacity;
   auto created = MovieWriter::create(settings);
   if (!created) return created.error();

@@ -43,6 +43,7 @@ Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, 
   settings.expectedFrameRate = 60;
   settings.keyFrameInterval = 60;
   settings.fragmentSeconds = 2;
+  settings.tune = QStringLiteral("zerolatency");
   settings.videoQueueCapacity = videoQueueCapacity;
   QList<Track> tracks;
   if (includesSystemAudio) {

@@ -2,6 +2,7 @@
 
 #include "platform/CameraSource.h"
 #include "platform/Displays.h"
+#include "platform/MonotonicClock.h"
 #include "platform/PulseAudioCapture.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
@@ -79,6 +80,7 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
   manager.startRecording(wholeDisplay());
   EXPECT_EQ(manager.state(), ScreenRecordingState::starting);
   ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  const double started = MonotonicClock::now();
   const auto folder = manager.activeSessionDirectoryURL();
   ASSERT_TRUE(folder);
   waitFor(500);
@@ -87,6 +89,7 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
   waitFor(300);
   runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
   waitFor(1200);
+  const double recorded = MonotonicClock::now() - started;
   manager.stopRecording();
   EXPECT_EQ(manager.state(), ScreenRecordingState::finishing);
   ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 20000));
@@ -103,7 +106,7 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
 
   const auto manifest = CaptureManifest::read(finished[0].filePath(QStringLiteral("capture.json")));
   ASSERT_TRUE(manifest);
-  EXPECT_NEAR(manifest->duration, 2.0, 0.6);
+  EXPECT_NEAR(manifest->duration, recorded, 0.35);
   EXPECT_EQ(manifest->pixelWidth, video[0].width);
   EXPECT_EQ(manifest->sourceDisplayID, display.id);
   EXPECT_EQ(manifest->includesSystemAudio, sound);
@@ -171,11 +174,17 @@ TEST_F(RecordingManagerTest, ADiscardLeavesNoFolderAndARestartRecordsAgain) {
   EXPECT_TRUE(alerts.isEmpty());
 }
 
-TEST_F(RecordingManagerTest, ARecordingOfATenthOfASecondOrLessIsAFailure) {
+TEST_F(RecordingManagerTest, ARecordingWithoutFootageIsAFailure) {
+  // Paused the moment it records, then stopped: not one frame reaches the movie.
+  QObject::connect(&manager, &ScreenRecordingManager::stateChanged, &manager, [this] {
+    if (manager.state() == ScreenRecordingState::recording) manager.pauseRecording();
+  });
   manager.startRecording(wholeDisplay());
-  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  ASSERT_TRUE(waitForState(ScreenRecordingState::paused));
+  waitFor(300);
   manager.stopRecording();
-  ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+  EXPECT_EQ(manager.state(), ScreenRecordingState::idle);
   EXPECT_TRUE(finished.isEmpty());
   EXPECT_EQ(folderCount(), 0);
   ASSERT_EQ(alerts.size(), 1);
