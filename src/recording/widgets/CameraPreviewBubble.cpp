@@ -61,8 +61,14 @@ void CameraPreviewBubble::mouseMoveEvent(QMouseEvent *event) {
 void CameraPreviewBubble::install() {
   static QPointer<CameraPreviewBubble> bubble;
   auto &camera = CameraRecordingManager::shared();
-  camera.previewPresenter.show = [](std::optional<quint32> displayID) {
-    if (bubble) bubble->deleteLater();
+  const auto dismiss = [] {
+    if (!bubble) return;
+    bubble->hide();
+    bubble->deleteLater();
+    bubble = nullptr;
+  };
+  camera.previewPresenter.show = [dismiss](std::optional<quint32> displayID) {
+    dismiss();
     bubble = new CameraPreviewBubble;
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -73,10 +79,7 @@ void CameraPreviewBubble::install() {
     bubble->show();
     bubble->raise();
   };
-  camera.previewPresenter.hide = [] {
-    if (bubble) bubble->deleteLater();
-    bubble = nullptr;
-  };
+  camera.previewPresenter.hide = dismiss;
   QObject::connect(&camera, &CameraRecordingManager::previewFrameChanged, &camera, [] {
     if (bubble) bubble->showPicture(CameraRecordingManager::shared().latestFrame());
   });
