@@ -73,6 +73,17 @@ struct AudioItem {
 };
 using QueueItem = std::variant<VideoItem, AudioItem>;
 
+// A frame converted for the encoder.
+struct ConvertedVideo {
+  FramePtr frame;
+  qint64 pts = 0;
+};
+using EncodeItem = std::variant<ConvertedVideo, AudioItem>;
+
+// Converted frames waiting for the encoder: conversion runs one frame ahead
+// of encoding, on a thread of its own.
+constexpr int kConvertedFramesAhead = 2;
+
 struct AudioTrackState {
   MovieWriterSettings::AudioTrack settings;
   CodecContextPtr codec;
@@ -97,7 +108,8 @@ struct MovieWriter::Private {
   AVFormatContext *format = nullptr;
   CodecContextPtr video;
   AVStream *videoStream = nullptr;
-  FramePtr yuv;
+  // Converted frames the encoder has given back, for the converter to reuse.
+  std::vector<FramePtr> spareFrames;
   std::optional<qint64> lastKeyFramePts;
   SwsPtr sws;
   QSize swsSource;
@@ -105,10 +117,15 @@ struct MovieWriter::Private {
   PacketPtr packet;
   bool headerWritten = false;
 
-  std::thread thread;
+  std::thread converterThread;
+  std::thread encoderThread;
   mutable std::mutex mutex;
+  // One signal for every change of the queues' state; waiters check their own condition.
   std::condition_variable wake;
   std::deque<QueueItem> queue;
+  std::deque<EncodeItem> encodeQueue;
+  int encodeQueuedVideo = 0;
+  bool converterDone = false;
   int queuedVideo = 0;
   qint64 queuedAudioFrames = 0;
   std::optional<qint64> lastQueuedVideoPts;
@@ -126,7 +143,7 @@ struct MovieWriter::Private {
   void release() {
     video.reset();
     audio.clear();
-    yuv.reset();
+    spareFrames.clear();
     sws.reset();
     packet.reset();
     if (format) {
@@ -159,8 +176,10 @@ struct MovieWriter::Private {
   Result<void> open();
   Result<void> openVideo();
   Result<void> openAudio(const MovieWriterSettings::AudioTrack &track);
-  void run();
-  void encodeVideo(const VideoItem &item);
+  void runConverter();
+  void runEncoder();
+  [[nodiscard]] FramePtr convert(const VideoItem &item);
+  void encodeVideo(ConvertedVideo &item);
   void encodeAudio(AudioItem &item);
   void drainAudio(AudioTrackState &track, bool flush);
   bool send(AVCodecContext *codec, AVStream *stream, const AVFrame *frame);
@@ -203,17 +222,6 @@ Result<void> MovieWriter::Private::openVideo() {
   videoStream->avg_frame_rate = c->framerate;
   if (const int copied = avcodec_parameters_from_context(videoStream->codecpar, c); copied < 0)
     return Result<void>::failure(avErrorText(copied));
-  yuv.reset(av_frame_alloc());
-  if (!yuv) return Result<void>::failure(avErrorText(AVERROR(ENOMEM)));
-  yuv->format = c->pix_fmt;
-  yuv->width = c->width;
-  yuv->height = c->height;
-  yuv->color_primaries = c->color_primaries;
-  yuv->color_trc = c->color_trc;
-  yuv->colorspace = c->colorspace;
-  yuv->color_range = c->color_range;
-  if (const int allocated = av_frame_get_buffer(yuv.get(), 0); allocated < 0)
-    return Result<void>::failure(avErrorText(allocated));
   return Result<void>::success();
 }
 
@@ -315,42 +323,95 @@ bool MovieWriter::Private::send(AVCodecContext *codec, AVStream *stream, const A
   }
 }
 
-void MovieWriter::Private::encodeVideo(const VideoItem &item) {
+FramePtr MovieWriter::Private::convert(const VideoItem &item) {
   QImage frame = item.frame;
   if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32 &&
       frame.format() != QImage::Format_ARGB32_Premultiplied)
     frame = frame.convertToFormat(QImage::Format_RGB32);
   if (!sws || swsSource != frame.size()) {
-    sws.reset(sws_getContext(frame.width(), frame.height(), AV_PIX_FMT_BGRA, video->width, video->height,
-                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    // The conversion of a large frame is split into slices across threads.
+    sws.reset(sws_alloc_context());
+    if (sws) {
+      av_opt_set_int(sws.get(), "srcw", frame.width(), 0);
+      av_opt_set_int(sws.get(), "srch", frame.height(), 0);
+      av_opt_set_int(sws.get(), "src_format", AV_PIX_FMT_BGRA, 0);
+      av_opt_set_int(sws.get(), "dstw", video->width, 0);
+      av_opt_set_int(sws.get(), "dsth", video->height, 0);
+      av_opt_set_int(sws.get(), "dst_format", AV_PIX_FMT_YUV420P, 0);
+      av_opt_set_int(sws.get(), "sws_flags", SWS_BILINEAR, 0);
+      av_opt_set_int(sws.get(), "threads", 0, 0);
+      if (sws_init_context(sws.get(), nullptr, nullptr) < 0) sws.reset();
+    }
     if (!sws) {
       fail(QStringLiteral("The frame converter could not be made"));
-      return;
+      return nullptr;
     }
     // Screen pixels are full-range RGB; the movie is limited-range BT.709.
     const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(sws.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     swsSource = frame.size();
   }
-  if (const int writable = av_frame_make_writable(yuv.get()); writable < 0) {
-    fail(avErrorText(writable));
-    return;
+  FramePtr converted;
+  {
+    std::lock_guard lock(mutex);
+    if (!spareFrames.empty()) {
+      converted = std::move(spareFrames.back());
+      spareFrames.pop_back();
+    }
   }
-  const uint8_t *planes[] = {frame.constBits()};
-  const int strides[] = {int(frame.bytesPerLine())};
-  sws_scale(sws.get(), planes, strides, 0, frame.height(), yuv->data, yuv->linesize);
-  yuv->pts = item.pts;
+  if (!converted) {
+    converted.reset(av_frame_alloc());
+    if (!converted) {
+      fail(avErrorText(AVERROR(ENOMEM)));
+      return nullptr;
+    }
+    converted->format = video->pix_fmt;
+    converted->width = video->width;
+    converted->height = video->height;
+    converted->color_primaries = video->color_primaries;
+    converted->color_trc = video->color_trc;
+    converted->colorspace = video->colorspace;
+    converted->color_range = video->color_range;
+    if (const int allocated = av_frame_get_buffer(converted.get(), 0); allocated < 0) {
+      fail(avErrorText(allocated));
+      return nullptr;
+    }
+  }
+  if (const int writable = av_frame_make_writable(converted.get()); writable < 0) {
+    fail(avErrorText(writable));
+    return nullptr;
+  }
+  FramePtr source(av_frame_alloc());
+  if (!source) {
+    fail(avErrorText(AVERROR(ENOMEM)));
+    return nullptr;
+  }
+  source->format = AV_PIX_FMT_BGRA;
+  source->width = frame.width();
+  source->height = frame.height();
+  source->data[0] = const_cast<uint8_t *>(frame.constBits());
+  source->linesize[0] = int(frame.bytesPerLine());
+  if (const int scaled = sws_scale_frame(sws.get(), converted.get(), source.get()); scaled < 0) {
+    fail(avErrorText(scaled));
+    return nullptr;
+  }
+  converted->pts = item.pts;
+  return converted;
+}
+
+void MovieWriter::Private::encodeVideo(ConvertedVideo &item) {
+  AVFrame *frame = item.frame.get();
   // A fragment can only begin at a key frame: a still screen, which sends
   // few frames, gets one at least every fragment's length all the same.
   const qint64 keyInterval = qint64(std::max(0.1, settings.fragmentSeconds) * kVideoTimeScale);
   const bool forceKey = settings.container == MovieWriterSettings::Container::fragmentedMov &&
                         (!lastKeyFramePts || item.pts - *lastKeyFramePts >= keyInterval);
-  yuv->pict_type = forceKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+  frame->pict_type = forceKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
   if (forceKey) lastKeyFramePts = item.pts;
-  if (send(video.get(), videoStream, yuv.get())) {
-    std::lock_guard lock(mutex);
-    ++statistics.videoFramesWritten;
-  }
+  const bool sent = send(video.get(), videoStream, frame);
+  std::lock_guard lock(mutex);
+  if (sent) ++statistics.videoFramesWritten;
+  spareFrames.push_back(std::move(item.frame));
 }
 
 void MovieWriter::Private::encodeAudio(AudioItem &item) {
@@ -430,7 +491,7 @@ void MovieWriter::Private::drainAudio(AudioTrackState &track, bool flush) {
   }
 }
 
-void MovieWriter::Private::run() {
+void MovieWriter::Private::runConverter() {
   while (true) {
     QueueItem item;
     {
@@ -448,8 +509,44 @@ void MovieWriter::Private::run() {
       }
     }
     if (hasFailed()) continue;
-    if (auto *videoItem = std::get_if<VideoItem>(&item))
-      encodeVideo(*videoItem);
+    EncodeItem next;
+    if (auto *videoItem = std::get_if<VideoItem>(&item)) {
+      FramePtr converted = convert(*videoItem);
+      if (!converted) continue;
+      next = ConvertedVideo{std::move(converted), videoItem->pts};
+    } else {
+      next = std::move(std::get<AudioItem>(item));
+    }
+    const bool isVideo = std::holds_alternative<ConvertedVideo>(next);
+    std::unique_lock lock(mutex);
+    // The converter stays only a little ahead of the encoder.
+    if (isVideo) wake.wait(lock, [this] { return cancelled || encodeQueuedVideo < kConvertedFramesAhead; });
+    if (cancelled) return;
+    encodeQueue.push_back(std::move(next));
+    if (isVideo) ++encodeQueuedVideo;
+    wake.notify_all();
+  }
+  std::lock_guard lock(mutex);
+  converterDone = true;
+  wake.notify_all();
+}
+
+void MovieWriter::Private::runEncoder() {
+  while (true) {
+    EncodeItem item;
+    {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [this] { return cancelled || converterDone || !encodeQueue.empty(); });
+      if (cancelled) return;
+      if (encodeQueue.empty()) break;  // the converter has finished and everything is encoded
+      item = std::move(encodeQueue.front());
+      encodeQueue.pop_front();
+      if (std::holds_alternative<ConvertedVideo>(item)) --encodeQueuedVideo;
+      wake.notify_all();
+    }
+    if (hasFailed()) continue;
+    if (auto *converted = std::get_if<ConvertedVideo>(&item))
+      encodeVideo(*converted);
     else
       encodeAudio(std::get<AudioItem>(item));
   }
@@ -471,7 +568,8 @@ void MovieWriter::Private::run() {
 void MovieWriter::Private::close() {
   if (closed) return;
   closed = true;
-  if (thread.joinable()) thread.join();
+  if (converterThread.joinable()) converterThread.join();
+  if (encoderThread.joinable()) encoderThread.join();
   const Statistics counts = statistics;
   if (counts.videoFramesDropped > 0 || counts.audioSilenceFrames > 0 || counts.audioFramesDropped > 0)
     logLine(lcMedia, QStringLiteral("%1: %2 video frames written, %3 dropped; audio gaps filled %4 samples, overlaps cut %5")
@@ -506,7 +604,8 @@ Result<std::unique_ptr<MovieWriter>> MovieWriter::create(const MovieWriterSettin
     QFile::remove(settings.path);
     return opened.error();
   }
-  p.thread = std::thread([&p] { p.run(); });
+  p.converterThread = std::thread([&p] { p.runConverter(); });
+  p.encoderThread = std::thread([&p] { p.runEncoder(); });
   return writer;
 }
 
@@ -531,7 +630,7 @@ bool MovieWriter::appendVideo(const QImage &frame, Micros time) {
     d->queue.push_back(VideoItem{frame, pts});
     ++d->queuedVideo;
   }
-  d->wake.notify_one();
+  d->wake.notify_all();
   return true;
 }
 
@@ -549,7 +648,7 @@ bool MovieWriter::appendAudio(int track, const float *samples, int frameCount, M
     d->queue.push_back(std::move(item));
     d->queuedAudioFrames += frameCount;
   }
-  d->wake.notify_one();
+  d->wake.notify_all();
   return true;
 }
 
@@ -559,7 +658,7 @@ Result<void> MovieWriter::finish() {
       std::lock_guard lock(d->mutex);
       d->finishing = true;
     }
-    d->wake.notify_one();
+    d->wake.notify_all();
     d->close();
   }
   std::lock_guard lock(d->failureMutex);
@@ -574,7 +673,7 @@ void MovieWriter::cancel() {
     d->cancelled = true;
     d->queue.clear();
   }
-  d->wake.notify_one();
+  d->wake.notify_all();
   d->close();
   QFile::remove(d->settings.path);
 }
