@@ -12,9 +12,13 @@
 #include "capture/Notices.h"
 #include "mascot/PoboHost.h"
 #include "platform/UserDefaults.h"
+#include "capture/ActiveDisplayResolver.h"
+#include "capture/CaptureSourceProbe.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
+#include "recording/widgets/CameraPreviewBubble.h"
+#include "recording/widgets/RecordingAlertPresenter.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "studio/RecordingStudioWindow.h"
@@ -67,12 +71,33 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   };
   captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
   captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
+  installRecordingServices();
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });
 }
 
 GlimmoraApp::~GlimmoraApp() = default;
+
+void GlimmoraApp::installRecordingServices() {
+  // The recorder sits below the capture layer and the shelf: it reaches them through these.
+  auto &recording = ScreenRecordingManager::shared().services;
+  recording.activeDisplayID = [] {
+    return ActiveDisplayResolver::displayID(ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
+  };
+  recording.placeShelf = CaptureCoordinator::shared().services.placeShelf;
+  recording.captureSource = [](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
+    CaptureSourceProbe probe(CaptureSourceProbe::PointerTracking::off);
+    const auto named = probe.finish(CaptureSourceProbe::Target::fullscreen(source.displayID));
+    if (!named) return std::nullopt;
+    return CaptureManifest::Source{named->bundleIdentifier, named->appName, named->windowTitle};
+  };
+  RecordingRecoveryCoordinator::services().importRecordingSession = [](const RecordingSession &session) {
+    ScreenshotHistoryStore::shared().importRecordingSession(session);
+  };
+  RecordingAlertPresenter::install();
+  CameraPreviewBubble::install();
+}
 
 void GlimmoraApp::registerScenes() {
   m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760),

@@ -71,6 +71,7 @@ Q_SIGNALS:
 
 private:
   void registerScenes();
+  void installRecordingServices();
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 

@@ -298,7 +298,7 @@ TEST_F(HistoryStoreTest, DeletingARecordingRemovesItsProjectAndReloadsTheList) {
   ScreenshotHistoryStore store(root());
   const QString folder = project(QStringLiteral("deleted"), "movie-64x48.mov", manifest(3, 10, 10));
   const QUrl movie = store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)});
-  QSignalSpy reloaded(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged);
+  QSignalSpy reloaded(&RecordingProjectStore::shared(), &RecordingProjectStore::reloadRequested);
   EXPECT_TRUE(store.deleteItem(movie));
   EXPECT_FALSE(QFileInfo::exists(folder));
   EXPECT_TRUE(store.items().isEmpty());
