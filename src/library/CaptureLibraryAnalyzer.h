@@ -52,6 +52,8 @@ struct Services {
   // The text lines of a prepared image (dark text on light ground) in reading
   // order, boxes normalised with the origin at the top left. `cancelled` is polled.
   std::function<std::vector<CaptureTextLine>(const QImage &prepared, const std::function<bool()> &cancelled)> recognizeLines;
+  // How much `recognizeLines` enlarges images by itself.
+  double recognizerScale = 1.0;
 };
 [[nodiscard]] Services &services();
 

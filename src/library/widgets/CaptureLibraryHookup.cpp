@@ -78,6 +78,7 @@ void install(CaptureLibraryModel &model, CaptureLibraryIndex &index) {
     return ScreenshotImageLoader::downsampledImage(QUrl::fromLocalFile(path), maxPixelSize);
   };
   analyzer.recognizeLines = &recognizeLines;
+  analyzer.recognizerScale = kRecognizerScale;
 
   ScreenshotHistoryStore &store = ScreenshotHistoryStore::shared();
   auto &services = model.services;

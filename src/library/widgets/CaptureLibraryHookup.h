@@ -25,6 +25,8 @@ void install(CaptureLibraryModel &model, CaptureLibraryIndex &index);
 
 // The text lines of a prepared image, in reading order, boxes with the origin
 // at the top left. The one place the library reaches the text recogniser.
+// The capture folder's recogniser enlarges images below 8 megapixels twice.
+inline constexpr double kRecognizerScale = 2.0;
 [[nodiscard]] std::vector<CaptureTextLine> recognizeLines(const QImage &prepared, const std::function<bool()> &cancelled);
 
 }  // namespace CaptureLibraryHookup
