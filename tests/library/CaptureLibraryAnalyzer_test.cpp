@@ -1,4 +1,5 @@
 #include "library/InterfaceCaptures.h"
+#include "library/LibraryPrinters.h"
 #include "support/TestEnvironment.h"
 #include "library/CaptureFeaturePrint.h"
 #include "library/CaptureLibraryAnalyzer.h"
