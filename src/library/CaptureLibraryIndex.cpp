@@ -14,6 +14,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "library/LibraryFutures.h"
+
 #include <algorithm>
 
 namespace {
@@ -83,7 +85,7 @@ void CaptureLibraryIndex::start() {
   if (m_started) return;
   m_started = true;
   connect(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged, this, &CaptureLibraryIndex::capturesChanged);
-  m_store->loadAll().then(this, [this](const QHash<QString, CaptureAnalysis> &loaded) {
+  whenReady(m_store->loadAll(), this, [this](const QHash<QString, CaptureAnalysis> &loaded) {
     m_analyses = loaded;
     m_isLoaded = true;
     ++m_revision;
@@ -171,7 +173,7 @@ void CaptureLibraryIndex::sync(const std::vector<CaptureLibraryItem> &items, boo
 void CaptureLibraryIndex::retryUnsaved() {
   const auto unsaved = std::exchange(m_unsaved, {});
   for (const auto &[analysis, print] : unsaved) {
-    m_store->save(analysis, print).then(this, [this, analysis, print](bool saved) {
+    whenReady(m_store->save(analysis, print), this, [this, analysis, print](bool saved) {
       if (!saved && m_analyses.contains(analysis.id)) m_unsaved.insert(analysis.id, {analysis, print});
     });
   }
@@ -218,12 +220,11 @@ void CaptureLibraryIndex::step() {
   isRead = isRead || !previous;
   auto cancelled = m_cancelled;
   auto sorter = m_sorter;
-  QtConcurrent::run(m_analysisPool.get(),
+  whenReady(QtConcurrent::run(m_analysisPool.get(),
                     [item, previous, isRead, cancelled, sorter]() -> std::optional<CaptureLibraryAnalyzer::Result> {
                       if (isRead) return CaptureLibraryAnalyzer::read(item, previous, cancelled.get());
                       return CaptureLibraryAnalyzer::Result{CaptureLibraryAnalyzer::sort(*previous, item, *sorter), std::nullopt};
-                    })
-      .then(this, [this, item, isRead](const std::optional<CaptureLibraryAnalyzer::Result> &result) {
+                    }), this, [this, item, isRead](const std::optional<CaptureLibraryAnalyzer::Result> &result) {
         if (!result) {
           m_unreadable.insert(item.thumbnailKey);
           finishItem();
@@ -231,7 +232,7 @@ void CaptureLibraryIndex::step() {
         }
         const CaptureAnalysis analysis = result->analysis;
         const std::optional<QByteArray> print = result->featurePrint;
-        m_store->save(analysis, print).then(this, [this, item, isRead, analysis, print](bool saved) {
+        whenReady(m_store->save(analysis, print), this, [this, item, isRead, analysis, print](bool saved) {
           // The analysis serves this run even when it could not be saved; the
           // save is tried again at the next sync.
           if (!saved) m_unsaved.insert(analysis.id, {analysis, print});

@@ -61,6 +61,8 @@ public:
   [[nodiscard]] int unsortedExistingCount() const { return m_unsortedExistingCount; }
   [[nodiscard]] const std::optional<std::vector<CaptureLibraryItem>> &latestItems() const { return m_latestItems; }
   [[nodiscard]] bool isRunning() const { return m_running; }
+  // Analyses of this run that are not on disk yet (their save failed).
+  [[nodiscard]] int unsavedCount() const { return int(m_unsaved.size()); }
   [[nodiscard]] CaptureLibraryIndexStore &store() { return *m_store; }
 
   // Replaces the sorter (the rules unless told otherwise).

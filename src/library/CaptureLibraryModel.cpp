@@ -9,9 +9,22 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "library/LibraryFutures.h"
+
 #include <algorithm>
 
 namespace {
+
+// Names compared as a file manager sorts them: letters without regard to
+// case, numbers by value, in the user's language (English where the system
+// names none, since the plain C collation cannot compare numbers).
+QCollator nameCollator() {
+  const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+  QCollator collator(locale);
+  collator.setNumericMode(true);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
+}
 
 // Items compared for the list: stable, ties broken by id.
 void sortItems(std::vector<CaptureLibraryItem> &items, CaptureLibrarySort order) {
@@ -32,10 +45,7 @@ void sortItems(std::vector<CaptureLibraryItem> &items, CaptureLibrarySort order)
       });
       break;
     case CaptureLibrarySort::name: {
-      // As a file manager sorts: letters without regard to case, numbers by value.
-      QCollator collator;
-      collator.setNumericMode(true);
-      collator.setCaseSensitivity(Qt::CaseInsensitive);
+      const QCollator collator = nameCollator();
       std::stable_sort(items.begin(), items.end(), [&collator](const auto &a, const auto &b) {
         const int order = collator.compare(a.name, b.name);
         if (order != 0) return order < 0;
@@ -87,12 +97,11 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
     const quint64 generation = m_refreshGeneration;
     auto cancelled = m_scanCancelled;
-    QtConcurrent::run(&userInitiatedPool(),
+    whenReady(QtConcurrent::run(&userInitiatedPool(),
                       [history = m_pendingHistory, historyDirectory = m_pendingHistoryDirectory,
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled] {
                         return CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
-                      })
-        .then(this, [this, generation](CaptureLibraryScan scan) {
+                      }), this, [this, generation](CaptureLibraryScan scan) {
           if (generation != m_refreshGeneration) return;
           applyScan(std::move(scan));
         });
@@ -206,9 +215,7 @@ void CaptureLibraryModel::updateFacets() {
   });
   std::vector<CaptureLibraryAppFacet> appFacets;
   for (const QString &key : appOrder) appFacets.push_back(apps.value(key));
-  QCollator collator;
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const QCollator collator = nameCollator();
   std::stable_sort(appFacets.begin(), appFacets.end(), [&collator](const auto &a, const auto &b) {
     if (a.count != b.count) return a.count > b.count;
     return collator.compare(a.name, b.name) < 0;
@@ -281,7 +288,7 @@ void CaptureLibraryModel::updateVisibleItems() {
     apply(std::move(filtered), tokens);
     return;
   }
-  QtConcurrent::run(&userInitiatedPool(),
+  whenReady(QtConcurrent::run(&userInitiatedPool(),
                     [filtered = std::move(filtered), corpus = m_corpus, analyses = currentAnalyses(), tokens] {
                       std::vector<CaptureLibraryItem> kept;
                       for (const CaptureLibraryItem &item : filtered) {
@@ -294,8 +301,7 @@ void CaptureLibraryModel::updateVisibleItems() {
                         if (CaptureLibrarySearch::matches(text, tokens)) kept.push_back(item);
                       }
                       return kept;
-                    })
-      .then(this, [this, generation, tokens](std::vector<CaptureLibraryItem> kept) {
+                    }), this, [this, generation, tokens](std::vector<CaptureLibraryItem> kept) {
         if (generation != m_searchGeneration) return;
         apply(std::move(kept), tokens);
       });
@@ -332,7 +338,7 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
   }
   if (stale.empty() && m_corpus.size() == live.size()) return;
   const quint64 generation = m_corpusGeneration;
-  QtConcurrent::run(&userInitiatedPool(),
+  whenReady(QtConcurrent::run(&userInitiatedPool(),
                     [stale, analyses] {
                       std::vector<std::pair<QString, QString>> documents;
                       documents.reserve(stale.size());
@@ -341,8 +347,7 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
                             item.id, CaptureLibrarySearch::document(
                                          item, analyses.contains(item.id) ? std::optional(analyses.value(item.id)) : std::nullopt));
                       return documents;
-                    })
-      .then(this, [this, generation, stale, live](const std::vector<std::pair<QString, QString>> &documents) {
+                    }), this, [this, generation, stale, live](const std::vector<std::pair<QString, QString>> &documents) {
         if (generation != m_corpusGeneration) return;
         for (auto it = m_corpus.begin(); it != m_corpus.end();) it = live.contains(it.key()) ? std::next(it) : m_corpus.erase(it);
         for (auto it = m_corpusItems.begin(); it != m_corpusItems.end();)

@@ -20,6 +20,8 @@
 #include <QMimeData>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "library/LibraryFutures.h"
+
 #include <memory>
 
 namespace {
@@ -68,8 +70,8 @@ Result<void> copyImageWithQt(const QUrl &image) {
 }  // namespace
 
 void CaptureLibraryModel::installDefaultServices() {
-  services.historyDirectory = [] { return AppPaths::applicationSupportDirectory() + QStringLiteral("/History"); };
-  services.recordingsDirectory = [] { return AppPaths::applicationSupportDirectory() + QStringLiteral("/Recordings"); };
+  services.historyDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/History"); };
+  services.recordingsDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/Recordings"); };
   services.flushDrafts = [] { StudioProjectRegistry::shared().flushDrafts(); };
   services.resolveMovie = [](const QUrl &movie, std::function<void(Result<QUrl>)> done) { done(movie); };
   services.copyImage = &copyImageWithQt;
@@ -221,8 +223,7 @@ void CaptureLibraryModel::exportItems(const std::vector<CaptureLibraryItem> &ite
             *failures << item.name + QStringLiteral(": ") + source.errorMessage();
             return (*next)(index + 1);
           }
-          QtConcurrent::run([source = *source, name = item.name, folder] { return CaptureLibraryFiles::exportFile(source, name, folder); })
-              .then(this, [this, item, exported, failures, next, index](const Result<QUrl> &copied) {
+          whenReady(QtConcurrent::run([source = *source, name = item.name, folder] { return CaptureLibraryFiles::exportFile(source, name, folder); }), this, [this, item, exported, failures, next, index](const Result<QUrl> &copied) {
                 if (copied) {
                   *exported << *copied;
                   if (item.isVideo && services.dismissShelfVideo) services.dismissShelfVideo(item.targetURL());
@@ -286,8 +287,7 @@ void CaptureLibraryModel::trashItems(std::vector<CaptureLibraryItem> items) {
         *failures << actionsTr("%1: close its editor before moving it to Trash.").arg(item.name);
         return (*next)(index + 1);
       }
-      QtConcurrent::run([item] { return CaptureLibraryFiles::trash(item); })
-          .then(this, [this, item, removedHistory, removedItems, failures, next, index](const Result<void> &trashed) {
+      whenReady(QtConcurrent::run([item] { return CaptureLibraryFiles::trash(item); }), this, [this, item, removedHistory, removedItems, failures, next, index](const Result<void> &trashed) {
             if (!trashed) {
               *failures << item.name + QStringLiteral(": ") + trashed.errorMessage();
             } else {

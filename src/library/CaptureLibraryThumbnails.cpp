@@ -6,6 +6,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "library/LibraryFutures.h"
+
 namespace {
 
 // The lease lives in a QObject so that the service owns it without exposing the cache's types.
@@ -87,8 +89,7 @@ void CaptureLibraryThumbnails::pump() {
     ++m_running;
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
-    QtConcurrent::run(&thumbnailPool(), [decode = decoder, item = next.item] { return decode ? decode(item) : QImage(); })
-        .then(this, [this, next, generation](const QImage &image) {
+    whenReady(QtConcurrent::run(&thumbnailPool(), [decode = decoder, item = next.item] { return decode ? decode(item) : QImage(); }), this, [this, next, generation](const QImage &image) {
           --m_running;
           const bool cancelled = m_runningTickets.take(next.ticket);
           if (!cancelled && next.context) {

@@ -166,6 +166,7 @@ TEST_F(LibraryIndexTest, AFailedSaveServesTheRunIsLoggedOnceAndIsSavedLater) {
   reads.clear();
   index->sync(items);
   EXPECT_EQ(index->readingCount(), 0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->unsavedCount() == 2; }));
   QFile::remove(folder);
   index->sync(items);
   ASSERT_TRUE(testsupport::waitUntil([&] {
