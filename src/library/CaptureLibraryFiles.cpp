@@ -93,7 +93,15 @@ Result<QUrl> exportFile(const QUrl &source, const QString &displayName, const QS
   return QUrl::fromLocalFile(destination);
 }
 
-Result<void> trash(const CaptureLibraryItem &item) {
+Result<QString> moveToTrash(const QString &path) {
+  // On success the file object names the file's place in the Trash.
+  QFile file(path);
+  if (!file.moveToTrash())
+    return Result<QString>::failure(filesTr("“%1” couldn’t be moved to the Trash.").arg(QFileInfo(path).fileName()), file.errorString());
+  return file.fileName();
+}
+
+Result<void> trash(const CaptureLibraryItem &item, const TrashMover &move) {
   QStringList paths{cleanFilePath(item.targetURL())};
   if (!item.session && !item.isVideo) {
     paths << sidecarPath(paths.first()) << baseImagePath(paths.first());
@@ -101,13 +109,12 @@ Result<void> trash(const CaptureLibraryItem &item) {
   std::vector<std::pair<QString, QString>> moved;
   for (const QString &path : paths) {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) continue;
-    QString inTrash;
-    QFile file(path);
-    if (!QFile::moveToTrash(path, &inTrash)) {
+    const Result<QString> inTrash = move(path);
+    if (!inTrash) {
       for (auto it = moved.rbegin(); it != moved.rend(); ++it) restoreFromTrash(it->first, it->second);
-      return Result<void>::failure(filesTr("“%1” couldn’t be moved to the Trash.").arg(QFileInfo(path).fileName()), file.errorString());
+      return inTrash.error();
     }
-    if (!inTrash.isEmpty()) moved.emplace_back(path, inTrash);
+    if (!inTrash->isEmpty()) moved.emplace_back(path, *inTrash);
   }
   return Result<void>::success();
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // The library's two file operations. Synchronous and stateless: callers run
 // them on a worker thread, one item at a time.
 namespace CaptureLibraryFiles {
@@ -21,9 +23,13 @@ namespace CaptureLibraryFiles {
 // " 1" to " 9999"; returns the new file.
 [[nodiscard]] Result<QUrl> exportFile(const QUrl &source, const QString &displayName, const QString &folder);
 
+// Moves one file or folder to the Trash; gives where it went there.
+using TrashMover = std::function<Result<QString>(const QString &path)>;
+[[nodiscard]] Result<QString> moveToTrash(const QString &path);
+
 // Moves the item's file (a recording's project folder) with its sidecar and
 // base image to the Trash; when one move fails, the earlier ones are put back.
-[[nodiscard]] Result<void> trash(const CaptureLibraryItem &item);
+[[nodiscard]] Result<void> trash(const CaptureLibraryItem &item, const TrashMover &move = moveToTrash);
 
 // The annotation sidecar and the unedited base image beside a screenshot.
 [[nodiscard]] QString sidecarPath(const QString &imagePath);

@@ -182,8 +182,10 @@ void CaptureLibraryModel::copy(const std::vector<CaptureLibraryItem> &items) {
         mime->setUrls(*urls);
         QGuiApplication::clipboard()->setMimeData(mime);
         say(items.size() == 1 ? actionsTr("I copied the capture.") : actionsTr("I copied the captures."));
+        // Resetting the loop destroys this very closure: keep what is still needed.
+        const auto finish = done;
         *next = nullptr;
-        return done(std::nullopt);
+        return finish(std::nullopt);
       }
       resolveURL(items[index], [urls, next, index, done](Result<QUrl> url) {
         if (!url) {
@@ -214,8 +216,10 @@ void CaptureLibraryModel::exportItems(const std::vector<CaptureLibraryItem> &ite
         if (index == items.size()) {
           if (!exported->isEmpty() && services.reveal) services.reveal(*exported);
           refresh();
+          const auto error = failures->isEmpty() ? std::nullopt : std::optional(failures->join(QStringLiteral("\n\n")));
+          const auto finish = done;
           *next = nullptr;
-          return done(failures->isEmpty() ? std::nullopt : std::optional(failures->join(QStringLiteral("\n\n"))));
+          return finish(error);
         }
         const CaptureLibraryItem item = items[index];
         resolveURL(item, [this, item, folder, exported, failures, next, index](Result<QUrl> source) {
@@ -279,8 +283,10 @@ void CaptureLibraryModel::trashItems(std::vector<CaptureLibraryItem> items) {
         setSelection(m_selection - *removedItems);
         if (services.reloadProjects) services.reloadProjects();
         refresh();
+        const auto error = failures->isEmpty() ? std::nullopt : std::optional(failures->join(QStringLiteral("\n\n")));
+        const auto finish = done;
         *next = nullptr;
-        return done(failures->isEmpty() ? std::nullopt : std::optional(failures->join(QStringLiteral("\n\n"))));
+        return finish(error);
       }
       const CaptureLibraryItem item = items[index];
       if (CaptureLibraryOpenEditors::isEditing(item.targetURL())) {
