@@ -166,13 +166,12 @@ TEST_F(LibraryModelTest, CategoryFacetsAndScopesFollowTheIndex) {
 }
 
 TEST_F(LibraryModelTest, SortOrdersBreakTiesById) {
-  auto &b = add(QStringLiteral("File 10"), 5);
-  auto &a = add(QStringLiteral("File 2"), 5);
-  add(QStringLiteral("file 3"), 1).modifiedAt = QDateTime::fromSecsSinceEpoch(100);
+  add(QStringLiteral("File 10"), 5);
+  add(QStringLiteral("File 2"), 5);
+  // Changed after its files were written, so its record's date counts.
+  add(QStringLiteral("file 3"), 1).modifiedAt = QDateTime::currentDateTime().addDays(1);
   ASSERT_TRUE(refreshAndWait());
   const bool aFirst = idOf(QStringLiteral("File 2")) < idOf(QStringLiteral("File 10"));
-  (void)a;
-  (void)b;
   const QStringList tie = aFirst ? QStringList{QStringLiteral("File 2"), QStringLiteral("File 10")}
                                  : QStringList{QStringLiteral("File 10"), QStringLiteral("File 2")};
   EXPECT_EQ(visibleNames().mid(0, 2), tie);

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <omp.h>
+
 namespace {
 
 // Whether every record of the history file decodes; remembered per file state.
@@ -59,6 +61,10 @@ CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store) {
 }
 
 std::vector<CaptureTextLine> recognizeLines(const QImage &prepared, const std::function<bool()> &cancelled) {
+  // The recogniser's parallel loops ask for a fixed number of threads; on a
+  // busy machine their spinning makes a page take twenty times longer. With
+  // dynamic adjustment this thread's loops use only the processors that are free.
+  omp_set_dynamic(1);
   std::vector<TextObservation> observations;
   for (const RecognizedTextLine &line : TextSymbols::recognizeLines(prepared, cancelled)) {
     const QRectF box = line.bounds;
