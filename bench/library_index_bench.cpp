@@ -114,10 +114,17 @@ int main(int argc, char **argv) {
   QTimer typing;
   QObject::connect(&typing, &QTimer::timeout, [&] { model.setSearchText(kBenchWords.at(typed++ % kBenchWords.size()).left(1 + typed % 5)); });
 
-  QElapsedTimer indexing;
+  // The machine's own noise first: the same pulse with nothing else to do.
   clock.start();
-  indexing.start();
   pulse.start(1);
+  QTimer::singleShot(2000, &app, &QCoreApplication::quit);
+  app.exec();
+  const qint64 baselineStall = longestStall;
+  longestStall = 0;
+  lastTick = 0;
+
+  QElapsedTimer indexing;
+  indexing.start();
   typing.start(50);
   index.start();
   QTimer done;
@@ -148,6 +155,7 @@ int main(int argc, char **argv) {
   std::printf("  with OMP_THREAD_LIMIT=1      %.1f s  %.2f captures/s\n", commandOneThreadSeconds, count / commandOneThreadSeconds);
   std::printf("library index (background)     %.1f s  %.2f captures/s\n", indexSeconds, count / indexSeconds);
   std::printf("longest GUI stall meanwhile    %.1f ms (%d searches typed)\n", longestStall / 1e6, typed);
+  std::printf("  idle machine noise, 2 s      %.1f ms\n", baselineStall / 1e6);
   std::printf("words found exactly            %d of %zu (captures missed %d, found wrongly %d)\n", exact, shown.size(), missed, extra);
   return 0;
 }

@@ -17,6 +17,11 @@
 #include "library/LibraryFutures.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +30,18 @@ bool machineSavesPower() {
   QFile profile(QStringLiteral("/sys/firmware/acpi/platform_profile"));
   if (!profile.open(QIODevice::ReadOnly)) return false;
   return profile.readAll().trimmed() == "low-power";
+}
+
+// Analysis yields to everything else the machine does: the thread (and the
+// recogniser's helper threads it starts, which inherit it) runs niced.
+// NOTE: QThread priorities do not change ordinary Linux threads; nice does.
+void lowerThreadPriority() {
+  static thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)));
+  if (errno == 0) setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), std::min(19, current + 10));
 }
 
 void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
@@ -222,6 +239,7 @@ void CaptureLibraryIndex::step() {
   auto sorter = m_sorter;
   whenReady(QtConcurrent::run(m_analysisPool.get(),
                     [item, previous, isRead, cancelled, sorter]() -> std::optional<CaptureLibraryAnalyzer::Result> {
+                      lowerThreadPriority();
                       if (isRead) return CaptureLibraryAnalyzer::read(item, previous, cancelled.get());
                       return CaptureLibraryAnalyzer::Result{CaptureLibraryAnalyzer::sort(*previous, item, *sorter), std::nullopt};
                     }), this, [this, item, isRead](const std::optional<CaptureLibraryAnalyzer::Result> &result) {
