@@ -121,10 +121,10 @@ bool CaptureLibraryIndex::isCurrent(const CaptureAnalysis &analysis, const Captu
   return analysis.version == CaptureAnalysis::kCurrentVersion && analysis.fingerprint == item.thumbnailKey;
 }
 
-std::optional<CaptureAnalysis> CaptureLibraryIndex::knownAnalysis(const QString &id) const {
-  if (const auto it = m_analyses.constFind(id); it != m_analyses.constEnd()) return *it;
-  if (const auto it = m_unpublished.constFind(id); it != m_unpublished.constEnd()) return *it;
-  return std::nullopt;
+const CaptureAnalysis *CaptureLibraryIndex::knownAnalysis(const QString &id) const {
+  if (const auto it = m_analyses.constFind(id); it != m_analyses.constEnd()) return &*it;
+  if (const auto it = m_unpublished.constFind(id); it != m_unpublished.constEnd()) return &*it;
+  return nullptr;
 }
 
 bool CaptureLibraryIndex::isDueForSorting(const CaptureLibraryItem &item, const QDateTime &autoSortSince) const {
@@ -232,7 +232,8 @@ void CaptureLibraryIndex::step() {
     return;
   }
   m_inFlight = item;
-  const auto previous = knownAnalysis(item.id);
+  const CaptureAnalysis *known = knownAnalysis(item.id);
+  const std::optional<CaptureAnalysis> previous = known ? std::optional(*known) : std::nullopt;
   // A sort whose analysis has gone becomes a read.
   isRead = isRead || !previous;
   auto cancelled = m_cancelled;

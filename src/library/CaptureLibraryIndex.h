@@ -87,7 +87,8 @@ private:
   void publish();
   void retryUnsaved();
   [[nodiscard]] bool isDueForSorting(const CaptureLibraryItem &item, const QDateTime &autoSortSince) const;
-  [[nodiscard]] std::optional<CaptureAnalysis> knownAnalysis(const QString &id) const;
+  // The published analysis, else the one waiting to be published; null when neither.
+  [[nodiscard]] const CaptureAnalysis *knownAnalysis(const QString &id) const;
   [[nodiscard]] static bool isCurrent(const CaptureAnalysis &analysis, const CaptureLibraryItem &item);
 
   UserDefaults &m_defaults;
