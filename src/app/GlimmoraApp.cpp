@@ -7,8 +7,10 @@
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
-#include "library/CaptureLibraryView.h"
+#include "library/widgets/CaptureLibraryHookup.h"
+#include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
 #include "mascot/PoboHost.h"
 #include "platform/UserDefaults.h"
@@ -58,6 +60,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_menuBarExtra(new MenuBarExtra(this)) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
+  CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
@@ -143,6 +146,8 @@ void GlimmoraApp::configurePreviewPresentation() {
   };
   CaptureShelfPresenter::shared().onAnnotate = annotate;
   CaptureShelfPresenter::shared().onEditVideo = editVideo;
+  CaptureLibraryModel::shared().services.annotate = annotate;
+  CaptureLibraryModel::shared().services.editVideo = editVideo;
   RecordingProjectOpener::shared().openHandler = editVideo;
   CaptureCoordinator::shared().setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
