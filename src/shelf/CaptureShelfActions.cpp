@@ -5,7 +5,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Trash.h"
-#include "shelf/ReadyFuture.h"
+#include "shelf/ShelfFutures.h"
 #include "shelf/ShelfLog.h"
 
 #include <QClipboard>
@@ -152,7 +152,7 @@ void CaptureShelf::saveWithPanel(const QUuid &id) {
       QFuture<Result<void>> saving = self->services.saveMovie
                                          ? self->services.saveMovie(movie.value(), destination)
                                          : readyFuture(Result<void>::failure(QStringLiteral("Saving is not available")));
-      saving.then(self.data(), [succeeded, failed](Result<void> saved) {
+      whenReady(saving, self.data(), [succeeded, failed](Result<void> saved) {
         if (saved) succeeded();
         else failed(saved.error());
       });
@@ -191,7 +191,7 @@ void CaptureShelf::copy(const QUuid &id) {
 void CaptureShelf::copyText(const QUuid &id) {
   const auto card = item(id);
   if (!card || card->kind != PreviewMediaKind::image || !services.recognizeText) return;
-  services.recognizeText(card->url).then(this, [this, id](const QString &text) {
+  whenReady(services.recognizeText(card->url), this, [this, id](const QString &text) {
     if (text.trimmed().isEmpty()) return;
     QGuiApplication::clipboard()->setText(text);
     finish(id, ShelfFlash::copiedText());
@@ -206,9 +206,11 @@ void CaptureShelf::compress(const QUuid &id) {
   update(id, [](ShelfItem &item) { item.activity = ShelfActivity::compressing; });
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   m_compressionTasks.insert(id, cancelled);
-  QtConcurrent::run([compressCopy = services.compressToTemporaryJPEG, source = card->url] {
-    return compressCopy(source, kCompressionQuality);
-  }).then(this, [this, id, cancelled](const Result<CompressedCopy> &result) {
+  QFuture<Result<CompressedCopy>> compressing =
+      QtConcurrent::run([compressCopy = services.compressToTemporaryJPEG, source = card->url] {
+        return compressCopy(source, kCompressionQuality);
+      });
+  whenReady(compressing, this, [this, id, cancelled](const Result<CompressedCopy> &result) {
     if (cancelled->load()) {
       // The card went while the copy was made: nobody will see it.
       if (result) QFile::remove(result->outputURL.toLocalFile());
@@ -317,7 +319,7 @@ void CaptureShelf::prepareDeliverable(const QUrl &url, const std::optional<QUuid
     update(*itemID, [](ShelfItem &item) { item.activity = ShelfActivity::preparing; });
   }
   QFuture<Result<QUrl>> movie = services.resolveRecording ? services.resolveRecording(url) : readyFuture(Result<QUrl>(url));
-  movie.then(this, [this, rendering, itemID, done = std::move(done)](Result<QUrl> resolved) {
+  whenReady(movie, this, [this, rendering, itemID, done = std::move(done)](Result<QUrl> resolved) {
     if (rendering) update(*itemID, [](ShelfItem &item) { item.activity.reset(); });
     done(std::move(resolved));
   });
@@ -356,7 +358,7 @@ void CaptureShelf::saveVideoToDefaultLocation(const QUrl &url, const std::option
     QFuture<Result<QUrl>> saving = self->services.saveMovieToDefaultLocation
                                        ? self->services.saveMovieToDefaultLocation(movie.value())
                                        : readyFuture(Result<QUrl>::failure(QStringLiteral("Saving is not available")));
-    saving.then(self.data(), [done, failed](Result<QUrl> saved) {
+    whenReady(saving, self.data(), [done, failed](Result<QUrl> saved) {
       if (saved) done(saved.value());
       else failed(saved.error());
     });

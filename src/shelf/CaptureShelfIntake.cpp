@@ -4,6 +4,7 @@
 
 #include "platform/UserDefaults.h"
 #include "recording/RecordingSession.h"
+#include "shelf/ShelfFutures.h"
 #include "shelf/ShelfLog.h"
 
 #include <QDir>
@@ -73,7 +74,7 @@ void CaptureShelf::addVideo(const QUrl &url) {
 
 void CaptureShelf::loadVideoThumbnail(const QUuid &id, const QUrl &url) {
   if (!services.videoThumbnail) return;
-  services.videoThumbnail(url, kThumbnailPixels).then(this, [this, id](const QImage &frame) {
+  whenReady(services.videoThumbnail(url, kThumbnailPixels), this, [this, id](const QImage &frame) {
     if (frame.isNull()) return;
     update(id, [&](ShelfItem &item) { item.thumbnail = frame; });
   });

@@ -10,7 +10,7 @@
 #include "platform/AppPaths.h"
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
-#include "shelf/ReadyFuture.h"
+#include "shelf/ShelfFutures.h"
 #include "shelf/ShelfRecordingFiles.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/PinnedScreenshotPresenter.h"

@@ -3,6 +3,7 @@
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotFileActions.h"
+#include "shelf/ShelfFutures.h"
 #include "shelf/ShelfLog.h"
 #include "shelf/widgets/ShelfChipButton.h"
 #include "shelf/widgets/ShelfSaveDialog.h"
@@ -124,7 +125,7 @@ void PinnedScreenshotView::copy() {
 }
 
 void PinnedScreenshotView::copyText() {
-  ImageTextRecognizer::recognizeText(m_url.toLocalFile()).then(this, [](const QString &text) {
+  whenReady(ImageTextRecognizer::recognizeText(m_url.toLocalFile()), this, [](const QString &text) {
     if (!text.trimmed().isEmpty()) QGuiApplication::clipboard()->setText(text);
   });
 }

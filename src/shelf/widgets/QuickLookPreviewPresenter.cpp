@@ -2,6 +2,7 @@
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotImageLoader.h"
+#include "shelf/ShelfFutures.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/QuickLookPanel.h"
 
@@ -27,8 +28,8 @@ void QuickLookPreviewPresenter::show(const QUrl &url, const std::optional<QUrl> 
   m_isLoading = true;
   const QuickLookContent::ImageReading reading{&ScreenshotImageLoader::imageSize,
                                                &ScreenshotImageLoader::downsampledImage};
-  QtConcurrent::run([url, reading] { return QuickLookContent::load(url, reading); })
-      .then(this, [this, request, url, editor = editorURL.value_or(url)](std::optional<QuickLookContent> content) {
+  whenReady(QtConcurrent::run([url, reading] { return QuickLookContent::load(url, reading); }), this,
+            [this, request, url, editor = editorURL.value_or(url)](std::optional<QuickLookContent> content) {
         // A newer request or a dismissal came meanwhile: this one is dropped.
         if (request != m_request) return;
         m_isLoading = false;

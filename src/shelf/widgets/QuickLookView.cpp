@@ -97,9 +97,14 @@ public:
   QuickLookLabel(QString text, QFont font, const DynamicColor &colour, Qt::Alignment alignment, QWidget *parent)
       : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_colour(colour), m_alignment(alignment) {
     setFixedHeight(int(std::ceil(QFontMetricsF(m_font).height())));
-    setMinimumWidth(40);
+    setMinimumWidth(20);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setPlainToolTip(this, m_text);
   }
+  [[nodiscard]] QSize sizeHint() const override {
+    return QSize(int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))) + 2, height());
+  }
+  [[nodiscard]] QString text() const { return m_text; }
 
 protected:
   void paintEvent(QPaintEvent *) override {
