@@ -4,7 +4,9 @@
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
+#include "media/TestMovie.h"
 #include "shelf/CaptureShelfMetrics.h"
+#include "shelf/MoviePlayer.h"
 #include "shelf/widgets/CaptureShelfCard.h"
 #include "shelf/widgets/CaptureShelfHandle.h"
 #include "shelf/widgets/CaptureShelfHeader.h"
@@ -16,6 +18,7 @@
 #include "shelf/widgets/PinnedScreenshotView.h"
 #include "shelf/widgets/QuickLookPanel.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
+#include "shelf/widgets/QuickLookVideoView.h"
 #include "shelf/widgets/QuickLookView.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassIconButton.h"
@@ -260,6 +263,33 @@ TEST_F(QuickLookPresenterTest, SpaceClosesAndOpenWithGlimmoraHandsTheFileToItsEd
   QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
   QCoreApplication::sendEvent(presenter.panel(), &space);
   EXPECT_FALSE(presenter.isVisible());
+}
+
+TEST_F(QuickLookPresenterTest, PlaysAMovieAndStopsItWhenDismissed) {
+  testmovie::Spec spec;
+  spec.size = QSize(320, 180);
+  spec.seconds = 2;
+  const QString path = shelftest::scratchFolder() + QStringLiteral("/ql-movie.mov");
+  ASSERT_TRUE(testmovie::write(path, spec));
+  presenter.show(QUrl::fromLocalFile(path));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return presenter.isVisible(); }, 5000));
+  EXPECT_TRUE(presenter.content()->isVideo);
+  auto *video = qobject_cast<QuickLookVideoView *>(presenter.panel()->view()->picture());
+  ASSERT_TRUE(video);
+  MoviePlayer *player = video->player();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return player->isPlaying(); }, 5000)) << "it starts at once";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return player->position() >= std::chrono::milliseconds(600); }, 5000));
+  EXPECT_GE(testmovie::frameIndex(player->frame()), 6);
+  presenter.panel()->resize(640, 420);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(presenter.panel()->grab().save(testsupport::outputDir(QStringLiteral("shelf")) +
+                                             QStringLiteral("/quick-look-movie.png")));
+  QPointer<MoviePlayer> playing = player;
+  presenter.dismiss();
+  ASSERT_TRUE(playing);
+  EXPECT_FALSE(playing->isPlaying()) << "dismissing stops the movie at once";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(playing.isNull()) << "the player goes with the panel";
 }
 
 class PinnedPresenterTest : public ShelfPanelTest {

@@ -78,6 +78,12 @@ void QuickLookVideoView::paintEvent(QPaintEvent *) {
                    Qt::AlignVCenter | Qt::AlignRight, time);
 }
 
+void QuickLookVideoView::hideEvent(QHideEvent *event) {
+  // A closed preview falls silent at once, before its panel is released.
+  m_player->pause();
+  QWidget::hideEvent(event);
+}
+
 void QuickLookVideoView::enterEvent(QEnterEvent *event) {
   m_isHovered = true;
   update();

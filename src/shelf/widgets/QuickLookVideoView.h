@@ -18,6 +18,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
