@@ -171,31 +171,33 @@ void CaptureShelfView::reconcileCards() {
     slots.append(slot);
   }
   // Cards that go slide out toward the edge, then are released.
+  QList<QPointer<CaptureShelfCard>> leaving;
   for (CardSlot &slot : m_slots) {
     if (!slot.card) continue;
     if (!slot.isLeaving) {
       slot.isLeaving = true;
       slot.card->setAttribute(Qt::WA_TransparentForMouseEvents);
-      QPointer<CaptureShelfCard> leaving = slot.card;
-      connect(slot.presence, &SpringAnimator::finished, this, [this, leaving] {
-        if (!leaving) return;
-        m_slots.removeIf([&](const CardSlot &candidate) { return candidate.card == leaving; });
-        leaving->hide();
-        leaving->deleteLater();
-        relayout();
-      });
-      slot.presence->animateTo(0.0, kShelfSlide);
-      if (!slot.presence->isRunning()) {
-        // Reduced motion: gone at once.
-        slot.card->hide();
-        slot.card->deleteLater();
-        continue;
-      }
+      leaving.append(slot.card);
     }
     slots.append(slot);
   }
   m_slots = std::move(slots);
-  m_slots.removeIf([](const CardSlot &slot) { return !slot.card || (slot.isLeaving && slot.card->isHidden()); });
+  for (const QPointer<CaptureShelfCard> &card : leaving) {
+    const auto release = [this, card] {
+      if (!card) return;
+      m_slots.removeIf([&](const CardSlot &candidate) { return candidate.card == card; });
+      card->hide();
+      card->deleteLater();
+      relayout();
+    };
+    const auto slot = std::find_if(m_slots.cbegin(), m_slots.cend(), [&](const CardSlot &s) { return s.card == card; });
+    if (slot == m_slots.cend()) continue;
+    SpringAnimator *presence = slot->presence;
+    connect(presence, &SpringAnimator::finished, this, release);
+    presence->animateTo(0.0, kShelfSlide);
+    // Already out of sight (or no motion wanted and done at once).
+    if (card && !presence->isRunning() && card->isVisible()) release();
+  }
   m_header->setCount(items.size());
   m_handle->setCount(items.size());
   updateTargets();
