@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QThreadPool>
 
 namespace {
 
@@ -150,7 +151,8 @@ TEST_F(ShelfActionTest, CopyTextPutsTheRecognisedWordsOnTheClipboard) {
   const QUuid withText = cardAt(0);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   shelf.copyText(withText);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return shelf.item(withText)->flash.has_value(); }, 30000));
+  // Recognition is slow on a busy machine; the test's own time limit is 120 s.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shelf.item(withText)->flash.has_value(); }, 90000));
   EXPECT_EQ(shelf.item(withText)->flash, ShelfFlash::copiedText());
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Shelf notes")))
       << QGuiApplication::clipboard()->text().toStdString();
@@ -158,7 +160,9 @@ TEST_F(ShelfActionTest, CopyTextPutsTheRecognisedWordsOnTheClipboard) {
   const QUuid blank = addCard(Qt::white);
   QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
   shelf.copyText(blank);
-  testsupport::waitUntil([] { return false; }, 3000);
+  // Recognition runs on the global pool: once it is idle, the answer is on its way back.
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(90000));
+  testsupport::waitUntil([] { return false; }, 300);
   EXPECT_FALSE(shelf.item(blank)->flash);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 }
