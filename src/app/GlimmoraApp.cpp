@@ -23,6 +23,8 @@
 #include "recording/widgets/RecordingAlertPresenter.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
+#include "shelf/widgets/CaptureShelfWiring.h"
 #include "studio/RecordingStudioWindow.h"
 #include "ui/EditorCloseGuard.h"
 
@@ -75,6 +77,15 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
   captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
   installRecordingServices();
+  CaptureShelfWiring::install();
+  // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
+  CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows)](const QUrl &url) {
+    return windows && (windows->window(kAnnotationScene, url) ||
+                       windows->window(kStudioScene, ScreenshotHistoryStore::shared().editorURL(url)));
+  };
+  connect(m_windows, &WindowOpener::windowOpened, this, [](const QString &id, QWidget *window) {
+    if (id == kAnnotationScene || id == kStudioScene) CaptureShelfWiring::trackEditorWindow(window);
+  });
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });

@@ -10,6 +10,7 @@
 #include "recording/RecordingBarPresenter.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 #include "updates/UpdaterManager.h"
 
 #include <QClipboard>

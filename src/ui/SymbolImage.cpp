@@ -21,14 +21,15 @@ const QHash<QString, QString> &table() {
   static const QHash<QString, QString> files = [] {
     QHash<QString, QString> map;
     for (const char *name : {
-             "arrow.clockwise", "arrow.counterclockwise", "arrow.up.right", "arrow.uturn.backward",
+             "arrow.clockwise", "arrow.counterclockwise", "arrow.down.right.and.arrow.up.left",
+             "arrow.up.left.and.arrow.down.right", "arrow.up.right", "arrow.uturn.backward",
              "arrow.uturn.forward", "captions.bubble", "checkmark", "checkmark.circle", "checkmark.circle.fill",
              "chevron.down", "chevron.left", "chevron.right", "chevron.up.chevron.down", "crop", "doc.on.doc",
              "doc.text", "drop.fill", "ellipsis", "exclamationmark.triangle", "exclamationmark.triangle.fill", "eye",
              "eye.slash", "eyedropper", "film", "folder", "gearshape", "globe", "info.circle", "line.diagonal",
              "macwindow", "magnifyingglass", "mic.fill", "minus", "minus.magnifyingglass", "music.note",
-             "pause.fill", "person.fill", "photo", "photo.on.rectangle", "pin.fill", "play.fill", "plus",
-             "plus.magnifyingglass", "record.circle", "record.circle.fill", "rectangle.dashed", "sidebar.right",
+             "pause.fill", "pencil.tip", "person.fill", "photo", "photo.on.rectangle", "pin.fill", "play.fill", "plus",
+             "plus.magnifyingglass", "record.circle", "record.circle.fill", "rectangle.dashed", "scissors", "sidebar.right",
              "sparkles", "speaker.wave.2.fill", "square.and.arrow.down", "square.and.arrow.up", "square.grid.2x2",
              "stop.circle", "stop.fill", "text.viewfinder", "textformat", "timer", "trash", "video.fill",
              "waveform", "xmark", "xmark.circle.fill"})

@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

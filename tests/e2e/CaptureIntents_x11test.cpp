@@ -20,10 +20,13 @@ using namespace e2e;
 
 namespace {
 
-// The application with its welcome done, started as at login: no window of its own.
+// The application with its welcome done, started as at login: no window of
+// its own, and no shelf card (an unsaved card would make quitting ask first).
 struct QuietGlimmora {
-  QuietGlimmora() : process((writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false})"),
-                             QStringList{QStringLiteral("--autostart")})) {}
+  QuietGlimmora()
+      : process((writeDefaults(
+                     R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false})"),
+                 QStringList{QStringLiteral("--autostart")})) {}
   GlimmoraProcess process;
 };
 
