@@ -10,7 +10,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryView.h"
 #include "capture/Notices.h"
-#include "mascot/PoboHost.h"
+#include "mascot/widgets/PoboHost.h"
 #include "platform/UserDefaults.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
