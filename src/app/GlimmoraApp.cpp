@@ -1,11 +1,13 @@
 #include "GlimmoraApp.h"
 
 #include "annotation/AnnotationEditorWindow.h"
+#include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarExtra.h"
 #include "app/WindowOpener.h"
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryView.h"
@@ -67,6 +69,9 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   };
   captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
   captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
+  // A text-capture notice shows no line that the smart-redaction rules find sensitive.
+  CaptureTextFeedbackPresenter::setSecretTest(
+      [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });

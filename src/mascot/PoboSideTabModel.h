@@ -49,6 +49,10 @@ struct PoboRecent {
 struct PoboPanelServices {
   // The library's captures as last scanned, newest first.
   std::function<QList<PoboRecentItem>()> items;
+  // Starts a rescan of the library; returns at once.
+  std::function<void()> refresh;
+  // Calls `changed` in `context` whenever the library republishes its items.
+  std::function<QMetaObject::Connection(QObject *context, std::function<void()> changed)> contentChanged;
   // Decodes a thumbnail and calls back (with a null image when none can be
   // made), unless `context` is gone by then.
   std::function<void(const PoboRecentItem &item, QObject *context, std::function<void(QImage)> done)> thumbnail;
