@@ -107,7 +107,10 @@ PoboTextBlock PoboTextBlock::layout(const QString &text, const QFont &font, doub
   PoboTextBlock block;
   if (text.isEmpty() || maxLines <= 0) return block;
   const QFontMetricsF metrics(font);
-  QTextLayout layout(text, font);
+  // Line feeds end lines; the layout only breaks at its own separator.
+  QString laidOut = text;
+  laidOut.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+  QTextLayout layout(laidOut, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
@@ -120,6 +123,7 @@ PoboTextBlock PoboTextBlock::layout(const QString &text, const QFont &font, doub
   layout.endLayout();
   for (int i = 0; i < ranges.size() && i < maxLines; ++i) {
     QString lineText = text.mid(ranges[i].first, ranges[i].second);
+    lineText.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (i == maxLines - 1 && ranges.size() > maxLines) {
       // The rest of the text on the last line, cut at its end.
       QString rest = text.mid(ranges[i].first);
