@@ -54,6 +54,7 @@ void NoticePill::show(NoticeKind kind, const QString &title, const std::optional
   if (!m_panel) {
     m_panel = new PoboPanel(QSize(378, int(PoboOverlayLayout::kPillHeight)), PoboPanel::Mouse::passesThrough);
     m_panel->setObjectName(QStringLiteral("NoticePill"));
+    m_panel->setWindowTitle(QStringLiteral("Glimmora notice"));
     m_view = new NoticePillView(*m_model, m_panel);
   }
   const QSize size = m_view->fittingSize();

@@ -102,6 +102,7 @@ void PoboBubbleView::paintEvent(QPaintEvent *) {
 
 PoboBubble::PoboBubble() : PoboOverlay(QSize(240, 100)), m_view(new PoboBubbleView(m_panel)) {
   m_panel->setObjectName(QStringLiteral("PoboBubble"));
+  m_panel->setWindowTitle(QStringLiteral("Pobo balloon"));
   m_timer = new PoboTimer(2.4, false, [this] { finish(); }, this);
 }
 

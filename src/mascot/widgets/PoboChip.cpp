@@ -82,6 +82,7 @@ void PoboChipView::paintEvent(QPaintEvent *) {
 
 PoboChip::PoboChip() : PoboOverlay(QSize(160, 54)), m_view(new PoboChipView(m_panel)) {
   m_panel->setObjectName(QStringLiteral("PoboChip"));
+  m_panel->setWindowTitle(QStringLiteral("Pobo progress"));
   m_view->setGeometry(0, 0, 160, 54);
 }
 

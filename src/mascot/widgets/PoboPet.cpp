@@ -75,6 +75,7 @@ PoboPet::PoboPet()
   reactTimer = new PoboTimer(1.0, false, [this] { endReaction(); }, this);
   lastTouch = now();
   m_panel->setObjectName(QStringLiteral("PoboPet"));
+  m_panel->setWindowTitle(QStringLiteral("Pobo"));
   m_view->pet = this;
   m_view->clock = [] { return PoboEnvironment::shared().now(); };
   m_panel->setContentSize(stage().toSize());

@@ -38,6 +38,7 @@ PoboSideTab::PoboSideTab()
       m_view(new PoboSideTabView(*m_model, m_panel)),
       m_poll(new PoboTimer(0.06, true, [this] { tick(); }, this)) {
   m_panel->setObjectName(QStringLiteral("PoboSideTab"));
+  m_panel->setWindowTitle(QStringLiteral("Glimmora side tab"));
   m_model->services = PoboStandardServices::panel();
   QPointer<PoboSideTab> self(this);
   m_model->onClose = [self] {
