@@ -7,6 +7,7 @@
 #include "mascot/widgets/PoboSideTabView.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/AppearanceScope.h"
+#include "ui/PlainToolTip.h"
 
 #include "support/ReferenceImage.h"
 
@@ -184,6 +185,18 @@ TEST_F(PoboSideTabTest, QuickPanelLooksInLightAndDark) {
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {
     return label->text() == QStringLiteral("I have not captured anything yet.") && label->textFormat() == Qt::PlainText;
   }));
+}
+
+}  // namespace
+
+namespace {
+
+// Outside text (a file name) is shown as written, never read as markup.
+TEST(PoboRecentTile, NamesStayPlainTextInTheTooltip) {
+  PoboRecentItem item{QStringLiteral("7"), QStringLiteral("<b>report</b> & <i>notes</i>.png")};
+  PoboRecentTile tile(PoboRecent{item.id, item.name, item, {}});
+  EXPECT_EQ(plainToolTipText(&tile), item.name);
+  EXPECT_EQ(tile.accessibleName(), item.name);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ui/BrandFonts.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QFontMetricsF>
@@ -94,7 +95,7 @@ void PoboSmallAction::paintEvent(QPaintEvent *) {
 
 PoboRecentTile::PoboRecentTile(PoboRecent recent, QWidget *parent) : QAbstractButton(parent), m_recent(std::move(recent)) {
   setText(m_recent.name);
-  setToolTip(m_recent.name);
+  setPlainToolTip(this, m_recent.name);
   setAccessibleName(m_recent.name);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);

@@ -10,6 +10,7 @@
 #include "mascot/PoboPoses.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboPresence.h"
+#include "mascot/PoboObservation.h"
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboBubble.h"
 #include "mascot/widgets/PoboChip.h"
@@ -126,8 +127,8 @@ void PoboPet::begin() {
   m_hopper->setInterval(PoboEnvironment::shared().random(14, 28));
   m_hopper->start();
   if (defaults().boolValue(PoboPreferences::kTips)) m_tipper->start();
-  m_recordingWatch = connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this,
-                             [this] { syncRecording(); });
+  m_recordingWatch = new PoboObservation([this] { syncRecording(); }, this);
+  m_recordingWatch->watch(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged);
   syncRecording();
   m_lastReadingCount = PoboEnvironment::shared().readingCount();
   indexProgress();
@@ -152,7 +153,7 @@ void PoboPet::end() {
   for (PoboTimer *timer : {m_life, m_lookTimer, reactTimer, m_blinker, m_hopper, m_tipper, m_waveTimer, m_zoneTimer, m_backTimer})
     timer->stop();
   if (m_tween) m_tween->stop();
-  disconnect(m_recordingWatch);
+  m_recordingWatch->stop();
   disconnect(m_screensWatch);
   QObject::disconnect(qGuiApp, nullptr, this, nullptr);
   for (const QMetaObject::Connection &connection : std::as_const(m_screenGeometryWatches)) disconnect(connection);

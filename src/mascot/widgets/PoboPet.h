@@ -17,6 +17,7 @@
 
 class PoboBubble;
 class PoboChip;
+class PoboObservation;
 class PoboPanel;
 class PoboPetView;
 class PoboTimer;
@@ -186,7 +187,7 @@ private:
   QRectF m_dragScreens;
   QPointer<QScreen> m_dragEdge;
 
-  QMetaObject::Connection m_recordingWatch;
+  PoboObservation *m_recordingWatch = nullptr;
   QMetaObject::Connection m_screensWatch;
   QList<QMetaObject::Connection> m_screenGeometryWatches;
   std::optional<int> m_lastReadingCount;

@@ -7,6 +7,7 @@
 #include "settings/SettingsRow.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorToggle.h"
+#include "ui/PlainToolTip.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
@@ -46,7 +47,7 @@ PoboSettingsSection::PoboSettingsSection(UserDefaults &store, QWidget *parent) :
     QString detail = row.detail;
     if (row.key == QStringLiteral("poboSideTabPlace")) detail = detail.arg(PoboHost::panelShortcut().displayText());
     auto *rowWidget = new SettingsRow(row.title, control);
-    rowWidget->setToolTip(detail);
+    setPlainToolTip(rowWidget, detail);
     rowWidget->setAccessibleDescription(detail);
     group->addRow(rowWidget);
     m_rows << rowWidget;

@@ -2,6 +2,7 @@
 
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboSideTabModel.h"
+#include "mascot/PoboObservation.h"
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboPanel.h"
@@ -108,6 +109,7 @@ void PoboSideTab::begin() {
 void PoboSideTab::end() {
   m_poll->stop();
   disconnect(m_libraryWatch);
+  if (m_recentsWatch) m_recentsWatch->stop();
   QObject::disconnect(qGuiApp, nullptr, this, nullptr);
   for (const QMetaObject::Connection &connection : std::as_const(m_screenWatches)) disconnect(connection);
   if (m_model->phase() == PoboSideTabPhase::open)
@@ -161,12 +163,21 @@ void PoboSideTab::setPhase(PoboSideTabPhase phase, bool animate) {
     m_model->setSearch(QString());
     if (m_model->services.refresh) m_model->services.refresh();
     m_model->loadRecents();
-    disconnect(m_libraryWatch);
+    if (m_recentsWatch) {
+      m_recentsWatch->stop();
+      m_recentsWatch->deleteLater();
+    }
+    m_recentsWatch = new PoboObservation([this] { m_model->loadRecents(); }, this);
     if (m_model->services.contentChanged)
-      m_libraryWatch = m_model->services.contentChanged(this, [this] { m_model->loadRecents(); });
+      m_libraryWatch = m_model->services.contentChanged(m_recentsWatch, [watch = m_recentsWatch] { watch->changed(); });
   }
   if (folding) {
     disconnect(m_libraryWatch);
+    if (m_recentsWatch) {
+      m_recentsWatch->stop();
+      m_recentsWatch->deleteLater();
+      m_recentsWatch = nullptr;
+    }
     m_panel->setTakesKey(false);
     if (QApplication::activeWindow() == m_panel) m_panel->clearFocus();
   }

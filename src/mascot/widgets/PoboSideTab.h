@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class PoboObservation;
 class PoboPanel;
 class PoboSideTabModel;
 class PoboSideTabView;
@@ -70,5 +71,6 @@ private:
   SideTabPointerState m_pointer;
   double m_lastCheck = 0;
   QMetaObject::Connection m_libraryWatch;
+  PoboObservation *m_recentsWatch = nullptr;
   QList<QMetaObject::Connection> m_screenWatches;
 };
