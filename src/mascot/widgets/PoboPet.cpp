@@ -1,34 +1,24 @@
 #include "PoboPet.h"
 
-#include "capture/CaptureCoordinator.h"
-#include "capture/CaptureCountdownPresenter.h"
-#include "capture/CaptureHotkeyPreferences.h"
 #include "mascot/PetMotion.h"
 #include "mascot/PetPlacement.h"
 #include "mascot/PetRules.h"
 #include "mascot/Pobo.h"
 #include "mascot/PoboPoses.h"
 #include "mascot/PoboPreferences.h"
-#include "mascot/PoboPresence.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboBubble.h"
 #include "mascot/widgets/PoboChip.h"
-#include "mascot/widgets/PoboHost.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPetView.h"
-#include "mascot/widgets/PoboPointerButtons.h"
 #include "mascot/widgets/PoboScreens.h"
 #include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
-#include "recording/RecordingBarPresenter.h"
 #include "recording/ScreenRecordingManager.h"
-#include "ui/Motion.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 

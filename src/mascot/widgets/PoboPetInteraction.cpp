@@ -4,6 +4,7 @@
 
 #include "mascot/widgets/PoboPet.h"
 
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "mascot/PetPlacement.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboTimer.h"
@@ -278,6 +279,7 @@ void PoboPet::showMenu(std::optional<QPoint> at) {
   menu->addAction(interactionText("Hide Pobo"), [] {
     PoboEnvironment::shared().defaults->setBool(PoboPreferences::kEnabled, false);
   });
+  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
   menu->popup(at.value_or(QCursor::pos()));
 }
 
