@@ -4,7 +4,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
-#include "mascot/PoboHost.h"
+#include "mascot/widgets/PoboHost.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"

@@ -1,18 +1,20 @@
 #include "GlimmoraApp.h"
 
 #include "annotation/widgets/AnnotationEditorWindow.h"
+#include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarExtra.h"
 #include "app/WindowOpener.h"
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
-#include "mascot/PoboHost.h"
+#include "mascot/widgets/PoboHost.h"
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureSourceProbe.h"
@@ -86,6 +88,9 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   connect(m_windows, &WindowOpener::windowOpened, this, [](const QString &id, QWidget *window) {
     if (id == kAnnotationScene || id == kStudioScene) CaptureShelfWiring::trackEditorWindow(window);
   });
+  // A text-capture notice shows no line that the smart-redaction rules find sensitive.
+  CaptureTextFeedbackPresenter::setSecretTest(
+      [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });

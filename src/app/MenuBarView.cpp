@@ -5,7 +5,7 @@
 #include "capture/CapturedText.h"
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ScreenshotHistoryStore.h"
-#include "mascot/PoboHost.h"
+#include "mascot/widgets/PoboHost.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "settings/SettingsWindowController.h"

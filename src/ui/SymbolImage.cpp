@@ -35,6 +35,7 @@ const QHash<QString, QString> &table() {
              "waveform", "xmark", "xmark.circle.fill"})
       map.insert(QString::fromLatin1(name), QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(name)));
     map.insert(QStringLiteral("aspectratio"), QStringLiteral(":/symbols/crop.ratio.svg"));
+    map.insert(QStringLiteral("pin"), QStringLiteral(":/symbols/pin.svg"));
     return map;
   }();
   return files;
