@@ -2,9 +2,12 @@
 
 #include "settings/model/SettingsPermissions.h"
 
-#include <memory>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 
-class QThreadPool;
+#include <functional>
+#include <memory>
 
 // Finds out by trying whether the desktop lets the application use a
 // capability. Calls may run on a worker thread, one at a time.
@@ -29,3 +32,19 @@ public:
 
 // The one worker thread every probe runs on, so that a probe never runs twice at once.
 [[nodiscard]] QThreadPool &permissionProbePool();
+
+// Runs `work` on the probe thread and hands its answer to `done` on the GUI
+// thread, unless `owner` is gone by then.
+template <typename T>
+void runOnProbeThread(QObject *owner, std::function<T()> work, std::function<void(T)> done) {
+  QPointer<QObject> guard(owner);
+  permissionProbePool().start([guard, work = std::move(work), done = std::move(done)] {
+    T answer = work();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard, done, answer] {
+          if (guard) done(answer);
+        },
+        Qt::QueuedConnection);
+  });
+}

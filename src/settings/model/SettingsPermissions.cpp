@@ -2,9 +2,9 @@
 
 #include "settings/model/PermissionProbe.h"
 
-#include <QFuture>
 #include <QThreadPool>
-#include <QtConcurrent>
+
+#include <utility>
 
 // Probes run one at a time, whichever window asked.
 QThreadPool &permissionProbePool() {
@@ -63,8 +63,9 @@ void SettingsPermissions::refresh() {
     return;
   }
   m_refreshRunning = true;
-  QtConcurrent::run(&permissionProbePool(), [probe = m_probe] { return probe->grantedKinds(); })
-      .then(this, [this](const Grants &grants) {
+  runOnProbeThread<Grants>(
+      this, [probe = m_probe] { return probe->grantedKinds(); },
+      [this](Grants grants) {
         m_refreshRunning = false;
         apply(grants);
         if (std::exchange(m_refreshAgain, false)) refresh();
@@ -78,8 +79,9 @@ void SettingsPermissions::apply(const Grants &grants) {
 }
 
 void SettingsPermissions::request(Kind kind) {
-  QtConcurrent::run(&permissionProbePool(), [probe = m_probe, kind] { return probe->request(kind); })
-      .then(this, [this, kind](bool held) {
+  runOnProbeThread<bool>(
+      this, [probe = m_probe, kind] { return probe->request(kind); },
+      [this, kind](bool held) {
         refresh();
         if (!held && m_openSettings) m_openSettings(helpTopic(kind));
       });

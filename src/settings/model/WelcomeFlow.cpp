@@ -2,7 +2,6 @@
 
 #include "settings/model/PermissionProbe.h"
 
-#include <QtConcurrent>
 
 WelcomeFlow::WelcomeFlow(int initialStep, SettingsPermissions &permissions, std::shared_ptr<PermissionProbe> probe,
                          std::function<void(PermissionHelpTopic)> openSettings, QObject *parent)
@@ -62,8 +61,9 @@ void WelcomeFlow::pressReturn() {
 }
 
 void WelcomeFlow::requestInputMonitoring() {
-  QtConcurrent::run(&permissionProbePool(), [probe = m_probe] { return probe->inputMonitoringGranted(); })
-      .then(this, [this](bool held) {
+  runOnProbeThread<bool>(
+      this, [probe = m_probe] { return probe->inputMonitoringGranted(); },
+      [this](bool held) {
         if (!held && m_openSettings) m_openSettings(PermissionHelpTopic::inputMonitoring);
       });
 }
@@ -84,8 +84,9 @@ void WelcomeFlow::endWatching() {
 }
 
 void WelcomeFlow::checkInputMonitoring() {
-  QtConcurrent::run(&permissionProbePool(), [probe = m_probe] { return probe->inputMonitoringGranted(); })
-      .then(this, [this](bool held) {
+  runOnProbeThread<bool>(
+      this, [probe = m_probe] { return probe->inputMonitoringGranted(); },
+      [this](bool held) {
         if (held == m_inputMonitoringGranted) return;
         m_inputMonitoringGranted = held;
         Q_EMIT stateChanged();
