@@ -118,7 +118,7 @@ def pobo(canvas, cx, pose, dot=GREEN):
     turned = pose == "giro34"
     # Antenna with the status dot.
     canvas.paint(segment(cx, 3.5, cx, top + 0.5, 1.0), OUTLINE)
-    canvas.outlined(ellipse(cx, 2.5, 1.6, 1.3), dot)
+    canvas.outlined(rrect(cx - 1, 1, cx + 1, 3, 0), dot)
     # Body, with a shaded side.
     body = rrect(cx - 9, top, cx + 9, 22, 5)
     canvas.outlined(body, CREAM)

@@ -56,6 +56,7 @@ public:
   ArtPicture(const QString &name, QSizeF box, const QString &accessibleName) : m_name(name), m_box(box) {
     setFixedSize(box.toSize());
     if (!accessibleName.isEmpty()) setAccessibleName(accessibleName);
+    AppearanceScope::repaintOnChange(this);
   }
 
 protected:
@@ -63,7 +64,8 @@ protected:
     const QSizeF natural = WelcomeArt::naturalSize(m_name);
     if (natural.isEmpty()) return;
     const qreal scale = std::min(m_box.width() / natural.width(), m_box.height() / natural.height());
-    const QImage picture = WelcomeArt::render(m_name, natural.width() * scale, devicePixelRatioF());
+    const QImage picture =
+        WelcomeArt::render(m_name, natural.width() * scale, devicePixelRatioF(), Palette::label().resolve(this));
     QPainter painter(this);
     const QSizeF size = picture.deviceIndependentSize();
     painter.drawImage(QPointF((m_box.width() - size.width()) / 2, (m_box.height() - size.height()) / 2), picture);
@@ -189,7 +191,7 @@ QWidget *SettingsAboutPane::makeHero() {
       Palette::secondaryLabel());
   tagline->setWraps(true);
   tagline->setAlignment(Qt::AlignHCenter);
-  tagline->setFixedWidth(420);
+  tagline->setFixedSize(420, tagline->heightForWidth(420));
   stack->addWidget(tagline, 0, Qt::AlignHCenter);
 
   auto *pills = new QHBoxLayout;

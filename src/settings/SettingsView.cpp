@@ -155,7 +155,7 @@ SettingsView::SettingsView(SettingsContext &context, SettingsNavigation &navigat
   connect(&m_navigation, &SettingsNavigation::selectedTabChanged, this, &SettingsView::showSelectedTab);
   connect(m_history, &SettingsHistory::changed, this, &SettingsView::refreshHistoryButtons);
   m_shownTab = m_navigation.selectedTabOrGeneral();
-  m_scroll->setWidget(makePane(m_shownTab));
+  showPane(makePane(m_shownTab));
   m_title->setText(title(m_shownTab));
   for (QAbstractButton *row : m_rows)
     static_cast<SettingsSidebarRow *>(row)->setSelected(row->property("tab").toInt() == int(m_shownTab));
@@ -278,8 +278,14 @@ void SettingsView::showSelectedTab() {
   m_title->setText(title(tab));
   // A new visit gets a new pane; the old one goes with its state.
   delete m_scroll->takeWidget();
-  m_scroll->setWidget(makePane(tab));
+  showPane(makePane(tab));
   m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void SettingsView::showPane(QWidget *content) {
+  m_scroll->setWidget(content);
+  // The scroll area fills its widget with the style's window colour; the page shows through instead.
+  content->setAutoFillBackground(false);
 }
 
 QAbstractButton *SettingsView::sidebarRow(SettingsTab tab) const {

@@ -45,6 +45,7 @@ private:
   QWidget *makeSidebar();
   QWidget *makeDetail();
   void showSelectedTab();
+  void showPane(QWidget *content);
   void refreshHistoryButtons();
   // The scrolled content for a tab; its pane becomes m_pane.
   QWidget *makePane(SettingsTab tab);

@@ -480,8 +480,7 @@ QWidget *welcomeIntroStep() {
                                      "screen. It takes a minute."),
                            welcomeFont(15), Palette::secondaryLabel(), true);
   body->setAlignment(Qt::AlignHCenter);
-  body->setMaximumWidth(440);
-  body->setMinimumWidth(440);
+  body->setFixedSize(440, body->heightForWidth(440));
   stack->addWidget(body, 0, Qt::AlignHCenter);
   stack->addStretch(1);
   return step;
@@ -635,6 +634,7 @@ QWidget *WelcomeView::makeFooter() {
 void WelcomeView::showStep(bool animated) {
   if (m_content) {
     m_contentArea->removeWidget(m_content);
+    m_content->hide();
     m_content->deleteLater();
   }
   m_content = makeStep(m_flow->step());

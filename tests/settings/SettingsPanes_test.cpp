@@ -362,6 +362,22 @@ TEST_F(GeneralPaneTest, AFailedLoginItemChangeShowsTheErrorLineAndTheRealStatus)
   EXPECT_TRUE(row->error().isEmpty());
 }
 
+TEST_F(GeneralPaneTest, TheSwitchCreatesAndRemovesTheAutostartEntry) {
+  test.context.setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
+  test.context.launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };
+  auto *row = static_cast<SettingsToggleRow *>(pane().launchAtLoginRow());
+  const QString entry = LaunchAtLoginController::entryPath();
+  ASSERT_FALSE(QFile::exists(entry));
+  row->control()->click();
+  EXPECT_TRUE(row->control()->isOn());
+  EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(entry))
+                  .contains(QStringLiteral("\nExec=") + QCoreApplication::applicationFilePath() +
+                            QStringLiteral(" --autostart\n")));
+  row->control()->click();
+  EXPECT_FALSE(row->control()->isOn());
+  EXPECT_FALSE(QFile::exists(entry));
+}
+
 // --- About pane
 
 TEST_F(SettingsPanesTest, AboutShowsTheVersionAndNoUpdateWithoutAnUpdater) {
