@@ -53,7 +53,9 @@ public:
 protected:
   void closeEvent(QCloseEvent *event) override {
     QWidget::closeEvent(event);
-    if (event->isAccepted()) m_controller.windowWillClose();
+    if (!event->isAccepted()) return;
+    m_saveFrame.stop();
+    m_controller.windowWillClose();
   }
   void moveEvent(QMoveEvent *event) override {
     QWidget::moveEvent(event);

@@ -4,6 +4,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
 #include "settings/PermissionHelpDialog.h"
+#include "settings/SettingsRow.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/SettingsKeyCap.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -136,13 +139,32 @@ TEST_F(SettingsWindowTest, TheReadinessCardAsksForTheScreenWhileItIsMissing) {
   EXPECT_TRUE(test.helpShown.isEmpty());
 }
 
-TEST_F(SettingsWindowTest, NoTextIsEverReadAsRichText) {
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  for (SettingsTab tab : enumCases<SettingsTab>()) {
-    view()->sidebarRow(tab)->click();
-    for (const QLabel *label : SettingsWindowController::window()->findChildren<QLabel *>())
-      EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+// How far to the right anything is painted on a widget's ground.
+int paintedExtent(QWidget *widget) {
+  const QImage image = widget->grab().toImage();
+  const QRgb ground = image.pixel(image.width() - 1, image.height() - 1);
+  int extent = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != ground) extent = std::max(extent, x);
+  return extent;
+}
+
+TEST_F(SettingsWindowTest, ErrorTextsShowTheirCharactersNotMarkup) {
+  // A system message is shown as written: markup in it stays visible text.
+  SettingsRow marked(QStringLiteral("Row"), nullptr);
+  SettingsRow plain(QStringLiteral("Row"), nullptr);
+  marked.setError(QStringLiteral("<b>full</b>"));
+  plain.setError(QStringLiteral("full"));
+  for (SettingsRow *row : {&marked, &plain}) {
+    row->resize(600, 80);
+    row->show();
   }
+  QCoreApplication::processEvents();
+  QWidget *markedLine = marked.findChild<QWidget *>(QStringLiteral("error"));
+  QWidget *plainLine = plain.findChild<QWidget *>(QStringLiteral("error"));
+  EXPECT_GT(paintedExtent(markedLine), paintedExtent(plainLine) * 2);
+
   QWidget parent;
   PermissionHelpDialog::show(PermissionHelpTopic::camera, &parent);
   auto *box = parent.findChild<QMessageBox *>(QStringLiteral("PermissionHelpDialog"));

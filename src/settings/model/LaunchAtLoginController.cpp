@@ -1,6 +1,7 @@
 #include "LaunchAtLoginController.h"
 
 #include "platform/AtomicFile.h"
+#include "settings/model/SettingsLog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -121,8 +122,10 @@ void LaunchAtLoginSwitch::refresh() {
 
 void LaunchAtLoginSwitch::change(bool enabled) {
   m_error.clear();
-  if (const Result<void> result = m_setter(enabled); !result)
+  if (const Result<void> result = m_setter(enabled); !result) {
+    logLine(lcSettings, QStringLiteral("Could not change the login item: %1").arg(result.errorMessage()));
     m_error = QCoreApplication::translate("LaunchAtLogin", "I could not change that: %1").arg(result.errorMessage());
+  }
   m_status = m_reader();
   Q_EMIT changed();
 }
