@@ -419,12 +419,12 @@ QWidget *welcomeShortcutsStep(UserDefaults &defaults, LaunchAtLoginSwitch &launc
       welcomeTr("I stay in the system tray, and the library opens with %1. You can change everything in Settings.")
           .arg(WelcomeView::libraryShortcut().displayText())));
 
-  struct WelcomeCardSpec {
+  struct WelcomeCardEntry {
     const char *symbol;
     const char *title;
     std::optional<CaptureHotkeyAction> action;
   };
-  const WelcomeCardSpec cards[] = {
+  const WelcomeCardEntry cards[] = {
       {"macwindow", QT_TRANSLATE_NOOP("WelcomeView", "Full screen"), CaptureHotkeyAction::fullscreen},
       {"macwindow.on.rectangle", QT_TRANSLATE_NOOP("WelcomeView", "Window"), CaptureHotkeyAction::window},
       {"viewfinder", QT_TRANSLATE_NOOP("WelcomeView", "Area"), CaptureHotkeyAction::area},
@@ -436,10 +436,10 @@ QWidget *welcomeShortcutsStep(UserDefaults &defaults, LaunchAtLoginSwitch &launc
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(10);
   int index = 0;
-  for (const WelcomeCardSpec &spec : cards) {
+  for (const WelcomeCardEntry &card : cards) {
     const HotkeyShortcut shortcut =
-        spec.action ? CaptureHotkeyPreferences::shortcut(*spec.action, defaults) : WelcomeView::libraryShortcut();
-    grid->addWidget(welcomeShortcutCard(QString::fromLatin1(spec.symbol), welcomeTr(spec.title),
+        card.action ? CaptureHotkeyPreferences::shortcut(*card.action, defaults) : WelcomeView::libraryShortcut();
+    grid->addWidget(welcomeShortcutCard(QString::fromLatin1(card.symbol), welcomeTr(card.title),
                                         WelcomeView::keysOf(shortcut)),
                     index / 2, index % 2);
     ++index;
