@@ -156,7 +156,7 @@ Result<QUrl> CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32
 }
 
 Failure CaptureCoordinator::announceUnsaved(const Failure &failure, std::optional<quint32> displayID) {
-  Notices::show(NoticeKind::failure, tr("The capture could not be saved."), failure.message, std::nullopt, true, false,
+  Notices::show(NoticeKind::error, tr("The capture could not be saved."), failure.message, std::nullopt, true, false,
                 6.0, displayID);
   return failure;
 }

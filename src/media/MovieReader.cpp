@@ -1,5 +1,6 @@
 #include "MovieReader.h"
 
+#include "media/LibavSupport.h"
 #include "media/MediaLog.h"
 
 extern "C" {
@@ -22,37 +23,9 @@ extern "C" {
 
 namespace {
 
-struct FormatContextClose {
-  void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-struct CodecContextFree {
-  void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-  void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-  void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-struct SwsFree {
-  void operator()(SwsContext *context) const { sws_freeContext(context); }
-};
-struct SwrFree {
-  void operator()(SwrContext *context) const { swr_free(&context); }
-};
+using namespace Libav;
 
-using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextClose>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 
-QString avErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return QString::fromUtf8(text);
-}
 
 MovieMicros toMicros(int64_t value, AVRational timeBase) {
   return MovieMicros(av_rescale_q(value, timeBase, AVRational{1, 1000000}));
@@ -143,7 +116,7 @@ void premultiply(QImage &image) {
 
 struct MovieReader::Private {
   Options options;
-  FormatContextPtr format;
+  InputFormatPtr format;
   int videoIndex = -1;
   int audioIndex = -1;
   CodecContextPtr video;
@@ -257,7 +230,7 @@ struct MovieReader::Private {
       const int status = avcodec_receive_frame(video.get(), frame.get());
       if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
       if (status < 0) {
-        error = avErrorText(status);
+        error = Libav::errorText(status);
         return false;
       }
       const AVStream *stream = format->streams[videoIndex];
@@ -282,7 +255,7 @@ struct MovieReader::Private {
       const int status = avcodec_receive_frame(audio.get(), frame.get());
       if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
       if (status < 0) {
-        error = avErrorText(status);
+        error = Libav::errorText(status);
         return false;
       }
       if (!resampler && !makeResampler()) return false;
@@ -296,7 +269,7 @@ struct MovieReader::Private {
       const MovieMicros stamped = frameTime(frame.get(), format->streams[audioIndex]->time_base);
       av_frame_unref(frame.get());
       if (made < 0) {
-        error = avErrorText(made);
+        error = Libav::errorText(made);
         return false;
       }
       chunk.samples.resize(std::size_t(made) * 2);
@@ -344,7 +317,7 @@ struct MovieReader::Private {
     while (decoded.empty() && !atEnd) {
       const int status = av_read_frame(format.get(), packet.get());
       if (status < 0) {
-        if (status != AVERROR_EOF) error = avErrorText(status);
+        if (status != AVERROR_EOF) error = Libav::errorText(status);
         // Drain what the decoders still hold.
         if (video) {
           avcodec_send_packet(video.get(), nullptr);
@@ -384,10 +357,10 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString &path, cons
   AVFormatContext *raw = nullptr;
   const QByteArray name = QFile::encodeName(path);
   if (const int status = avformat_open_input(&raw, name.constData(), nullptr, nullptr); status < 0)
-    return Failure(QStringLiteral("Cannot open %1: %2").arg(path, avErrorText(status)));
+    return Failure(QStringLiteral("Cannot open %1: %2").arg(path, Libav::errorText(status)));
   d->format.reset(raw);
   if (const int status = avformat_find_stream_info(raw, nullptr); status < 0)
-    return Failure(QStringLiteral("Cannot read %1: %2").arg(path, avErrorText(status)));
+    return Failure(QStringLiteral("Cannot read %1: %2").arg(path, Libav::errorText(status)));
   d->startTime = raw->start_time == AV_NOPTS_VALUE ? 0 : raw->start_time;
 
   const auto openDecoder = [&](AVMediaType type, int &index) -> CodecContextPtr {
@@ -464,7 +437,7 @@ Result<void> MovieReader::seek(MovieMicros time) {
   const MovieMicros target = std::max(MovieMicros(0), time);
   const int64_t stamp = target.count() + d->startTime;
   if (const int status = av_seek_frame(d->format.get(), -1, stamp, AVSEEK_FLAG_BACKWARD); status < 0)
-    return Result<void>::failure(QStringLiteral("Cannot seek: ") + avErrorText(status));
+    return Result<void>::failure(QStringLiteral("Cannot seek: ") + Libav::errorText(status));
   if (d->video) avcodec_flush_buffers(d->video.get());
   if (d->audio) avcodec_flush_buffers(d->audio.get());
   d->decoded.clear();

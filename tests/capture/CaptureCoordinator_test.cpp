@@ -163,7 +163,7 @@ TEST(CaptureCoordinator, ACaptureTheHistoryCannotTakeIsAFailureNotACapture) {
       EXPECT_TRUE(h.shelf.isEmpty());
       EXPECT_TRUE(h.shelfShown.isEmpty());
       ASSERT_EQ(h.notices.size(), 1);
-      EXPECT_EQ(h.notices.first().kind, NoticeKind::failure);
+      EXPECT_EQ(h.notices.first().kind, NoticeKind::error);
       EXPECT_NE(h.notices.first().title, QStringLiteral("Captured."));
       EXPECT_EQ(h.notices.first().detail, failure.message);
     }

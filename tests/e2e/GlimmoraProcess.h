@@ -44,6 +44,11 @@ inline QStringList visibleWindows(const QString &title) {
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
 
+// Waits until a window with this title shows.
+inline bool waitForWindow(const QString &title, int timeoutMs = 10000) {
+  return testsupport::waitUntil([&] { return !visibleWindows(title).isEmpty(); }, timeoutMs);
+}
+
 inline void writeDefaults(const QByteArray &json) {
   const QString folder = testsupport::sandboxHome() + QStringLiteral("/config/Glimmora");
   QDir().mkpath(folder);

@@ -44,10 +44,6 @@ QDBusPendingCall mascotIntent(const QString &method) {
   return intents.asyncCall(method);
 }
 
-bool waitForWindow(const QString &title, int timeoutMs = 10000) {
-  return testsupport::waitUntil([&] { return !visibleWindows(title).isEmpty(); }, timeoutMs);
-}
-
 QRect windowGeometry(const QString &window) {
   const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
   QRect rect;

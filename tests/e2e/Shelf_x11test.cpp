@@ -39,10 +39,6 @@ std::optional<QRect> windowFrame(const QString &title) {
                values.value(QStringLiteral("HEIGHT")));
 }
 
-bool waitForWindow(const QString &title) {
-  return testsupport::waitUntil([&] { return !visibleWindows(title).isEmpty(); }, 10000);
-}
-
 // Where the newest card lies when it is the only one: at the bottom of the panel.
 QRect onlyCard(const QRect &panel) { return QRect(panel.x() + 28, panel.bottom() + 1 - 24 - 118, 168, 118); }
 

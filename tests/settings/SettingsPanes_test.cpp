@@ -219,9 +219,10 @@ TEST_F(SettingsPanesTest, ThreeSecondsChosenHereDelayTheNextFullScreenCapture) {
     done(false);  // cancelled: nothing is captured
   };
   bool finished = false;
-  coordinator.performCaptureFullscreen([&](std::optional<QUrl> url) {
+  coordinator.performCaptureFullscreen([&](StillCaptureOutcome outcome) {
     finished = true;
-    EXPECT_FALSE(url.has_value());
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome.value().has_value());
   });
   EXPECT_TRUE(finished);
   EXPECT_EQ(countdown, 3);

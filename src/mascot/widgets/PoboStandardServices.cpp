@@ -5,6 +5,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "mascot/widgets/PoboHost.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <QFutureWatcher>
 #include <QImageReader>
