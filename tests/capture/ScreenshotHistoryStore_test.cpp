@@ -72,7 +72,7 @@ protected:
   }
 
   static QByteArray manifest(double duration, int width, int height) {
-    return QStringLiteral(R"({"createdAt":"2024-05-06T07:08:09Z","duration":%1,"pixelWidth":%2,"pixelHeight":%3})")
+    return QStringLiteral(R"({"version":1,"createdAt":"2024-05-06T07:08:09Z","duration":%1,"pixelWidth":%2,"pixelHeight":%3,"pixelScale":1,"includesSystemAudio":false,"includesMicrophone":false})")
         .arg(duration)
         .arg(width)
         .arg(height)
