@@ -4,11 +4,13 @@
 #include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarExtra.h"
+#include "app/OwnWindowRegistrar.h"
 #include "app/WindowOpener.h"
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "capture/widgets/CaptureCountdownPresenter.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryHookup.h"
@@ -65,6 +67,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
+  // Every window of ours stays out of still captures.
+  (new OwnWindowRegistrar(this))->install();
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
@@ -78,6 +82,9 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   };
   captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
   captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
+  captureServices.countdown = [](int seconds, std::optional<quint32> displayID, std::function<void(bool)> done) {
+    CaptureCountdownPresenter::shared().runIfNeeded(seconds, displayID, std::move(done));
+  };
   installRecordingServices();
   CaptureShelfWiring::install();
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.

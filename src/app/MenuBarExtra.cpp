@@ -8,6 +8,7 @@
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -77,6 +78,12 @@ void MenuBarExtra::setInserted(bool inserted) {
   }
   m_tray = new QSystemTrayIcon(this);
   m_tray->setContextMenu(m_view->menu());
+  // Any click on the icon opens the menu, not only the right one.
+  connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::MiddleClick) return;
+    QMenu *menu = m_view->menu();
+    if (!menu->isVisible()) menu->popup(QCursor::pos());
+  });
   applyStatus();
   m_tray->show();
 }

@@ -6,6 +6,7 @@
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "mascot/widgets/PoboHost.h"
+#include "platform/Graphemes.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "settings/SettingsWindowController.h"
@@ -19,7 +20,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTextBoundaryFinder>
 
 #include <filesystem>
 #include <system_error>
@@ -30,22 +30,6 @@ const QString kPoboEnabled = QStringLiteral("poboEnabled");
 const QString kSymbolProperty = QStringLiteral("systemSymbol");
 
 QString menuTr(const char *text) { return QCoreApplication::translate("MenuBarView", text); }
-
-// Offsets of the user-perceived characters of `text`.
-QList<qsizetype> characterStarts(const QString &text) {
-  QList<qsizetype> starts;
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  for (qsizetype position = 0; position >= 0 && position < text.size(); position = finder.toNextBoundary())
-    starts << position;
-  return starts;
-}
-
-qsizetype characterCount(const QString &text) { return characterStarts(text).size(); }
-
-QString firstCharacters(const QString &text, qsizetype count) {
-  const QList<qsizetype> starts = characterStarts(text);
-  return count >= starts.size() ? text : text.left(starts[count]);
-}
 
 // Outside text as a menu shows it: "&" is no mnemonic, a tab no shortcut column.
 QString plainMenuText(QString text) {
@@ -235,13 +219,13 @@ void MenuBarView::addTextsMenu() {
 
 QString MenuBarView::projectMenuTitle(const RecordingProjectSummary &project) {
   QString name = project.displayName;
-  if (characterCount(name) >= 35) name = firstCharacters(name, 33) + QChar(0x2026);
+  if (Graphemes::count(name) >= 35) name = Graphemes::prefix(name, 33) + QChar(0x2026);
   return project.hasUnsavedDraft ? name + menuTr(" - Unsaved") : name;
 }
 
 QString MenuBarView::historyMenuTitle(const ScreenshotHistoryItem &item) {
   const QString name = item.displayName.value_or(item.fileName);
-  if (characterCount(name) <= 30) return name;
+  if (Graphemes::count(name) <= 30) return name;
   // Read as a file path: the last component, split at its last dot.
   const QStringList components = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
   const QString last = components.isEmpty() ? name : components.last();
@@ -249,9 +233,9 @@ QString MenuBarView::historyMenuTitle(const ScreenshotHistoryItem &item) {
   const bool hasExtension = dot >= 0 && dot + 1 < last.size();
   const QString extensionPart = hasExtension ? last.mid(dot) : QString();
   const QString base = hasExtension ? last.left(dot) : last;
-  qsizetype keep = 30 - characterCount(extensionPart) - 3;
+  qsizetype keep = 30 - Graphemes::count(extensionPart) - 3;
   if (keep < 9) keep = 8;
-  return firstCharacters(base, keep) + QChar(0x2026) + extensionPart;
+  return Graphemes::prefix(base, keep) + QChar(0x2026) + extensionPart;
 }
 
 void MenuBarView::openScreenshotsFolder() {

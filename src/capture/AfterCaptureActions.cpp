@@ -4,34 +4,6 @@
 
 #include <QCoreApplication>
 
-QString toString(AfterCaptureType type) {
-  return type == AfterCaptureType::screenshot ? QStringLiteral("screenshot") : QStringLiteral("recording");
-}
-
-std::optional<AfterCaptureType> afterCaptureTypeFromString(const QString &raw) {
-  if (raw == QLatin1String("screenshot")) return AfterCaptureType::screenshot;
-  if (raw == QLatin1String("recording")) return AfterCaptureType::recording;
-  return std::nullopt;
-}
-
-QString toString(AfterCaptureAction action) {
-  switch (action) {
-  case AfterCaptureAction::showOverlay: return QStringLiteral("showOverlay");
-  case AfterCaptureAction::copy: return QStringLiteral("copy");
-  case AfterCaptureAction::save: return QStringLiteral("save");
-  case AfterCaptureAction::annotate: return QStringLiteral("annotate");
-  case AfterCaptureAction::pin: return QStringLiteral("pin");
-  case AfterCaptureAction::openVideoEditor: return QStringLiteral("openVideoEditor");
-  }
-  return {};
-}
-
-std::optional<AfterCaptureAction> afterCaptureActionFromString(const QString &raw) {
-  for (AfterCaptureAction action : kAllAfterCaptureActions)
-    if (toString(action) == raw) return action;
-  return std::nullopt;
-}
-
 QString title(AfterCaptureAction action) {
   switch (action) {
   case AfterCaptureAction::showOverlay: return QCoreApplication::translate("AfterCaptureAction", "Show the preview card");
@@ -53,7 +25,7 @@ QString storageKey(AfterCaptureAction action, AfterCaptureType type) {
     if (action == AfterCaptureAction::copy) return QStringLiteral("autoCopyScreenshotsToClipboard");
     if (action == AfterCaptureAction::save) return QStringLiteral("autoSaveScreenshots");
   }
-  return QStringLiteral("afterCapture.") + toString(type) + QLatin1Char('.') + toString(action);
+  return QStringLiteral("afterCapture.") + enumName(type) + QLatin1Char('.') + enumName(action);
 }
 
 namespace AfterCaptureActions {

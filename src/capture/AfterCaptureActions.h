@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/EnumNames.h"
 
-#include <array>
-#include <optional>
+#include <QString>
 
 class UserDefaults;
 
@@ -12,15 +11,16 @@ enum class AfterCaptureType { screenshot, recording };
 
 enum class AfterCaptureAction { showOverlay, copy, save, annotate, pin, openVideoEditor };
 
-inline constexpr std::array kAllAfterCaptureActions{
-    AfterCaptureAction::showOverlay, AfterCaptureAction::copy, AfterCaptureAction::save,
-    AfterCaptureAction::annotate,    AfterCaptureAction::pin,  AfterCaptureAction::openVideoEditor};
+// The raw values name the switches' settings keys.
+template <>
+struct EnumNames<AfterCaptureType> {
+  static constexpr std::array names{"screenshot", "recording"};
+};
 
-[[nodiscard]] QString toString(AfterCaptureType type);
-[[nodiscard]] std::optional<AfterCaptureType> afterCaptureTypeFromString(const QString &raw);
-[[nodiscard]] QString toString(AfterCaptureAction action);
-// Exact, case-sensitive.
-[[nodiscard]] std::optional<AfterCaptureAction> afterCaptureActionFromString(const QString &raw);
+template <>
+struct EnumNames<AfterCaptureAction> {
+  static constexpr std::array names{"showOverlay", "copy", "save", "annotate", "pin", "openVideoEditor"};
+};
 
 // The settings title of an action.
 [[nodiscard]] QString title(AfterCaptureAction action);

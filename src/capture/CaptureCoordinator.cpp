@@ -3,7 +3,6 @@
 #include "capture/BrowserPageProbe.h"
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/AfterCaptureActions.h"
-#include "capture/CaptureCountdownPresenter.h"
 #include "capture/CaptureSourceProbe.h"
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
@@ -54,9 +53,9 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
     return ActiveDisplayResolver::displayID(
         ActiveDisplayResolver::activeScreen(preferPointer ? Preference::pointer : Preference::frontmostWindow));
   };
-  services.countdown = [](int seconds, std::optional<quint32> displayID, std::function<void(bool)> done) {
-    CaptureCountdownPresenter::shared().runIfNeeded(seconds, displayID, std::move(done));
-  };
+  // The countdown card is a window: the application installs it. Without it a
+  // capture goes ahead at once.
+  services.countdown = [](int, std::optional<quint32>, std::function<void(bool)> done) { done(true); };
   services.startSourceProbe = [](bool tracksPointer) -> ProbeFinish {
     // The probe lives until it is finished, which happens once per capture.
     auto probe = std::make_shared<CaptureSourceProbe>(tracksPointer ? CaptureSourceProbe::PointerTracking::on

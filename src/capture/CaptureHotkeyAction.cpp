@@ -9,35 +9,26 @@
 namespace {
 
 struct ActionNames {
-  const char *raw;
   const char *title;
   const char *settingsTitle;
 };
 
 constexpr std::array kNames = {
-    ActionNames{"fullscreen", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Fullscreen"),
+    ActionNames{QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Fullscreen"),
                 QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Full screen")},
-    ActionNames{"window", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Window"),
+    ActionNames{QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Window"),
                 QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Window")},
-    ActionNames{"area", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Area"),
+    ActionNames{QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Area"),
                 QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Area")},
-    ActionNames{"screenRecording", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Screen Recording"),
+    ActionNames{QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Screen Recording"),
                 QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Screen recording")},
-    ActionNames{"textCapture", QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Capture Text"),
+    ActionNames{QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Capture Text"),
                 QT_TRANSLATE_NOOP("CaptureHotkeyAction", "Capture text")},
 };
 
 const ActionNames &names(CaptureHotkeyAction action) { return kNames[size_t(action)]; }
 
 }  // namespace
-
-QString rawValue(CaptureHotkeyAction action) { return QString::fromLatin1(names(action).raw); }
-
-std::optional<CaptureHotkeyAction> captureHotkeyActionFromRaw(const QString &raw) {
-  for (CaptureHotkeyAction action : kAllCaptureHotkeyActions)
-    if (rawValue(action) == raw) return action;
-  return std::nullopt;
-}
 
 QString title(CaptureHotkeyAction action) {
   return QCoreApplication::translate("CaptureHotkeyAction", names(action).title);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EnumNames.h"
+
 #include <QString>
 
 #include <array>
@@ -9,13 +11,13 @@
 // the position plus one is the action's hot-key identifier.
 enum class CaptureHotkeyAction { fullscreen, window, area, screenRecording, textCapture };
 
-inline constexpr std::array kAllCaptureHotkeyActions{CaptureHotkeyAction::fullscreen, CaptureHotkeyAction::window,
-                                                     CaptureHotkeyAction::area, CaptureHotkeyAction::screenRecording,
-                                                     CaptureHotkeyAction::textCapture};
+// The raw value names the action's settings key, "captureHotkey.<raw>".
+template <>
+struct EnumNames<CaptureHotkeyAction> {
+  static constexpr std::array names{"fullscreen", "window", "area", "screenRecording", "textCapture"};
+};
 
-// The case name: "fullscreen", "window", "area", "screenRecording", "textCapture".
-[[nodiscard]] QString rawValue(CaptureHotkeyAction action);
-[[nodiscard]] std::optional<CaptureHotkeyAction> captureHotkeyActionFromRaw(const QString &raw);
+inline constexpr auto kAllCaptureHotkeyActions = enumCases<CaptureHotkeyAction>();
 
 // Names the action in console lines ("Fullscreen", "Screen Recording", ...).
 [[nodiscard]] QString title(CaptureHotkeyAction action);

@@ -20,10 +20,12 @@ qint64 defaultKeyCode(CaptureHotkeyAction action) {
 
 }  // namespace
 
-QString storageKey(CaptureHotkeyAction action) { return QStringLiteral("captureHotkey.") + rawValue(action); }
+QString storageKey(CaptureHotkeyAction action) { return QStringLiteral("captureHotkey.") + enumName(action); }
 
+// Ctrl+Alt with a digit: Alt with a digit alone switches tabs in browsers and terminals.
 HotkeyShortcut defaultShortcut(CaptureHotkeyAction action) {
-  return HotkeyShortcut{HotkeyShortcut::Modifiers{HotkeyShortcut::Modifiers::option}, defaultKeyCode(action)};
+  using Modifiers = HotkeyShortcut::Modifiers;
+  return HotkeyShortcut{Modifiers{Modifiers::command | Modifiers::option}, defaultKeyCode(action)};
 }
 
 HotkeyShortcut shortcut(CaptureHotkeyAction action, const UserDefaults &defaults) {
@@ -42,7 +44,7 @@ std::map<CaptureHotkeyAction, HotkeyShortcut> shortcuts(const QList<CaptureHotke
 }
 
 void saveShortcut(const HotkeyShortcut &shortcut, CaptureHotkeyAction action, UserDefaults &defaults) {
-  if (shortcut.modifiers.rawValue == HotkeyShortcut::Modifiers::option && shortcut.keyCode == defaultKeyCode(action)) {
+  if (shortcut == defaultShortcut(action)) {
     defaults.remove(storageKey(action));
     return;
   }

@@ -1,5 +1,7 @@
 #include "CaptureSource.h"
 
+#include "platform/JsonReader.h"
+
 #include <QHashFunctions>
 
 namespace {
@@ -7,10 +9,11 @@ const QString kBundleIdentifier = QStringLiteral("bundleIdentifier");
 const QString kAppName = QStringLiteral("appName");
 const QString kWindowTitle = QStringLiteral("windowTitle");
 
-std::optional<QString> optionalString(const QJsonObject &object, const QString &key) {
-  const QJsonValue value = object.value(key);
-  if (value.isString()) return value.toString();
-  return std::nullopt;
+// An optional member of another type is dropped rather than failing the source.
+std::optional<QString> lenientString(const QJsonObject &object, const QString &key) {
+  if (JsonReader::isAbsent(object, key)) return std::nullopt;
+  JsonReader reader(nullptr);
+  return reader.string(object, key, {});
 }
 }  // namespace
 
@@ -23,14 +26,15 @@ QJsonObject CaptureSource::toJson() const {
 }
 
 std::optional<CaptureSource> CaptureSource::fromJson(const QJsonValue &value) {
-  if (!value.isObject()) return std::nullopt;
-  const QJsonObject object = value.toObject();
-  const QJsonValue appName = object.value(kAppName);
-  if (!appName.isString()) return std::nullopt;
+  JsonReader reader(nullptr);
+  const auto object = reader.object(value, {});
+  if (!object) return std::nullopt;
+  const auto appName = reader.string(*object, kAppName, {});
+  if (!appName) return std::nullopt;
   CaptureSource source;
-  source.appName = appName.toString();
-  source.bundleIdentifier = optionalString(object, kBundleIdentifier);
-  source.windowTitle = optionalString(object, kWindowTitle);
+  source.appName = *appName;
+  source.bundleIdentifier = lenientString(*object, kBundleIdentifier);
+  source.windowTitle = lenientString(*object, kWindowTitle);
   return source;
 }
 

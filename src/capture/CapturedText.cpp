@@ -1,8 +1,9 @@
 #include "CapturedText.h"
 
+#include "platform/Graphemes.h"
+
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <algorithm>
@@ -17,15 +18,6 @@ QStringList lines(const QString &text) {
   return text.split(breaks, Qt::SkipEmptyParts);
 }
 
-// Offsets of the user-perceived characters of `text`.
-QList<qsizetype> graphemeStarts(const QString &text) {
-  QList<qsizetype> starts;
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  for (qsizetype position = 0; position >= 0 && position < text.size(); position = finder.toNextBoundary())
-    starts << position;
-  return starts;
-}
-
 }  // namespace
 
 QString summary(const QString &text, int limit) {
@@ -34,9 +26,8 @@ QString summary(const QString &text, int limit) {
   const QString line = all.isEmpty() ? text : all.first();
   static const QRegularExpression spaces(QStringLiteral("\\s+"));
   const QString collapsed = line.split(spaces, Qt::SkipEmptyParts).join(QLatin1Char(' '));
-  const QList<qsizetype> starts = graphemeStarts(collapsed);
-  if (starts.size() <= limit) return collapsed;
-  return collapsed.left(starts[limit - 1]) + QChar(0x2026);
+  if (Graphemes::count(collapsed) <= limit) return collapsed;
+  return Graphemes::prefix(collapsed, limit - 1) + QChar(0x2026);
 }
 
 std::optional<QString> host(const QString &address) {

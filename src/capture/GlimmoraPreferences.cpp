@@ -8,23 +8,8 @@
 
 #include <algorithm>
 
-QString rawValue(ScreenshotExportFormat format) {
-  switch (format) {
-  case ScreenshotExportFormat::png: return QStringLiteral("png");
-  case ScreenshotExportFormat::jpeg: return QStringLiteral("jpeg");
-  case ScreenshotExportFormat::heic: return QStringLiteral("heic");
-  }
-  return {};
-}
-
-std::optional<ScreenshotExportFormat> screenshotExportFormatFromRaw(const QString &raw) {
-  for (ScreenshotExportFormat format : kAllScreenshotExportFormats)
-    if (rawValue(format) == raw) return format;
-  return std::nullopt;
-}
-
 QString fileExtension(ScreenshotExportFormat format) {
-  return format == ScreenshotExportFormat::jpeg ? QStringLiteral("jpg") : rawValue(format);
+  return format == ScreenshotExportFormat::jpeg ? QStringLiteral("jpg") : enumName(format);
 }
 
 QString mimeType(ScreenshotExportFormat format) {
@@ -77,7 +62,7 @@ bool lowResolutionEditorPreview(const UserDefaults &defaults) {
 ScreenshotExportFormat exportFormat(const UserDefaults &defaults) {
   const auto stored = defaults.object(QStringLiteral("exportFormat"));
   if (stored && stored->isString())
-    if (auto format = screenshotExportFormatFromRaw(stored->toString())) return *format;
+    if (auto format = enumFromName<ScreenshotExportFormat>(stored->toString())) return *format;
   return defaults.boolValue(QStringLiteral("autoCompressScreenshots")) ? ScreenshotExportFormat::jpeg
                                                                        : ScreenshotExportFormat::png;
 }
@@ -118,8 +103,8 @@ bool libraryAnalyzeCaptures(const UserDefaults &defaults) {
 
 PreviewOverlayPosition previewPosition(const UserDefaults &defaults) {
   const auto stored = defaults.object(QStringLiteral("previewPosition"));
-  return stored && stored->isString() && stored->toString() == QLatin1String("left") ? PreviewOverlayPosition::left
-                                                                                       : PreviewOverlayPosition::right;
+  if (!stored || !stored->isString()) return PreviewOverlayPosition::right;
+  return enumFromName<PreviewOverlayPosition>(stored->toString()).value_or(PreviewOverlayPosition::right);
 }
 
 QString exportDirectory() { return exportDirectory(UserDefaults::standard()); }

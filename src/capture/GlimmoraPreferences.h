@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EnumNames.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -11,12 +13,12 @@ class UserDefaults;
 // The export format of still captures.
 enum class ScreenshotExportFormat { png, jpeg, heic };
 
-inline constexpr std::array kAllScreenshotExportFormats{ScreenshotExportFormat::png, ScreenshotExportFormat::jpeg,
-                                                        ScreenshotExportFormat::heic};
+// Stored under "screenshotExportFormat" as its raw value.
+template <>
+struct EnumNames<ScreenshotExportFormat> {
+  static constexpr std::array names{"png", "jpeg", "heic"};
+};
 
-[[nodiscard]] QString rawValue(ScreenshotExportFormat format);
-// Exact, case-sensitive: "png", "jpeg" or "heic".
-[[nodiscard]] std::optional<ScreenshotExportFormat> screenshotExportFormatFromRaw(const QString &raw);
 // The extension of a saved file ("jpg" for JPEG).
 [[nodiscard]] QString fileExtension(ScreenshotExportFormat format);
 // The MIME type of the image written.
@@ -24,6 +26,11 @@ inline constexpr std::array kAllScreenshotExportFormats{ScreenshotExportFormat::
 
 // The screen edge of the capture shelf, stored under "previewPosition".
 enum class PreviewOverlayPosition { left, right };
+
+template <>
+struct EnumNames<PreviewOverlayPosition> {
+  static constexpr std::array names{"left", "right"};
+};
 
 // Typed readers of the capture, export and library settings with their
 // defaults. Each reads afresh on every call; callable from any thread.

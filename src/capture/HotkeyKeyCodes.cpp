@@ -139,4 +139,10 @@ std::optional<qint64> keyCodeForQtKey(int qtKey) {
   return std::nullopt;
 }
 
+std::optional<int> qtKey(qint64 keyCode) {
+  for (const KeyEntry &entry : kKeys)
+    if (entry.keyCode == keyCode && entry.qtKey != Qt::Key_unknown) return entry.qtKey;
+  return std::nullopt;
+}
+
 }  // namespace HotkeyKeyCodes

@@ -14,5 +14,7 @@ namespace HotkeyKeyCodes {
 // Letters by their lower-case keysym, as the keyboard's first level has them.
 [[nodiscard]] std::optional<qint64> keyCodeForKeysym(quint32 keysym);
 [[nodiscard]] std::optional<qint64> keyCodeForQtKey(int qtKey);
+// The Qt key of a code; nothing for keypad keys, which Qt names like the main ones.
+[[nodiscard]] std::optional<int> qtKey(qint64 keyCode);
 
 }  // namespace HotkeyKeyCodes

@@ -3,6 +3,7 @@
 #include "capture/CaptureHotkeyPreferences.h"
 #include "capture/HotkeyKeyCodes.h"
 #include "capture/CaptureLog.h"
+#include "capture/Notices.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -11,12 +12,12 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("HotkeyManager", text); }
+QString hotkeyManagerTr(const char *text) { return QCoreApplication::translate("HotkeyManager", text); }
 
 HotkeyRegistrationError refused(const HotkeyShortcut &shortcut, qint64 code) {
   return {HotkeyManager::kWindowSystemErrorDomain, code,
-          shortcut.spacedText() +
-              tr(" could not be registered. It may be used by another app. Choose a different shortcut.")};
+          shortcut.displayText() +
+              hotkeyManagerTr(" could not be registered. It may be used by another app. Choose a different shortcut.")};
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ std::variant<GlobalHotkeys::Handle, HotkeyRegistrationError>
 HotkeyManager::registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &shortcut) {
   if (!m_handlerInstalled)
     return HotkeyRegistrationError{kErrorDomain, 1,
-                                   tr("Keyboard shortcuts could not be initialized. Try reopening Glimmora.")};
+                                   hotkeyManagerTr("Keyboard shortcuts could not be initialized. Try reopening Glimmora.")};
   // A stored code outside the key range or without a key of its own cannot be
   // grabbed: a failed registration of this action, nothing worse.
   if (shortcut.keyCode < 0 || shortcut.keyCode > qint64(std::numeric_limits<quint32>::max()))
@@ -81,7 +82,7 @@ void HotkeyManager::reloadHotkeys() {
     const HotkeyShortcut shortcut = CaptureHotkeyPreferences::shortcut(action, m_defaults);
     if (taken.contains(shortcut)) {
       logPlain(lcCapture, QStringLiteral("Skipping duplicate hotkey for ") + title(action) + QStringLiteral(": ") +
-               shortcut.spacedText());
+               shortcut.displayText());
       continue;
     }
     // Taken before the attempt: a later duplicate is skipped even when this one fails.
@@ -92,7 +93,14 @@ void HotkeyManager::reloadHotkeys() {
     else
       errors[action] = std::get<HotkeyRegistrationError>(registered).localizedDescription;
   }
+  for (const auto &[action, text] : errors) announceFailure(action, text);
   setRegistrationErrors(std::move(errors));
+}
+
+void HotkeyManager::announceFailure(CaptureHotkeyAction action, const QString &text) {
+  if (m_announcedFailures.contains(text)) return;
+  m_announcedFailures.insert(text);
+  Notices::show(NoticeKind::warning, text, settingsTitle(action), std::nullopt, true, false, 6.0);
 }
 
 std::optional<HotkeyRegistrationError> HotkeyManager::setShortcut(const HotkeyShortcut &shortcut,
@@ -102,7 +110,10 @@ std::optional<HotkeyRegistrationError> HotkeyManager::setShortcut(const HotkeySh
     return std::nullopt;
   installEventHandlerIfNeeded();
   const auto registered = registerHotKey(action, shortcut);
-  if (const auto *error = std::get_if<HotkeyRegistrationError>(&registered)) return *error;
+  if (const auto *error = std::get_if<HotkeyRegistrationError>(&registered)) {
+    announceFailure(action, error->localizedDescription);
+    return *error;
+  }
   if (current != m_hotKeyRefs.end()) m_hotkeys->release(current->second);
   m_hotKeyRefs[action] = std::get<GlobalHotkeys::Handle>(registered);
   CaptureHotkeyPreferences::saveShortcut(shortcut, action, m_defaults);

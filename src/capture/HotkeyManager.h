@@ -5,6 +5,7 @@
 #include "platform/GlobalHotkeys.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -50,12 +51,14 @@ public:
 
   // Releases every registration and registers the effective shortcuts of all
   // five actions again, in case order. A combination already taken by an
-  // earlier action is skipped (console line, no error text).
+  // earlier action is skipped (console line, no error text). A failure is
+  // also told once through the notices.
   void reloadHotkeys();
 
   // Registers the new combination while the old one is still active, then
   // releases the old one, stores the shortcut and clears the action's error.
-  // On failure returns the error and changes nothing. Does not look at the
+  // On failure returns the error, tells it once through the notices and
+  // changes nothing else. Does not look at the
   // other actions' combinations: the caller does.
   [[nodiscard]] std::optional<HotkeyRegistrationError> setShortcut(const HotkeyShortcut &shortcut,
                                                                    CaptureHotkeyAction action);
@@ -81,10 +84,13 @@ private:
   registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &shortcut);
   void unregisterHotkeys();
   void setRegistrationErrors(std::map<CaptureHotkeyAction, QString> errors);
+  // Tells the user through the notices, once per failure text.
+  void announceFailure(CaptureHotkeyAction action, const QString &text);
 
   std::unique_ptr<GlobalHotkeys> m_hotkeys;
   UserDefaults &m_defaults;
   bool m_handlerInstalled = false;
   std::map<CaptureHotkeyAction, GlobalHotkeys::Handle> m_hotKeyRefs;
   std::map<CaptureHotkeyAction, QString> m_registrationErrors;
+  QSet<QString> m_announcedFailures;
 };

@@ -1,8 +1,12 @@
 #include "HotkeyShortcut.h"
 
+#include "capture/HotkeyKeyCodes.h"
+#include "platform/JsonReader.h"
+
 #include <QCoreApplication>
 #include <QHashFunctions>
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QJsonObject>
 
 #include <array>
@@ -10,49 +14,31 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("HotkeyShortcut", text); }
+QString hotkeyShortcutTr(const char *text) { return QCoreApplication::translate("HotkeyShortcut", text); }
 
-// Labels of the key codes 0 to 50 that are not special keys; empty entries
-// fall back to the numbered label.
-constexpr std::array<const char *, 51> kPlainLabels = {
-    "A", "S", "D", "F", "H", "G", "Z", "X", "C", "V", nullptr, "B", "Q", "W", "E", "R", "Y",
-    "T", "1", "2", "3", "4", "6", "5", "=", "9", "7", "-", "8", "0", "]", "O", "U", "[",
-    "I", "P", nullptr, "L", "J", "'", "K", ";", "\\", ",", "/", "N", "M", ".", nullptr, nullptr, "`"};
-
-struct SpecialLabel {
+struct KeypadKey {
   qint64 keyCode;
-  const char *label;
+  Qt::Key key;
 };
 
-constexpr std::array kSpecialLabels = {
-    SpecialLabel{36, "\u21a9"},  SpecialLabel{48, "\u21e5"},  SpecialLabel{51, "\u232b"},
-    SpecialLabel{53, "\u238b"},  SpecialLabel{117, "\u2326"}, SpecialLabel{123, "\u2190"},
-    SpecialLabel{124, "\u2192"}, SpecialLabel{125, "\u2193"}, SpecialLabel{126, "\u2191"},
-    SpecialLabel{122, "F1"},     SpecialLabel{120, "F2"},     SpecialLabel{99, "F3"},
-    SpecialLabel{118, "F4"},     SpecialLabel{96, "F5"},      SpecialLabel{97, "F6"},
-    SpecialLabel{98, "F7"},      SpecialLabel{100, "F8"},     SpecialLabel{101, "F9"},
-    SpecialLabel{109, "F10"},    SpecialLabel{103, "F11"},    SpecialLabel{111, "F12"},
-    // The key in the place of F13 is the PC keyboard's Print key here.
-    SpecialLabel{105, "Print"}};
-
-// A JSON integer that fits a signed 64-bit value; nothing for any other value.
-std::optional<qint64> integer(const QJsonValue &value) {
-  if (!value.isDouble()) return std::nullopt;
-  constexpr qint64 sentinel = std::numeric_limits<qint64>::min();
-  const qint64 whole = value.toInteger(sentinel);
-  if (whole == sentinel && value.toDouble() != double(sentinel)) return std::nullopt;
-  return whole;
-}
+// The keypad's keys, which Qt writes as their main keys with the keypad modifier ("Num+5").
+constexpr std::array kKeypadKeys = {
+    KeypadKey{65, Qt::Key_Period}, KeypadKey{67, Qt::Key_Asterisk}, KeypadKey{69, Qt::Key_Plus},
+    KeypadKey{75, Qt::Key_Slash},  KeypadKey{78, Qt::Key_Minus},    KeypadKey{81, Qt::Key_Equal},
+    KeypadKey{82, Qt::Key_0},      KeypadKey{83, Qt::Key_1},        KeypadKey{84, Qt::Key_2},
+    KeypadKey{85, Qt::Key_3},      KeypadKey{86, Qt::Key_4},        KeypadKey{87, Qt::Key_5},
+    KeypadKey{88, Qt::Key_6},      KeypadKey{89, Qt::Key_7},        KeypadKey{91, Qt::Key_8},
+    KeypadKey{92, Qt::Key_9}};
 
 }  // namespace
 
-QStringList HotkeyShortcut::Modifiers::symbols() const {
-  QStringList result;
-  if (contains(control)) result << QStringLiteral("\u2303");
-  if (contains(option)) result << QStringLiteral("\u2325");
-  if (contains(shift)) result << QStringLiteral("\u21e7");
-  if (contains(command)) result << QStringLiteral("\u2318");
-  return result;
+QStringList HotkeyShortcut::Modifiers::names() const {
+  // Qt's own words and order for the modifiers, read off a sequence with a
+  // known last key.
+  const QString written = QKeySequence(QKeyCombination(qtModifiers(), Qt::Key_A)).toString(QKeySequence::NativeText);
+  QStringList words = written.split(QLatin1Char('+'));
+  words.removeLast();
+  return words;
 }
 
 Qt::KeyboardModifiers HotkeyShortcut::Modifiers::qtModifiers() const {
@@ -74,19 +60,19 @@ HotkeyShortcut::Modifiers HotkeyShortcut::Modifiers::fromQt(Qt::KeyboardModifier
 }
 
 QString HotkeyShortcut::keyLabel(qint64 keyCode) {
-  for (const SpecialLabel &special : kSpecialLabels)
-    if (special.keyCode == keyCode) return QString::fromUtf8(special.label);
-  if (keyCode == 49) return tr("Space");
-  if (keyCode >= 0 && keyCode < qint64(kPlainLabels.size()) && kPlainLabels[size_t(keyCode)])
-    return QString::fromUtf8(kPlainLabels[size_t(keyCode)]);
-  return tr("Key %1").arg(keyCode);
+  if (const auto key = HotkeyKeyCodes::qtKey(keyCode)) {
+    const QString written = QKeySequence(*key).toString(QKeySequence::NativeText);
+    if (!written.isEmpty()) return written;
+  }
+  for (const KeypadKey &keypad : kKeypadKeys)
+    if (keypad.keyCode == keyCode)
+      return QKeySequence(QKeyCombination(Qt::KeypadModifier, keypad.key)).toString(QKeySequence::NativeText);
+  return hotkeyShortcutTr("Key %1").arg(keyCode);
 }
 
-QString HotkeyShortcut::displayText() const { return modifiers.symbols().join(QString()) + keyLabel(keyCode); }
+QStringList HotkeyShortcut::parts() const { return modifiers.names() << keyLabel(keyCode); }
 
-QString HotkeyShortcut::spacedText() const {
-  return (modifiers.symbols() << keyLabel(keyCode)).join(QLatin1Char(' '));
-}
+QString HotkeyShortcut::displayText() const { return parts().join(QLatin1Char('+')); }
 
 QByteArray HotkeyShortcut::toJson() const {
   return "{\"modifiers\":" + QByteArray::number(modifiers.rawValue) + ",\"keyCode\":" + QByteArray::number(keyCode) +
@@ -97,8 +83,9 @@ std::optional<HotkeyShortcut> HotkeyShortcut::fromJson(const QByteArray &json) {
   const QJsonDocument document = QJsonDocument::fromJson(json);
   if (!document.isObject()) return std::nullopt;
   const QJsonObject object = document.object();
-  const std::optional<qint64> modifiers = integer(object.value(QLatin1String("modifiers")));
-  const std::optional<qint64> keyCode = integer(object.value(QLatin1String("keyCode")));
+  JsonReader reader(nullptr);
+  const std::optional<qint64> modifiers = reader.integer(object, QStringLiteral("modifiers"), {});
+  const std::optional<qint64> keyCode = reader.integer(object, QStringLiteral("keyCode"), {});
   if (!modifiers || !keyCode) return std::nullopt;
   return HotkeyShortcut{Modifiers{*modifiers}, *keyCode};
 }

@@ -25,8 +25,8 @@ struct HotkeyShortcut {
 
     [[nodiscard]] bool contains(qint64 member) const { return (rawValue & member) == member; }
     [[nodiscard]] bool isEmpty() const { return rawValue == 0; }
-    // The symbols of the present members, always in the order ⌃ ⌥ ⇧ ⌘.
-    [[nodiscard]] QStringList symbols() const;
+    // The desktop's names of the present members, in its order: "Meta", "Ctrl", "Alt", "Shift".
+    [[nodiscard]] QStringList names() const;
     // The keyboard modifiers held for the combination. AltGr, Num Lock, Caps
     // Lock and the keypad flag never count.
     [[nodiscard]] Qt::KeyboardModifiers qtModifiers() const;
@@ -38,10 +38,12 @@ struct HotkeyShortcut {
 
   bool operator==(const HotkeyShortcut &) const = default;
 
-  // Modifier symbols then the key label: "⌥1", "⇧⌘3".
+  // The one way a shortcut is written for the user, as the desktop writes
+  // shortcuts: modifier names then the key, joined by "+" ("Ctrl+Alt+3").
   [[nodiscard]] QString displayText() const;
-  // The same parts separated by single spaces: "⌥ 1", "⇧ ⌘ 3".
-  [[nodiscard]] QString spacedText() const;
+  // The same parts one by one, for key caps: {"Ctrl", "Alt", "3"}.
+  [[nodiscard]] QStringList parts() const;
+  // The key's name as the desktop writes it ("3", "F5", "Space", "Left").
   // Never fails: unknown codes read "Key <code>".
   [[nodiscard]] static QString keyLabel(qint64 keyCode);
 

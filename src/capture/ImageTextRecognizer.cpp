@@ -70,13 +70,13 @@ QFuture<QString> recognizeText(const QString &path) {
 namespace CaptureTextFeedbackPresenter {
 
 namespace {
-QString tr(const char *text) { return QCoreApplication::translate("CaptureTextFeedback", text); }
+QString captureTextFeedbackTr(const char *text) { return QCoreApplication::translate("CaptureTextFeedback", text); }
 }  // namespace
 
 QString copiedTitle(const QString &text) {
   const qsizetype count = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
-  if (count == 1) return tr("Copied 1 line.");
-  return tr("Copied %1 lines.").arg(count);
+  if (count == 1) return captureTextFeedbackTr("Copied 1 line.");
+  return captureTextFeedbackTr("Copied %1 lines.").arg(count);
 }
 
 SecretTest &secretTest() {
@@ -96,7 +96,7 @@ void showCopied(const QString &text, std::optional<quint32> displayID) {
 }
 
 void showNoTextFound(std::optional<quint32> displayID) {
-  Notices::show(NoticeKind::info, tr("No text found in that area."), tr("Pick an area with letters."),
+  Notices::show(NoticeKind::info, captureTextFeedbackTr("No text found in that area."), captureTextFeedbackTr("Pick an area with letters."),
                 QStringLiteral("pensando"), false, false, 3.0, displayID);
 }
 

@@ -3,7 +3,7 @@
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ScreenshotFileNaming.h"
 #include "capture/ScreenshotImageLoader.h"
-#include "capture/ScreenshotImageLoaderHeif.h"
+#include "platform/HeifCodec.h"
 #include "platform/AtomicFile.h"
 
 #include <QBuffer>
@@ -67,7 +67,7 @@ Result<QByteArray> encode(const QUrl &source, const QString &contentType) {
   if (image.isNull()) return ScreenshotFileError::corruptFile(localPath(source));
   const int quality = qualityPercent(GlimmoraPreferences::compressionQuality());
   if (contentType == kHeicType) {
-    auto bytes = ScreenshotImageLoaderHeif::encode(image, quality);
+    auto bytes = HeifCodec::encode(image, quality);
     if (!bytes) return ScreenshotFileError::writeUnknown(localPath(source));
     return *bytes;
   }
@@ -93,7 +93,7 @@ std::optional<QString> reserveUniqueName(const QString &fileName, const QString 
 }
 
 QImage decodedImage(const QByteArray &bytes) {
-  if (ScreenshotImageLoaderHeif::looksLikeHeif(bytes.left(32))) return ScreenshotImageLoaderHeif::readImage(bytes);
+  if (HeifCodec::looksLikeHeif(bytes.left(32))) return HeifCodec::readImage(bytes);
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -209,7 +209,7 @@ std::optional<QString> actualImageContentType(const QUrl &file) {
   const QString path = localPath(file);
   QFile device(path);
   if (path.isEmpty() || !device.open(QIODevice::ReadOnly)) return std::nullopt;
-  if (ScreenshotImageLoaderHeif::looksLikeHeif(device.peek(32))) return kHeicType;
+  if (HeifCodec::looksLikeHeif(device.peek(32))) return kHeicType;
   QImageReader reader(&device);
   reader.setDecideFormatFromContent(true);
   if (!reader.canRead()) return std::nullopt;

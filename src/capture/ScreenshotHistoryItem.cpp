@@ -2,11 +2,11 @@
 
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
+#include "platform/JsonReader.h"
 #include "recording/RecordingSession.h"
 
 #include <QDir>
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -25,31 +25,6 @@ const QString kDisplayName = QStringLiteral("displayName");
 const QString kSource = QStringLiteral("source");
 const QString kCapturedText = QStringLiteral("capturedText");
 const QString kPageURL = QStringLiteral("pageURL");
-
-bool isMissing(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
-
-std::optional<int> recordInteger(const QJsonValue &value) {
-  const auto number = JsonCoding::finiteNumber(value);
-  if (!number || std::trunc(*number) != *number) return std::nullopt;
-  if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) return std::nullopt;
-  return int(*number);
-}
-
-// An optional member: absent or null gives an empty optional inside `ok` = true;
-// a present value of the wrong type sets `ok` to false.
-template <typename T, typename Read>
-std::optional<T> optionalMember(const QJsonObject &object, const QString &key, bool &ok, Read read) {
-  const QJsonValue value = object.value(key);
-  if (isMissing(value)) return std::nullopt;
-  std::optional<T> result = read(value);
-  if (!result) ok = false;
-  return result;
-}
-
-std::optional<QString> string(const QJsonValue &value) {
-  if (!value.isString()) return std::nullopt;
-  return value.toString();
-}
 
 std::optional<RecordingSession> liveSession(const std::optional<QString> &path) {
   if (!path) return std::nullopt;
@@ -79,7 +54,7 @@ QJsonObject ScreenshotHistoryItem::toJson() const {
   object.insert(kFileName, fileName);
   object.insert(kPixelWidth, pixelWidth);
   object.insert(kPixelHeight, pixelHeight);
-  object.insert(kKind, rawValue(kind));
+  object.insert(kKind, enumName(kind));
   if (duration) object.insert(kDuration, *duration);
   object.insert(kHasEdits, hasEdits);
   if (recordingSessionPath) object.insert(kRecordingSessionPath, *recordingSessionPath);
@@ -91,16 +66,23 @@ QJsonObject ScreenshotHistoryItem::toJson() const {
 }
 
 std::optional<ScreenshotHistoryItem> ScreenshotHistoryItem::fromJson(const QJsonValue &value) {
-  if (!value.isObject()) return std::nullopt;
-  const QJsonObject object = value.toObject();
+  JsonReader reader(nullptr);
+  const auto object = reader.object(value, {});
+  if (!object) return std::nullopt;
+  const QString path;
 
-  const auto id = JsonCoding::uuid(object.value(kId));
-  const auto createdAt = JsonCoding::date(object.value(kCreatedAt));
-  const auto updatedAt = JsonCoding::date(object.value(kUpdatedAt));
-  const auto fileName = string(object.value(kFileName));
-  const auto pixelWidth = recordInteger(object.value(kPixelWidth));
-  const auto pixelHeight = recordInteger(object.value(kPixelHeight));
+  const auto required = [&](const QString &key) { return reader.required(*object, key, path).value_or(QJsonValue()); };
+  const auto id = JsonCoding::uuid(required(kId));
+  const auto createdAt = JsonCoding::date(required(kCreatedAt));
+  const auto updatedAt = JsonCoding::date(required(kUpdatedAt));
+  const auto fileName = reader.string(*object, kFileName, path);
+  const auto pixelWidth = reader.integer(*object, kPixelWidth, path);
+  const auto pixelHeight = reader.integer(*object, kPixelHeight, path);
   if (!id || !createdAt || !updatedAt || !fileName || !pixelWidth || !pixelHeight) return std::nullopt;
+  const auto fitsInt = [](qint64 number) {
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+  };
+  if (!fitsInt(*pixelWidth) || !fitsInt(*pixelHeight)) return std::nullopt;
   // The name is joined to the History folder and deleted with it: a name that
   // reaches outside that folder is refused.
   if (!AppPaths::isBareFileName(*fileName)) return std::nullopt;
@@ -110,22 +92,27 @@ std::optional<ScreenshotHistoryItem> ScreenshotHistoryItem::fromJson(const QJson
   item.createdAt = *createdAt;
   item.updatedAt = *updatedAt;
   item.fileName = *fileName;
-  item.pixelWidth = *pixelWidth;
-  item.pixelHeight = *pixelHeight;
+  item.pixelWidth = int(*pixelWidth);
+  item.pixelHeight = int(*pixelHeight);
 
-  bool ok = true;
-  item.kind = optionalMember<PreviewMediaKind>(object, kKind, ok, [](const QJsonValue &v) {
-                return v.isString() ? previewMediaKindFromRaw(v.toString()) : std::nullopt;
-              }).value_or(PreviewMediaKind::image);
-  item.duration = optionalMember<double>(object, kDuration, ok, JsonCoding::finiteNumber);
-  item.hasEdits = optionalMember<bool>(object, kHasEdits, ok, [](const QJsonValue &v) {
-                    return v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt;
-                  }).value_or(false);
-  item.recordingSessionPath = optionalMember<QString>(object, kRecordingSessionPath, ok, string);
-  item.displayName = optionalMember<QString>(object, kDisplayName, ok, string);
-  item.source = optionalMember<CaptureSource>(object, kSource, ok, CaptureSource::fromJson);
-  item.capturedText = optionalMember<QString>(object, kCapturedText, ok, string);
-  item.pageURL = optionalMember<QString>(object, kPageURL, ok, string);
+  std::optional<PreviewMediaKind> kind;
+  std::optional<bool> hasEdits;
+  const auto optionalString = [&](const QString &key, std::optional<QString> &into) {
+    return JsonReader::readOptional(*object, key, into, [&] { return reader.string(*object, key, path); });
+  };
+  const bool ok =
+      JsonReader::readOptional(*object, kKind, kind,
+                               [&] { return reader.enumeration<PreviewMediaKind>(*object, kKind, path); }) &&
+      JsonReader::readOptional(*object, kDuration, item.duration,
+                               [&] { return reader.number(*object, kDuration, path); }) &&
+      JsonReader::readOptional(*object, kHasEdits, hasEdits, [&] { return reader.boolean(*object, kHasEdits, path); }) &&
+      optionalString(kRecordingSessionPath, item.recordingSessionPath) &&
+      optionalString(kDisplayName, item.displayName) &&
+      JsonReader::readOptional(*object, kSource, item.source,
+                               [&] { return CaptureSource::fromJson(object->value(kSource)); }) &&
+      optionalString(kCapturedText, item.capturedText) && optionalString(kPageURL, item.pageURL);
   if (!ok) return std::nullopt;
+  item.kind = kind.value_or(PreviewMediaKind::image);
+  item.hasEdits = hasEdits.value_or(false);
   return item;
 }

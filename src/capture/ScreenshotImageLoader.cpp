@@ -1,6 +1,6 @@
 #include "ScreenshotImageLoader.h"
 
-#include "capture/ScreenshotImageLoaderHeif.h"
+#include "platform/HeifCodec.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -16,7 +16,7 @@ namespace {
 bool isHeifFile(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  return ScreenshotImageLoaderHeif::looksLikeHeif(file.read(32));
+  return HeifCodec::looksLikeHeif(file.read(32));
 }
 
 // A reader that picks the format from the content (a capture may carry the
@@ -46,7 +46,7 @@ int thumbnailMaxPixelSize(double maxPixelSize) {
 std::optional<QSize> imageSize(const QUrl &file) {
   const QString path = file.toLocalFile();
   if (path.isEmpty()) return std::nullopt;
-  if (isHeifFile(path)) return ScreenshotImageLoaderHeif::imageSize(path);
+  if (isHeifFile(path)) return HeifCodec::imageSize(path);
   QImageReader reader(path);
   prepare(reader);
   const QSize stored = reader.size();
@@ -58,7 +58,7 @@ QImage downsampledImage(const QUrl &file, double maxPixelSize) {
   const QString path = file.toLocalFile();
   if (path.isEmpty()) return {};
   const int maxSide = thumbnailMaxPixelSize(maxPixelSize);
-  if (isHeifFile(path)) return scaledToFit(ScreenshotImageLoaderHeif::readImage(path), maxSide);
+  if (isHeifFile(path)) return scaledToFit(HeifCodec::readImage(path), maxSide);
   QImageReader reader(path);
   prepare(reader);
   const QSize stored = reader.size();
@@ -78,7 +78,7 @@ QImage downsampledImage(const QUrl &file, double maxPixelSize) {
 QImage fullResolutionImage(const QUrl &file) {
   const QString path = file.toLocalFile();
   if (path.isEmpty()) return {};
-  if (isHeifFile(path)) return ScreenshotImageLoaderHeif::readImage(path);
+  if (isHeifFile(path)) return HeifCodec::readImage(path);
   QImageReader reader(path);
   prepare(reader);
   return reader.read();

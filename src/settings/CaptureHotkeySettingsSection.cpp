@@ -118,9 +118,9 @@ CaptureHotkeySettingsSection::CaptureHotkeySettingsSection(const QString &title,
     auto *reset = new InspectorResetButton(tr("Back to the default shortcut"));
     auto *key = new KeyButton;
     auto *pill = new SettingsPill(tr("Record"), SettingsPill::Kind::control, 28);
-    reset->setObjectName(QStringLiteral("resetButton.") + rawValue(action));
-    key->setObjectName(QStringLiteral("keyButton.") + rawValue(action));
-    pill->setObjectName(QStringLiteral("recordButton.") + rawValue(action));
+    reset->setObjectName(QStringLiteral("resetButton.") + enumName(action));
+    key->setObjectName(QStringLiteral("keyButton.") + enumName(action));
+    pill->setObjectName(QStringLiteral("recordButton.") + enumName(action));
     stack->addWidget(reset, 0, Qt::AlignVCenter);
     stack->addWidget(key, 0, Qt::AlignVCenter);
     stack->addWidget(pill, 0, Qt::AlignVCenter);
@@ -172,7 +172,7 @@ void CaptureHotkeySettingsSection::configureRecorder() {
   };
   m_recorder->onModifierMissing = [this] {
     if (!m_recordingAction) return;
-    m_errors[*m_recordingAction] = tr("Use at least one command key, like ⌥, ⌃ or ⌘.");
+    m_errors[*m_recordingAction] = tr("Use at least one command key, like Ctrl, Alt or Meta.");
     refresh();
   };
 }

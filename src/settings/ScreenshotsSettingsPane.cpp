@@ -27,7 +27,7 @@ ScreenshotExportFormat ScreenshotsSettingsPane::shownFormat(const UserDefaults &
 }
 
 void ScreenshotsSettingsPane::chooseFormat(ScreenshotExportFormat format, UserDefaults &defaults) {
-  defaults.setString(kExportFormatKey, rawValue(format));
+  defaults.setString(kExportFormatKey, enumName(format));
   defaults.setBool(kAutoCompressKey, format != ScreenshotExportFormat::png);
 }
 
@@ -105,16 +105,16 @@ QWidget *ScreenshotsSettingsPane::makeFormatGroup() {
   auto *group = new SettingsGroup(capturesTr("File format"), std::nullopt);
 
   SettingsBinding<QVariant> format;
-  format.read = [&defaults] { return QVariant(rawValue(shownFormat(defaults))); };
+  format.read = [&defaults] { return QVariant(enumName(shownFormat(defaults))); };
   format.write = [&defaults](const QVariant &value) {
-    if (const auto chosen = screenshotExportFormatFromRaw(value.toString())) chooseFormat(*chosen, defaults);
+    if (const auto chosen = enumFromName<ScreenshotExportFormat>(value.toString())) chooseFormat(*chosen, defaults);
   };
   format.keys = {kExportFormatKey, kAutoCompressKey};
   format.store = &defaults;
   auto *formatRow = new SettingsChoiceRow(capturesTr("Format"), QString(),
-                                          {{rawValue(ScreenshotExportFormat::png), QStringLiteral("PNG")},
-                                           {rawValue(ScreenshotExportFormat::jpeg), QStringLiteral("JPEG")},
-                                           {rawValue(ScreenshotExportFormat::heic), QStringLiteral("HEIC")}},
+                                          {{enumName(ScreenshotExportFormat::png), QStringLiteral("PNG")},
+                                           {enumName(ScreenshotExportFormat::jpeg), QStringLiteral("JPEG")},
+                                           {enumName(ScreenshotExportFormat::heic), QStringLiteral("HEIC")}},
                                           format);
   formatRow->setObjectName(kExportFormatKey);
   group->addRow(formatRow);

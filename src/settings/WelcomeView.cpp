@@ -365,7 +365,7 @@ QWidget *welcomeShortcutCard(const QString &symbol, const QString &title, const 
   name->setMinimumWidth(10);
   row->addWidget(name, 1, Qt::AlignVCenter);
   row->addWidget(welcomeKeyCaps(keys, 28), 0, Qt::AlignVCenter);
-  card->setAccessibleName(welcomeTr("%1: %2").arg(title, keys.join(QString())));
+  card->setAccessibleName(welcomeTr("%1: %2").arg(title, keys.join(QLatin1Char('+'))));
   card->setObjectName(QStringLiteral("shortcutCard"));
   return card;
 }
@@ -558,7 +558,7 @@ WelcomeView::~WelcomeView() {
 }
 
 QStringList WelcomeView::keysOf(const HotkeyShortcut &shortcut) {
-  return shortcut.modifiers.symbols() << HotkeyShortcut::keyLabel(shortcut.keyCode);
+  return shortcut.parts();
 }
 
 HotkeyShortcut WelcomeView::libraryShortcut() {

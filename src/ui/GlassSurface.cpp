@@ -2,15 +2,10 @@
 
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
+#include "platform/Compositor.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 namespace GlassSurface {
 
@@ -44,25 +39,7 @@ void paintOutline(QPainter &painter, const QPainterPath &shape, const QWidget *w
   painter.restore();
 }
 
-bool compositorRunning() {
-  auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return false;
-  xcb_connection_t *connection = x11->connection();
-  // The compositing manager of screen 0 owns this selection (EWMH).
-  static const char kSelection[] = "_NET_WM_CM_S0";
-  xcb_intern_atom_reply_t *atom =
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kSelection - 1, kSelection), nullptr);
-  if (!atom) return false;
-  const xcb_atom_t selection = atom->atom;
-  std::free(atom);
-  if (selection == XCB_ATOM_NONE) return false;
-  xcb_get_selection_owner_reply_t *owner =
-      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-  if (!owner) return false;
-  const bool running = owner->owner != XCB_NONE;
-  std::free(owner);
-  return running;
-}
+bool compositorRunning() { return Compositor::isRunning(); }
 
 void configureWindow(QWidget *window) {
   const bool translucent = compositorRunning();

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include <QSystemTrayIcon>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -357,6 +359,21 @@ TEST_F(TrayMenu, Photograph) {
     EXPECT_GT(image.height(), 40);
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
   }
+}
+
+TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
+  MenuBarExtra extra;
+  extra.setInserted(true);
+  auto *tray = extra.findChild<QSystemTrayIcon *>();
+  ASSERT_NE(tray, nullptr);
+  for (const auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::MiddleClick}) {
+    Q_EMIT tray->activated(reason);
+    EXPECT_TRUE(extra.menu()->isVisible()) << reason;
+    extra.menu()->hide();
+  }
+  // A double click is no menu request.
+  Q_EMIT tray->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_FALSE(extra.menu()->isVisible());
 }
 
 TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {

@@ -37,10 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, AfterCaptureKeys, testing::ValuesIn(kKeys),
 
 TEST(AfterCaptureActions, FreshInstallationDefaults) {
   UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/fresh.json"));
-  for (AfterCaptureAction action : kAllAfterCaptureActions) {
+  for (AfterCaptureAction action : enumCases<AfterCaptureAction>()) {
     const bool expected = action == AfterCaptureAction::showOverlay || action == AfterCaptureAction::openVideoEditor;
-    EXPECT_EQ(AfterCaptureActions::isEnabled(action, AfterCaptureType::screenshot, defaults), expected) << toString(action).toStdString();
-    EXPECT_EQ(AfterCaptureActions::isEnabled(action, AfterCaptureType::recording, defaults), expected) << toString(action).toStdString();
+    EXPECT_EQ(AfterCaptureActions::isEnabled(action, AfterCaptureType::screenshot, defaults), expected) << enumName(action).toStdString();
+    EXPECT_EQ(AfterCaptureActions::isEnabled(action, AfterCaptureType::recording, defaults), expected) << enumName(action).toStdString();
   }
 }
 
@@ -60,8 +60,8 @@ TEST(AfterCaptureActions, AnyStoredValueDecidesAndTheFlatKeysAreTheOnlyOnesRead)
 }
 
 TEST(AfterCaptureActions, RawValuesAreCaseSensitive) {
-  EXPECT_EQ(afterCaptureActionFromString(QStringLiteral("showOverlay")), AfterCaptureAction::showOverlay);
-  EXPECT_FALSE(afterCaptureActionFromString(QStringLiteral("showoverlay")).has_value());
-  EXPECT_EQ(afterCaptureTypeFromString(QStringLiteral("recording")), AfterCaptureType::recording);
+  EXPECT_EQ(enumFromName<AfterCaptureAction>(u"showOverlay"), AfterCaptureAction::showOverlay);
+  EXPECT_FALSE(enumFromName<AfterCaptureAction>(u"showoverlay").has_value());
+  EXPECT_EQ(enumFromName<AfterCaptureType>(u"recording"), AfterCaptureType::recording);
   EXPECT_EQ(title(AfterCaptureAction::openVideoEditor), QStringLiteral("Open in Studio"));
 }

@@ -1,6 +1,6 @@
-#include "capture/CaptureCountdownPresenter.h"
+#include "capture/widgets/CaptureCountdownPresenter.h"
 
-#include "capture/CaptureCountdownView.h"
+#include "capture/widgets/CaptureCountdownView.h"
 #include "platform/Appearance.h"
 #include "support/TestEnvironment.h"
 

@@ -19,13 +19,13 @@ protected:
   UserDefaults defaults;
 };
 
-TEST_F(HotkeyPreferences, WithNothingStoredTheDefaultsAreOptionOneToFive) {
-  const QStringList expected{QStringLiteral("⌥1"), QStringLiteral("⌥2"), QStringLiteral("⌥3"), QStringLiteral("⌥4"),
-                             QStringLiteral("⌥5")};
+TEST_F(HotkeyPreferences, WithNothingStoredTheDefaultsAreCtrlAltOneToFive) {
+  const QStringList expected{QStringLiteral("Ctrl+Alt+1"), QStringLiteral("Ctrl+Alt+2"), QStringLiteral("Ctrl+Alt+3"),
+                             QStringLiteral("Ctrl+Alt+4"), QStringLiteral("Ctrl+Alt+5")};
   const QList<qint64> codes{18, 19, 20, 21, 23};
   for (size_t i = 0; i < kAllCaptureHotkeyActions.size(); ++i) {
     const HotkeyShortcut shortcut = CaptureHotkeyPreferences::shortcut(kAllCaptureHotkeyActions[i], defaults);
-    EXPECT_EQ(shortcut, makeCaptureHotkeyPreferencesShortcut(2, codes[qsizetype(i)]));
+    EXPECT_EQ(shortcut, makeCaptureHotkeyPreferencesShortcut(3, codes[qsizetype(i)]));
     EXPECT_EQ(shortcut.displayText(), expected[qsizetype(i)]);
   }
 }
@@ -60,28 +60,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HotkeyPreferencesStored,
     testing::Values(
         StoredCase{"stored_shortcut", QJsonValue(QStringLiteral(R"({"modifiers":9,"keyCode":0})")), makeCaptureHotkeyPreferencesShortcut(9, 0)},
-        StoredCase{"zero_modifiers_is_default", QJsonValue(QStringLiteral(R"({"modifiers":0,"keyCode":0})")), makeCaptureHotkeyPreferencesShortcut(2, 20)},
-        StoredCase{"missing_key_code_is_default", QJsonValue(QStringLiteral(R"({"modifiers":9})")), makeCaptureHotkeyPreferencesShortcut(2, 20)},
+        StoredCase{"zero_modifiers_is_default", QJsonValue(QStringLiteral(R"({"modifiers":0,"keyCode":0})")), makeCaptureHotkeyPreferencesShortcut(3, 20)},
+        StoredCase{"missing_key_code_is_default", QJsonValue(QStringLiteral(R"({"modifiers":9})")), makeCaptureHotkeyPreferencesShortcut(3, 20)},
         StoredCase{"string_modifiers_is_default", QJsonValue(QStringLiteral(R"({"modifiers":"9","keyCode":0})")),
-                   makeCaptureHotkeyPreferencesShortcut(2, 20)},
-        StoredCase{"plain_text_is_default", QJsonValue(QStringLiteral("option+3")), makeCaptureHotkeyPreferencesShortcut(2, 20)},
-        StoredCase{"object_not_data_is_default", QJsonValue(QJsonObject{{"modifiers", 9}, {"keyCode", 0}}), makeCaptureHotkeyPreferencesShortcut(2, 20)},
+                   makeCaptureHotkeyPreferencesShortcut(3, 20)},
+        StoredCase{"plain_text_is_default", QJsonValue(QStringLiteral("option+3")), makeCaptureHotkeyPreferencesShortcut(3, 20)},
+        StoredCase{"object_not_data_is_default", QJsonValue(QJsonObject{{"modifiers", 9}, {"keyCode", 0}}), makeCaptureHotkeyPreferencesShortcut(3, 20)},
         StoredCase{"bit_outside_members_is_effective", QJsonValue(QStringLiteral(R"({"modifiers":16,"keyCode":1})")),
                    makeCaptureHotkeyPreferencesShortcut(16, 1)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HotkeyPreferences, SavingAnActionsOwnDefaultRemovesItsKey) {
   defaults.setData(QStringLiteral("captureHotkey.fullscreen"), makeCaptureHotkeyPreferencesShortcut(9, 0).toJson());
-  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::fullscreen, defaults);
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(3, 18), CaptureHotkeyAction::fullscreen, defaults);
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.fullscreen")));
 
-  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::window, defaults);
-  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.window")), QByteArray(R"({"modifiers":2,"keyCode":18})"));
-  EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::window, defaults), makeCaptureHotkeyPreferencesShortcut(2, 18));
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(3, 18), CaptureHotkeyAction::window, defaults);
+  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.window")), QByteArray(R"({"modifiers":3,"keyCode":18})"));
+  EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::window, defaults), makeCaptureHotkeyPreferencesShortcut(3, 18));
 
-  // Only option alone counts as the default: option with an extra bit is stored.
-  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(18, 18), CaptureHotkeyAction::fullscreen, defaults);
+  // Only the exact default counts: an extra bit is stored.
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(19, 18), CaptureHotkeyAction::fullscreen, defaults);
   EXPECT_TRUE(defaults.contains(QStringLiteral("captureHotkey.fullscreen")));
+}
+
+TEST_F(HotkeyPreferences, AShortcutOfTheFormerAltDefaultsIsKeptAndStaysInForce) {
+  // Alt+1 was once the default: a user who chose it keeps it.
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::fullscreen, defaults);
+  EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.fullscreen")), QByteArray(R"({"modifiers":2,"keyCode":18})"));
+  UserDefaults reread(defaults.filePath());
+  EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::fullscreen, reread), makeCaptureHotkeyPreferencesShortcut(2, 18));
+  EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::window, reread), makeCaptureHotkeyPreferencesShortcut(3, 19));
 }
 
 TEST_F(HotkeyPreferences, SavedShortcutsSurviveAReload) {
@@ -91,17 +100,19 @@ TEST_F(HotkeyPreferences, SavedShortcutsSurviveAReload) {
 }
 
 TEST_F(HotkeyPreferences, ConflictSearchSkipsTheExcludedActionAndComparesExactly) {
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 19), CaptureHotkeyAction::fullscreen, defaults),
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(3, 19), CaptureHotkeyAction::fullscreen, defaults),
             CaptureHotkeyAction::window);
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 19), CaptureHotkeyAction::window, defaults), std::nullopt);
-  // Option-2 with a bit outside the members is another combination.
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(18, 19), CaptureHotkeyAction::fullscreen, defaults),
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(3, 19), CaptureHotkeyAction::window, defaults), std::nullopt);
+  // Alt+2 alone, or Ctrl+Alt+2 with a bit outside the members, is another combination.
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 19), CaptureHotkeyAction::fullscreen, defaults),
+            std::nullopt);
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(19, 19), CaptureHotkeyAction::fullscreen, defaults),
             std::nullopt);
   // The first action in case order wins when two share a combination.
-  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::textCapture, defaults);
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::area, defaults),
+  CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(3, 18), CaptureHotkeyAction::textCapture, defaults);
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(3, 18), CaptureHotkeyAction::area, defaults),
             CaptureHotkeyAction::fullscreen);
-  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::fullscreen, defaults),
+  EXPECT_EQ(CaptureHotkeyPreferences::conflictingAction(makeCaptureHotkeyPreferencesShortcut(3, 18), CaptureHotkeyAction::fullscreen, defaults),
             CaptureHotkeyAction::textCapture);
 }
 
@@ -121,14 +132,14 @@ TEST(CaptureHotkeyActions, IdentifiersAndNamesFollowCaseOrder) {
     const CaptureHotkeyAction action = kAllCaptureHotkeyActions[i];
     EXPECT_EQ(hotKeyID(action), quint32(i + 1));
     EXPECT_EQ(captureHotkeyActionFromHotKeyID(quint32(i + 1)), action);
-    EXPECT_EQ(rawValue(action), raw[qsizetype(i)]);
-    EXPECT_EQ(captureHotkeyActionFromRaw(raw[qsizetype(i)]), action);
+    EXPECT_EQ(enumName(action), raw[qsizetype(i)]);
+    EXPECT_EQ(enumFromName<CaptureHotkeyAction>(raw[qsizetype(i)]), action);
     EXPECT_EQ(title(action), titles[qsizetype(i)]);
     EXPECT_EQ(settingsTitle(action), settingsTitles[qsizetype(i)]);
   }
   EXPECT_EQ(captureHotkeyActionFromHotKeyID(0), std::nullopt);
   EXPECT_EQ(captureHotkeyActionFromHotKeyID(6), std::nullopt);
-  EXPECT_EQ(captureHotkeyActionFromRaw(QStringLiteral("Fullscreen")), std::nullopt);
+  EXPECT_EQ(enumFromName<CaptureHotkeyAction>(u"Fullscreen"), std::nullopt);
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScreenshotExportFormat, RawValuesAndExtensions) {
   EXPECT_EQ(fileExtension(ScreenshotExportFormat::jpeg), QStringLiteral("jpg"));
-  EXPECT_EQ(rawValue(ScreenshotExportFormat::jpeg), QStringLiteral("jpeg"));
+  EXPECT_EQ(enumName(ScreenshotExportFormat::jpeg), QStringLiteral("jpeg"));
   EXPECT_EQ(fileExtension(ScreenshotExportFormat::heic), QStringLiteral("heic"));
-  EXPECT_EQ(screenshotExportFormatFromRaw(QStringLiteral("png")), ScreenshotExportFormat::png);
-  EXPECT_FALSE(screenshotExportFormatFromRaw(QStringLiteral("Png")).has_value());
+  EXPECT_EQ(enumFromName<ScreenshotExportFormat>(u"png"), ScreenshotExportFormat::png);
+  EXPECT_FALSE(enumFromName<ScreenshotExportFormat>(u"Png").has_value());
 }
 
 TEST_F(Preferences, CompressionQualityIsClampedAndNeedsANumber) {

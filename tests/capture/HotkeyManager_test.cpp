@@ -1,5 +1,6 @@
 #include "capture/CaptureHotkeyPreferences.h"
 #include "capture/HotkeyManager.h"
+#include "capture/Notices.h"
 
 #include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
@@ -49,14 +50,14 @@ const QString kRefusedTail =
     QStringLiteral(" could not be registered. It may be used by another app. Choose a different shortcut.");
 const QString kNoHandler = QStringLiteral("Keyboard shortcuts could not be initialized. Try reopening Glimmora.");
 
-TEST_F(Hotkeys, LaunchRegistersAltOneToFiveUnderIdsOneToFive) {
+TEST_F(Hotkeys, LaunchRegistersCtrlAltOneToFiveUnderIdsOneToFive) {
   launch();
   EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 2, 3, 4, 5}));
   const QList<quint32> keysyms{XK_1, XK_2, XK_3, XK_4, XK_5};
   for (quint32 id = 1; id <= 5; ++id) {
     ASSERT_TRUE(fake->grabOf(id));
     EXPECT_EQ(fake->grabOf(id)->keysym, keysyms[qsizetype(id - 1)]);
-    EXPECT_EQ(fake->grabOf(id)->modifiers, Qt::AltModifier);
+    EXPECT_EQ(fake->grabOf(id)->modifiers, Qt::ControlModifier | Qt::AltModifier);
   }
   EXPECT_TRUE(manager->registrationErrors().empty());
   for (CaptureHotkeyAction action : kAllCaptureHotkeyActions) EXPECT_TRUE(manager->isRegistered(action));
@@ -71,30 +72,30 @@ TEST_F(Hotkeys, PressesRunTheirActionAndOtherIdentifiersNothing) {
 }
 
 TEST_F(Hotkeys, ADuplicateIsSkippedWithAConsoleLineAndNoError) {
-  store(CaptureHotkeyAction::window, makeHotkeyManagerShortcut(2, 18));
+  store(CaptureHotkeyAction::window, makeHotkeyManagerShortcut(3, 18));
   testsupport::LogCapture log;
   launch();
-  EXPECT_EQ(log.count(QStringLiteral("glimmora.capture"), QStringLiteral("Skipping duplicate hotkey for Window: ⌥ 1")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("glimmora.capture"), QStringLiteral("Skipping duplicate hotkey for Window: Ctrl+Alt+1")), 1);
   EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 3, 4, 5}));
   EXPECT_FALSE(manager->isRegistered(CaptureHotkeyAction::window));
   EXPECT_TRUE(manager->registrationErrors().empty());
 }
 
 TEST_F(Hotkeys, ARefusedCombinationFailsForItsActionOnly) {
-  fake->refuse(XK_3, Qt::AltModifier);
+  fake->refuse(XK_3, Qt::ControlModifier | Qt::AltModifier);
   QObject context;
   int changes = 0;
   QObject::connect(manager.get(), &HotkeyManager::registrationErrorsChanged, &context, [&] { ++changes; });
   launch();
-  const std::map<CaptureHotkeyAction, QString> expected{{CaptureHotkeyAction::area, QStringLiteral("⌥ 3") + kRefusedTail}};
+  const std::map<CaptureHotkeyAction, QString> expected{{CaptureHotkeyAction::area, QStringLiteral("Ctrl+Alt+3") + kRefusedTail}};
   EXPECT_EQ(manager->registrationErrors(), expected);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 2, 4, 5}));
 }
 
 TEST_F(Hotkeys, ADuplicateOfAFailedRegistrationIsStillSkipped) {
-  fake->refuse(XK_1, Qt::AltModifier);
-  store(CaptureHotkeyAction::textCapture, makeHotkeyManagerShortcut(2, 18));
+  fake->refuse(XK_1, Qt::ControlModifier | Qt::AltModifier);
+  store(CaptureHotkeyAction::textCapture, makeHotkeyManagerShortcut(3, 18));
   launch();
   EXPECT_EQ(manager->registrationErrors().size(), 1u);
   EXPECT_TRUE(manager->registrationErrors().count(CaptureHotkeyAction::fullscreen));
@@ -105,9 +106,11 @@ TEST_F(Hotkeys, WithoutAHandlerEveryActionGetsTheInitialisationText) {
   fake->installStatus = GlobalHotkeys::kNoDisplay;
   testsupport::LogCapture log;
   launch();
-  ASSERT_EQ(log.messages().size(), 1);
+  // The console line, then the failure told once (to the log, as no notice presenter is installed).
+  ASSERT_EQ(log.messages().size(), 2);
   EXPECT_EQ(log.messages()[0].category, QStringLiteral("glimmora.capture"));
   EXPECT_EQ(log.messages()[0].text, QStringLiteral("Failed to install hotkey handler, status=-1"));
+  EXPECT_EQ(log.count(QStringLiteral("glimmora.capture"), kNoHandler), 1);
   EXPECT_FALSE(manager->isEventHandlerInstalled());
   ASSERT_EQ(manager->registrationErrors().size(), 5u);
   for (const auto &[action, text] : manager->registrationErrors()) EXPECT_EQ(text, kNoHandler);
@@ -141,16 +144,16 @@ TEST_F(Hotkeys, StoredCodesThatCannotBeGrabbedFailOnlyTheirAction) {
   store(CaptureHotkeyAction::textCapture, makeHotkeyManagerShortcut(2, -4));
   launch();
   EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::window),
-            QStringLiteral("⌥ Key 1099511627776") + kRefusedTail);
-  EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::area), QStringLiteral("⌥ Key 10") + kRefusedTail);
-  EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::textCapture), QStringLiteral("⌥ Key -4") + kRefusedTail);
+            QStringLiteral("Alt+Key 1099511627776") + kRefusedTail);
+  EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::area), QStringLiteral("Alt+Key 10") + kRefusedTail);
+  EXPECT_EQ(manager->registrationErrors().at(CaptureHotkeyAction::textCapture), QStringLiteral("Alt+Key -4") + kRefusedTail);
   EXPECT_EQ(fake->grabbedIds(), (QList<quint32>{1, 4}));
 }
 
 TEST_F(Hotkeys, SettingTheCurrentRegisteredShortcutDoesNothing) {
   launch();
   fake->log.clear();
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window), std::nullopt);
   EXPECT_TRUE(fake->log.isEmpty());
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.window")));
 }
@@ -165,14 +168,14 @@ TEST_F(Hotkeys, SettingANewShortcutRegistersItBeforeReleasingTheOld) {
   EXPECT_EQ(performed, QList<CaptureHotkeyAction>{CaptureHotkeyAction::window});
 
   // Back to the default removes the stored key.
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window), std::nullopt);
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.window")));
   EXPECT_EQ(fake->grabOf(2)->keysym, quint32(XK_2));
 }
 
 TEST_F(Hotkeys, ARefusedChangeKeepsEverythingAsItWas) {
   store(CaptureHotkeyAction::fullscreen, makeHotkeyManagerShortcut(1, 1));
-  fake->refuse(XK_2, Qt::AltModifier);
+  fake->refuse(XK_2, Qt::ControlModifier | Qt::AltModifier);
   launch();
   const auto errorsBefore = manager->registrationErrors();
   fake->refuse(XK_9, Qt::AltModifier | Qt::ShiftModifier);
@@ -181,7 +184,7 @@ TEST_F(Hotkeys, ARefusedChangeKeepsEverythingAsItWas) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->domain, HotkeyManager::kWindowSystemErrorDomain);
   EXPECT_EQ(error->code, GlobalHotkeys::kAccessDenied);
-  EXPECT_EQ(error->localizedDescription, QStringLiteral("⌥ ⇧ 9") + kRefusedTail);
+  EXPECT_EQ(error->localizedDescription, QStringLiteral("Alt+Shift+9") + kRefusedTail);
   EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.fullscreen")), makeHotkeyManagerShortcut(1, 1).toJson());
   EXPECT_EQ(manager->registrationErrors(), errorsBefore);
   fake->press(1);
@@ -190,11 +193,11 @@ TEST_F(Hotkeys, ARefusedChangeKeepsEverythingAsItWas) {
 }
 
 TEST_F(Hotkeys, RetryingAFailedCombinationClearsItsErrorOnSuccess) {
-  fake->refuse(XK_2, Qt::AltModifier);
+  fake->refuse(XK_2, Qt::ControlModifier | Qt::AltModifier);
   launch();
   ASSERT_TRUE(manager->registrationErrors().count(CaptureHotkeyAction::window));
   fake->refused.clear();
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window), std::nullopt);
   EXPECT_TRUE(manager->registrationErrors().empty());
   EXPECT_TRUE(manager->isRegistered(CaptureHotkeyAction::window));
 }
@@ -214,3 +217,24 @@ TEST_F(Hotkeys, SettingAShortcutInstallsTheHandlerFirst) {
 }
 
 }  // namespace
+
+TEST_F(Hotkeys, AFailedRegistrationIsToldOnceThroughTheNotices) {
+  QList<Notice> told;
+  Notices::setPresenter([&](const Notice &notice) { told << notice; });
+  fake->refuse(XK_2, Qt::ControlModifier | Qt::AltModifier);
+  launch();
+  manager->reloadHotkeys();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0].kind, NoticeKind::warning);
+  EXPECT_EQ(told[0].title, QStringLiteral("Ctrl+Alt+2") + kRefusedTail);
+  EXPECT_EQ(told[0].detail, QStringLiteral("Window"));
+
+  // A refused change is told too, once; a working one tells nothing.
+  fake->refuse(XK_9, Qt::AltModifier);
+  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(2, 25), CaptureHotkeyAction::area));
+  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(2, 25), CaptureHotkeyAction::area));
+  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 0), CaptureHotkeyAction::area), std::nullopt);
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_EQ(told[1].title, QStringLiteral("Alt+9") + kRefusedTail);
+  Notices::setPresenter({});
+}

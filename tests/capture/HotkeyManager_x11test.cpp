@@ -40,25 +40,28 @@ protected:
   QList<CaptureHotkeyAction> performed;
 };
 
-TEST_F(X11HotkeyManager, AltOneToFiveRunTheirActions) {
+TEST_F(X11HotkeyManager, CtrlAltOneToFiveRunTheirActions) {
   launch();
   EXPECT_TRUE(manager.registrationErrors().empty());
-  for (const char *combination : {"alt+1", "alt+2", "alt+3", "alt+4", "alt+5"}) key(QString::fromLatin1(combination));
+  for (const char *combination : {"ctrl+alt+1", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5"}) key(QString::fromLatin1(combination));
   ASSERT_TRUE(testsupport::waitUntil([&] { return performed.size() == 5; }));
   EXPECT_EQ(performed, QList<CaptureHotkeyAction>(kAllCaptureHotkeyActions.begin(), kAllCaptureHotkeyActions.end()));
+  // Alt with a digit stays with the focused application: nobody holds it.
+  testsupport::X11OtherClient other;
+  for (const quint32 digit : {XK_1, XK_2, XK_3, XK_4, XK_5}) EXPECT_TRUE(other.grab(digit, XCB_MOD_MASK_1)) << digit;
 }
 
 TEST_F(X11HotkeyManager, AKeyAnotherClientHoldsFailsThatActionOnly) {
   testsupport::X11OtherClient other;
-  ASSERT_TRUE(other.grab(XK_2, XCB_MOD_MASK_1));
+  ASSERT_TRUE(other.grab(XK_2, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
   launch();
   const std::map<CaptureHotkeyAction, QString> expected{
       {CaptureHotkeyAction::window,
-       QStringLiteral("⌥ 2 could not be registered. It may be used by another app. Choose a different shortcut.")}};
+       QStringLiteral("Ctrl+Alt+2 could not be registered. It may be used by another app. Choose a different shortcut.")}};
   EXPECT_EQ(manager.registrationErrors(), expected);
 
-  key(QStringLiteral("alt+1"));
-  key(QStringLiteral("alt+3"));
+  key(QStringLiteral("ctrl+alt+1"));
+  key(QStringLiteral("ctrl+alt+3"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return performed.size() == 2; }));
   EXPECT_EQ(performed, (QList<CaptureHotkeyAction>{CaptureHotkeyAction::fullscreen, CaptureHotkeyAction::area}));
 }
@@ -71,7 +74,7 @@ TEST_F(X11HotkeyManager, AChangedShortcutFiresAndTheOldOneIsFree) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return performed.size() == 1; }));
   EXPECT_EQ(performed.first(), CaptureHotkeyAction::area);
   testsupport::X11OtherClient other;
-  EXPECT_TRUE(other.grab(XK_3, XCB_MOD_MASK_1));
+  EXPECT_TRUE(other.grab(XK_3, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
   EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::area, defaults), shiftCommandA);
 }
 
@@ -82,8 +85,8 @@ TEST_F(X11HotkeyManager, AChangeToAHeldKeyKeepsTheOldShortcutWorking) {
   const auto error = manager.setShortcut(HotkeyShortcut{HotkeyShortcut::Modifiers{1}, 96}, CaptureHotkeyAction::textCapture);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->localizedDescription,
-            QStringLiteral("⌘ F5 could not be registered. It may be used by another app. Choose a different shortcut."));
-  key(QStringLiteral("alt+5"));
+            QStringLiteral("Ctrl+F5 could not be registered. It may be used by another app. Choose a different shortcut."));
+  key(QStringLiteral("ctrl+alt+5"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return performed.size() == 1; }));
   EXPECT_EQ(performed.first(), CaptureHotkeyAction::textCapture);
 }

@@ -17,27 +17,37 @@ struct TextCase {
   const char *name;
   HotkeyShortcut shortcut;
   QString display;
-  QString spaced;
 };
 
 class ShortcutTexts : public testing::TestWithParam<TextCase> {};
 
-TEST_P(ShortcutTexts, JoinSymbolsInFixedOrderThenTheKeyLabel) {
+TEST_P(ShortcutTexts, NameTheModifiersInTheDesktopsOrderThenTheKey) {
   EXPECT_EQ(GetParam().shortcut.displayText(), GetParam().display);
-  EXPECT_EQ(GetParam().shortcut.spacedText(), GetParam().spaced);
+  EXPECT_EQ(GetParam().shortcut.parts().join(QLatin1Char('+')), GetParam().display);
 }
 
+// Command is Ctrl, Option is Alt and Control is Meta (Super) on this desktop.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortcutTexts,
-    testing::Values(TextCase{"option_1", makeHotkeyShortcutShortcut(2, 18), QStringLiteral("⌥1"), QStringLiteral("⌥ 1")},
-                    TextCase{"shift_command_3", makeHotkeyShortcutShortcut(9, 20), QStringLiteral("⇧⌘3"), QStringLiteral("⇧ ⌘ 3")},
-                    TextCase{"control_option_space", makeHotkeyShortcutShortcut(6, 49), QStringLiteral("⌃⌥Space"), QStringLiteral("⌃ ⌥ Space")},
-                    TextCase{"command_f5", makeHotkeyShortcutShortcut(1, 96), QStringLiteral("⌘F5"), QStringLiteral("⌘ F5")},
-                    TextCase{"control_option_command_s", makeHotkeyShortcutShortcut(7, 1), QStringLiteral("⌃⌥⌘S"), QStringLiteral("⌃ ⌥ ⌘ S")},
-                    TextCase{"all_four_members", makeHotkeyShortcutShortcut(15, 0), QStringLiteral("⌃⌥⇧⌘A"), QStringLiteral("⌃ ⌥ ⇧ ⌘ A")},
-                    TextCase{"bit_outside_members", makeHotkeyShortcutShortcut(16, 18), QStringLiteral("1"), QStringLiteral("1")},
-                    TextCase{"no_modifiers", makeHotkeyShortcutShortcut(0, 53), QStringLiteral("⎋"), QStringLiteral("⎋")}),
+    testing::Values(TextCase{"option_1", makeHotkeyShortcutShortcut(2, 18), QStringLiteral("Alt+1")},
+                    TextCase{"command_option_3", makeHotkeyShortcutShortcut(3, 20), QStringLiteral("Ctrl+Alt+3")},
+                    TextCase{"shift_command_3", makeHotkeyShortcutShortcut(9, 20), QStringLiteral("Ctrl+Shift+3")},
+                    TextCase{"control_option_space", makeHotkeyShortcutShortcut(6, 49), QStringLiteral("Meta+Alt+Space")},
+                    TextCase{"command_f5", makeHotkeyShortcutShortcut(1, 96), QStringLiteral("Ctrl+F5")},
+                    TextCase{"all_four_members", makeHotkeyShortcutShortcut(15, 0), QStringLiteral("Meta+Ctrl+Alt+Shift+A")},
+                    TextCase{"bit_outside_members", makeHotkeyShortcutShortcut(16, 18), QStringLiteral("1")},
+                    TextCase{"no_modifiers", makeHotkeyShortcutShortcut(0, 53), QStringLiteral("Esc")},
+                    TextCase{"keypad_key", makeHotkeyShortcutShortcut(1, 87), QStringLiteral("Ctrl+Num+5")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ShortcutTexts, NoMacSymbolsAnywhere) {
+  for (qint64 modifiers = 0; modifiers < 16; ++modifiers)
+    for (qint64 keyCode = 0; keyCode < 130; ++keyCode) {
+      const QString text = makeHotkeyShortcutShortcut(modifiers, keyCode).displayText();
+      for (const QChar symbol : {QChar(0x2318), QChar(0x2325), QChar(0x2303), QChar(0x21e7), QChar(0x238b), QChar(0x21a9)})
+        ASSERT_FALSE(text.contains(symbol)) << text.toStdString();
+    }
+}
 
 struct LabelCase {
   const char *name;
@@ -53,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeyLabels,
     testing::Values(LabelCase{"a", 0, QStringLiteral("A")}, LabelCase{"five_is_23", 23, QStringLiteral("5")},
                     LabelCase{"six_is_22", 22, QStringLiteral("6")}, LabelCase{"iso_extra_key", 10, QStringLiteral("Key 10")},
-                    LabelCase{"return", 36, QStringLiteral("↩")}, LabelCase{"tab", 48, QStringLiteral("⇥")},
+                    LabelCase{"return", 36, QStringLiteral("Return")}, LabelCase{"tab", 48, QStringLiteral("Tab")},
                     LabelCase{"space", 49, QStringLiteral("Space")}, LabelCase{"backslash", 42, QStringLiteral("\\")},
-                    LabelCase{"grave", 50, QStringLiteral("`")}, LabelCase{"delete", 51, QStringLiteral("⌫")},
-                    LabelCase{"code_52", 52, QStringLiteral("Key 52")}, LabelCase{"escape", 53, QStringLiteral("⎋")},
-                    LabelCase{"forward_delete", 117, QStringLiteral("⌦")}, LabelCase{"f1", 122, QStringLiteral("F1")},
-                    LabelCase{"f12", 111, QStringLiteral("F12")}, LabelCase{"up", 126, QStringLiteral("↑")},
-                    LabelCase{"print", 105, QStringLiteral("Print")}, LabelCase{"home", 115, QStringLiteral("Key 115")},
+                    LabelCase{"grave", 50, QStringLiteral("`")}, LabelCase{"delete", 51, QStringLiteral("Backspace")},
+                    LabelCase{"code_52", 52, QStringLiteral("Key 52")}, LabelCase{"escape", 53, QStringLiteral("Esc")},
+                    LabelCase{"forward_delete", 117, QStringLiteral("Del")}, LabelCase{"f1", 122, QStringLiteral("F1")},
+                    LabelCase{"f12", 111, QStringLiteral("F12")}, LabelCase{"up", 126, QStringLiteral("Up")},
+                    LabelCase{"print", 105, QStringLiteral("Print")}, LabelCase{"home", 115, QStringLiteral("Home")},
                     LabelCase{"negative", -1, QStringLiteral("Key -1")},
                     LabelCase{"huge", 1LL << 40, QStringLiteral("Key 1099511627776")}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -1,5 +1,5 @@
 #include "capture/ScreenshotImageLoader.h"
-#include "capture/ScreenshotImageLoaderHeif.h"
+#include "platform/HeifCodec.h"
 
 #include "support/TestEnvironment.h"
 
@@ -138,7 +138,7 @@ TEST(ScreenshotImageLoader, ThumbnailOfOnePixelForTinyRequests) {
 }
 
 TEST(ScreenshotImageLoader, ReadsHeicThroughLibheif) {
-  const auto bytes = ScreenshotImageLoaderHeif::encode(halves(97, 41), 90);
+  const auto bytes = HeifCodec::encode(halves(97, 41), 90);
   ASSERT_TRUE(bytes.has_value());
   const QUrl file = writeBytes(QStringLiteral("capture.heic"), *bytes);
   EXPECT_EQ(ScreenshotImageLoader::imageSize(file), QSize(97, 41));

@@ -55,7 +55,7 @@ protected:
   }
 
   QAbstractButton *button(const char *kind, CaptureHotkeyAction action) {
-    return section().findChild<QAbstractButton *>(QString::fromLatin1(kind) + QLatin1Char('.') + rawValue(action));
+    return section().findChild<QAbstractButton *>(QString::fromLatin1(kind) + QLatin1Char('.') + enumName(action));
   }
   QAbstractButton *keyButton(CaptureHotkeyAction action) { return button("keyButton", action); }
   QAbstractButton *resetButton(CaptureHotkeyAction action) { return button("resetButton", action); }
@@ -83,10 +83,10 @@ private:
 };
 
 TEST_F(ShortcutSection, RowsShowTheirShortcutsWithoutResetAtTheDefaults) {
-  const QList<std::pair<CaptureHotkeyAction, QString>> expected{{CaptureHotkeyAction::fullscreen, "⌥1"},
-                                                               {CaptureHotkeyAction::window, "⌥2"},
-                                                               {CaptureHotkeyAction::area, "⌥3"},
-                                                               {CaptureHotkeyAction::textCapture, "⌥5"}};
+  const QList<std::pair<CaptureHotkeyAction, QString>> expected{{CaptureHotkeyAction::fullscreen, "Ctrl+Alt+1"},
+                                                               {CaptureHotkeyAction::window, "Ctrl+Alt+2"},
+                                                               {CaptureHotkeyAction::area, "Ctrl+Alt+3"},
+                                                               {CaptureHotkeyAction::textCapture, "Ctrl+Alt+5"}};
   for (const auto &[action, text] : expected) {
     EXPECT_EQ(keyButton(action)->text(), text);
     EXPECT_EQ(keyButton(action)->accessibleName(), QStringLiteral("Shortcut for ") + settingsTitle(action) + ": " + text);
@@ -109,13 +109,13 @@ TEST_F(ShortcutSection, TheKeyButtonStartsAndStopsRecording) {
   recordButton(CaptureHotkeyAction::area)->click();
   EXPECT_FALSE(section().recorder().isRecording());
   EXPECT_EQ(section().recordingAction(), std::nullopt);
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("⌥3"));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("Ctrl+Alt+3"));
 }
 
 TEST_F(ShortcutSection, RecordingTheOwnShortcutSucceedsAndRegistersNothing) {
   section();
   fake->log.clear();
-  record(CaptureHotkeyAction::window, Qt::Key_2, Qt::AltModifier);
+  record(CaptureHotkeyAction::window, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_TRUE(fake->log.isEmpty());
   EXPECT_EQ(section().errorLine(CaptureHotkeyAction::window), QString());
   EXPECT_FALSE(section().recorder().isRecording());
@@ -123,12 +123,12 @@ TEST_F(ShortcutSection, RecordingTheOwnShortcutSucceedsAndRegistersNothing) {
 }
 
 TEST_F(ShortcutSection, AShortcutOfAnotherCaptureIsRefused) {
-  record(CaptureHotkeyAction::fullscreen, Qt::Key_2, Qt::AltModifier);
+  record(CaptureHotkeyAction::fullscreen, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(section().errorLine(CaptureHotkeyAction::fullscreen),
-            QStringLiteral("⌥2 is already the shortcut of another capture."));
+            QStringLiteral("Ctrl+Alt+2 is already the shortcut of another capture."));
   EXPECT_EQ(beeps, 1);
   EXPECT_FALSE(section().recorder().isRecording());
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::fullscreen)->text(), QStringLiteral("⌥1"));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::fullscreen)->text(), QStringLiteral("Ctrl+Alt+1"));
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.fullscreen")));
 }
 
@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ShortcutSectionReserved,
     testing::Values(
         ReservedCase{"shift_print", Qt::ShiftModifier,
-                     QStringLiteral("The desktop already uses ⇧Print for screenshots. Choose another.")},
+                     QStringLiteral("The desktop already uses Shift+Print for screenshots. Choose another.")},
         ReservedCase{"alt_print", Qt::AltModifier,
-                     QStringLiteral("The desktop already uses ⌥Print for screenshots. Choose another.")},
+                     QStringLiteral("The desktop already uses Alt+Print for screenshots. Choose another.")},
         ReservedCase{"ctrl_print", Qt::ControlModifier, QString()},
         ReservedCase{"alt_shift_print", Qt::AltModifier | Qt::ShiftModifier, QString()}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -160,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShortcutSection, AKeyWithoutModifierAsksForOneThenAcceptsTheNextCombination) {
   keyButton(CaptureHotkeyAction::area)->click();
   pressKeys(Qt::Key_A, Qt::NoModifier);
-  EXPECT_EQ(section().errorLine(CaptureHotkeyAction::area), QStringLiteral("Use at least one command key, like ⌥, ⌃ or ⌘."));
+  EXPECT_EQ(section().errorLine(CaptureHotkeyAction::area), QStringLiteral("Use at least one command key, like Ctrl, Alt or Meta."));
   EXPECT_EQ(beeps, 1);
   EXPECT_TRUE(section().isRecording(CaptureHotkeyAction::area));
 
   pressKeys(Qt::Key_A, Qt::AltModifier);
   EXPECT_EQ(section().errorLine(CaptureHotkeyAction::area), QString());
   EXPECT_FALSE(section().recorder().isRecording());
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("⌥A"));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("Alt+A"));
   EXPECT_TRUE(resetButton(CaptureHotkeyAction::area)->isVisible());
   EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::area, defaults), make(2, 0));
   ASSERT_TRUE(fake->grabOf(3));
@@ -180,8 +180,8 @@ TEST_F(ShortcutSection, EscapeEndsRecordingWithoutAChangeAndKeepsTheMessage) {
   pressKeys(Qt::Key_Escape, Qt::ShiftModifier | Qt::AltModifier);
   EXPECT_FALSE(section().recorder().isRecording());
   EXPECT_EQ(section().recordingAction(), std::nullopt);
-  EXPECT_EQ(section().errorLine(CaptureHotkeyAction::window), QStringLiteral("Use at least one command key, like ⌥, ⌃ or ⌘."));
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::window)->text(), QStringLiteral("⌥2"));
+  EXPECT_EQ(section().errorLine(CaptureHotkeyAction::window), QStringLiteral("Use at least one command key, like Ctrl, Alt or Meta."));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::window)->text(), QStringLiteral("Ctrl+Alt+2"));
 
   // Clicking the key button again clears the row's message.
   keyButton(CaptureHotkeyAction::window)->click();
@@ -190,20 +190,20 @@ TEST_F(ShortcutSection, EscapeEndsRecordingWithoutAChangeAndKeepsTheMessage) {
 
 TEST_F(ShortcutSection, ResettingToADefaultAnotherActionHoldsIsRefused) {
   CaptureHotkeyPreferences::saveShortcut(make(9, 0), CaptureHotkeyAction::fullscreen, defaults);
-  CaptureHotkeyPreferences::saveShortcut(make(2, 18), CaptureHotkeyAction::window, defaults);
+  CaptureHotkeyPreferences::saveShortcut(make(3, 18), CaptureHotkeyAction::window, defaults);
   ASSERT_TRUE(resetButton(CaptureHotkeyAction::fullscreen)->isVisible());
   resetButton(CaptureHotkeyAction::fullscreen)->click();
   EXPECT_EQ(section().errorLine(CaptureHotkeyAction::fullscreen),
-            QStringLiteral("⌥1 is already the shortcut of another capture."));
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::fullscreen)->text(), QStringLiteral("⇧⌘A"));
+            QStringLiteral("Ctrl+Alt+1 is already the shortcut of another capture."));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::fullscreen)->text(), QStringLiteral("Ctrl+Shift+A"));
 }
 
 TEST_F(ShortcutSection, ResettingStoresTheDefaultByRemovingTheKey) {
   CaptureHotkeyPreferences::saveShortcut(make(1, 1), CaptureHotkeyAction::textCapture, defaults);
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::textCapture)->text(), QStringLiteral("⌘S"));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::textCapture)->text(), QStringLiteral("Ctrl+S"));
   resetButton(CaptureHotkeyAction::textCapture)->click();
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.textCapture")));
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::textCapture)->text(), QStringLiteral("⌥5"));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::textCapture)->text(), QStringLiteral("Ctrl+Alt+5"));
   EXPECT_FALSE(resetButton(CaptureHotkeyAction::textCapture)->isVisible());
   EXPECT_EQ(fake->grabOf(5)->keysym, quint32(XK_5));
 }
@@ -213,8 +213,8 @@ TEST_F(ShortcutSection, ACombinationTheSystemRefusesKeepsThePreviousShortcut) {
   fake->refuse(XK_9, Qt::AltModifier);
   record(CaptureHotkeyAction::area, Qt::Key_9, Qt::AltModifier);
   EXPECT_EQ(section().errorLine(CaptureHotkeyAction::area),
-            QStringLiteral("⌥ 9") + kRefusedTail + QStringLiteral(" Your previous shortcut has been kept."));
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("⌥3"));
+            QStringLiteral("Alt+9") + kRefusedTail + QStringLiteral(" Your previous shortcut has been kept."));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("Ctrl+Alt+3"));
   EXPECT_EQ(fake->grabOf(3)->keysym, quint32(XK_3));
   EXPECT_EQ(beeps, 1);
 }
@@ -225,7 +225,7 @@ TEST_F(ShortcutSection, ClickingAnotherRowMovesTheRecordingThere) {
   keyButton(CaptureHotkeyAction::window)->click();
   EXPECT_TRUE(section().isRecording(CaptureHotkeyAction::window));
   EXPECT_FALSE(section().isRecording(CaptureHotkeyAction::fullscreen));
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::fullscreen)->text(), QStringLiteral("⌥1"));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::fullscreen)->text(), QStringLiteral("Ctrl+Alt+1"));
   EXPECT_EQ(recordButton(CaptureHotkeyAction::fullscreen)->text(), QStringLiteral("Record"));
   // The first row's message stays.
   EXPECT_FALSE(section().errorLine(CaptureHotkeyAction::fullscreen).isEmpty());
@@ -236,15 +236,15 @@ TEST_F(ShortcutSection, ClickingAnotherRowMovesTheRecordingThere) {
 }
 
 TEST_F(ShortcutSection, ARegistrationFailureShowsUntilAChangeSucceeds) {
-  fake->refuse(XK_2, Qt::AltModifier);
-  const QString failure = QStringLiteral("⌥ 2") + kRefusedTail;
+  fake->refuse(XK_2, Qt::ControlModifier | Qt::AltModifier);
+  const QString failure = QStringLiteral("Ctrl+Alt+2") + kRefusedTail;
   EXPECT_EQ(section().errorLine(CaptureHotkeyAction::window), failure);
   const auto *row = section().findChildren<SettingsRow *>().at(1);
   EXPECT_EQ(row->error(), failure);
 
   // A message of the section takes its place; a successful change clears both.
-  record(CaptureHotkeyAction::window, Qt::Key_1, Qt::AltModifier);
-  EXPECT_EQ(row->error(), QStringLiteral("⌥1 is already the shortcut of another capture."));
+  record(CaptureHotkeyAction::window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(row->error(), QStringLiteral("Ctrl+Alt+1 is already the shortcut of another capture."));
   record(CaptureHotkeyAction::window, Qt::Key_W, Qt::AltModifier);
   EXPECT_EQ(row->error(), QString());
   EXPECT_TRUE(manager->registrationErrors().empty());
@@ -261,11 +261,11 @@ TEST_F(ShortcutSection, ComingOnScreenReloadsTheStoredShortcuts) {
   section().hide();
   defaults.setData(QStringLiteral("captureHotkey.area"), make(5, 0).toJson());
   section().show();
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("⌃⌘A"));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("Meta+Ctrl+A"));
 }
 
 TEST_F(ShortcutSection, Photograph) {
-  fake->refuse(XK_5, Qt::AltModifier);
+  fake->refuse(XK_5, Qt::ControlModifier | Qt::AltModifier);
   CaptureHotkeyPreferences::saveShortcut(make(9, 20), CaptureHotkeyAction::area, defaults);
   keyButton(CaptureHotkeyAction::window)->click();
   for (const bool dark : {false, true}) {

@@ -88,7 +88,7 @@ TEST_F(Recorder, AKeyWithoutModifierBeepsAndRecordingGoesOn) {
   EXPECT_EQ(log, (QStringList{"beep", "missing", "beep", "missing"}));
   EXPECT_TRUE(recorder.isRecording());
   EXPECT_TRUE(recorder.handle(press(Qt::Key_A, Qt::AltModifier)));
-  EXPECT_EQ(log.last(), QStringLiteral("recorded ⌥A"));
+  EXPECT_EQ(log.last(), QStringLiteral("recorded Alt+A"));
 }
 
 TEST_F(Recorder, ModifierKeysAloneAreNotSeen) {
@@ -133,7 +133,7 @@ TEST_F(Recorder, SwallowsKeysAndShortcutsOfTheApplicationWhileRecording) {
   recorder.start();
   QTest::keyClick(&field, Qt::Key_X);
   QTest::keyClick(&field, Qt::Key_Comma, Qt::ControlModifier);
-  EXPECT_EQ(log, (QStringList{"beep", "missing", "recorded ⌘,"}));
+  EXPECT_EQ(log, (QStringList{"beep", "missing", "recorded Ctrl+,"}));
   EXPECT_EQ(shortcutRuns, 0);
   EXPECT_TRUE(field.text().isEmpty());
 

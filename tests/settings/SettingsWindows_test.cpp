@@ -304,18 +304,17 @@ TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheLibrarysOw
   test.defaults.setInteger(WelcomeProgress::kStepKey, 2);
   WelcomeWindowController::show(true, true, test.context);
   const auto keys = [](CaptureHotkeyAction action) -> QString {
-    return CaptureHotkeyPreferences::defaultShortcut(action).modifiers.symbols().join(QString()) +
-           HotkeyShortcut::keyLabel(CaptureHotkeyPreferences::defaultShortcut(action).keyCode);
+    return CaptureHotkeyPreferences::defaultShortcut(action).displayText();
   };
   EXPECT_EQ(shortcutCardNames(welcomeView()->stepContent()),
             (QStringList{QStringLiteral("Full screen: ") + keys(CaptureHotkeyAction::fullscreen),
                          QStringLiteral("Window: ") + keys(CaptureHotkeyAction::window),
-                         QStringLiteral("Area: ⌃⇧A"),
+                         QStringLiteral("Area: Meta+Shift+A"),
                          QStringLiteral("Record the screen: ") + keys(CaptureHotkeyAction::screenRecording),
                          QStringLiteral("Capture text: ") + keys(CaptureHotkeyAction::textCapture),
                          QStringLiteral("Library: ") + WelcomeView::libraryShortcut().displayText()}));
   EXPECT_EQ(WelcomeView::keysOf(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::area, test.defaults)),
-            (QStringList{QStringLiteral("⌃"), QStringLiteral("⇧"), QStringLiteral("A")}));
+            (QStringList{QStringLiteral("Meta"), QStringLiteral("Shift"), QStringLiteral("A")}));
 
   // The done step's hint spells the same area shortcut with its key caps.
   grantScreen();
@@ -324,7 +323,7 @@ TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheLibrarysOw
   for (const SettingsKeyCap *cap :
        welcomeView()->stepContent()->findChild<QWidget *>(QStringLiteral("firstCaptureHint"))->findChildren<SettingsKeyCap *>())
     caps << cap->label();
-  EXPECT_EQ(caps, (QStringList{QStringLiteral("⌃"), QStringLiteral("⇧"), QStringLiteral("A")}));
+  EXPECT_EQ(caps, (QStringList{QStringLiteral("Meta"), QStringLiteral("Shift"), QStringLiteral("A")}));
 }
 
 TEST_F(WelcomeWindowTest, TheOpenAtLoginSwitchShowsItsFailure) {

@@ -1,6 +1,7 @@
 #include "RenderSheet.h"
 
 #include "platform/Appearance.h"
+#include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 #include "ui/AnnotationEditorWorkspaceBackground.h"
 #include "ui/AppearanceScope.h"
@@ -350,12 +351,13 @@ TEST_F(Chrome, MarkScalesItsStrokesAndDotWithItsSize) {
   EXPECT_EQ(image.pixelColor(60, 85), QColor(Qt::black));    // 34 units wide: 17 to each side
   EXPECT_EQ(image.pixelColor(62, 110), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(220, 160), QColor(Qt::white));  // no fourth bracket
+  EXPECT_TRUE(testsupport::matchesReference(image, QStringLiteral("ui/editor_mark"), {.channelTolerance = 4, .maxBadPixels = 0}));
 }
 
 // --- pictures --------------------------------------------------------------------------
 
 TEST_F(Chrome, Pictures) {
-  rendersheet::render(
+  const QImage sheet = rendersheet::render(
       QStringLiteral("editor_chrome"),
       [](QWidget *stage) {
         auto *window = new QWidget(stage);
@@ -401,4 +403,5 @@ TEST_F(Chrome, Pictures) {
         return window;
       },
       {rendersheet::atRest()}, Palette::editorGround());
+  EXPECT_TRUE(testsupport::matchesReference(sheet, QStringLiteral("ui/editor_chrome"), {.channelTolerance = 6, .maxBadPixels = 16}));
 }

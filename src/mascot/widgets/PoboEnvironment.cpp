@@ -1,7 +1,7 @@
 #include "PoboEnvironment.h"
 
 #include "capture/CaptureCoordinator.h"
-#include "capture/CaptureCountdownPresenter.h"
+#include "capture/widgets/CaptureCountdownPresenter.h"
 #include "capture/CaptureHotkeyPreferences.h"
 #include "mascot/PoboPresence.h"
 #include "mascot/widgets/PoboHost.h"

@@ -9,8 +9,6 @@
 #include <QElapsedTimer>
 
 #include <pulse/pulseaudio.h>
-#include <xcb/xcb.h>
-#include <xcb/xinput.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -160,13 +158,7 @@ public:
 
   bool inputMonitoringGranted() override {
     if (!m_x) m_x = std::make_unique<XcbConnection>();
-    if (!m_x->isValid()) return false;
-    xcb_connection_t *connection = m_x->get();
-    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_input_id);
-    if (!extension || !extension->present) return false;
-    XcbReply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr));
-    return version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2));
+    return m_x->supportsXInput(2, 2);
   }
 
 private:

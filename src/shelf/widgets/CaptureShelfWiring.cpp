@@ -130,7 +130,7 @@ void install(CaptureShelf &shelf) {
   services.exportFormatFile = [] {
     const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
     const QString extension = fileExtension(format);
-    return std::pair(extension, QStringLiteral("%1 (*.%2)").arg(rawValue(format).toUpper(), extension));
+    return std::pair(extension, QStringLiteral("%1 (*.%2)").arg(enumName(format).toUpper(), extension));
   };
 
   services.historyFiles = &historyFilesOf;

@@ -136,7 +136,7 @@ void PinnedScreenshotView::save() {
   SavePanelRequest request;
   request.title = tr("Save Screenshot");
   request.suggestedFileName = QFileInfo(m_url.toLocalFile()).completeBaseName() + QLatin1Char('.') + extension;
-  request.nameFilters = {QStringLiteral("%1 (*.%2)").arg(rawValue(format).toUpper(), extension)};
+  request.nameFilters = {QStringLiteral("%1 (*.%2)").arg(enumName(format).toUpper(), extension)};
   const QUrl source = m_url;
   ShelfSaveDialog::choose(request, [source](std::optional<QUrl> chosen) {
     if (!chosen) return;

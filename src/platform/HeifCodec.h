@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// HEIC/HEIF images through libheif, which Qt's image plugins do not read here.
+// HEIC/HEIF images (libheif underneath), which Qt's image plugins do not read here.
 // Thread-safety: every function may run on any thread.
-namespace ScreenshotImageLoaderHeif {
+namespace HeifCodec {
 
 // True when the first bytes of a file (at least 12) start a HEIF container.
 [[nodiscard]] bool looksLikeHeif(const QByteArray &head);
@@ -23,4 +23,4 @@ namespace ScreenshotImageLoaderHeif {
 // HEVC-coded HEIC bytes of the image; quality 0 ... 100. Nothing when encoding fails.
 [[nodiscard]] std::optional<QByteArray> encode(const QImage &image, int quality);
 
-}  // namespace ScreenshotImageLoaderHeif
+}  // namespace HeifCodec

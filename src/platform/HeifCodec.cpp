@@ -1,4 +1,4 @@
-#include "ScreenshotImageLoaderHeif.h"
+#include "HeifCodec.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-namespace ScreenshotImageLoaderHeif {
+namespace HeifCodec {
 
 namespace {
 
@@ -30,11 +30,11 @@ using HandlePtr = std::unique_ptr<heif_image_handle, HandleFree>;
 using ImagePtr = std::unique_ptr<heif_image, ImageFree>;
 using EncoderPtr = std::unique_ptr<heif_encoder, EncoderFree>;
 
-bool failed(const heif_error &error) { return error.code != heif_error_Ok; }
+bool heifFailed(const heif_error &error) { return error.code != heif_error_Ok; }
 
 std::pair<ContextPtr, HandlePtr> primaryOf(ContextPtr context) {
   heif_image_handle *handle = nullptr;
-  if (failed(heif_context_get_primary_image_handle(context.get(), &handle))) return {};
+  if (heifFailed(heif_context_get_primary_image_handle(context.get(), &handle))) return {};
   return {std::move(context), HandlePtr(handle)};
 }
 
@@ -43,7 +43,7 @@ std::pair<ContextPtr, HandlePtr> openPrimary(const QString &path) {
   ContextPtr context(heif_context_alloc());
   if (!context) return {};
   const QByteArray native = QFile::encodeName(path);
-  if (failed(heif_context_read_from_file(context.get(), native.constData(), nullptr))) return {};
+  if (heifFailed(heif_context_read_from_file(context.get(), native.constData(), nullptr))) return {};
   return primaryOf(std::move(context));
 }
 
@@ -51,7 +51,7 @@ std::pair<ContextPtr, HandlePtr> openPrimary(const QString &path) {
 std::pair<ContextPtr, HandlePtr> openPrimary(const QByteArray &bytes) {
   ContextPtr context(heif_context_alloc());
   if (!context) return {};
-  if (failed(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)))
+  if (heifFailed(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)))
     return {};
   return primaryOf(std::move(context));
 }
@@ -61,14 +61,14 @@ QColorSpace colorSpaceOf(const heif_image_handle *handle) {
   const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
   if (size == 0) return {};
   QByteArray icc(qsizetype(size), Qt::Uninitialized);
-  if (failed(heif_image_handle_get_raw_color_profile(handle, icc.data()))) return {};
+  if (heifFailed(heif_image_handle_get_raw_color_profile(handle, icc.data()))) return {};
   return QColorSpace::fromIccProfile(icc);
 }
 
 QImage decodePrimary(heif_image_handle *handle) {
   const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
   heif_image *decoded = nullptr;
-  if (failed(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+  if (heifFailed(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)))
     return {};
   const ImagePtr image(decoded);
@@ -116,11 +116,11 @@ std::optional<QByteArray> encode(const QImage &source, int quality) {
   const bool alpha = source.hasAlphaChannel();
   const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
   heif_image *created = nullptr;
-  if (failed(heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+  if (heifFailed(heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &created)))
     return std::nullopt;
   const ImagePtr heifImage(created);
-  if (failed(heif_image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(), 8)))
+  if (heifFailed(heif_image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(), 8)))
     return std::nullopt;
   int stride = 0;
   uint8_t *plane = heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
@@ -135,11 +135,11 @@ std::optional<QByteArray> encode(const QImage &source, int quality) {
   const ContextPtr context(heif_context_alloc());
   if (!context) return std::nullopt;
   heif_encoder *rawEncoder = nullptr;
-  if (failed(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)))
+  if (heifFailed(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)))
     return std::nullopt;
   const EncoderPtr encoder(rawEncoder);
-  if (failed(heif_encoder_set_lossy_quality(encoder.get(), std::clamp(quality, 0, 100)))) return std::nullopt;
-  if (failed(heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), nullptr, nullptr)))
+  if (heifFailed(heif_encoder_set_lossy_quality(encoder.get(), std::clamp(quality, 0, 100)))) return std::nullopt;
+  if (heifFailed(heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), nullptr, nullptr)))
     return std::nullopt;
 
   QByteArray bytes;
@@ -149,8 +149,8 @@ std::optional<QByteArray> encode(const QImage &source, int quality) {
     static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
     return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
   };
-  if (failed(heif_context_write(context.get(), &writer, &bytes))) return std::nullopt;
+  if (heifFailed(heif_context_write(context.get(), &writer, &bytes))) return std::nullopt;
   return bytes;
 }
 
-}  // namespace ScreenshotImageLoaderHeif
+}  // namespace HeifCodec

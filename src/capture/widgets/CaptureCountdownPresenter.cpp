@@ -1,7 +1,7 @@
 #include "CaptureCountdownPresenter.h"
 
 #include "capture/ActiveDisplayResolver.h"
-#include "capture/CaptureCountdownView.h"
+#include "capture/widgets/CaptureCountdownView.h"
 #include "platform/InputMonitor.h"
 #include "ui/GlassSurface.h"
 

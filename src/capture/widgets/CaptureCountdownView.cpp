@@ -1,6 +1,6 @@
 #include "CaptureCountdownView.h"
 
-#include "capture/CaptureCountdownPresenter.h"
+#include "capture/widgets/CaptureCountdownPresenter.h"
 #include "ui/Font.h"
 #include "ui/GlassSurface.h"
 #include "ui/KeyCap.h"

@@ -1,0 +1,34 @@
+#include "OwnWindowRegistrar.h"
+
+#include "capture/PreviewWindowCaptureExclusion.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+bool isRegisteredKindOfWindow(const QWidget *widget) {
+  const Qt::WindowType type = widget->windowType();
+  return widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup && !qobject_cast<const QDialog *>(widget);
+}
+
+}  // namespace
+
+OwnWindowRegistrar::OwnWindowRegistrar(QObject *parent) : QObject(parent) {}
+
+void OwnWindowRegistrar::install() {
+  qApp->installEventFilter(this);
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (window->isVisible() && isRegisteredKindOfWindow(window))
+      PreviewWindowCaptureExclusion::shared().registerWindow(window);
+}
+
+bool OwnWindowRegistrar::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    auto *widget = static_cast<QWidget *>(watched);
+    if (isRegisteredKindOfWindow(widget)) PreviewWindowCaptureExclusion::shared().registerWindow(widget);
+  }
+  return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// User-perceived characters (grapheme clusters): what a length limit of a
+// shown text counts, so that a cut never splits an emoji or an accent.
+namespace Graphemes {
+
+// The offset of each character of `text`, in order; empty for an empty text.
+[[nodiscard]] QList<qsizetype> starts(const QString &text);
+[[nodiscard]] qsizetype count(const QString &text);
+// The first `count` characters; the whole text when it has no more.
+[[nodiscard]] QString prefix(const QString &text, qsizetype count);
+
+}  // namespace Graphemes
