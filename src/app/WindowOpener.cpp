@@ -1,7 +1,11 @@
 #include "WindowOpener.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 WindowOpener::WindowOpener(QObject *parent) : QObject(parent) {}
 
@@ -24,12 +28,31 @@ QUrl WindowOpener::standardized(const QUrl &url) {
   return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()));
 }
 
+QRect WindowOpener::placement(QSize size, const QRect &available) {
+  if (available.isEmpty()) return QRect(QPoint(0, 0), size);
+  const QSize fitted = size.boundedTo(available.size());
+  QRect frame(QPoint(0, 0), fitted);
+  frame.moveCenter(available.center());
+  return frame;
+}
+
+void WindowOpener::placeOnScreen(QWidget *window, QScreen *screen) {
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // The frame the window manager adds is not known before the window shows;
+  // the available area leaves room for panels, which is what matters most.
+  const QRect frame = placement(window->size(), screen->availableGeometry());
+  window->resize(frame.size());
+  window->move(frame.topLeft());
+}
+
 QWidget *WindowOpener::present(Scene &scene, QWidget *window, bool created, const QString &id) {
   if (created) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(scene.title);
     window->resize(scene.defaultSize);
     if (onWindowCreated) onWindowCreated(window);
+    placeOnScreen(window, QGuiApplication::screenAt(QCursor::pos()));
   }
   window->show();
   window->raise();

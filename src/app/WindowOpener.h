@@ -3,15 +3,19 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
+class QScreen;
+
 // Opens the application's windows by scene identifier: single windows (one per
 // identifier) and window groups keyed by a URL (one window per distinct URL).
-// Opening what is already shown brings that window forward instead.
+// Opening what is already shown brings that window forward instead. A new
+// window opens centred on the screen under the pointer, never larger than it.
 class WindowOpener final : public QObject {
   Q_OBJECT
 public:
@@ -36,6 +40,12 @@ public:
 
   // URLs of local files compare by their clean absolute path.
   [[nodiscard]] static QUrl standardized(const QUrl &url);
+
+  // A new window's frame: its size shrunk to fit the screen's available area,
+  // centred in it.
+  [[nodiscard]] static QRect placement(QSize size, const QRect &available);
+  // Places a new window so on a screen (none: the primary one).
+  static void placeOnScreen(QWidget *window, QScreen *screen);
 
   // Runs for each window when it is created (menu commands are attached here).
   std::function<void(QWidget *)> onWindowCreated;

@@ -45,3 +45,30 @@ TEST(WindowOpener, UnknownScenesOpenNothing) {
   EXPECT_EQ(opener.open(QStringLiteral("nope"), QUrl(QStringLiteral("file:///x"))), nullptr);
   EXPECT_EQ(opened.count(), 0);
 }
+
+namespace {
+
+struct PlacementCase {
+  const char *name;
+  QSize size;
+  QRect available;
+  QRect expected;
+};
+
+class WindowPlacement : public testing::TestWithParam<PlacementCase> {};
+
+}  // namespace
+
+TEST_P(WindowPlacement, CentresInTheAvailableAreaAndNeverExceedsIt) {
+  EXPECT_EQ(WindowOpener::placement(GetParam().size, GetParam().available), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowPlacement,
+    testing::Values(
+        PlacementCase{"fits", QSize(1180, 760), QRect(0, 0, 1920, 1080), QRect(370, 160, 1180, 760)},
+        // A panel at the top and a second screen to the right.
+        PlacementCase{"offset_screen_with_panel", QSize(800, 600), QRect(1920, 32, 1280, 992), QRect(2160, 228, 800, 600)},
+        PlacementCase{"too_wide_and_too_tall", QSize(1360, 860), QRect(0, 28, 1024, 740), QRect(0, 28, 1024, 740)},
+        PlacementCase{"too_tall_only", QSize(600, 900), QRect(0, 0, 1280, 720), QRect(340, 0, 600, 720)}),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -159,3 +159,64 @@ TEST(CaptureIntents, StopWithoutARecordingFailsWithItsMessage) {
   EXPECT_EQ(call.error().message(), QStringLiteral("Glimmora isn't currently recording."));
   EXPECT_EQ(app.process.terminate(), 0);
 }
+
+namespace {
+
+// A full-screen window of one colour behind everything else.
+class SolidBackdrop final : public QWidget {
+public:
+  SolidBackdrop() {
+    setWindowTitle(QStringLiteral("Backdrop"));
+    setGeometry(QGuiApplication::primaryScreen()->geometry());
+    setWindowFlag(Qt::FramelessWindowHint);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kBackdropColour); }
+
+public:
+  static constexpr QRgb kBackdropColour = 0xFFFF00FF;
+};
+
+// The share of the rectangle's pixels that are not the backdrop's colour.
+double foreignShare(const QImage &image, const QRect &area) {
+  const QRect inside = area.intersected(image.rect());
+  if (inside.isEmpty()) return 1.0;
+  qint64 foreign = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) foreign += image.pixel(x, y) != SolidBackdrop::kBackdropColour;
+  return double(foreign) / (qint64(inside.width()) * inside.height());
+}
+
+}  // namespace
+
+TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowOut) {
+  SolidBackdrop backdrop;
+  backdrop.show();
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Backdrop")));
+  pause(300);
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false})");
+  GlimmoraProcess process;
+  ASSERT_TRUE(process.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
+  pause(700);
+  const QStringList library = visibleWindows(QStringLiteral("Glimmora Library"));
+  ASSERT_EQ(library.size(), 1);
+  const QRect area = windowGeometry(library.first()).adjusted(8, 8, -8, -8);
+  ASSERT_FALSE(area.isEmpty());
+  // On the screen the library covers the backdrop.
+  const QString before = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/library-on-screen.png");
+  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), before});
+  EXPECT_GT(foreignShare(QImage(before).convertToFormat(QImage::Format_RGB32), area), 0.5);
+
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  QDBusPendingReply<QString> reply = call;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  const QImage captured = QImage(reply.value()).convertToFormat(QImage::Format_RGB32);
+  captured.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/library-left-out.png"));
+  EXPECT_EQ(foreignShare(captured, area), 0.0);
+  // And it comes back afterwards.
+  EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
+  EXPECT_EQ(process.terminate(), 0);
+}

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -42,6 +43,22 @@ inline QStringList visibleWindows(const QString &title) {
                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                            QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+// A window's rectangle on the screen, as xdotool reads it.
+inline QRect windowGeometry(const QString &window) {
+  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+  QRect rect;
+  for (const QString &line : out.split(QLatin1Char('\n'))) {
+    const QStringList pair = line.split(QLatin1Char('='));
+    if (pair.size() != 2) continue;
+    const int value = pair[1].toInt();
+    if (pair[0] == QLatin1String("X")) rect.moveLeft(value);
+    if (pair[0] == QLatin1String("Y")) rect.moveTop(value);
+    if (pair[0] == QLatin1String("WIDTH")) rect.setWidth(value);
+    if (pair[0] == QLatin1String("HEIGHT")) rect.setHeight(value);
+  }
+  return rect;
 }
 
 // Waits until a window with this title shows.

@@ -44,21 +44,6 @@ QDBusPendingCall mascotIntent(const QString &method) {
   return intents.asyncCall(method);
 }
 
-QRect windowGeometry(const QString &window) {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-  QRect rect;
-  for (const QString &line : out.split(QLatin1Char('\n'))) {
-    const QStringList pair = line.split(QLatin1Char('='));
-    if (pair.size() != 2) continue;
-    const int value = pair[1].toInt();
-    if (pair[0] == QLatin1String("X")) rect.moveLeft(value);
-    if (pair[0] == QLatin1String("Y")) rect.moveTop(value);
-    if (pair[0] == QLatin1String("WIDTH")) rect.setWidth(value);
-    if (pair[0] == QLatin1String("HEIGHT")) rect.setHeight(value);
-  }
-  return rect;
-}
-
 // Captures the text of the words window through the intent, as a user would.
 void captureTheWords(const MascotWordsWindow &window) {
   QDBusPendingCall call = mascotIntent(QStringLiteral("CaptureText"));
