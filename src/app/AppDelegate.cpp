@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "capture/HotkeyManager.h"
+#include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -11,7 +12,9 @@
 #include "settings/WelcomeWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "studio/RecordingExportNotificationDelegate.h"
+#include "ui/ApplicationPalette.h"
 #include "ui/BrandFonts.h"
+#include "ui/FailureAlert.h"
 #include "updates/UpdaterManager.h"
 
 #include <QApplication>
@@ -76,9 +79,12 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   // A tray application keeps running with no window open.
   QApplication::setQuitOnLastWindowClosed(false);
   BrandFonts::registerFonts();
-  // Read the desktop's appearance now rather than during the first paint.
+  // Read the desktop's appearance now rather than during the first paint; what
+  // Qt draws itself (alerts, file dialogs, menus) follows it too.
   Appearance::shared();
+  ApplicationPalette::follow();
   PoboHost::shared().start();
+  if (isWaylandSession(QProcessEnvironment::systemEnvironment())) noticeWaylandLimits();
   HotkeyManager::shared().installEventHandlerIfNeeded();
   HotkeyManager::shared().reloadHotkeys();
   UpdaterManager::shared().start();
@@ -88,6 +94,20 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   QTimer::singleShot(libraryIndexDelayMs, &CaptureLibraryIndex::shared(), [] { CaptureLibraryIndex::shared().start(); });
   // After the current launch work: files opened with the launch arrive first.
   QTimer::singleShot(0, this, [this, loginLaunch] { launchDecision(loginLaunch); });
+}
+
+bool AppDelegate::isWaylandSession(const QProcessEnvironment &environment) {
+  return environment.value(QStringLiteral("XDG_SESSION_TYPE")).compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0 ||
+         !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
+void AppDelegate::noticeWaylandLimits() {
+  // Grabs and global keys go through X11, which XWayland keeps to its own clients.
+  Notices::show(NoticeKind::warning, QCoreApplication::translate("AppDelegate", "Glimmora needs an X11 session."),
+                QCoreApplication::translate("AppDelegate",
+                                            "Under Wayland, other apps' windows cannot be captured and the capture "
+                                            "shortcuts do not work. Choose an X11 session at login."),
+                std::nullopt, true, false, 8.0);
 }
 
 void AppDelegate::launchDecision(bool loginLaunch) {
@@ -159,7 +179,8 @@ void AppDelegate::terminationCompletion(const std::optional<RecordingSession> &r
 }
 
 int AppDelegate::runModalAlert(const QuitAlert &alert) {
-  QMessageBox box(QMessageBox::Warning, QString(), alert.message);
+  QMessageBox box(QMessageBox::NoIcon, QString(), alert.message);
+  FailureAlert::useWarningSymbol(box);
   box.setTextFormat(Qt::PlainText);
   box.setInformativeText(alert.information);
   QList<QPushButton *> buttons;

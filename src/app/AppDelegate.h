@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QUrl>
 
@@ -67,6 +68,12 @@ public:
 
   // Milliseconds from launch to the start of the library index.
   int libraryIndexDelayMs = 5000;
+
+  // Whether the desktop session is a Wayland one (the application then runs
+  // on XWayland), judged from the session's environment.
+  [[nodiscard]] static bool isWaylandSession(const QProcessEnvironment &environment);
+  // Says once, through the notices, what does not work under Wayland.
+  static void noticeWaylandLimits();
 
 Q_SIGNALS:
   // The launch decision ran; tells what it chose (for diagnostics and tests).

@@ -12,6 +12,7 @@
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
+#include "ui/FailureAlert.h"
 #include "updates/UpdaterManager.h"
 
 #include <QClipboard>
@@ -52,7 +53,8 @@ QMenu *addSubmenu(QMenu *menu, const QString &title, const QString &symbol) {
 }
 
 void runOpenFolderErrorAlert(const QString &directory, const std::optional<QString> &errorDescription) {
-  QMessageBox box(QMessageBox::Warning, QString(), menuTr("Could not open screenshots folder."), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QString(), menuTr("Could not open screenshots folder."), QMessageBox::Ok);
+  FailureAlert::useWarningSymbol(box);
   box.setTextFormat(Qt::PlainText);
   box.setInformativeText(errorDescription.value_or(directory));
   box.exec();

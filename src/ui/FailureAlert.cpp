@@ -1,8 +1,12 @@
 #include "FailureAlert.h"
 
+#include "ui/Palette.h"
+#include "ui/SymbolImage.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QStringList>
 
 namespace FailureAlert {
@@ -17,7 +21,7 @@ QString informativeText(const Error &error, const std::optional<QString> &detail
 void present(const QString &message, const Error &error, const std::optional<QString> &detail) {
   if (error.isCancellation) return;
   QMessageBox box;
-  box.setIcon(QMessageBox::Warning);
+  useWarningSymbol(box);
   // Messages carry file names and error texts from outside: never read them as markup.
   box.setTextFormat(Qt::PlainText);
   box.setText(message);
@@ -28,6 +32,13 @@ void present(const QString &message, const Error &error, const std::optional<QSt
   box.setWindowModality(Qt::ApplicationModal);
   box.activateWindow();
   box.exec();
+}
+
+void useWarningSymbol(QMessageBox &box) {
+  const qreal ratio = box.devicePixelRatioF();
+  QPixmap symbol = SymbolImage::icon(QStringLiteral("exclamationmark.triangle.fill"), Palette::warning().resolve(&box))
+                       .pixmap(QSize(48, 48), ratio);
+  box.setIconPixmap(symbol);
 }
 
 }  // namespace FailureAlert

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QMessageBox;
+
 // The application's standard modal alert for a failure the user must see.
 namespace FailureAlert {
 
@@ -24,5 +26,9 @@ struct Error {
 // dismissed. Shows nothing for a cancellation. All texts are shown as plain
 // text. GUI thread.
 void present(const QString &message, const Error &error, const std::optional<QString> &detail = std::nullopt);
+
+// Gives a message box the application's warning symbol in place of the
+// style's stock one.
+void useWarningSymbol(QMessageBox &box);
 
 }  // namespace FailureAlert

@@ -243,3 +243,31 @@ TEST(WelcomeWindow, ClosingMarksTheWelcomeDoneAndOpensTheLibrary) {
   EXPECT_EQ(opens, 1);
   CaptureLibraryModel::shared().installOpener({});
 }
+
+namespace {
+
+struct SessionCase {
+  const char *name;
+  QList<std::pair<const char *, const char *>> variables;
+  bool wayland;
+};
+
+class SessionKind : public testing::TestWithParam<SessionCase> {};
+
+}  // namespace
+
+TEST_P(SessionKind, WaylandIsToldByTheSessionTypeOrItsDisplay) {
+  QProcessEnvironment environment;
+  for (const auto &[name, value] : GetParam().variables)
+    environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+  EXPECT_EQ(AppDelegate::isWaylandSession(environment), GetParam().wayland);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionKind,
+    testing::Values(SessionCase{"x11", {{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, false},
+                    SessionCase{"nothing_set", {}, false},
+                    SessionCase{"wayland_type", {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}}, true},
+                    SessionCase{"wayland_display_only", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+                    SessionCase{"empty_wayland_display", {{"WAYLAND_DISPLAY", ""}, {"XDG_SESSION_TYPE", "tty"}}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
