@@ -5,6 +5,7 @@
 #include "platform/Compositor.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 namespace GlassSurface {
@@ -46,6 +47,14 @@ void configureWindow(QWidget *window) {
   window->setAttribute(Qt::WA_TranslucentBackground, translucent);
   window->setAttribute(Qt::WA_NoSystemBackground, translucent);
   window->setAutoFillBackground(false);
+}
+
+void maskToShape(QWidget *window, const QPainterPath &shape) {
+  if (window->testAttribute(Qt::WA_TranslucentBackground)) {
+    window->clearMask();
+    return;
+  }
+  window->setMask(QRegion(shape.toFillPolygon().toPolygon(), Qt::WindingFill));
 }
 
 GlimmoraGlass buttonGlass(const std::optional<DynamicColor> &tint, bool isInked, bool isEnabled) {

@@ -34,6 +34,11 @@ void paintOutline(QPainter &painter, const QPainterPath &shape, const QWidget *w
 // opaque otherwise. Call before the window is first shown.
 void configureWindow(QWidget *window);
 
+// Where the window could not be made translucent, cuts it to its glass shape
+// (in the window's coordinates) so that no opaque square shows around it;
+// a translucent window keeps no mask.
+void maskToShape(QWidget *window, const QPainterPath &shape);
+
 // The glass of an icon or capsule button: its own tint when it has one,
 // otherwise, when inked, the accent (at 35 % while disabled), otherwise none;
 // interactive while enabled.

@@ -121,6 +121,20 @@ TEST(CaptureCountdown, TheHintCancelsLikeEscape) {
   EXPECT_EQ(answer, false);
 }
 
+TEST(CaptureCountdown, WithoutACompositorTheCardIsCutToItsRoundedShape) {
+  Countdown c;
+  c.presenter.runIfNeeded(3, std::nullopt, [](bool) {});
+  ASSERT_NE(c.presenter.panel(), nullptr);
+  // No compositor runs here, so the window is opaque: only the card may show.
+  ASSERT_FALSE(c.presenter.panel()->testAttribute(Qt::WA_TranslucentBackground));
+  const QRegion mask = c.presenter.panel()->mask();
+  EXPECT_TRUE(mask.contains(QPoint(102, 102)));
+  EXPECT_TRUE(mask.contains(QPoint(40, 102)));
+  for (const QPoint outside : {QPoint(2, 2), QPoint(20, 102), QPoint(34, 34), QPoint(170, 170), QPoint(200, 200)})
+    EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
+  c.presenter.cancel();
+}
+
 TEST(CaptureCountdown, CardIsCentredOnItsDisplay) {
   Countdown c;
   c.presenter.displayFrame = [](std::optional<quint32> id) -> std::optional<QRect> {

@@ -82,6 +82,13 @@ QRectF CaptureCountdownView::hintRect() const {
   return QRectF(kCard.left() + 10, dial.bottom() + kSpacing, kCard.width() - 20, kHintHeight);
 }
 
+void CaptureCountdownView::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  QPainterPath card;
+  card.addRoundedRect(kCard, 22, 22);
+  GlassSurface::maskToShape(this, card);
+}
+
 void CaptureCountdownView::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

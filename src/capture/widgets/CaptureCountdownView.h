@@ -20,6 +20,7 @@ public:
   [[nodiscard]] QRectF hintRect() const;
 
 protected:
+  void showEvent(QShowEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
 
