@@ -4,6 +4,7 @@
 #include "ModelFixture.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/widgets/AnnotationCropOverlay.h"
+#include "support/ReferenceImage.h"
 
 #include <QApplication>
 #include <QTest>
@@ -107,6 +108,11 @@ TEST_F(CanvasStage, DrawingThroughTheCameraLandsWhereThePointerWas) {
   EXPECT_NEAR(shapes.first().x, 60, 2);
   EXPECT_NEAR(shapes.first().y, 50, 2);
   EXPECT_EQ(interactions, 1);
+
+  model->engine().setSelectedIds({});
+  model->engine().onChange();
+  EXPECT_TRUE(testsupport::matchesReference(canvas->grab().toImage(), QStringLiteral("annotation/canvas_camera_stage"),
+                                            {.channelTolerance = 3, .maxBadPixels = 200}));
 
   // A drag that starts off the canvas leaves no trace.
   drag(QPointF(5, 5), pagePoint({100, 100}));

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
+#include <QPromise>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -32,7 +34,7 @@ qint64 wholePreviewPixels(double size) {
 struct AnnotationWallpaperPreviewCache::Private {
   struct PendingImage {
     QUuid id;
-    QFuture<QImage> task;
+    std::vector<std::shared_ptr<QPromise<QImage>>> waiters;
   };
   QMutex mutex;
   QHash<QString, PendingImage> inFlightImages;
@@ -81,32 +83,44 @@ QFuture<QImage> AnnotationWallpaperPreviewCache::image(const QUrl &file, double 
   if (auto hit = cache.image(identity)) return QtFuture::makeReadyFuture(*hit);
   const QString requestKey = QString::number(epoch) + QLatin1Char(':') + identity;
 
-  Private::PendingImage pending;
-  {
-    QMutexLocker locker(&d->mutex);
-    const auto running = d->inFlightImages.constFind(requestKey);
-    if (running != d->inFlightImages.cend()) {
-      pending = *running;
-    } else {
-      pending.id = QUuid::createUuid();
-      const double pixels = double(std::max<qint64>(1, wholePreviewPixels(maxPixelSize)));
-      pending.task = QtConcurrent::run(&d->decoder, [this, file, pixels, epoch]() -> QImage {
-        // The last preview went away while this waited: nothing wants it.
-        if (imageCache().currentGeneration() != epoch) return {};
-        ++d->decodes;
-        return ScreenshotImageLoader::downsampledImage(file, pixels);
-      });
-      d->inFlightImages.insert(requestKey, pending);
-    }
+  // Requests for the same preview in the same generation share one decode;
+  // each caller waits on a promise of its own, which the decode fulfils.
+  auto waiter = std::make_shared<QPromise<QImage>>();
+  waiter->start();
+  QFuture<QImage> future = waiter->future();
+  QMutexLocker locker(&d->mutex);
+  const auto running = d->inFlightImages.find(requestKey);
+  if (running != d->inFlightImages.end()) {
+    running->waiters.push_back(std::move(waiter));
+    return future;
   }
-  return pending.task.then(QtFuture::Launch::Async, [this, requestKey, id = pending.id, identity, epoch](QImage image) {
+  Private::PendingImage pending;
+  pending.id = QUuid::createUuid();
+  pending.waiters.push_back(std::move(waiter));
+  const double pixels = double(std::max<qint64>(1, wholePreviewPixels(maxPixelSize)));
+  d->decoder.start([this, file, pixels, epoch, requestKey, identity, id = pending.id]() {
+    QImage image;
+    // The last preview went away while this waited: nothing wants it.
+    if (imageCache().currentGeneration() == epoch) {
+      ++d->decodes;
+      image = ScreenshotImageLoader::downsampledImage(file, pixels);
+    }
+    std::vector<std::shared_ptr<QPromise<QImage>>> waiters;
     {
-      QMutexLocker locker(&d->mutex);
-      const auto entry = d->inFlightImages.constFind(requestKey);
-      if (entry != d->inFlightImages.cend() && entry->id == id) d->inFlightImages.erase(entry);
+      QMutexLocker done(&d->mutex);
+      const auto entry = d->inFlightImages.find(requestKey);
+      if (entry != d->inFlightImages.end() && entry->id == id) {
+        waiters = std::move(entry->waiters);
+        d->inFlightImages.erase(entry);
+      }
     }
     // A stale generation makes the cache refuse the insert; the image still serves.
     if (!image.isNull()) imageCache().insert(image, identity, epoch);
-    return image;
+    for (const auto &promise : waiters) {
+      promise->addResult(image);
+      promise->finish();
+    }
   });
+  d->inFlightImages.insert(requestKey, std::move(pending));
+  return future;
 }

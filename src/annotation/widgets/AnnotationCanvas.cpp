@@ -5,14 +5,16 @@
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "annotation/render/AnnotationMockupEffectsRenderer.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationCropOverlay.h"
+#include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
+#include "annotation/widgets/AnnotationKeyCommandHandler.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QTextEdit>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -180,6 +182,9 @@ void AnnotationCanvas::hideEvent(QHideEvent *event) {
   m_blurredImage = {};
   m_blurredSourceID = 0;
   m_settledScene.reset();
+  m_wallpaperIdentity.clear();
+  m_wallpaperImage = {};
+  m_wallpaperLease.reset();
   m_blurKey.reset();
   m_settleKey.reset();
   QWidget::hideEvent(event);
@@ -219,8 +224,7 @@ void AnnotationCanvas::paintScene(QPainter &painter, const AnnotationCanvasStage
   const AnnotationBackgroundSettings &settings = m_model.backgroundSettings();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (!settings.style.isNone())
-    AnnotationBackgroundRenderer::drawBackground(m_model.displayedBackgroundStyle(), current.canvasFrame, painter);
+  if (!settings.style.isNone()) paintStageFill(painter, current.canvasFrame);
 
   painter.save();
   if (current.clipsForegroundToCanvas) painter.setClipRect(current.canvasFrame);
@@ -251,6 +255,32 @@ void AnnotationCanvas::paintScene(QPainter &painter, const AnnotationCanvasStage
   }
   if (drawShapes) m_surface->drawContents(painter);
   painter.restore();
+}
+
+void AnnotationCanvas::paintStageFill(QPainter &painter, const QRectF &rect) {
+  const AnnotationBackgroundStyle style = m_model.displayedBackgroundStyle();
+  const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&style.fill);
+  if (!wallpaper) {
+    AnnotationBackgroundRenderer::drawBackground(style, rect, painter);
+    return;
+  }
+  constexpr double kStageWallpaperPixels = 2048;
+  const QString identity = AnnotationWallpaperPreviewCache::cacheID(wallpaper->url, kStageWallpaperPixels);
+  if (identity != m_wallpaperIdentity) {
+    m_wallpaperIdentity = identity;
+    m_wallpaperImage = {};
+    m_wallpaperFailed = false;
+    if (!m_wallpaperLease) m_wallpaperLease.emplace(AnnotationWallpaperPreviewCache::imageCache().makeLease());
+    AnnotationWallpaperPreviewCache::shared()
+        .image(wallpaper->url, kStageWallpaperPixels)
+        .then(this, [this, identity](const QImage &image) {
+          if (identity != m_wallpaperIdentity) return;
+          m_wallpaperImage = image;
+          m_wallpaperFailed = image.isNull();
+          update();
+        });
+  }
+  AnnotationCustomWallpaperPreview::paintPreview(painter, rect, m_wallpaperImage, m_wallpaperFailed, palette());
 }
 
 void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasStage &current) {
@@ -385,10 +415,7 @@ void AnnotationCanvas::setCanvasCursor(Cursor cursor) {
 
 // MARK: zoom and pan
 
-bool AnnotationCanvas::textHasFocus() const {
-  const QWidget *focus = QApplication::focusWidget();
-  return focus && focus != this && (qobject_cast<const QTextEdit *>(focus) || focus->inherits("QLineEdit"));
-}
+bool AnnotationCanvas::textHasFocus() const { return annotationTextHasFocus(); }
 
 void AnnotationCanvas::wheelEvent(QWheelEvent *event) {
   if (textHasFocus()) return QWidget::wheelEvent(event);

@@ -2,6 +2,7 @@
 
 #include "annotation/canvas/AnnotationCanvasStage.h"
 #include "annotation/render/AnnotationPreviewWorker.h"
+#include "platform/BoundedCGImageCache.h"
 
 #include <QImage>
 #include <QPointer>
@@ -85,6 +86,13 @@ private:
   std::optional<QPointF> m_hoveredLocation;
   Cursor m_currentCursor = Cursor::arrow;
   double m_pinchFactor = 1;
+
+  // The stage's wallpaper, decoded in the background at 2048 pixels.
+  void paintStageFill(QPainter &painter, const QRectF &rect);
+  QString m_wallpaperIdentity;
+  QImage m_wallpaperImage;
+  bool m_wallpaperFailed = false;
+  std::optional<BoundedCGImageCache::Lease> m_wallpaperLease;
 
   QImage m_blurredImage;
   qint64 m_blurredSourceID = 0;
