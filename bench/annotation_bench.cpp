@@ -1,6 +1,7 @@
 // The final render of a large annotated capture on its full background look,
 // and one repaint of the annotation canvas at actual size and at fit.
 #include "Engine/AnnoEditor.h"
+#include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/widgets/AnnotationCanvas.h"

@@ -49,6 +49,17 @@ void drawMissingWallpaperFallback(const QRectF &rect, QPainter &painter) {
   painter.restore();
 }
 
+void drawClippedScreenshot(QPainter &painter, const QImage &pixels, const QRectF &imageRect,
+                           const QPainterPath &outline) {
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setClipPath(outline);
+  painter.drawImage(imageRect.topLeft(), pixels);
+  painter.restore();
+}
+
+}  // namespace
+
 void drawScreenshotFrameBacking(const AnnotationBackgroundSettings &settings,
                                 const AnnotationScreenshotFrameGeometry &geometry, bool castsShadow,
                                 QPainter &painter) {
@@ -71,17 +82,6 @@ void drawScreenshotFrameBacking(const AnnotationBackgroundSettings &settings,
     painter.restore();
   }
 }
-
-void drawClippedScreenshot(QPainter &painter, const QImage &pixels, const QRectF &imageRect,
-                           const QPainterPath &outline) {
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.setClipPath(outline);
-  painter.drawImage(imageRect.topLeft(), pixels);
-  painter.restore();
-}
-
-}  // namespace
 
 BoundedCGImageCache &wallpaperCache() {
   static BoundedCGImageCache cache(qint64(64) << 20, 4);

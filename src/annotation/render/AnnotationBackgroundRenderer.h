@@ -12,6 +12,7 @@ class BoundedCGImageCache;
 class QPainter;
 struct AnnotationBackgroundSettings;
 struct AnnotationBackgroundStyle;
+struct AnnotationScreenshotFrameGeometry;
 struct AnnotationShadowLayer;
 struct AnnotationWatermarkSettings;
 
@@ -56,6 +57,11 @@ void drawBackground(const AnnotationBackgroundStyle &style, const QRectF &rect, 
 // layer's alpha, blurred, moved down by its offset. The canvas draws card
 // shadows with the same function.
 void drawShadow(QPainter &painter, const QPainterPath &shape, const AnnotationShadowLayer &layer);
+
+// The card's shadow (when `castsShadow`) and the border fill behind the
+// screenshot, from the frame geometry; the canvas draws its card with it too.
+void drawScreenshotFrameBacking(const AnnotationBackgroundSettings &settings,
+                                const AnnotationScreenshotFrameGeometry &geometry, bool castsShadow, QPainter &painter);
 
 // The image scaled to cover `fillRect`, centred; the rectangle itself when a
 // side is not positive.

@@ -230,22 +230,9 @@ void AnnotationCanvas::paintScene(QPainter &painter, const AnnotationCanvasStage
   if (current.clipsForegroundToCanvas) painter.setClipRect(current.canvasFrame);
   painter.setTransform(current.projection.forward.transform(), true);
   const AnnotationScreenshotFrameGeometry &geometry = current.screenshotGeometry;
-  const bool showsShadow = !settings.style.isNone() || settings.camera.hasEffect();
-  const bool visibleBorder = settings.border.isVisible() && geometry.borderWidth > 0;
-  const QPainterPath card = visibleBorder ? PerCornerRadii::path(geometry.cardRect, geometry.cardCornerRadii)
-                                          : PerCornerRadii::path(geometry.imageRect, geometry.imageCornerRadii);
-  if (showsShadow) {
-    const QRectF bounds = card.boundingRect();
-    if (const auto layer =
-            shadowLayer(settings.shadowStyle, settings.shadow, std::min(bounds.width(), bounds.height())))
-      AnnotationBackgroundRenderer::drawShadow(painter, card, *layer);
-  }
-  if (visibleBorder) {
-    const auto &color = settings.border.color;
-    painter.fillPath(card, QColor::fromRgbF(float(color.red), float(color.green), float(color.blue),
-                                            float(std::clamp(settings.border.opacity, 0.0, 1.0) *
-                                                  std::clamp(color.alpha, 0.0, 1.0))));
-  }
+  // The stored camera decides the shadow, even while the stage shows the neutral one.
+  AnnotationBackgroundRenderer::drawScreenshotFrameBacking(
+      settings, geometry, !settings.style.isNone() || settings.camera.hasEffect(), painter);
   const QImage image = displayedImage(current);
   if (!image.isNull() && !geometry.imageRect.isEmpty()) {
     painter.save();
