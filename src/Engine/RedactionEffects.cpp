@@ -30,10 +30,14 @@ double blockSize(double density) {
 }
 
 std::optional<QImage> blurred(const QImage &image, double density) {
+  return gaussianBlurred(image, blurRadius(density));
+}
+
+std::optional<QImage> gaussianBlurred(const QImage &image, double sigma) {
   if (image.isNull()) return std::nullopt;
   QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (!(sigma > 0)) return source.copy();
   const cv::Mat input = matOf(source);
-  const double sigma = blurRadius(density);
   cv::Mat output;
   // Large radii blur a reduced copy: the same look for a fraction of the work.
   const double reduction = std::max(1.0, sigma / 4);

@@ -25,6 +25,10 @@ inline constexpr double kMinimumBlockSize = 14;
 // The image blurred over its own extent, edges extended by their own pixels
 // (they do not fade to transparent). Nothing for a null image.
 [[nodiscard]] std::optional<QImage> blurred(const QImage &image, double density);
+// The same Gaussian for any standard deviation in pixels (0 or less, or not a
+// number, copies the image). Large deviations blur a reduced copy. The result
+// is premultiplied ARGB32; nothing for a null image.
+[[nodiscard]] std::optional<QImage> gaussianBlurred(const QImage &image, double sigma);
 // max(1, ⌊width / block⌋) × max(1, ⌊height / block⌋) averaged pixels, to be
 // drawn enlarged without interpolation. Nothing for a null image.
 [[nodiscard]] std::optional<QImage> pixelated(const QImage &image, double density);

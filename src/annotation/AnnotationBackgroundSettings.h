@@ -3,6 +3,8 @@
 #include "Engine/AnnotationSwatch.h"
 #include "platform/EnumNames.h"
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -23,6 +25,31 @@ struct AnnotationBackgroundColor {
   double blue = 0;
   double alpha = 1;
   bool operator==(const AnnotationBackgroundColor &) const = default;
+
+  // The title shown for a known id, else the stored title unchanged. Ids
+  // match exactly, letter case included.
+  [[nodiscard]] QString displayTitle() const;
+  [[nodiscard]] QColor color() const;
+
+  // A colour chosen in the colour dialog: id "custom", always opaque.
+  [[nodiscard]] static AnnotationBackgroundColor custom(const QColor &chosen);
+
+  // The named colours. Ids once shipped keep naming the same colour, because
+  // documents and styles store fills by value.
+  [[nodiscard]] static const AnnotationBackgroundColor &black();
+  [[nodiscard]] static const AnnotationBackgroundColor &graphite();
+  [[nodiscard]] static const AnnotationBackgroundColor &paperLight();
+  [[nodiscard]] static const AnnotationBackgroundColor &mist();
+  [[nodiscard]] static const AnnotationBackgroundColor &silver();
+  [[nodiscard]] static const AnnotationBackgroundColor &grey();
+  [[nodiscard]] static const AnnotationBackgroundColor &darkLine();
+  [[nodiscard]] static const AnnotationBackgroundColor &ink();
+  [[nodiscard]] static const AnnotationBackgroundColor &readyGreen();
+  [[nodiscard]] static const AnnotationBackgroundColor &leafGreen();
+  [[nodiscard]] static const AnnotationBackgroundColor &brandBlue();
+  [[nodiscard]] static const AnnotationBackgroundColor &terracotta();
+  // The ten colours offered as plain fills, from paperLight to terracotta.
+  [[nodiscard]] static const QList<AnnotationBackgroundColor> &plainPresets();
 };
 
 struct AnnotationBackgroundGradient {
@@ -33,6 +60,10 @@ struct AnnotationBackgroundGradient {
   QPointF startPoint;
   QPointF endPoint;
   bool operator==(const AnnotationBackgroundGradient &) const = default;
+
+  [[nodiscard]] QString displayTitle() const;
+  // The eleven built-in gradients, top-left to bottom-right, "tinta" first.
+  [[nodiscard]] static const QList<AnnotationBackgroundGradient> &presets();
 };
 
 // A wallpaper image file remembered with the look.
@@ -81,6 +112,15 @@ enum class AnnotationShadowStyle { soft, longShadow, glow, crisp };
 enum class AnnotationProgressiveBlurEdgeMode { clipped, bleed };
 enum class AnnotationProgressiveBlurMode { radial, directional };
 
+// The titles the pickers show ("Auto", "1:1", "Top left", "Soft", "Screenshot", ...).
+[[nodiscard]] QString backgroundTitle(AnnotationBackgroundAspectRatio ratio);
+[[nodiscard]] QString backgroundTitle(AnnotationBackgroundAlignment alignment);
+[[nodiscard]] QString backgroundTitle(AnnotationShadowStyle style);
+[[nodiscard]] QString backgroundTitle(AnnotationProgressiveBlurEdgeMode mode);
+[[nodiscard]] QString backgroundTitle(AnnotationProgressiveBlurMode mode);
+// Width to height of a fixed canvas ratio; nothing for auto.
+[[nodiscard]] std::optional<double> targetRatio(AnnotationBackgroundAspectRatio ratio);
+
 template <>
 struct EnumNames<AnnotationBackgroundAspectRatio> {
   static constexpr std::array<const char *, 5> names{"auto", "square", "fourThree", "threeTwo", "sixteenNine"};
@@ -121,6 +161,8 @@ struct AnnotationCameraSettings {
   // Whether the camera changes the card: a pan, tilt, rotation or roll other
   // than 0, or a zoom other than 1, beyond 0.0001. The field of view alone has none.
   [[nodiscard]] bool hasEffect() const;
+  // No effect and the neutral field of view of its version (24, or 45 for version 1 and below).
+  [[nodiscard]] bool isDefault() const;
 };
 
 struct AnnotationProgressiveBlurSettings {
@@ -166,6 +208,14 @@ struct AnnotationWatermarkSettings {
   bool operator==(const AnnotationWatermarkSettings &) const = default;
 };
 
+namespace AnnotationWatermarkTypography {
+// The compact semibold family the watermark prefers, when one is installed;
+// nothing otherwise (the watermark then uses the semibold system font).
+[[nodiscard]] std::optional<QString> compactFontName();
+// The font the watermark draws with at a pixel size.
+[[nodiscard]] QFont font(double pixelSize);
+}  // namespace AnnotationWatermarkTypography
+
 struct AnnotationBackgroundSettings {
   AnnotationBackgroundStyle style;
   // Fractions of the capture's shorter side.
@@ -184,6 +234,13 @@ struct AnnotationBackgroundSettings {
 
   bool operator==(const AnnotationBackgroundSettings &) const = default;
 
+  // Whether the screenshot sits on a larger canvas: a fill, a camera effect or
+  // a bleeding blur stronger than 0.01. A border, shadow or watermark alone never.
+  [[nodiscard]] bool usesCanvasLayout() const;
+  // Whether the framed-card layout is needed: a canvas, or a visible border.
+  [[nodiscard]] bool requiresCanvasLayout() const;
+  // Centre under a camera effect or without a canvas, else the chosen alignment.
+  [[nodiscard]] AnnotationBackgroundAlignment effectiveCanvasAlignment() const;
   // Whether saving must compose a background layer at all: a fill, a camera
   // effect, a blur stronger than 0.01, a visible border, or an enabled
   // watermark with some opacity and non-blank text.

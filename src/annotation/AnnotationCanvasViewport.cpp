@@ -83,6 +83,27 @@ void AnnotationCanvasViewport::beginPinch(QPointF point) {
   pinch = started;
 }
 
+void AnnotationCanvasViewport::magnify(double factor) {
+  if (!pinch || !isUsable(factor)) return;
+  const double ratio = factor / pinch->previousFactor;
+  pinch->previousFactor = factor;
+  if (!isUsable(ratio) || ratio == 1) return;
+  const double newScale = std::min(pinch->upperLimit, std::max(pinch->lowerLimit, ratio * scale));
+  if (newScale == scale) return;
+  scale = newScale;
+  origin = pinch->anchor - pinch->canvasPoint * newScale;
+  isFitting = false;
+  constrainToCanvasEdges();
+}
+
+void AnnotationCanvasViewport::pan(QSizeF delta) {
+  if (!layout || pinch || !std::isfinite(delta.width()) || !std::isfinite(delta.height())) return;
+  if (delta.width() == 0 && delta.height() == 0) return;
+  origin += QPointF(delta.width(), delta.height());
+  constrainToCanvasEdges();
+  isFitting = false;
+}
+
 QPointF AnnotationCanvasViewport::visibleAnchor(QPointF point) const {
   if (!layout) return {};
   const QSizeF content = layout->canvasSize * scale;
@@ -106,5 +127,6 @@ void AnnotationCanvasViewport::constrainToCanvasEdges() {
   if (content.height() <= band)
     origin.setY(layout->topReserve + (band - content.height()) / 2);
   else
-    origin.setY(std::clamp(origin.y(), viewport.height() - content.height(), 0.0));
+    // Taller than the band but not the viewport: pinned to the top.
+    origin.setY(std::min(0.0, std::max(origin.y(), viewport.height() - content.height())));
 }

@@ -65,6 +65,12 @@ struct AnnotationCanvasViewport {
   // current scale where that lies beyond them.
   void beginPinch(QPointF point);
   void endPinch() { pinch.reset(); }
+  // Continues a pinch with its cumulative factor: the canvas point under the
+  // pinch's anchor stays put, the scale within the pinch's limits.
+  void magnify(double factor);
+  // Moves the canvas by a delta in points, within the canvas edges; ignored
+  // during a pinch, without a layout, or for a zero or non-finite delta.
+  void pan(QSizeF delta);
   // The point (the viewport centre when it is not finite) limited to the part
   // of the viewport the canvas covers; that part's absence gives the centre;
   // (0, 0) without a layout.

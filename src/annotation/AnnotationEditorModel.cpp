@@ -1,10 +1,10 @@
 #include "AnnotationEditorModel.h"
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
-#include "annotation/AnnotationBackgroundRenderer.h"
+#include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationLog.h"
-#include "annotation/AnnotationRenderer.h"
+#include "annotation/render/AnnotationRenderer.h"
 #include "annotation/AnnotationTemporaryFile.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "capture/GlimmoraPreferences.h"

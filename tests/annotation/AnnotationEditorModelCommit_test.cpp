@@ -1,7 +1,7 @@
 #include "AnnotationBuilders.h"
 #include "ModelFixture.h"
 #include "support/ReferenceImage.h"
-#include "annotation/AnnotationRenderer.h"
+#include "annotation/render/AnnotationRenderer.h"
 
 #include <QImage>
 #include <QJsonDocument>

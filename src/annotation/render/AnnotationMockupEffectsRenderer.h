@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+struct AnnotationProgressiveBlurSettings;
+struct AnnotationCameraProjection;
+
+// Failure kinds of the effects (values apart from the file errors').
+enum class AnnotationMockupEffectsError { progressiveBlurFailed = 101, cameraProjectionFailed = 102 };
+
+// The two image effects of a background look: the progressive blur, sharp
+// around a focus and blurred away from it, and the camera's perspective warp.
+// Images are top-left QImages; results are premultiplied ARGB32.
+// Thread-safety: stateless; any thread.
+namespace AnnotationMockupEffectsRenderer {
+
+// The image unchanged unless the blur is enabled and stronger than 0.01;
+// otherwise each pixel is blurred by the render radius scaled by the mask
+// (0 inside the focus, rising to 1 across the transition), edges repeated
+// outwards. An empty image fails with progressiveBlurFailed.
+[[nodiscard]] Result<QImage> progressiveBlur(const QImage &image, const AnnotationProgressiveBlurSettings &settings);
+
+// The blur mask over a size: 0 (sharp) to 1 (fully blurred), one byte per pixel.
+[[nodiscard]] QImage blurMask(const QSize &size, const AnnotationProgressiveBlurSettings &settings);
+
+// A canvas-sized image with `foreground` (whose pixels cover `sourceRect`,
+// top-left canvas coordinates) warped onto the corners of `sourceRect`
+// mapped through the projection's forward map. An empty canvas fails with
+// cameraProjectionFailed.
+[[nodiscard]] Result<QImage> projectedForeground(const QImage &foreground, const QRectF &sourceRect,
+                                                 const AnnotationCameraProjection &projection,
+                                                 const QSizeF &canvasSize);
+
+}  // namespace AnnotationMockupEffectsRenderer

@@ -1,0 +1,520 @@
+#include "AnnotationCanvas.h"
+
+#include "Engine/AnnoEditor.h"
+#include "Engine/widgets/AnnoCanvasView.h"
+#include "annotation/AnnotationEditorModel.h"
+#include "annotation/render/AnnotationBackgroundRenderer.h"
+#include "annotation/render/AnnotationMockupEffectsRenderer.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
+#include "annotation/widgets/AnnotationCropOverlay.h"
+#include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
+#include "annotation/widgets/AnnotationKeyCommandHandler.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBlurPreviewDelayMs = 12;
+constexpr int kSceneSettleDelayMs = 200;
+
+bool movesShapes(const Engine::AnnoInteraction &interaction) {
+  return std::holds_alternative<Engine::Interaction::Translating>(interaction) ||
+         std::holds_alternative<Engine::Interaction::Resizing>(interaction) ||
+         std::holds_alternative<Engine::Interaction::Rotating>(interaction) ||
+         std::holds_alternative<Engine::Interaction::DraggingArrowHandle>(interaction);
+}
+
+bool blurIsOn(const AnnotationProgressiveBlurSettings &blur) { return blur.isEnabled && blur.strength > 0.01; }
+
+bool watermarkShows(const AnnotationWatermarkSettings &watermark) {
+  return watermark.isEnabled && !watermark.text.trimmed().isEmpty() && watermark.opacity > 0;
+}
+
+// The watermark above the whole stage: neither projected, blurred nor covered.
+class AnnotationWatermarkOverlay final : public QWidget {
+public:
+  AnnotationWatermarkOverlay(AnnotationCanvas &canvas, AnnotationEditorModel &model)
+      : QWidget(&canvas), m_canvas(canvas), m_model(model) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    const AnnotationWatermarkSettings &watermark = m_model.backgroundSettings().watermark;
+    if (!watermarkShows(watermark)) return;
+    const AnnotationCanvasStage stage = m_canvas.stage();
+    const double scale = stage.display.scale;
+    if (!(scale > 0) || stage.boundaryFrame.isEmpty()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(stage.boundaryFrame);
+    painter.translate(stage.boundaryFrame.topLeft());
+    painter.scale(scale, scale);
+    AnnotationBackgroundRenderer::drawWatermark(
+        watermark, QRectF(QPointF(0, 0), stage.boundaryFrame.size() / scale), painter);
+  }
+
+private:
+  AnnotationCanvas &m_canvas;
+  AnnotationEditorModel &m_model;
+};
+
+}  // namespace
+
+AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, std::function<void()> onEditorInteraction,
+                                   QWidget *parent)
+    : QWidget(parent), m_model(model), m_onEditorInteraction(std::move(onEditorInteraction)) {
+  setObjectName(QStringLiteral("AnnotationCanvas"));
+  setMouseTracking(true);
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  grabGesture(Qt::PinchGesture);
+  setFocusPolicy(Qt::StrongFocus);
+  m_surface = new Engine::AnnoCanvasView(this);
+  m_surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_cropOverlay = new AnnotationCropOverlay(model, this);
+  m_cropOverlay->hide();
+  m_watermark = new AnnotationWatermarkOverlay(*this, model);
+  m_blurDebounce.setSingleShot(true);
+  m_blurDebounce.setTimerType(Qt::PreciseTimer);
+  m_blurDebounce.setInterval(kBlurPreviewDelayMs);
+  m_settleDebounce.setSingleShot(true);
+  m_settleDebounce.setTimerType(Qt::PreciseTimer);
+  m_settleDebounce.setInterval(kSceneSettleDelayMs);
+  connect(&m_blurDebounce, &QTimer::timeout, this, &AnnotationCanvas::startBlurPreview);
+  connect(&m_settleDebounce, &QTimer::timeout, this, &AnnotationCanvas::startSceneSettle);
+  connect(&m_model, &AnnotationEditorModel::changed, this,
+          [this](AnnotationEditorModel::Property property) { modelChanged(int(property)); });
+}
+
+AnnotationCanvas::~AnnotationCanvas() {
+  if (m_blurCancel) m_blurCancel->store(true);
+  if (m_settleCancel) m_settleCancel->store(true);
+}
+
+QCursor AnnotationCanvas::annotationPlusCursor() {
+  static const QCursor cursor = [] {
+    QPixmap image(22, 22);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto &[color, width] : {std::pair{QColor(Qt::white), 5.0}, std::pair{QColor(Qt::black), 2.0}}) {
+      painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(QPointF(5, 11), QPointF(17, 11));
+      painter.drawLine(QPointF(11, 5), QPointF(11, 17));
+    }
+    painter.end();
+    return QCursor(image, 11, 11);
+  }();
+  return cursor;
+}
+
+AnnotationCanvasStage AnnotationCanvas::stage() const {
+  AnnotationCanvasStage::Inputs inputs;
+  inputs.imageSize = m_model.imageSize();
+  inputs.settings = m_model.backgroundSettings();
+  inputs.isCropping = m_model.isCropping();
+  inputs.isEditingText = m_model.engine().editingTextId().has_value();
+  inputs.viewport = m_model.canvasViewport();
+  inputs.viewSize = QSizeF(size());
+  inputs.displayScale = devicePixelRatioF();
+  return AnnotationCanvasStage::make(inputs);
+}
+
+void AnnotationCanvas::modelChanged(int property) {
+  using Property = AnnotationEditorModel::Property;
+  switch (Property(property)) {
+  case Property::imageSize:
+  case Property::backgroundSettings:
+  case Property::isCropping:
+    syncViewport();
+    break;
+  default: break;
+  }
+  if (Property(property) == Property::selectedTool || Property(property) == Property::revision) {
+    if (m_hoveredLocation) updateCursor(*m_hoveredLocation, stage());
+  }
+  m_cropOverlay->setVisible(m_model.isCropping());
+  refreshPreviews();
+  update();
+  m_watermark->update();
+}
+
+void AnnotationCanvas::syncViewport() {
+  const AnnotationCanvasStage current = stage();
+  if (current.viewport.layout && current.viewport.layout != m_model.canvasViewport().layout) {
+    AnnotationCanvasViewport viewport = m_model.canvasViewport();
+    viewport.configure(*current.viewport.layout);
+    m_model.setCanvasViewport(viewport);
+  }
+}
+
+void AnnotationCanvas::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  m_surface->setGeometry(rect());
+  m_cropOverlay->setGeometry(rect());
+  m_watermark->setGeometry(rect());
+  m_watermark->raise();
+  syncViewport();
+}
+
+void AnnotationCanvas::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  syncViewport();
+  refreshPreviews();
+}
+
+void AnnotationCanvas::hideEvent(QHideEvent *event) {
+  if (m_hasActiveInteraction) finishDrag(m_lastDragPoint);
+  m_model.endCanvasPinch();
+  setCanvasCursor(Cursor::arrow);
+  if (m_blurCancel) m_blurCancel->store(true);
+  if (m_settleCancel) m_settleCancel->store(true);
+  m_blurDebounce.stop();
+  m_settleDebounce.stop();
+  m_blurredImage = {};
+  m_blurredSourceID = 0;
+  m_settledScene.reset();
+  m_wallpaperIdentity.clear();
+  m_wallpaperImage = {};
+  m_wallpaperLease.reset();
+  m_blurKey.reset();
+  m_settleKey.reset();
+  QWidget::hideEvent(event);
+}
+
+void AnnotationCanvas::changeEvent(QEvent *event) {
+  // A drag the window loses without a release ends where it last was.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_hasActiveInteraction) {
+    const AnnotationCanvasStage current = stage();
+    m_model.endInteraction(m_lastDragPoint, current.imageFrame, current.boundaryFrame);
+    m_hasActiveInteraction = false;
+    m_dragStart.reset();
+  }
+  QWidget::changeEvent(event);
+}
+
+QImage AnnotationCanvas::displayedImage(const AnnotationCanvasStage &) const {
+  const QImage &image = m_model.previewImage();
+  const auto &blur = m_model.backgroundSettings().progressiveBlur;
+  if (blurIsOn(blur) && blur.edgeMode == AnnotationProgressiveBlurEdgeMode::clipped && !m_model.isCropping() &&
+      m_blurredSourceID == image.cacheKey() && !m_blurredImage.isNull())
+    return m_blurredImage;
+  return image;
+}
+
+void AnnotationCanvas::syncSurface(const AnnotationCanvasStage &current) {
+  // The surface draws itself only on a flat, sharp stage; otherwise the
+  // canvas draws its contents through the camera or into the blurred scene.
+  const bool surfaceDrawsItself = !current.cameraHasEffect && !current.sceneBlurActive;
+  std::shared_ptr<Engine::AnnoEditor> editor(std::shared_ptr<Engine::AnnoEditor>(), &m_model.engine());
+  m_surface->configure(editor, m_model.previewImage(), current.screenshotGeometry.imageRect,
+                       QSizeF(m_model.imageSize()));
+  m_surface->setVisible(surfaceDrawsItself);
+}
+
+void AnnotationCanvas::paintScene(QPainter &painter, const AnnotationCanvasStage &current, bool drawShapes) {
+  const AnnotationBackgroundSettings &settings = m_model.backgroundSettings();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (!settings.style.isNone()) paintStageFill(painter, current.canvasFrame);
+
+  painter.save();
+  if (current.clipsForegroundToCanvas) painter.setClipRect(current.canvasFrame);
+  painter.setTransform(current.projection.forward.transform(), true);
+  const AnnotationScreenshotFrameGeometry &geometry = current.screenshotGeometry;
+  // The stored camera decides the shadow, even while the stage shows the neutral one.
+  AnnotationBackgroundRenderer::drawScreenshotFrameBacking(
+      settings, geometry, !settings.style.isNone() || settings.camera.hasEffect(), painter);
+  const QImage image = displayedImage(current);
+  if (!image.isNull() && !geometry.imageRect.isEmpty()) {
+    painter.save();
+    painter.setClipPath(PerCornerRadii::path(geometry.imageRect, geometry.imageCornerRadii), Qt::IntersectClip);
+    painter.drawImage(geometry.imageRect, image);
+    painter.restore();
+  }
+  if (drawShapes) m_surface->drawContents(painter);
+  painter.restore();
+}
+
+void AnnotationCanvas::paintStageFill(QPainter &painter, const QRectF &rect) {
+  const AnnotationBackgroundStyle style = m_model.displayedBackgroundStyle();
+  const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&style.fill);
+  if (!wallpaper) {
+    AnnotationBackgroundRenderer::drawBackground(style, rect, painter);
+    return;
+  }
+  constexpr double kStageWallpaperPixels = 2048;
+  const QString identity = AnnotationWallpaperPreviewCache::cacheID(wallpaper->url, kStageWallpaperPixels);
+  if (identity != m_wallpaperIdentity) {
+    m_wallpaperIdentity = identity;
+    m_wallpaperImage = {};
+    m_wallpaperFailed = false;
+    if (!m_wallpaperLease) m_wallpaperLease.emplace(AnnotationWallpaperPreviewCache::imageCache().makeLease());
+    AnnotationWallpaperPreviewCache::shared()
+        .image(wallpaper->url, kStageWallpaperPixels)
+        .then(this, [this, identity](const QImage &image) {
+          if (identity != m_wallpaperIdentity) return;
+          m_wallpaperImage = image;
+          m_wallpaperFailed = image.isNull();
+          update();
+        });
+  }
+  AnnotationCustomWallpaperPreview::paintPreview(painter, rect, m_wallpaperImage, m_wallpaperFailed, palette());
+}
+
+void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasStage &current) {
+  const qreal ratio = devicePixelRatioF();
+  QImage scene(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
+               QImage::Format_ARGB32_Premultiplied);
+  scene.setDevicePixelRatio(ratio);
+  scene.fill(Qt::transparent);
+  {
+    QPainter scenePainter(&scene);
+    paintScene(scenePainter, current, true);
+  }
+  painter.save();
+  painter.setClipRect(current.canvasFrame);
+  const QRect area = QRectF(current.canvasFrame.topLeft() * ratio, current.canvasFrame.size() * ratio)
+                         .toAlignedRect()
+                         .intersected(QRect(QPoint(0, 0), scene.size()));
+  if (m_settledScene && m_settleKey && m_settledScene->key == *m_settleKey) {
+    painter.drawImage(current.canvasFrame, m_settledScene->image);
+  } else if (!area.isEmpty()) {
+    QImage part = scene.copy(area);
+    part.setDevicePixelRatio(1);
+    const auto blurred =
+        AnnotationMockupEffectsRenderer::progressiveBlur(part, m_model.backgroundSettings().progressiveBlur);
+    painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio),
+                      blurred ? blurred.value() : part);
+  }
+  painter.restore();
+}
+
+void AnnotationCanvas::paintEvent(QPaintEvent *) {
+  const AnnotationCanvasStage current = stage();
+  syncSurface(current);
+  m_cropOverlay->setImageFrame(current.screenshotGeometry.imageRect);
+  QPainter painter(this);
+  if (m_model.previewImage().isNull() || m_model.imageSize().isEmpty()) return;
+  if (current.sceneBlurActive)
+    paintSceneBlur(painter, current);
+  else
+    paintScene(painter, current, !m_surface->isVisible());
+}
+
+// MARK: pointer
+
+void AnnotationCanvas::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  setFocus(Qt::MouseFocusReason);
+  m_dragStart = event->position();
+  dragTo(event->position());
+}
+
+void AnnotationCanvas::mouseMoveEvent(QMouseEvent *event) {
+  if (m_dragStart && event->buttons().testFlag(Qt::LeftButton)) {
+    dragTo(event->position());
+    return;
+  }
+  hoverAt(event->position());
+}
+
+void AnnotationCanvas::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  finishDrag(event->position());
+  m_dragStart.reset();
+}
+
+void AnnotationCanvas::leaveEvent(QEvent *event) {
+  hoverAt(std::nullopt);
+  QWidget::leaveEvent(event);
+}
+
+void AnnotationCanvas::dragTo(QPointF viewPoint) {
+  if (!m_dragStart) return;
+  const AnnotationCanvasStage current = stage();
+  // With a camera a drag that starts off the canvas never begins.
+  if (!m_hasActiveInteraction && current.cameraHasEffect && !current.canvasFrame.contains(*m_dragStart)) return;
+  const QPointF start = current.unprojected(*m_dragStart);
+  const QPointF point = current.unprojected(viewPoint);
+  if (!m_hasActiveInteraction) {
+    m_hasActiveInteraction = true;
+    if (m_onEditorInteraction) m_onEditorInteraction();
+    m_model.beginInteraction(start, current.imageFrame, current.boundaryFrame);
+  }
+  m_model.updateInteraction(point, current.imageFrame, current.boundaryFrame);
+  m_lastDragPoint = point;
+  updateCursor(point, current);
+}
+
+void AnnotationCanvas::finishDrag(QPointF viewPoint) {
+  if (!m_hasActiveInteraction) return;
+  const AnnotationCanvasStage current = stage();
+  const QPointF point = current.unprojected(viewPoint);
+  m_model.endInteraction(point, current.imageFrame, current.boundaryFrame);
+  m_hasActiveInteraction = false;
+  updateCursor(point, current);
+}
+
+void AnnotationCanvas::hoverAt(std::optional<QPointF> viewPoint) {
+  const AnnotationCanvasStage current = stage();
+  if (viewPoint && (!current.cameraHasEffect || current.canvasFrame.contains(*viewPoint))) {
+    const QPointF point = current.unprojected(*viewPoint);
+    m_hoveredLocation = point;
+    updateCursor(point, current);
+    return;
+  }
+  m_hoveredLocation.reset();
+  setCanvasCursor(Cursor::arrow);
+}
+
+void AnnotationCanvas::updateCursor(QPointF point, const AnnotationCanvasStage &current) {
+  Cursor cursor;
+  if (m_model.isCropping() || !current.boundaryFrame.contains(point))
+    cursor = Cursor::arrow;
+  else if (m_hasActiveInteraction)
+    cursor = movesShapes(m_model.engine().interaction()) ? Cursor::closedHand : Cursor::placement;
+  else if (m_model.hoveredAnnotation(point, current.imageFrame, current.boundaryFrame))
+    cursor = Cursor::openHand;
+  else
+    cursor = m_model.selectedTool() == Engine::AnnotationTool::select ? Cursor::arrow : Cursor::placement;
+  setCanvasCursor(cursor);
+}
+
+void AnnotationCanvas::setCanvasCursor(Cursor cursor) {
+  if (cursor == m_currentCursor) return;
+  m_currentCursor = cursor;
+  switch (cursor) {
+  case Cursor::arrow: setCursor(Qt::ArrowCursor); break;
+  case Cursor::placement: setCursor(annotationPlusCursor()); break;
+  case Cursor::openHand: setCursor(Qt::OpenHandCursor); break;
+  case Cursor::closedHand: setCursor(Qt::ClosedHandCursor); break;
+  }
+}
+
+// MARK: zoom and pan
+
+bool AnnotationCanvas::textHasFocus() const { return annotationTextHasFocus(); }
+
+void AnnotationCanvas::wheelEvent(QWheelEvent *event) {
+  if (textHasFocus()) return QWidget::wheelEvent(event);
+  event->accept();
+  if (m_model.canvasViewport().pinch) return;
+  // Points of travel: a wheel notch (120) counts as 40 points.
+  const QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 3 : QPointF(event->pixelDelta());
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    // Alt-wheel may arrive turned into a horizontal wheel: take whichever moved.
+    const double amount = delta.y() != 0 ? delta.y() : delta.x();
+    m_model.zoomBy(std::exp(amount * 0.0025), event->position());
+    return;
+  }
+  AnnotationCanvasViewport viewport = m_model.canvasViewport();
+  viewport.pan(QSizeF(delta.x(), delta.y()));
+  m_model.setCanvasViewport(viewport);
+}
+
+bool AnnotationCanvas::event(QEvent *event) {
+  if (event->type() == QEvent::NativeGesture) {
+    auto *gesture = static_cast<QNativeGestureEvent *>(event);
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+      m_pinchFactor = 1;
+      m_model.beginCanvasPinch(gesture->position(), stage().viewport);
+      return true;
+    case Qt::ZoomNativeGesture: {
+      m_pinchFactor *= 1 + gesture->value();
+      AnnotationCanvasViewport viewport = m_model.canvasViewport();
+      viewport.magnify(m_pinchFactor);
+      m_model.setCanvasViewport(viewport);
+      return true;
+    }
+    case Qt::EndNativeGesture: m_model.endCanvasPinch(); return true;
+    default: break;
+    }
+  }
+  return QWidget::event(event);
+}
+
+// MARK: previews
+
+AnnotationSceneSettleKey AnnotationCanvas::sceneSettleKey(const AnnotationCanvasStage &current) const {
+  const Engine::AnnoEditor &engine = m_model.engine();
+  AnnotationSceneSettleKey key;
+  key.sourceID = m_model.previewImage().cacheKey();
+  key.shapes = engine.document().shapes();
+  key.bindings = engine.document().bindings();
+  key.settings = m_model.backgroundSettings();
+  key.contentPixelWidth = current.contentPixelWidth;
+  key.isEligible = current.sceneBlurActive && !m_hasActiveInteraction && !movesShapes(engine.interaction()) &&
+                   engine.selectedIds().isEmpty();
+  return key;
+}
+
+void AnnotationCanvas::refreshPreviews() {
+  if (!isVisible() || m_model.previewImage().isNull()) return;
+  const AnnotationCanvasStage current = stage();
+  const AnnotationProgressiveBlurPreviewKey blurKey{m_model.previewImage().cacheKey(),
+                                                    m_model.backgroundSettings().progressiveBlur,
+                                                    current.contentPixelWidth};
+  if (blurKey != m_blurKey) {
+    m_blurKey = blurKey;
+    if (m_blurCancel) m_blurCancel->store(true);
+    m_blurDebounce.stop();
+    const auto &blur = blurKey.blur;
+    if (!blurIsOn(blur) || blur.edgeMode == AnnotationProgressiveBlurEdgeMode::bleed) {
+      m_blurredImage = {};
+      m_blurredSourceID = 0;
+    } else {
+      m_blurDebounce.start();
+    }
+  }
+  const AnnotationSceneSettleKey settleKey = sceneSettleKey(current);
+  if (settleKey != m_settleKey) {
+    m_settleKey = settleKey;
+    if (m_settleCancel) m_settleCancel->store(true);
+    m_settleDebounce.stop();
+    if (!settleKey.isEligible)
+      m_settledScene.reset();
+    else
+      m_settleDebounce.start();
+  }
+}
+
+void AnnotationCanvas::startBlurPreview() {
+  if (!m_blurKey) return;
+  const AnnotationProgressiveBlurPreviewKey key = *m_blurKey;
+  auto cancelled = std::make_shared<std::atomic_bool>(false);
+  m_blurCancel = cancelled;
+  const QImage source = m_model.previewImage();
+  AnnotationProgressiveBlurPreviewWorker::shared()
+      .render(source, key.blur, key.contentPixelWidth, cancelled)
+      .then(this, [this, cancelled, sourceID = source.cacheKey()](const QImage &image) {
+        if (cancelled->load()) return;
+        m_blurredImage = image;
+        m_blurredSourceID = image.isNull() ? 0 : sourceID;
+        update();
+      });
+}
+
+void AnnotationCanvas::startSceneSettle() {
+  if (!m_settleKey || !m_settleKey->isEligible) return;
+  const AnnotationSceneSettleKey key = *m_settleKey;
+  auto cancelled = std::make_shared<std::atomic_bool>(false);
+  m_settleCancel = cancelled;
+  AnnotationProgressiveBlurPreviewWorker::shared()
+      .renderScene(m_model.previewImage(), key.shapes, key.bindings, key.settings, key.contentPixelWidth,
+                   QSizeF(m_model.imageSize()), cancelled)
+      .then(this, [this, cancelled, key](const QImage &image) {
+        if (cancelled->load() || image.isNull()) return;
+        m_settledScene = AnnotationSceneSettleResult{key, image};
+        update();
+      });
+}

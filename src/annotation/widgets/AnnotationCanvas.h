@@ -1,0 +1,106 @@
+#pragma once
+
+#include "annotation/canvas/AnnotationCanvasStage.h"
+#include "annotation/render/AnnotationPreviewWorker.h"
+#include "platform/BoundedCGImageCache.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AnnotationEditorModel;
+class AnnotationCropOverlay;
+namespace Engine {
+class AnnoCanvasView;
+}
+
+// The canvas column of the annotation window: the capture composed as it
+// will be saved (fill, card, shadow, border, camera, blur, watermark) with the
+// engine's drawing surface and, while cropping, the crop overlay. Pointer
+// positions are mapped back through the camera before they reach the model;
+// wheel, Ctrl/Alt-wheel and pinch gestures drive the model's viewport.
+// GUI thread only.
+class AnnotationCanvas final : public QWidget {
+  Q_OBJECT
+public:
+  enum class Cursor { arrow, placement, openHand, closedHand };
+
+  explicit AnnotationCanvas(AnnotationEditorModel &model, std::function<void()> onEditorInteraction = {},
+                            QWidget *parent = nullptr);
+  ~AnnotationCanvas() override;
+
+  // The stage of the current size and model state.
+  [[nodiscard]] AnnotationCanvasStage stage() const;
+  [[nodiscard]] Cursor currentCursor() const { return m_currentCursor; }
+  [[nodiscard]] bool hasActiveInteraction() const { return m_hasActiveInteraction; }
+  [[nodiscard]] const std::optional<AnnotationSceneSettleResult> &settledScene() const { return m_settledScene; }
+  [[nodiscard]] const QImage &progressivelyBlurredImage() const { return m_blurredImage; }
+
+  // The plus-shaped cursor of drawing tools (a black plus outlined in white).
+  [[nodiscard]] static QCursor annotationPlusCursor();
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  bool event(QEvent *event) override;
+
+private:
+  void modelChanged(int property);
+  void syncViewport();
+  void syncSurface(const AnnotationCanvasStage &stage);
+  void paintScene(QPainter &painter, const AnnotationCanvasStage &stage, bool drawShapes);
+  void paintSceneBlur(QPainter &painter, const AnnotationCanvasStage &stage);
+  void dragTo(QPointF viewPoint);
+  void finishDrag(QPointF viewPoint);
+  void hoverAt(std::optional<QPointF> viewPoint);
+  void updateCursor(QPointF canvasPoint, const AnnotationCanvasStage &stage);
+  void setCanvasCursor(Cursor cursor);
+  void refreshPreviews();
+  void startBlurPreview();
+  void startSceneSettle();
+  [[nodiscard]] QImage displayedImage(const AnnotationCanvasStage &stage) const;
+  [[nodiscard]] AnnotationSceneSettleKey sceneSettleKey(const AnnotationCanvasStage &stage) const;
+  [[nodiscard]] bool textHasFocus() const;
+
+  AnnotationEditorModel &m_model;
+  std::function<void()> m_onEditorInteraction;
+  Engine::AnnoCanvasView *m_surface = nullptr;
+  AnnotationCropOverlay *m_cropOverlay = nullptr;
+  QWidget *m_watermark = nullptr;
+
+  bool m_hasActiveInteraction = false;
+  std::optional<QPointF> m_dragStart;
+  QPointF m_lastDragPoint;  // mapped into the unprojected canvas
+  std::optional<QPointF> m_hoveredLocation;
+  Cursor m_currentCursor = Cursor::arrow;
+  double m_pinchFactor = 1;
+
+  // The stage's wallpaper, decoded in the background at 2048 pixels.
+  void paintStageFill(QPainter &painter, const QRectF &rect);
+  QString m_wallpaperIdentity;
+  QImage m_wallpaperImage;
+  bool m_wallpaperFailed = false;
+  std::optional<BoundedCGImageCache::Lease> m_wallpaperLease;
+
+  QImage m_blurredImage;
+  qint64 m_blurredSourceID = 0;
+  std::optional<AnnotationSceneSettleResult> m_settledScene;
+  std::optional<AnnotationProgressiveBlurPreviewKey> m_blurKey;
+  std::optional<AnnotationSceneSettleKey> m_settleKey;
+  AnnotationPreviewCancellation m_blurCancel;
+  AnnotationPreviewCancellation m_settleCancel;
+  QTimer m_blurDebounce;
+  QTimer m_settleDebounce;
+};

@@ -1,0 +1,229 @@
+#include "annotation/widgets/AnnotationCanvas.h"
+
+#include "AnnotationBuilders.h"
+#include "ModelFixture.h"
+#include "annotation/render/AnnotationRenderer.h"
+#include "annotation/widgets/AnnotationCropOverlay.h"
+#include "support/ReferenceImage.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+using namespace annotationtest;
+
+// Pixels of two images that differ by more than `tolerance` in a channel.
+int differingPixels(const QImage &a, const QImage &b, int tolerance) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+  int count = 0;
+  for (int y = 0; y < left.height(); ++y)
+    for (int x = 0; x < left.width(); ++x) {
+      const QRgb p = left.pixel(x, y), q = right.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+          std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
+        ++count;
+    }
+  return count;
+}
+
+}  // namespace
+
+class CanvasStage : public ModelFixture {
+protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    capture = importCapture(quadrants(300, 200));
+    model->load(capture, {});
+    ASSERT_FALSE(model->previewImage().isNull());
+    canvas = std::make_unique<AnnotationCanvas>(*model, [this] { ++interactions; });
+    canvas->resize(740, 652);
+    canvas->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    canvas.reset();
+    ModelFixture::TearDown();
+  }
+  AnnotationBackgroundSettings look() const {
+    AnnotationBackgroundSettings settings;
+    settings.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().at(3));
+    settings.padding = 0.1;
+    settings.shadow = 0.5;
+    settings.cornerRadius = 0.05;
+    return settings;
+  }
+  void addShape(const Engine::AnnoShape &shape) {
+    model->engine().markUndo();
+    model->engine().document().add(shape);
+    model->engine().onChange();
+  }
+  void drag(QPointF from, QPointF to) {
+    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, from.toPoint());
+    QTest::mouseMove(canvas.get(), ((from + to) / 2).toPoint());
+    QTest::mouseMove(canvas.get(), to.toPoint());
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, to.toPoint());
+  }
+
+  QUrl capture;
+  std::unique_ptr<AnnotationCanvas> canvas;
+  int interactions = 0;
+};
+
+TEST_F(CanvasStage, PictureAtActualSizeEqualsTheFinalRender) {
+  ASSERT_TRUE(model->setBackgroundSettings(look()).ok());
+  addShape(rectangle("box", 40, 30, 100, 60, true));
+  addShape(arrow("pointer", 160, 150, {100, -90, 1}));
+  model->engine().setSelectedIds({});
+  model->setZoomPercent(100);
+  QCoreApplication::processEvents();
+  const AnnotationCanvasStage stage = canvas->stage();
+  ASSERT_EQ(stage.canvasFrame, QRectF(200, 202, 340, 240));
+  const QImage picture = canvas->grab().toImage().copy(stage.canvasFrame.toRect());
+  const auto rendered = AnnotationRenderer::renderImage(quadrants(300, 200), model->engine().document().shapes(),
+                                                        model->engine().document().bindings(), look());
+  ASSERT_TRUE(rendered.ok());
+  EXPECT_LE(differingPixels(picture, rendered.value(), 8), picture.width() * picture.height() / 100);
+}
+
+TEST_F(CanvasStage, DrawingThroughTheCameraLandsWhereThePointerWas) {
+  AnnotationBackgroundSettings settings = look();
+  settings.camera.rotationYDegrees = 20;
+  settings.camera.tiltXDegrees = -8;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  model->selectTool(Engine::AnnotationTool::rectangle);
+  QCoreApplication::processEvents();
+  const AnnotationCanvasStage stage = canvas->stage();
+  ASSERT_TRUE(stage.cameraHasEffect);
+  const double scale = stage.imageFrame.width() / 300;
+  const auto pagePoint = [&](QPointF page) {
+    return stage.projection.forward.map(stage.imageFrame.topLeft() + page * scale);
+  };
+  drag(pagePoint({60, 50}), pagePoint({200, 150}));
+  const auto shapes = model->engine().document().shapes();
+  ASSERT_EQ(shapes.size(), 1);
+  EXPECT_NEAR(shapes.first().x, 60, 2);
+  EXPECT_NEAR(shapes.first().y, 50, 2);
+  EXPECT_EQ(interactions, 1);
+
+  model->engine().setSelectedIds({});
+  model->engine().onChange();
+  EXPECT_TRUE(testsupport::matchesReference(canvas->grab().toImage(), QStringLiteral("annotation/canvas_camera_stage"),
+                                            {.channelTolerance = 3, .maxBadPixels = 200}));
+
+  // A drag that starts off the canvas leaves no trace.
+  drag(QPointF(5, 5), pagePoint({100, 100}));
+  EXPECT_EQ(model->engine().document().shapes().size(), 1);
+  EXPECT_EQ(interactions, 1);
+}
+
+TEST_F(CanvasStage, CursorFollowsToolShapeAndCrop) {
+  addShape(rectangle("box", 40, 30, 100, 60, true));
+  model->engine().setSelectedIds({});
+  QCoreApplication::processEvents();
+  const AnnotationCanvasStage stage = canvas->stage();
+  const double scale = stage.imageFrame.width() / 300;
+  const QPoint overShape = (stage.imageFrame.topLeft() + QPointF(90, 60) * scale).toPoint();
+  const QPoint empty = (stage.imageFrame.topLeft() + QPointF(250, 170) * scale).toPoint();
+  model->selectTool(Engine::AnnotationTool::select);
+  QTest::mouseMove(canvas.get(), overShape);
+  EXPECT_EQ(canvas->currentCursor(), AnnotationCanvas::Cursor::openHand);
+  QTest::mouseMove(canvas.get(), empty);
+  EXPECT_EQ(canvas->currentCursor(), AnnotationCanvas::Cursor::arrow);
+  // A tool chosen while the pointer rests switches the cursor at once.
+  model->selectTool(Engine::AnnotationTool::ellipse);
+  EXPECT_EQ(canvas->currentCursor(), AnnotationCanvas::Cursor::placement);
+  model->beginCropping();
+  model->selectTool(Engine::AnnotationTool::select);
+  model->selectTool(Engine::AnnotationTool::ellipse);
+  EXPECT_EQ(canvas->currentCursor(), AnnotationCanvas::Cursor::arrow);
+}
+
+TEST_F(CanvasStage, HidingMidDragEndsTheShapeAtItsLastPoint) {
+  model->selectTool(Engine::AnnotationTool::rectangle);
+  const AnnotationCanvasStage stage = canvas->stage();
+  const QPointF start = stage.imageFrame.topLeft() + QPointF(20, 20);
+  QTest::mousePress(canvas.get(), Qt::LeftButton, {}, start.toPoint());
+  QTest::mouseMove(canvas.get(), (start + QPointF(120, 80)).toPoint());
+  ASSERT_TRUE(canvas->hasActiveInteraction());
+  canvas->hide();
+  EXPECT_FALSE(canvas->hasActiveInteraction());
+  EXPECT_TRUE(std::holds_alternative<Engine::Interaction::Idle>(model->engine().interaction()));
+  EXPECT_EQ(model->engine().document().shapes().size(), 1);
+}
+
+TEST_F(CanvasStage, WheelPansAndCtrlWheelZoomsAroundThePointer) {
+  const double fitted = model->canvasViewport().scale;
+  const QPointF pointer = canvas->stage().imageFrame.center();
+  QWheelEvent zoom(pointer, canvas->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas.get(), &zoom);
+  EXPECT_GT(model->canvasViewport().scale, fitted);
+  for (int step = 0; step < 10; ++step) QApplication::sendEvent(canvas.get(), &zoom);
+  const QPointF origin = model->canvasViewport().origin;
+  QWheelEvent pan(pointer, canvas->mapToGlobal(pointer), QPoint(), QPoint(-120, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas.get(), &pan);
+  EXPECT_NE(model->canvasViewport().origin, origin);
+}
+
+TEST_F(CanvasStage, SceneSettlesOnlyWhileNothingIsSelected) {
+  AnnotationBackgroundSettings settings = look();
+  settings.progressiveBlur.isEnabled = true;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  addShape(rectangle("box", 40, 30, 100, 60, true));
+  model->engine().setSelectedIds({});
+  model->engine().onChange();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return canvas->settledScene().has_value(); }, 10000));
+  EXPECT_FALSE(canvas->settledScene()->image.isNull());
+  model->engine().setSelectedIds({sid("box")});
+  model->engine().onChange();
+  EXPECT_FALSE(canvas->settledScene().has_value());
+}
+
+TEST_F(CanvasStage, ClippedBlurSwapsInABlurredScreenshot) {
+  AnnotationBackgroundSettings settings = look();
+  settings.progressiveBlur.isEnabled = true;
+  settings.progressiveBlur.edgeMode = AnnotationProgressiveBlurEdgeMode::clipped;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !canvas->progressivelyBlurredImage().isNull(); }, 10000));
+  EXPECT_LE(canvas->progressivelyBlurredImage().width(), int(canvas->stage().contentPixelWidth));
+  settings.progressiveBlur.strength = 0.01;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  EXPECT_TRUE(canvas->progressivelyBlurredImage().isNull());
+}
+
+TEST_F(CanvasStage, CropOverlayOffersGripsAndMovesWithinTheImage) {
+  model->beginCropping();
+  QCoreApplication::processEvents();
+  canvas->repaint();
+  auto *overlay = canvas->findChild<AnnotationCropOverlay *>();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(overlay->isVisible());
+  EXPECT_EQ(overlay->visibleHandles().size(), 8);
+  model->setCropAspect(CropAspectRatio::square);
+  EXPECT_EQ(overlay->visibleHandles().size(), 4);
+  model->setCropAspect(CropAspectRatio::freeform);
+  model->setCropRect(QRectF(0.5, 0.5, 0.5, 0.5));
+  const QRectF crop = overlay->cropViewRect();
+  const QRectF image = canvas->stage().imageFrame;
+  const QPoint inside = crop.center().toPoint();
+  QTest::mousePress(overlay, Qt::LeftButton, {}, inside);
+  QTest::mouseMove(overlay, inside - QPoint(int(image.width()) + 50, 0));
+  QTest::mouseRelease(overlay, Qt::LeftButton, {}, inside - QPoint(int(image.width()) + 50, 0));
+  EXPECT_DOUBLE_EQ(model->cropRect().x(), 0);
+  EXPECT_DOUBLE_EQ(model->cropRect().width(), 0.5);
+}
+
+TEST(CanvasStagePreviewWidth, BudgetsTheWholeCanvasToTwelveMillionPixels) {
+  const QRectF view(0, 0, 3000, 2000);
+  const AnnotationCameraQuad flat{{0, 0}, {3000, 0}, {3000, 2000}, {0, 2000}};
+  EXPECT_NEAR(AnnotationCanvasStage::previewPixelWidth(flat, view.size(), view, QRectF(0, 0, 2800, 1800), 2), 3960, 1);
+  const AnnotationCameraQuad wide{{-750, 0}, {3750, 0}, {3750, 2000}, {-750, 2000}};
+  EXPECT_NEAR(AnnotationCanvasStage::previewPixelWidth(wide, view.size(), QRectF(0, 0, 100, 100),
+                                                       QRectF(0, 0, 100, 100), 1),
+              150, 1e-9);
+}
