@@ -120,7 +120,7 @@ private:
                                ScreenRecordingCaptureOptions options, ScreenRecordingCaptureTarget target,
                                RecordingSession session);
   void finishStart(quint64 generation, ScreenRecordingSource source, ScreenRecordingCaptureOptions options,
-                   ScreenRecordingCaptureTarget target, RecordingSession session, bool cameraRecording);
+                   ScreenRecordingCaptureTarget target, RecordingSession session);
   void wireCallbacks();
 
   void handleCaptureError(const Failure &failure);
