@@ -1,17 +1,119 @@
 #pragma once
 
-#include <QObject>
+#include "library/CaptureAnalysis.h"
+#include "library/CaptureLibraryItem.h"
 
-// The background analysis of captures. Here only its start-once switch.
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CaptureLibraryIndexStore;
+class CaptureLibraryModel;
+class CaptureLibrarySorter;
+class QThreadPool;
+class UserDefaults;
+
+// The library's background index: reads every item once (and again when its
+// file changes) on a worker thread, one item at a time, stores each analysis
+// and feature print through the store, hands results to the model in batches
+// and answers which captures look alike. The GUI thread never waits for it:
+// analysis, saving and similarity all resolve through queued continuations.
+// Thread-safety: GUI thread only.
 class CaptureLibraryIndex final : public QObject {
   Q_OBJECT
 public:
   static CaptureLibraryIndex &shared();
 
-  // Acts on the first call only.
+  // An index over its own folder, wired to `model` (which may be null).
+  CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, QObject *parent = nullptr);
+  ~CaptureLibraryIndex() override;
+
+  void setModel(CaptureLibraryModel *model) { m_model = model; }
+
+  // Once: observes the captures, loads the stored analyses, then syncs.
   void start();
   [[nodiscard]] bool started() const { return m_started; }
+  [[nodiscard]] bool isLoaded() const { return m_isLoaded; }
+
+  // The library's items after a refresh. Drops analyses (and files) of items
+  // that are gone, unless `complete` is false (the scan could not see
+  // everything), and queues what needs reading.
+  void sync(const std::vector<CaptureLibraryItem> &items, bool complete = true);
+
+  // The captures history or the project list changed: the model rescans.
+  void capturesChanged();
+
+  // Up to `limit` ids of `among` whose prints lie nearest that of `id`.
+  [[nodiscard]] QFuture<QStringList> similar(const QString &id, const QStringList &among, int limit);
+
+  [[nodiscard]] const QHash<QString, CaptureAnalysis> &analyses() const { return m_analyses; }
+  [[nodiscard]] int revision() const { return m_revision; }
+  [[nodiscard]] int readingCount() const { return m_readingCount; }
+  [[nodiscard]] int sortingCount() const { return m_sortingCount; }
+  [[nodiscard]] int unsortedExistingCount() const { return m_unsortedExistingCount; }
+  [[nodiscard]] const std::optional<std::vector<CaptureLibraryItem>> &latestItems() const { return m_latestItems; }
+  [[nodiscard]] bool isRunning() const { return m_running; }
+  // Analyses of this run that are not on disk yet (their save failed).
+  [[nodiscard]] int unsavedCount() const { return int(m_unsaved.size()); }
+  [[nodiscard]] CaptureLibraryIndexStore &store() { return *m_store; }
+
+  // Replaces the sorter (the rules unless told otherwise).
+  void setSorter(std::unique_ptr<CaptureLibrarySorter> sorter);
+
+  // True while the work loop must wait: a recording runs or the machine saves power.
+  std::function<bool()> shouldPause;
+  int pauseIntervalMs = 10'000;
+  int publishDelayMs = 800;
+
+Q_SIGNALS:
+  // Analyses were loaded, published or dropped; `ids` were loaded or published.
+  void analysesChanged(const QSet<QString> &ids);
+  void countsChanged();
 
 private:
+  void updateCounts();
+  void drain();
+  void step();
+  void finishItem();
+  void schedulePublish();
+  void publish();
+  void retryUnsaved();
+  [[nodiscard]] bool isDueForSorting(const CaptureLibraryItem &item, const QDateTime &autoSortSince) const;
+  // The published analysis, else the one waiting to be published; null when neither.
+  [[nodiscard]] const CaptureAnalysis *knownAnalysis(const QString &id) const;
+  [[nodiscard]] static bool isCurrent(const CaptureAnalysis &analysis, const CaptureLibraryItem &item);
+
+  UserDefaults &m_defaults;
+  std::unique_ptr<CaptureLibraryIndexStore> m_store;
+  std::unique_ptr<QThreadPool> m_analysisPool;
+  std::shared_ptr<std::atomic<bool>> m_cancelled;
+  std::shared_ptr<const CaptureLibrarySorter> m_sorter;
+  CaptureLibraryModel *m_model = nullptr;
+
+  QHash<QString, CaptureAnalysis> m_analyses;
+  int m_revision = 0;
+  int m_readingCount = 0;
+  int m_sortingCount = 0;
+  int m_unsortedExistingCount = 0;
+  bool m_isLoaded = false;
+  std::optional<std::vector<CaptureLibraryItem>> m_latestItems;
+  std::vector<CaptureLibraryItem> m_readQueue;
+  std::vector<CaptureLibraryItem> m_sortQueue;
+  std::optional<CaptureLibraryItem> m_inFlight;
+  QSet<QString> m_unreadable;
+  bool m_running = false;
+  QHash<QString, CaptureAnalysis> m_unpublished;
+  QTimer m_publishTimer;
+  QTimer m_pauseTimer;
   bool m_started = false;
+  // Analyses whose save failed this run, with their prints, saved again at the next sync.
+  QHash<QString, std::pair<CaptureAnalysis, std::optional<QByteArray>>> m_unsaved;
 };

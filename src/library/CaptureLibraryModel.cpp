@@ -1,42 +1,440 @@
 #include "CaptureLibraryModel.h"
 
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibrarySearch.h"
+#include "platform/AppPaths.h"
 
-CaptureLibraryModel &CaptureLibraryModel::shared() {
-  static CaptureLibraryModel *instance = new CaptureLibraryModel;
-  return *instance;
+#include <QCollator>
+#include <QGuiApplication>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "library/LibraryFutures.h"
+
+#include <algorithm>
+
+namespace {
+
+// Names compared as a file manager sorts them: letters without regard to
+// case, numbers by value, in the user's language (English where the system
+// names none, since the plain C collation cannot compare numbers).
+QCollator nameCollator() {
+  const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+  QCollator collator(locale);
+  collator.setNumericMode(true);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
 }
 
-CaptureLibraryModel::CaptureLibraryModel() {
-  activateApplication = [] {
-    if (QWidget *window = QApplication::activeWindow()) {
-      window->raise();
-      window->activateWindow();
+// Items compared for the list: stable, ties broken by id.
+void sortItems(std::vector<CaptureLibraryItem> &items, CaptureLibrarySort order) {
+  switch (order) {
+    case CaptureLibrarySort::newest:
+      std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+        return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.id < b.id;
+      });
+      break;
+    case CaptureLibrarySort::oldest:
+      std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+        return a.createdAt != b.createdAt ? a.createdAt < b.createdAt : a.id < b.id;
+      });
+      break;
+    case CaptureLibrarySort::modified:
+      std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+        return a.modifiedAt != b.modifiedAt ? a.modifiedAt > b.modifiedAt : a.id < b.id;
+      });
+      break;
+    case CaptureLibrarySort::name: {
+      const QCollator collator = nameCollator();
+      std::stable_sort(items.begin(), items.end(), [&collator](const auto &a, const auto &b) {
+        const int order = collator.compare(a.name, b.name);
+        if (order != 0) return order < 0;
+        return a.name == b.name && a.id < b.id;
+      });
+      break;
     }
-  };
+  }
 }
 
-void CaptureLibraryModel::installOpener(std::function<void()> opener) {
-  m_openWindow = std::move(opener);
-  if (m_pendingOpen && m_openWindow) {
-    m_pendingOpen = false;
-    QTimer::singleShot(0, this, [this] {
-      if (m_openWindow) m_openWindow();
-    });
+bool scopeSelects(const std::optional<CaptureLibraryScope> &scope, const CaptureLibraryItem &item,
+                  const QHash<QString, CaptureAnalysis> &analyses) {
+  if (!scope) return true;
+  return std::visit(
+      [&](const auto &value) -> bool {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, CaptureLibraryScope::Kind>) {
+          return captureLibraryFilterMatches(value.filter, item);
+        } else if constexpr (std::is_same_v<T, CaptureLibraryScope::Category>) {
+          const auto it = analyses.constFind(item.id);
+          return it != analyses.constEnd() && it->category == value.category;
+        } else {
+          return item.source && captureLibraryAppKey(*item.source) == value.key;
+        }
+      },
+      scope->value);
+}
+
+QThreadPool &userInitiatedPool() {
+  static QThreadPool *pool = [] {
+    auto *threads = new QThreadPool;
+    threads->setMaxThreadCount(2);
+    return threads;
+  }();
+  return *pool;
+}
+
+}  // namespace
+
+// shared() is defined with the index, which makes the two shared instances together.
+
+CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
+  m_noticeTimer.setSingleShot(true);
+  connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
+    m_notice.reset();
+    Q_EMIT stateChanged();
+  });
+  m_refreshTimer.setSingleShot(true);
+  connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+    const quint64 generation = m_refreshGeneration;
+    auto cancelled = m_scanCancelled;
+    whenReady(QtConcurrent::run(&userInitiatedPool(),
+                      [history = m_pendingHistory, historyDirectory = m_pendingHistoryDirectory,
+                       recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled] {
+                        return CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
+                      }), this, [this, generation](CaptureLibraryScan scan) {
+          if (generation != m_refreshGeneration) return;
+          applyScan(std::move(scan));
+        });
+  });
+  m_searchTimer.setSingleShot(true);
+  connect(&m_searchTimer, &QTimer::timeout, this, &CaptureLibraryModel::updateVisibleItems);
+  installDefaultServices();
+}
+
+CaptureLibraryModel::~CaptureLibraryModel() {
+  if (m_scanCancelled) m_scanCancelled->store(true);
+}
+
+void CaptureLibraryModel::setIndex(CaptureLibraryIndex *index) {
+  if (m_index) disconnect(m_index, nullptr, this, nullptr);
+  m_index = index;
+  if (!m_index) return;
+  connect(m_index, &CaptureLibraryIndex::analysesChanged, this, [this](const QSet<QString> &ids) {
+    updateFacets();
+    rebuildCorpus(ids);
+    if (m_scope && m_scope->isCategory()) updateVisibleItems();
+  });
+}
+
+QHash<QString, CaptureAnalysis> CaptureLibraryModel::currentAnalyses() const {
+  return m_index ? m_index->analyses() : QHash<QString, CaptureAnalysis>();
+}
+
+// MARK: refresh
+
+void CaptureLibraryModel::refresh() {
+  ++m_refreshGeneration;
+  if (m_scanCancelled) m_scanCancelled->store(true);
+  m_scanCancelled = std::make_shared<std::atomic<bool>>(false);
+  m_pendingHistory = services.history ? services.history() : CaptureLibraryHistory{};
+  m_pendingHistoryDirectory = services.historyDirectory ? services.historyDirectory() : QString();
+  m_pendingRecordingsDirectory = services.recordingsDirectory ? services.recordingsDirectory() : QString();
+  m_pendingExcluded = services.activeRecordingFolder ? services.activeRecordingFolder() : std::nullopt;
+  if (!m_isLoading) {
+    m_isLoading = true;
+    Q_EMIT loadingChanged();
   }
+  m_refreshTimer.start(refreshDelayMs);
+}
+
+void CaptureLibraryModel::applyScan(CaptureLibraryScan scan) {
+  if (scan.items != m_items) {
+    m_items = std::move(scan.items);
+    m_itemsByID.clear();
+    for (qsizetype i = 0; i < qsizetype(m_items.size()); ++i)
+      if (!m_itemsByID.contains(m_items[size_t(i)].id)) m_itemsByID.insert(m_items[size_t(i)].id, i);
+    int screenshots = 0;
+    int texts = 0;
+    for (const CaptureLibraryItem &item : m_items) {
+      if (item.isPlainScreenshot()) ++screenshots;
+      if (item.isTextCapture()) ++texts;
+    }
+    m_screenshotCount = screenshots;
+    m_textCount = texts;
+    Q_EMIT itemsChanged();
+  }
+  updateFacets();
+  updateVisibleItems();
+  rebuildCorpus({});
+  m_isLoading = false;
+  Q_EMIT loadingChanged();
+  Q_EMIT refreshed();
+  if (m_index) m_index->sync(m_items, scan.complete);
+}
+
+std::optional<CaptureLibraryItem> CaptureLibraryModel::item(const QString &id) const {
+  const auto it = m_itemsByID.constFind(id);
+  if (it == m_itemsByID.constEnd()) return std::nullopt;
+  return m_items[size_t(*it)];
+}
+
+int CaptureLibraryModel::count(CaptureLibraryFilter filter) const {
+  switch (filter) {
+    case CaptureLibraryFilter::all: return int(m_items.size());
+    case CaptureLibraryFilter::screenshots: return m_screenshotCount;
+    case CaptureLibraryFilter::texts: return m_textCount;
+    case CaptureLibraryFilter::recordings: return int(m_items.size()) - m_screenshotCount - m_textCount;
+  }
+  return 0;
+}
+
+void CaptureLibraryModel::updateFacets() {
+  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
+  QHash<CaptureCategory, int> categoryCounts;
+  QHash<QString, CaptureLibraryAppFacet> apps;
+  QStringList appOrder;
+  for (const CaptureLibraryItem &item : m_items) {
+    if (const auto it = analyses.constFind(item.id); it != analyses.constEnd() && it->category) ++categoryCounts[*it->category];
+    if (item.source) {
+      const QString key = captureLibraryAppKey(*item.source);
+      auto facet = apps.find(key);
+      if (facet == apps.end()) {
+        facet = apps.insert(key, CaptureLibraryAppFacet{key, item.source->appName, item.source->bundleIdentifier, 0});
+        appOrder << key;
+      }
+      ++facet->count;
+    }
+  }
+  std::vector<CaptureLibraryCategoryFacet> categories;
+  for (auto it = categoryCounts.constBegin(); it != categoryCounts.constEnd(); ++it) categories.push_back({it.key(), it.value()});
+  std::sort(categories.begin(), categories.end(), [](const auto &a, const auto &b) {
+    const bool aOther = a.category == CaptureCategory::other, bOther = b.category == CaptureCategory::other;
+    if (aOther != bOther) return bOther;
+    if (a.count != b.count) return a.count > b.count;
+    return captureCategoryTitle(a.category) < captureCategoryTitle(b.category);
+  });
+  std::vector<CaptureLibraryAppFacet> appFacets;
+  for (const QString &key : appOrder) appFacets.push_back(apps.value(key));
+  const QCollator collator = nameCollator();
+  std::stable_sort(appFacets.begin(), appFacets.end(), [&collator](const auto &a, const auto &b) {
+    if (a.count != b.count) return a.count > b.count;
+    return collator.compare(a.name, b.name) < 0;
+  });
+  if (categories != m_categoryFacets || appFacets != m_appFacets) {
+    m_categoryFacets = std::move(categories);
+    m_appFacets = std::move(appFacets);
+    Q_EMIT facetsChanged();
+  }
+}
+
+// MARK: scope, search, order, selection
+
+void CaptureLibraryModel::setScope(const std::optional<CaptureLibraryScope> &scope) {
+  if (scope == m_scope) return;
+  m_scope = scope;
+  Q_EMIT scopeChanged();
+  updateVisibleItems();
+}
+
+void CaptureLibraryModel::setSearchText(const QString &text) {
+  const bool changed = text != m_searchText;
+  m_searchText = text;
+  if (changed) Q_EMIT searchTextChanged();
+  scheduleSearch();
+}
+
+void CaptureLibraryModel::setSortOrder(CaptureLibrarySort order) {
+  const bool changed = order != m_sortOrder;
+  m_sortOrder = order;
+  if (changed) Q_EMIT sortOrderChanged();
+  updateVisibleItems();
+}
+
+void CaptureLibraryModel::setSelection(const QSet<QString> &selection) {
+  if (selection == m_selection) return;
+  m_selection = selection;
+  Q_EMIT selectionChanged();
+}
+
+std::vector<CaptureLibraryItem> CaptureLibraryModel::selectedItems() const {
+  std::vector<int> positions;
+  for (const QString &id : m_selection)
+    if (const auto it = m_visibleIndices.constFind(id); it != m_visibleIndices.constEnd()) positions.push_back(*it);
+  std::sort(positions.begin(), positions.end());
+  std::vector<CaptureLibraryItem> result;
+  for (const int position : positions) result.push_back(m_visibleItems[size_t(position)]);
+  return result;
+}
+
+void CaptureLibraryModel::scheduleSearch() {
+  ++m_searchGeneration;
+  m_searchTimer.start(searchDelayMs);
+}
+
+std::vector<CaptureLibraryItem> CaptureLibraryModel::scopedItems() const {
+  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
+  std::vector<CaptureLibraryItem> filtered;
+  for (const CaptureLibraryItem &item : m_items)
+    if (scopeSelects(m_scope, item, analyses)) filtered.push_back(item);
+  return filtered;
+}
+
+void CaptureLibraryModel::updateVisibleItems() {
+  m_searchTimer.stop();
+  const quint64 generation = ++m_searchGeneration;
+  const QStringList tokens = CaptureLibrarySearch::tokens(m_searchText);
+  std::vector<CaptureLibraryItem> filtered = scopedItems();
+  if (tokens.isEmpty()) {
+    apply(std::move(filtered), tokens);
+    return;
+  }
+  whenReady(QtConcurrent::run(&userInitiatedPool(),
+                    [filtered = std::move(filtered), corpus = m_corpus, analyses = currentAnalyses(), tokens] {
+                      std::vector<CaptureLibraryItem> kept;
+                      for (const CaptureLibraryItem &item : filtered) {
+                        auto document = corpus.constFind(item.id);
+                        const QString text = document != corpus.constEnd()
+                                                 ? *document
+                                                 : CaptureLibrarySearch::document(
+                                                       item, analyses.contains(item.id) ? std::optional(analyses.value(item.id))
+                                                                                        : std::nullopt);
+                        if (CaptureLibrarySearch::matches(text, tokens)) kept.push_back(item);
+                      }
+                      return kept;
+                    }), this, [this, generation, tokens](std::vector<CaptureLibraryItem> kept) {
+        if (generation != m_searchGeneration) return;
+        apply(std::move(kept), tokens);
+      });
+}
+
+void CaptureLibraryModel::apply(std::vector<CaptureLibraryItem> filtered, const QStringList &tokens) {
+  sortItems(filtered, m_sortOrder);
+  if (filtered != m_visibleItems || tokens != m_searchTokens) {
+    m_searchTokens = tokens;
+    m_visibleItems = std::move(filtered);
+    m_visibleIndices.clear();
+    for (int i = 0; i < int(m_visibleItems.size()); ++i) m_visibleIndices.insert(m_visibleItems[size_t(i)].id, i);
+    ++m_contentRevision;
+    Q_EMIT visibleItemsChanged();
+  }
+  QSet<QString> kept;
+  for (const QString &id : m_selection)
+    if (m_visibleIndices.contains(id)) kept.insert(id);
+  m_selection = kept;
+  Q_EMIT selectionChanged();
+}
+
+void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
+  m_pendingCorpusIDs.unite(changed);
+  ++m_corpusGeneration;
+  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
+  QSet<QString> live;
+  std::vector<CaptureLibraryItem> stale;
+  for (const CaptureLibraryItem &item : m_items) {
+    live.insert(item.id);
+    const auto built = m_corpusItems.constFind(item.id);
+    if (built == m_corpusItems.constEnd() || !(*built == item) || !m_corpus.contains(item.id) || m_pendingCorpusIDs.contains(item.id))
+      stale.push_back(item);
+  }
+  if (stale.empty() && m_corpus.size() == live.size()) return;
+  const quint64 generation = m_corpusGeneration;
+  whenReady(QtConcurrent::run(&userInitiatedPool(),
+                    [stale, analyses] {
+                      std::vector<std::pair<QString, QString>> documents;
+                      documents.reserve(stale.size());
+                      for (const CaptureLibraryItem &item : stale)
+                        documents.emplace_back(
+                            item.id, CaptureLibrarySearch::document(
+                                         item, analyses.contains(item.id) ? std::optional(analyses.value(item.id)) : std::nullopt));
+                      return documents;
+                    }), this, [this, generation, stale, live](const std::vector<std::pair<QString, QString>> &documents) {
+        if (generation != m_corpusGeneration) return;
+        for (auto it = m_corpus.begin(); it != m_corpus.end();) it = live.contains(it.key()) ? std::next(it) : m_corpus.erase(it);
+        for (auto it = m_corpusItems.begin(); it != m_corpusItems.end();)
+          it = live.contains(it.key()) ? std::next(it) : m_corpusItems.erase(it);
+        for (size_t i = 0; i < documents.size(); ++i) {
+          m_corpus.insert(documents[i].first, documents[i].second);
+          m_corpusItems.insert(stale[i].id, stale[i]);
+          m_pendingCorpusIDs.remove(stale[i].id);
+        }
+        if (!m_searchText.isEmpty()) updateVisibleItems();
+      });
+}
+
+// MARK: notices, window, reveal
+
+void CaptureLibraryModel::say(const QString &text) {
+  m_notice = text;
+  Q_EMIT stateChanged();
+  m_noticeTimer.start(noticeDurationMs);
 }
 
 void CaptureLibraryModel::show(std::optional<CaptureLibraryFilter> filter) {
   if (filter) {
-    m_scope = *filter;
-    m_searchText.clear();
+    setScope(CaptureLibraryScope::kind(*filter));
+    setSearchText(QString());
   }
   if (m_openWindow) {
     m_openWindow();
-    if (activateApplication) activateApplication();
+    if (services.activateApplication) services.activateApplication();
   } else {
     m_pendingOpen = true;
   }
+}
+
+void CaptureLibraryModel::installOpener(std::function<void()> opener) {
+  m_openWindow = std::move(opener);
+  if (!m_pendingOpen || !m_openWindow) return;
+  m_pendingOpen = false;
+  QTimer::singleShot(0, this, [this] {
+    if (!m_openWindow) {
+      m_pendingOpen = true;
+      return;
+    }
+    m_openWindow();
+    if (services.activateApplication) services.activateApplication();
+  });
+}
+
+void CaptureLibraryModel::reveal(const QString &id) {
+  if (!m_itemsByID.contains(id)) return;
+  if (!m_visibleIndices.contains(id)) {
+    setSearchText(QString());
+    m_scope = CaptureLibraryScope::kind(CaptureLibraryFilter::all);
+    Q_EMIT scopeChanged();
+    updateVisibleItems();
+  }
+  setSelection({id});
+}
+
+// MARK: alert state
+
+void CaptureLibraryModel::setOperationTitle(const std::optional<QString> &title) {
+  if (title == m_operationTitle) return;
+  m_operationTitle = title;
+  Q_EMIT stateChanged();
+}
+
+void CaptureLibraryModel::setErrorMessage(const std::optional<QString> &message) {
+  if (message == m_errorMessage) return;
+  m_errorMessage = message;
+  Q_EMIT stateChanged();
+}
+
+void CaptureLibraryModel::setRenamingItem(const std::optional<CaptureLibraryItem> &item) {
+  if (item == m_renamingItem) return;
+  m_renamingItem = item;
+  Q_EMIT stateChanged();
+}
+
+void CaptureLibraryModel::setRenameText(const QString &text) {
+  if (text == m_renameText) return;
+  m_renameText = text;
+  Q_EMIT stateChanged();
+}
+
+void CaptureLibraryModel::setPendingTrash(std::vector<CaptureLibraryItem> items) {
+  if (items == m_pendingTrash) return;
+  m_pendingTrash = std::move(items);
+  Q_EMIT stateChanged();
 }

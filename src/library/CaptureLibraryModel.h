@@ -1,41 +1,221 @@
 #pragma once
 
+#include "library/CaptureAnalysis.h"
+#include "library/CaptureLibraryItem.h"
+#include "library/CaptureLibraryScanner.h"
+#include "platform/Result.h"
+
+#include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
-// The library's kind filters.
-enum class CaptureLibraryFilter { all, screenshots, recordings, texts };
+class CaptureLibraryIndex;
 
-// The library model as far as opening its window goes: the opener the
-// application installs, and a show request remembered until it arrives.
+// The actions on library items, in menu order.
+enum class CaptureLibraryAction { open, preview, edit, rename, copy, exportItems, reveal, trash };
+
+struct CaptureLibraryCategoryFacet {
+  CaptureCategory category;
+  int count = 0;
+  bool operator==(const CaptureLibraryCategoryFacet &) const = default;
+};
+
+// The one model of the capture library: the items of the latest scan, counts
+// and facets, the scope, search and order chosen in the window, the visible
+// list derived from them, the selection, notices, the state of the library's
+// alerts and long operations, and the item actions.
+// Thread-safety: GUI thread only; scans, searches and document builds run on
+// worker threads over copies and come back queued.
 class CaptureLibraryModel final : public QObject {
   Q_OBJECT
 public:
   static CaptureLibraryModel &shared();
+  explicit CaptureLibraryModel(QObject *parent = nullptr);
+  ~CaptureLibraryModel() override;
 
-  // Stores the opener; a pending show is then performed on the next turn of the event loop.
-  void installOpener(std::function<void()> opener);
+  // What the model uses of the rest of the application. The application
+  // installs these at start; a missing one does nothing (or, where a file
+  // operation has a plain form here, uses that).
+  struct Services {
+    // A copy of the capture history.
+    std::function<CaptureLibraryHistory()> history;
+    std::function<QString()> historyDirectory;
+    std::function<QString()> recordingsDirectory;
+    // The folder of the recording being made, left out of scans.
+    std::function<std::optional<QString>()> activeRecordingFolder;
+    std::function<void()> flushDrafts;
+    // A recording's up-to-date movie (rendered when needed); calls back on the GUI thread.
+    std::function<void(const QUrl &movie, std::function<void(Result<QUrl>)> done)> resolveMovie;
+    // The preview panel: the URL it shows while visible, show and dismiss.
+    std::function<std::optional<QUrl>()> quickLookURL;
+    std::function<void(const QUrl &url, const QUrl &editorURL)> showQuickLook;
+    std::function<void()> dismissQuickLook;
+    std::function<void(const QUrl &image)> annotate;
+    std::function<void(const QUrl &recording)> editVideo;
+    // One image file to the clipboard: its URL, its bytes and the picture.
+    std::function<Result<void>(const QUrl &image)> copyImage;
+    std::function<void(const QList<QUrl> &urls)> reveal;
+    // Asks for an export folder; calls back with it, or nothing when cancelled.
+    std::function<void(const QString &title, const QString &message, std::function<void(std::optional<QString>)> done)>
+        chooseFolder;
+    std::function<void(const QUuid &id, const QString &name)> renameHistoryRecord;
+    std::function<void(const QSet<QUuid> &ids)> removeTrashedHistoryRecords;
+    std::function<void(const RecordingSession &session, const QString &name)> setProjectDisplayName;
+    std::function<void()> reloadProjects;
+    std::function<void(const QUrl &target)> dismissShelfVideo;
+    std::function<void(const RecordingSession &session)> dismissShelfRecording;
+    std::function<void(const QUrl &file)> dismissShelfCards;
+    // Brings the application forward after the window opener ran.
+    std::function<void()> activateApplication;
+  };
+  Services services;
 
-  // With a filter: sets the scope to it and clears the search. Then opens the
-  // window through the opener and activates the application, or remembers the
-  // request until an opener is installed.
+  void setIndex(CaptureLibraryIndex *index);
+  [[nodiscard]] CaptureLibraryIndex *index() const { return m_index; }
+
+  // Rescans the history and the recording folders after 0.1 s; a later call
+  // supersedes an earlier one. Returns at once.
+  void refresh();
+  int refreshDelayMs = 100;
+  int searchDelayMs = 150;
+  int noticeDurationMs = 1800;
+
+  [[nodiscard]] const std::optional<CaptureLibraryScope> &scope() const { return m_scope; }
+  void setScope(const std::optional<CaptureLibraryScope> &scope);
+  [[nodiscard]] const QString &searchText() const { return m_searchText; }
+  void setSearchText(const QString &text);
+  [[nodiscard]] CaptureLibrarySort sortOrder() const { return m_sortOrder; }
+  void setSortOrder(CaptureLibrarySort order);
+  [[nodiscard]] const QSet<QString> &selection() const { return m_selection; }
+  void setSelection(const QSet<QString> &selection);
+
+  [[nodiscard]] const std::vector<CaptureLibraryItem> &items() const { return m_items; }
+  [[nodiscard]] const std::vector<CaptureLibraryItem> &visibleItems() const { return m_visibleItems; }
+  [[nodiscard]] std::optional<CaptureLibraryItem> item(const QString &id) const;
+  [[nodiscard]] int contentRevision() const { return m_contentRevision; }
+  [[nodiscard]] int count(CaptureLibraryFilter filter) const;
+  [[nodiscard]] const std::vector<CaptureLibraryCategoryFacet> &categoryFacets() const { return m_categoryFacets; }
+  [[nodiscard]] const std::vector<CaptureLibraryAppFacet> &appFacets() const { return m_appFacets; }
+  [[nodiscard]] const QStringList &searchTokens() const { return m_searchTokens; }
+  [[nodiscard]] bool isLoading() const { return m_isLoading; }
+  [[nodiscard]] std::vector<CaptureLibraryItem> selectedItems() const;
+  // The search document of an item as last built; empty when none is.
+  [[nodiscard]] QString searchDocument(const QString &id) const { return m_corpus.value(id); }
+
+  [[nodiscard]] const std::optional<QString> &operationTitle() const { return m_operationTitle; }
+  [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+  void setErrorMessage(const std::optional<QString> &message);
+  [[nodiscard]] const std::optional<CaptureLibraryItem> &renamingItem() const { return m_renamingItem; }
+  void setRenamingItem(const std::optional<CaptureLibraryItem> &item);
+  [[nodiscard]] const QString &renameText() const { return m_renameText; }
+  void setRenameText(const QString &text);
+  [[nodiscard]] const std::vector<CaptureLibraryItem> &pendingTrash() const { return m_pendingTrash; }
+  void setPendingTrash(std::vector<CaptureLibraryItem> items);
+  [[nodiscard]] const std::optional<QString> &notice() const { return m_notice; }
+
+  // Shows a notice for 1.8 s.
+  void say(const QString &text);
+  // Opens the library window (switching to the filter first), or remembers
+  // the request until the opener is installed.
   void show(std::optional<CaptureLibraryFilter> filter = std::nullopt);
-
+  void installOpener(std::function<void()> opener);
   [[nodiscard]] bool pendingOpen() const { return m_pendingOpen; }
   [[nodiscard]] bool hasOpener() const { return bool(m_openWindow); }
-  [[nodiscard]] CaptureLibraryFilter scope() const { return m_scope; }
-  [[nodiscard]] QString searchText() const { return m_searchText; }
+  // Makes the item visible and selects only it.
+  void reveal(const QString &id);
 
-  // Activates the application's front window; replaceable for tests.
-  std::function<void()> activateApplication;
+  void updateFacets();
+  void updateVisibleItems();
+  void rebuildCorpus(const QSet<QString> &changed);
+
+  // The item actions on the selected items.
+  void perform(CaptureLibraryAction action);
+  void rename();
+  void movePendingItemsToTrash();
+
+Q_SIGNALS:
+  void itemsChanged();
+  void visibleItemsChanged();
+  void selectionChanged();
+  void facetsChanged();
+  void loadingChanged();
+  void scopeChanged();
+  void searchTextChanged();
+  void sortOrderChanged();
+  // operationTitle, errorMessage, renamingItem, renameText, pendingTrash or notice.
+  void stateChanged();
+  // A refresh published its scan (also when nothing changed).
+  void refreshed();
 
 private:
-  CaptureLibraryModel();
+  using Operation = std::function<void(std::function<void(std::optional<QString> error)> done)>;
 
+  void applyScan(CaptureLibraryScan scan);
+  void scheduleSearch();
+  void apply(std::vector<CaptureLibraryItem> filtered, const QStringList &tokens);
+  [[nodiscard]] std::vector<CaptureLibraryItem> scopedItems() const;
+  [[nodiscard]] QHash<QString, CaptureAnalysis> currentAnalyses() const;
+  void setOperationTitle(const std::optional<QString> &title);
+
+  void run(const QString &title, Operation operation);
+  void preview(const CaptureLibraryItem &item);
+  void edit(const CaptureLibraryItem &item);
+  void copy(const std::vector<CaptureLibraryItem> &items);
+  void exportItems(const std::vector<CaptureLibraryItem> &items);
+  void trashItems(std::vector<CaptureLibraryItem> items);
+  // The file an action hands on: a recording's resolved movie, else the file.
+  void resolveURL(const CaptureLibraryItem &item, std::function<void(Result<QUrl>)> done) const;
+  void installDefaultServices();
+
+  CaptureLibraryIndex *m_index = nullptr;
+
+  std::optional<CaptureLibraryScope> m_scope = CaptureLibraryScope::kind(CaptureLibraryFilter::all);
+  QString m_searchText;
+  CaptureLibrarySort m_sortOrder = CaptureLibrarySort::newest;
+  QSet<QString> m_selection;
+  std::vector<CaptureLibraryItem> m_items;
+  std::vector<CaptureLibraryItem> m_visibleItems;
+  int m_contentRevision = 0;
+  int m_screenshotCount = 0;
+  int m_textCount = 0;
+  std::vector<CaptureLibraryCategoryFacet> m_categoryFacets;
+  std::vector<CaptureLibraryAppFacet> m_appFacets;
+  QStringList m_searchTokens;
+  bool m_isLoading = false;
+  std::optional<QString> m_operationTitle;
+  std::optional<QString> m_errorMessage;
+  std::optional<CaptureLibraryItem> m_renamingItem;
+  QString m_renameText;
+  std::vector<CaptureLibraryItem> m_pendingTrash;
+  std::optional<QString> m_notice;
+
+  QTimer m_noticeTimer;
+  QTimer m_refreshTimer;
+  QTimer m_searchTimer;
+  // Each background job carries its generation; a newer job makes older results stale.
+  quint64 m_refreshGeneration = 0;
+  quint64 m_searchGeneration = 0;
+  quint64 m_corpusGeneration = 0;
+  std::shared_ptr<std::atomic<bool>> m_scanCancelled;
+  CaptureLibraryHistory m_pendingHistory;
+  QString m_pendingHistoryDirectory;
+  QString m_pendingRecordingsDirectory;
+  std::optional<QString> m_pendingExcluded;
+  QHash<QString, int> m_visibleIndices;
+  QHash<QString, qsizetype> m_itemsByID;
+  QHash<QString, QString> m_corpus;
+  QHash<QString, CaptureLibraryItem> m_corpusItems;
+  QSet<QString> m_pendingCorpusIDs;
   std::function<void()> m_openWindow;
   bool m_pendingOpen = false;
-  CaptureLibraryFilter m_scope = CaptureLibraryFilter::all;
-  QString m_searchText;
+  // A move to the Trash confirmed while another operation ran; it runs next.
+  std::vector<CaptureLibraryItem> m_queuedTrash;
 };

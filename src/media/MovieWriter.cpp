@@ -1,5 +1,6 @@
 #include "MovieWriter.h"
 
+#include "media/LibavSupport.h"
 #include "media/MediaLog.h"
 
 #include <QFile>
@@ -26,6 +27,8 @@ extern "C" {
 
 namespace {
 
+using namespace Libav;
+
 // Video timestamps are kept at this rate; fine enough for any frame rate the
 // capture delivers and a standard rate for movie tracks.
 constexpr int kVideoTimeScale = 90000;
@@ -35,32 +38,6 @@ constexpr double kAudioSlackSeconds = 0.03;
 // Audio waiting for the encoder beyond this many seconds is dropped.
 constexpr double kAudioQueueSeconds = 20.0;
 
-QString avErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return QString::fromUtf8(text);
-}
-
-struct CodecContextFree {
-  void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-  void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-  void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-struct FifoFree {
-  void operator()(AVAudioFifo *fifo) const { av_audio_fifo_free(fifo); }
-};
-struct SwsFree {
-  void operator()(SwsContext *context) const { sws_freeContext(context); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 
 struct VideoItem {
   QImage frame;
@@ -191,7 +168,7 @@ Result<void> MovieWriter::Private::openVideo() {
   const AVCodec *encoder = avcodec_find_encoder_by_name(name);
   if (!encoder) return Result<void>::failure(QStringLiteral("The video encoder %1 is not available").arg(QLatin1String(name)));
   video.reset(avcodec_alloc_context3(encoder));
-  if (!video) return Result<void>::failure(avErrorText(AVERROR(ENOMEM)));
+  if (!video) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   AVCodecContext *c = video.get();
   c->width = settings.videoSize.width();
   c->height = settings.videoSize.height();
@@ -215,13 +192,13 @@ Result<void> MovieWriter::Private::openVideo() {
   if (settings.codec == MovieWriterSettings::VideoCodec::hevc) av_dict_set(&options, "x265-params", "bframes=0:log-level=error", 0);
   const int opened = avcodec_open2(c, encoder, &options);
   av_dict_free(&options);
-  if (opened < 0) return Result<void>::failure(avErrorText(opened));
+  if (opened < 0) return Result<void>::failure(Libav::errorText(opened));
   videoStream = avformat_new_stream(format, nullptr);
-  if (!videoStream) return Result<void>::failure(avErrorText(AVERROR(ENOMEM)));
+  if (!videoStream) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   videoStream->time_base = c->time_base;
   videoStream->avg_frame_rate = c->framerate;
   if (const int copied = avcodec_parameters_from_context(videoStream->codecpar, c); copied < 0)
-    return Result<void>::failure(avErrorText(copied));
+    return Result<void>::failure(Libav::errorText(copied));
   return Result<void>::success();
 }
 
@@ -231,7 +208,7 @@ Result<void> MovieWriter::Private::openAudio(const MovieWriterSettings::AudioTra
   AudioTrackState track;
   track.settings = trackSettings;
   track.codec.reset(avcodec_alloc_context3(encoder));
-  if (!track.codec) return Result<void>::failure(avErrorText(AVERROR(ENOMEM)));
+  if (!track.codec) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   AVCodecContext *c = track.codec.get();
   c->sample_fmt = AV_SAMPLE_FMT_FLTP;
   c->sample_rate = trackSettings.sampleRate;
@@ -239,16 +216,16 @@ Result<void> MovieWriter::Private::openAudio(const MovieWriterSettings::AudioTra
   c->bit_rate = trackSettings.bitRate;
   c->time_base = AVRational{1, trackSettings.sampleRate};
   if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (const int opened = avcodec_open2(c, encoder, nullptr); opened < 0) return Result<void>::failure(avErrorText(opened));
+  if (const int opened = avcodec_open2(c, encoder, nullptr); opened < 0) return Result<void>::failure(Libav::errorText(opened));
   track.stream = avformat_new_stream(format, nullptr);
-  if (!track.stream) return Result<void>::failure(avErrorText(AVERROR(ENOMEM)));
+  if (!track.stream) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   track.stream->time_base = c->time_base;
   if (const int copied = avcodec_parameters_from_context(track.stream->codecpar, c); copied < 0)
-    return Result<void>::failure(avErrorText(copied));
+    return Result<void>::failure(Libav::errorText(copied));
   track.fifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, std::max(c->frame_size, 1024) * 4));
   track.frame.reset(av_frame_alloc());
   track.padding = std::max(0, c->initial_padding);
-  if (!track.fifo || !track.frame) return Result<void>::failure(avErrorText(AVERROR(ENOMEM)));
+  if (!track.fifo || !track.frame) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   audio.push_back(std::move(track));
   return Result<void>::success();
 }
@@ -261,13 +238,13 @@ Result<void> MovieWriter::Private::open() {
                                      .arg(size.height()));
   const char *muxer = settings.container == MovieWriterSettings::Container::mp4 ? "mp4" : "mov";
   if (const int made = avformat_alloc_output_context2(&format, nullptr, muxer, nativePath.constData()); made < 0)
-    return Result<void>::failure(avErrorText(made));
+    return Result<void>::failure(Libav::errorText(made));
   if (auto opened = openVideo(); !opened) return opened;
   for (const auto &track : settings.audioTracks)
     if (auto opened = openAudio(track); !opened) return opened;
 
   if (const int opened = avio_open(&format->pb, nativePath.constData(), AVIO_FLAG_WRITE); opened < 0)
-    return Result<void>::failure(avErrorText(opened));
+    return Result<void>::failure(Libav::errorText(opened));
   AVDictionary *options = nullptr;
   switch (settings.container) {
     case MovieWriterSettings::Container::fragmentedMov: {
@@ -292,24 +269,24 @@ Result<void> MovieWriter::Private::open() {
   format->max_interleave_delta = 1000000;
   const int written = avformat_write_header(format, &options);
   av_dict_free(&options);
-  if (written < 0) return Result<void>::failure(avErrorText(written));
+  if (written < 0) return Result<void>::failure(Libav::errorText(written));
   headerWritten = true;
   packet.reset(av_packet_alloc());
-  if (!packet) return Result<void>::failure(avErrorText(AVERROR(ENOMEM)));
+  if (!packet) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   return Result<void>::success();
 }
 
 bool MovieWriter::Private::send(AVCodecContext *codec, AVStream *stream, const AVFrame *frame) {
   int result = avcodec_send_frame(codec, frame);
   if (result < 0 && result != AVERROR_EOF) {
-    fail(avErrorText(result));
+    fail(Libav::errorText(result));
     return false;
   }
   while (true) {
     result = avcodec_receive_packet(codec, packet.get());
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
     if (result < 0) {
-      fail(avErrorText(result));
+      fail(Libav::errorText(result));
       return false;
     }
     av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
@@ -317,7 +294,7 @@ bool MovieWriter::Private::send(AVCodecContext *codec, AVStream *stream, const A
     result = av_interleaved_write_frame(format, packet.get());
     if (result >= 0 && format->pb && format->pb->error < 0) result = format->pb->error;
     if (result < 0) {
-      fail(avErrorText(result));
+      fail(Libav::errorText(result));
       return false;
     }
   }
@@ -362,7 +339,7 @@ FramePtr MovieWriter::Private::convert(const VideoItem &item) {
   if (!converted) {
     converted.reset(av_frame_alloc());
     if (!converted) {
-      fail(avErrorText(AVERROR(ENOMEM)));
+      fail(Libav::errorText(AVERROR(ENOMEM)));
       return nullptr;
     }
     converted->format = video->pix_fmt;
@@ -373,17 +350,17 @@ FramePtr MovieWriter::Private::convert(const VideoItem &item) {
     converted->colorspace = video->colorspace;
     converted->color_range = video->color_range;
     if (const int allocated = av_frame_get_buffer(converted.get(), 0); allocated < 0) {
-      fail(avErrorText(allocated));
+      fail(Libav::errorText(allocated));
       return nullptr;
     }
   }
   if (const int writable = av_frame_make_writable(converted.get()); writable < 0) {
-    fail(avErrorText(writable));
+    fail(Libav::errorText(writable));
     return nullptr;
   }
   FramePtr source(av_frame_alloc());
   if (!source) {
-    fail(avErrorText(AVERROR(ENOMEM)));
+    fail(Libav::errorText(AVERROR(ENOMEM)));
     return nullptr;
   }
   source->format = AV_PIX_FMT_BGRA;
@@ -392,7 +369,7 @@ FramePtr MovieWriter::Private::convert(const VideoItem &item) {
   source->data[0] = const_cast<uint8_t *>(frame.constBits());
   source->linesize[0] = int(frame.bytesPerLine());
   if (const int scaled = sws_scale_frame(sws.get(), converted.get(), source.get()); scaled < 0) {
-    fail(avErrorText(scaled));
+    fail(Libav::errorText(scaled));
     return nullptr;
   }
   converted->pts = item.pts;
@@ -479,7 +456,7 @@ void MovieWriter::Private::drainAudio(AudioTrackState &track, bool flush) {
     const bool small = c->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
     frame->nb_samples = small ? count : frameSize;
     if (const int allocated = av_frame_get_buffer(frame, 0); allocated < 0) {
-      fail(avErrorText(allocated));
+      fail(Libav::errorText(allocated));
       return;
     }
     if (count < frame->nb_samples)
@@ -559,10 +536,10 @@ void MovieWriter::Private::runEncoder() {
   send(video.get(), videoStream, nullptr);
   if (hasFailed()) return;
   if (const int trailer = av_write_trailer(format); trailer < 0) {
-    fail(avErrorText(trailer));
+    fail(Libav::errorText(trailer));
     return;
   }
-  if (format->pb && format->pb->error < 0) fail(avErrorText(format->pb->error));
+  if (format->pb && format->pb->error < 0) fail(Libav::errorText(format->pb->error));
 }
 
 void MovieWriter::Private::close() {
@@ -579,7 +556,7 @@ void MovieWriter::Private::close() {
                          .arg(counts.audioSilenceFrames)
                          .arg(counts.audioFramesDropped));
   if (format && format->pb) {
-    if (const int closedFile = avio_closep(&format->pb); closedFile < 0 && !cancelled) fail(avErrorText(closedFile));
+    if (const int closedFile = avio_closep(&format->pb); closedFile < 0 && !cancelled) fail(Libav::errorText(closedFile));
   }
   release();
 }

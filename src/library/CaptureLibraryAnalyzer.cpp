@@ -1,0 +1,166 @@
+#include "CaptureLibraryAnalyzer.h"
+
+#include "library/CaptureCategoryRules.h"
+#include "library/CaptureFeaturePrint.h"
+#include "library/CaptureTextPreparation.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+bool analyzerCancelled(const std::atomic<bool> *cancelled) { return cancelled && cancelled->load(); }
+
+QImage readerImage(const QString &path, int maxPixelSize) {
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && std::max(size.width(), size.height()) > maxPixelSize)
+    reader.setScaledSize(size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio));
+  return reader.read();
+}
+
+}  // namespace
+
+CaptureAnalysis CaptureLibraryRuleSorter::sort(CaptureAnalysis analysis, const CaptureLibraryItem &item) const {
+  analysis.category = CaptureCategoryRules::category(item.source, analysis.text(), item.isVideo);
+  analysis.classifier = CaptureAnalysis::Classifier::rules;
+  return analysis;
+}
+
+namespace CaptureLibraryAnalyzer {
+
+Services &services() {
+  static Services instance{&readerImage, {}, {}, 1.0};
+  return instance;
+}
+
+std::vector<double> frameTimes(const std::optional<double> &duration, int count) {
+  if (count <= 0) return {};
+  if (!duration || !(*duration > 2.0)) return {0.0};
+  std::vector<double> times;
+  for (const double fraction : {0.0, 0.5, 0.9}) {
+    if (int(times.size()) == count) break;
+    times.push_back(fraction * *duration);
+  }
+  return times;
+}
+
+std::vector<QImage> readFrames(const CaptureLibraryItem &item, int framesForVideo, const std::atomic<bool> *cancelled) {
+  const QString path = item.fileURL.toLocalFile();
+  std::vector<QImage> frames;
+  if (item.isVideo) {
+    if (!services().movieFrame) return frames;
+    for (const double seconds : frameTimes(item.duration, framesForVideo)) {
+      if (analyzerCancelled(cancelled)) break;
+      QImage frame = services().movieFrame(path, seconds, kMaximumFramePixels);
+      if (!frame.isNull()) frames.push_back(std::move(frame));
+    }
+    return frames;
+  }
+  if (!services().loadImage) return frames;
+  QImage image = services().loadImage(path, kMaximumImagePixels);
+  if (!image.isNull()) frames.push_back(std::move(image));
+  return frames;
+}
+
+std::vector<CaptureTextLine> recognizeText(const QImage &image, const std::atomic<bool> *cancelled) {
+  if (image.isNull() || !services().recognizeLines) return {};
+  const CaptureTextPreparation::Prepared prepared = CaptureTextPreparation::prepare(image);
+  std::vector<CaptureTextLine> lines;
+  for (const CaptureTextPreparation::Atlas &atlas : CaptureTextPreparation::atlases(prepared, services().recognizerScale)) {
+    if (analyzerCancelled(cancelled)) return {};
+    // Each recognised line belongs to the atlas entry around its middle.
+    std::vector<QStringList> texts(atlas.entries.size());
+    const auto recognized = services().recognizeLines(atlas.image, [cancelled] { return analyzerCancelled(cancelled); });
+    for (const CaptureTextLine &line : recognized) {
+      const QString text = line.text.trimmed();
+      if (text.isEmpty() || !line.box) continue;
+      const QPointF middle(line.box->center().x() * atlas.image.width(), line.box->center().y() * atlas.image.height());
+      for (size_t i = 0; i < atlas.entries.size(); ++i)
+        if (atlas.entries[i].onAtlas.contains(middle.toPoint())) {
+          texts[i] << text;
+          break;
+        }
+    }
+    for (size_t i = 0; i < atlas.entries.size(); ++i)
+      if (!texts[i].isEmpty()) lines.push_back(CaptureTextLine{texts[i].join(QLatin1Char(' ')), atlas.entries[i].sourceBox});
+  }
+  return lines;
+}
+
+std::optional<QString> transcript(const RecordingSession &session) {
+  const QString folder = session.directoryURL.toLocalFile();
+  for (const QString &name : {QStringLiteral("edit.draft.json"), QStringLiteral("edit.json")}) {
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) continue;
+    const QJsonValue cuesValue = document.object().value(QStringLiteral("subtitleCues"));
+    if (cuesValue.isNull() || cuesValue.isUndefined()) continue;
+    if (!cuesValue.isArray()) continue;
+    QStringList texts;
+    bool decodes = true;
+    for (const QJsonValue &cue : cuesValue.toArray()) {
+      if (!cue.isObject() || !cue.toObject().value(QStringLiteral("text")).isString()) {
+        decodes = false;
+        break;
+      }
+      texts << cue.toObject().value(QStringLiteral("text")).toString();
+    }
+    if (!decodes || texts.isEmpty()) continue;
+    return texts.join(QLatin1Char(' '));
+  }
+  return std::nullopt;
+}
+
+std::optional<Result> read(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &previous,
+                           const std::atomic<bool> *cancelled) {
+  const std::vector<QImage> frames = readFrames(item, 3, cancelled);
+  if (frames.empty() || analyzerCancelled(cancelled)) return std::nullopt;
+
+  std::vector<CaptureTextLine> lines = recognizeText(frames.front(), cancelled);
+  QSet<QString> seen;
+  for (const CaptureTextLine &line : lines) seen.insert(line.text);
+  for (size_t i = 1; i < frames.size(); ++i) {
+    if (analyzerCancelled(cancelled)) return std::nullopt;
+    for (const CaptureTextLine &line : recognizeText(frames[i], cancelled)) {
+      if (seen.contains(line.text)) continue;
+      seen.insert(line.text);
+      lines.push_back(CaptureTextLine{line.text, std::nullopt});
+    }
+  }
+  if (analyzerCancelled(cancelled)) return std::nullopt;
+
+  Result result;
+  result.featurePrint = CaptureFeaturePrint::make(frames.front());
+  CaptureAnalysis &analysis = result.analysis;
+  analysis.id = item.id;
+  analysis.version = CaptureAnalysis::kCurrentVersion;
+  analysis.fingerprint = item.thumbnailKey;
+  analysis.lines = std::move(lines);
+  if (item.isVideo && item.session) analysis.transcript = transcript(*item.session);
+  analysis.modelDeclined = false;
+  analysis.hasFeaturePrint = result.featurePrint.has_value();
+  if (previous && previous->classifier == CaptureAnalysis::Classifier::model) {
+    analysis.category = previous->category;
+    analysis.title = previous->title;
+    analysis.keywords = previous->keywords;
+    analysis.classifier = CaptureAnalysis::Classifier::model;
+  } else {
+    analysis.category = CaptureCategoryRules::category(item.source, analysis.text(), item.isVideo);
+    analysis.classifier = CaptureAnalysis::Classifier::rules;
+  }
+  return result;
+}
+
+CaptureAnalysis sort(const CaptureAnalysis &analysis, const CaptureLibraryItem &item, const CaptureLibrarySorter &sorter) {
+  return sorter.sort(analysis, item);
+}
+
+}  // namespace CaptureLibraryAnalyzer

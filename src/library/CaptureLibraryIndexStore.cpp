@@ -1,0 +1,115 @@
+#include "CaptureLibraryIndexStore.h"
+
+#include "library/CaptureFeaturePrint.h"
+#include "library/LibraryLog.h"
+#include "platform/AtomicFile.h"
+#include "platform/JsonCoding.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+// Touched only by tasks of the one-thread pool.
+struct CaptureLibraryIndexStore::Worker {
+  QThreadPool pool;
+  QHash<QString, QByteArray> prints;
+  bool saveFailureLogged = false;
+
+  Worker() {
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+    pool.setObjectName(QStringLiteral("CaptureLibraryIndexStore"));
+  }
+};
+
+CaptureLibraryIndexStore::CaptureLibraryIndexStore(QString directory)
+    : m_directory(std::move(directory)), d(std::make_unique<Worker>()) {}
+
+CaptureLibraryIndexStore::~CaptureLibraryIndexStore() { d->pool.waitForDone(); }
+
+QString CaptureLibraryIndexStore::fileStem(const QString &id) {
+  const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256);
+  return QString::fromLatin1(digest.left(16).toHex());
+}
+
+QString CaptureLibraryIndexStore::filePath(const QString &id, const QString &extension) const {
+  return m_directory + QLatin1Char('/') + fileStem(id) + QLatin1Char('.') + extension;
+}
+
+QFuture<QHash<QString, CaptureAnalysis>> CaptureLibraryIndexStore::loadAll() {
+  return QtConcurrent::run(&d->pool, [directory = m_directory] {
+    QHash<QString, CaptureAnalysis> result;
+    const QDir folder(directory);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+      if (!name.endsWith(QLatin1String(".json"))) continue;
+      QFile file(folder.filePath(name));
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      if (auto analysis = CaptureAnalysis::decode(file.readAll())) result.insert(analysis->id, std::move(*analysis));
+    }
+    return result;
+  });
+}
+
+QFuture<bool> CaptureLibraryIndexStore::save(const CaptureAnalysis &analysis, const std::optional<QByteArray> &featurePrint) {
+  return QtConcurrent::run(&d->pool, [this, analysis, featurePrint] {
+    auto fail = [this](const QString &reason) {
+      // One line per run: a full disk or a read-only folder would otherwise log every capture.
+      if (!d->saveFailureLogged) logLine(lcLibrary, QStringLiteral("Failed to save Library index entry: ") + reason);
+      d->saveFailureLogged = true;
+      return false;
+    };
+    if (!QDir().mkpath(m_directory)) return fail(QStringLiteral("Cannot create the folder ") + m_directory);
+    const auto bytes = JsonCoding::encode(analysis.toJson());
+    if (!bytes) return fail(bytes.errorMessage());
+    if (const auto written = AtomicFile::write(filePath(analysis.id, QStringLiteral("json")), *bytes); !written)
+      return fail(written.errorMessage());
+    if (featurePrint) {
+      if (const auto written = AtomicFile::write(filePath(analysis.id, QStringLiteral("print")), *featurePrint); !written)
+        return fail(written.errorMessage());
+      d->prints.remove(analysis.id);
+    }
+    return true;
+  });
+}
+
+QFuture<void> CaptureLibraryIndexStore::remove(const QStringList &ids) {
+  return QtConcurrent::run(&d->pool, [this, ids] {
+    for (const QString &id : ids) {
+      d->prints.remove(id);
+      QFile::remove(filePath(id, QStringLiteral("json")));
+      QFile::remove(filePath(id, QStringLiteral("print")));
+    }
+  });
+}
+
+QFuture<QStringList> CaptureLibraryIndexStore::nearest(const QString &id, const QStringList &among, int limit) {
+  return QtConcurrent::run(&d->pool, [this, id, among, limit] {
+    auto print = [this](const QString &key) -> std::optional<QByteArray> {
+      if (const auto it = d->prints.constFind(key); it != d->prints.constEnd()) return *it;
+      QFile file(filePath(key, QStringLiteral("print")));
+      if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+      const QByteArray bytes = file.readAll();
+      // A damaged print is not remembered, so the next question reads the file again.
+      if (!CaptureFeaturePrint::distance(bytes, bytes)) return std::nullopt;
+      d->prints.insert(key, bytes);
+      return bytes;
+    };
+    const auto target = print(id);
+    if (!target) return QStringList();
+    std::vector<std::pair<QString, float>> pairs;
+    pairs.reserve(size_t(among.size()));
+    for (const QString &candidate : among) {
+      const auto candidatePrint = print(candidate);
+      if (!candidatePrint) continue;
+      if (const auto distance = CaptureFeaturePrint::distance(*target, *candidatePrint)) pairs.emplace_back(candidate, *distance);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    QStringList result;
+    for (size_t i = 0; i < pairs.size() && int(i) < std::max(0, limit); ++i) result << pairs[i].first;
+    return result;
+  });
+}

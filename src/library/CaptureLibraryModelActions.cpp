@@ -1,0 +1,313 @@
+#include "CaptureLibraryModel.h"
+
+#include "library/CaptureLibraryFiles.h"
+#include "library/CaptureLibraryScanner.h"
+#include "platform/AppPaths.h"
+#include "platform/JsonCoding.h"
+#include "recording/RecordingProjectStore.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "library/LibraryFutures.h"
+
+#include <memory>
+
+namespace {
+
+QString actionsTr(const char *text) { return QCoreApplication::translate("CaptureLibraryModel", text); }
+
+QUrl standardizedURL(const QUrl &url) { return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile())); }
+
+void revealThroughFileManager(const QList<QUrl> &urls) {
+  if (urls.isEmpty()) return;
+  QStringList uris;
+  for (const QUrl &url : urls) uris << url.toString(QUrl::FullyEncoded);
+  QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                     QStringLiteral("/org/freedesktop/FileManager1"),
+                                                     QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << uris << QString();
+  if (QDBusConnection::sessionBus().isConnected() && QDBusConnection::sessionBus().send(call)) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(urls.first().toLocalFile()).absolutePath()));
+}
+
+// Sets the project's display name in "project.json", keeping its other keys.
+void writeProjectDisplayName(const RecordingSession &session, const QString &name) {
+  const QString path = session.directoryURL.toLocalFile() + QStringLiteral("/project.json");
+  QJsonObject project;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) project = QJsonDocument::fromJson(file.readAll()).object();
+  file.close();
+  project.insert(QStringLiteral("version"), 1);
+  project.insert(QStringLiteral("displayName"), name);
+  (void)JsonCoding::writeDocumentAtomically(path, project);
+}
+
+Result<void> copyImageWithQt(const QUrl &image) {
+  QFile file(image.toLocalFile());
+  if (!file.open(QIODevice::ReadOnly)) return Result<void>::failure(file.errorString());
+  const QByteArray bytes = file.readAll();
+  auto *mime = new QMimeData;
+  mime->setUrls({image});
+  const bool jpeg = QFileInfo(image.toLocalFile()).suffix().toLower().startsWith(QLatin1String("jp"));
+  mime->setData(jpeg ? QStringLiteral("image/jpeg") : QStringLiteral("image/png"), bytes);
+  if (const QImage picture = QImage::fromData(bytes); !picture.isNull()) mime->setImageData(picture);
+  QGuiApplication::clipboard()->setMimeData(mime);
+  return Result<void>::success();
+}
+
+}  // namespace
+
+void CaptureLibraryModel::installDefaultServices() {
+  services.historyDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/History"); };
+  services.recordingsDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/Recordings"); };
+  services.flushDrafts = [] { StudioProjectRegistry::shared().flushDrafts(); };
+  services.resolveMovie = [](const QUrl &movie, std::function<void(Result<QUrl>)> done) { done(movie); };
+  services.copyImage = &copyImageWithQt;
+  services.reveal = &revealThroughFileManager;
+  services.setProjectDisplayName = &writeProjectDisplayName;
+  services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
+}
+
+void CaptureLibraryModel::resolveURL(const CaptureLibraryItem &item, std::function<void(Result<QUrl>)> done) const {
+  if (item.isVideo && services.resolveMovie) services.resolveMovie(item.fileURL, std::move(done));
+  else done(item.fileURL);
+}
+
+void CaptureLibraryModel::perform(CaptureLibraryAction action) {
+  const std::vector<CaptureLibraryItem> selected = selectedItems();
+  if (m_operationTitle || selected.empty()) return;
+  const bool single = selected.size() == 1;
+  switch (action) {
+    case CaptureLibraryAction::open:
+      if (single) selected.front().isVideo ? edit(selected.front()) : preview(selected.front());
+      break;
+    case CaptureLibraryAction::preview:
+      if (single) preview(selected.front());
+      break;
+    case CaptureLibraryAction::edit:
+      if (single) edit(selected.front());
+      break;
+    case CaptureLibraryAction::rename:
+      if (!single) break;
+      setRenamingItem(selected.front());
+      setRenameText(selected.front().name);
+      break;
+    case CaptureLibraryAction::copy: copy(selected); break;
+    case CaptureLibraryAction::exportItems: exportItems(selected); break;
+    case CaptureLibraryAction::reveal: {
+      QList<QUrl> urls;
+      for (const CaptureLibraryItem &item : selected) urls << item.targetURL();
+      if (services.reveal) services.reveal(urls);
+      break;
+    }
+    case CaptureLibraryAction::trash: setPendingTrash(selected); break;
+  }
+}
+
+void CaptureLibraryModel::run(const QString &title, Operation operation) {
+  if (m_operationTitle) return;
+  setOperationTitle(title);
+  operation([this](std::optional<QString> error) {
+    if (error) setErrorMessage(*error);
+    setOperationTitle(std::nullopt);
+    if (!m_queuedTrash.empty()) trashItems(std::exchange(m_queuedTrash, {}));
+  });
+}
+
+void CaptureLibraryModel::preview(const CaptureLibraryItem &item) {
+  if (const auto shown = services.quickLookURL ? services.quickLookURL() : std::nullopt) {
+    const QUrl showing = standardizedURL(*shown);
+    const bool sameFile = showing == standardizedURL(item.fileURL);
+    const bool sameRecording = item.isVideo && item.session &&
+                               QFileInfo(showing.toLocalFile()).absolutePath() == standardizedURL(item.session->directoryURL).toLocalFile();
+    if (sameFile || sameRecording) {
+      if (services.dismissQuickLook) services.dismissQuickLook();
+      return;
+    }
+  }
+  run(actionsTr("Preparing preview…"), [this, item](auto done) {
+    if (services.flushDrafts) services.flushDrafts();
+    resolveURL(item, [this, item, done](Result<QUrl> url) {
+      if (!url) return done(url.errorMessage());
+      if (services.showQuickLook) services.showQuickLook(*url, item.targetURL());
+      done(std::nullopt);
+    });
+  });
+}
+
+void CaptureLibraryModel::edit(const CaptureLibraryItem &item) {
+  if (services.dismissQuickLook) services.dismissQuickLook();
+  if (item.isVideo) {
+    if (services.editVideo) services.editVideo(item.targetURL());
+  } else if (services.annotate) {
+    services.annotate(item.fileURL);
+  }
+}
+
+void CaptureLibraryModel::copy(const std::vector<CaptureLibraryItem> &items) {
+  if (items.size() == 1 && items.front().capturedText) {
+    const QString text = *items.front().capturedText;
+    // An empty text would clear the clipboard and still claim a copy.
+    if (text.isEmpty()) return say(actionsTr("I found no text to copy."));
+    QGuiApplication::clipboard()->setText(text);
+    return say(actionsTr("I copied the text."));
+  }
+  const QString title = items.size() == 1 ? actionsTr("Copying capture…") : actionsTr("Copying captures…");
+  run(title, [this, items](auto done) {
+    if (services.flushDrafts) services.flushDrafts();
+    if (items.size() == 1 && !items.front().isVideo) {
+      const Result<void> copied = services.copyImage ? services.copyImage(items.front().fileURL) : Result<void>::success();
+      if (!copied) return done(copied.errorMessage());
+      say(actionsTr("I copied the capture."));
+      return done(std::nullopt);
+    }
+    // Resolves one item after another; the clipboard changes only once all are known.
+    auto urls = std::make_shared<QList<QUrl>>();
+    auto next = std::make_shared<std::function<void(size_t)>>();
+    *next = [this, items, urls, next, done](size_t index) {
+      if (index == items.size()) {
+        auto *mime = new QMimeData;
+        mime->setUrls(*urls);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        say(items.size() == 1 ? actionsTr("I copied the capture.") : actionsTr("I copied the captures."));
+        // Resetting the loop destroys this very closure: keep what is still needed.
+        const auto finish = done;
+        *next = nullptr;
+        return finish(std::nullopt);
+      }
+      resolveURL(items[index], [urls, next, index, done](Result<QUrl> url) {
+        if (!url) {
+          const auto error = url.errorMessage();
+          *next = nullptr;
+          return done(error);
+        }
+        *urls << *url;
+        (*next)(index + 1);
+      });
+    };
+    (*next)(0);
+  });
+}
+
+void CaptureLibraryModel::exportItems(const std::vector<CaptureLibraryItem> &items) {
+  if (!services.chooseFolder) return;
+  const QString message = items.size() == 1 ? actionsTr("Choose a folder for this capture.")
+                                            : actionsTr("Choose a folder for these %1 captures.").arg(items.size());
+  services.chooseFolder(actionsTr("Export Captures"), message, [this, items](std::optional<QString> folder) {
+    if (!folder) return;
+    run(actionsTr("Exporting…"), [this, items, folder = *folder](auto done) {
+      if (services.flushDrafts) services.flushDrafts();
+      auto exported = std::make_shared<QList<QUrl>>();
+      auto failures = std::make_shared<QStringList>();
+      auto next = std::make_shared<std::function<void(size_t)>>();
+      *next = [this, items, folder, exported, failures, next, done](size_t index) {
+        if (index == items.size()) {
+          if (!exported->isEmpty() && services.reveal) services.reveal(*exported);
+          refresh();
+          const auto error = failures->isEmpty() ? std::nullopt : std::optional(failures->join(QStringLiteral("\n\n")));
+          const auto finish = done;
+          *next = nullptr;
+          return finish(error);
+        }
+        const CaptureLibraryItem item = items[index];
+        resolveURL(item, [this, item, folder, exported, failures, next, index](Result<QUrl> source) {
+          if (!source) {
+            *failures << item.name + QStringLiteral(": ") + source.errorMessage();
+            return (*next)(index + 1);
+          }
+          whenReady(QtConcurrent::run([source = *source, name = item.name, folder] { return CaptureLibraryFiles::exportFile(source, name, folder); }), this, [this, item, exported, failures, next, index](const Result<QUrl> &copied) {
+                if (copied) {
+                  *exported << *copied;
+                  if (item.isVideo && services.dismissShelfVideo) services.dismissShelfVideo(item.targetURL());
+                } else {
+                  *failures << item.name + QStringLiteral(": ") + copied.errorMessage();
+                }
+                (*next)(index + 1);
+              });
+        });
+      };
+      (*next)(0);
+    });
+  });
+}
+
+void CaptureLibraryModel::rename() {
+  if (!m_renamingItem) return;
+  const QString name = m_renameText.trimmed();
+  if (name.isEmpty()) return;
+  const CaptureLibraryItem item = *m_renamingItem;
+  if (item.isVideo && item.session) {
+    if (services.setProjectDisplayName) services.setProjectDisplayName(*item.session, name);
+    if (services.reloadProjects) services.reloadProjects();
+  } else if (!item.historyIDs.isEmpty() && services.renameHistoryRecord) {
+    services.renameHistoryRecord(*item.historyIDs.constBegin(), name);
+  }
+  setRenamingItem(std::nullopt);
+  refresh();
+}
+
+void CaptureLibraryModel::movePendingItemsToTrash() {
+  std::vector<CaptureLibraryItem> items = m_pendingTrash;
+  setPendingTrash({});
+  if (items.empty()) return;
+  // Confirmed while another operation runs: it waits for that one to end.
+  if (m_operationTitle) {
+    m_queuedTrash.insert(m_queuedTrash.end(), items.begin(), items.end());
+    return;
+  }
+  trashItems(std::move(items));
+}
+
+void CaptureLibraryModel::trashItems(std::vector<CaptureLibraryItem> items) {
+  run(actionsTr("Moving to Trash…"), [this, items = std::move(items)](auto done) {
+    if (services.dismissQuickLook) services.dismissQuickLook();
+    auto removedHistory = std::make_shared<QSet<QUuid>>();
+    auto removedItems = std::make_shared<QSet<QString>>();
+    auto failures = std::make_shared<QStringList>();
+    auto next = std::make_shared<std::function<void(size_t)>>();
+    *next = [this, items, removedHistory, removedItems, failures, next, done](size_t index) {
+      if (index == items.size()) {
+        if (!removedHistory->isEmpty() && services.removeTrashedHistoryRecords) services.removeTrashedHistoryRecords(*removedHistory);
+        setSelection(m_selection - *removedItems);
+        if (services.reloadProjects) services.reloadProjects();
+        refresh();
+        const auto error = failures->isEmpty() ? std::nullopt : std::optional(failures->join(QStringLiteral("\n\n")));
+        const auto finish = done;
+        *next = nullptr;
+        return finish(error);
+      }
+      const CaptureLibraryItem item = items[index];
+      if (CaptureLibraryOpenEditors::isEditing(item.targetURL())) {
+        *failures << actionsTr("%1: close its editor before moving it to Trash.").arg(item.name);
+        return (*next)(index + 1);
+      }
+      whenReady(QtConcurrent::run([item] { return CaptureLibraryFiles::trash(item); }), this, [this, item, removedHistory, removedItems, failures, next, index](const Result<void> &trashed) {
+            if (!trashed) {
+              *failures << item.name + QStringLiteral(": ") + trashed.errorMessage();
+            } else {
+              removedHistory->unite(item.historyIDs);
+              removedItems->insert(item.id);
+              if (item.isVideo && item.session) {
+                if (services.dismissShelfRecording) services.dismissShelfRecording(*item.session);
+              } else if (services.dismissShelfCards) {
+                services.dismissShelfCards(standardizedURL(item.fileURL));
+              }
+            }
+            (*next)(index + 1);
+          });
+    };
+    (*next)(0);
+  });
+}

@@ -1,0 +1,102 @@
+#include "CaptureLibraryThumbnails.h"
+
+#include "library/CaptureLibraryAnalyzer.h"
+#include "platform/BoundedCGImageCache.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "library/LibraryFutures.h"
+
+namespace {
+
+// The lease lives in a QObject so that the service owns it without exposing the cache's types.
+class ThumbnailCacheLease final : public QObject {
+public:
+  explicit ThumbnailCacheLease(BoundedCGImageCache::Lease lease) : m_lease(std::move(lease)) {}
+
+private:
+  BoundedCGImageCache::Lease m_lease;
+};
+
+QThreadPool &thumbnailPool() {
+  static QThreadPool *pool = [] {
+    auto *threads = new QThreadPool;
+    threads->setMaxThreadCount(CaptureLibraryThumbnails::kSlots);
+    return threads;
+  }();
+  return *pool;
+}
+
+}  // namespace
+
+CaptureLibraryThumbnails &CaptureLibraryThumbnails::shared() {
+  static auto *instance = new CaptureLibraryThumbnails;
+  return *instance;
+}
+
+CaptureLibraryThumbnails::CaptureLibraryThumbnails(QObject *parent)
+    : QObject(parent), decoder(&CaptureLibraryThumbnails::decode), m_cache(std::make_unique<BoundedCGImageCache>(kCacheBytes, kCacheCount)) {
+  m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());
+}
+
+CaptureLibraryThumbnails::~CaptureLibraryThumbnails() = default;
+
+QImage CaptureLibraryThumbnails::decode(const CaptureLibraryItem &item) {
+  const auto &services = CaptureLibraryAnalyzer::services();
+  const QString path = item.fileURL.toLocalFile();
+  if (item.isVideo) return services.movieFrame ? services.movieFrame(path, 0, kMaximumPixelSize) : QImage();
+  return services.loadImage ? services.loadImage(path, kMaximumPixelSize) : QImage();
+}
+
+std::optional<QImage> CaptureLibraryThumbnails::cached(const QString &thumbnailKey) const { return m_cache->image(thumbnailKey); }
+
+CaptureLibraryThumbnails::Ticket CaptureLibraryThumbnails::request(const CaptureLibraryItem &item, QObject *context,
+                                                                   std::function<void(const QImage &)> done) {
+  const Ticket ticket = m_nextTicket++;
+  if (const auto image = cached(item.thumbnailKey)) {
+    if (done) done(*image);
+    return ticket;
+  }
+  m_waiters.push_back(Request{ticket, item, context, std::move(done)});
+  pump();
+  return ticket;
+}
+
+void CaptureLibraryThumbnails::cancel(Ticket ticket) {
+  for (auto it = m_waiters.begin(); it != m_waiters.end(); ++it)
+    if (it->ticket == ticket) {
+      m_waiters.erase(it);
+      return;
+    }
+  if (m_runningTickets.contains(ticket)) m_runningTickets[ticket] = true;
+}
+
+void CaptureLibraryThumbnails::deliver(const Request &request, const QImage &image) {
+  if (request.context && request.done) request.done(image);
+}
+
+void CaptureLibraryThumbnails::pump() {
+  while (m_running < kSlots && !m_waiters.empty()) {
+    Request next = std::move(m_waiters.front());
+    m_waiters.pop_front();
+    if (!next.context) continue;
+    // Another request may have decoded the same file while this one waited.
+    if (const auto image = cached(next.item.thumbnailKey)) {
+      deliver(next, *image);
+      continue;
+    }
+    ++m_running;
+    m_runningTickets.insert(next.ticket, false);
+    const quint64 generation = m_cache->currentGeneration();
+    whenReady(QtConcurrent::run(&thumbnailPool(), [decode = decoder, item = next.item] { return decode ? decode(item) : QImage(); }), this, [this, next, generation](const QImage &image) {
+          --m_running;
+          const bool cancelled = m_runningTickets.take(next.ticket);
+          if (!cancelled && next.context) {
+            if (!image.isNull()) m_cache->insert(image, next.item.thumbnailKey, generation);
+            deliver(next, image);
+          }
+          pump();
+        });
+  }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "library/CaptureLibraryItem.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BoundedCGImageCache;
+
+// Small pictures of captures for every view that shows one: decoded off the
+// GUI thread at most 640 pixels a side, at most four at once (later requests
+// wait in line, first come first served), and kept in a bounded cache keyed by
+// the item's thumbnail key, so a changed file is never shown stale.
+// Thread-safety: GUI thread only; decoding runs on worker threads.
+class CaptureLibraryThumbnails final : public QObject {
+  Q_OBJECT
+public:
+  using Ticket = quint64;
+  using Decoder = std::function<QImage(const CaptureLibraryItem &item)>;
+
+  static CaptureLibraryThumbnails &shared();
+  explicit CaptureLibraryThumbnails(QObject *parent = nullptr);
+  ~CaptureLibraryThumbnails() override;
+
+  static constexpr int kMaximumPixelSize = 640;
+  static constexpr qint64 kCacheBytes = 64LL * 1024 * 1024;
+  static constexpr qint64 kCacheCount = 160;
+  static constexpr int kSlots = 4;
+
+  // Calls `done` on the GUI thread with the thumbnail, or a null image when
+  // the file cannot be decoded; at once for a cached key. Nothing is called
+  // once `context` is gone or the ticket was cancelled.
+  Ticket request(const CaptureLibraryItem &item, QObject *context, std::function<void(const QImage &)> done);
+  // A waiting request leaves the line; a running one is dropped uncached.
+  void cancel(Ticket ticket);
+
+  [[nodiscard]] std::optional<QImage> cached(const QString &thumbnailKey) const;
+  [[nodiscard]] int runningCount() const { return m_running; }
+  [[nodiscard]] int waitingCount() const { return int(m_waiters.size()); }
+
+  // Decodes one item; replaceable for tests. The default reads images with
+  // the analyzer's image loader and recordings through its movie frames.
+  Decoder decoder;
+
+  // The default decoder.
+  [[nodiscard]] static QImage decode(const CaptureLibraryItem &item);
+
+private:
+  struct Request {
+    Ticket ticket;
+    CaptureLibraryItem item;
+    QPointer<QObject> context;
+    std::function<void(const QImage &)> done;
+  };
+  void pump();
+  void deliver(const Request &request, const QImage &image);
+
+  std::unique_ptr<BoundedCGImageCache> m_cache;
+  std::unique_ptr<QObject> m_lease;  // keeps the cache filled for the life of the service
+  std::deque<Request> m_waiters;
+  QHash<Ticket, bool> m_runningTickets;  // ticket → cancelled
+  int m_running = 0;
+  Ticket m_nextTicket = 1;
+};

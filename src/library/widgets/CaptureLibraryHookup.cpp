@@ -1,0 +1,121 @@
+#include "CaptureLibraryHookup.h"
+
+#include "capture/ImageTextRecognizer.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "capture/ScreenshotFileActions.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "capture/ScreenshotImageLoader.h"
+#include "capture/TextSymbols.h"
+#include "library/CaptureLibraryAnalyzer.h"
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryModel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QWidget>
+
+#include <omp.h>
+
+namespace {
+
+// Whether every record of the history file decodes; remembered per file state.
+bool historyFileReadsCompletely(const QString &path) {
+  static QString knownState;
+  static bool knownComplete = true;
+  const QFileInfo info(path);
+  if (!info.exists()) return true;
+  const QString state = QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') + QString::number(info.size());
+  if (state == knownState) return knownComplete;
+  QFile file(path);
+  bool complete = file.open(QIODevice::ReadOnly);
+  if (complete) {
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    complete = document.isArray();
+    for (const QJsonValue &record : document.array())
+      if (!ScreenshotHistoryItem::fromJson(record)) complete = false;
+  }
+  knownState = state;
+  knownComplete = complete;
+  return complete;
+}
+
+}  // namespace
+
+namespace CaptureLibraryHookup {
+
+CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store) {
+  CaptureLibraryHistory history;
+  history.complete = historyFileReadsCompletely(store.historyFilePath());
+  history.records.reserve(size_t(store.items().size()));
+  for (const ScreenshotHistoryItem &record : store.items()) {
+    history.records.push_back(CaptureLibraryHistorySnapshot{
+        record.id, record.displayName.value_or(record.fileName), record.fileName, record.recordingSessionPath, record.createdAt,
+        record.updatedAt, record.pixelWidth, record.pixelHeight, record.duration, record.kind == PreviewMediaKind::video,
+        record.hasEdits, record.source, record.capturedText, record.pageURL});
+  }
+  return history;
+}
+
+std::vector<CaptureTextLine> recognizeLines(const QImage &prepared, const std::function<bool()> &cancelled) {
+  // The recogniser's parallel loops ask for a fixed number of threads; on a
+  // busy machine their spinning makes a page take twenty times longer. With
+  // dynamic adjustment this thread's loops use only the processors that are free.
+  omp_set_dynamic(1);
+  std::vector<TextObservation> observations;
+  for (const RecognizedTextLine &line : TextSymbols::recognizeLines(prepared, cancelled)) {
+    const QRectF box = line.bounds;
+    observations.push_back(TextObservation{QRectF(box.x(), 1.0 - box.bottom(), box.width(), box.height()), {line.text}});
+  }
+  std::vector<CaptureTextLine> lines;
+  for (const TextObservation &observation : ImageTextRecognizer::readingOrder(std::move(observations))) {
+    const QRectF box = observation.boundingBox;
+    lines.push_back(CaptureTextLine{observation.candidates.value(0), QRectF(box.x(), 1.0 - box.bottom(), box.width(), box.height())});
+  }
+  return lines;
+}
+
+void install(CaptureLibraryModel &model, CaptureLibraryIndex &index) {
+  auto &analyzer = CaptureLibraryAnalyzer::services();
+  analyzer.loadImage = [](const QString &path, int maxPixelSize) {
+    return ScreenshotImageLoader::downsampledImage(QUrl::fromLocalFile(path), maxPixelSize);
+  };
+  analyzer.recognizeLines = &recognizeLines;
+  analyzer.recognizerScale = kRecognizerScale;
+
+  ScreenshotHistoryStore &store = ScreenshotHistoryStore::shared();
+  auto &services = model.services;
+  services.history = [&store] { return historyOf(store); };
+  services.historyDirectory = [&store] { return store.historyDirectory(); };
+  services.recordingsDirectory = [&store] { return store.recordingsDirectory(); };
+  services.renameHistoryRecord = [&store](const QUuid &id, const QString &name) { store.rename(id, name); };
+  services.removeTrashedHistoryRecords = [&store](const QSet<QUuid> &ids) { store.removeTrashedItems(ids); };
+  services.copyImage = [](const QUrl &image) { return ScreenshotFileActions::copyImageToClipboard(image); };
+  services.chooseFolder = [](const QString &title, const QString &message, std::function<void(std::optional<QString>)> done) {
+    auto *dialog = new QFileDialog(QApplication::activeWindow(), title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setLabelText(QFileDialog::Accept, QApplication::translate("CaptureLibraryModel", "Export"));
+    dialog->setToolTip(message);
+    PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+      const QStringList chosen = dialog->selectedFiles();
+      done(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.first()) : std::nullopt);
+    });
+    dialog->open();
+  };
+  services.activateApplication = [] {
+    if (QWidget *window = QApplication::activeWindow()) {
+      window->raise();
+      window->activateWindow();
+    }
+  };
+  QObject::connect(&store, &ScreenshotHistoryStore::itemsChanged, &index, &CaptureLibraryIndex::capturesChanged);
+}
+
+}  // namespace CaptureLibraryHookup

@@ -1,0 +1,201 @@
+#include "library/InterfaceCaptures.h"
+#include "library/LibraryPrinters.h"
+#include "support/TestEnvironment.h"
+#include "library/CaptureFeaturePrint.h"
+#include "library/CaptureLibraryAnalyzer.h"
+#include "library/CaptureTextPreparation.h"
+#include "library/widgets/CaptureLibraryHookup.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AnalyzerTest : public testing::Test {
+protected:
+  void SetUp() override {
+    CaptureLibraryAnalyzer::services().recognizeLines = &CaptureLibraryHookup::recognizeLines;
+    CaptureLibraryAnalyzer::services().recognizerScale = CaptureLibraryHookup::kRecognizerScale;
+    folder = testsupport::sandboxHome() + QStringLiteral("/analyzer");
+    QDir().mkpath(folder);
+  }
+  CaptureLibraryItem imageItem(const QImage &image, const QString &name) {
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    EXPECT_TRUE(image.save(path));
+    CaptureLibraryItem item;
+    item.id = name;
+    item.name = name;
+    item.fileURL = QUrl::fromLocalFile(path);
+    item.thumbnailKey = path + QStringLiteral(":1.0");
+    return item;
+  }
+  QString folder;
+};
+
+QString analysisText(const std::optional<CaptureLibraryAnalyzer::Result> &result) {
+  return result ? result->analysis.text().toLower() : QString();
+}
+
+struct ThemeCase {
+  const char *name;
+  bool dark;
+  int pixelSize;
+};
+
+class AnalyzerReadsInterfaceText : public AnalyzerTest, public testing::WithParamInterface<ThemeCase> {};
+
+TEST_P(AnalyzerReadsInterfaceText, FindsEveryWordInBothThemes) {
+  const QStringList words{QStringLiteral("Invoice"), QStringLiteral("Settings"), QStringLiteral("Kettle"), QStringLiteral("Harbour")};
+  const auto item = imageItem(InterfaceCaptures::make({words, GetParam().dark, GetParam().pixelSize}), QString::fromLatin1(GetParam().name));
+  const auto result = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  ASSERT_TRUE(result);
+  for (const QString &word : words) EXPECT_TRUE(analysisText(result).contains(word.toLower())) << word.toStdString() << " in " << analysisText(result).toStdString();
+  EXPECT_EQ(result->analysis.fingerprint, item.thumbnailKey);
+  EXPECT_EQ(result->analysis.classifier, CaptureAnalysis::Classifier::rules);
+  EXPECT_TRUE(result->analysis.hasFeaturePrint);
+  for (const CaptureTextLine &line : result->analysis.lines) {
+    ASSERT_TRUE(line.box);
+    EXPECT_TRUE(QRectF(0, 0, 1, 1).contains(*line.box)) << line.text.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AnalyzerReadsInterfaceText,
+                         testing::Values(ThemeCase{"light_11px", false, 11}, ThemeCase{"dark_11px", true, 11},
+                                         ThemeCase{"light_16px", false, 16}, ThemeCase{"dark_28px", true, 28}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TextPreparation, InvertsDarkGroundsAndEnlargesOnlySmallText) {
+  const QStringList words{QStringLiteral("Kettle"), QStringLiteral("Harbour")};
+  const auto smallDark = CaptureTextPreparation::prepare(InterfaceCaptures::make({words, true, 11}));
+  EXPECT_TRUE(smallDark.inverted);
+  const auto largeLight = CaptureTextPreparation::prepare(InterfaceCaptures::make({words, false, 48}));
+  EXPECT_FALSE(largeLight.inverted);
+  EXPECT_EQ(largeLight.image.size(), QSize(900, 560));
+  EXPECT_GT(largeLight.textHeight, 2 * smallDark.textHeight);
+  // Both words and the three sidebar entries are lines of their own.
+  EXPECT_GE(CaptureTextPreparation::lineBoxes(smallDark).size(), 5u);
+  const auto small = CaptureTextPreparation::atlases(smallDark);
+  const auto large = CaptureTextPreparation::atlases(largeLight);
+  ASSERT_EQ(small.size(), 1u);
+  ASSERT_EQ(large.size(), 1u);
+  // Small text is enlarged on its sheet; text already large enough is not.
+  auto enlargement = [](const CaptureTextPreparation::Atlas &atlas) {
+    const auto &last = atlas.entries.back();
+    return last.onAtlas.height() / (last.sourceBox.height() * 560);
+  };
+  EXPECT_GT(enlargement(small.front()), 2 * enlargement(large.front()));
+}
+
+TEST_F(AnalyzerTest, UnreadableFileGivesNothing) {
+  CaptureLibraryItem item;
+  item.id = QStringLiteral("gone");
+  item.fileURL = QUrl::fromLocalFile(folder + QStringLiteral("/missing.png"));
+  EXPECT_FALSE(CaptureLibraryAnalyzer::read(item, std::nullopt));
+  std::atomic<bool> cancelled = true;
+  const auto item2 = imageItem(InterfaceCaptures::make({{QStringLiteral("Kettle")}}), QStringLiteral("cancelled"));
+  EXPECT_FALSE(CaptureLibraryAnalyzer::read(item2, std::nullopt, &cancelled));
+}
+
+TEST_F(AnalyzerTest, ReReadKeepsTheModelsSortingAndRefreshesTheRules) {
+  const auto item = imageItem(InterfaceCaptures::make({{QStringLiteral("Harbour")}}), QStringLiteral("keep"));
+  CaptureAnalysis previous;
+  previous.category = CaptureCategory::receipt;
+  previous.title = QStringLiteral("Old title");
+  previous.keywords = {QStringLiteral("boat")};
+  previous.classifier = CaptureAnalysis::Classifier::model;
+  const auto kept = CaptureLibraryAnalyzer::read(item, previous);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->analysis.category, CaptureCategory::receipt);
+  EXPECT_EQ(kept->analysis.title, QStringLiteral("Old title"));
+  EXPECT_EQ(kept->analysis.classifier, CaptureAnalysis::Classifier::model);
+  previous.classifier = CaptureAnalysis::Classifier::rules;
+  const auto fresh = CaptureLibraryAnalyzer::read(item, previous);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->analysis.category, CaptureCategory::other);
+  EXPECT_FALSE(fresh->analysis.title);
+  EXPECT_TRUE(fresh->analysis.keywords.isEmpty());
+}
+
+TEST(AnalyzerFrames, RecordingTimesFollowTheDuration) {
+  using Times = std::vector<double>;
+  EXPECT_EQ(CaptureLibraryAnalyzer::frameTimes(std::nullopt, 3), Times{0});
+  EXPECT_EQ(CaptureLibraryAnalyzer::frameTimes(2.0, 3), Times{0});
+  EXPECT_EQ(CaptureLibraryAnalyzer::frameTimes(10.0, 3), (Times{0, 5, 9}));
+  EXPECT_EQ(CaptureLibraryAnalyzer::frameTimes(10.0, 2), (Times{0, 5}));
+}
+
+TEST_F(AnalyzerTest, LaterFramesAddOnlyNewTextsWithoutBoxes) {
+  auto &services = CaptureLibraryAnalyzer::services();
+  const auto savedFrame = services.movieFrame;
+  std::vector<double> requested;
+  services.movieFrame = [&requested](const QString &, double seconds, int) {
+    requested.push_back(seconds);
+    const int frame = int(requested.size()) - 1;
+    const std::vector<QStringList> words{{QStringLiteral("Kettle"), QStringLiteral("Harbour")},
+                                         {QStringLiteral("Kettle"), QStringLiteral("Meadow")},
+                                         {QStringLiteral("Meadow"), QStringLiteral("Lantern")}};
+    return InterfaceCaptures::make({words[size_t(frame)], false, 18});
+  };
+  CaptureLibraryItem item;
+  item.id = QStringLiteral("recording:/r.glimmora-rec");
+  item.isVideo = true;
+  item.duration = 10.0;
+  item.fileURL = QUrl::fromLocalFile(QStringLiteral("/r.glimmora-rec/screen.mov"));
+  const auto result = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  services.movieFrame = savedFrame;
+  ASSERT_TRUE(result);
+  EXPECT_EQ(requested, (std::vector<double>{0, 5, 9}));
+  auto find = [&](const QString &text) {
+    std::vector<CaptureTextLine> found;
+    for (const CaptureTextLine &line : result->analysis.lines)
+      if (line.text.compare(text, Qt::CaseInsensitive) == 0) found.push_back(line);
+    return found;
+  };
+  ASSERT_EQ(find(QStringLiteral("Kettle")).size(), 1u);
+  EXPECT_TRUE(find(QStringLiteral("Kettle")).front().box);
+  ASSERT_EQ(find(QStringLiteral("Meadow")).size(), 1u);
+  EXPECT_FALSE(find(QStringLiteral("Meadow")).front().box);
+  ASSERT_EQ(find(QStringLiteral("Lantern")).size(), 1u);
+  EXPECT_FALSE(find(QStringLiteral("Lantern")).front().box);
+  // Texts of later frames come after every line of the first.
+  EXPECT_FALSE(result->analysis.lines.back().box);
+  EXPECT_EQ(result->analysis.category, CaptureCategory::media);
+}
+
+TEST(AnalyzerTranscript, DraftCuesComeFirstAndEmptyDraftsFallBack) {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/t.glimmora-rec");
+  const RecordingSession session{QUrl::fromLocalFile(folder)};
+  EXPECT_FALSE(CaptureLibraryAnalyzer::transcript(session));
+  testsupport::writeFile(folder + QStringLiteral("/edit.json"), R"({"subtitleCues":[{"text":"saved"},{"text":" words"}]})");
+  EXPECT_EQ(CaptureLibraryAnalyzer::transcript(session), QStringLiteral("saved  words"));
+  testsupport::writeFile(folder + QStringLiteral("/edit.draft.json"), R"({"subtitleCues":[]})");
+  EXPECT_EQ(CaptureLibraryAnalyzer::transcript(session), QStringLiteral("saved  words"));
+  testsupport::writeFile(folder + QStringLiteral("/edit.draft.json"), R"({"subtitleCues":[{"text":"draft"}],"other":1})");
+  EXPECT_EQ(CaptureLibraryAnalyzer::transcript(session), QStringLiteral("draft"));
+}
+
+TEST(FeaturePrint, NearDuplicatesAreCloseAndAPhotoIsFar) {
+  const QStringList words{QStringLiteral("Quarterly report"), QStringLiteral("Revenue"), QStringLiteral("Expenses")};
+  const QImage original = InterfaceCaptures::make({words, false, 15});
+  QStringList edited = words;
+  edited[1] = QStringLiteral("Revenue (draft)");
+  const QImage nearCopy = InterfaceCaptures::make({edited, false, 15, {900, 560}, 2});
+  const QImage otherScreen = InterfaceCaptures::make({{QStringLiteral("Terminal")}, true, 13});
+  const auto a = CaptureFeaturePrint::make(original);
+  const auto b = CaptureFeaturePrint::make(nearCopy);
+  const auto c = CaptureFeaturePrint::make(InterfaceCaptures::photo());
+  const auto d = CaptureFeaturePrint::make(otherScreen);
+  ASSERT_TRUE(a && b && c && d);
+  const float near = *CaptureFeaturePrint::distance(*a, *b);
+  const float photo = *CaptureFeaturePrint::distance(*a, *c);
+  const float other = *CaptureFeaturePrint::distance(*a, *d);
+  EXPECT_EQ(*CaptureFeaturePrint::distance(*a, *a), 0.0f);
+  EXPECT_LT(near, 0.15f);
+  EXPECT_GT(photo, 0.5f);
+  EXPECT_GT(other, 2 * near);
+  EXPECT_FALSE(CaptureFeaturePrint::make(QImage()));
+  EXPECT_FALSE(CaptureFeaturePrint::distance(*a, a->left(20)));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "capture/ScreenshotHistoryStore.h"
+#include "library/widgets/CaptureLibraryHookup.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ScreenshotHistoryItem hookupRecord(const QString &fileName) {
+  ScreenshotHistoryItem item;
+  item.id = QUuid::createUuid();
+  item.createdAt = QDateTime::fromSecsSinceEpoch(1000);
+  item.updatedAt = item.createdAt;
+  item.fileName = fileName;
+  item.displayName = QStringLiteral("Shown name");
+  item.capturedText = QStringLiteral("text");
+  return item;
+}
+
+TEST(LibraryHookup, CopiesTheHistoryAndTellsWhetherItsFileReadCompletely) {
+  const QString root = testsupport::sandboxHome() + QStringLiteral("/hookup");
+  testsupport::writeFile(root + QStringLiteral("/History/a.png"), "png");
+  const ScreenshotHistoryItem record = hookupRecord(QStringLiteral("a.png"));
+  testsupport::writeFile(root + QStringLiteral("/history.json"), QJsonDocument(QJsonArray{record.toJson()}).toJson());
+  {
+    ScreenshotHistoryStore store(root);
+    const CaptureLibraryHistory history = CaptureLibraryHookup::historyOf(store);
+    EXPECT_TRUE(history.complete);
+    ASSERT_EQ(history.records.size(), 1u);
+    EXPECT_EQ(history.records[0].id, record.id);
+    EXPECT_EQ(history.records[0].name, QStringLiteral("Shown name"));
+    EXPECT_EQ(history.records[0].capturedText, QStringLiteral("text"));
+  }
+  // A record the store could not read: the history it gives is not all there is.
+  QJsonObject broken = record.toJson();
+  broken.insert(QStringLiteral("kind"), QStringLiteral("hologram"));
+  testsupport::writeFile(root + QStringLiteral("/history.json"), QJsonDocument(QJsonArray{record.toJson(), broken}).toJson());
+  ScreenshotHistoryStore store(root);
+  EXPECT_FALSE(CaptureLibraryHookup::historyOf(store).complete);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "library/CaptureLibraryAnalyzer.h"
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryIndexStore.h"
+#include "library/InterfaceCaptures.h"
+#include "library/LibraryPrinters.h"
+#include "platform/UserDefaults.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Analysis without the recogniser: each picture "reads" as the file's base name.
+class LibraryIndexTest : public testing::Test {
+protected:
+  void SetUp() override {
+    root = testsupport::sandboxHome() + QStringLiteral("/index-") +
+           QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir().mkpath(root + QStringLiteral("/files"));
+    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
+    saved = CaptureLibraryAnalyzer::services();
+    auto &services = CaptureLibraryAnalyzer::services();
+    services.loadImage = [this](const QString &path, int) {
+      if (!QFile::exists(path)) return QImage();
+      std::lock_guard lock(mutex);
+      reads << QFileInfo(path).completeBaseName();
+      // One line of ink, so that the capture has exactly one text line.
+      QImage image(160, 60, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      QFont font(QStringLiteral("Inter"));
+      font.setPixelSize(20);
+      painter.setFont(font);
+      painter.drawText(QPoint(20, 38), QStringLiteral("word"));
+      return image;
+    };
+    services.recognizeLines = [](const QImage &, const std::function<bool()> &) {
+      return std::vector<CaptureTextLine>{{QStringLiteral("word"), QRectF(0, 0, 1, 1)}};
+    };
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
+    index->publishDelayMs = 50;
+    index->shouldPause = [this] { return paused; };
+    index->pauseIntervalMs = 20;
+  }
+  void TearDown() override {
+    index.reset();
+    CaptureLibraryAnalyzer::services() = saved;
+  }
+
+  CaptureLibraryItem item(const QString &name, int createdSeconds = 0) {
+    const QString path = root + QStringLiteral("/files/") + name + QStringLiteral(".png");
+    if (!QFile::exists(path)) testsupport::writeFile(path, "image");
+    CaptureLibraryItem value;
+    value.id = name;
+    value.name = name;
+    value.fileURL = QUrl::fromLocalFile(path);
+    value.createdAt = QDateTime::fromSecsSinceEpoch(createdSeconds);
+    value.thumbnailKey = path + QStringLiteral(":1.0");
+    return value;
+  }
+
+  bool startAndSettle() {
+    index->start();
+    return testsupport::waitUntil([this] { return index->isLoaded() && !index->isRunning(); });
+  }
+  bool settle() {
+    return testsupport::waitUntil([this] { return !index->isRunning() && index->readingCount() == 0; }, 10000);
+  }
+
+  QString root;
+  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<CaptureLibraryIndex> index;
+  CaptureLibraryAnalyzer::Services saved;
+  std::mutex mutex;
+  QStringList reads;
+  bool paused = false;
+};
+
+TEST_F(LibraryIndexTest, ASyncBeforeLoadingIsKeptAndReadsNewestFirst) {
+  index->publishDelayMs = 60'000;
+  index->sync({item(QStringLiteral("one"), 1), item(QStringLiteral("three"), 3), item(QStringLiteral("two"), 2)});
+  EXPECT_EQ(index->readingCount(), 0);
+  QSignalSpy published(index.get(), &CaptureLibraryIndex::analysesChanged);
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 3; }));
+  EXPECT_EQ(reads, (QStringList{QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("one")}));
+  const CaptureAnalysis analysis = index->analyses().value(QStringLiteral("two"));
+  EXPECT_EQ(analysis.text(), QStringLiteral("word"));
+  EXPECT_TRUE(analysis.hasFeaturePrint);
+  // The end of the work publishes whatever waits, in one batch after the load.
+  EXPECT_EQ(published.count(), 2);
+  EXPECT_TRUE(QFile::exists(index->store().filePath(QStringLiteral("two"), QStringLiteral("print"))));
+}
+
+TEST_F(LibraryIndexTest, CurrentAnalysesAreNotReadAgainAndChangedFilesAre) {
+  std::vector<CaptureLibraryItem> items{item(QStringLiteral("a")), item(QStringLiteral("b"))};
+  index->sync(items);
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 2; }));
+  reads.clear();
+  index->sync(items);
+  EXPECT_EQ(index->readingCount(), 0);
+  items[1].thumbnailKey += QStringLiteral("5");
+  index->sync(items);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(reads, QStringList{QStringLiteral("b")});
+  // A restarted index reads nothing: the files hold current analyses.
+  index.reset();
+  index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
+  reads.clear();
+  index->sync(items);
+  ASSERT_TRUE(startAndSettle());
+  EXPECT_EQ(index->analyses().size(), 2);
+  EXPECT_TRUE(reads.isEmpty());
+}
+
+TEST_F(LibraryIndexTest, VanishedItemsLoseTheirFilesUnlessTheScanWasIncomplete) {
+  index->sync({item(QStringLiteral("keep")), item(QStringLiteral("gone"))});
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 2; }));
+  const QString goneFile = index->store().filePath(QStringLiteral("gone"), QStringLiteral("json"));
+  const int revision = index->revision();
+  index->sync({});
+  index->sync({item(QStringLiteral("keep"))}, false);
+  EXPECT_EQ(index->analyses().size(), 2);
+  EXPECT_EQ(index->revision(), revision);
+  index->sync({item(QStringLiteral("keep"))});
+  EXPECT_EQ(index->analyses().keys(), QStringList{QStringLiteral("keep")});
+  EXPECT_EQ(index->revision(), revision + 1);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(goneFile); }));
+}
+
+TEST_F(LibraryIndexTest, UnreadableItemsWaitForTheirFileToChange) {
+  CaptureLibraryItem broken = item(QStringLiteral("broken"));
+  QFile::remove(broken.fileURL.toLocalFile());
+  index->sync({broken});
+  ASSERT_TRUE(startAndSettle());
+  EXPECT_TRUE(index->analyses().isEmpty());
+  index->sync({broken});
+  EXPECT_EQ(index->readingCount(), 0);
+  testsupport::writeFile(broken.fileURL.toLocalFile(), "image");
+  broken.thumbnailKey = broken.fileURL.toLocalFile() + QStringLiteral(":2.0");
+  index->sync({broken});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().contains(QStringLiteral("broken")); }));
+}
+
+TEST_F(LibraryIndexTest, AFailedSaveServesTheRunIsLoggedOnceAndIsSavedLater) {
+  const QString folder = root + QStringLiteral("/Library Index");
+  testsupport::writeFile(folder, "in the way");
+  testsupport::LogCapture log;
+  const std::vector<CaptureLibraryItem> items{item(QStringLiteral("a"), 1), item(QStringLiteral("b"), 2)};
+  index->sync(items);
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 2; }));
+  EXPECT_EQ(log.count(QStringLiteral("glimmora.library"), QStringLiteral("Failed to save Library index entry")), 1);
+  // Later syncs neither read the captures again nor log again, and save once the folder can be made.
+  reads.clear();
+  index->sync(items);
+  EXPECT_EQ(index->readingCount(), 0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->unsavedCount() == 2; }));
+  QFile::remove(folder);
+  index->sync(items);
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return QFile::exists(index->store().filePath(QStringLiteral("b"), QStringLiteral("json"))) &&
+           QFile::exists(index->store().filePath(QStringLiteral("a"), QStringLiteral("print")));
+  }));
+  EXPECT_TRUE(reads.isEmpty());
+  EXPECT_EQ(log.count(QStringLiteral("glimmora.library"), QStringLiteral("Failed to save Library index entry")), 1);
+}
+
+TEST_F(LibraryIndexTest, PausesWhileToldAndStopsWhenAnalysisIsOff) {
+  paused = true;
+  index->sync({item(QStringLiteral("a"))});
+  index->start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->isRunning(); }));
+  QTest::qWait(100);
+  EXPECT_TRUE(reads.isEmpty());
+  EXPECT_EQ(index->readingCount(), 1);
+  paused = false;
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
+  defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
+  index->sync({item(QStringLiteral("a")), item(QStringLiteral("b"))});
+  EXPECT_EQ(index->readingCount(), 0);
+  EXPECT_EQ(index->unsortedExistingCount(), 0);
+}
+
+TEST_F(LibraryIndexTest, SimilarLeavesOutTheItemAndCapturesWithoutPrints) {
+  index->sync({item(QStringLiteral("a")), item(QStringLiteral("b")), item(QStringLiteral("c"))});
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 3; }));
+  auto similar = [&](const QString &id) {
+    auto future = index->similar(id, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("x")}, 9);
+    testsupport::waitUntil([&] { return future.isFinished(); });
+    return future.result();
+  };
+  EXPECT_EQ(similar(QStringLiteral("a")), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+  EXPECT_TRUE(similar(QStringLiteral("x")).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "library/CaptureLibraryFiles.h"
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/LibraryPrinters.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The model's actions over a small history, with the application's hand-offs recorded.
+class LibraryActions : public testing::Test {
+protected:
+  void SetUp() override {
+    root = testsupport::sandboxHome() + QStringLiteral("/actions-") +
+           QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir().mkpath(root + QStringLiteral("/History"));
+    QDir().mkpath(root + QStringLiteral("/Recordings"));
+    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
+    defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
+    model = std::make_unique<CaptureLibraryModel>();
+    model->setIndex(index.get());
+    auto &services = model->services;
+    services.history = [this] { return CaptureLibraryHistory{records, true}; };
+    services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
+    services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
+    services.flushDrafts = [this] { ++flushes; };
+    services.removeTrashedHistoryRecords = [this](const QSet<QUuid> &ids) { removedHistory += ids; };
+    services.renameHistoryRecord = [this](const QUuid &id, const QString &name) { renamed << id.toString() + QLatin1Char('=') + name; };
+    services.setProjectDisplayName = [this](const RecordingSession &, const QString &name) { renamed << QStringLiteral("project=") + name; };
+    services.reloadProjects = [] {};
+    services.reveal = [this](const QList<QUrl> &urls) { revealed = urls; };
+    services.dismissShelfCards = [this](const QUrl &url) { dismissed << url; };
+    services.resolveMovie = [this](const QUrl &movie, std::function<void(Result<QUrl>)> done) {
+      pendingResolve = [movie, done] { done(movie); };
+    };
+  }
+
+  QString add(const QString &name, std::optional<QString> text = std::nullopt) {
+    const QString path = root + QStringLiteral("/History/") + name + QStringLiteral(".png");
+    testsupport::writeFile(path, "png");
+    CaptureLibraryHistorySnapshot snapshot;
+    snapshot.id = QUuid::createUuid();
+    snapshot.name = name;
+    snapshot.fileName = name + QStringLiteral(".png");
+    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(int(records.size()));
+    snapshot.capturedText = text;
+    records.push_back(snapshot);
+    return snapshot.id.toString(QUuid::WithoutBraces).toUpper();
+  }
+
+  QString addRecording(const QString &name) {
+    const QString folder = root + QStringLiteral("/Recordings/") + name + QStringLiteral(".glimmora-rec");
+    testsupport::writeFile(folder + QStringLiteral("/screen.mov"), "movie");
+    return QStringLiteral("recording:") + folder;
+  }
+
+  void refreshAndSelect(const QSet<QString> &ids) {
+    QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
+    model->refresh();
+    ASSERT_TRUE(refreshed.wait(5000));
+    model->setSelection(ids);
+  }
+
+  bool idle() {
+    return testsupport::waitUntil([&] { return !model->operationTitle(); });
+  }
+
+  QString root;
+  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<CaptureLibraryIndex> index;
+  std::unique_ptr<CaptureLibraryModel> model;
+  std::vector<CaptureLibraryHistorySnapshot> records;
+  QSet<QUuid> removedHistory;
+  QStringList renamed;
+  QList<QUrl> revealed;
+  QList<QUrl> dismissed;
+  std::function<void()> pendingResolve;
+  int flushes = 0;
+};
+
+TEST_F(LibraryActions, CopyingATextCaptureCopiesItsTextAndAnEmptyOneNothing) {
+  const QString text = add(QStringLiteral("Words"), QStringLiteral("Hello there"));
+  const QString empty = add(QStringLiteral("Blank"), QString());
+  refreshAndSelect({text});
+  model->perform(CaptureLibraryAction::copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Hello there"));
+  EXPECT_EQ(model->notice(), QStringLiteral("I copied the text."));
+  model->setSelection({empty});
+  model->perform(CaptureLibraryAction::copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Hello there"));
+  EXPECT_EQ(model->notice(), QStringLiteral("I found no text to copy."));
+}
+
+TEST_F(LibraryActions, CopyingSeveralCapturesPutsTheirFilesOnTheClipboard) {
+  const QString text = add(QStringLiteral("Words"), QStringLiteral("Hello"));
+  const QString image = add(QStringLiteral("Picture"));
+  refreshAndSelect({text, image});
+  model->perform(CaptureLibraryAction::copy);
+  ASSERT_TRUE(idle());
+  const QList<QUrl> urls = QGuiApplication::clipboard()->mimeData()->urls();
+  // In visible order: newest first.
+  EXPECT_EQ(urls, (QList<QUrl>{QUrl::fromLocalFile(root + QStringLiteral("/History/Picture.png")),
+                               QUrl::fromLocalFile(root + QStringLiteral("/History/Words.png"))}));
+  EXPECT_EQ(model->notice(), QStringLiteral("I copied the captures."));
+  EXPECT_EQ(flushes, 1);
+}
+
+TEST_F(LibraryActions, TrashSkipsWhatAnEditorHasOpenAndReportsIt) {
+  const QString open = add(QStringLiteral("Open one"));
+  const QString loose = add(QStringLiteral("Loose"));
+  refreshAndSelect({open, loose});
+  const QUrl openURL = QUrl::fromLocalFile(root + QStringLiteral("/History/Open one.png"));
+  CaptureLibraryOpenEditors::add(openURL);
+  model->perform(CaptureLibraryAction::trash);
+  EXPECT_EQ(model->pendingTrash().size(), 2u);
+  model->movePendingItemsToTrash();
+  EXPECT_TRUE(model->pendingTrash().empty());
+  ASSERT_TRUE(idle());
+  CaptureLibraryOpenEditors::remove(openURL);
+  EXPECT_TRUE(QFile::exists(openURL.toLocalFile()));
+  EXPECT_FALSE(QFile::exists(root + QStringLiteral("/History/Loose.png")));
+  EXPECT_EQ(model->errorMessage(), QStringLiteral("Open one: close its editor before moving it to Trash."));
+  EXPECT_EQ(removedHistory, QSet<QUuid>{records[1].id});
+  EXPECT_EQ(model->selection(), QSet<QString>{open});
+  EXPECT_EQ(dismissed, QList<QUrl>{QUrl::fromLocalFile(root + QStringLiteral("/History/Loose.png"))});
+}
+
+TEST_F(LibraryActions, AMoveToTrashConfirmedDuringAnotherOperationRunsAfterIt) {
+  const QString recording = addRecording(QStringLiteral("Busy"));
+  const QString image = add(QStringLiteral("Doomed"));
+  refreshAndSelect({recording});
+  // Preparing a recording's preview holds the operation until its movie is resolved.
+  model->perform(CaptureLibraryAction::preview);
+  ASSERT_TRUE(model->operationTitle());
+  EXPECT_EQ(*model->operationTitle(), QStringLiteral("Preparing preview…"));
+  model->setSelection({image});
+  model->perform(CaptureLibraryAction::trash);
+  EXPECT_TRUE(model->pendingTrash().empty());  // actions are ignored while busy
+  model->setPendingTrash({*model->item(image)});
+  model->movePendingItemsToTrash();
+  EXPECT_TRUE(model->pendingTrash().empty());
+  EXPECT_TRUE(QFile::exists(root + QStringLiteral("/History/Doomed.png")));
+  ASSERT_TRUE(pendingResolve);
+  pendingResolve();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(root + QStringLiteral("/History/Doomed.png")); }));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(removedHistory.size(), 1);
+}
+
+TEST_F(LibraryActions, RenamingTrimsAndRecordingsRenameTheirProject) {
+  const QString image = add(QStringLiteral("Old"));
+  const QString recording = addRecording(QStringLiteral("Clip"));
+  refreshAndSelect({image});
+  model->perform(CaptureLibraryAction::rename);
+  ASSERT_TRUE(model->renamingItem());
+  EXPECT_EQ(model->renameText(), QStringLiteral("Old"));
+  model->setRenameText(QStringLiteral(" \n "));
+  model->rename();
+  EXPECT_TRUE(renamed.isEmpty());
+  EXPECT_TRUE(model->renamingItem());
+  model->setRenameText(QStringLiteral("  New name "));
+  model->rename();
+  EXPECT_EQ(renamed, QStringList{records[0].id.toString() + QStringLiteral("=New name")});
+  EXPECT_FALSE(model->renamingItem());
+  model->setRenamingItem(*model->item(recording));
+  model->setRenameText(QStringLiteral("Demo"));
+  model->rename();
+  EXPECT_EQ(renamed.last(), QStringLiteral("project=Demo"));
+}
+
+TEST_F(LibraryActions, ExportGoesOnPastFailuresAndRevealsWhatWasExported) {
+  const QString a = add(QStringLiteral("First"));
+  const QString b = add(QStringLiteral("Second"));
+  const QString c = add(QStringLiteral("Third"));
+  refreshAndSelect({a, b, c});
+  QFile::remove(root + QStringLiteral("/History/Second.png"));
+  const QString out = root + QStringLiteral("/out");
+  QDir().mkpath(out);
+  QString askedMessage;
+  model->services.chooseFolder = [&](const QString &, const QString &message, std::function<void(std::optional<QString>)> done) {
+    askedMessage = message;
+    done(out);
+  };
+  model->perform(CaptureLibraryAction::exportItems);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(askedMessage, QStringLiteral("Choose a folder for these 3 captures."));
+  // Newest first, as the items are shown.
+  EXPECT_EQ(revealed, (QList<QUrl>{QUrl::fromLocalFile(out + QStringLiteral("/Third.png")), QUrl::fromLocalFile(out + QStringLiteral("/First.png"))}));
+  ASSERT_TRUE(model->errorMessage());
+  EXPECT_TRUE(model->errorMessage()->startsWith(QStringLiteral("Second: ")));
+  EXPECT_FALSE(model->errorMessage()->contains(QStringLiteral("\n")));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/LibraryPrinters.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A model over a history of its own, with an index whose analyses the tests set.
+class LibraryModelTest : public testing::Test {
+protected:
+  void SetUp() override {
+    root = testsupport::sandboxHome() + QStringLiteral("/model-") +
+           QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir().mkpath(root + QStringLiteral("/History"));
+    QDir().mkpath(root + QStringLiteral("/Recordings"));
+    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
+    // Nothing is analysed here: the analysis setting is off.
+    defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
+    model = std::make_unique<CaptureLibraryModel>();
+    model->setIndex(index.get());
+    index->setModel(model.get());
+    model->searchDelayMs = 20;
+    model->services.history = [this] {
+      ++historyReads;
+      return CaptureLibraryHistory{records, true};
+    };
+    model->services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
+    model->services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
+  }
+
+  CaptureLibraryHistorySnapshot &add(const QString &name, int createdSeconds, std::optional<QString> text = std::nullopt,
+                                     std::optional<CaptureSource> source = std::nullopt) {
+    testsupport::writeFile(root + QStringLiteral("/History/") + name + QStringLiteral(".png"), "png");
+    CaptureLibraryHistorySnapshot snapshot;
+    snapshot.id = QUuid::createUuid();
+    snapshot.name = name;
+    snapshot.fileName = name + QStringLiteral(".png");
+    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(createdSeconds);
+    snapshot.modifiedAt = snapshot.createdAt;
+    snapshot.capturedText = text;
+    snapshot.source = source;
+    records.push_back(snapshot);
+    return records.back();
+  }
+
+  QString idOf(const QString &name) const {
+    for (const auto &record : records)
+      if (record.name == name) return record.id.toString(QUuid::WithoutBraces).toUpper();
+    return {};
+  }
+
+  QStringList visibleNames() const {
+    QStringList names;
+    for (const auto &item : model->visibleItems()) names << item.name;
+    return names;
+  }
+
+  bool refreshAndWait() {
+    QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
+    model->refresh();
+    return refreshed.wait(5000);
+  }
+
+  bool searchAndWait(const QString &text) {
+    const int revision = model->contentRevision();
+    QSignalSpy selection(model.get(), &CaptureLibraryModel::selectionChanged);
+    model->setSearchText(text);
+    return testsupport::waitUntil([&] { return selection.count() > 0; }) || model->contentRevision() != revision;
+  }
+
+  static CaptureSource source(const char *name, const char *bundle = nullptr) {
+    CaptureSource value;
+    value.appName = QString::fromUtf8(name);
+    if (bundle) value.bundleIdentifier = QString::fromUtf8(bundle);
+    return value;
+  }
+
+  QString root;
+  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<CaptureLibraryIndex> index;
+  std::unique_ptr<CaptureLibraryModel> model;
+  std::vector<CaptureLibraryHistorySnapshot> records;
+  int historyReads = 0;
+};
+
+TEST_F(LibraryModelTest, ABurstOfRefreshesScansOnce) {
+  add(QStringLiteral("a"), 1);
+  QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
+  QSignalSpy items(model.get(), &CaptureLibraryModel::itemsChanged);
+  model->refresh();
+  EXPECT_TRUE(model->isLoading());
+  model->refresh();
+  model->refresh();
+  ASSERT_TRUE(refreshed.wait(5000));
+  QTest::qWait(250);
+  EXPECT_EQ(refreshed.count(), 1);
+  EXPECT_EQ(items.count(), 1);
+  EXPECT_FALSE(model->isLoading());
+  EXPECT_EQ(model->items().size(), 1u);
+  // An unchanged rescan publishes nothing new.
+  const int revision = model->contentRevision();
+  ASSERT_TRUE(refreshAndWait());
+  EXPECT_EQ(items.count(), 1);
+  EXPECT_EQ(model->contentRevision(), revision);
+}
+
+TEST_F(LibraryModelTest, CountsByKind) {
+  for (int i = 0; i < 4; ++i) add(QStringLiteral("shot%1").arg(i), i);
+  add(QStringLiteral("text1"), 10, QStringLiteral("hello"));
+  add(QStringLiteral("text2"), 11, QString());
+  for (int i = 0; i < 2; ++i) {
+    const QString folder = root + QStringLiteral("/Recordings/R%1.glimmora-rec").arg(i);
+    testsupport::writeFile(folder + QStringLiteral("/screen.mov"), "movie");
+  }
+  ASSERT_TRUE(refreshAndWait());
+  EXPECT_EQ(model->count(CaptureLibraryFilter::all), 8);
+  EXPECT_EQ(model->count(CaptureLibraryFilter::screenshots), 4);
+  EXPECT_EQ(model->count(CaptureLibraryFilter::texts), 2);
+  EXPECT_EQ(model->count(CaptureLibraryFilter::recordings), 2);
+  model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+  EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("text2"), QStringLiteral("text1")}));
+}
+
+TEST_F(LibraryModelTest, FacetsOrderByCountThenNameWithOtherLast) {
+  add(QStringLiteral("a"), 1, std::nullopt, source("App 10"));
+  add(QStringLiteral("b"), 2, std::nullopt, source("App 2"));
+  add(QStringLiteral("c"), 3, std::nullopt, source("Kate", "org.kde.kate"));
+  add(QStringLiteral("d"), 4, std::nullopt, source("Kate"));
+  add(QStringLiteral("e"), 5, std::nullopt, source("Kate", "org.kde.kate"));
+  ASSERT_TRUE(refreshAndWait());
+  QStringList apps;
+  for (const auto &facet : model->appFacets()) apps << facet.id + QLatin1Char('=') + QString::number(facet.count);
+  EXPECT_EQ(apps, (QStringList{QStringLiteral("org.kde.kate=2"), QStringLiteral("App 2=1"), QStringLiteral("App 10=1"),
+                               QStringLiteral("Kate=1")}));
+  model->setScope(CaptureLibraryScope::app(QStringLiteral("org.kde.kate")));
+  EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("e"), QStringLiteral("c")}));
+}
+
+TEST_F(LibraryModelTest, CategoryFacetsAndScopesFollowTheIndex) {
+  const char *names[] = {"o1", "o2", "o3", "o4", "o5", "h1", "h2", "h3", "c1", "c2", "c3"};
+  for (int i = 0; i < 11; ++i) add(QString::fromLatin1(names[i]), i);
+  ASSERT_TRUE(refreshAndWait());
+  model->setScope(CaptureLibraryScope::category(CaptureCategory::code));
+  EXPECT_TRUE(model->visibleItems().empty());
+  // Stored analyses: the index loads them and the model follows.
+  CaptureLibraryIndexStore &store = index->store();
+  for (const auto &record : records) {
+    CaptureAnalysis analysis;
+    analysis.id = record.id.toString(QUuid::WithoutBraces).toUpper();
+    const QChar kind = record.name.at(0);
+    analysis.category = kind == QLatin1Char('o') ? CaptureCategory::other : kind == QLatin1Char('h') ? CaptureCategory::chat : CaptureCategory::code;
+    (void)store.save(analysis, std::nullopt).result();
+  }
+  index->start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->visibleItems().size() == 3; }));
+  std::vector<CaptureLibraryCategoryFacet> expected{{CaptureCategory::code, 3}, {CaptureCategory::chat, 3}, {CaptureCategory::other, 5}};
+  EXPECT_EQ(model->categoryFacets(), expected);
+}
+
+TEST_F(LibraryModelTest, SortOrdersBreakTiesById) {
+  add(QStringLiteral("File 10"), 5);
+  add(QStringLiteral("File 2"), 5);
+  // Changed after its files were written, so its record's date counts.
+  add(QStringLiteral("file 3"), 1).modifiedAt = QDateTime::currentDateTime().addDays(1);
+  ASSERT_TRUE(refreshAndWait());
+  const bool aFirst = idOf(QStringLiteral("File 2")) < idOf(QStringLiteral("File 10"));
+  const QStringList tie = aFirst ? QStringList{QStringLiteral("File 2"), QStringLiteral("File 10")}
+                                 : QStringList{QStringLiteral("File 10"), QStringLiteral("File 2")};
+  EXPECT_EQ(visibleNames().mid(0, 2), tie);
+  model->setSortOrder(CaptureLibrarySort::oldest);
+  EXPECT_EQ(visibleNames().mid(1, 2), tie);
+  model->setSortOrder(CaptureLibrarySort::name);
+  EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("File 2"), QStringLiteral("file 3"), QStringLiteral("File 10")}));
+  model->setSortOrder(CaptureLibrarySort::modified);
+  EXPECT_EQ(visibleNames().first(), QStringLiteral("file 3"));
+  const int revision = model->contentRevision();
+  model->setSortOrder(CaptureLibrarySort::modified);
+  EXPECT_EQ(model->contentRevision(), revision);
+}
+
+TEST_F(LibraryModelTest, SearchFindsEveryTokenAndPrunesTheSelection) {
+  add(QStringLiteral("Budget review"), 1);
+  add(QStringLiteral("Review of the plan"), 2);
+  add(QStringLiteral("Holiday"), 3, QStringLiteral("Plan a trip"));
+  ASSERT_TRUE(refreshAndWait());
+  model->setSelection({idOf(QStringLiteral("Holiday")), idOf(QStringLiteral("Budget review"))});
+  ASSERT_TRUE(searchAndWait(QStringLiteral("PLAN")));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->searchTokens() == QStringList{QStringLiteral("plan")}; }));
+  EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("Holiday"), QStringLiteral("Review of the plan")}));
+  EXPECT_EQ(model->selection(), QSet<QString>{idOf(QStringLiteral("Holiday"))});
+  ASSERT_TRUE(searchAndWait(QStringLiteral("plan review")));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return visibleNames() == QStringList{QStringLiteral("Review of the plan")}; }));
+  // Blank text shows everything again without tokens.
+  ASSERT_TRUE(searchAndWait(QStringLiteral("   ")));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->visibleItems().size() == 3 && model->searchTokens().isEmpty(); }));
+}
+
+TEST_F(LibraryModelTest, RevealShowsAndSelectsOnlyThatItem) {
+  add(QStringLiteral("Alpha"), 1);
+  add(QStringLiteral("Beta"), 2, QStringLiteral("text"));
+  ASSERT_TRUE(refreshAndWait());
+  model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+  model->reveal(QStringLiteral("no such id"));
+  EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("Beta")});
+  model->reveal(idOf(QStringLiteral("Alpha")));
+  EXPECT_EQ(model->scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::all));
+  EXPECT_EQ(model->selection(), QSet<QString>{idOf(QStringLiteral("Alpha"))});
+}
+
+TEST_F(LibraryModelTest, NoticesReplaceEachOtherAndClear) {
+  model->noticeDurationMs = 150;
+  model->say(QStringLiteral("first"));
+  QTest::qWait(80);
+  model->say(QStringLiteral("second"));
+  QTest::qWait(100);
+  EXPECT_EQ(model->notice(), QStringLiteral("second"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model->notice(); }));
+}
+
+TEST_F(LibraryModelTest, AShowBeforeTheOpenerWaitsForIt) {
+  model->setSearchText(QStringLiteral("x"));
+  model->show(CaptureLibraryFilter::recordings);
+  EXPECT_TRUE(model->pendingOpen());
+  EXPECT_EQ(model->scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::recordings));
+  EXPECT_TRUE(model->searchText().isEmpty());
+  int opens = 0;
+  model->installOpener([&] { ++opens; });
+  EXPECT_EQ(opens, 0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return opens == 1; }));
+  EXPECT_FALSE(model->pendingOpen());
+}
+
+}  // namespace

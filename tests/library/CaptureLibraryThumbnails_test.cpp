@@ -1,0 +1,122 @@
+#include "library/CaptureLibraryThumbnails.h"
+#include "library/LibraryPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// A decoder that holds every decode until the test lets it go.
+class HeldDecoder {
+public:
+  QImage decode(const CaptureLibraryItem &item) {
+    std::unique_lock lock(m_mutex);
+    ++m_started;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_released; });
+    ++m_finished;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(item.name == QLatin1String("red") ? Qt::red : Qt::blue);
+    return image;
+  }
+  void release() {
+    std::lock_guard lock(m_mutex);
+    m_released = true;
+    m_changed.notify_all();
+  }
+  int started() {
+    std::lock_guard lock(m_mutex);
+    return m_started;
+  }
+  int finished() {
+    std::lock_guard lock(m_mutex);
+    return m_finished;
+  }
+
+private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_released = false;
+  int m_started = 0;
+  int m_finished = 0;
+};
+
+CaptureLibraryItem thumbnailItem(const QString &name, const QString &key) {
+  CaptureLibraryItem item;
+  item.id = name;
+  item.name = name;
+  item.thumbnailKey = key;
+  return item;
+}
+
+TEST(LibraryThumbnails, AtMostFourDecodesRunAndCancelledWaitersNeverDecode) {
+  CaptureLibraryThumbnails thumbnails;
+  HeldDecoder held;
+  thumbnails.decoder = [&held](const CaptureLibraryItem &item) { return held.decode(item); };
+  QObject context;
+  int delivered = 0;
+  std::vector<CaptureLibraryThumbnails::Ticket> tickets;
+  for (int i = 0; i < 6; ++i)
+    tickets.push_back(thumbnails.request(thumbnailItem(QStringLiteral("blue"), QStringLiteral("k%1").arg(i)), &context,
+                                         [&](const QImage &) { ++delivered; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return held.started() == 4; }));
+  EXPECT_EQ(thumbnails.runningCount(), 4);
+  EXPECT_EQ(thumbnails.waitingCount(), 2);
+  thumbnails.cancel(tickets[5]);
+  EXPECT_EQ(thumbnails.waitingCount(), 1);
+  // A running request cancelled now is not cached when its decode ends.
+  thumbnails.cancel(tickets[0]);
+  held.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return thumbnails.runningCount() == 0 && thumbnails.waitingCount() == 0; }));
+  EXPECT_EQ(held.finished(), 5);
+  EXPECT_EQ(delivered, 4);
+  EXPECT_FALSE(thumbnails.cached(QStringLiteral("k0")));
+  EXPECT_TRUE(thumbnails.cached(QStringLiteral("k1")));
+}
+
+TEST(LibraryThumbnails, CachedKeysAnswerAtOnceAndNewKeysDecodeAgain) {
+  CaptureLibraryThumbnails thumbnails;
+  std::atomic<int> decodes = 0;
+  thumbnails.decoder = [&decodes](const CaptureLibraryItem &item) {
+    ++decodes;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(item.thumbnailKey.endsWith(QLatin1String("2.0")) ? Qt::green : Qt::red);
+    return image;
+  };
+  QObject context;
+  QImage shown;
+  thumbnails.request(thumbnailItem(QStringLiteral("a"), QStringLiteral("/a.png:1.0")), &context, [&](const QImage &image) { shown = image; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.isNull(); }));
+  shown = QImage();
+  thumbnails.request(thumbnailItem(QStringLiteral("a"), QStringLiteral("/a.png:1.0")), &context, [&](const QImage &image) { shown = image; });
+  EXPECT_FALSE(shown.isNull());  // synchronously, from the cache
+  EXPECT_EQ(decodes, 1);
+  // The edited file has a new key: its own picture, never the stale one.
+  shown = QImage();
+  thumbnails.request(thumbnailItem(QStringLiteral("a"), QStringLiteral("/a.png:2.0")), &context, [&](const QImage &image) { shown = image; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.isNull(); }));
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
+  EXPECT_EQ(decodes, 2);
+}
+
+TEST(LibraryThumbnails, DefaultDecoderKeepsTheLongerSideWithinTheLimit) {
+  const QString path = testsupport::sandboxHome() + QStringLiteral("/thumbnail-wide.png");
+  QImage wide(2000, 500, QImage::Format_RGB32);
+  wide.fill(Qt::gray);
+  ASSERT_TRUE(wide.save(path));
+  CaptureLibraryItem item = thumbnailItem(QStringLiteral("wide"), path + QStringLiteral(":1.0"));
+  item.fileURL = QUrl::fromLocalFile(path);
+  const QImage thumbnail = CaptureLibraryThumbnails::decode(item);
+  EXPECT_EQ(thumbnail.size(), QSize(640, 160));
+  item.fileURL = QUrl::fromLocalFile(path + QStringLiteral(".missing"));
+  EXPECT_TRUE(CaptureLibraryThumbnails::decode(item).isNull());
+}
+
+}  // namespace
