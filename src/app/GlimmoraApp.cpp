@@ -23,6 +23,7 @@
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/CameraPreviewBubble.h"
 #include "recording/widgets/RecordingAlertPresenter.h"
+#include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
@@ -116,6 +117,7 @@ void GlimmoraApp::installRecordingServices() {
   };
   RecordingAlertPresenter::install();
   CameraPreviewBubble::install();
+  RecordingAreaSelectionWindow::install();
 }
 
 void GlimmoraApp::registerScenes() {

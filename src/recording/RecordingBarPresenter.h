@@ -19,10 +19,29 @@ public:
   void hide();
 };
 
+// The drag-to-select step of an area recording. The selection window is
+// installed by the interface; the presenter keeps the one open selection.
 class RecordingAreaSelectionPresenter final : public QObject {
   Q_OBJECT
 public:
+  using Completion = std::function<void(std::optional<QRectF>)>;
+  struct View {
+    // Shows the selection on a display; false when there is no screen for it.
+    std::function<bool(quint32 displayID)> show;
+    std::function<void()> hide;
+  };
+
   static RecordingAreaSelectionPresenter &shared();
-  // Calls `completion` once with the chosen rectangle, or nothing when cancelled.
-  void selectArea(quint32 displayID, std::function<void(std::optional<QRectF>)> completion);
+  View view;
+
+  // Calls `completion` once with the chosen rectangle in root pixels, or
+  // nothing when cancelled, when no screen can show the selection, or when a
+  // newer selection replaces this one.
+  void selectArea(quint32 displayID, Completion completion);
+  // From the view: the chosen rectangle, or nothing.
+  void finish(std::optional<QRectF> rect);
+  [[nodiscard]] bool isSelecting() const { return bool(m_completion); }
+
+private:
+  Completion m_completion;
 };
