@@ -24,6 +24,7 @@
 #include "recording/widgets/CameraPreviewBubble.h"
 #include "recording/widgets/RecordingAlertPresenter.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
+#include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
@@ -118,6 +119,7 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAlertPresenter::install();
   CameraPreviewBubble::install();
   RecordingAreaSelectionWindow::install();
+  RecordingBarWindow::install();
 }
 
 void GlimmoraApp::registerScenes() {
