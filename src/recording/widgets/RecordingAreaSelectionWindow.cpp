@@ -2,6 +2,8 @@
 
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/XcbConnection.h"
 #include "recording/RecordingAreaSelection.h"
 #include "recording/RecordingBarPresenter.h"
 
@@ -12,6 +14,10 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
 
 RecordingAreaSelectionWindow::RecordingAreaSelectionWindow(QSizeF pixelScale, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_pixelScale(pixelScale) {
@@ -38,12 +44,19 @@ void RecordingAreaSelectionWindow::showEvent(QShowEvent *event) {
 void RecordingAreaSelectionWindow::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  if (!m_backdrop.isNull()) painter.drawPixmap(rect(), m_backdrop);
   painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.28f));
   if (!m_startPoint || !m_currentPoint) return;
   const QRectF selection = RecordingAreaSelection::spanned(*m_startPoint, *m_currentPoint, QRectF(rect()));
-  painter.setCompositionMode(QPainter::CompositionMode_Clear);
-  painter.fillRect(selection, Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (m_backdrop.isNull()) {
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(selection, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  } else {
+    const double scale = m_backdrop.width() / std::max(1.0, double(width()));
+    painter.drawPixmap(selection, m_backdrop,
+                       QRectF(selection.topLeft() * scale, selection.size() * scale));
+  }
   painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.96f), 2));
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(selection, 4, 4);
@@ -61,6 +74,16 @@ void RecordingAreaSelectionWindow::paintEvent(QPaintEvent *) {
   painter.drawRoundedRect(QRectF(origin, badge), 7, 7);
   painter.setPen(Qt::white);
   painter.drawText(QRectF(origin + QPointF(10, 6), textSize), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+bool RecordingAreaSelectionWindow::compositorRuns() {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return true;
+  XcbConnection x;
+  if (!x.isValid()) return true;
+  const int screenNumber = 0;
+  const auto cookie = xcb_get_selection_owner(x.get(), x.atom("_NET_WM_CM_S" + QByteArray::number(screenNumber)));
+  XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(x.get(), cookie, nullptr));
+  return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 void RecordingAreaSelectionWindow::mousePressEvent(QMouseEvent *event) {
@@ -113,6 +136,11 @@ void RecordingAreaSelectionWindow::install() {
     if (!screen) return false;
     const double scale = std::max(1.0, screen->devicePixelRatio());
     window = new RecordingAreaSelectionWindow(QSizeF(scale, scale));
+    if (!compositorRuns()) {
+      const QRect geometry = screen->geometry();
+      const QRect pixels(geometry.topLeft() * scale, geometry.size() * scale);
+      if (const auto still = makeScreenGrabber()->grab(pixels)) window->setBackdrop(QPixmap::fromImage(*still));
+    }
     window->setGeometry(screen->geometry());
     const QPoint origin = screen->geometry().topLeft();
     window->onCancel = [] { RecordingAreaSelectionPresenter::shared().finish(std::nullopt); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -15,6 +16,11 @@ class RecordingAreaSelectionWindow final : public QWidget {
 public:
   // `pixelScale`: pixels per point along each axis, for the size badge.
   explicit RecordingAreaSelectionWindow(QSizeF pixelScale, QWidget *parent = nullptr);
+  // Where no compositor blends windows, the screen as it was is painted
+  // under the dimming, so that the user still sees what to select.
+  void setBackdrop(QPixmap backdrop) { m_backdrop = std::move(backdrop); }
+  // Whether a compositing manager runs on the X screen.
+  [[nodiscard]] static bool compositorRuns();
   ~RecordingAreaSelectionWindow() override;
 
   // Installs the window as the area selection presenter's view.
@@ -36,6 +42,7 @@ private:
   void cancel();
 
   QSizeF m_pixelScale;
+  QPixmap m_backdrop;
   std::optional<QPointF> m_startPoint;
   std::optional<QPointF> m_currentPoint;
 };
