@@ -23,6 +23,7 @@
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/CameraPreviewBubble.h"
 #include "recording/widgets/RecordingAlertPresenter.h"
+#include "recording/widgets/RecordingAreaHighlight.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsWindowController.h"
@@ -120,6 +121,7 @@ void GlimmoraApp::installRecordingServices() {
   CameraPreviewBubble::install();
   RecordingAreaSelectionWindow::install();
   RecordingBarWindow::install();
+  RecordingAreaHighlight::install();
 }
 
 void GlimmoraApp::registerScenes() {
