@@ -145,10 +145,21 @@ TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThr
   EXPECT_FALSE(window->sessionControls()->isVisible());
   const QRect bar = window->bar()->geometry();
   EXPECT_EQ(window->mask(), QRegion(bar));
+  EXPECT_EQ(window->pickerControls()->area->title(), QStringLiteral("Area"));
   EXPECT_EQ(bar.bottom() + 1, window->height() - RecordingBarWindow::kSpaceUnderBar);
   EXPECT_NEAR(bar.center().x(), window->width() / 2, 1);
-  const QImage shot = window->grab(bar.adjusted(-20, -20, 20, 20)).toImage();
+  // A tooltip over a control stands above the row and takes its place in the mask.
+  RecordingBarButton *area = window->pickerControls()->area;
+  window->tooltip()->hover(QStringLiteral("area"), area->title(), QRectF(QRect(area->mapTo(window, QPoint()), area->size())));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window->tooltip()->visible().has_value(); }));
+  const QRect pill = window->tooltipRect();
+  EXPECT_NEAR(pill.center().y(), bar.top() - 20, 1);
+  EXPECT_NEAR(pill.center().x(), area->mapTo(window, area->rect().center()).x(), 1);
+  EXPECT_TRUE(window->mask().contains(pill.center()));
+  const QImage shot = window->grab(bar.united(pill).adjusted(-20, -20, 20, 20)).toImage();
   shot.save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-picker.png"));
+  window->tooltip()->endHover(QStringLiteral("area"));
+  EXPECT_EQ(window->mask(), QRegion(bar));
 
   presenter.showRecording(std::nullopt);
   EXPECT_TRUE(window->sessionControls()->isVisible());

@@ -62,13 +62,13 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
 
   row->pauseResume->click();
   EXPECT_EQ(manager.state(), ScreenRecordingState::paused);
-  EXPECT_EQ(row->pauseResume->toolTip(), QStringLiteral("Resume recording"));
+  EXPECT_EQ(row->pauseResume->title(), QStringLiteral("Resume recording"));
   EXPECT_TRUE(row->elapsed->accessibleName().startsWith(QStringLiteral("Recording paused at ")));
   bar->grab(bar->bar()->geometry().adjusted(-12, -12, 12, 12))
       .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-paused.png"));
   row->pauseResume->click();
   EXPECT_EQ(manager.state(), ScreenRecordingState::recording);
-  EXPECT_EQ(row->pauseResume->toolTip(), QStringLiteral("Pause recording"));
+  EXPECT_EQ(row->pauseResume->title(), QStringLiteral("Pause recording"));
 
   row->discard->click();
   ASSERT_TRUE(testsupport::waitUntil([&] { return manager.state() == ScreenRecordingState::idle; }, 20000));

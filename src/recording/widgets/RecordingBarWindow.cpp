@@ -6,6 +6,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/XcbConnection.h"
 #include "recording/RecordingBarPresenter.h"
+#include "recording/bar/BarTooltipModel.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/ScreenRecordingManager.h"
 
@@ -34,8 +35,8 @@ QString barTr(const char *text) { return QCoreApplication::translate("RecordingB
 
 }  // namespace
 
-RecordingBarButton::RecordingBarButton(Symbol symbol, QColor tint, QWidget *parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_tint(tint) {
+RecordingBarButton::RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent)
+    : QAbstractButton(parent), m_id(std::move(id)), m_symbol(symbol), m_tint(tint) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   setFixedSize(40, 40);
@@ -47,16 +48,49 @@ void RecordingBarButton::setSymbol(Symbol symbol) {
   update();
 }
 
-void RecordingBarButton::enterEvent(QEnterEvent *event) {
-  m_hovered = true;
+void RecordingBarButton::setTitle(const QString &title) {
+  if (title == m_title) return;
+  m_title = title;
+  setAccessibleName(title);
+  // A title that flips under the pointer (pause and resume) updates its tooltip.
+  if (m_hovered && m_tooltip) m_tooltip->hover(m_id, m_title, frameInBar());
+}
+
+QRectF RecordingBarButton::frameInBar() const {
+  const QWidget *bar = window();
+  return QRectF(QRect(mapTo(bar, QPoint(0, 0)), size()));
+}
+
+void RecordingBarButton::setHovering(bool hovering) {
+  if (hovering == m_hovered) return;
+  m_hovered = hovering;
   update();
+  if (!m_tooltip) return;
+  if (hovering)
+    m_tooltip->hover(m_id, m_title, frameInBar());
+  else
+    m_tooltip->endHover(m_id);
+}
+
+void RecordingBarButton::enterEvent(QEnterEvent *event) {
+  if (isEnabled()) setHovering(true);
   QAbstractButton::enterEvent(event);
 }
 
 void RecordingBarButton::leaveEvent(QEvent *event) {
-  m_hovered = false;
-  update();
+  setHovering(false);
   QAbstractButton::leaveEvent(event);
+}
+
+void RecordingBarButton::mousePressEvent(QMouseEvent *event) {
+  if (m_tooltip) m_tooltip->dismiss();
+  QAbstractButton::mousePressEvent(event);
+}
+
+void RecordingBarButton::changeEvent(QEvent *event) {
+  // A control disabled under the pointer loses its disc and tooltip at once.
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) setHovering(false);
+  QAbstractButton::changeEvent(event);
 }
 
 void RecordingBarButton::paintEvent(QPaintEvent *) {
@@ -156,15 +190,15 @@ RecordingSessionControls::RecordingSessionControls(QWidget *parent) : QWidget(pa
   elapsed->setPalette(palette);
   row->addWidget(elapsed);
   row->addWidget(barDivider(this));
-  pauseResume = new RecordingBarButton(RecordingBarButton::Symbol::pause, kBarActiveTint, this);
-  restart = new RecordingBarButton(RecordingBarButton::Symbol::restart, kBarActiveTint, this);
-  stop = new RecordingBarButton(RecordingBarButton::Symbol::stop, kBarRecordTint, this);
-  discard = new RecordingBarButton(RecordingBarButton::Symbol::trash, kBarActiveTint, this);
-  restart->setToolTip(barTr("Start over"));
+  pauseResume = new RecordingBarButton(QStringLiteral("pauseResume"), RecordingBarButton::Symbol::pause, kBarActiveTint, this);
+  restart = new RecordingBarButton(QStringLiteral("restart"), RecordingBarButton::Symbol::restart, kBarActiveTint, this);
+  stop = new RecordingBarButton(QStringLiteral("stop"), RecordingBarButton::Symbol::stop, kBarRecordTint, this);
+  discard = new RecordingBarButton(QStringLiteral("discard"), RecordingBarButton::Symbol::trash, kBarActiveTint, this);
+  restart->setTitle(barTr("Start over"));
   restart->setAccessibleName(barTr("Restart - discard what's recorded and start again"));
-  stop->setToolTip(barTr("Stop and save"));
+  stop->setTitle(barTr("Stop and save"));
   stop->setAccessibleName(barTr("Stop and save the recording"));
-  discard->setToolTip(barTr("Discard recording"));
+  discard->setTitle(barTr("Discard recording"));
   discard->setAccessibleName(barTr("Discard - delete this recording without saving"));
   for (auto *button : {pauseResume, restart, stop, discard}) row->addWidget(button);
 
@@ -193,8 +227,7 @@ void RecordingSessionControls::refresh() {
   elapsed->setAccessibleName(m_paused ? QString(barTr("Recording paused at ") + time)
                                       : QString(barTr("Recording, ") + time + barTr(" elapsed")));
   pauseResume->setSymbol(m_paused ? RecordingBarButton::Symbol::play : RecordingBarButton::Symbol::pause);
-  pauseResume->setToolTip(m_paused ? barTr("Resume recording") : barTr("Pause recording"));
-  pauseResume->setAccessibleName(pauseResume->toolTip());
+  pauseResume->setTitle(m_paused ? barTr("Resume recording") : barTr("Pause recording"));
   pauseResume->setEnabled(!settling);
   restart->setEnabled(!settling);
   stop->setEnabled(!settling);
@@ -216,20 +249,16 @@ RecordingPickerControls::RecordingPickerControls(QWidget *parent) : QWidget(pare
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
-  display = new RecordingBarButton(RecordingBarButton::Symbol::display, kBarActiveTint, this);
-  window = new RecordingBarButton(RecordingBarButton::Symbol::window, kBarActiveTint, this);
-  area = new RecordingBarButton(RecordingBarButton::Symbol::area, kBarActiveTint, this);
-  close = new RecordingBarButton(RecordingBarButton::Symbol::close, kBarActiveTint, this);
-  display->setToolTip(barTr("Display"));
-  window->setToolTip(barTr("Window"));
-  area->setToolTip(barTr("Area"));
-  close->setToolTip(barTr("Close"));
-  for (auto *button : {display, window, area}) {
-    button->setAccessibleName(button->toolTip());
-    row->addWidget(button);
-  }
+  display = new RecordingBarButton(QStringLiteral("display"), RecordingBarButton::Symbol::display, kBarActiveTint, this);
+  window = new RecordingBarButton(QStringLiteral("window"), RecordingBarButton::Symbol::window, kBarActiveTint, this);
+  area = new RecordingBarButton(QStringLiteral("area"), RecordingBarButton::Symbol::area, kBarActiveTint, this);
+  close = new RecordingBarButton(QStringLiteral("close"), RecordingBarButton::Symbol::close, kBarActiveTint, this);
+  display->setTitle(barTr("Display"));
+  window->setTitle(barTr("Window"));
+  area->setTitle(barTr("Area"));
+  close->setTitle(barTr("Close"));
+  for (auto *button : {display, window, area}) row->addWidget(button);
   row->addWidget(barDivider(this));
-  close->setAccessibleName(close->toolTip());
   row->addWidget(close);
 
   const auto barDisplay = [this]() -> quint32 {
@@ -279,6 +308,8 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setWindowTitle(barTr("Recording Bar"));
   resize(kPanelSize);
+  m_tooltip = new BarTooltipModel({}, this);
+  connect(m_tooltip, &BarTooltipModel::visibleChanged, this, &RecordingBarWindow::layOutBar);
   m_bar = new QWidget(this);
   m_row = new QHBoxLayout(m_bar);
   m_row->setContentsMargins(2, 6, 6, 6);
@@ -294,8 +325,21 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   m_picker = new RecordingPickerControls(m_bar);
   m_row->addWidget(m_session);
   m_row->addWidget(m_picker);
+  for (auto *button : m_bar->findChildren<RecordingBarButton *>()) button->setTooltipModel(m_tooltip);
   connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::modeChanged, this, &RecordingBarWindow::applyMode);
   applyMode();
+}
+
+QRect RecordingBarWindow::tooltipRect() const {
+  const auto &visible = m_tooltip->visible();
+  if (!visible) return {};
+  QFont font = this->font();
+  font.setPixelSize(12);
+  const QSize text = QFontMetrics(font).size(Qt::TextSingleLine, visible->text);
+  const QSize pill(text.width() + 20, text.height() + 10);
+  // Its centre over the control, 20 points above the top of the row.
+  const QPointF centre(visible->frame.center().x(), m_bar->y() - 20);
+  return QRect(QPoint(int(centre.x() - pill.width() / 2.0), int(centre.y() - pill.height() / 2.0)), pill);
 }
 
 QRect RecordingBarWindow::placement(const QRect &visibleFrame) {
@@ -321,7 +365,7 @@ void RecordingBarWindow::layOutBar() {
   m_bar->setGeometry(frame);
   RecordingBarPresenter::shared().setBarFrameInPanel(QRectF(frame));
   // Only the bar takes clicks; the rest of the panel lets them through.
-  setMask(QRegion(frame));
+  setMask(QRegion(frame).united(tooltipRect()));
   update();
 }
 
@@ -338,6 +382,15 @@ void RecordingBarWindow::paintEvent(QPaintEvent *) {
   p.setPen(QPen(kBarEdge, 0.5));
   p.setBrush(kBarSurface);
   p.drawRoundedRect(frame, radius, radius);
+  if (const QRect pill = tooltipRect(); !pill.isEmpty()) {
+    QFont font = this->font();
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setBrush(kBarSurface);
+    p.drawRoundedRect(QRectF(pill).adjusted(0.25, 0.25, -0.25, -0.25), pill.height() / 2.0, pill.height() / 2.0);
+    p.setPen(kBarActiveTint);
+    p.drawText(pill, Qt::AlignCenter, m_tooltip->visible()->text);
+  }
 }
 
 void RecordingBarWindow::keyPressEvent(QKeyEvent *event) {
@@ -354,6 +407,12 @@ void RecordingBarWindow::mousePressEvent(QMouseEvent *event) {
 
 void RecordingBarWindow::mouseMoveEvent(QMouseEvent *event) {
   if (m_dragOffset && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - *m_dragOffset);
+}
+
+void RecordingBarWindow::hideEvent(QHideEvent *event) {
+  // No hover disc or tooltip survives a hidden bar.
+  for (auto *button : m_bar->findChildren<RecordingBarButton *>()) button->endHover();
+  QWidget::hideEvent(event);
 }
 
 void RecordingBarWindow::showEvent(QShowEvent *event) {

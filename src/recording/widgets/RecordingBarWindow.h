@@ -3,18 +3,26 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <optional>
+
+class BarTooltipModel;
 class QLabel;
 class QHBoxLayout;
 class QMenu;
 
 // A round icon button of the recording bar: a hover disc behind a drawn
-// symbol, its title as the tooltip and accessible name.
+// symbol; its title is the tooltip the bar shows and its accessible name.
 class RecordingBarButton final : public QAbstractButton {
   Q_OBJECT
 public:
   enum class Symbol { pause, play, restart, stop, trash, display, window, area, close };
-  RecordingBarButton(Symbol symbol, QColor tint, QWidget *parent = nullptr);
+  RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent = nullptr);
   void setSymbol(Symbol symbol);
+  // The title is the tooltip text; the bar's tooltip model shows it.
+  void setTitle(const QString &title);
+  [[nodiscard]] const QString &title() const { return m_title; }
+  void setTooltipModel(BarTooltipModel *model) { m_tooltip = model; }
+  void endHover() { setHovering(false); }
   [[nodiscard]] Symbol symbol() const { return m_symbol; }
   [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
 
@@ -22,8 +30,16 @@ protected:
   void paintEvent(QPaintEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
+  void setHovering(bool hovering);
+  [[nodiscard]] QRectF frameInBar() const;
+
+  QString m_id;
+  QString m_title;
+  BarTooltipModel *m_tooltip = nullptr;
   Symbol m_symbol;
   QColor m_tint;
   bool m_hovered = false;
@@ -86,6 +102,9 @@ public:
   [[nodiscard]] QWidget *bar() const { return m_bar; }
   [[nodiscard]] RecordingSessionControls *sessionControls() const { return m_session; }
   [[nodiscard]] RecordingPickerControls *pickerControls() const { return m_picker; }
+  [[nodiscard]] BarTooltipModel *tooltip() const { return m_tooltip; }
+  // Where the tooltip pill stands, in the panel; empty while none shows.
+  [[nodiscard]] QRect tooltipRect() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -94,6 +113,7 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   void applyMode();
@@ -101,6 +121,7 @@ private:
   void markStickyAndAbove();
 
   QWidget *m_bar = nullptr;
+  BarTooltipModel *m_tooltip = nullptr;
   QHBoxLayout *m_row = nullptr;
   RecordingSessionControls *m_session = nullptr;
   RecordingPickerControls *m_picker = nullptr;
