@@ -25,6 +25,9 @@
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/CameraPreviewBubble.h"
 #include "recording/widgets/RecordingAlertPresenter.h"
+#include "recording/widgets/RecordingAreaHighlight.h"
+#include "recording/widgets/RecordingAreaSelectionWindow.h"
+#include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
@@ -123,6 +126,9 @@ void GlimmoraApp::installRecordingServices() {
   };
   RecordingAlertPresenter::install();
   CameraPreviewBubble::install();
+  RecordingAreaSelectionWindow::install();
+  RecordingBarWindow::install();
+  RecordingAreaHighlight::install();
 }
 
 void GlimmoraApp::registerScenes() {

@@ -1,5 +1,6 @@
 #include "PulseAudioCapture.h"
 
+#include "platform/AudioSampleClock.h"
 #include "platform/MonotonicClock.h"
 
 #include <QCoreApplication>
@@ -76,25 +77,51 @@ struct PulseAudioCapture::Private {
   ErrorHandler onError;
   std::atomic<bool> running{false};
   std::atomic<bool> reportedError{false};
+  // Touched only on the main loop's thread.
+  int sampleRate = 48000;
+  AudioSampleClock clock{48000};
+  bool timingRequested = false;
+  bool timingFresh = false;
 
   static void readCallback(pa_stream *stream, size_t, void *userdata) {
     auto *self = static_cast<Private *>(userdata);
     const size_t frameBytes = sizeof(float) * size_t(self->channels);
     while (pa_stream_readable_size(stream) > 0) {
+      const size_t queued = pa_stream_readable_size(stream);
       const void *data = nullptr;
       size_t bytes = 0;
       if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
-      if (data && self->onSamples) {
-        // The latency is the age of the first sample not yet read: this one.
-        pa_usec_t latency = 0;
-        int negative = 0;
-        double age = 0;
-        if (pa_stream_get_latency(stream, &latency, &negative) == 0) age = negative ? -double(latency) : double(latency);
-        const double firstSample = MonotonicClock::now() - age / 1e6;
-        self->onSamples(static_cast<const float *>(data), int(bytes / frameBytes), firstSample);
-      }
+      const int count = int(bytes / frameBytes);
+      // A hole (no data) still takes its time on the sound's clock.
+      const double heard = self->stamp(stream, queued, count);
+      if (data && self->onSamples) self->onSamples(static_cast<const float *>(data), count, heard);
       pa_stream_drop(stream);
     }
+  }
+
+  // When the first sample of the next buffer was heard.
+  double stamp(pa_stream *stream, size_t queuedBytes, int frames) {
+    const double now = MonotonicClock::now();
+    double measured = now - double(queuedBytes) / (sizeof(float) * double(channels)) / sampleRate;
+    if (!timingRequested) {
+      // The interpolated latency is guesswork until the server has reported
+      // its position with samples flowing; until then the arrival time is
+      // the better estimate.
+      timingRequested = true;
+      if (pa_operation *operation = pa_stream_update_timing_info(
+              stream, [](pa_stream *, int success, void *userdata) {
+                if (success) static_cast<Private *>(userdata)->timingFresh = true;
+              },
+              this))
+        pa_operation_unref(operation);
+    } else if (timingFresh) {
+      pa_usec_t latency = 0;
+      int negative = 0;
+      // The latency is the age of the first sample not yet read: this one.
+      if (pa_stream_get_latency(stream, &latency, &negative) == 0)
+        measured = now - (negative ? -double(latency) : double(latency)) / 1e6;
+    }
+    return clock.next(measured, frames);
   }
 
   static void stateCallback(pa_stream *stream, void *userdata) {
@@ -117,6 +144,8 @@ Result<void> PulseAudioCapture::start(const QString &source, int channels, int s
   d = std::make_unique<Private>();
   Private &p = *d;
   p.channels = channels;
+  p.sampleRate = sampleRate;
+  p.clock = AudioSampleClock(sampleRate);
   p.onSamples = std::move(onSamples);
   p.onError = std::move(onError);
   if (auto opened = p.connection.open(); !opened) return opened;

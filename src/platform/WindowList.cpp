@@ -29,6 +29,20 @@ int layerOf(XcbConnection &x, quint32 window) {
   return WindowList::kNormalLayer;
 }
 
+// The first type the window names is the one it prefers; without one an
+// ordinary window is meant.
+bool hasApplicationType(XcbConnection &x, quint32 window) {
+  const auto types = x.wordsProperty(window, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+  if (!types || types->isEmpty()) return true;
+  const quint32 type = types->first();
+  return type == x.atom("_NET_WM_WINDOW_TYPE_NORMAL") || type == x.atom("_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
+bool skipsTaskbar(XcbConnection &x, quint32 window) {
+  const auto states = x.wordsProperty(window, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+  return states && states->contains(x.atom("_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
 bool isMinimised(XcbConnection &x, quint32 window) {
   const auto states = x.wordsProperty(window, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
   return states && states->contains(x.atom("_NET_WM_STATE_HIDDEN"));
@@ -59,6 +73,8 @@ std::optional<WindowList::Window> describe(XcbConnection &x, quint32 client) {
   }
   window.title = textProperty(x, client);
   window.layer = layerOf(x, client);
+  window.applicationType = hasApplicationType(x, client);
+  window.skipsTaskbar = skipsTaskbar(x, client);
   if (const auto opacity = x.wordsProperty(client, x.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
       opacity && !opacity->isEmpty())
     window.opacity = double(opacity->first()) / double(0xffffffffu);

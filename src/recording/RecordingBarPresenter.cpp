@@ -1,6 +1,10 @@
 #include "RecordingBarPresenter.h"
 
+#include "platform/UserDefaults.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingLog.h"
+#include "recording/RecordingSourceCatalog.h"
+#include "recording/ScreenRecordingManager.h"
 
 #include <QTimer>
 
@@ -9,20 +13,130 @@ RecordingBarPresenter &RecordingBarPresenter::shared() {
   return *instance;
 }
 
-void RecordingBarPresenter::toggle() { showPicker(); }
+void RecordingBarPresenter::toggle() {
+  const auto &manager = ScreenRecordingManager::shared();
+  if (manager.state() != ScreenRecordingState::idle) {
+    // A recording under way keeps its controls: Stop, Pause and Discard stay
+    // reachable and no second recording can be set up.
+    showRecording(manager.displayID());
+    return;
+  }
+  if (isVisible() && m_mode == Mode::picker)
+    hide();
+  else
+    showPicker();
+}
 
-void RecordingBarPresenter::showPicker() { logLine(lcRecording, QStringLiteral("The recording bar is not available in this build yet")); }
+void RecordingBarPresenter::showPicker() {
+  if (!panel.place) {
+    logLine(lcRecording, QStringLiteral("The recording bar is not available without an interface"));
+    return;
+  }
+  RecordingSourceCatalog::shared().refresh();
+  setMode(Mode::picker, false);
+  const std::optional<quint32> displayID = services.activeDisplayID ? services.activeDisplayID() : std::nullopt;
+  panel.place(displayID);
+  if (panel.present) panel.present();
+  warmCameraPreviewIfEnabled(displayID);
+}
 
-void RecordingBarPresenter::showRecording(std::optional<quint32>) {}
+void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {
+  if (!panel.place) return;
+  if (services.cancelTargeting) services.cancelTargeting();
+  if (isVisible() && (!panel.standsOn || panel.standsOn(displayID))) {
+    setTeleprompterOpen(false, true);
+    setMode(Mode::recording, true);
+  } else {
+    setTeleprompterOpen(false, false);
+    setMode(Mode::recording, false);
+    panel.place(displayID);
+  }
+  if (panel.present) panel.present();
+}
 
-void RecordingBarPresenter::hide() {}
+void RecordingBarPresenter::hide() {
+  if (m_mode == Mode::picker && services.cancelCountdown) services.cancelCountdown();
+  if (services.cancelTargeting) services.cancelTargeting();
+  if (panel.orderOut) panel.orderOut();
+  setMode(Mode::picker, false);
+  setTeleprompterOpen(false, false);
+}
+
+void RecordingBarPresenter::toggleTeleprompter() {
+  setTeleprompterOpen(!m_isTeleprompterOpen, true);
+  if (m_isTeleprompterOpen && panel.present) panel.present();
+}
+
+void RecordingBarPresenter::closeTeleprompter() { setTeleprompterOpen(false, true); }
+
+void RecordingBarPresenter::cancelOperation() {
+  if (m_mode == Mode::recording) return;
+  if (m_isTeleprompterOpen) {
+    closeTeleprompter();
+  } else if (services.isTargeting && services.isTargeting()) {
+    if (services.cancelTargeting) services.cancelTargeting();
+  } else {
+    hide();
+    CameraRecordingManager::shared().stopPreview();
+  }
+}
+
+bool RecordingBarPresenter::containsPanelPoint(QPointF point) const {
+  if (m_barFrameInPanel.contains(point)) return true;
+  if (m_mode == Mode::recording) return false;
+  if (!UserDefaults::standard().boolValue(QStringLiteral("includeAppWindowsInCaptures"))) return false;
+  return m_visibilityBannerFrameInPanel.contains(point);
+}
+
+void RecordingBarPresenter::setBarFrameInPanel(const QRectF &frame) {
+  if (frame == m_barFrameInPanel) return;
+  m_barFrameInPanel = frame;
+  Q_EMIT barFrameInPanelChanged();
+}
+
+void RecordingBarPresenter::setVisibilityBannerFrameInPanel(const QRectF &frame) {
+  m_visibilityBannerFrameInPanel = frame;
+}
+
+void RecordingBarPresenter::setMode(Mode mode, bool animated) {
+  if (mode == m_mode) return;
+  m_mode = mode;
+  Q_EMIT modeChanged(animated);
+}
+
+void RecordingBarPresenter::setTeleprompterOpen(bool open, bool animated) {
+  if (open == m_isTeleprompterOpen) return;
+  m_isTeleprompterOpen = open;
+  Q_EMIT teleprompterOpenChanged(animated);
+}
+
+void RecordingBarPresenter::warmCameraPreviewIfEnabled(std::optional<quint32> displayID) {
+  const QString deviceID = UserDefaults::standard().string(QStringLiteral("recordingCameraDeviceID")).value_or(QString());
+  if (deviceID.isEmpty()) return;
+  CameraRecordingManager::shared().startPreview(deviceID, displayID, [](bool) {});
+}
 
 RecordingAreaSelectionPresenter &RecordingAreaSelectionPresenter::shared() {
   static RecordingAreaSelectionPresenter *instance = new RecordingAreaSelectionPresenter;
   return *instance;
 }
 
-void RecordingAreaSelectionPresenter::selectArea(quint32, std::function<void(std::optional<QRectF>)> completion) {
-  logLine(lcRecording, QStringLiteral("Area recording is not available in this build yet"));
-  QTimer::singleShot(0, this, [completion] { completion(std::nullopt); });
+void RecordingAreaSelectionPresenter::selectArea(quint32 displayID, Completion completion) {
+  finish(std::nullopt);
+  if (!view.show) {
+    logLine(lcRecording, QStringLiteral("Area selection is not available without an interface"));
+    QTimer::singleShot(0, this, [completion] { completion(std::nullopt); });
+    return;
+  }
+  m_completion = std::move(completion);
+  if (!view.show(displayID)) {
+    logWarning(lcRecording, QStringLiteral("No screen shows display %1: the area selection ends").arg(displayID));
+    finish(std::nullopt);
+  }
+}
+
+void RecordingAreaSelectionPresenter::finish(std::optional<QRectF> rect) {
+  Completion completion = std::exchange(m_completion, {});
+  if (view.hide) view.hide();
+  if (completion) completion(rect);
 }

@@ -1,28 +1,104 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QRectF>
 
 #include <functional>
 #include <optional>
 
-// The floating recording bar and its area picking. Until the bar lands these
-// entry points only say that recording is not available yet.
+// The floating recording bar: the picker before a recording, the session row
+// while one runs. The presenter holds the mode; the window is installed by
+// the interface through `panel`, and the neighbours above this layer through
+// `services`.
 class RecordingBarPresenter final : public QObject {
   Q_OBJECT
 public:
+  enum class Mode { picker, recording };
+
+  struct Panel {
+    std::function<bool()> isVisible;
+    // Places the panel by the rule on a display (the main screen without one).
+    std::function<void(std::optional<quint32> displayID)> place;
+    // Whether the panel already stands on that display (or no screen has it).
+    std::function<bool(std::optional<quint32> displayID)> standsOn;
+    // Orders the panel front and gives it the keyboard.
+    std::function<void()> present;
+    std::function<void()> orderOut;
+  };
+  struct Services {
+    std::function<std::optional<quint32>()> activeDisplayID;
+    std::function<void()> cancelCountdown;
+    std::function<bool()> isTargeting;
+    std::function<void()> cancelTargeting;
+  };
+
   static RecordingBarPresenter &shared();
+  Panel panel;
+  Services services;
+
+  [[nodiscard]] Mode mode() const { return m_mode; }
+  [[nodiscard]] bool isTeleprompterOpen() const { return m_isTeleprompterOpen; }
+  [[nodiscard]] bool isVisible() const { return panel.isVisible && panel.isVisible(); }
+
+  // The recording hot key: hides a visible picker, else shows the picker;
+  // while a recording exists it shows that recording's row instead.
   void toggle();
   void showPicker();
   // The bar in recording mode on a display, and hidden again.
   void showRecording(std::optional<quint32> displayID);
   void hide();
+  void toggleTeleprompter();
+  void closeTeleprompter();
+  // Esc on the bar: one step back per press.
+  void cancelOperation();
+
+  // Whether a point of the panel (top-left origin) lies on the bar or on its banner.
+  [[nodiscard]] bool containsPanelPoint(QPointF point) const;
+  void setBarFrameInPanel(const QRectF &frame);
+  void setVisibilityBannerFrameInPanel(const QRectF &frame);
+  [[nodiscard]] QRectF barFrameInPanel() const { return m_barFrameInPanel; }
+
+Q_SIGNALS:
+  // `animated`: the change happens in place, with the mode-change animation.
+  void modeChanged(bool animated);
+  void teleprompterOpenChanged(bool animated);
+  void barFrameInPanelChanged();
+
+private:
+  void setMode(Mode mode, bool animated);
+  void setTeleprompterOpen(bool open, bool animated);
+  void warmCameraPreviewIfEnabled(std::optional<quint32> displayID);
+
+  Mode m_mode = Mode::picker;
+  bool m_isTeleprompterOpen = false;
+  QRectF m_barFrameInPanel;
+  QRectF m_visibilityBannerFrameInPanel;
 };
 
+// The drag-to-select step of an area recording. The selection window is
+// installed by the interface; the presenter keeps the one open selection.
 class RecordingAreaSelectionPresenter final : public QObject {
   Q_OBJECT
 public:
+  using Completion = std::function<void(std::optional<QRectF>)>;
+  struct View {
+    // Shows the selection on a display; false when there is no screen for it.
+    std::function<bool(quint32 displayID)> show;
+    std::function<void()> hide;
+  };
+
   static RecordingAreaSelectionPresenter &shared();
-  // Calls `completion` once with the chosen rectangle, or nothing when cancelled.
-  void selectArea(quint32 displayID, std::function<void(std::optional<QRectF>)> completion);
+  View view;
+
+  // Calls `completion` once with the chosen rectangle in root pixels, or
+  // nothing when cancelled, when no screen can show the selection, or when a
+  // newer selection replaces this one.
+  void selectArea(quint32 displayID, Completion completion);
+  // From the view: the chosen rectangle, or nothing.
+  void finish(std::optional<QRectF> rect);
+  [[nodiscard]] bool isSelecting() const { return bool(m_completion); }
+
+private:
+  Completion m_completion;
 };

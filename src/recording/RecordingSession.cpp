@@ -1,6 +1,8 @@
 #include "RecordingSession.h"
 
+#include "platform/Trash.h"
 #include "recording/CaptureManifest.h"
+#include "recording/RecordingLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,6 +144,15 @@ void deleteSession(const RecordingSession &session) {
   const QString path = session.path();
   if (path.isEmpty() || path == QStringLiteral("/")) return;
   QDir(path).removeRecursively();
+}
+
+void trashSession(const RecordingSession &session) {
+  const QString path = session.path();
+  if (path.isEmpty() || path == QStringLiteral("/") || !QFileInfo::exists(path)) return;
+  const auto trashed = Trash::moveToTrash(path);
+  if (trashed) return;
+  logWarning(lcRecording, QStringLiteral("The recording could not be moved to the Trash (%1); it is deleted").arg(trashed.errorMessage()));
+  deleteSession(session);
 }
 
 }  // namespace RecordingSessionStore

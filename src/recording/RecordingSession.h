@@ -86,6 +86,9 @@ namespace RecordingSessionStore {
 [[nodiscard]] QList<RecordingSession> allSessions();
 // Removes the folder and everything in it; failures are ignored.
 void deleteSession(const RecordingSession &session);
+// Moves the folder into the user's Trash, so that discarded footage can still
+// be put back; removes it when the Trash refuses it.
+void trashSession(const RecordingSession &session);
 
 // The folder name for a moment and a code.
 [[nodiscard]] QString folderName(const QDateTime &localTime, const QString &code);

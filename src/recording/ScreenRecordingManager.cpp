@@ -144,7 +144,7 @@ void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32>
     return finishFailedStart(setUp.errorMessage());
   wireCallbacks();
 
-  if (!options.cameraDeviceID) return finishStart(generation, source, options, *target, session, false);
+  if (!options.cameraDeviceID) return finishStart(generation, source, options, *target, session);
   const QString cameraPath = session.filePath(RecordingSession::kCameraMovie);
   QPointer<ScreenRecordingManager> self(this);
   CameraRecordingManager::shared().start(
@@ -161,7 +161,7 @@ void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32>
               {managerTr("The selected camera could not start. The screen and selected audio will still be recorded.")}));
           if (!self->isStarting(session)) return;
         }
-        self->finishStart(generation, source, options, target, session, started);
+        self->finishStart(generation, source, options, target, session);
       });
 }
 
@@ -196,8 +196,7 @@ void ScreenRecordingManager::wireCallbacks() {
 
 void ScreenRecordingManager::finishStart(quint64 generation, ScreenRecordingSource source,
                                          ScreenRecordingCaptureOptions options, ScreenRecordingCaptureTarget target,
-                                         RecordingSession session, bool cameraRecording) {
-  Q_UNUSED(cameraRecording);
+                                         RecordingSession session) {
   m_pointerActivityRecorder.start(target.inputMapping, target.tracksDynamicGeometry);
   m_keystrokeRecorder.start();
   if (auto started = m_capture.startCapture(target); !started) return finishFailedStart(started.errorMessage());

@@ -67,6 +67,8 @@ public:
 
   [[nodiscard]] ScreenRecordingState state() const { return m_state; }
   [[nodiscard]] double elapsedTime() const { return m_elapsedTime; }
+  // The display of the recording under way, when it has one.
+  [[nodiscard]] std::optional<quint32> displayID() const { return m_displayID; }
   [[nodiscard]] std::optional<QString> errorMessage() const { return m_errorMessage; }
   // "%02d:%02d" of the whole seconds; minutes are not wrapped into hours.
   [[nodiscard]] QString formattedElapsedTime() const;
@@ -120,7 +122,7 @@ private:
                                ScreenRecordingCaptureOptions options, ScreenRecordingCaptureTarget target,
                                RecordingSession session);
   void finishStart(quint64 generation, ScreenRecordingSource source, ScreenRecordingCaptureOptions options,
-                   ScreenRecordingCaptureTarget target, RecordingSession session, bool cameraRecording);
+                   ScreenRecordingCaptureTarget target, RecordingSession session);
   void wireCallbacks();
 
   void handleCaptureError(const Failure &failure);

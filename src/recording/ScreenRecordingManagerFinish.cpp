@@ -223,12 +223,12 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
   if (!texts.isEmpty()) setErrorMessage(texts.join(QStringLiteral("\n\n")));
   switch (action) {
     case ScreenRecordingFinishAction::discard:
-      RecordingSessionStore::deleteSession(*session);
+      RecordingSessionStore::trashSession(*session);
       hideRecordingBar();
       removeAreaOutline();
       break;
     case ScreenRecordingFinishAction::restart:
-      RecordingSessionStore::deleteSession(*session);
+      RecordingSessionStore::trashSession(*session);
       if (source) startRecording(*source);
       break;
     case ScreenRecordingFinishAction::terminate:

@@ -1,5 +1,7 @@
 #include "recording/RecordingSession.h"
 
+#include "platform/Trash.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 
 namespace {
 
+using testsupport::readFile;
 using testsupport::writeFile;
 
 class RecordingSessionTest : public testing::Test {
@@ -84,6 +87,18 @@ const SessionFolderCase kSessionFolderCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingSessionFolders, testing::ValuesIn(kSessionFolderCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RecordingSessionTest, DiscardedFootageGoesToTheTrashWhereItCanBePutBack) {
+  const RecordingSession session = folderAt(QStringLiteral("Discarded.glimmora-rec"));
+  writeFile(session.filePath(QStringLiteral("screen.mov")), "footage");
+  RecordingSessionStore::trashSession(session);
+  EXPECT_FALSE(QFileInfo::exists(session.path()));
+  const QString trashed = Trash::homeTrashDirectory() + QStringLiteral("/files/Discarded.glimmora-rec");
+  EXPECT_EQ(readFile(trashed + QStringLiteral("/screen.mov")), QByteArray("footage"));
+  EXPECT_TRUE(readFile(Trash::homeTrashDirectory() + QStringLiteral("/info/Discarded.glimmora-rec.trashinfo"))
+                  .contains("Discarded.glimmora-rec"));
+  RecordingSessionStore::trashSession(session);  // already gone: nothing happens
+}
 
 TEST_F(RecordingSessionTest, DeletingRemovesTheFolderAndIgnoresAMissingOne) {
   const RecordingSession session = folderAt(QStringLiteral("Gone.glimmora-rec"));

@@ -4,6 +4,7 @@
 #include "platform/Displays.h"
 #include "platform/MonotonicClock.h"
 #include "platform/PulseAudioCapture.h"
+#include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "support/FileSizeLimit.h"
@@ -166,10 +167,15 @@ TEST_F(RecordingManagerTest, ADiscardLeavesNoFolderAndARestartRecordsAgain) {
     return manager.state() == ScreenRecordingState::recording && manager.activeSessionDirectoryURL() != first;
   }, 20000));
   EXPECT_FALSE(QFileInfo::exists(first->toLocalFile())) << "the old folder is gone";
+  const QString trashed = Trash::homeTrashDirectory() + QStringLiteral("/files/");
+  EXPECT_TRUE(QFileInfo::exists(trashed + QFileInfo(first->toLocalFile()).fileName() + QStringLiteral("/screen.mov")))
+      << "the footage of the first take lies in the Trash";
+  const auto second = manager.activeSessionDirectoryURL();
   waitFor(600);
   manager.deleteRecording();
   ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
   EXPECT_EQ(folderCount(), 0);
+  EXPECT_TRUE(QFileInfo::exists(trashed + QFileInfo(second->toLocalFile()).fileName()));
   EXPECT_TRUE(finished.isEmpty());
   EXPECT_TRUE(alerts.isEmpty());
 }

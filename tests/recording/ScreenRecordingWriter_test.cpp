@@ -5,6 +5,7 @@
 #include "support/MovieInspection.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>

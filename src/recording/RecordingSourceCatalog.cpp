@@ -1,0 +1,136 @@
+#include "RecordingSourceCatalog.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCatalogMinimumWidth = 160;
+constexpr int kCatalogMinimumHeight = 100;
+
+QString catalogTr(const char *text) { return QCoreApplication::translate("RecordingSourceCatalog", text); }
+
+Result<RecordingSourceCatalog::Content> readScreen() {
+  RecordingSourceCatalog::Content content{Displays::list(), WindowList::onScreenWindows()};
+  if (content.displays.isEmpty())
+    return Result<RecordingSourceCatalog::Content>::failure(
+        catalogTr("The displays could not be read: the X server cannot be reached."));
+  return content;
+}
+
+QString catalogDedupeKey(const WindowList::Window &window) {
+  return QStringList{window.className,
+                     window.title,
+                     QString::number(window.frame.x()),
+                     QString::number(window.frame.y()),
+                     QString::number(window.frame.width()),
+                     QString::number(window.frame.height())}
+      .join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+RecordingSourceCatalog &RecordingSourceCatalog::shared() {
+  static auto *instance = new RecordingSourceCatalog(readScreen, qint64(::getpid()));
+  return *instance;
+}
+
+RecordingSourceCatalog::RecordingSourceCatalog(Loader loader, qint64 ownPid)
+    : m_loader(std::move(loader)), m_ownPid(ownPid) {}
+
+RecordingSourceCatalog::~RecordingSourceCatalog() = default;
+
+void RecordingSourceCatalog::refresh(std::function<void()> finished) {
+  if (m_isLoading) {
+    if (finished) finished();
+    return;
+  }
+  setLoading(true);
+  setErrorMessage(std::nullopt);
+  QPointer<RecordingSourceCatalog> self(this);
+  auto loader = m_loader;
+  auto future = QtConcurrent::run([loader] { return loader(); });
+  future.then(this, [self, finished = std::move(finished)](Result<Content> loaded) {
+    if (!self) return;
+    self->apply(loaded);
+    if (finished) finished();
+  });
+}
+
+void RecordingSourceCatalog::apply(const Result<Content> &loaded) {
+  QList<DisplayInfo> displays;
+  QList<WindowList::Window> windows;
+  if (loaded) {
+    displays = loaded->displays;
+    windows = filteredWindows(loaded->windows);
+  }
+  if (displays != m_displays) {
+    m_displays = std::move(displays);
+    Q_EMIT displaysChanged();
+  }
+  if (windows != m_windows) {
+    m_windows = std::move(windows);
+    Q_EMIT windowsChanged();
+  }
+  setErrorMessage(loaded ? std::nullopt : std::optional<QString>(loaded.errorMessage()));
+  setLoading(false);
+}
+
+void RecordingSourceCatalog::setLoading(bool loading) {
+  if (loading == m_isLoading) return;
+  m_isLoading = loading;
+  Q_EMIT loadingChanged();
+}
+
+void RecordingSourceCatalog::setErrorMessage(std::optional<QString> message) {
+  if (message == m_errorMessage) return;
+  m_errorMessage = std::move(message);
+  Q_EMIT errorMessageChanged();
+}
+
+QList<WindowList::Window> RecordingSourceCatalog::filteredWindows(const QList<WindowList::Window> &windows) const {
+  return filteredWindows(windows, m_ownPid,
+                         UserDefaults::standard().boolValue(QStringLiteral("includeAppWindowsInCaptures")));
+}
+
+QList<WindowList::Window> RecordingSourceCatalog::filteredWindows(const QList<WindowList::Window> &windows,
+                                                                  qint64 ownPid, bool includeOwnWindows) {
+  QList<WindowList::Window> kept;
+  QSet<QString> seen;
+  for (const WindowList::Window &window : windows) {
+    // Panels, docks, menus, notifications and the desktop say what they are.
+    if (window.layer != WindowList::kNormalLayer || !window.applicationType || window.skipsTaskbar) continue;
+    if (window.frame.width() < kCatalogMinimumWidth || window.frame.height() < kCatalogMinimumHeight) continue;
+    if (applicationName(window).isEmpty()) continue;
+    if (!includeOwnWindows && ownPid != 0 && window.pid == ownPid) continue;
+    const QString key = catalogDedupeKey(window);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    kept.append(window);
+  }
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(kept.begin(), kept.end(), [&collator](const WindowList::Window &a, const WindowList::Window &b) {
+    return collator.compare(windowTitle(a), windowTitle(b)) < 0;
+  });
+  return kept;
+}
+
+QString RecordingSourceCatalog::applicationName(const WindowList::Window &window) {
+  return window.className.isEmpty() ? window.instanceName : window.className;
+}
+
+QString RecordingSourceCatalog::windowTitle(const WindowList::Window &window) {
+  QString name = applicationName(window);
+  if (name.isEmpty()) name = catalogTr("Unknown");
+  if (window.title.isEmpty()) return name;
+  return name + QStringLiteral(" - ") + window.title;
+}

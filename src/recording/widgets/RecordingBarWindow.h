@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <optional>
+
+class BarTooltipModel;
+class QLabel;
+class QHBoxLayout;
+class QMenu;
+
+// A round icon button of the recording bar: a hover disc behind a drawn
+// symbol; its title is the tooltip the bar shows and its accessible name.
+class RecordingBarButton final : public QAbstractButton {
+  Q_OBJECT
+public:
+  enum class Symbol { pause, play, restart, stop, trash, display, window, area, close };
+  RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent = nullptr);
+  void setSymbol(Symbol symbol);
+  // The title is the tooltip text; the bar's tooltip model shows it.
+  void setTitle(const QString &title);
+  [[nodiscard]] const QString &title() const { return m_title; }
+  void setTooltipModel(BarTooltipModel *model) { m_tooltip = model; }
+  void endHover() { setHovering(false); }
+  [[nodiscard]] Symbol symbol() const { return m_symbol; }
+  [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void enterEvent(QEnterEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void changeEvent(QEvent *event) override;
+
+private:
+  void setHovering(bool hovering);
+  [[nodiscard]] QRectF frameInBar() const;
+
+  QString m_id;
+  QString m_title;
+  BarTooltipModel *m_tooltip = nullptr;
+  Symbol m_symbol;
+  QColor m_tint;
+  bool m_hovered = false;
+};
+
+// The row of a running recording: the elapsed time and pause or resume,
+// start over, stop and save, and discard. Follows the recording manager.
+class RecordingSessionControls final : public QWidget {
+  Q_OBJECT
+public:
+  explicit RecordingSessionControls(QWidget *parent = nullptr);
+  // Reads the manager's state and time again.
+  void refresh();
+
+  RecordingBarButton *pauseResume = nullptr;
+  RecordingBarButton *restart = nullptr;
+  RecordingBarButton *stop = nullptr;
+  RecordingBarButton *discard = nullptr;
+  QLabel *elapsed = nullptr;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  bool m_paused = false;
+};
+
+// The row before a recording: what to record, and closing the bar.
+class RecordingPickerControls final : public QWidget {
+  Q_OBJECT
+public:
+  explicit RecordingPickerControls(QWidget *parent = nullptr);
+
+  RecordingBarButton *display = nullptr;
+  RecordingBarButton *window = nullptr;
+  RecordingBarButton *area = nullptr;
+  RecordingBarButton *close = nullptr;
+
+private:
+  void showWindowMenu();
+};
+
+// The floating bar: a borderless tool window near the bottom of the active
+// display, above other windows on every desktop. Only the bar itself takes
+// clicks; the transparent rest of the panel lets them through.
+class RecordingBarWindow final : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr QSize kPanelSize{760, 408};
+  static constexpr int kSpaceUnderBar = 56;
+  static constexpr int kBarLift = 48;
+  static constexpr int kRowHeight = 52;
+
+  explicit RecordingBarWindow(QWidget *parent = nullptr);
+  // Installs the window as the recording bar presenter's panel.
+  static void install();
+  // Where the panel goes on a screen whose visible frame is given.
+  [[nodiscard]] static QRect placement(const QRect &visibleFrame);
+
+  [[nodiscard]] QWidget *bar() const { return m_bar; }
+  [[nodiscard]] RecordingSessionControls *sessionControls() const { return m_session; }
+  [[nodiscard]] RecordingPickerControls *pickerControls() const { return m_picker; }
+  [[nodiscard]] BarTooltipModel *tooltip() const { return m_tooltip; }
+  // Where the tooltip pill stands, in the panel; empty while none shows.
+  [[nodiscard]] QRect tooltipRect() const;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+private:
+  void applyMode();
+  void layOutBar();
+  void markStickyAndAbove();
+
+  QWidget *m_bar = nullptr;
+  BarTooltipModel *m_tooltip = nullptr;
+  QHBoxLayout *m_row = nullptr;
+  RecordingSessionControls *m_session = nullptr;
+  RecordingPickerControls *m_picker = nullptr;
+  std::optional<QPoint> m_dragOffset;
+};

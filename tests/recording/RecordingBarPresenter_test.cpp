@@ -1,0 +1,174 @@
+#include "recording/RecordingBarPresenter.h"
+#include "recording/widgets/RecordingBarWindow.h"
+
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in panel and neighbours that write down what the presenter asks.
+class RecordingBarPresenterTest : public testing::Test {
+protected:
+  void SetUp() override {
+    m_savedPanel = presenter.panel;
+    m_savedServices = presenter.services;
+    presenter.panel.isVisible = [this] { return visible; };
+    presenter.panel.place = [this](std::optional<quint32> id) { placedOn.append(id.value_or(0)); };
+    presenter.panel.standsOn = [this](std::optional<quint32> id) { return id == standingOn; };
+    presenter.panel.present = [this] { visible = true; };
+    presenter.panel.orderOut = [this] { visible = false; };
+    presenter.services.activeDisplayID = [] { return std::optional<quint32>(7); };
+    presenter.services.isTargeting = [this] { return targeting; };
+    presenter.services.cancelTargeting = [this] { targeting = false; };
+    presenter.services.cancelCountdown = [this] { ++countdownsCancelled; };
+    presenter.hide();
+    countdownsCancelled = 0;
+  }
+  void TearDown() override {
+    presenter.hide();
+    presenter.panel = m_savedPanel;
+    presenter.services = m_savedServices;
+  }
+
+  RecordingBarPresenter &presenter = RecordingBarPresenter::shared();
+  bool visible = false;
+  bool targeting = false;
+  std::optional<quint32> standingOn;
+  QList<quint32> placedOn;
+  int countdownsCancelled = 0;
+
+private:
+  RecordingBarPresenter::Panel m_savedPanel;
+  RecordingBarPresenter::Services m_savedServices;
+};
+
+TEST_F(RecordingBarPresenterTest, TheHotKeyShowsAndHidesThePickerOnTheActiveDisplay) {
+  presenter.toggle();
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(presenter.mode(), RecordingBarPresenter::Mode::picker);
+  EXPECT_EQ(placedOn, QList<quint32>{7});
+  presenter.toggle();
+  EXPECT_FALSE(visible);
+  EXPECT_EQ(countdownsCancelled, 1) << "a start countdown ends with the picker";
+}
+
+TEST_F(RecordingBarPresenterTest, EscapeGoesBackOneStepPerPress) {
+  presenter.showPicker();
+  presenter.toggleTeleprompter();
+  targeting = true;
+  presenter.cancelOperation();
+  EXPECT_FALSE(presenter.isTeleprompterOpen());
+  EXPECT_TRUE(targeting);
+  presenter.cancelOperation();
+  EXPECT_FALSE(targeting);
+  EXPECT_TRUE(visible);
+  presenter.cancelOperation();
+  EXPECT_FALSE(visible);
+
+  presenter.showRecording(7);
+  presenter.cancelOperation();
+  EXPECT_TRUE(visible) << "Esc never hides a running recording's controls";
+  EXPECT_EQ(presenter.mode(), RecordingBarPresenter::Mode::recording);
+}
+
+TEST_F(RecordingBarPresenterTest, TheRecordingRowAnimatesInPlaceOnlyOnTheRecordedDisplay) {
+  QList<bool> animations;
+  QObject::connect(&presenter, &RecordingBarPresenter::modeChanged, &presenter,
+                   [&](bool animated) { animations.append(animated); });
+  presenter.showPicker();
+  standingOn = 7;
+  placedOn.clear();
+  presenter.showRecording(7);
+  EXPECT_EQ(animations.last(), true);
+  EXPECT_TRUE(placedOn.isEmpty()) << "the bar stays where it is";
+
+  presenter.hide();
+  presenter.showPicker();
+  placedOn.clear();
+  presenter.showRecording(9);
+  EXPECT_EQ(animations.last(), false);
+  EXPECT_EQ(placedOn, QList<quint32>{9}) << "it jumps to the recorded display";
+  presenter.hide();
+  EXPECT_EQ(presenter.mode(), RecordingBarPresenter::Mode::picker);
+  QObject::disconnect(&presenter, &RecordingBarPresenter::modeChanged, &presenter, nullptr);
+}
+
+TEST_F(RecordingBarPresenterTest, OnlyTheBarAndInPickerModeItsBannerTakeClicks) {
+  presenter.setBarFrameInPanel(QRectF(200, 300, 360, 52));
+  presenter.setVisibilityBannerFrameInPanel(QRectF(214, 344, 332, 36));
+  UserDefaults::standard().setBool(QStringLiteral("includeAppWindowsInCaptures"), false);
+  presenter.showPicker();
+  EXPECT_TRUE(presenter.containsPanelPoint({210, 310}));
+  EXPECT_FALSE(presenter.containsPanelPoint({220, 370})) << "no banner while the setting is off";
+  EXPECT_FALSE(presenter.containsPanelPoint({20, 20}));
+  UserDefaults::standard().setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
+  EXPECT_TRUE(presenter.containsPanelPoint({220, 370}));
+  presenter.showRecording(7);
+  EXPECT_FALSE(presenter.containsPanelPoint({220, 370}));
+  UserDefaults::standard().setBool(QStringLiteral("includeAppWindowsInCaptures"), false);
+}
+
+TEST(RecordingBarWindow, StandsCentredNearTheBottomOfTheVisibleFrame) {
+  struct Row {
+    QRect visible;
+    QRect expected;
+  };
+  const Row rows[] = {
+      {{0, 0, 1920, 1080}, {580, 680, 760, 408}},
+      {{0, 25, 1440, 875}, {340, 500, 760, 408}},
+      {{1920, 0, 1280, 1024}, {2180, 624, 760, 408}},
+  };
+  for (const auto &row : rows) {
+    const QRect panel = RecordingBarWindow::placement(row.visible);
+    EXPECT_EQ(panel, row.expected);
+    // The bar's bottom edge is 48 above the visible bottom.
+    EXPECT_EQ(panel.bottom() + 1 - RecordingBarWindow::kSpaceUnderBar, row.visible.bottom() + 1 - 48);
+  }
+}
+
+TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThrough) {
+  RecordingBarWindow::install();
+  auto &presenter = RecordingBarPresenter::shared();
+  presenter.showPicker();
+  RecordingBarWindow *window = nullptr;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *bar = qobject_cast<RecordingBarWindow *>(widget)) window = bar;
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(window));
+  EXPECT_TRUE(window->pickerControls()->isVisible());
+  EXPECT_FALSE(window->sessionControls()->isVisible());
+  const QRect bar = window->bar()->geometry();
+  EXPECT_EQ(window->mask(), QRegion(bar));
+  EXPECT_EQ(window->pickerControls()->area->title(), QStringLiteral("Area"));
+  EXPECT_EQ(bar.bottom() + 1, window->height() - RecordingBarWindow::kSpaceUnderBar);
+  EXPECT_NEAR(bar.center().x(), window->width() / 2, 1);
+  // A tooltip over a control stands above the row and takes its place in the mask.
+  RecordingBarButton *area = window->pickerControls()->area;
+  window->tooltip()->hover(QStringLiteral("area"), area->title(), QRectF(QRect(area->mapTo(window, QPoint()), area->size())));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window->tooltip()->visible().has_value(); }));
+  const QRect pill = window->tooltipRect();
+  EXPECT_NEAR(pill.center().y(), bar.top() - 20, 1);
+  EXPECT_NEAR(pill.center().x(), area->mapTo(window, area->rect().center()).x(), 1);
+  EXPECT_TRUE(window->mask().contains(pill.center()));
+  const QImage shot = window->grab(bar.united(pill).adjusted(-20, -20, 20, 20)).toImage();
+  shot.save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-picker.png"));
+  window->tooltip()->endHover(QStringLiteral("area"));
+  EXPECT_EQ(window->mask(), QRegion(bar));
+
+  presenter.showRecording(std::nullopt);
+  EXPECT_TRUE(window->sessionControls()->isVisible());
+  EXPECT_FALSE(window->pickerControls()->isVisible());
+  window->grab(window->bar()->geometry().adjusted(-20, -20, 20, 20))
+      .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-session.png"));
+  presenter.hide();
+  EXPECT_FALSE(window->isVisible());
+  presenter.panel = {};
+}
+
+}  // namespace
