@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/GlimmoraApp.h"
 #include "app/IntentsAdaptor.h"
+#include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
 #include "app/AppLog.h"
 #include "platform/SingleInstance.h"
@@ -48,7 +49,8 @@ int main(int argc, char *argv[]) {
     return 1;
   }
 
-  AppPaths::sweepTemporaryDirectory();
+  // Captures that could not be imported wait in their folder for this launch.
+  AppPaths::sweepTemporaryDirectory({ScreenshotHistoryStore::kKeptCapturesFolderName});
 
   GlimmoraApp glimmora;
   if (QObject *busObject = instance.busObject()) new IntentsAdaptor(busObject);

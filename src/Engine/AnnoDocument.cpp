@@ -1,13 +1,16 @@
 #include "AnnoDocument.h"
 
 #include "Engine/AnnoShapeGeometry.h"
+#include "Engine/AnnoShapeRenderer.h"
 #include "Engine/CurvedArrow.h"
+#include "Engine/Overloaded.h"
 #include "platform/JsonReader.h"
 #include "Engine/StraightArrow.h"
 
 #include <QJsonArray>
 
 #include <cmath>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -50,8 +53,11 @@ std::size_t AnnoDocument::Snapshot::estimatedBytes() const {
   std::size_t bytes = sizeof(Snapshot) + std::size_t(bindings.size()) * sizeof(ArrowBinding);
   for (const AnnoShape &shape : shapes) {
     bytes += sizeof(AnnoShape) + std::size_t(shape.id.raw.size()) * 2;
-    if (const auto *draw = shape.as<DrawProps>()) bytes += std::size_t(draw->points.size()) * sizeof(Vec);
-    if (const auto *text = shape.as<TextProps>()) bytes += std::size_t(text->text.size()) * 2;
+    bytes += std::visit(Overloaded{[](const DrawProps &draw) { return std::size_t(draw.points.size()) * sizeof(Vec); },
+                                   [](const TextProps &text) { return std::size_t(text.text.size()) * 2; },
+                                   [](const OneOf<GeoProps, ArrowProps, RedactionProps, HighlightProps,
+                                                  NumberedProps> auto &) { return std::size_t(0); }},
+                        shape.kind);
   }
   return bytes;
 }
@@ -158,14 +164,15 @@ void AnnoDocument::deleteShapes(const QSet<AnnoShapeID> &ids) {
   invalidate(affected);
 }
 
-bool AnnoDocument::setBinding(const ArrowBinding &binding) {
-  if (const AnnoShape *target = shape(binding.toId); target && target->is<ArrowProps>()) return false;
+Result<void> AnnoDocument::setBinding(const ArrowBinding &binding) {
+  if (const AnnoShape *target = shape(binding.toId); target && target->is<ArrowProps>())
+    return Result<void>::failure(QStringLiteral("An arrow cannot be glued to another arrow."));
   m_bindings.removeIf([&](const ArrowBinding &existing) {
     return existing.arrowId == binding.arrowId && existing.terminal == binding.terminal;
   });
   m_bindings.append(binding);
   invalidate({binding.arrowId});
-  return true;
+  return Result<void>::success();
 }
 
 void AnnoDocument::removeBinding(const AnnoShapeID &arrowId, ArrowTerminal terminal) {
@@ -215,6 +222,50 @@ const std::vector<RenderElement> *AnnoDocument::cachedRenderElements(const AnnoS
 
 void AnnoDocument::storeRenderElements(const AnnoShapeID &id, std::vector<RenderElement> elements) {
   m_renderCache.insert(id, std::move(elements));
+}
+
+// MARK: consistency
+
+namespace {
+
+bool sameOutline(const Geometry2d &a, const Geometry2d &b) {
+  return typeid(a) == typeid(b) && a.isFilled() == b.isFilled() && a.isClosed() == b.isClosed() &&
+         a.vertices() == b.vertices() && a.bounds() == b.bounds();
+}
+
+Failure outOfStep(const QString &what, const AnnoShapeID &id) {
+  return Failure(QStringLiteral("%1 of \"%2\" is out of step with the shapes").arg(what, id.raw));
+}
+
+}  // namespace
+
+Result<void> AnnoDocument::checkConsistency() const {
+  QHash<AnnoShapeID, int> expected;
+  expected.reserve(m_shapes.size());
+  for (int i = 0; i < m_shapes.size(); ++i) expected.insert(m_shapes.at(i).id, i);
+  if (expected != m_indexById) return Failure(QStringLiteral("The index by id is out of step with the shapes"));
+
+  // A document of the same contents with empty caches says what they should hold.
+  AnnoDocument fresh;
+  fresh.m_shapes = m_shapes;
+  fresh.m_bindings = m_bindings;
+  fresh.m_indexById = expected;
+  for (auto it = m_geometryCache.cbegin(); it != m_geometryCache.cend(); ++it) {
+    const GeometryPtr rebuilt = expected.contains(it.key()) ? fresh.geometry(it.key()) : nullptr;
+    if (!rebuilt || !it.value() || !sameOutline(*it.value(), *rebuilt))
+      return outOfStep(QStringLiteral("The cached outline"), it.key());
+  }
+  for (auto it = m_arrowInfoCache.cbegin(); it != m_arrowInfoCache.cend(); ++it) {
+    const auto recomputed = expected.contains(it.key()) ? fresh.arrowInfo(it.key()) : std::nullopt;
+    if (!recomputed || !(*recomputed == it.value()))
+      return outOfStep(QStringLiteral("The cached arrow layout"), it.key());
+  }
+  for (auto it = m_renderCache.cbegin(); it != m_renderCache.cend(); ++it) {
+    const AnnoShape *stored = fresh.shape(it.key());
+    if (!stored || AnnoShapeRenderer::elements(AnnoShape(*stored), fresh) != it.value())
+      return outOfStep(QStringLiteral("The cached render elements"), it.key());
+  }
+  return Result<void>::success();
 }
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include "Engine/Geometry2d.h"
 #include "Engine/Mat.h"
 #include "Engine/RenderElement.h"
+#include "platform/Result.h"
 
 #include <QHash>
 #include <QList>
@@ -75,9 +76,9 @@ public:
   // stay and lose that glue.
   void deleteShapes(const QSet<AnnoShapeID> &ids);
   // Stores a binding in place of any binding of the same arrow end. A binding
-  // whose target is an arrow is refused (false): arrows glued to arrows would
-  // lay each other out without end.
-  bool setBinding(const ArrowBinding &binding);
+  // whose target is an arrow is refused and changes nothing: arrows glued to
+  // arrows would lay each other out without end.
+  Result<void> setBinding(const ArrowBinding &binding);
   void removeBinding(const AnnoShapeID &arrowId, ArrowTerminal terminal);
   // The wholesale replacement used on load, undo, redo and crop: assigns both
   // lists, reindexes and drops every cache. Bindings whose target is an arrow
@@ -92,11 +93,19 @@ public:
   // The render cache is filled by the shape drawing.
   [[nodiscard]] const std::vector<RenderElement> *cachedRenderElements(const AnnoShapeID &id) const;
   void storeRenderElements(const AnnoShapeID &id, std::vector<RenderElement> elements);
-  [[nodiscard]] bool hasCachedGeometry(const AnnoShapeID &id) const { return m_geometryCache.contains(id); }
-  [[nodiscard]] bool hasCachedArrowInfo(const AnnoShapeID &id) const { return m_arrowInfoCache.contains(id); }
 
   // Mutable access for in-place edits that the caller follows with invalidate().
   [[nodiscard]] AnnoShape *mutableShape(const AnnoShapeID &id);
+
+  // Whether the index and the caches are in step with the shapes: the index
+  // names each shape's id at its (last) position and nothing else, every
+  // cache entry belongs to a shape of the document (arrow layouts to arrows),
+  // and every cached outline, arrow layout and render element list equals
+  // what would be computed now. Rebuilds everything it compares, so it is
+  // meant for tests and debugging, not for every frame. The failure says
+  // which entry is out of step.
+  [[nodiscard]] Result<void> checkConsistency() const;
+  [[nodiscard]] bool isConsistent() const { return checkConsistency().ok(); }
 
 private:
   QList<AnnoShape> m_shapes;

@@ -2,6 +2,7 @@
 
 #include "Engine/AnnoShapeGeometry.h"
 #include "Engine/Intersections.h"
+#include "Engine/Overloaded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,10 +54,13 @@ double AnnoEditor::hitMargin() const {
 }
 
 namespace {
+// Whether a press inside the outline hits the shape, or only one on its line.
 bool countsInside(const AnnoShape &shape) {
-  if (const auto *geo = shape.as<GeoProps>()) return geo->fill != AnnoFillStyle::none;
-  if (const auto *draw = shape.as<DrawProps>()) return draw->isClosed;
-  return !shape.is<ArrowProps>();
+  return std::visit(
+      Overloaded{[](const GeoProps &p) { return p.fill != AnnoFillStyle::none; },
+                 [](const DrawProps &p) { return p.isClosed; }, [](const ArrowProps &) { return false; },
+                 [](const OneOf<TextProps, RedactionProps, HighlightProps, NumberedProps> auto &) { return true; }},
+      shape.kind);
 }
 }  // namespace
 

@@ -81,7 +81,7 @@ public:
   [[nodiscard]] QList<AnnoShape> shapesIn(const Box &box);
   // The selection handle within 9 view points of a view point.
   [[nodiscard]] std::optional<AnnoSelectionHandle> handleAt(Vec viewPoint);
-  // The view position of a handle; used by the canvas and by tests.
+  // The view position of a handle, where the canvas draws it.
   [[nodiscard]] std::optional<Vec> handlePosition(const AnnoSelectionHandle &handle);
 
   void selectAll();
@@ -115,6 +115,8 @@ private:
   void beginSelectInteraction(const PointerInfo &pointer);
   void beginDrawing(const PointerInfo &pointer);
   void beginBoxShape(const PointerInfo &pointer);
+  // The shape a box tool starts with; nothing for the tools that make no box.
+  [[nodiscard]] std::optional<AnnoShapeKind> newBoxKind() const;
   void beginArrow(const PointerInfo &pointer);
   void createNumberedCircle(Vec point);
   [[nodiscard]] QHash<AnnoShapeID, Vec> initialPositions() const;

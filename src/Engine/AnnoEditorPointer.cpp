@@ -3,6 +3,7 @@
 #include "Engine/AnnoEditor.h"
 #include "Engine/AnnoShapeGeometry.h"
 #include "Engine/Intersections.h"
+#include "Engine/Overloaded.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,15 +12,11 @@ namespace Engine {
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
+// Arrows glue to outlines: never to other arrows, nor to redactions and highlights.
 bool isBindable(const AnnoShape &shape) {
-  return !shape.is<ArrowProps>() && !shape.is<RedactionProps>() && !shape.is<HighlightProps>();
+  return std::visit(Overloaded{[](const OneOf<GeoProps, DrawProps, TextProps, NumberedProps> auto &) { return true; },
+                               [](const OneOf<ArrowProps, RedactionProps, HighlightProps> auto &) { return false; }},
+                    shape.kind);
 }
 
 }  // namespace
@@ -121,17 +118,16 @@ QHash<AnnoShapeID, Vec> AnnoEditor::initialPositions() const {
   return positions;
 }
 
-void AnnoEditor::beginBoxShape(const PointerInfo &pointer) {
-  markUndo();
-  AnnoShapeKind kind;
+std::optional<AnnoShapeKind> AnnoEditor::newBoxKind() const {
   switch (m_tool) {
-  case AnnotationTool::highlight: kind = HighlightProps{1, 1}; break;
+  case AnnotationTool::highlight: return HighlightProps{1, 1};
   case AnnotationTool::pixelate:
   case AnnotationTool::blur:
-    kind = RedactionProps{m_tool == AnnotationTool::pixelate ? RedactionKind::pixelate : RedactionKind::blur, 1, 1,
+    return RedactionProps{m_tool == AnnotationTool::pixelate ? RedactionKind::pixelate : RedactionKind::blur, 1, 1,
                           current.redactionDensity};
-    break;
-  default: {
+  case AnnotationTool::rectangle:
+  case AnnotationTool::filledRectangle:
+  case AnnotationTool::ellipse: {
     GeoProps props;
     props.geo = m_tool == AnnotationTool::ellipse ? GeoKind::ellipse : GeoKind::rectangle;
     props.w = props.h = 1;
@@ -140,10 +136,23 @@ void AnnoEditor::beginBoxShape(const PointerInfo &pointer) {
     props.fill = m_tool == AnnotationTool::filledRectangle ? AnnoFillStyle::solid : AnnoFillStyle::none;
     props.dash = current.dash;
     props.cornerRadius = 0;
-    kind = props;
+    return props;
   }
+  case AnnotationTool::select:
+  case AnnotationTool::line:
+  case AnnotationTool::arrow:
+  case AnnotationTool::freehand:
+  case AnnotationTool::numberedCircle:
+  case AnnotationTool::text: return std::nullopt;
   }
-  const AnnoShapeID id = addShape(pointer.point.x, pointer.point.y, kind);
+  return std::nullopt;
+}
+
+void AnnoEditor::beginBoxShape(const PointerInfo &pointer) {
+  auto kind = newBoxKind();
+  if (!kind) return;
+  markUndo();
+  const AnnoShapeID id = addShape(pointer.point.x, pointer.point.y, std::move(*kind));
   m_interaction = Interaction::CreatingGeo{id, pointer.point};
 }
 
@@ -196,7 +205,8 @@ void AnnoEditor::bindTerminal(const AnnoShapeID &arrowId, ArrowTerminal terminal
     if (!outline->hitTestPoint(local, margin, true)) continue;
     const Box b = outline->bounds();
     const Vec anchor{b.w == 0 ? 0.5 : (local.x - b.x) / b.w, b.h == 0 ? 0.5 : (local.y - b.y) / b.h, 1};
-    m_document.setBinding(ArrowBinding{arrowId, it->id, terminal, anchor, precise, false});
+    // Only shapes that are no arrows are bindable, so the document takes it.
+    (void)m_document.setBinding(ArrowBinding{arrowId, it->id, terminal, anchor, precise, false});
     m_hintedBindingId = it->id;
     return;
   }
@@ -345,7 +355,8 @@ void AnnoEditor::pointerUp(const PointerInfo &pointer) {
             const auto *draw = shape ? shape->as<DrawProps>() : nullptr;
             if (draw && draw->points.size() <= 1) m_document.deleteShapes({s.id});
           },
-          [](const auto &) {},
+          [](const OneOf<Interaction::Idle, Interaction::Translating, Interaction::Resizing, Interaction::Rotating,
+                         Interaction::DraggingArrowHandle> auto &) {},
       },
       state);
   m_interaction = Interaction::Idle{};

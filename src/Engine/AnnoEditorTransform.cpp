@@ -3,6 +3,7 @@
 // every sample, so rounding never piles up over a long drag.
 #include "Engine/AnnoEditor.h"
 #include "Engine/ArrowShared.h"
+#include "Engine/Overloaded.h"
 #include "Engine/TextMeasure.h"
 
 #include <cmath>
@@ -122,30 +123,39 @@ void AnnoEditor::applyScale(const AnnoShapeID &id, double sx, double sy, Vec anc
     const double ex = sx * c + sy * s;
     const double ey = sx * s + sy * c;
 
-    if (const auto size = boxSize(shape)) {
-      Engine::setBoxSize(shape, std::max(std::abs(size->first * ex), 1.0), std::max(std::abs(size->second * ey), 1.0));
-    } else if (auto *draw = shape.as<DrawProps>()) {
-      for (Vec &point : draw->points) {
-        point.x *= ex;
-        point.y *= ey;
-      }
-    } else if (auto *arrow = shape.as<ArrowProps>()) {
-      arrow->start = Vec{arrow->start.x * ex, arrow->start.y * ey, 1};
-      arrow->end = Vec{arrow->end.x * ex, arrow->end.y * ey, 1};
-      arrow->bend = arrow->bend * (std::abs(ex) + std::abs(ey)) / 2;
-    } else if (auto *text = shape.as<TextProps>()) {
-      if (isWidthOnly) {
-        const double base = text->autoSize ? TextMeasure::measure(*text).width() : text->w;
-        text->w = std::max(16.0, std::abs(base * ex));
-        text->autoSize = false;
-      } else {
-        const double f = (std::abs(ex) + std::abs(ey)) / 2;
-        text->fontSize = std::max(4.0, text->fontSize * f);
-        if (!text->autoSize) text->w = std::max(16.0, text->w * f);
-      }
-    } else if (auto *badge = shape.as<NumberedProps>()) {
-      badge->diameter = std::max(8.0, std::abs((std::abs(ex) + std::abs(ey)) * badge->diameter / 2));
-    }
+    const auto boxed = [ex, ey](auto &props) {
+      props.w = std::max(std::abs(props.w * ex), 1.0);
+      props.h = std::max(std::abs(props.h * ey), 1.0);
+    };
+    const double meanScale = (std::abs(ex) + std::abs(ey)) / 2;
+    std::visit(Overloaded{
+                   [&](OneOf<GeoProps, RedactionProps, HighlightProps> auto &props) { boxed(props); },
+                   [&](DrawProps &draw) {
+                     for (Vec &point : draw.points) {
+                       point.x *= ex;
+                       point.y *= ey;
+                     }
+                   },
+                   [&](ArrowProps &arrow) {
+                     arrow.start = Vec{arrow.start.x * ex, arrow.start.y * ey, 1};
+                     arrow.end = Vec{arrow.end.x * ex, arrow.end.y * ey, 1};
+                     arrow.bend = arrow.bend * meanScale;
+                   },
+                   [&](TextProps &text) {
+                     if (isWidthOnly) {
+                       const double base = text.autoSize ? TextMeasure::measure(text).width() : text.w;
+                       text.w = std::max(16.0, std::abs(base * ex));
+                       text.autoSize = false;
+                     } else {
+                       text.fontSize = std::max(4.0, text.fontSize * meanScale);
+                       if (!text.autoSize) text.w = std::max(16.0, text.w * meanScale);
+                     }
+                   },
+                   [&](NumberedProps &badge) {
+                     badge.diameter = std::max(8.0, std::abs((std::abs(ex) + std::abs(ey)) * badge.diameter / 2));
+                   },
+               },
+               shape.kind);
   });
 }
 

@@ -20,8 +20,8 @@ public:
   // holds a lease while a source is set.
   void configure(const std::optional<QImage> &source, const QRectF &imageFrame);
 
+  // Holds one lease on itself while a source is set.
   [[nodiscard]] BoundedCGImageCache &cache() { return m_cache; }
-  [[nodiscard]] bool holdsLease() const { return m_lease.has_value(); }
 
 private:
   BoundedCGImageCache m_cache;

@@ -1,5 +1,6 @@
 #include "AnnoShape.h"
 
+#include "Engine/Overloaded.h"
 #include "platform/JsonReader.h"
 #include "platform/JsonCoding.h"
 
@@ -63,22 +64,21 @@ AnnotationTool AnnoShape::tool() const {
 }
 
 std::optional<std::pair<double, double>> boxSize(const AnnoShape &shape) {
-  if (const auto *geo = shape.as<GeoProps>()) return std::pair{geo->w, geo->h};
-  if (const auto *redaction = shape.as<RedactionProps>()) return std::pair{redaction->w, redaction->h};
-  if (const auto *highlight = shape.as<HighlightProps>()) return std::pair{highlight->w, highlight->h};
-  return std::nullopt;
+  return std::visit(
+      Overloaded{[](const OneOf<GeoProps, RedactionProps, HighlightProps> auto &p)
+                     -> std::optional<std::pair<double, double>> { return std::pair{p.w, p.h}; },
+                 [](const OneOf<DrawProps, ArrowProps, TextProps, NumberedProps> auto &)
+                     -> std::optional<std::pair<double, double>> { return std::nullopt; }},
+      shape.kind);
 }
 
-bool setBoxSize(AnnoShape &shape, double w, double h) {
-  const auto assign = [&](auto &props) {
-    props.w = w;
-    props.h = h;
-    return true;
-  };
-  if (auto *geo = shape.as<GeoProps>()) return assign(*geo);
-  if (auto *redaction = shape.as<RedactionProps>()) return assign(*redaction);
-  if (auto *highlight = shape.as<HighlightProps>()) return assign(*highlight);
-  return false;
+void setBoxSize(AnnoShape &shape, double w, double h) {
+  std::visit(Overloaded{[&](OneOf<GeoProps, RedactionProps, HighlightProps> auto &p) {
+                          p.w = w;
+                          p.h = h;
+                        },
+                        [](OneOf<DrawProps, ArrowProps, TextProps, NumberedProps> auto &) {}},
+             shape.kind);
 }
 
 // MARK: writing
@@ -133,7 +133,9 @@ QJsonObject payloadJson(const NumberedProps &p) {
   return {{key("value"), p.value}, {key("diameter"), p.diameter}, {key("swatch"), p.swatch.toJson()}};
 }
 
+// The case key of each kind of payload, in the order of AnnoShapeKind.
 constexpr std::array<const char *, 7> kKindNames{"geo", "draw", "arrow", "text", "redaction", "highlight", "numbered"};
+static_assert(kKindNames.size() == std::variant_size_v<AnnoShapeKind>, "every kind of shape needs its case key");
 
 QJsonObject kindJson(const AnnoShapeKind &kind) {
   const QJsonObject payload = std::visit([](const auto &p) { return payloadJson(p); }, kind);
@@ -142,7 +144,8 @@ QJsonObject kindJson(const AnnoShapeKind &kind) {
 
 // MARK: reading
 
-std::optional<GeoProps> readGeo(JsonReader &r, const QJsonObject &o, const QString &path, JsonDecodeError *error) {
+std::optional<GeoProps> readProps(std::type_identity<GeoProps>, JsonReader &r,
+    const QJsonObject &o, const QString &path, JsonDecodeError *error) {
   GeoProps p;
   const auto geo = r.enumeration<GeoKind>(o, key("geo"), path);
   const auto w = r.number(o, key("w"), path);
@@ -159,7 +162,8 @@ std::optional<GeoProps> readGeo(JsonReader &r, const QJsonObject &o, const QStri
   return GeoProps{*geo, *w, *h, *swatch, *strokeWidth, *fill, *dash, *cornerRadius};
 }
 
-std::optional<DrawProps> readDraw(JsonReader &r, const QJsonObject &o, const QString &path, JsonDecodeError *error) {
+std::optional<DrawProps> readProps(std::type_identity<DrawProps>, JsonReader &r,
+    const QJsonObject &o, const QString &path, JsonDecodeError *error) {
   const auto points = r.array(o, key("points"), path);
   if (!points) return std::nullopt;
   DrawProps p;
@@ -186,7 +190,8 @@ std::optional<DrawProps> readDraw(JsonReader &r, const QJsonObject &o, const QSt
   return p;
 }
 
-std::optional<ArrowProps> readArrow(JsonReader &r, const QJsonObject &o, const QString &path,
+std::optional<ArrowProps> readProps(std::type_identity<ArrowProps>, JsonReader &r,
+    const QJsonObject &o, const QString &path,
                                     JsonDecodeError *error) {
   const auto startValue = r.required(o, key("start"), path);
   if (!startValue) return std::nullopt;
@@ -209,7 +214,8 @@ std::optional<ArrowProps> readArrow(JsonReader &r, const QJsonObject &o, const Q
   return ArrowProps{*start, *end, *bend, *headStart, *headEnd, *swatch, *strokeWidth, *dash};
 }
 
-std::optional<TextProps> readText(JsonReader &r, const QJsonObject &o, const QString &path, JsonDecodeError *error) {
+std::optional<TextProps> readProps(std::type_identity<TextProps>, JsonReader &r,
+    const QJsonObject &o, const QString &path, JsonDecodeError *error) {
   const auto text = r.string(o, key("text"), path);
   const auto swatchValue = text ? r.required(o, key("swatch"), path) : std::nullopt;
   if (!text || !swatchValue) return std::nullopt;
@@ -227,7 +233,8 @@ std::optional<TextProps> readText(JsonReader &r, const QJsonObject &o, const QSt
   return TextProps{*text, *swatch, *fontSize, *family, *isBold, *isItalic, *isUnderline, *align, *w, *autoSize};
 }
 
-std::optional<RedactionProps> readRedaction(JsonReader &r, const QJsonObject &o, const QString &path,
+std::optional<RedactionProps> readProps(std::type_identity<RedactionProps>, JsonReader &r,
+    const QJsonObject &o, const QString &path,
                                             JsonDecodeError *) {
   const auto kind = r.enumeration<RedactionKind>(o, key("kind"), path);
   const auto w = r.number(o, key("w"), path);
@@ -237,7 +244,8 @@ std::optional<RedactionProps> readRedaction(JsonReader &r, const QJsonObject &o,
   return RedactionProps{*kind, *w, *h, *density};
 }
 
-std::optional<HighlightProps> readHighlight(JsonReader &r, const QJsonObject &o, const QString &path,
+std::optional<HighlightProps> readProps(std::type_identity<HighlightProps>, JsonReader &r,
+    const QJsonObject &o, const QString &path,
                                             JsonDecodeError *) {
   const auto w = r.number(o, key("w"), path);
   const auto h = r.number(o, key("h"), path);
@@ -245,7 +253,8 @@ std::optional<HighlightProps> readHighlight(JsonReader &r, const QJsonObject &o,
   return HighlightProps{*w, *h};
 }
 
-std::optional<NumberedProps> readNumbered(JsonReader &r, const QJsonObject &o, const QString &path,
+std::optional<NumberedProps> readProps(std::type_identity<NumberedProps>, JsonReader &r,
+    const QJsonObject &o, const QString &path,
                                           JsonDecodeError *error) {
   const auto value = r.integer(o, key("value"), path);
   const auto diameter = r.number(o, key("diameter"), path);
@@ -256,14 +265,22 @@ std::optional<NumberedProps> readNumbered(JsonReader &r, const QJsonObject &o, c
   return NumberedProps{*value, *diameter, *swatch};
 }
 
-template <typename Props, typename Reader>
-std::optional<AnnoShapeKind> readPayload(Reader read, JsonReader &r, const QJsonObject &caseObject,
+// The payload of the kind at `index`: each payload type has its readProps
+// overload, so a kind added without one does not compile.
+template <std::size_t I = 0>
+std::optional<AnnoShapeKind> readPayload(std::size_t index, JsonReader &r, const QJsonObject &caseObject,
                                          const QString &casePath, JsonDecodeError *error) {
-  const auto payload = r.object(caseObject, key("_0"), casePath);
-  if (!payload) return std::nullopt;
-  const auto props = read(r, *payload, JsonReader::member(casePath, key("_0")), error);
-  if (!props) return std::nullopt;
-  return AnnoShapeKind{*props};
+  if constexpr (I < std::variant_size_v<AnnoShapeKind>) {
+    if (index != I) return readPayload<I + 1>(index, r, caseObject, casePath, error);
+    using Props = std::variant_alternative_t<I, AnnoShapeKind>;
+    const auto payload = r.object(caseObject, key("_0"), casePath);
+    if (!payload) return std::nullopt;
+    auto props = readProps(std::type_identity<Props>{}, r, *payload, JsonReader::member(casePath, key("_0")), error);
+    if (!props) return std::nullopt;
+    return AnnoShapeKind{std::in_place_index<I>, std::move(*props)};
+  } else {
+    return std::nullopt;
+  }
 }
 
 std::optional<AnnoShapeKind> readKind(const QJsonValue &value, const QString &path, JsonDecodeError *error) {
@@ -285,15 +302,7 @@ std::optional<AnnoShapeKind> readKind(const QJsonValue &value, const QString &pa
   const QString casePath = JsonReader::member(path, key(kKindNames[found]));
   const auto caseObject = r.object(object->value(key(kKindNames[found])), casePath);
   if (!caseObject) return std::nullopt;
-  switch (found) {
-  case 0: return readPayload<GeoProps>(readGeo, r, *caseObject, casePath, error);
-  case 1: return readPayload<DrawProps>(readDraw, r, *caseObject, casePath, error);
-  case 2: return readPayload<ArrowProps>(readArrow, r, *caseObject, casePath, error);
-  case 3: return readPayload<TextProps>(readText, r, *caseObject, casePath, error);
-  case 4: return readPayload<RedactionProps>(readRedaction, r, *caseObject, casePath, error);
-  case 5: return readPayload<HighlightProps>(readHighlight, r, *caseObject, casePath, error);
-  default: return readPayload<NumberedProps>(readNumbered, r, *caseObject, casePath, error);
-  }
+  return readPayload(std::size_t(found), r, *caseObject, casePath, error);
 }
 
 }  // namespace

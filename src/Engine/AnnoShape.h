@@ -151,8 +151,8 @@ struct AnnoShape {
 
 // The w × h of a box-like shape (geo, redaction, highlight); nothing for other kinds.
 [[nodiscard]] std::optional<std::pair<double, double>> boxSize(const AnnoShape &shape);
-// Sets the w × h of a box-like shape; false (and no change) for other kinds.
-bool setBoxSize(AnnoShape &shape, double w, double h);
+// Sets the w × h of a box-like shape; other kinds are left as they are.
+void setBoxSize(AnnoShape &shape, double w, double h);
 
 // The glue of one arrow end to another shape.
 struct ArrowBinding {

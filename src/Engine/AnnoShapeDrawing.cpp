@@ -3,6 +3,7 @@
 #include "Engine/AnnoDocument.h"
 #include "Engine/AnnoRedactionPreviewCache.h"
 #include "Engine/AnnoShapeRenderer.h"
+#include "Engine/Overloaded.h"
 #include "Engine/RedactionEffects.h"
 #include "Engine/TextMeasure.h"
 
@@ -34,7 +35,7 @@ void drawRedaction(const AnnoShape &shape, const RedactionProps &props, QPainter
 
   std::optional<QImage> processed;
   BoundedCGImageCache *cache = target.redactionPreviewCache ? &target.redactionPreviewCache->cache() : nullptr;
-  const QString key = redactionKey(pixelate, props.density, R);
+  const QString key = redactionKey(props.kind, props.density, R);
   if (cache) processed = cache->image(key);
   if (!processed) {
     const quint64 generation = cache ? cache->currentGeneration() : 0;
@@ -69,15 +70,7 @@ QPen strokePen(const RenderElement &element) {
   return pen;
 }
 
-void drawElement(const RenderElement &element, QPainter &painter) {
-  if (const auto *badge = std::get_if<NumberedProps>(&element.content)) {
-    drawNumbered(*badge, painter);
-    return;
-  }
-  QPainterPath path;
-  if (const auto *p = std::get_if<RenderElement::Path>(&element.content)) path = p->path;
-  else if (const auto *g = std::get_if<RenderElement::Glyphs>(&element.content)) path = g->path;
-  else return;  // redaction and spotlight markers have passes of their own
+void fillAndStroke(QPainterPath path, const RenderElement &element, QPainter &painter) {
   if (element.fill) {
     path.setFillRule(element.usesEvenOddFill ? Qt::OddEvenFill : Qt::WindingFill);
     painter.fillPath(path, *element.fill);
@@ -85,10 +78,33 @@ void drawElement(const RenderElement &element, QPainter &painter) {
   if (element.stroke) painter.strokePath(path, strokePen(element));
 }
 
+void drawElement(const RenderElement &element, QPainter &painter) {
+  std::visit(Overloaded{[&](const NumberedProps &badge) { drawNumbered(badge, painter); },
+                        [&](const OneOf<RenderElement::Path, RenderElement::Glyphs> auto &outline) {
+                          fillAndStroke(outline.path, element, painter);
+                        },
+                        // Redactions and the spotlight have passes of their own.
+                        [](const OneOf<RedactionProps, RenderElement::Spotlight> auto &) {}},
+             element.content);
+}
+
+// The pass a shape is drawn in: redactions first, then the spotlight of the
+// highlights, then everything else from its render elements.
+enum class DrawingPass { redactions, spotlight, elements };
+
+DrawingPass passOf(const AnnoShape &shape) {
+  return std::visit(Overloaded{[](const RedactionProps &) { return DrawingPass::redactions; },
+                               [](const HighlightProps &) { return DrawingPass::spotlight; },
+                               [](const OneOf<GeoProps, DrawProps, ArrowProps, TextProps, NumberedProps> auto &) {
+                                 return DrawingPass::elements;
+                               }},
+                    shape.kind);
+}
+
 }  // namespace
 
-QString redactionKey(bool pixelate, double density, const QRect &rect) {
-  return QStringList{pixelate ? QStringLiteral("pixelate") : QStringLiteral("blur"), number(density), number(rect.x()),
+QString redactionKey(RedactionKind kind, double density, const QRect &rect) {
+  return QStringList{enumName(kind), number(density), number(rect.x()),
                      number(rect.y()), number(rect.width()), number(rect.height())}
       .join(QLatin1Char(':'));
 }
@@ -155,12 +171,12 @@ void draw(AnnoDocument &document, QPainter &painter, const Target &target, const
     if (skipping.contains(shape.id)) continue;
     if (const auto *redaction = shape.as<RedactionProps>(); redaction && target.sample)
       drawRedaction(shape, *redaction, painter, target);
-    if (shape.is<HighlightProps>()) highlights.append(shape);
+    if (passOf(shape) == DrawingPass::spotlight) highlights.append(shape);
   }
   drawSpotlight(highlights, painter, target);
 
   for (const AnnoShape &shape : shapes) {
-    if (skipping.contains(shape.id) || shape.is<RedactionProps>() || shape.is<HighlightProps>()) continue;
+    if (skipping.contains(shape.id) || passOf(shape) != DrawingPass::elements) continue;
     const std::vector<RenderElement> *elements = document.cachedRenderElements(shape.id);
     if (!elements) {
       const AnnoShape *stored = document.shape(shape.id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/AnnoShapeEnums.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QSet>
@@ -44,9 +46,10 @@ void draw(AnnoDocument &document, QPainter &painter, const Target &target, const
 void drawSpotlight(const QList<AnnoShape> &highlights, QPainter &painter, const Target &target);
 // One badge in its own space: the disc, its ring and the number.
 void drawNumbered(const NumberedProps &props, QPainter &painter);
-// The preview cache key of a redaction: "blur" or "pixelate", the density and
-// the device rectangle, joined by ":" (for example pixelate:0.5:120.0:80.0:200.0:40.0).
-[[nodiscard]] QString redactionKey(bool pixelate, double density, const QRect &rect);
+// The preview cache key of a redaction: its kind ("blur" or "pixelate"), the
+// density and the device rectangle, joined by ":" (for example
+// pixelate:0.5:120.0:80.0:200.0:40.0).
+[[nodiscard]] QString redactionKey(RedactionKind kind, double density, const QRect &rect);
 
 }  // namespace AnnoShapeDrawing
 }  // namespace Engine

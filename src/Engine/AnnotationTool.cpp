@@ -18,6 +18,7 @@ QString toolTitle(AnnotationTool tool) {
       QT_TRANSLATE_NOOP("AnnotationTool", "Highlight"),
       QT_TRANSLATE_NOOP("AnnotationTool", "Pixelate"),
       QT_TRANSLATE_NOOP("AnnotationTool", "Blur")};
+  static_assert(titles.size() == enumCases<AnnotationTool>().size(), "a title for every tool");
   return QCoreApplication::translate("AnnotationTool", titles[static_cast<std::size_t>(tool)]);
 }
 
@@ -26,6 +27,7 @@ QString toolSystemImage(AnnotationTool tool) {
       "hand.point.up.left", "rectangle", "square.fill",    "circle",
       "line.diagonal",      "arrow.up.right", "scribble",  "1.circle.fill",
       "textformat",         "square.dashed.inset.filled", "checkerboard.rectangle", "drop.fill"};
+  static_assert(images.size() == enumCases<AnnotationTool>().size(), "a symbol for every tool");
   return QString::fromLatin1(images[static_cast<std::size_t>(tool)]);
 }
 

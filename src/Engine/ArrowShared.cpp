@@ -2,6 +2,7 @@
 
 #include "Engine/AnnoDocument.h"
 #include "Engine/AnnoShapeGeometry.h"
+#include "Engine/Overloaded.h"
 
 #include <algorithm>
 
@@ -30,10 +31,11 @@ std::optional<AnnoShapeID> boundId(const AnnoDocument &document, const std::opti
 }  // namespace
 
 double boundStrokeWidth(const AnnoShape &shape) {
-  if (const auto *geo = shape.as<GeoProps>()) return geo->strokeWidth;
-  if (const auto *draw = shape.as<DrawProps>()) return draw->strokeWidth;
-  if (const auto *arrow = shape.as<ArrowProps>()) return arrow->strokeWidth;
-  return 0;
+  return std::visit(Overloaded{[](const OneOf<GeoProps, DrawProps, ArrowProps> auto &p) { return p.strokeWidth; },
+                               [](const OneOf<TextProps, RedactionProps, HighlightProps, NumberedProps> auto &) {
+                                 return 0.0;
+                               }},
+                    shape.kind);
 }
 
 std::optional<BoundShapeInfo> boundShapeInfo(AnnoDocument &document, const AnnoShape &arrow, ArrowTerminal terminal) {

@@ -1,5 +1,7 @@
 #include "EngineFonts.h"
 
+#include "Engine/EngineLog.h"
+
 #include <QFontDatabase>
 
 #include <array>
@@ -31,9 +33,12 @@ void registerFonts() {
         {":/fonts/Comfortaa-Bold.ttf", AnnoFontFamily::rounded},
     }};
     std::array<bool, 3> found{};
-    for (const File &file : files)
+    for (const File &file : files) {
       if (QFontDatabase::addApplicationFont(QString::fromLatin1(file.path)) >= 0)
         found[static_cast<std::size_t>(file.family)] = true;
+      else
+        logWarning(lcEngine, QStringLiteral("The font %1 could not be registered").arg(QLatin1String(file.path)));
+    }
     g_loaded.store(found[0] && found[1] && found[2]);
   });
 }

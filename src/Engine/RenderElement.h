@@ -16,12 +16,15 @@ namespace Engine {
 struct RenderElement {
   struct Path {
     QPainterPath path;
+    bool operator==(const Path &) const = default;
   };
   struct Glyphs {
     QPainterPath path;
+    bool operator==(const Glyphs &) const = default;
   };
   struct Spotlight {
     QSizeF size;
+    bool operator==(const Spotlight &) const = default;
   };
   using Content = std::variant<Path, RedactionProps, Spotlight, NumberedProps, Glyphs>;
 
@@ -32,6 +35,8 @@ struct RenderElement {
   bool usesEvenOddFill = false;
   QList<double> dashes;  // dash and gap lengths in path units; empty for a solid stroke
   double dashPhase = 0;
+
+  bool operator==(const RenderElement &) const = default;
 };
 
 }  // namespace Engine

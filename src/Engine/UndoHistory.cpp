@@ -1,5 +1,7 @@
 #include "UndoHistory.h"
 
+#include "Engine/Overloaded.h"
+
 #include <QHash>
 
 namespace Engine {
@@ -17,11 +19,17 @@ std::size_t UndoHistory::cost(const AnnoDocument::Snapshot *previous, const Anno
   std::size_t bytes = sizeof(AnnoDocument::Snapshot) + std::size_t(snapshot.bindings.size()) * sizeof(ArrowBinding);
   for (const AnnoShape &shape : snapshot.shapes) {
     bytes += sizeof(AnnoShape);
-    if (const auto *text = shape.as<TextProps>()) bytes += std::size_t(text->text.size()) * sizeof(QChar);
-    if (const auto *draw = shape.as<DrawProps>(); draw && !draw->points.isEmpty()) {
-      const bool shared = previousInk.value(shape.id.raw) == draw->points.constData();
-      if (!shared) bytes += std::size_t(draw->points.size()) * sizeof(Vec);
-    }
+    bytes += std::visit(
+        Overloaded{[](const TextProps &text) { return std::size_t(text.text.size()) * sizeof(QChar); },
+                   [&](const DrawProps &draw) {
+                     const bool shared =
+                         draw.points.isEmpty() || previousInk.value(shape.id.raw) == draw.points.constData();
+                     return shared ? std::size_t(0) : std::size_t(draw.points.size()) * sizeof(Vec);
+                   },
+                   [](const OneOf<GeoProps, ArrowProps, RedactionProps, HighlightProps, NumberedProps> auto &) {
+                     return std::size_t(0);
+                   }},
+        shape.kind);
   }
   return bytes;
 }

@@ -1,5 +1,7 @@
 #include "AnnotationBackgroundSettings.h"
 
+#include "Engine/Overloaded.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -37,12 +39,16 @@ bool AnnotationBackgroundSettings::hasRenderableContent() const {
 
 bool AnnotationBackgroundSettings::isFinite() const {
   bool finite = allFinite({padding, cornerRadius, shadow});
-  if (const auto *color = std::get_if<AnnotationBackgroundColor>(&style.fill)) finite = finite && ::isFinite(*color);
-  if (const auto *gradient = std::get_if<AnnotationBackgroundGradient>(&style.fill)) {
-    finite = finite && allFinite({gradient->startPoint.x(), gradient->startPoint.y(), gradient->endPoint.x(),
-                                  gradient->endPoint.y()});
-    for (const AnnotationBackgroundColor &color : gradient->colors) finite = finite && ::isFinite(color);
-  }
+  const auto fillIsFinite = Engine::Overloaded{
+      [](const AnnotationBackgroundColor &color) { return ::isFinite(color); },
+      [](const AnnotationBackgroundGradient &gradient) {
+        bool colorsFinite = true;
+        for (const AnnotationBackgroundColor &color : gradient.colors) colorsFinite = colorsFinite && ::isFinite(color);
+        return colorsFinite && allFinite({gradient.startPoint.x(), gradient.startPoint.y(), gradient.endPoint.x(),
+                                          gradient.endPoint.y()});
+      },
+      [](const Engine::OneOf<AnnotationBackgroundStyle::None, AnnotationCustomWallpaper> auto &) { return true; }};
+  finite = finite && std::visit(fillIsFinite, style.fill);
   const auto &c = camera;
   finite = finite && allFinite({c.panX, c.panY, c.tiltXDegrees, c.tiltYDegrees, c.rotationXDegrees, c.rotationYDegrees,
                                 c.rollDegrees, c.fieldOfViewDegrees, c.zoom});

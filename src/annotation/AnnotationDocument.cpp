@@ -1,9 +1,8 @@
 #include "AnnotationDocument.h"
 
-#include "platform/JsonReader.h"
-#include "platform/JsonReader.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/JsonCoding.h"
+#include "platform/JsonReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,7 +138,7 @@ StoredBackground acceptedBackground(const StoredBackground &background) {
 
 }  // namespace
 
-std::optional<QJsonObject> AnnotationDocument::toJson(QString *error) const {
+Result<QJsonObject> AnnotationDocument::toJson() const {
   QJsonArray shapeArray;
   for (const Engine::AnnoShape &shape : shapes) shapeArray.append(shape.toJson());
   QJsonArray bindingArray;
@@ -149,10 +148,8 @@ std::optional<QJsonObject> AnnotationDocument::toJson(QString *error) const {
                            {documentKey("shapes"), shapeArray},
                            {documentKey("bindings"), bindingArray},
                            {documentKey("background"), background.toJson()}};
-  if (const auto path = nonFinitePath(object, {})) {
-    if (error) *error = QStringLiteral("The annotation holds a number that is not finite at %1.").arg(*path);
-    return std::nullopt;
-  }
+  if (const auto path = nonFinitePath(object, {}))
+    return Failure(QStringLiteral("The annotation holds a number that is not finite at %1.").arg(*path));
   return object;
 }
 
@@ -188,40 +185,48 @@ std::optional<AnnotationDocument> AnnotationDocument::fromJson(const QJsonValue 
   return document;
 }
 
-std::optional<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QByteArray &bytes) {
-  if (bytes.size() > kMaximumFileBytes) return std::nullopt;
+Result<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QByteArray &bytes) {
+  if (bytes.size() > kMaximumFileBytes) return Failure(QStringLiteral("The sidecar is larger than 32 MiB."));
   QJsonParseError parseError;
   const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
-  if (parseError.error != QJsonParseError::NoError || !json.isObject()) return std::nullopt;
+  if (parseError.error != QJsonParseError::NoError)
+    return Failure(QStringLiteral("The sidecar is no JSON: %1.").arg(parseError.errorString()));
+  if (!json.isObject()) return Failure(QStringLiteral("The sidecar is no JSON object."));
   const QJsonObject object = json.object();
-  if (JsonCoding::containsNonFinite(object)) return std::nullopt;
+  if (JsonCoding::containsNonFinite(object))
+    return Failure(QStringLiteral("The sidecar holds a number beyond doubles."));
   // Counted before any shape is decoded.
   const QJsonValue shapeValue = object.value(documentKey("shapes"));
   const QJsonValue bindingValue = object.value(documentKey("bindings"));
-  if (shapeValue.isArray() && shapeValue.toArray().size() > kMaximumShapes) return std::nullopt;
-  if (bindingValue.isArray() && bindingValue.toArray().size() > 2 * kMaximumShapes) return std::nullopt;
+  if ((shapeValue.isArray() && shapeValue.toArray().size() > kMaximumShapes) ||
+      (bindingValue.isArray() && bindingValue.toArray().size() > 2 * kMaximumShapes))
+    return Failure(QStringLiteral("The sidecar holds more than %1 shapes.").arg(kMaximumShapes));
 
-  auto document = fromJson(object);
-  if (!document) return std::nullopt;
+  JsonDecodeError error;
+  auto document = fromJson(object, &error);
+  if (!document) return Failure(QStringLiteral("The sidecar cannot be read at %1: %2").arg(error.path, error.message));
   qsizetype points = 0;
   for (Engine::AnnoShape &shape : document->shapes) {
     if (const auto *draw = shape.as<Engine::DrawProps>()) {
-      if (draw->points.size() > kMaximumPointsPerStroke) return std::nullopt;
       points += draw->points.size();
-      if (points > kMaximumPoints) return std::nullopt;
+      if (draw->points.size() > kMaximumPointsPerStroke || points > kMaximumPoints)
+        return Failure(QStringLiteral("The sidecar holds too many points of freehand strokes."));
     }
     bound(shape);
   }
   document->background = acceptedBackground(document->background);
-  return document;
+  return std::move(*document);
 }
 
-std::optional<AnnotationDocument> AnnotationDocument::readSidecar(const QUrl &capture) {
+Result<AnnotationDocument> AnnotationDocument::readSidecar(const QUrl &capture) {
   const QString path = ScreenshotHistoryStore::sidecarURL(capture).toLocalFile();
   const QFileInfo info(path);
-  if (!info.isFile() || info.size() > kMaximumFileBytes) return std::nullopt;
+  if (!info.isFile()) return Failure(QStringLiteral("There is no sidecar %1.").arg(path));
+  if (info.size() > kMaximumFileBytes)
+    return Failure(QStringLiteral("The sidecar %1 is larger than 32 MiB.").arg(path));
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly))
+    return Failure(QStringLiteral("The sidecar %1 cannot be opened: %2").arg(path, file.errorString()));
   // The file may have grown since it was measured.
   const QByteArray bytes = file.read(kMaximumFileBytes + 1);
   return fromSidecarBytes(bytes);

@@ -2,6 +2,7 @@
 
 #include "Engine/AnnoShape.h"
 #include "annotation/StoredBackground.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -31,9 +32,9 @@ struct AnnotationDocument {
   bool operator==(const AnnotationDocument &) const = default;
 
   // All five keys, empty arrays and an empty base name included. Refuses a
-  // document holding a number that is not finite (JSON cannot carry it):
-  // nothing, with `error` naming where it lies.
-  [[nodiscard]] std::optional<QJsonObject> toJson(QString *error = nullptr) const;
+  // document holding a number that is not finite (JSON cannot carry it); the
+  // failure names where it lies.
+  [[nodiscard]] Result<QJsonObject> toJson() const;
 
   // "version" absent reads as 1, "baseImageFileName" as empty; "background"
   // is required. Up to version 1 "shapes" and "bindings" are not read at all;
@@ -46,12 +47,12 @@ struct AnnotationDocument {
   // within the limits below, with its numbers brought into their ranges (the
   // background into a style import's, shape sizes and coordinates into
   // drawable bounds) and wallpaper references that are not plain absolute
-  // paths dropped. Nothing for anything else, so that a damaged sidecar can
-  // neither hang the editor nor exhaust its memory.
-  [[nodiscard]] static std::optional<AnnotationDocument> fromSidecarBytes(const QByteArray &bytes);
-  // Reads the sidecar of a capture; nothing when it is missing, too large,
+  // paths dropped. Anything else fails, so that a damaged sidecar can neither
+  // hang the editor nor exhaust its memory.
+  [[nodiscard]] static Result<AnnotationDocument> fromSidecarBytes(const QByteArray &bytes);
+  // Reads the sidecar of a capture; fails when it is missing, too large,
   // unreadable or not acceptable as above.
-  [[nodiscard]] static std::optional<AnnotationDocument> readSidecar(const QUrl &capture);
+  [[nodiscard]] static Result<AnnotationDocument> readSidecar(const QUrl &capture);
 
   // Limits of an acceptable sidecar.
   static constexpr qint64 kMaximumFileBytes = qint64(32) << 20;

@@ -1,15 +1,17 @@
 #include "AnnotationEditorModel.h"
 
-#include "platform/BoundedCGImageCache.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationBackgroundRenderer.h"
 #include "annotation/AnnotationDocument.h"
+#include "annotation/AnnotationLog.h"
 #include "annotation/AnnotationRenderer.h"
 #include "annotation/AnnotationTemporaryFile.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "capture/GlimmoraPreferences.h"
+#include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotImageLoader.h"
+#include "platform/BoundedCGImageCache.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
@@ -24,13 +26,31 @@ namespace {
 
 bool fileExists(const QUrl &url) { return QFileInfo(url.toLocalFile()).isFile(); }
 
-AnnotationCommitResult failure(AnnotationCommitError::Kind kind, const QString &description,
-                               std::optional<Failure> fileError = std::nullopt) {
-  return {std::nullopt, AnnotationCommitError{kind, description, std::move(fileError)}};
+AnnotationCommitResult commitFailure(AnnotationCommitError::Kind kind, const QString &message,
+                                     const QString &cause = {}) {
+  return Failure(kind, message, cause);
 }
 
+// The renderer's or the history's failure, its message and cause kept.
 AnnotationCommitResult fileFailure(const Failure &error) {
-  return failure(AnnotationCommitError::Kind::fileError, error.message, error);
+  logLine(lcAnnotation, QStringLiteral("The edit was not saved: %1").arg(error.message));
+  return commitFailure(AnnotationCommitError::Kind::fileError, error.message, error.cause);
+}
+
+// Members left empty take the shared instances.
+AnnotationEditorModel::Services withSharedInstances(AnnotationEditorModel::Services services) {
+  if (!services.activePreset)
+    services.activePreset = [] { return AnnotationBackgroundPresetStore::shared().activePreset(); };
+  if (!services.render) services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
+  if (!services.findSensitiveRegions) services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
+  if (!services.leaseWallpaperCache)
+    services.leaseWallpaperCache = [] {
+      return std::shared_ptr<void>(
+          std::make_shared<BoundedCGImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
+    };
+  if (!services.keyboardModifiers)
+    services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+  return services;
 }
 
 }  // namespace
@@ -38,19 +58,11 @@ AnnotationCommitResult fileFailure(const Failure &error) {
 AnnotationEditorModel::AnnotationEditorModel(QObject *parent) : AnnotationEditorModel(Services{}, parent) {}
 
 AnnotationEditorModel::AnnotationEditorModel(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)) {
-  if (!m_services.activePreset)
-    m_services.activePreset = [] { return AnnotationBackgroundPresetStore::shared().activePreset(); };
-  if (!m_services.render) m_services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
-  if (!m_services.findSensitiveRegions) m_services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
-  if (!m_services.leaseWallpaperCache)
-    m_services.leaseWallpaperCache = [] {
-      return std::shared_ptr<void>(
-          std::make_shared<BoundedCGImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
-    };
-  if (!m_services.keyboardModifiers)
-    m_services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    : QObject(parent),
+      m_services(withSharedInstances(std::move(services))),
+      m_smartRedaction(m_services.findSensitiveRegions) {
   m_engine.onChange = [this] { notifyEngineChanged(); };
+  m_published = derived();
 }
 
 AnnotationEditorModel::~AnnotationEditorModel() { m_engine.onChange = nullptr; }
@@ -68,6 +80,52 @@ Qt::KeyboardModifiers AnnotationEditorModel::keyboardModifiers() const { return 
 void AnnotationEditorModel::notifyEngineChanged() {
   ++m_revision;
   Q_EMIT changed(Property::revision);
+  // The engine may have changed its tool on its own.
+  publish();
+}
+
+AnnotationEditorModel::Derived AnnotationEditorModel::derived() const {
+  const Engine::AnnoEditor::CurrentStyle &style = m_engine.current;
+  Derived values;
+  values.tool = m_engine.tool();
+  values.swatch = style.swatch;
+  values.strokeWidth = style.strokeWidth;
+  values.dash = style.dash;
+  values.redactionDensity = style.redactionDensity;
+  values.text = shownTextStyle();
+  values.isCropping = m_crop.isCropping();
+  values.cropRect = m_crop.rect();
+  values.cropAspect = m_crop.aspect();
+  values.cropHistory = m_crop.historyRevision();
+  values.isSmartRedacting = m_smartRedaction.isRunning();
+  values.smartRedactionMessage = m_smartRedaction.message();
+  return values;
+}
+
+void AnnotationEditorModel::publish() {
+  const Derived now = derived();
+  // Observers hear of values already published, also when they call back in.
+  const Derived before = std::exchange(m_published, now);
+  const auto announce = [this](bool differs, Property property) {
+    if (differs) Q_EMIT changed(property);
+  };
+  announce(before.tool != now.tool, Property::selectedTool);
+  announce(before.swatch != now.swatch, Property::selectedSwatch);
+  announce(before.strokeWidth != now.strokeWidth, Property::strokeWidth);
+  announce(before.dash != now.dash, Property::dashStyle);
+  announce(before.redactionDensity != now.redactionDensity, Property::redactionDensity);
+  announce(before.text.family != now.text.family, Property::textFontFamily);
+  announce(before.text.fontSize != now.text.fontSize, Property::textFontSize);
+  announce(before.text.isBold != now.text.isBold, Property::textIsBold);
+  announce(before.text.isItalic != now.text.isItalic, Property::textIsItalic);
+  announce(before.text.isUnderline != now.text.isUnderline, Property::textIsUnderline);
+  announce(before.text.alignment != now.text.alignment, Property::textAlignment);
+  announce(before.isCropping != now.isCropping, Property::isCropping);
+  announce(before.cropRect != now.cropRect, Property::cropRect);
+  announce(before.cropAspect != now.cropAspect, Property::cropAspect);
+  announce(before.cropHistory != now.cropHistory, Property::cropHistory);
+  announce(before.isSmartRedacting != now.isSmartRedacting, Property::isSmartRedacting);
+  announce(before.smartRedactionMessage != now.smartRedactionMessage, Property::smartRedactionMessage);
 }
 
 void AnnotationEditorModel::setPreviewImage(const QImage &image) {
@@ -86,6 +144,7 @@ void AnnotationEditorModel::setSavedSnapshot(const std::optional<EditSnapshot> &
 void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::function<void()> &dismiss) {
   cancelSmartRedaction();
   if (!url) {
+    publish();
     if (dismiss) dismiss();
     return;
   }
@@ -95,13 +154,18 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   m_wallpaperCacheLease = m_services.leaseWallpaperCache();
   previousLease.reset();
 
-  removeOwnedCropFiles();
+  m_crop.removeOwnedCropFiles();
   applyAnnotationPreset();
   resetZoom();
   setSourceURL(url);
 
-  const auto document = AnnotationDocument::readSidecar(*url);
   const bool hasSidecar = QFileInfo::exists(ScreenshotHistoryStore::sidecarURL(*url).toLocalFile());
+  // A sidecar that cannot be used counts as none.
+  const Result<AnnotationDocument> read = AnnotationDocument::readSidecar(*url);
+  if (!read && hasSidecar)
+    logLine(lcAnnotation,
+            QStringLiteral("The sidecar of %1 was not used: %2").arg(url->fileName(), read.errorMessage()));
+  const AnnotationDocument *document = read ? &read.value() : nullptr;
   const QUrl baseLocation = ScreenshotHistoryStore::baseImageURL(*url);
 
   QUrl image = *url;
@@ -137,23 +201,18 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   setImageSize(ScreenshotImageLoader::imageSize(image).value_or(QSize(0, 0)));
   setPreviewImage(makePreviewImage(image));
   m_engine.viewport = Engine::AnnoViewport{QRectF(), QSizeF(m_imageSize)};
+  // The engine already has the starting tool: applying the tool style gave it.
   m_engine.replaceDocument(shapes, bindings);
-  m_engine.setTool(m_selectedTool);
 
-  assign(m_isCropping, false, Property::isCropping);
-  assign(m_cropRect, QRectF(0, 0, 1, 1), Property::cropRect);
-  assign(m_cropAspect, CropAspectRatio::freeform, Property::cropAspect);
-  if (!m_cropUndoStack.isEmpty() || !m_cropRedoStack.isEmpty()) {
-    m_cropUndoStack.clear();
-    m_cropRedoStack.clear();
-    Q_EMIT changed(Property::cropHistory);
-  }
+  m_crop.leave();
+  m_crop.clearHistory();
 
   setErrorMessage(std::nullopt);
-  setSmartRedactionMessage(std::nullopt);
+  m_smartRedaction.setMessage(std::nullopt);
   if (m_previewImage.isNull() || (m_imageSize.width() == 0 && m_imageSize.height() == 0))
     setErrorMessage(tr("Unable to load screenshot."));
   setSavedSnapshot(currentSnapshot());
+  publish();
 }
 
 QImage AnnotationEditorModel::makePreviewImage(const QUrl &url) {
@@ -175,15 +234,12 @@ void AnnotationEditorModel::releaseEditorResources() {
   setPreviewImage(QImage());
   setImageSize(QSize(0, 0));
   assign(m_isPreviewDownscaled, false, Property::isPreviewDownscaled);
-  assign(m_isCropping, false, Property::isCropping);
-  if (!m_cropUndoStack.isEmpty() || !m_cropRedoStack.isEmpty()) {
-    m_cropUndoStack.clear();
-    m_cropRedoStack.clear();
-    Q_EMIT changed(Property::cropHistory);
-  }
+  m_crop.stop();
+  m_crop.clearHistory();
   m_engine.replaceDocument({}, {});
-  removeOwnedCropFiles();
+  m_crop.removeOwnedCropFiles();
   m_captureIsFlattened = false;
+  publish();
 }
 
 // MARK: committing
@@ -201,8 +257,8 @@ bool AnnotationEditorModel::hasUnsavedChanges() const {
 QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   if (m_isCommitting)
     return QtFuture::makeReadyFuture(
-        failure(AnnotationCommitError::Kind::userCancelled, tr("The operation was cancelled.")));
-  if (!m_sourceURL) return QtFuture::makeReadyFuture(AnnotationCommitResult{});
+        commitFailure(AnnotationCommitError::Kind::userCancelled, tr("The operation was cancelled.")));
+  if (!m_sourceURL) return QtFuture::makeReadyFuture(AnnotationCommitResult(std::nullopt));
   setIsCommitting(true);
 
   const EditSnapshot snapshot = currentSnapshot();
@@ -210,19 +266,19 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   const AnnotationBackgroundSettings background = m_backgroundSettings;
   // A number that is not finite would reach the file as null: the edit is
   // refused here, before anything is rendered or written.
-  QString invalid;
-  const auto document = AnnotationDocument{AnnotationDocument::kCurrentVersion, QString(), snapshot.shapes,
-                                           snapshot.bindings, snapshot.background}
-                            .toJson(&invalid);
+  const Result<QJsonObject> document = AnnotationDocument{AnnotationDocument::kCurrentVersion, QString(),
+                                                          snapshot.shapes, snapshot.bindings, snapshot.background}
+                                           .toJson();
   if (!document) {
     setIsCommitting(false);
-    return QtFuture::makeReadyFuture(failure(AnnotationCommitError::Kind::notFinite, invalid));
+    return QtFuture::makeReadyFuture(commitFailure(AnnotationCommitError::Kind::notFinite, document.errorMessage()));
   }
 
-  const bool mustRender = !snapshot.shapes.isEmpty() || background.hasRenderableContent() || !m_cropUndoStack.isEmpty();
+  const bool mustRender =
+      !snapshot.shapes.isEmpty() || background.hasRenderableContent() || m_crop.hasAppliedCrop();
   const bool hasSidecar = QFileInfo::exists(ScreenshotHistoryStore::sidecarURL(*m_sourceURL).toLocalFile());
   if (!mustRender) {
-    AnnotationCommitResult result;
+    AnnotationCommitResult result(std::nullopt);
     if (hasSidecar) {
       result = takeAnnotationBack(snapshot);
     } else {
@@ -243,11 +299,11 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   m_services.render(baseURL, snapshot.shapes, snapshot.bindings, background)
       .then(this,
             [this, finish, snapshot, source = *m_sourceURL, flattened = m_captureIsFlattened, baseURL,
-             document = *document](const Result<QUrl> &rendered) {
-              finish(finishRenderedCommit(rendered, snapshot, source, flattened, baseURL, document));
+             json = document.value()](const Result<QUrl> &rendered) {
+              finish(finishRenderedCommit(rendered, snapshot, source, flattened, baseURL, json));
             })
-      .onCanceled(this, [this, finish] {
-        finish(failure(AnnotationCommitError::Kind::fileError, tr("The rendering was cancelled.")));
+      .onCanceled(this, [finish] {
+        finish(commitFailure(AnnotationCommitError::Kind::fileError, tr("The rendering was cancelled.")));
       });
   return future;
 }
@@ -262,14 +318,15 @@ AnnotationCommitResult AnnotationEditorModel::finishRenderedCommit(const Result<
   if (flattened && base == source && fileExists(ScreenshotHistoryStore::baseImageURL(source))) {
     // The earlier base image is not what this edit was drawn on: hand the
     // history the capture's present pixels, so that they become the base.
-    temporaryBase = AnnotationTemporaryFile::copy(source.toLocalFile(), QStringLiteral("Glimmora_Base_"), 8,
-                                                  QFileInfo(source.toLocalFile()).suffix().isEmpty()
-                                                      ? QStringLiteral("png")
-                                                      : QFileInfo(source.toLocalFile()).suffix());
-    if (!temporaryBase) {
+    const QString suffix = QFileInfo(source.toLocalFile()).suffix();
+    const auto copied = AnnotationTemporaryFile::copy(source.toLocalFile(), QStringLiteral("Glimmora_Base_"), 8,
+                                                      suffix.isEmpty() ? QStringLiteral("png") : suffix);
+    if (!copied) {
       QFile::remove(rendered.value().toLocalFile());
-      return failure(AnnotationCommitError::Kind::fileError, tr("Unable to keep the edited image as the base image."));
+      return commitFailure(AnnotationCommitError::Kind::fileError,
+                           tr("Unable to keep the edited image as the base image."), copied.errorMessage());
     }
+    temporaryBase = copied.value();
     base = QUrl::fromLocalFile(*temporaryBase);
   }
   const Result<QUrl> committed = history().commitAnnotations(source, base, rendered.value(), document);
@@ -278,14 +335,14 @@ AnnotationCommitResult AnnotationEditorModel::finishRenderedCommit(const Result<
   if (!committed) return fileFailure(committed.error());
 
   // The window may have opened another capture meanwhile; that one keeps its state.
-  if (m_sourceURL != source) return {committed.value(), std::nullopt};
+  if (m_sourceURL != source) return std::optional<QUrl>(committed.value());
   const QUrl newBase = ScreenshotHistoryStore::baseImageURL(committed.value());
   setBaseImageURL(newBase);
   EditSnapshot saved = snapshot;
   saved.baseImageURL = newBase;
   setSavedSnapshot(saved);
   m_captureIsFlattened = false;
-  return {committed.value(), std::nullopt};
+  return std::optional<QUrl>(committed.value());
 }
 
 AnnotationCommitResult AnnotationEditorModel::takeAnnotationBack(const EditSnapshot &snapshot) {
@@ -296,12 +353,12 @@ AnnotationCommitResult AnnotationEditorModel::takeAnnotationBack(const EditSnaps
     if (fileExists(baseLocation)) {
       // The sidecar could not be read; its base image is kept for it.
       setSavedSnapshot(snapshot);
-      return {};
+      return std::optional<QUrl>();
     }
     // Without a base image the capture's own pixels are the unedited state:
     // the history puts that back, drops the sidecar and the edited mark.
     if (!QFile::copy(source.toLocalFile(), baseLocation.toLocalFile()))
-      return failure(AnnotationCommitError::Kind::fileError, tr("Unable to remove the annotations."));
+      return commitFailure(AnnotationCommitError::Kind::fileError, tr("Unable to remove the annotations."));
     madeBase = baseLocation.toLocalFile();
   }
   const Result<QUrl> reverted = history().removeAnnotations(source);
@@ -314,5 +371,5 @@ AnnotationCommitResult AnnotationEditorModel::takeAnnotationBack(const EditSnaps
   saved.baseImageURL = reverted.value();
   setSavedSnapshot(saved);
   m_captureIsFlattened = false;
-  return {reverted.value(), std::nullopt};
+  return std::optional<QUrl>(reverted.value());
 }

@@ -3,9 +3,11 @@
 #include "Engine/AnnoEditor.h"
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "annotation/AnnotationCanvasViewport.h"
+#include "annotation/AnnotationCrop.h"
+#include "annotation/AnnotationSmartRedaction.h"
 #include "annotation/CropRectEditor.h"
 #include "annotation/StoredBackground.h"
-#include "capture/ScreenshotFileError.h"
+#include "platform/Result.h"
 
 #include <QFuture>
 #include <QImage>
@@ -25,36 +27,30 @@ class ScreenshotHistoryStore;
 class UserDefaults;
 struct AnnotationBackgroundPreset;
 struct SmartRedactionRegion;
-namespace SmartRedactionRecognizer {
-class RecognitionCancellation;
-}
 
-// Why a commit did not go through.
+// Why a commit did not go through: the kind of its Failure. A file error
+// keeps the message and the cause of the renderer's or the history's failure.
 struct AnnotationCommitError {
   enum class Kind {
+    none,
     userCancelled,  // a commit was already running
     notFinite,      // a number of the edit is not finite; nothing was rendered or written
     fileError,      // rendering or the history's file transaction failed
   };
-  Kind kind = Kind::fileError;
-  QString description;
-  std::optional<Failure> fileError;
 };
 
 // The outcome of a commit: the capture the history now lists for this edit
-// (none when nothing was written), or the error.
-struct AnnotationCommitResult {
-  std::optional<QUrl> url;
-  std::optional<AnnotationCommitError> error;
-  [[nodiscard]] bool ok() const { return !error.has_value(); }
-};
+// (none when nothing was written), or why it failed.
+using AnnotationCommitResult = Result<std::optional<QUrl>>;
 
 // The model of one annotation window: the capture being edited and the image
 // its shapes are drawn over, the preview, the engine with the shapes, the tool
 // and text style, the background look, crop with its own undo, zoom, smart
 // redaction and committing to the capture history. Views observe `changed`,
 // which is emitted only when a property's value really changes (the engine's
-// `revision` on every engine change).
+// `revision` on every engine change). The tool style lives in the engine, crop
+// and smart redaction in member objects; their change signals are derived by
+// comparing with what observers last heard.
 // Thread-safety: GUI thread only; background work reports back to it.
 class AnnotationEditorModel final : public QObject {
   Q_OBJECT
@@ -98,7 +94,7 @@ public:
   static constexpr int kAlignRight = 1;
   static constexpr int kAlignCenter = 2;
 
-  static constexpr double kMinimumCropPixels = 24;
+  static constexpr double kMinimumCropPixels = AnnotationCrop::kMinimumCropPixels;
   static constexpr double kPreviewImageMaxPixelSize = 2880;
 
   // What the model uses of the rest of the application. Members left empty
@@ -110,12 +106,9 @@ public:
     UserDefaults *defaults = nullptr;
     std::function<std::optional<AnnotationBackgroundPreset>()> activePreset;
     std::function<QFuture<Result<QUrl>>(const QUrl &, const QList<Engine::AnnoShape> &,
-                                                      const QList<Engine::ArrowBinding> &,
-                                                      const AnnotationBackgroundSettings &)>
+                                        const QList<Engine::ArrowBinding> &, const AnnotationBackgroundSettings &)>
         render;
-    std::function<QFuture<QList<SmartRedactionRegion>>(
-        const QUrl &, std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation>)>
-        findSensitiveRegions;
+    AnnotationSmartRedaction::Recognizer findSensitiveRegions;
     // A lease on the decoded-wallpaper cache; the lease ends when the last copy goes.
     std::function<std::shared_ptr<void>()> leaseWallpaperCache;
     // The keys held now; Alt stands for option, Ctrl for command.
@@ -169,31 +162,35 @@ public:
 
   // MARK: tool style
 
-  [[nodiscard]] Engine::AnnotationTool selectedTool() const { return m_selectedTool; }
-  [[nodiscard]] const Engine::AnnotationSwatch &selectedSwatch() const { return m_selectedSwatch; }
+  // The engine's tool and current style: what new shapes get.
+  [[nodiscard]] Engine::AnnotationTool selectedTool() const { return m_engine.tool(); }
+  [[nodiscard]] const Engine::AnnotationSwatch &selectedSwatch() const { return m_engine.current.swatch; }
   // Reference units: the width on an image whose longer side is 900 pixels.
-  [[nodiscard]] double strokeWidth() const { return m_strokeWidth; }
-  [[nodiscard]] Engine::DashStyle dashStyle() const { return m_dashStyle; }
-  [[nodiscard]] double redactionDensity() const { return m_redactionDensity; }
+  [[nodiscard]] double strokeWidth() const { return m_engine.current.strokeWidth; }
+  [[nodiscard]] Engine::DashStyle dashStyle() const { return m_engine.current.dash; }
+  [[nodiscard]] double redactionDensity() const { return m_engine.current.redactionDensity; }
 
   void selectTool(Engine::AnnotationTool tool);
   void setSwatch(const Engine::AnnotationSwatch &swatch);
-  // Width and density setters refuse a value that is not finite (false) and change nothing then.
-  bool setStrokeWidth(double width);
+  // Width and density setters refuse a value that is not finite and change nothing then.
+  Result<void> setStrokeWidth(double width);
   void setDashStyle(Engine::DashStyle style);
-  bool setRedactionDensity(double density);
+  Result<void> setRedactionDensity(double density);
   void saveAnnotationPreset();
   void deleteSelectedAnnotation();
   void selectAllAnnotations();
 
   // MARK: text style
 
-  [[nodiscard]] Engine::AnnoFontFamily textFontFamily() const { return m_textFontFamily; }
-  [[nodiscard]] double textFontSize() const { return m_textFontSize; }
-  [[nodiscard]] bool textIsBold() const { return m_textIsBold; }
-  [[nodiscard]] bool textIsItalic() const { return m_textIsItalic; }
-  [[nodiscard]] bool textIsUnderline() const { return m_textIsUnderline; }
-  [[nodiscard]] int textAlignment() const { return m_textAlignment; }
+  // What the text controls show: the engine's text style, unless a selected
+  // text's style was copied into them (the next text still takes the
+  // engine's), or the alignment is a code the shapes have no case for.
+  [[nodiscard]] Engine::AnnoFontFamily textFontFamily() const { return shownTextStyle().family; }
+  [[nodiscard]] double textFontSize() const { return shownTextStyle().fontSize; }
+  [[nodiscard]] bool textIsBold() const { return shownTextStyle().isBold; }
+  [[nodiscard]] bool textIsItalic() const { return shownTextStyle().isItalic; }
+  [[nodiscard]] bool textIsUnderline() const { return shownTextStyle().isUnderline; }
+  [[nodiscard]] int textAlignment() const { return shownTextStyle().alignment; }
 
   [[nodiscard]] bool isTextStyleAvailable() const;
   [[nodiscard]] double selectedTextFontSize() const;
@@ -202,8 +199,8 @@ public:
   [[nodiscard]] bool selectedTextIsItalic() const;
   [[nodiscard]] bool selectedTextIsUnderline() const;
 
-  // Sizes below 4 become 4; a size that is not finite is refused (false).
-  bool setTextFontSize(double size);
+  // Sizes below 4 become 4; a size that is not finite is refused.
+  Result<void> setTextFontSize(double size);
   void setTextFontFamily(Engine::AnnoFontFamily family);
   void setTextBold(bool bold);
   void setTextItalic(bool italic);
@@ -225,8 +222,8 @@ public:
   [[nodiscard]] const std::optional<AnnotationBackgroundStyle> &previewBackground() const {
     return m_previewBackground;
   }
-  // Refuses (false) a look holding a number that is not finite.
-  bool setBackgroundSettings(const AnnotationBackgroundSettings &settings);
+  // Refuses a look holding a number that is not finite.
+  Result<void> setBackgroundSettings(const AnnotationBackgroundSettings &settings);
   void setAppliedBackgroundPresetID(const std::optional<QUuid> &id);
   void setPreviewBackground(const std::optional<AnnotationBackgroundStyle> &style);
   // A fill tile reports the pointer entering (true) or leaving (false).
@@ -237,11 +234,11 @@ public:
 
   // MARK: crop
 
-  [[nodiscard]] bool isCropping() const { return m_isCropping; }
+  [[nodiscard]] bool isCropping() const { return m_crop.isCropping(); }
   // Unit coordinates of the upright image.
-  [[nodiscard]] const QRectF &cropRect() const { return m_cropRect; }
-  [[nodiscard]] CropAspectRatio cropAspect() const { return m_cropAspect; }
-  [[nodiscard]] QSize cropPixelSize() const;
+  [[nodiscard]] const QRectF &cropRect() const { return m_crop.rect(); }
+  [[nodiscard]] CropAspectRatio cropAspect() const { return m_crop.aspect(); }
+  [[nodiscard]] QSize cropPixelSize() const { return m_crop.pixelSize(m_imageSize); }
 
   void beginCropping();
   void cancelCrop();
@@ -271,8 +268,8 @@ public:
 
   // MARK: smart redaction
 
-  [[nodiscard]] bool isSmartRedacting() const { return m_isSmartRedacting; }
-  [[nodiscard]] const std::optional<QString> &smartRedactionMessage() const { return m_smartRedactionMessage; }
+  [[nodiscard]] bool isSmartRedacting() const { return m_smartRedaction.isRunning(); }
+  [[nodiscard]] const std::optional<QString> &smartRedactionMessage() const { return m_smartRedaction.message(); }
   // Covers every sensitive stretch of text with pixelate or blur redactions in one undo step.
   void smartRedact(Engine::AnnotationTool tool);
   // The window clears the notice.
@@ -289,11 +286,30 @@ private:
     StoredBackground background;
     bool operator==(const EditSnapshot &) const = default;
   };
-  struct CropSnapshot {
-    std::optional<QUrl> baseImageURL;
-    QSize imageSize;
-    QList<Engine::AnnoShape> shapes;
-    QList<Engine::ArrowBinding> bindings;
+  // The text style the controls show; the alignment is a text-system code.
+  struct TextStyle {
+    Engine::AnnoFontFamily family = Engine::AnnoFontFamily::pro;
+    double fontSize = 48;
+    bool isBold = true;
+    bool isItalic = false;
+    bool isUnderline = false;
+    int alignment = kAlignLeft;
+    bool operator==(const TextStyle &) const = default;
+  };
+  // The observed values kept by the engine and the member objects, as one value.
+  struct Derived {
+    Engine::AnnotationTool tool = Engine::AnnotationTool::rectangle;
+    Engine::AnnotationSwatch swatch;
+    double strokeWidth = 0;
+    Engine::DashStyle dash = Engine::DashStyle::solid;
+    double redactionDensity = 0;
+    TextStyle text;
+    bool isCropping = false;
+    QRectF cropRect;
+    CropAspectRatio cropAspect = CropAspectRatio::freeform;
+    quint64 cropHistory = 0;
+    bool isSmartRedacting = false;
+    std::optional<QString> smartRedactionMessage;
   };
 
   template <typename T>
@@ -307,6 +323,11 @@ private:
   [[nodiscard]] UserDefaults &defaults() const;
   [[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const;
 
+  // Emits `changed` for each derived value that differs from what observers
+  // last heard. Every operation that may change one ends with it.
+  void publish();
+  [[nodiscard]] Derived derived() const;
+
   void setSourceURL(const std::optional<QUrl> &url) { assign(m_sourceURL, url, Property::sourceURL); }
   void setBaseImageURL(const std::optional<QUrl> &url) { assign(m_baseImageURL, url, Property::baseImageURL); }
   void setPreviewImage(const QImage &image);
@@ -316,7 +337,6 @@ private:
   }
   void setIsCommitting(bool committing) { assign(m_isCommitting, committing, Property::isCommitting); }
   void setSavedSnapshot(const std::optional<EditSnapshot> &snapshot);
-  void setSelectedTool(Engine::AnnotationTool tool) { assign(m_selectedTool, tool, Property::selectedTool); }
 
   [[nodiscard]] QImage makePreviewImage(const QUrl &url);
   [[nodiscard]] EditSnapshot currentSnapshot() const;
@@ -334,7 +354,6 @@ private:
   [[nodiscard]] Engine::PointerInfo pointer(QPointF point) const;
   void setEngineViewport(const QRectF &imageFrame);
   void updatePageLimits(const QRectF &boundaryFrame);
-  void syncToolFromEngine();
   [[nodiscard]] static QPointF clampedIntoBoundary(QPointF point, const QRectF &boundaryFrame);
 
   // Tool style.
@@ -345,23 +364,21 @@ private:
   [[nodiscard]] double referenceFromPixels(double width) const;
   [[nodiscard]] std::optional<Engine::AnnoShape> selectedTextShape() const;
   void updateSelectedText(const std::function<void(Engine::TextProps &)> &change);
+  [[nodiscard]] TextStyle engineTextStyle() const;
+  [[nodiscard]] TextStyle shownTextStyle() const { return m_shownTextStyle.value_or(engineTextStyle()); }
+  // Shows `style` in the text controls; kept apart only while it differs from the engine's.
+  void showTextStyle(const TextStyle &style);
+  void changeTextStyle(const std::function<void(Engine::AnnoEditor::CurrentStyle &, TextStyle &)> &change);
 
   // Crop.
-  void leaveCropMode();
-  [[nodiscard]] std::optional<CropSnapshot> currentCropSnapshot();
-  [[nodiscard]] std::optional<QUrl> stableCropSnapshotURL(const QUrl &url);
-  void restore(const CropSnapshot &snapshot);
-  void undoCrop();
-  void redoCrop();
-  void removeOwnedCropFiles();
+  [[nodiscard]] AnnotationCrop::CropSnapshot currentCropSnapshot() const;
+  // Shows the image state a crop operation gives; a failure goes to errorMessage.
+  void showCropStep(const AnnotationCrop::Step &step);
+  void restore(const AnnotationCrop::CropSnapshot &snapshot);
 
   // Smart redaction.
-  void cancelSmartRedaction();
+  void cancelSmartRedaction() { m_smartRedaction.cancel(); }
   void applySmartRedactionRegions(const QList<SmartRedactionRegion> &regions, Engine::AnnotationTool tool);
-  void setIsSmartRedacting(bool running) { assign(m_isSmartRedacting, running, Property::isSmartRedacting); }
-  void setSmartRedactionMessage(const std::optional<QString> &message) {
-    assign(m_smartRedactionMessage, message, Property::smartRedactionMessage);
-  }
 
   Services m_services;
   Engine::AnnoEditor m_engine;
@@ -377,37 +394,20 @@ private:
   // makes them the base image.
   bool m_captureIsFlattened = false;
 
-  Engine::AnnotationTool m_selectedTool = Engine::AnnotationTool::rectangle;
-  Engine::AnnotationSwatch m_selectedSwatch = Engine::Swatches::red();
-  double m_strokeWidth = 4;
-  Engine::DashStyle m_dashStyle = Engine::DashStyle::solid;
-  double m_redactionDensity = 0.55;
-  Engine::AnnoFontFamily m_textFontFamily = Engine::AnnoFontFamily::pro;
-  double m_textFontSize = 48;
-  bool m_textIsBold = true;
-  bool m_textIsItalic = false;
-  bool m_textIsUnderline = false;
-  int m_textAlignment = kAlignLeft;
+  // The text controls' style while it differs from the engine's text style.
+  std::optional<TextStyle> m_shownTextStyle;
 
   AnnotationBackgroundSettings m_backgroundSettings;
   std::optional<QUuid> m_appliedBackgroundPresetID;
   std::optional<AnnotationBackgroundStyle> m_previewBackground;
   std::optional<QString> m_errorMessage;
 
-  bool m_isSmartRedacting = false;
-  std::optional<QString> m_smartRedactionMessage;
-  QUuid m_smartRedactionGeneration = QUuid::createUuid();
-  std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> m_smartRedactionCancellation;
-
-  bool m_isCropping = false;
-  QRectF m_cropRect{0, 0, 1, 1};
-  CropAspectRatio m_cropAspect = CropAspectRatio::freeform;
-  QList<CropSnapshot> m_cropUndoStack;
-  QList<CropSnapshot> m_cropRedoStack;
-  QList<QUrl> m_ownedCropURLs;
+  AnnotationSmartRedaction m_smartRedaction;
+  AnnotationCrop m_crop;
 
   AnnotationCanvasViewport m_canvasViewport;
   std::shared_ptr<void> m_wallpaperCacheLease;
   bool m_isCommitting = false;
   std::optional<EditSnapshot> m_savedSnapshot;
+  Derived m_published;
 };

@@ -59,10 +59,6 @@ void AnnotationEditorModel::updatePageLimits(const QRectF &boundaryFrame) {
   m_engine.pageLimits = Engine::Box{a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
-void AnnotationEditorModel::syncToolFromEngine() {
-  if (m_selectedTool != m_engine.tool()) setSelectedTool(m_engine.tool());
-}
-
 QPointF AnnotationEditorModel::clampedIntoBoundary(QPointF point, const QRectF &boundaryFrame) {
   if (isEmpty(boundaryFrame)) return point;
   const QRectF r = boundaryFrame.normalized();
@@ -70,37 +66,37 @@ QPointF AnnotationEditorModel::clampedIntoBoundary(QPointF point, const QRectF &
 }
 
 void AnnotationEditorModel::beginInteraction(QPointF point, const QRectF &imageFrame, const QRectF &boundaryFrame) {
-  if (m_isCropping || !isUsable(point, imageFrame, boundaryFrame)) return;
+  if (m_crop.isCropping() || !isUsable(point, imageFrame, boundaryFrame)) return;
   setEngineViewport(imageFrame);
   updatePageLimits(boundaryFrame);
   // A drawing tool pressed outside the drawable area only finishes the text being typed.
   if (m_engine.tool() != Engine::AnnotationTool::select && !contains(boundaryFrame, point)) {
     m_engine.stopEditingText();
-    syncToolFromEngine();
+    publish();
     return;
   }
   m_engine.pointerDown(pointer(point));
-  syncToolFromEngine();
   syncStyleFromSelection();
+  publish();
 }
 
 void AnnotationEditorModel::updateInteraction(QPointF point, const QRectF &imageFrame, const QRectF &boundaryFrame) {
-  if (m_isCropping || !isUsable(point, imageFrame, boundaryFrame)) return;
+  if (m_crop.isCropping() || !isUsable(point, imageFrame, boundaryFrame)) return;
   setEngineViewport(imageFrame);
   const QPointF at =
       m_engine.tool() == Engine::AnnotationTool::select ? point : clampedIntoBoundary(point, boundaryFrame);
   m_engine.pointerMove(pointer(at));
-  syncToolFromEngine();
+  publish();
 }
 
 void AnnotationEditorModel::endInteraction(QPointF point, const QRectF &imageFrame, const QRectF &boundaryFrame) {
-  if (m_isCropping || !isUsable(point, imageFrame, boundaryFrame)) return;
+  if (m_crop.isCropping() || !isUsable(point, imageFrame, boundaryFrame)) return;
   setEngineViewport(imageFrame);
   const QPointF at =
       m_engine.tool() == Engine::AnnotationTool::select ? point : clampedIntoBoundary(point, boundaryFrame);
   m_engine.pointerUp(pointer(at));
-  syncToolFromEngine();
   syncStyleFromSelection();
+  publish();
 }
 
 std::optional<Engine::AnnoShape> AnnotationEditorModel::hoveredAnnotation(QPointF point, const QRectF &imageFrame,

@@ -2,6 +2,7 @@
 // controls, and the background state of the editor model.
 
 #include "annotation/AnnotationEditorModel.h"
+#include "Engine/Overloaded.h"
 #include "annotation/AnnotationStylePreset.h"
 #include "platform/UserDefaults.h"
 
@@ -11,6 +12,7 @@
 
 using Engine::AnnoShape;
 using Engine::AnnotationTool;
+using Engine::OneOf;
 
 namespace {
 
@@ -46,11 +48,14 @@ const Engine::AnnotationSwatch *swatchOf(const AnnoShape &shape) {
       shape.kind);
 }
 
+// The stroke width of a payload that has one, 0 for the others.
 double strokeWidthOf(const AnnoShape &shape) {
-  if (const auto *geo = shape.as<Engine::GeoProps>()) return geo->strokeWidth;
-  if (const auto *draw = shape.as<Engine::DrawProps>()) return draw->strokeWidth;
-  if (const auto *arrow = shape.as<Engine::ArrowProps>()) return arrow->strokeWidth;
-  return 0;
+  return std::visit(
+      Engine::Overloaded{
+          [](const OneOf<Engine::GeoProps, Engine::DrawProps, Engine::ArrowProps> auto &p) { return p.strokeWidth; },
+          [](const OneOf<Engine::TextProps, Engine::RedactionProps, Engine::HighlightProps,
+                         Engine::NumberedProps> auto &) { return 0.0; }},
+      shape.kind);
 }
 
 bool isSolidRectangle(const Engine::GeoProps &geo) {
@@ -72,13 +77,12 @@ double AnnotationEditorModel::referenceFromPixels(double width) const {
 }
 
 void AnnotationEditorModel::selectTool(AnnotationTool tool) {
-  setSelectedTool(tool);
   m_engine.setTool(tool);
   saveAnnotationPreset();
+  publish();
 }
 
 void AnnotationEditorModel::setSwatch(const Engine::AnnotationSwatch &swatch) {
-  assign(m_selectedSwatch, swatch, Property::selectedSwatch);
   m_engine.current.swatch = swatch;
   saveAnnotationPreset();
   m_engine.applyStyleToSelection([&swatch](AnnoShape &shape) {
@@ -88,57 +92,66 @@ void AnnotationEditorModel::setSwatch(const Engine::AnnotationSwatch &swatch) {
         },
         shape.kind);
   });
+  publish();
 }
 
-bool AnnotationEditorModel::setStrokeWidth(double width) {
+Result<void> AnnotationEditorModel::setStrokeWidth(double width) {
   const double pixels = pixelsFromReference(width);
-  if (!std::isfinite(width) || !std::isfinite(pixels)) return false;
-  assign(m_strokeWidth, width, Property::strokeWidth);
+  if (!std::isfinite(width) || !std::isfinite(pixels))
+    return Result<void>::failure(QStringLiteral("The stroke width is not a finite number."));
   m_engine.current.strokeWidth = width;
   saveAnnotationPreset();
   m_engine.applyStyleToSelection([pixels](AnnoShape &shape) {
-    if (auto *geo = shape.as<Engine::GeoProps>()) geo->strokeWidth = pixels;
-    if (auto *draw = shape.as<Engine::DrawProps>()) draw->strokeWidth = pixels;
-    if (auto *arrow = shape.as<Engine::ArrowProps>()) arrow->strokeWidth = pixels;
+    std::visit(Engine::Overloaded{[pixels](OneOf<Engine::GeoProps, Engine::DrawProps, Engine::ArrowProps> auto &p) {
+                                    p.strokeWidth = pixels;
+                                  },
+                                  [](OneOf<Engine::TextProps, Engine::RedactionProps, Engine::HighlightProps,
+                                           Engine::NumberedProps> auto &) {}},
+               shape.kind);
   });
-  return true;
+  publish();
+  return Result<void>::success();
 }
 
 void AnnotationEditorModel::setDashStyle(Engine::DashStyle style) {
-  assign(m_dashStyle, style, Property::dashStyle);
   m_engine.current.dash = style;
   saveAnnotationPreset();
   m_engine.applyStyleToSelection([style](AnnoShape &shape) {
-    if (auto *geo = shape.as<Engine::GeoProps>()) geo->dash = style;
-    if (auto *arrow = shape.as<Engine::ArrowProps>()) arrow->dash = style;
+    std::visit(Engine::Overloaded{[style](OneOf<Engine::GeoProps, Engine::ArrowProps> auto &p) { p.dash = style; },
+                                  [](OneOf<Engine::DrawProps, Engine::TextProps, Engine::RedactionProps,
+                                           Engine::HighlightProps, Engine::NumberedProps> auto &) {}},
+               shape.kind);
   });
+  publish();
 }
 
-bool AnnotationEditorModel::setRedactionDensity(double density) {
-  if (!std::isfinite(density)) return false;
-  assign(m_redactionDensity, density, Property::redactionDensity);
+Result<void> AnnotationEditorModel::setRedactionDensity(double density) {
+  if (!std::isfinite(density))
+    return Result<void>::failure(QStringLiteral("The redaction strength is not a finite number."));
   m_engine.current.redactionDensity = density;
   saveAnnotationPreset();
   m_engine.applyStyleToSelection([density](AnnoShape &shape) {
     if (auto *redaction = shape.as<Engine::RedactionProps>()) redaction->density = density;
   });
-  return true;
+  publish();
+  return Result<void>::success();
 }
 
 void AnnotationEditorModel::saveAnnotationPreset() {
+  const TextStyle text = shownTextStyle();
   AnnotationStylePreset preset;
-  preset.selectedToolRawValue = enumName(m_selectedTool);
-  preset.swatchID = m_selectedSwatch.id;
-  if (!Engine::Swatches::allCases().contains(m_selectedSwatch))
-    preset.customSwatch = Engine::CodableSwatch::from(m_selectedSwatch);
-  preset.strokeWidth = m_strokeWidth;
-  preset.redactionDensity = m_redactionDensity;
-  preset.textFontName = enumName(m_textFontFamily);
-  preset.textFontSize = m_textFontSize;
-  preset.textIsBold = m_textIsBold;
-  preset.textIsItalic = m_textIsItalic;
-  preset.textIsUnderline = m_textIsUnderline;
-  preset.textAlignmentRawValue = m_textAlignment;
+  preset.selectedToolRawValue = enumName(selectedTool());
+  preset.swatchID = selectedSwatch().id;
+  if (!Engine::Swatches::allCases().contains(selectedSwatch()))
+    preset.customSwatch = Engine::CodableSwatch::from(selectedSwatch());
+  preset.strokeWidth = strokeWidth();
+  preset.redactionDensity = redactionDensity();
+  preset.textFontName = enumName(text.family);
+  preset.textFontSize = text.fontSize;
+  preset.textIsBold = text.isBold;
+  preset.textIsItalic = text.isItalic;
+  preset.textIsUnderline = text.isUnderline;
+  preset.textAlignmentRawValue = text.alignment;
   AnnotationPresetStore::save(defaults(), preset);
 }
 
@@ -152,69 +165,52 @@ void AnnotationEditorModel::applyAnnotationPreset() {
   const AnnotationStylePreset preset = AnnotationPresetStore::load(defaults());
   const AnnotationTool lastUsed =
       enumFromName<AnnotationTool>(preset.selectedToolRawValue).value_or(AnnotationTool::rectangle);
-  setSelectedTool(startingTool(lastUsed));
-  assign(m_selectedSwatch, preset.swatch(), Property::selectedSwatch);
-  assign(m_strokeWidth, preset.strokeWidth, Property::strokeWidth);
-  assign(m_redactionDensity, preset.redactionDensity, Property::redactionDensity);
-  assign(m_textFontFamily,
-         enumFromName<Engine::AnnoFontFamily>(preset.textFontName).value_or(Engine::AnnoFontFamily::pro),
-         Property::textFontFamily);
-  assign(m_textFontSize, preset.textFontSize, Property::textFontSize);
-  assign(m_textIsBold, preset.textIsBold, Property::textIsBold);
-  assign(m_textIsItalic, preset.textIsItalic, Property::textIsItalic);
-  assign(m_textIsUnderline, preset.textIsUnderline, Property::textIsUnderline);
-  assign(m_textAlignment, int(std::clamp<qint64>(preset.textAlignmentRawValue, INT_MIN, INT_MAX)),
-         Property::textAlignment);
-
-  m_engine.setTool(m_selectedTool);
+  // The dash style is not part of the preset: it stays as it is.
+  m_engine.setTool(startingTool(lastUsed));
   Engine::AnnoEditor::CurrentStyle &current = m_engine.current;
-  current.swatch = m_selectedSwatch;
-  current.strokeWidth = m_strokeWidth;
-  current.redactionDensity = m_redactionDensity;
-  current.fontFamily = m_textFontFamily;
-  current.textFontSize = m_textFontSize;
-  current.textIsBold = m_textIsBold;
-  current.textIsItalic = m_textIsItalic;
-  current.textIsUnderline = m_textIsUnderline;
-  current.textAlign = textAlign(m_textAlignment);
+  current.swatch = preset.swatch();
+  current.strokeWidth = preset.strokeWidth;
+  current.redactionDensity = preset.redactionDensity;
+  TextStyle text;
+  text.family = enumFromName<Engine::AnnoFontFamily>(preset.textFontName).value_or(Engine::AnnoFontFamily::pro);
+  text.fontSize = preset.textFontSize;
+  text.isBold = preset.textIsBold;
+  text.isItalic = preset.textIsItalic;
+  text.isUnderline = preset.textIsUnderline;
+  text.alignment = int(std::clamp<qint64>(preset.textAlignmentRawValue, INT_MIN, INT_MAX));
+  current.fontFamily = text.family;
+  current.textFontSize = text.fontSize;
+  current.textIsBold = text.isBold;
+  current.textIsItalic = text.isItalic;
+  current.textIsUnderline = text.isUnderline;
+  current.textAlign = textAlign(text.alignment);
+  showTextStyle(text);
 }
 
 void AnnotationEditorModel::syncStyleFromSelection() {
   if (m_engine.selectedIds().size() != 1) return;
   const AnnoShape *shape = m_engine.document().shape(*m_engine.selectedIds().cbegin());
   if (!shape) return;
+  Engine::AnnoEditor::CurrentStyle &current = m_engine.current;
   const AnnotationTool tool = shape->tool();
   if (tool >= AnnotationTool::rectangle && tool <= AnnotationTool::text) {
-    if (const Engine::AnnotationSwatch *swatch = swatchOf(*shape)) {
-      assign(m_selectedSwatch, *swatch, Property::selectedSwatch);
-      m_engine.current.swatch = *swatch;
-    }
+    if (const Engine::AnnotationSwatch *swatch = swatchOf(*shape)) current.swatch = *swatch;
   }
   const bool hasStroke = tool == AnnotationTool::rectangle || tool == AnnotationTool::ellipse ||
                          tool == AnnotationTool::line || tool == AnnotationTool::arrow ||
                          tool == AnnotationTool::freehand;
-  if (const double width = strokeWidthOf(*shape); hasStroke && width > 0) {
-    assign(m_strokeWidth, referenceFromPixels(width), Property::strokeWidth);
-    m_engine.current.strokeWidth = m_strokeWidth;
-  }
-  if (const auto *geo = shape->as<Engine::GeoProps>()) {
-    assign(m_dashStyle, geo->dash, Property::dashStyle);
-    m_engine.current.dash = geo->dash;
-  } else if (const auto *arrow = shape->as<Engine::ArrowProps>()) {
-    assign(m_dashStyle, arrow->dash, Property::dashStyle);
-    m_engine.current.dash = arrow->dash;
-  } else if (const auto *redaction = shape->as<Engine::RedactionProps>()) {
-    assign(m_redactionDensity, redaction->density, Property::redactionDensity);
-    m_engine.current.redactionDensity = redaction->density;
-  } else if (const auto *text = shape->as<Engine::TextProps>()) {
-    // The engine keeps its own text style for the next text shape.
-    assign(m_textFontFamily, text->fontFamily, Property::textFontFamily);
-    assign(m_textFontSize, text->fontSize, Property::textFontSize);
-    assign(m_textIsBold, text->isBold, Property::textIsBold);
-    assign(m_textIsItalic, text->isItalic, Property::textIsItalic);
-    assign(m_textIsUnderline, text->isUnderline, Property::textIsUnderline);
-    assign(m_textAlignment, alignmentCode(text->align), Property::textAlignment);
-  }
+  if (const double width = strokeWidthOf(*shape); hasStroke && width > 0)
+    current.strokeWidth = referenceFromPixels(width);
+  std::visit(Engine::Overloaded{
+                 [&](const OneOf<Engine::GeoProps, Engine::ArrowProps> auto &p) { current.dash = p.dash; },
+                 [&](const Engine::RedactionProps &p) { current.redactionDensity = p.density; },
+                 // The engine keeps its own text style for the next text shape.
+                 [&](const Engine::TextProps &p) {
+                   showTextStyle(
+                       {p.fontFamily, p.fontSize, p.isBold, p.isItalic, p.isUnderline, alignmentCode(p.align)});
+                 },
+                 [](const OneOf<Engine::DrawProps, Engine::HighlightProps, Engine::NumberedProps> auto &) {}},
+             shape->kind);
 }
 
 void AnnotationEditorModel::deleteSelectedAnnotation() {
@@ -227,11 +223,34 @@ void AnnotationEditorModel::deleteSelectedAnnotation() {
 }
 
 void AnnotationEditorModel::selectAllAnnotations() {
-  setSelectedTool(AnnotationTool::select);
+  // The engine's select-all makes select its tool; the stored tool stays.
   m_engine.selectAll();
+  publish();
 }
 
 // MARK: text style
+
+AnnotationEditorModel::TextStyle AnnotationEditorModel::engineTextStyle() const {
+  const Engine::AnnoEditor::CurrentStyle &current = m_engine.current;
+  return {current.fontFamily,   current.textFontSize,    current.textIsBold,
+          current.textIsItalic, current.textIsUnderline, alignmentCode(current.textAlign)};
+}
+
+void AnnotationEditorModel::showTextStyle(const TextStyle &style) {
+  if (style == engineTextStyle())
+    m_shownTextStyle.reset();
+  else
+    m_shownTextStyle = style;
+}
+
+// The text setters: the engine's style for the next text and the controls' both take the value.
+void AnnotationEditorModel::changeTextStyle(
+    const std::function<void(Engine::AnnoEditor::CurrentStyle &, TextStyle &)> &change) {
+  TextStyle shown = shownTextStyle();
+  change(m_engine.current, shown);
+  showTextStyle(shown);
+  saveAnnotationPreset();
+}
 
 std::optional<AnnoShape> AnnotationEditorModel::selectedTextShape() const {
   if (m_engine.selectedIds().size() != 1) return std::nullopt;
@@ -242,84 +261,83 @@ std::optional<AnnoShape> AnnotationEditorModel::selectedTextShape() const {
 
 bool AnnotationEditorModel::isTextStyleAvailable() const {
   if (!m_engine.selectedIds().isEmpty()) return selectedTextShape().has_value();
-  return m_selectedTool == AnnotationTool::text;
+  return selectedTool() == AnnotationTool::text;
 }
 
 double AnnotationEditorModel::selectedTextFontSize() const {
   const auto shape = selectedTextShape();
-  return shape ? shape->as<Engine::TextProps>()->fontSize : m_textFontSize;
+  return shape ? shape->as<Engine::TextProps>()->fontSize : textFontSize();
 }
 
 Engine::AnnoFontFamily AnnotationEditorModel::selectedTextFontFamily() const {
   const auto shape = selectedTextShape();
-  return shape ? shape->as<Engine::TextProps>()->fontFamily : m_textFontFamily;
+  return shape ? shape->as<Engine::TextProps>()->fontFamily : textFontFamily();
 }
 
 bool AnnotationEditorModel::selectedTextIsBold() const {
   const auto shape = selectedTextShape();
-  return shape ? shape->as<Engine::TextProps>()->isBold : m_textIsBold;
+  return shape ? shape->as<Engine::TextProps>()->isBold : textIsBold();
 }
 
 bool AnnotationEditorModel::selectedTextIsItalic() const {
   const auto shape = selectedTextShape();
-  return shape ? shape->as<Engine::TextProps>()->isItalic : m_textIsItalic;
+  return shape ? shape->as<Engine::TextProps>()->isItalic : textIsItalic();
 }
 
 bool AnnotationEditorModel::selectedTextIsUnderline() const {
   const auto shape = selectedTextShape();
-  return shape ? shape->as<Engine::TextProps>()->isUnderline : m_textIsUnderline;
+  return shape ? shape->as<Engine::TextProps>()->isUnderline : textIsUnderline();
 }
 
 void AnnotationEditorModel::updateSelectedText(const std::function<void(Engine::TextProps &)> &change) {
+  if (!selectedTextShape()) return;
   m_engine.applyStyleToSelection([&change](AnnoShape &shape) {
     if (auto *text = shape.as<Engine::TextProps>()) change(*text);
   });
 }
 
-bool AnnotationEditorModel::setTextFontSize(double size) {
-  if (!std::isfinite(size)) return false;
+Result<void> AnnotationEditorModel::setTextFontSize(double size) {
+  if (!std::isfinite(size)) return Result<void>::failure(QStringLiteral("The font size is not a finite number."));
   const double value = std::max(4.0, size);
-  assign(m_textFontSize, value, Property::textFontSize);
-  m_engine.current.textFontSize = value;
-  saveAnnotationPreset();
-  if (selectedTextShape()) updateSelectedText([value](Engine::TextProps &text) { text.fontSize = value; });
-  return true;
+  changeTextStyle([value](auto &engine, TextStyle &shown) { engine.textFontSize = shown.fontSize = value; });
+  updateSelectedText([value](Engine::TextProps &text) { text.fontSize = value; });
+  publish();
+  return Result<void>::success();
 }
 
 void AnnotationEditorModel::setTextFontFamily(Engine::AnnoFontFamily family) {
-  assign(m_textFontFamily, family, Property::textFontFamily);
-  m_engine.current.fontFamily = family;
-  saveAnnotationPreset();
-  if (selectedTextShape()) updateSelectedText([family](Engine::TextProps &text) { text.fontFamily = family; });
+  changeTextStyle([family](auto &engine, TextStyle &shown) { engine.fontFamily = shown.family = family; });
+  updateSelectedText([family](Engine::TextProps &text) { text.fontFamily = family; });
+  publish();
 }
 
 void AnnotationEditorModel::setTextBold(bool bold) {
-  assign(m_textIsBold, bold, Property::textIsBold);
-  m_engine.current.textIsBold = bold;
-  saveAnnotationPreset();
-  if (selectedTextShape()) updateSelectedText([bold](Engine::TextProps &text) { text.isBold = bold; });
+  changeTextStyle([bold](auto &engine, TextStyle &shown) { engine.textIsBold = shown.isBold = bold; });
+  updateSelectedText([bold](Engine::TextProps &text) { text.isBold = bold; });
+  publish();
 }
 
 void AnnotationEditorModel::setTextItalic(bool italic) {
-  assign(m_textIsItalic, italic, Property::textIsItalic);
-  m_engine.current.textIsItalic = italic;
-  saveAnnotationPreset();
-  if (selectedTextShape()) updateSelectedText([italic](Engine::TextProps &text) { text.isItalic = italic; });
+  changeTextStyle([italic](auto &engine, TextStyle &shown) { engine.textIsItalic = shown.isItalic = italic; });
+  updateSelectedText([italic](Engine::TextProps &text) { text.isItalic = italic; });
+  publish();
 }
 
 void AnnotationEditorModel::setTextUnderline(bool underline) {
-  assign(m_textIsUnderline, underline, Property::textIsUnderline);
-  m_engine.current.textIsUnderline = underline;
-  saveAnnotationPreset();
-  if (selectedTextShape()) updateSelectedText([underline](Engine::TextProps &text) { text.isUnderline = underline; });
+  changeTextStyle(
+      [underline](auto &engine, TextStyle &shown) { engine.textIsUnderline = shown.isUnderline = underline; });
+  updateSelectedText([underline](Engine::TextProps &text) { text.isUnderline = underline; });
+  publish();
 }
 
 void AnnotationEditorModel::setTextAlignment(int code) {
   const Engine::TextAlign align = textAlign(code);
-  assign(m_textAlignment, code, Property::textAlignment);
-  m_engine.current.textAlign = align;
-  saveAnnotationPreset();
-  if (selectedTextShape()) updateSelectedText([align](Engine::TextProps &text) { text.align = align; });
+  changeTextStyle([align, code](auto &engine, TextStyle &shown) {
+    engine.textAlign = align;
+    shown.alignment = code;
+  });
+  updateSelectedText([align](Engine::TextProps &text) { text.align = align; });
+  publish();
 }
 
 // MARK: inspector
@@ -327,15 +345,22 @@ void AnnotationEditorModel::setTextAlignment(int code) {
 std::optional<AnnotationTool> AnnotationEditorModel::inspectedTool() const {
   const QList<AnnoShape> selection = m_engine.selectedShapes();
   if (!selection.isEmpty()) return selection.first().tool();
-  if (m_selectedTool == AnnotationTool::select) return std::nullopt;
-  return m_selectedTool;
+  if (selectedTool() == AnnotationTool::select) return std::nullopt;
+  return selectedTool();
 }
 
 bool AnnotationEditorModel::isColorStyleAvailable() const {
   const QList<AnnoShape> selection = m_engine.selectedShapes();
   if (!selection.isEmpty())
     return std::any_of(selection.cbegin(), selection.cend(), [](const AnnoShape &shape) {
-      return !shape.is<Engine::RedactionProps>() && !shape.is<Engine::HighlightProps>();
+      return std::visit(Engine::Overloaded{[](const OneOf<Engine::GeoProps, Engine::DrawProps, Engine::ArrowProps,
+                                                          Engine::TextProps, Engine::NumberedProps> auto &) {
+                                             return true;
+                                           },
+                                           [](const OneOf<Engine::RedactionProps, Engine::HighlightProps> auto &) {
+                                             return false;
+                                           }},
+                        shape.kind);
     });
   const auto tool = inspectedTool();
   return tool && *tool >= AnnotationTool::rectangle && *tool <= AnnotationTool::text;
@@ -345,9 +370,15 @@ bool AnnotationEditorModel::isStrokeStyleAvailable() const {
   const QList<AnnoShape> selection = m_engine.selectedShapes();
   if (!selection.isEmpty())
     return std::any_of(selection.cbegin(), selection.cend(), [](const AnnoShape &shape) {
-      if (shape.is<Engine::DrawProps>() || shape.is<Engine::ArrowProps>()) return true;
-      const auto *geo = shape.as<Engine::GeoProps>();
-      return geo && !isSolidRectangle(*geo);
+      return std::visit(Engine::Overloaded{[](const Engine::GeoProps &geo) { return !isSolidRectangle(geo); },
+                                           [](const OneOf<Engine::DrawProps, Engine::ArrowProps> auto &) {
+                                             return true;
+                                           },
+                                           [](const OneOf<Engine::TextProps, Engine::RedactionProps,
+                                                          Engine::HighlightProps, Engine::NumberedProps> auto &) {
+                                             return false;
+                                           }},
+                        shape.kind);
     });
   const auto tool = inspectedTool();
   return tool == AnnotationTool::rectangle || tool == AnnotationTool::ellipse || tool == AnnotationTool::line ||
@@ -358,9 +389,13 @@ bool AnnotationEditorModel::isDashStyleAvailable() const {
   const QList<AnnoShape> selection = m_engine.selectedShapes();
   if (!selection.isEmpty())
     return std::any_of(selection.cbegin(), selection.cend(), [](const AnnoShape &shape) {
-      if (shape.is<Engine::ArrowProps>()) return true;
-      const auto *geo = shape.as<Engine::GeoProps>();
-      return geo && !isSolidRectangle(*geo);
+      return std::visit(Engine::Overloaded{[](const Engine::GeoProps &geo) { return !isSolidRectangle(geo); },
+                                           [](const Engine::ArrowProps &) { return true; },
+                                           [](const OneOf<Engine::DrawProps, Engine::TextProps, Engine::RedactionProps,
+                                                          Engine::HighlightProps, Engine::NumberedProps> auto &) {
+                                             return false;
+                                           }},
+                        shape.kind);
     });
   const auto tool = inspectedTool();
   return tool == AnnotationTool::rectangle || tool == AnnotationTool::ellipse || tool == AnnotationTool::line ||
@@ -378,10 +413,11 @@ bool AnnotationEditorModel::isRedactionStyleAvailable() const {
 
 // MARK: background
 
-bool AnnotationEditorModel::setBackgroundSettings(const AnnotationBackgroundSettings &settings) {
-  if (!settings.isFinite()) return false;
+Result<void> AnnotationEditorModel::setBackgroundSettings(const AnnotationBackgroundSettings &settings) {
+  if (!settings.isFinite())
+    return Result<void>::failure(QStringLiteral("The background look holds a number that is not finite."));
   assign(m_backgroundSettings, settings, Property::backgroundSettings);
-  return true;
+  return Result<void>::success();
 }
 
 void AnnotationEditorModel::setAppliedBackgroundPresetID(const std::optional<QUuid> &id) {

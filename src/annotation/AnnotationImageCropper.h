@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QRectF>
 #include <QSize>
 #include <QUrl>
-
-#include <optional>
 
 // Cuts a rectangle, in unit coordinates of the upright image (the file's
 // orientation applied, as the editor shows and measures it), out of an image
@@ -13,6 +13,7 @@
 // Thread-safety: stateless; may run on any thread.
 namespace AnnotationImageCropper {
 
+// What a crop wrote. (The global ::Result is the outcome of `crop`.)
 struct Result {
   QUrl url;
   QSize pixelSize;
@@ -22,8 +23,8 @@ struct Result {
   bool operator==(const Result &) const = default;
 };
 
-// Nothing, and no file left behind, when the file is no readable image, the
+// Fails, and leaves no file behind, when the file is no readable image, the
 // rectangle misses the image or is thinner than a pixel, or the PNG cannot be written.
-[[nodiscard]] std::optional<Result> crop(const QUrl &url, const QRectF &normalizedRect);
+[[nodiscard]] ::Result<Result> crop(const QUrl &url, const QRectF &normalizedRect);
 
 }  // namespace AnnotationImageCropper

@@ -15,10 +15,10 @@
 
 namespace AnnotationRenderer {
 
-QImage render(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
-              const QList<Engine::ArrowBinding> &bindings) {
+Result<QImage> render(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+                      const QList<Engine::ArrowBinding> &bindings) {
   const QImage source = ScreenshotImageLoader::fullResolutionImage(sourceURL);
-  if (source.isNull()) return {};
+  if (source.isNull()) return ScreenshotFileError::corruptFile(sourceURL.toLocalFile());
   QImage canvas = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   Engine::AnnoDocument document;
   document.replaceContents(shapes, bindings);
@@ -38,32 +38,35 @@ QImage render(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
   return canvas;
 }
 
-QFuture<Result<QUrl>> renderToTemporaryFileInBackground(const QUrl &sourceURL,
-                                                                      const QList<Engine::AnnoShape> &shapes,
-                                                                      const QList<Engine::ArrowBinding> &bindings,
-                                                                      const AnnotationBackgroundSettings &) {
+QFuture<Result<QUrl>> renderToTemporaryFileInBackground(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+                                                        const QList<Engine::ArrowBinding> &bindings,
+                                                        const AnnotationBackgroundSettings &) {
   return QtConcurrent::run(
       QThreadPool::globalInstance(), [sourceURL, shapes, bindings]() -> Result<QUrl> {
-        const QImage image = render(sourceURL, shapes, bindings);
-        if (image.isNull()) return ScreenshotFileError::corruptFile(sourceURL.toLocalFile());
-        QString error;
+        const Result<QImage> image = render(sourceURL, shapes, bindings);
+        if (!image) return image.error();
         const auto path =
             AnnotationTemporaryFile::create(QStringLiteral("Glimmora_Annotated_"), 6, QStringLiteral("png"));
-        if (!path)
-          return ScreenshotFileError::fileSystem(QStringLiteral("No private temporary file for the rendering"));
-        QFile file(*path);
+        if (!path) {
+          Failure failure =
+              ScreenshotFileError::fileSystem(QStringLiteral("No private temporary file for the rendering"));
+          failure.cause = path.errorMessage();
+          return failure;
+        }
+        QFile file(path.value());
         if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate)) {
-          QFile::remove(*path);
+          QFile::remove(path.value());
           return ScreenshotFileError::fileSystem(file.errorString());
         }
         QImageWriter writer(&file, "png");
-        if (!writer.write(image) || !file.flush()) {
-          error = writer.errorString();
+        if (!writer.write(image.value()) || !file.flush()) {
+          const QString error =
+              writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
           file.close();
-          QFile::remove(*path);
+          QFile::remove(path.value());
           return ScreenshotFileError::fileSystem(error);
         }
-        return QUrl::fromLocalFile(*path);
+        return QUrl::fromLocalFile(path.value());
       });
 }
 

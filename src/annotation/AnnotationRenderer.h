@@ -23,10 +23,10 @@ namespace AnnotationRenderer {
 
 // The source with the shapes drawn over it, at the source's pixel size. The
 // document is built here from copies, so this may run on any thread. Bound
-// arrows are laid out with their bindings, as the canvas shows them. A null
-// image when the source cannot be read.
-[[nodiscard]] QImage render(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
-                            const QList<Engine::ArrowBinding> &bindings);
+// arrows are laid out with their bindings, as the canvas shows them. Fails
+// with `corruptFile` when the source cannot be read.
+[[nodiscard]] Result<QImage> render(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+                                    const QList<Engine::ArrowBinding> &bindings);
 
 // Renders on the global thread pool into a new private temporary PNG named
 // "Glimmora_Annotated_" and six characters; `corruptFile` when the source

@@ -1,8 +1,8 @@
 #include "AnnotationStylePreset.h"
 
-#include "platform/JsonReader.h"
-#include "platform/JsonReader.h"
+#include "annotation/AnnotationLog.h"
 #include "platform/JsonCoding.h"
+#include "platform/JsonReader.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
@@ -19,7 +19,7 @@ Engine::AnnotationSwatch AnnotationStylePreset::swatch() const {
   return Engine::Swatches::red();
 }
 
-std::optional<QByteArray> AnnotationStylePreset::encoded() const {
+Result<QByteArray> AnnotationStylePreset::encoded() const {
   QJsonObject object{{presetKey("selectedToolRawValue"), selectedToolRawValue},
                      {presetKey("swatchID"), swatchID},
                      {presetKey("strokeWidth"), strokeWidth},
@@ -31,17 +31,20 @@ std::optional<QByteArray> AnnotationStylePreset::encoded() const {
                      {presetKey("textIsUnderline"), textIsUnderline},
                      {presetKey("textAlignmentRawValue"), textAlignmentRawValue}};
   if (customSwatch) object.insert(presetKey("customSwatch"), customSwatch->toJson());
-  const auto bytes = JsonCoding::encode(object);
-  if (!bytes) return std::nullopt;
-  return *bytes;
+  return JsonCoding::encode(object);
 }
 
-std::optional<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteArray &bytes) {
+Result<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteArray &bytes) {
   QJsonParseError parseError;
   const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
-  if (parseError.error != QJsonParseError::NoError || !json.isObject()) return std::nullopt;
+  if (parseError.error != QJsonParseError::NoError || !json.isObject())
+    return Failure(QStringLiteral("The stored tool style is no JSON object."));
   const QJsonObject object = json.object();
-  JsonReader reader(nullptr);
+  JsonDecodeError error;
+  const auto undecodable = [&error] {
+    return Failure(QStringLiteral("The stored tool style cannot be read at %1: %2").arg(error.path, error.message));
+  };
+  JsonReader reader(&error);
   AnnotationStylePreset preset;
   const auto tool = reader.string(object, presetKey("selectedToolRawValue"), {});
   const auto swatchID = reader.string(object, presetKey("swatchID"), {});
@@ -50,15 +53,17 @@ std::optional<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteA
   const auto italic = reader.boolean(object, presetKey("textIsItalic"), {});
   const auto underline = reader.boolean(object, presetKey("textIsUnderline"), {});
   const auto alignment = reader.integer(object, presetKey("textAlignmentRawValue"), {});
-  if (!tool || !swatchID || !fontName || !bold || !italic || !underline || !alignment) return std::nullopt;
+  if (!tool || !swatchID || !fontName || !bold || !italic || !underline || !alignment) return undecodable();
   if (!reader.readNumbers(object, {},
-                               {{"strokeWidth", &preset.strokeWidth},
-                                {"redactionDensity", &preset.redactionDensity},
-                                {"textFontSize", &preset.textFontSize}}))
-    return std::nullopt;
-  if (!JsonReader::readOptional(object, presetKey("customSwatch"), preset.customSwatch,
-                                [&] { return Engine::CodableSwatch::fromJson(object.value(presetKey("customSwatch"))); }))
-    return std::nullopt;
+                          {{"strokeWidth", &preset.strokeWidth},
+                           {"redactionDensity", &preset.redactionDensity},
+                           {"textFontSize", &preset.textFontSize}}))
+    return undecodable();
+  if (!JsonReader::readOptional(object, presetKey("customSwatch"), preset.customSwatch, [&] {
+        return Engine::CodableSwatch::fromJson(object.value(presetKey("customSwatch")), &error,
+                                               presetKey("customSwatch"));
+      }))
+    return undecodable();
   preset.selectedToolRawValue = *tool;
   preset.swatchID = *swatchID;
   preset.textFontName = *fontName;
@@ -74,13 +79,16 @@ namespace AnnotationPresetStore {
 AnnotationStylePreset load(const UserDefaults &defaults) {
   const auto bytes = defaults.data(kKey);
   if (!bytes) return {};
-  return AnnotationStylePreset::decoded(*bytes).value_or(AnnotationStylePreset());
+  return AnnotationStylePreset::decoded(*bytes).valueOr(AnnotationStylePreset());
 }
 
 void save(UserDefaults &defaults, const AnnotationStylePreset &preset) {
   const auto bytes = preset.encoded();
-  if (!bytes) return;
-  defaults.setData(kKey, *bytes);
+  if (!bytes) {
+    logWarning(lcAnnotation, QStringLiteral("The tool style was not stored: %1").arg(bytes.errorMessage()));
+    return;
+  }
+  defaults.setData(kKey, bytes.value());
 }
 
 }  // namespace AnnotationPresetStore

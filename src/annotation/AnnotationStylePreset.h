@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/AnnotationSwatch.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,10 +33,10 @@ struct AnnotationStylePreset {
   // The custom swatch when present, else the built-in colour with that id, else red.
   [[nodiscard]] Engine::AnnotationSwatch swatch() const;
 
-  // Nothing when a number is not finite.
-  [[nodiscard]] std::optional<QByteArray> encoded() const;
-  // Every key but "customSwatch" required with its type; nothing otherwise.
-  [[nodiscard]] static std::optional<AnnotationStylePreset> decoded(const QByteArray &bytes);
+  // Fails when a number is not finite.
+  [[nodiscard]] Result<QByteArray> encoded() const;
+  // Every key but "customSwatch" required with its type; fails otherwise.
+  [[nodiscard]] static Result<AnnotationStylePreset> decoded(const QByteArray &bytes);
 };
 
 // Reads and writes the stored preset.

@@ -9,37 +9,39 @@
 
 namespace AnnotationTemporaryFile {
 
-std::optional<QString> create(const QString &prefix, int idLength, const QString &extension) {
+Result<QString> create(const QString &prefix, int idLength, const QString &extension) {
   const QString folder = AppPaths::temporaryDirectory();
-  if (folder.isEmpty()) return std::nullopt;
+  if (folder.isEmpty()) return Failure(QStringLiteral("There is no private temporary folder"));
   for (int attempt = 0; attempt < 16; ++attempt) {
     const QString name = prefix + JsonCoding::uuidString(QUuid::createUuid()).left(idLength);
     // A taken name is never reused: the exclusive creation picks another one,
     // which is then thrown away in favour of a fresh identifier.
     const auto path = AppPaths::createExclusiveFile(folder, name, extension);
-    if (!path) return std::nullopt;
-    if (QFileInfo(*path).completeBaseName() == name) return path;
+    if (!path) return Failure(QStringLiteral("No file could be made in %1").arg(folder));
+    if (QFileInfo(*path).completeBaseName() == name) return *path;
     QFile::remove(*path);
   }
-  return std::nullopt;
+  return Failure(QStringLiteral("Every name tried in %1 was taken").arg(folder));
 }
 
-std::optional<QString> copy(const QString &source, const QString &prefix, int idLength, const QString &extension) {
+Result<QString> copy(const QString &source, const QString &prefix, int idLength, const QString &extension) {
   QFile input(source);
-  if (!input.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!input.open(QIODevice::ReadOnly))
+    return Failure(QStringLiteral("%1 cannot be read").arg(source), input.errorString());
   const auto path = create(prefix, idLength, extension);
-  if (!path) return std::nullopt;
-  QFile output(*path);
+  if (!path) return path.error();
+  QFile output(path.value());
   bool copied = output.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate);
   while (copied && !input.atEnd()) {
     const QByteArray chunk = input.read(1 << 20);
     copied = !chunk.isEmpty() && output.write(chunk) == chunk.size();
   }
   copied = copied && output.flush();
+  const QString problem = output.error() != QFileDevice::NoError ? output.errorString() : input.errorString();
   output.close();
   if (!copied) {
-    QFile::remove(*path);
-    return std::nullopt;
+    QFile::remove(path.value());
+    return Failure(QStringLiteral("%1 could not be copied").arg(source), problem);
   }
   return path;
 }

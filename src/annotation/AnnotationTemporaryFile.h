@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/Result.h"
 
-#include <optional>
+#include <QString>
 
 // The editor's temporary images (crop results, crop snapshots, renderings):
 // new empty files of this user only in the private temporary folder, created
@@ -10,13 +10,12 @@
 namespace AnnotationTemporaryFile {
 
 // "<prefix><first `idLength` characters of a new upper-case UUID>.<extension>",
-// retried with a new UUID when the name is taken. Nothing when no file can
-// be made.
-[[nodiscard]] std::optional<QString> create(const QString &prefix, int idLength, const QString &extension);
+// retried with a new UUID when the name is taken. Fails when no file can be made.
+[[nodiscard]] Result<QString> create(const QString &prefix, int idLength, const QString &extension);
 
-// A new file as above holding a copy of the file at `source`; nothing, and no
-// file left behind, when it cannot be made.
-[[nodiscard]] std::optional<QString> copy(const QString &source, const QString &prefix, int idLength,
-                                          const QString &extension);
+// A new file as above holding a copy of the file at `source`; fails, and
+// leaves no file behind, when it cannot be made.
+[[nodiscard]] Result<QString> copy(const QString &source, const QString &prefix, int idLength,
+                                   const QString &extension);
 
 }  // namespace AnnotationTemporaryFile

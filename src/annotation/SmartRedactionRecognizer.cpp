@@ -1,5 +1,6 @@
 #include "SmartRedactionRecognizer.h"
 
+#include "annotation/AnnotationLog.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "capture/TextSymbols.h"
 
@@ -284,7 +285,10 @@ QList<SmartRedactionRegion> recognizeSensitiveRegions(const QUrl &imageURL,
                                                       const RecognitionCancellation &cancellation) {
   if (cancellation.isCancelled()) return {};
   const QImage image = ScreenshotImageLoader::fullResolutionImage(imageURL);
-  if (image.isNull()) return {};
+  if (image.isNull()) {
+    logLine(lcAnnotation, QStringLiteral("No text was searched: %1 is no readable image").arg(imageURL.toLocalFile()));
+    return {};
+  }
   const auto lines = TextSymbols::recognizeLines(image, [&cancellation] { return cancellation.isCancelled(); });
   if (cancellation.isCancelled()) return {};
   return regionsOfLines(lines, image.size());

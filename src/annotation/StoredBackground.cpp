@@ -1,11 +1,13 @@
 #include "StoredBackground.h"
 
 #include "annotation/AnnotationBackgroundSettings.h"
+#include "Engine/Overloaded.h"
 #include "platform/JsonReader.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
+#include <array>
 
 
 namespace {
@@ -117,20 +119,63 @@ std::optional<StoredGradient> StoredGradient::fromJson(const QJsonValue &value, 
 
 // MARK: style
 
+namespace {
+
+// The case key of each fill, in the order of StoredBackgroundStyle::fill.
+constexpr std::array<const char *, 4> kFillCaseKeys{"none", "solid", "gradient", "customWallpaper"};
+static_assert(kFillCaseKeys.size() == std::variant_size_v<decltype(StoredBackgroundStyle::fill)>,
+              "every fill needs its case key");
+
+QJsonObject fillPayload(const StoredBackgroundStyle::None &) { return {}; }
+QJsonObject fillPayload(const StoredColor &color) { return {{backgroundKey("_0"), color.toJson()}}; }
+QJsonObject fillPayload(const StoredGradient &gradient) { return {{backgroundKey("_0"), gradient.toJson()}}; }
+QJsonObject fillPayload(const StoredBackgroundStyle::CustomWallpaper &wallpaper) {
+  return {{backgroundKey("path"), wallpaper.path}};
+}
+
+std::optional<StoredBackgroundStyle::None> readFill(std::type_identity<StoredBackgroundStyle::None>, JsonReader &,
+                                                     const QJsonObject &, const QString &, JsonDecodeError *) {
+  return StoredBackgroundStyle::None{};
+}
+
+std::optional<StoredBackgroundStyle::CustomWallpaper> readFill(
+    std::type_identity<StoredBackgroundStyle::CustomWallpaper>, JsonReader &reader, const QJsonObject &payload,
+    const QString &path, JsonDecodeError *) {
+  const auto wallpaperPath = reader.string(payload, backgroundKey("path"), path);
+  if (!wallpaperPath) return std::nullopt;
+  return StoredBackgroundStyle::CustomWallpaper{*wallpaperPath};
+}
+
+// Colours and gradients keep their value under "_0".
+template <typename Fill>
+  requires std::same_as<Fill, StoredColor> || std::same_as<Fill, StoredGradient>
+std::optional<Fill> readFill(std::type_identity<Fill>, JsonReader &reader, const QJsonObject &payload,
+                             const QString &path, JsonDecodeError *error) {
+  const auto inner = reader.required(payload, backgroundKey("_0"), path);
+  if (!inner) return std::nullopt;
+  return Fill::fromJson(*inner, error, JsonReader::member(path, backgroundKey("_0")));
+}
+
+// The fill of the case at `index`; a fill without its readFill does not compile.
+template <std::size_t I = 0>
+std::optional<StoredBackgroundStyle> readFillAt(std::size_t index, JsonReader &reader, const QJsonObject &payload,
+                                                const QString &path, JsonDecodeError *error) {
+  using Fills = decltype(StoredBackgroundStyle::fill);
+  if constexpr (I < std::variant_size_v<Fills>) {
+    if (index != I) return readFillAt<I + 1>(index, reader, payload, path, error);
+    auto fill = readFill(std::type_identity<std::variant_alternative_t<I, Fills>>{}, reader, payload, path, error);
+    if (!fill) return std::nullopt;
+    return StoredBackgroundStyle{Fills{std::in_place_index<I>, std::move(*fill)}};
+  } else {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 QJsonObject StoredBackgroundStyle::toJson() const {
-  struct Visitor {
-    QJsonObject operator()(const None &) const { return {{backgroundKey("none"), QJsonObject()}}; }
-    QJsonObject operator()(const StoredColor &color) const {
-      return {{backgroundKey("solid"), QJsonObject{{backgroundKey("_0"), color.toJson()}}}};
-    }
-    QJsonObject operator()(const StoredGradient &gradient) const {
-      return {{backgroundKey("gradient"), QJsonObject{{backgroundKey("_0"), gradient.toJson()}}}};
-    }
-    QJsonObject operator()(const CustomWallpaper &wallpaper) const {
-      return {{backgroundKey("customWallpaper"), QJsonObject{{backgroundKey("path"), wallpaper.path}}}};
-    }
-  };
-  return std::visit(Visitor{}, fill);
+  return {{backgroundKey(kFillCaseKeys[fill.index()]),
+           std::visit([](const auto &value) { return fillPayload(value); }, fill)}};
 }
 
 std::optional<StoredBackgroundStyle> StoredBackgroundStyle::fromJson(const QJsonValue &value, JsonDecodeError *error,
@@ -138,40 +183,23 @@ std::optional<StoredBackgroundStyle> StoredBackgroundStyle::fromJson(const QJson
   JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
-  static const QStringList caseKeys{backgroundKey("none"), backgroundKey("solid"), backgroundKey("gradient"), backgroundKey("customWallpaper")};
-  QString caseKey;
-  int found = 0;
-  for (const QString &candidate : caseKeys) {
-    if (!object->contains(candidate)) continue;
-    caseKey = candidate;
-    ++found;
+  std::size_t found = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < kFillCaseKeys.size(); ++i) {
+    if (!object->contains(backgroundKey(kFillCaseKeys[i]))) continue;
+    found = i;
+    ++count;
   }
-  if (found != 1) {
+  if (count != 1) {
     reader.fail(JsonDecodeError::Kind::typeMismatch, path,
                 QStringLiteral("Invalid number of keys found, expected one."));
     return std::nullopt;
   }
   // The case's value must be an object, whatever the case.
+  const QString caseKey = backgroundKey(kFillCaseKeys[found]);
   const auto payload = reader.object(*object, caseKey, path);
   if (!payload) return std::nullopt;
-  const QString payloadPath = JsonReader::member(path, caseKey);
-  if (caseKey == QLatin1String("none")) return StoredBackgroundStyle{None{}};
-  if (caseKey == QLatin1String("customWallpaper")) {
-    const auto wallpaperPath = reader.string(*payload, backgroundKey("path"), payloadPath);
-    if (!wallpaperPath) return std::nullopt;
-    return StoredBackgroundStyle{CustomWallpaper{*wallpaperPath}};
-  }
-  const auto inner = reader.required(*payload, backgroundKey("_0"), payloadPath);
-  if (!inner) return std::nullopt;
-  const QString innerPath = JsonReader::member(payloadPath, backgroundKey("_0"));
-  if (caseKey == QLatin1String("solid")) {
-    const auto color = StoredColor::fromJson(*inner, error, innerPath);
-    if (!color) return std::nullopt;
-    return StoredBackgroundStyle{*color};
-  }
-  const auto gradient = StoredGradient::fromJson(*inner, error, innerPath);
-  if (!gradient) return std::nullopt;
-  return StoredBackgroundStyle{*gradient};
+  return readFillAt(found, reader, *payload, JsonReader::member(path, caseKey), error);
 }
 
 // MARK: background
@@ -241,15 +269,19 @@ AnnotationBackgroundSettings StoredBackground::settings() const {
 
 StoredBackground StoredBackground::clampedToImportRanges() const {
   StoredBackground result = *this;
-  if (auto *color = std::get_if<StoredColor>(&result.style.fill)) *color = clampedColor(*color);
-  if (auto *gradient = std::get_if<StoredGradient>(&result.style.fill)) {
-    gradient->id = cut(gradient->id, kNameLength);
-    gradient->title = cut(gradient->title, kNameLength);
-    gradient->colors = gradient->colors.mid(0, kGradientColorCount);
-    for (StoredColor &color : gradient->colors) color = clampedColor(color);
-    for (double *coordinate : {&gradient->startX, &gradient->startY, &gradient->endX, &gradient->endY})
-      *coordinate = clamped(*coordinate, 0, 1);
-  }
+  std::visit(Engine::Overloaded{[](StoredColor &color) { color = clampedColor(color); },
+                                [](StoredGradient &gradient) {
+                                  gradient.id = cut(gradient.id, kNameLength);
+                                  gradient.title = cut(gradient.title, kNameLength);
+                                  gradient.colors = gradient.colors.mid(0, kGradientColorCount);
+                                  for (StoredColor &color : gradient.colors) color = clampedColor(color);
+                                  for (double *coordinate :
+                                       {&gradient.startX, &gradient.startY, &gradient.endX, &gradient.endY})
+                                    *coordinate = clamped(*coordinate, 0, 1);
+                                },
+                                [](Engine::OneOf<StoredBackgroundStyle::None,
+                                                 StoredBackgroundStyle::CustomWallpaper> auto &) {}},
+             result.style.fill);
   result.padding = clamped(padding, 0.04, 0.45);
   result.cornerRadius = clamped(cornerRadius, 0, 0.12);
   result.shadow = clamped(shadow, 0, 1);

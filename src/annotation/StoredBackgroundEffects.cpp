@@ -100,8 +100,7 @@ AnnotationProgressiveBlurSettings StoredProgressiveBlurSettings::settings() cons
       edgeMode ? enumFromName<AnnotationProgressiveBlurEdgeMode>(*edgeMode) : std::nullopt;
   blur.edgeMode = storedEdge.value_or(isEnabled ? AnnotationProgressiveBlurEdgeMode::clipped
                                                 : AnnotationProgressiveBlurEdgeMode::bleed);
-  blur.mode = mode == QLatin1String("directional") ? AnnotationProgressiveBlurMode::directional
-                                                   : AnnotationProgressiveBlurMode::radial;
+  blur.mode = enumFromName<AnnotationProgressiveBlurMode>(mode).value_or(AnnotationProgressiveBlurMode::radial);
   blur.strength = strength;
   blur.falloff = falloff;
   blur.focusSize = focusSize.value_or(0.45);

@@ -4,7 +4,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
-#include "mascot/PoboHost.h"
+#include "mascot/widgets/PoboHost.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
@@ -83,6 +83,8 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   HotkeyManager::shared().reloadHotkeys();
   UpdaterManager::shared().start();
   RecordingRecoveryCoordinator::recoverInterruptedRecordings();
+  // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
+  ScreenshotHistoryStore::shared().recoverInterruptedImports();
   QTimer::singleShot(libraryIndexDelayMs, &CaptureLibraryIndex::shared(), [] { CaptureLibraryIndex::shared().start(); });
   // After the current launch work: files opened with the launch arrive first.
   QTimer::singleShot(0, this, [this, loginLaunch] { launchDecision(loginLaunch); });

@@ -1,24 +1,32 @@
 #include "GlimmoraApp.h"
 
-#include "annotation/AnnotationEditorWindow.h"
+#include "annotation/widgets/AnnotationEditorWindow.h"
+#include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarExtra.h"
 #include "app/WindowOpener.h"
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
-#include "mascot/PoboHost.h"
+#include "mascot/widgets/PoboHost.h"
 #include "platform/UserDefaults.h"
+#include "capture/ActiveDisplayResolver.h"
+#include "capture/CaptureSourceProbe.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
+#include "recording/widgets/CameraPreviewBubble.h"
+#include "recording/widgets/RecordingAlertPresenter.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
+#include "shelf/widgets/CaptureShelfWiring.h"
 #include "studio/RecordingStudioWindow.h"
 #include "ui/EditorCloseGuard.h"
 
@@ -70,12 +78,45 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   };
   captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
   captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
+  installRecordingServices();
+  CaptureShelfWiring::install();
+  // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
+  CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows)](const QUrl &url) {
+    return windows && (windows->window(kAnnotationScene, url) ||
+                       windows->window(kStudioScene, ScreenshotHistoryStore::shared().editorURL(url)));
+  };
+  connect(m_windows, &WindowOpener::windowOpened, this, [](const QString &id, QWidget *window) {
+    if (id == kAnnotationScene || id == kStudioScene) CaptureShelfWiring::trackEditorWindow(window);
+  });
+  // A text-capture notice shows no line that the smart-redaction rules find sensitive.
+  CaptureTextFeedbackPresenter::setSecretTest(
+      [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });
 }
 
 GlimmoraApp::~GlimmoraApp() = default;
+
+void GlimmoraApp::installRecordingServices() {
+  // The recorder sits below the capture layer and the shelf: it reaches them through these.
+  auto &recording = ScreenRecordingManager::shared().services;
+  recording.activeDisplayID = [] {
+    return ActiveDisplayResolver::displayID(ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
+  };
+  recording.placeShelf = CaptureCoordinator::shared().services.placeShelf;
+  recording.captureSource = [](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
+    CaptureSourceProbe probe(CaptureSourceProbe::PointerTracking::off);
+    const auto named = probe.finish(CaptureSourceProbe::Target::fullscreen(source.displayID));
+    if (!named) return std::nullopt;
+    return CaptureManifest::Source{named->bundleIdentifier, named->appName, named->windowTitle};
+  };
+  RecordingRecoveryCoordinator::services().importRecordingSession = [](const RecordingSession &session) {
+    ScreenshotHistoryStore::shared().importRecordingSession(session);
+  };
+  RecordingAlertPresenter::install();
+  CameraPreviewBubble::install();
+}
 
 void GlimmoraApp::registerScenes() {
   m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760),
@@ -125,8 +166,9 @@ void GlimmoraApp::configurePreviewPresentation() {
   CaptureLibraryModel::shared().services.editVideo = editVideo;
   RecordingProjectOpener::shared().openHandler = editVideo;
   CaptureCoordinator::shared().setOnShowPreview(
-      [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) {
-        return self ? self->showPreview(file, displayID, source) : file;
+      [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
+        if (!self) return Failure(QStringLiteral("The application is quitting"));
+        return self->showPreview(file, displayID, source);
       });
   m_delegate->onOpenFiles = [self](const QList<QUrl> &urls) {
     if (self) self->openFiles(urls);
@@ -150,8 +192,8 @@ void GlimmoraApp::editVideo(const QUrl &url) {
   if (StudioProjectRegistry::shared().hasLoadedEditor(target)) CaptureShelf::shared().dismissVideo(target);
 }
 
-QUrl GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID,
-                              const std::optional<CaptureSource> &source) {
+Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID,
+                                      const std::optional<CaptureSource> &source) {
   QPointer<GlimmoraApp> self(this);
   CaptureShelfPresenter::shared().onAnnotate = [self](const QUrl &url) {
     if (self) self->m_windows->open(kAnnotationScene, url);
@@ -159,18 +201,29 @@ QUrl GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID
   CaptureShelfPresenter::shared().onEditVideo = [self](const QUrl &url) {
     if (self) self->editVideo(url);
   };
-  const QUrl imported = ScreenshotHistoryStore::shared().importScreenshot(file, source, std::nullopt);
-  CaptureShelf::shared().add(imported);
+  const Result<QUrl> imported = ScreenshotHistoryStore::shared().tryImportScreenshot(file, source, std::nullopt);
+  if (!imported) return imported;
+  CaptureShelf::shared().add(imported.value());
   if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
     CaptureShelfPresenter::shared().show(displayID);
   return imported;
 }
 
 void GlimmoraApp::openFiles(const QList<QUrl> &urls) {
+  QPointer<GlimmoraApp> self(this);
   for (const QUrl &url : urls) {
     if (!isImageFile(url)) continue;
-    const QUrl imported = ScreenshotHistoryStore::shared().importScreenshot(url, std::nullopt, std::nullopt);
-    m_windows->open(kAnnotationScene, imported);
+    ScreenshotHistoryStore::shared().importScreenshotInBackground(
+        url, std::nullopt, std::nullopt, this, [self, url](const Result<QUrl> &imported) {
+          // A file that could not be copied still opens where it is; one that
+          // was refused (a pipe, a device, a huge file) is never read. The
+          // store has said why.
+          if (imported)
+            self->m_windows->open(kAnnotationScene, imported.value());
+          else if (ScreenshotFileError::kindOf(imported.error()) != ScreenshotFileError::Kind::refused)
+            self->m_windows->open(kAnnotationScene, url);
+          Q_EMIT self->fileOpened(url);
+        });
   }
 }
 

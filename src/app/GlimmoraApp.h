@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureSource.h"
+#include "platform/Result.h"
 #include "recording/RecordingSession.h"
 
 #include <QList>
@@ -49,9 +50,13 @@ public:
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
 
   // The hand-off handlers, as installed into the other subsystems.
+  // Opened images are copied into the history off the GUI thread; each opens
+  // in its editor once its copy is complete, in the order given. What is no
+  // regular file, or larger than any image, is refused and opens nothing.
   void openFiles(const QList<QUrl> &urls);
   void editVideo(const QUrl &url);
-  QUrl showPreview(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
+  // A capture that could not be stored goes to no shelf; the failure is returned.
+  Result<QUrl> showPreview(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
   void finishRecording(const RecordingSession &session, std::optional<quint32> displayID);
 
   // Quits the event loop; replaceable for tests.
@@ -61,9 +66,12 @@ public:
 
 Q_SIGNALS:
   void recordingFinished(const QUrl &historyURL);
+  // An opened file was imported (or failed to be) and its window, if any, opened.
+  void fileOpened(const QUrl &file);
 
 private:
   void registerScenes();
+  void installRecordingServices();
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 

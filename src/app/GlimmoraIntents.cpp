@@ -37,10 +37,12 @@ namespace GlimmoraIntents {
 
 namespace {
 
-std::function<void(std::optional<QUrl>)> fileResult(std::function<void(Result<QUrl>)> done) {
-  return [done = std::move(done)](std::optional<QUrl> url) {
-    if (url)
-      done(*url);
+std::function<void(StillCaptureOutcome)> fileResult(std::function<void(Result<QUrl>)> done) {
+  return [done = std::move(done)](const StillCaptureOutcome &outcome) {
+    if (!outcome)
+      done(outcome.error());
+    else if (outcome.value())
+      done(*outcome.value());
     else
       done(GlimmoraIntentError::captureCancelled);
   };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -14,15 +16,19 @@ enum class GlimmoraIntentError { captureCancelled, noTextRecognized, recordingAl
 [[nodiscard]] QString message(GlimmoraIntentError error);
 // "app.glimmora.Error." and the case name with its first letter upper-case.
 [[nodiscard]] QString dbusErrorName(GlimmoraIntentError error);
+// A capture that was taken but could not be stored: its own error name, with
+// the failure's message, so that a caller never takes it for a cancellation.
+inline const QString kCaptureNotSavedErrorName = QStringLiteral("app.glimmora.Error.CaptureNotSaved");
 
 // The actions offered to other programs (over D-Bus): screenshots, a text
 // capture and the screen recording. They run the same entries as the hot keys.
 namespace GlimmoraIntents {
 
 template <typename T>
-using Result = std::variant<T, GlimmoraIntentError>;
+using Result = std::variant<T, GlimmoraIntentError, Failure>;
 
-// The stored capture's file, or captureCancelled.
+// The stored capture's file, captureCancelled, or the failure that kept a
+// capture out of the history.
 void takeFullScreenScreenshot(std::function<void(Result<QUrl>)> done);
 void takeWindowScreenshot(std::function<void(Result<QUrl>)> done);
 void takeAreaScreenshot(std::function<void(Result<QUrl>)> done);

@@ -5,11 +5,12 @@
 #include "capture/CapturedText.h"
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ScreenshotHistoryStore.h"
-#include "mascot/PoboHost.h"
+#include "mascot/widgets/PoboHost.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 #include "updates/UpdaterManager.h"
 
 #include <QClipboard>

@@ -22,6 +22,12 @@
 
 namespace {
 
+// A still road's end from the hand-off's result.
+StillCaptureOutcome stillOutcome(const Result<QUrl> &stored) {
+  if (!stored) return stored.error();
+  return std::optional<QUrl>(stored.value());
+}
+
 int delaySetting(const QString &key) { return int(std::clamp<qint64>(UserDefaults::standard().integerValue(key), 0, 3600)); }
 
 // The capture sound, made on first use; none when the sound theme lacks it.
@@ -84,7 +90,7 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
   services.recognizeText = [](const QString &path) { return ImageTextRecognizer::recognizeText(path); };
   services.importScreenshot = [](const QUrl &file, const std::optional<CaptureSource> &source,
                                  const std::optional<QString> &text) {
-    return ScreenshotHistoryStore::shared().importScreenshot(file, source, text);
+    return ScreenshotHistoryStore::shared().tryImportScreenshot(file, source, text);
   };
   services.setPageURL = [](const QUrl &stored, const QString &pageURL) {
     ScreenshotHistoryStore::shared().setPageURL(stored, pageURL);
@@ -116,13 +122,13 @@ void CaptureCoordinator::setOnShowPreview(PreviewHandler handler) {
 }
 
 void CaptureCoordinator::captureFullscreen() {
-  performCaptureFullscreen([](const std::optional<QUrl> &) {});
+  performCaptureFullscreen([](const StillCaptureOutcome &) {});
 }
 void CaptureCoordinator::captureWindow() {
-  performCaptureWindow([](const std::optional<QUrl> &) {});
+  performCaptureWindow([](const StillCaptureOutcome &) {});
 }
 void CaptureCoordinator::captureArea() {
-  performCaptureArea([](const std::optional<QUrl> &) {});
+  performCaptureArea([](const StillCaptureOutcome &) {});
 }
 void CaptureCoordinator::captureText() {
   performCaptureText([](const CaptureTextOutcome &) {});
@@ -132,38 +138,46 @@ void CaptureCoordinator::playSound() {
   if (GlimmoraPreferences::playSounds() && services.playCaptureSound) services.playCaptureSound();
 }
 
-QUrl CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
-                                 const std::optional<CaptureSource> &source) {
-  QUrl stored;
+Result<QUrl> CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
+                                         const std::optional<CaptureSource> &source) {
   if (m_onShowPreview) {
-    stored = m_onShowPreview(file, displayID, source);
-  } else {
-    stored = services.importScreenshot(file, source, std::nullopt);
-    if (services.addToShelf) services.addToShelf(stored);
-    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) && services.showShelf)
-      services.showShelf(displayID);
+    const Result<QUrl> stored = m_onShowPreview(file, displayID, source);
+    if (!stored) return announceUnsaved(stored.error(), displayID);
+    Notices::captured();
+    return stored;
   }
+  const Result<QUrl> stored = services.importScreenshot(file, source, std::nullopt);
+  if (!stored) return announceUnsaved(stored.error(), displayID);
+  if (services.addToShelf) services.addToShelf(stored.value());
+  if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) && services.showShelf)
+    services.showShelf(displayID);
   Notices::captured();
   return stored;
 }
 
-void CaptureCoordinator::performCaptureFullscreen(std::function<void(std::optional<QUrl>)> done) {
+Failure CaptureCoordinator::announceUnsaved(const Failure &failure, std::optional<quint32> displayID) {
+  Notices::show(NoticeKind::error, tr("The capture could not be saved."), failure.message, std::nullopt, true, false,
+                6.0, displayID);
+  return failure;
+}
+
+void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptureOutcome)> done) {
   const std::optional<quint32> displayID = services.activeDisplayID(false);
   if (services.placeShelf) services.placeShelf(displayID ? displayID : services.activeDisplayID(false));
   QPointer<CaptureCoordinator> self(this);
   services.countdown(delaySetting(QStringLiteral("captureDelaySeconds")), displayID, [self, displayID, done](bool proceed) {
-    if (!self || !proceed) return done(std::nullopt);
+    if (!self || !proceed) return done(std::optional<QUrl>());
     const std::optional<CaptureSource> source =
         self->services.startSourceProbe(false)(CaptureProbeTarget::fullscreen, displayID);
     self->services.captureFullscreen(displayID, [self, displayID, source, done](const std::optional<QString> &path) {
-      if (!self || !path) return done(std::nullopt);
+      if (!self || !path) return done(std::optional<QUrl>());
       self->playSound();
-      done(self->handOff(QUrl::fromLocalFile(*path), displayID, source));
+      done(stillOutcome(self->handOff(QUrl::fromLocalFile(*path), displayID, source)));
     });
   });
 }
 
-void CaptureCoordinator::captureInteractively(bool window, std::function<void(std::optional<QUrl>)> done) {
+void CaptureCoordinator::captureInteractively(bool window, std::function<void(StillCaptureOutcome)> done) {
   const ProbeFinish finishProbe = services.startSourceProbe(true);
   const bool shadow = UserDefaults::standard().boolValue(QStringLiteral("captureWindowShadow"));
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
@@ -171,10 +185,10 @@ void CaptureCoordinator::captureInteractively(bool window, std::function<void(st
   auto finished = [self, window, finishProbe, done](const std::optional<QString> &path) {
     const std::optional<CaptureSource> source =
         finishProbe(window ? CaptureProbeTarget::window : CaptureProbeTarget::area, std::nullopt);
-    if (!self || !path) return done(std::nullopt);
+    if (!self || !path) return done(std::optional<QUrl>());
     const std::optional<quint32> displayID = self->services.activeDisplayID(true);
     self->playSound();
-    done(self->handOff(QUrl::fromLocalFile(*path), displayID, source));
+    done(stillOutcome(self->handOff(QUrl::fromLocalFile(*path), displayID, source)));
   };
   if (window)
     services.captureWindow(shadow, delay, finished);
@@ -182,11 +196,11 @@ void CaptureCoordinator::captureInteractively(bool window, std::function<void(st
     services.captureArea(shadow, delay, finished);
 }
 
-void CaptureCoordinator::performCaptureWindow(std::function<void(std::optional<QUrl>)> done) {
+void CaptureCoordinator::performCaptureWindow(std::function<void(StillCaptureOutcome)> done) {
   captureInteractively(true, std::move(done));
 }
 
-void CaptureCoordinator::performCaptureArea(std::function<void(std::optional<QUrl>)> done) {
+void CaptureCoordinator::performCaptureArea(std::function<void(StillCaptureOutcome)> done) {
   captureInteractively(false, std::move(done));
 }
 
@@ -209,11 +223,14 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
         return done(CaptureTextOutcome{CaptureTextOutcome::Kind::noTextFound, {}});
       }
       services.setClipboardText(text);
+      // The text is on the clipboard whatever happens to the history entry;
+      // an import that fails is the store's to report.
       if (GlimmoraPreferences::savesCapturedTexts()) {
-        const QUrl stored = services.importScreenshot(QUrl::fromLocalFile(file), source, text);
-        services.pageURL(source, self.data(), [self, stored](const std::optional<QString> &page) {
-          if (self && page) self->services.setPageURL(stored, *page);
-        });
+        if (const Result<QUrl> stored = services.importScreenshot(QUrl::fromLocalFile(file), source, text)) {
+          services.pageURL(source, self.data(), [self, url = stored.value()](const std::optional<QString> &page) {
+            if (self && page) self->services.setPageURL(url, *page);
+          });
+        }
       }
       CaptureTextFeedbackPresenter::showCopied(text, displayID);
       self->playSound();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureSource.h"
+#include "platform/Result.h"
 
 #include <QFuture>
 #include <QObject>
@@ -22,6 +23,11 @@ struct CaptureTextOutcome {
   bool operator==(const CaptureTextOutcome &) const = default;
 };
 
+// What a still road ends with: the stored capture; nothing when no capture was
+// taken (cancelled, refused, the tool failed); or the failure that kept a
+// capture that was taken out of the history.
+using StillCaptureOutcome = Result<std::optional<QUrl>>;
+
 // What a source probe is finished with.
 enum class CaptureProbeTarget { fullscreen, window, area };
 
@@ -32,8 +38,9 @@ enum class CaptureProbeTarget { fullscreen, window, area };
 class CaptureCoordinator final : public QObject {
   Q_OBJECT
 public:
-  using PreviewHandler = std::function<QUrl(const QUrl &file, std::optional<quint32> displayID,
-                                            const std::optional<CaptureSource> &source)>;
+  // Stores a finished still capture; the stored file, or why it could not be stored.
+  using PreviewHandler = std::function<Result<QUrl>(const QUrl &file, std::optional<quint32> displayID,
+                                                    const std::optional<CaptureSource> &source)>;
   using FileCompletion = std::function<void(const std::optional<QString> &path)>;
   using ProbeFinish = std::function<std::optional<CaptureSource>(CaptureProbeTarget, std::optional<quint32> displayID)>;
 
@@ -49,7 +56,8 @@ public:
     std::function<void(bool includeShadow, int delaySeconds, FileCompletion)> captureWindow;
     std::function<void(bool includeShadow, int delaySeconds, FileCompletion)> captureArea;
     std::function<QFuture<QString>(const QString &path)> recognizeText;
-    std::function<QUrl(const QUrl &, const std::optional<CaptureSource> &, const std::optional<QString> &)> importScreenshot;
+    std::function<Result<QUrl>(const QUrl &, const std::optional<CaptureSource> &, const std::optional<QString> &)>
+        importScreenshot;
     std::function<void(const QUrl &stored, const QString &pageURL)> setPageURL;
     std::function<void(const std::optional<CaptureSource> &, QObject *context,
                        std::function<void(const std::optional<QString> &)>)>
@@ -79,11 +87,12 @@ public:
   void captureArea();
   void captureText();
 
-  // The roads; each calls `done` once, on the GUI thread, with the stored
-  // capture (nothing when no capture was taken) or the text outcome.
-  void performCaptureFullscreen(std::function<void(std::optional<QUrl>)> done);
-  void performCaptureWindow(std::function<void(std::optional<QUrl>)> done);
-  void performCaptureArea(std::function<void(std::optional<QUrl>)> done);
+  // The roads; each calls `done` once, on the GUI thread, with its outcome.
+  // A capture that was taken but could not be stored is a failure: it is not
+  // announced as captured and goes to no shelf.
+  void performCaptureFullscreen(std::function<void(StillCaptureOutcome)> done);
+  void performCaptureWindow(std::function<void(StillCaptureOutcome)> done);
+  void performCaptureArea(std::function<void(StillCaptureOutcome)> done);
   void performCaptureText(std::function<void(CaptureTextOutcome)> done);
 
   // Recording starts: the start countdown, then the recording manager.
@@ -95,8 +104,10 @@ Q_SIGNALS:
   void onShowPreviewChanged();
 
 private:
-  void captureInteractively(bool window, std::function<void(std::optional<QUrl>)> done);
-  QUrl handOff(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
+  void captureInteractively(bool window, std::function<void(StillCaptureOutcome)> done);
+  Result<QUrl> handOff(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
+  // Tells the user that a capture was taken but not stored.
+  Failure announceUnsaved(const Failure &failure, std::optional<quint32> displayID);
   void playSound();
   void startRecordingAfterCountdown(std::optional<quint32> countdownDisplay, const ScreenRecordingSource &source);
 

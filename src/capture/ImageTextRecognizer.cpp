@@ -1,5 +1,6 @@
 #include "ImageTextRecognizer.h"
 
+#include "capture/CapturedText.h"
 #include "capture/Notices.h"
 #include "capture/TextSymbols.h"
 
@@ -78,14 +79,24 @@ QString copiedTitle(const QString &text) {
   return tr("Copied %1 lines.").arg(count);
 }
 
+SecretTest &secretTest() {
+  static SecretTest installed;
+  return installed;
+}
+
+void setSecretTest(SecretTest test) { secretTest() = std::move(test); }
+
 void showCopied(const QString &text, std::optional<quint32> displayID) {
   const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  const QString detail = lines.isEmpty() ? text : lines.first();
+  const QString firstLine = lines.isEmpty() ? text : lines.first();
+  std::optional<QString> detail;
+  const SecretTest &looksSecret = secretTest();
+  if (looksSecret && !looksSecret(firstLine)) detail = CapturedText::summary(firstLine, kDetailLimit);
   Notices::show(NoticeKind::success, copiedTitle(text), detail, QStringLiteral("documento"), false, false, 2.4, displayID);
 }
 
 void showNoTextFound(std::optional<quint32> displayID) {
-  Notices::show(NoticeKind::plain, tr("No text found in that area."), tr("Pick an area with letters."),
+  Notices::show(NoticeKind::info, tr("No text found in that area."), tr("Pick an area with letters."),
                 QStringLiteral("pensando"), false, false, 3.0, displayID);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 // One recognised line: its box in normalised image coordinates (0 to 1, origin
@@ -38,10 +40,22 @@ namespace ImageTextRecognizer {
 
 }  // namespace ImageTextRecognizer
 
-// The short notice after a text capture.
+// The short notice after a text capture. The captured text itself is never
+// shown in full: the notice gives the line count and, as its detail, the first
+// line cut to kDetailLimit characters, and only when the installed secret test
+// says that line does not look like a secret (an address, a key, a card
+// number...). Without a test no line is shown.
 namespace CaptureTextFeedbackPresenter {
 
-// "Copied 1 line." or "Copied N lines.", with the first non-empty line as detail.
+inline constexpr int kDetailLimit = 60;
+
+// Whether a line looks like something sensitive; installed by the application
+// (the smart-redaction rules live above this layer).
+using SecretTest = std::function<bool(const QString &line)>;
+void setSecretTest(SecretTest test);
+
+// "Copied 1 line." or "Copied N lines.", with the first non-empty line, cut
+// short, as detail when it does not look like a secret.
 void showCopied(const QString &text, std::optional<quint32> displayID);
 void showNoTextFound(std::optional<quint32> displayID);
 

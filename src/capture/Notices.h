@@ -5,41 +5,58 @@
 #include <functional>
 #include <optional>
 
-enum class NoticeKind { success, plain, warning, failure };
+// What a notice is about. `warning` and `error` are treated alike everywhere:
+// both count as errors.
+enum class NoticeKind { success, info, warning, error };
 
-// One thing to tell the user.
+[[nodiscard]] inline bool isErrorNotice(NoticeKind kind) {
+  return kind == NoticeKind::warning || kind == NoticeKind::error;
+}
+
+// One thing to tell the user. Title and detail are already localised.
 struct Notice {
-  NoticeKind kind = NoticeKind::plain;
+  NoticeKind kind = NoticeKind::info;
   QString title;
   std::optional<QString> detail;
+  // A mascot pose by name; a name that is no pose is ignored.
   std::optional<QString> pose;
+  // Lets the notice into the balloon when only notices that matter are spoken.
   bool important = false;
+  // An info notice about reading shows the reading pose.
   bool reading = false;
-  double seconds = 3.0;
+  // The wished display time; the presenter raises it to its minimum.
+  double seconds = 2.4;
+  // The screen of the pill; none means the active screen.
   std::optional<quint32> displayID;
 
   bool operator==(const Notice &) const = default;
 };
 
-// The application-wide way to tell the user what happened. Whoever shows
-// notices (the mascot, a pill) installs a presenter; without one, notices go
-// to the console.
+// The application-wide way to tell the user what happened, without a window
+// or a sound. The mascot installs the presenter that speaks notices or shows
+// them in the pill; until then notices only reach the log.
+// GUI thread only.
 namespace Notices {
 
 using Presenter = std::function<void(const Notice &)>;
 void setPresenter(Presenter presenter);
+[[nodiscard]] bool hasPresenter();
 
+void show(const Notice &notice);
 void show(NoticeKind kind, const QString &title, const std::optional<QString> &detail = std::nullopt,
           const std::optional<QString> &pose = std::nullopt, bool important = false, bool reading = false,
-          double seconds = 3.0, std::optional<quint32> displayID = std::nullopt);
+          double seconds = 2.4, std::optional<quint32> displayID = std::nullopt);
 
-// After a still capture.
+// After a still capture was saved: nothing when the annotation editor opens
+// instead, else "Captured." with what became of the image.
 void captured();
 
-// After a recording: "Recorded m:ss." with the detail that follows the Studio switch.
+// After a recording was saved: "Recorded m:ss." with the detail that follows
+// the switch that opens the Studio.
 void recorded(double durationSeconds);
 
-// "m:ss" of a duration taken to the nearest whole second.
+// "m:ss" of a duration rounded to whole seconds, halves away from zero; a
+// negative or non-finite duration reads 0:00.
 [[nodiscard]] QString formatDuration(double seconds);
 
 }  // namespace Notices

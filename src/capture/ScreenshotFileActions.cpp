@@ -4,6 +4,7 @@
 #include "capture/ScreenshotFileNaming.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "capture/ScreenshotImageLoaderHeif.h"
+#include "platform/AtomicFile.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -15,14 +16,10 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QMimeDatabase>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace ScreenshotFileActions {
 
@@ -55,15 +52,14 @@ Result<QByteArray> readAll(const QString &path) {
   return bytes;
 }
 
-// The whole new content lands beside the destination and is renamed into place.
+// The whole new content lands beside the destination and is renamed into
+// place only once all of it is on the disk.
 Result<void> writeAtomically(const QString &path, const QByteArray &bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    Failure failure = ScreenshotFileError::writeUnknown(path);
-    failure.cause = file.errorString();
-    return failure;
-  }
-  return Result<void>::success();
+  const Result<void> written = AtomicFile::write(path, bytes);
+  if (written) return written;
+  Failure failure = ScreenshotFileError::writeUnknown(path);
+  failure.cause = written.errorMessage();
+  return failure;
 }
 
 Result<QByteArray> encode(const QUrl &source, const QString &contentType) {
@@ -154,22 +150,15 @@ Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination) 
     bytes = encode(source, *wanted);
   if (!bytes) return bytes.error();
 
-  const QFileInfo info(target);
-  const QString temporary =
-      QDir(info.path()).filePath(QStringLiteral(".Glimmora-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                                 QLatin1Char('-') + info.fileName());
-  QFile file(temporary);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-    return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(temporary, file.errorString()));
-  const bool written = file.write(bytes.value()) == bytes.value().size() && file.flush();
-  const QString writeError = file.errorString();
-  file.close();
-  // rename() replaces an existing destination in one step, or puts the file
-  // there when the saved copy was deleted meanwhile.
-  const bool moved = written && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
-  const QString moveError = written ? QString::fromLocal8Bit(std::strerror(errno)) : writeError;
-  QFile::remove(temporary);
-  if (!moved) return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(target, moveError));
+  // Written under a hidden name beside the saved copy and renamed over it
+  // (or into its place when it was deleted meanwhile).
+  const QString temporaryName = QStringLiteral(".Glimmora-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                                QLatin1Char('-') + QFileInfo(target).fileName();
+  const Result<void> written = AtomicFile::writeVia(target, temporaryName, [&bytes](QIODevice &device) -> Result<void> {
+    if (device.write(bytes.value()) != bytes.value().size()) return Result<void>::failure(device.errorString());
+    return Result<void>::success();
+  });
+  if (!written) return ScreenshotFileError::fileSystem(written.errorMessage());
   return Result<void>::success();
 }
 

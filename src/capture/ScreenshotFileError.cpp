@@ -20,3 +20,8 @@ Failure ScreenshotFileError::fileSystem(const QString &description) { return {Ki
 Failure ScreenshotFileError::notRestored(const QString &description, const QString &cause) {
   return {Kind::notRestored, description, cause};
 }
+
+Failure ScreenshotFileError::refused(const QString &path, const QString &reason) {
+  return {Kind::refused,
+          QCoreApplication::translate("ScreenshotFileError", "The file \"%1\" was not opened: %2.").arg(path, reason)};
+}

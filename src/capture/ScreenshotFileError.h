@@ -16,6 +16,7 @@ struct ScreenshotFileError {
     noSuchFile,      // a file the operation needs does not exist
     fileSystem,      // the file system refused (the message says why)
     notRestored,     // a failed save whose rollback was incomplete; recovery files were kept
+    refused,         // the source is no regular file, or larger than any image: it was not read
   };
 
   [[nodiscard]] static Failure corruptFile(const QString &path);
@@ -23,6 +24,7 @@ struct ScreenshotFileError {
   [[nodiscard]] static Failure noSuchFile(const QString &path);
   [[nodiscard]] static Failure fileSystem(const QString &description);
   [[nodiscard]] static Failure notRestored(const QString &description, const QString &cause);
+  [[nodiscard]] static Failure refused(const QString &path, const QString &reason);
 
   [[nodiscard]] static Kind kindOf(const Failure &failure) { return failure.kind<Kind>(); }
 };

@@ -4,6 +4,8 @@
 #include "capture/CapturedText.h"
 #include "capture/ScreenshotFileNaming.h"
 #include "capture/ScreenshotHistoryFile.h"
+#include "capture/ScreenshotHistoryImport.h"
+#include "capture/ScreenshotHistoryWriter.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
@@ -13,14 +15,16 @@
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSession.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 
 constexpr int kDisplayNameLimit = 60;
-constexpr int kMaxNumberedName = 10000;
 
 QString standardizedPath(const QUrl &url) {
   const QString path = url.toLocalFile();
@@ -29,77 +33,35 @@ QString standardizedPath(const QUrl &url) {
 }
 
 
-// Reserves a new, empty file exclusively. Fails with `exists` set when
-// something is already at the path.
-bool reserve(const QString &path, bool *exists, QString *error) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-  const QFileInfo info(path);
-  *exists = info.exists() || info.isSymLink();
-  if (error) *error = file.errorString();
-  return false;
-}
-
-// Picks and reserves the name of a new still: "Glimmora_<stamp>.<ext>", then
-// "Glimmora_<stamp>-<n>.<ext>", then a UUID name.
-std::optional<QString> reserveNewStill(const QString &folder, const QString &extension, QString *error) {
-  const QString stamp = ScreenshotFileNaming::timestamp(QDateTime::currentDateTime());
-  const QString dotted = QLatin1Char('.') + extension;
-  for (int n = 0; n <= kMaxNumberedName; ++n) {
-    const QString name = n == 0 ? QStringLiteral("Glimmora_") + stamp + dotted
-                                : QStringLiteral("Glimmora_%1-%2%3").arg(stamp).arg(n).arg(dotted);
-    const QString path = QDir(folder).filePath(name);
-    bool exists = false;
-    if (reserve(path, &exists, error)) return path;
-    if (!exists) return std::nullopt;
-  }
-  const QString path = QDir(folder).filePath(QStringLiteral("Glimmora_") + JsonCoding::uuidString(QUuid::createUuid()) + dotted);
-  bool exists = false;
-  if (reserve(path, &exists, error)) return path;
-  return std::nullopt;
-}
-
-bool copyInto(const QString &source, const QString &destination, QString *error) {
-  QFile in(source);
-  QFile out(destination);
-  if (!in.open(QIODevice::ReadOnly)) {
-    *error = in.errorString();
-    return false;
-  }
-  if (!out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate)) {
-    *error = out.errorString();
-    return false;
-  }
-  QByteArray chunk;
-  while (!(chunk = in.read(1 << 20)).isEmpty()) {
-    if (out.write(chunk) != chunk.size()) {
-      *error = out.errorString();
-      return false;
-    }
-  }
-  if (in.error() != QFileDevice::NoError) {
-    *error = in.errorString();
-    return false;
-  }
-  if (!out.flush()) {
-    *error = out.errorString();
-    return false;
-  }
-  return true;
-}
-
 QSize storedImageSize(const QUrl &file) { return ScreenshotImageLoader::imageSize(file).value_or(QSize(0, 0)); }
 
 }  // namespace
 
 ScreenshotHistoryStore &ScreenshotHistoryStore::shared() {
-  static ScreenshotHistoryStore *instance = new ScreenshotHistoryStore(applicationSupportDirectory());
+  static ScreenshotHistoryStore *instance = [] {
+    auto *made = new ScreenshotHistoryStore(applicationSupportDirectory());
+    // The shared store lives on past the event loop: the quit waits for its last write here.
+    if (auto *application = QCoreApplication::instance())
+      connect(application, &QCoreApplication::aboutToQuit, made, &ScreenshotHistoryStore::finishPendingWork);
+    return made;
+  }();
   return *instance;
 }
 
 ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, QObject *parent)
-    : QObject(parent), m_root(std::move(rootDirectory)) {
+    : QObject(parent), m_root(std::move(rootDirectory)),
+      m_writer(std::make_unique<ScreenshotHistoryWriter>(historyFilePath(), recoveryFilePath())),
+      m_importPool(std::make_unique<QThreadPool>()) {
+  m_importPool->setMaxThreadCount(1);
+  m_writer->setIdleCallback([this] { QMetaObject::invokeMethod(this, [this] { writeLatest(); }, Qt::QueuedConnection); });
   load();
+}
+
+ScreenshotHistoryStore::~ScreenshotHistoryStore() { finishPendingWork(); }
+
+QString ScreenshotHistoryStore::keptCapturesDirectory() {
+  const QString temporary = AppPaths::temporaryDirectory();
+  return temporary.isEmpty() ? QString() : temporary + QLatin1Char('/') + kKeptCapturesFolderName;
 }
 
 QString ScreenshotHistoryStore::applicationSupportDirectory() { return AppPaths::applicationSupportDirectory(); }
@@ -135,40 +97,74 @@ void ScreenshotHistoryStore::setItems(QList<ScreenshotHistoryItem> items) {
   Q_EMIT itemsChanged();
 }
 
+// Changes are made in place, so that one costs the same at a hundred records
+// and at a hundred thousand (a copy is made only while the writer still holds
+// the list). Each is followed by a save, also when it changed nothing.
+void ScreenshotHistoryStore::insertFirst(ScreenshotHistoryItem item) {
+  m_items.prepend(std::move(item));
+  Q_EMIT itemsChanged();
+  save();
+}
+
+void ScreenshotHistoryStore::replaceItem(qsizetype index, ScreenshotHistoryItem item) {
+  if (!(std::as_const(m_items)[index] == item)) {
+    m_items[index] = std::move(item);
+    Q_EMIT itemsChanged();
+  }
+  save();
+}
+
+qsizetype ScreenshotHistoryStore::removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches) {
+  const qsizetype removed = m_items.removeIf(matches);
+  if (removed > 0) Q_EMIT itemsChanged();
+  return removed;
+}
+
+// While the writer is busy, changes only mark the list: it is handed over
+// when the writer is done, so that the list is copied once per write rather
+// than once per change (the writer shares it while it writes).
 void ScreenshotHistoryStore::save() {
-  const QString path = historyFilePath();
-  QString error;
-  if (!QDir().mkpath(m_root)) {
-    logPlain(lcCapture, QStringLiteral("Failed to save screenshot history: cannot create ") + m_root);
+  if (m_writer->isWriting()) {
+    m_unwrittenChanges = true;
     return;
   }
-  // What could not be read is kept before the file is replaced.
-  if (m_fileNeedsSettingAside) {
-    const bool present = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-    if (present && JsonCoding::moveAside(path).isEmpty()) {
-      logPlain(lcCapture, QStringLiteral("Failed to save screenshot history: the unreadable file %1 could not be moved aside").arg(path));
-      return;
-    }
-    m_fileNeedsSettingAside = false;
+  m_unwrittenChanges = false;
+  m_writer->write(m_items);
+}
+
+void ScreenshotHistoryStore::writeLatest() {
+  if (m_unwrittenChanges) save();
+}
+
+void ScreenshotHistoryStore::waitForPendingWrites() {
+  for (;;) {
+    m_writer->waitUntilWritten();
+    if (!m_unwrittenChanges) return;
+    save();
   }
-  if (!m_undecodableRecords.isEmpty()) {
-    if (const auto kept = ScreenshotHistoryFile::keepAside(recoveryFilePath(), m_undecodableRecords); !kept) {
-      logPlain(lcCapture, QStringLiteral("Failed to save screenshot history: ") + kept.errorMessage());
-      return;
-    }
-    m_undecodableRecords = QJsonArray();
-  }
-  if (const auto written = ScreenshotHistoryFile::write(path, m_items); !written)
-    logPlain(lcCapture, QStringLiteral("Failed to save screenshot history: ") + written.errorMessage());
+}
+
+void ScreenshotHistoryStore::finishPendingWork() {
+  m_cancelImports = true;
+  m_importPool->waitForDone();
+  // Copies that completed before the end are recorded; the others removed their files.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  m_cancelImports = false;
+  waitForPendingWrites();
 }
 
 void ScreenshotHistoryStore::load() {
+  if (m_loaded) {
+    setItems(ScreenshotHistoryFile::loadable(m_items, historyDirectory()));
+    return;
+  }
+  m_loaded = true;
   ScreenshotHistoryFile::Contents contents = ScreenshotHistoryFile::read(historyFilePath());
-  m_fileNeedsSettingAside = contents.state == ScreenshotHistoryFile::Contents::State::unreadable;
-  m_undecodableRecords = contents.undecodable;
-  if (!m_undecodableRecords.isEmpty())
+  m_writer->keepAsideBeforeNextWrite(contents.state == ScreenshotHistoryFile::Contents::State::unreadable,
+                                     contents.undecodable);
+  if (!contents.undecodable.isEmpty())
     logPlain(lcCapture, QStringLiteral("Screenshot history: %1 record(s) could not be read; they are kept in %2")
-                 .arg(m_undecodableRecords.size())
+                 .arg(contents.undecodable.size())
                  .arg(recoveryFilePath()));
   setItems(ScreenshotHistoryFile::loadable(std::move(contents.items), historyDirectory()));
 }
@@ -189,47 +185,104 @@ qsizetype ScreenshotHistoryStore::indexOfFileName(const QString &fileName) const
 
 QUrl ScreenshotHistoryStore::importScreenshot(const QUrl &file, const std::optional<CaptureSource> &source,
                                               const std::optional<QString> &capturedText) {
+  return tryImportScreenshot(file, source, capturedText).valueOr(file);
+}
+
+Result<QUrl> ScreenshotHistoryStore::tryImportScreenshot(const QUrl &file, const std::optional<CaptureSource> &source,
+                                                         const std::optional<QString> &capturedText) {
   const QString sourcePath = file.toLocalFile();
-  const auto fail = [&](const QString &reason) {
-    logPlain(lcCapture, QStringLiteral("Failed to import screenshot into history: ") + reason);
-    return file;
+  if (sourcePath.isEmpty()) return importFailed(file, ScreenshotFileError::noSuchFile(file.toString()));
+  const auto copied = ScreenshotHistoryImport::copyIntoFolder(sourcePath, historyDirectory());
+  if (!copied) return importFailed(file, copied.error());
+  return recordImport(copied->path, copied->pixelSize, source, capturedText, sourcePath);
+}
+
+void ScreenshotHistoryStore::importScreenshotInBackground(const QUrl &file, const std::optional<CaptureSource> &source,
+                                                          const std::optional<QString> &capturedText, QObject *context,
+                                                          std::function<void(const Result<QUrl> &)> done) {
+  const QString sourcePath = file.toLocalFile();
+  const QString folder = historyDirectory();
+  const bool hasContext = context != nullptr;
+  QPointer<QObject> guard(context);
+  auto finish = [this, file, source, capturedText, hasContext, guard, done = std::move(done)](
+                    const Result<ScreenshotHistoryImport::CopiedFile> &copied) {
+    const Result<QUrl> outcome =
+        copied ? Result<QUrl>(recordImport(copied->path, copied->pixelSize, source, capturedText, file.toLocalFile()))
+               : Result<QUrl>(importFailed(file, copied.error()));
+    // While quitting nobody is told: nothing may open any more.
+    if (m_cancelImports || !done || (hasContext && !guard)) return;
+    done(outcome);
   };
-  if (sourcePath.isEmpty()) return fail(QStringLiteral("not a local file: ") + file.toString());
-  if (!QDir().mkpath(historyDirectory())) return fail(QStringLiteral("cannot create ") + historyDirectory());
-
-  QString extension = ScreenshotFileNaming::pathExtension(QFileInfo(sourcePath).fileName());
-  if (extension.isEmpty()) extension = QStringLiteral("png");
-  QString error;
-  const auto destination = reserveNewStill(historyDirectory(), extension, &error);
-  if (!destination) return fail(error);
-  if (!copyInto(sourcePath, *destination, &error)) {
-    QFile::remove(*destination);
-    return fail(error);
+  if (sourcePath.isEmpty()) {
+    QMetaObject::invokeMethod(this, [finish, file] { finish(ScreenshotFileError::noSuchFile(file.toString())); },
+                              Qt::QueuedConnection);
+    return;
   }
-  const QUrl stored = QUrl::fromLocalFile(*destination);
+  m_importPool->start([this, sourcePath, folder, finish = std::move(finish)] {
+    auto copied = ScreenshotHistoryImport::copyIntoFolder(sourcePath, folder, &m_cancelImports);
+    QMetaObject::invokeMethod(this, [finish, copied = std::move(copied)] { finish(copied); }, Qt::QueuedConnection);
+  });
+}
 
+QUrl ScreenshotHistoryStore::recordImport(const QString &storedPath, QSize pixelSize,
+                                          const std::optional<CaptureSource> &source,
+                                          const std::optional<QString> &capturedText, const QString &sourcePath) {
   ScreenshotHistoryItem item;
   item.id = QUuid::createUuid();
   item.createdAt = QDateTime::currentDateTimeUtc();
   item.updatedAt = QDateTime::currentDateTimeUtc();
-  item.fileName = QFileInfo(*destination).fileName();
-  const QSize size = storedImageSize(stored);
-  item.pixelWidth = size.width();
-  item.pixelHeight = size.height();
+  item.fileName = QFileInfo(storedPath).fileName();
+  item.pixelWidth = pixelSize.width();
+  item.pixelHeight = pixelSize.height();
   item.kind = PreviewMediaKind::image;
   if (capturedText) item.displayName = CapturedText::summary(*capturedText, kDisplayNameLimit);
   item.source = source;
   item.capturedText = capturedText;
 
-  QList<ScreenshotHistoryItem> items = m_items;
-  items.prepend(std::move(item));
-  setItems(std::move(items));
-  save();
+  insertFirst(std::move(item));
 
   // A capture handed over from our private temporary folder is ours to remove.
   const QString temporary = AppPaths::temporaryDirectory();
   if (!temporary.isEmpty() && AppPaths::isInside(sourcePath, temporary)) QFile::remove(sourcePath);
-  return stored;
+  return QUrl::fromLocalFile(storedPath);
+}
+
+Failure ScreenshotHistoryStore::importFailed(const QUrl &file, const Failure &failure) {
+  logPlain(lcCapture, QStringLiteral("Failed to import screenshot into history: ") + failure.message);
+  Failure reported(QStringLiteral("The capture could not be added to the history: ") + failure.message, failure.cause);
+  reported.code = failure.code;
+  // A capture of ours in the temporary folder would be swept at the next launch: it waits there instead.
+  const QString sourcePath = file.toLocalFile();
+  const QString temporary = AppPaths::temporaryDirectory();
+  const QString kept = keptCapturesDirectory();
+  if (sourcePath.isEmpty() || temporary.isEmpty() || !AppPaths::isInside(sourcePath, temporary) ||
+      ScreenshotFileError::kindOf(failure) == ScreenshotFileError::Kind::refused || !QFileInfo(sourcePath).isFile())
+    return reported;
+  bool keeps = AppPaths::isInside(sourcePath, kept);
+  if (!keeps && QDir().mkpath(kept)) {
+    const QString name = QFileInfo(sourcePath).fileName();
+    QString target = QDir(kept).filePath(name);
+    for (int n = 2; QFileInfo::exists(target) && n < 10000; ++n)
+      target = QDir(kept).filePath(QStringLiteral("%1-%2").arg(n).arg(name));
+    keeps = QFile::rename(sourcePath, target);
+  }
+  if (keeps)
+    reported.message += QStringLiteral(" It is kept and will be added the next time Glimmora starts.");
+  return reported;
+}
+
+void ScreenshotHistoryStore::recoverInterruptedImports() {
+  ScreenshotHistoryImport::removeInterruptedCopies(historyDirectory());
+  const QString kept = keptCapturesDirectory();
+  if (kept.isEmpty()) return;
+  const QFileInfoList captures = QDir(kept).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+  for (const QFileInfo &capture : captures) {
+    importScreenshotInBackground(QUrl::fromLocalFile(capture.absoluteFilePath()), std::nullopt, std::nullopt, this,
+                                 [name = capture.fileName()](const Result<QUrl> &imported) {
+                                   if (imported)
+                                     logLine(lcCapture, QStringLiteral("Recovered the capture %1 into the history").arg(name));
+                                 });
+  }
 }
 
 QUrl ScreenshotHistoryStore::importRecordingSession(const RecordingSession &session) {
@@ -260,32 +313,26 @@ QUrl ScreenshotHistoryStore::importRecordingSession(const RecordingSession &sess
   item.kind = PreviewMediaKind::video;
   item.recordingSessionPath = path;
 
-  QList<ScreenshotHistoryItem> items = m_items;
-  items.prepend(std::move(item));
-  setItems(std::move(items));
-  save();
+  insertFirst(std::move(item));
   return project.existingFinalURL().value_or(project.screenURL());
 }
 
 void ScreenshotHistoryStore::setPageURL(const QUrl &file, const QString &pageURL) {
   const qsizetype index = indexOfFile(file);
   if (index < 0) return;
-  QList<ScreenshotHistoryItem> items = m_items;
-  items[index].pageURL = pageURL;
-  setItems(std::move(items));
-  save();
+  ScreenshotHistoryItem item = m_items[index];
+  item.pageURL = pageURL;
+  replaceItem(index, std::move(item));
 }
 
 void ScreenshotHistoryStore::rename(const QUuid &id, const QString &name) {
   const auto it = std::find_if(m_items.cbegin(), m_items.cend(), [&](const auto &item) { return item.id == id; });
   if (it == m_items.cend()) return;
-  QList<ScreenshotHistoryItem> items = m_items;
-  ScreenshotHistoryItem &item = items[it - m_items.cbegin()];
+  ScreenshotHistoryItem item = *it;
   const QString trimmed = name.trimmed();
   item.displayName = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
   item.updatedAt = QDateTime::currentDateTimeUtc();
-  setItems(std::move(items));
-  save();
+  replaceItem(it - m_items.cbegin(), std::move(item));
 }
 
 bool ScreenshotHistoryStore::deleteItem(const QUrl &file) {
@@ -304,16 +351,14 @@ void ScreenshotHistoryStore::removeFiles(const ScreenshotHistoryItem &item) {
   };
 
   if (item.recordingSessionPath && RecordingSession::isSessionDirectory(QUrl::fromLocalFile(*item.recordingSessionPath))) {
-    const QString folder = QDir::cleanPath(*item.recordingSessionPath);
     // A record names its folder by a path read from the history file: only a
-    // project inside our own Recordings folder is ever removed.
+    // project inside our own Recordings folder is ever removed, judged (and
+    // removed) where the file system puts it, so that a symbolic link on the
+    // way cannot lead the removal elsewhere.
+    const QString folder = AppPaths::resolvedPath(*item.recordingSessionPath);
     if (!AppPaths::isInside(folder, recordingsDirectory())) {
-      logPlain(lcCapture, QStringLiteral("Failed to delete history file: ") + folder +
+      logPlain(lcCapture, QStringLiteral("Failed to delete history file: ") + *item.recordingSessionPath +
                QStringLiteral(" is not inside the Recordings folder; it is left in place"));
-      return;
-    }
-    if (QFileInfo(folder).isSymLink()) {
-      removeFile(folder);
       return;
     }
     if (!QDir(folder).removeRecursively())
@@ -327,26 +372,20 @@ void ScreenshotHistoryStore::removeFiles(const ScreenshotHistoryItem &item) {
 
 void ScreenshotHistoryStore::deleteItem(const ScreenshotHistoryItem &item) {
   removeFiles(item);
-  QList<ScreenshotHistoryItem> items = m_items;
-  items.removeIf([&](const ScreenshotHistoryItem &candidate) { return candidate.id == item.id; });
-  setItems(std::move(items));
+  removeItems([&](const ScreenshotHistoryItem &candidate) { return candidate.id == item.id; });
   save();
   if (item.recordingSessionPath) RecordingProjectStore::shared().reload();
 }
 
 void ScreenshotHistoryStore::deleteRecordingSession(const RecordingSession &session) {
   const QString path = standardizedPath(session.directoryURL);
-  QList<ScreenshotHistoryItem> items = m_items;
-  if (items.removeIf([&](const ScreenshotHistoryItem &item) { return item.recordingSessionPath == path; }) == 0) return;
-  setItems(std::move(items));
+  if (removeItems([&](const ScreenshotHistoryItem &item) { return item.recordingSessionPath == path; }) == 0) return;
   save();
 }
 
 void ScreenshotHistoryStore::removeTrashedItems(const QSet<QUuid> &ids) {
   if (ids.isEmpty()) return;
-  QList<ScreenshotHistoryItem> items = m_items;
-  items.removeIf([&](const ScreenshotHistoryItem &item) { return ids.contains(item.id); });
-  setItems(std::move(items));
+  removeItems([&](const ScreenshotHistoryItem &item) { return ids.contains(item.id); });
   save();
 }
 
@@ -361,9 +400,9 @@ Result<QUrl> ScreenshotHistoryStore::commitAnnotations(const QUrl &displayURL, c
     // An image from elsewhere is brought into the history first; the file
     // outside is never changed. The imported copy holds the unedited pixels
     // and becomes the base image.
-    const QUrl imported = importScreenshot(baseURL, std::nullopt, std::nullopt);
-    if (!isInHistory(imported)) return ScreenshotFileError::writeUnknown(displayURL.toLocalFile());
-    return commitAnnotations(imported, imported, renderedURL, document);
+    const Result<QUrl> imported = tryImportScreenshot(baseURL, std::nullopt, std::nullopt);
+    if (!imported) return imported.error();
+    return commitAnnotations(imported.value(), imported.value(), renderedURL, document);
   }
   const Result<void> status = AnnotationCommit::commitFiles(displayURL, baseURL, renderedURL, document);
   if (!status) return status.error();
@@ -382,13 +421,11 @@ Result<QUrl> ScreenshotHistoryStore::removeAnnotations(const QUrl &displayURL) {
 void ScreenshotHistoryStore::updateAfterEdit(const QUrl &displayURL, bool hasEdits) {
   const qsizetype index = indexOfFileName(displayURL.fileName());
   if (index < 0) return;
-  QList<ScreenshotHistoryItem> items = m_items;
-  ScreenshotHistoryItem &item = items[index];
+  ScreenshotHistoryItem item = m_items[index];
   item.updatedAt = QDateTime::currentDateTimeUtc();
   const QSize size = storedImageSize(displayURL);
   item.pixelWidth = size.width();
   item.pixelHeight = size.height();
   item.hasEdits = hasEdits;
-  setItems(std::move(items));
-  save();
+  replaceItem(index, std::move(item));
 }

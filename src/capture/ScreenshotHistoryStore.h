@@ -9,18 +9,26 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 
+class QThreadPool;
+class ScreenshotHistoryWriter;
 struct RecordingSession;
 
 // The capture history: the "History" folder of still captures, the list of
 // records (newest first) and its file "history.json", all under one root folder
 // (the application support folder for the shared store). The only writer of
-// the file; every change rewrites it whole. Nothing here throws or shows
-// anything: failures go to the console.
+// the file; every change rewrites it whole, on a writer thread of its own, so
+// no change waits for the disk: the list in memory is the truth, the file
+// follows it (see ScreenshotHistoryWriter). Nothing here shows anything:
+// failures go to the console, and the imports that can fail say why.
 // Thread-safety: GUI thread only.
 class ScreenshotHistoryStore final : public QObject {
   Q_OBJECT
@@ -30,6 +38,13 @@ public:
 
   // A store over `rootDirectory`; reads its file at once.
   explicit ScreenshotHistoryStore(QString rootDirectory, QObject *parent = nullptr);
+  // Ends the imports in progress and waits for the last write.
+  ~ScreenshotHistoryStore() override;
+
+  // Where captures whose import failed wait for the next launch: a folder of
+  // the private temporary folder that the launch's sweep keeps.
+  static inline const QString kKeptCapturesFolderName = QStringLiteral("Unimported");
+  [[nodiscard]] static QString keptCapturesDirectory();
 
   // $XDG_DATA_HOME/Glimmora.
   [[nodiscard]] static QString applicationSupportDirectory();
@@ -56,9 +71,27 @@ public:
   // Copies a still capture into the History folder under a new dated name and
   // records it (text captures with their text). A source in the private
   // temporary folder is removed once copied. Returns the stored file, or the
-  // source when the import failed.
+  // source when the import failed (a capture of the temporary folder has then
+  // been moved to keptCapturesDirectory(), see tryImportScreenshot).
   QUrl importScreenshot(const QUrl &file, const std::optional<CaptureSource> &source,
                         const std::optional<QString> &capturedText);
+  // The same with the failure, for callers that must not take a failed import
+  // for a stored capture. Only a regular file of at most
+  // ScreenshotHistoryImport::kMaxBytes is read (kind `refused` otherwise). A
+  // capture of the private temporary folder that could not be imported is
+  // moved to keptCapturesDirectory(), and the message says so.
+  Result<QUrl> tryImportScreenshot(const QUrl &file, const std::optional<CaptureSource> &source,
+                                   const std::optional<QString> &capturedText);
+  // The same with the copy made on a thread of its own (for files of any size
+  // opened from elsewhere): `done` gets the outcome on the GUI thread, once,
+  // unless `context` is gone by then. Imports complete in the order asked for.
+  void importScreenshotInBackground(const QUrl &file, const std::optional<CaptureSource> &source,
+                                    const std::optional<QString> &capturedText, QObject *context,
+                                    std::function<void(const Result<QUrl> &)> done);
+
+  // At launch: removes what interrupted imports left in the History folder
+  // and imports the captures kept after failed imports (in the background).
+  void recoverInterruptedImports();
 
   // Records a finished recording once; returns the project's movie. Size and
   // duration come from the manifest, else from the movie's header (read here,
@@ -81,8 +114,16 @@ public:
   // A recording's project folder for its movie; any other file as given.
   [[nodiscard]] QUrl editorURL(const QUrl &file) const;
 
-  // Re-reads the file: records whose files vanished drop out, newest first.
+  // The first load reads the file. The list in memory is the truth from then
+  // on (the file may lag behind it, or a write may have failed), so later loads
+  // apply the same rules to it: records whose files vanished drop out, newest first.
   void load();
+
+  // Returns once everything changed so far is written to the file (or failed).
+  void waitForPendingWrites();
+  // When the application quits: ends the imports in progress (those already
+  // complete are recorded), then waits for the last write.
+  void finishPendingWork();
 
   // Replaces the display image with the rendering, keeps the unedited image as
   // its base image and writes the sidecar, all in one transaction; marks the
@@ -101,7 +142,20 @@ Q_SIGNALS:
 
 private:
   void setItems(QList<ScreenshotHistoryItem> items);
+  void insertFirst(ScreenshotHistoryItem item);
+  void replaceItem(qsizetype index, ScreenshotHistoryItem item);
+  // Removes the matching records (no save); how many went.
+  qsizetype removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches);
   void save();
+  // Hands the list over when changes wait for the writer.
+  void writeLatest();
+  // Records a copy made in the History folder; removes the source when it is
+  // a capture of the private temporary folder.
+  QUrl recordImport(const QString &storedPath, QSize pixelSize, const std::optional<CaptureSource> &source,
+                    const std::optional<QString> &capturedText, const QString &sourcePath);
+  // Logs the failure, keeps a capture of the temporary folder for the next
+  // launch, and gives the failure as reported to the caller.
+  Failure importFailed(const QUrl &file, const Failure &failure);
   [[nodiscard]] qsizetype indexOfFile(const QUrl &file) const;
   [[nodiscard]] qsizetype indexOfFileName(const QString &fileName) const;
   void removeFiles(const ScreenshotHistoryItem &item);
@@ -109,8 +163,11 @@ private:
 
   QString m_root;
   QList<ScreenshotHistoryItem> m_items;
-  // The file on disk could not be read: it is moved aside before it is rewritten.
-  bool m_fileNeedsSettingAside = false;
-  // Records of the file that could not be decoded, kept before the next save.
-  QJsonArray m_undecodableRecords;
+  bool m_loaded = false;
+  std::unique_ptr<ScreenshotHistoryWriter> m_writer;
+  // Changes made while the writer was busy, not handed over yet.
+  bool m_unwrittenChanges = false;
+  // One thread: background imports complete in the order asked for.
+  std::unique_ptr<QThreadPool> m_importPool;
+  std::atomic<bool> m_cancelImports{false};
 };

@@ -5,6 +5,7 @@
 #include "capture/NotchBarTrimmer.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Displays.h"
 #include "capture/CaptureLog.h"
 #include "platform/UserDefaults.h"
@@ -15,12 +16,15 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +32,8 @@ constexpr int kMaxNameCounter = 10000;
 // Time for the server to take hidden windows off the screen and for the
 // windows beneath to repaint before the tool takes its picture.
 constexpr int kHiddenWindowsSettleMs = 100;
+// How long a tool asked to end at quit may take before it is killed.
+constexpr int kToolEndGraceMs = 1000;
 
 QStringList interactiveArguments(const QString &mode, ScreenshotManager::Shadow shadow, int delaySeconds) {
   QStringList arguments{mode};
@@ -45,9 +51,24 @@ ScreenshotManager &ScreenshotManager::shared() {
 }
 
 ScreenshotManager::ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_exclusion(exclusion), m_toolPath(defaultToolPath()) {}
+    : QObject(parent), m_defaults(defaults), m_exclusion(exclusion), m_toolPath(defaultToolPath()) {
+  if (auto *application = QCoreApplication::instance())
+    connect(application, &QCoreApplication::aboutToQuit, this, &ScreenshotManager::endRunningTools);
+}
 
-ScreenshotManager::~ScreenshotManager() = default;
+ScreenshotManager::~ScreenshotManager() { endRunningTools(); }
+
+void ScreenshotManager::endRunningTools() {
+  const auto processes = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
+  for (QProcess *process : processes) {
+    if (process->state() == QProcess::NotRunning) continue;
+    process->terminate();
+    if (!process->waitForFinished(kToolEndGraceMs)) {
+      process->kill();
+      process->waitForFinished(kToolEndGraceMs);
+    }
+  }
+}
 
 QStringList ScreenshotManager::fullscreenArguments(int displayNumber) {
   return {QStringLiteral("-D"), QString::number(displayNumber)};
@@ -105,7 +126,7 @@ void ScreenshotManager::captureFullscreen(std::optional<quint32> displayID, Comp
     for (const DisplayInfo &display : Displays::list()) displays.append(display.id);
   }
   const QStringList arguments = fullscreenArguments(screencaptureDisplayIndex(displayID, displays));
-  runScreencapture(arguments, [this, displayID, done = std::move(done)](std::optional<QString> path) {
+  runScreencapture(RunKind::fullscreen, arguments, [this, displayID, done = std::move(done)](std::optional<QString> path) {
     if (!path) {
       done(std::nullopt);
       return;
@@ -116,23 +137,29 @@ void ScreenshotManager::captureFullscreen(std::optional<quint32> displayID, Comp
 }
 
 void ScreenshotManager::captureWindow(Shadow shadow, int delaySeconds, Completion done) {
-  runScreencapture(windowArguments(shadow, delaySeconds), [done = std::move(done)](std::optional<QString> path) {
+  runScreencapture(RunKind::selection, windowArguments(shadow, delaySeconds),
+                   [done = std::move(done)](std::optional<QString> path) {
     done(path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt);
   });
 }
 
 void ScreenshotManager::captureArea(Shadow shadow, int delaySeconds, Completion done) {
-  runScreencapture(areaArguments(shadow, delaySeconds), [done = std::move(done)](std::optional<QString> path) {
+  runScreencapture(RunKind::selection, areaArguments(shadow, delaySeconds),
+                   [done = std::move(done)](std::optional<QString> path) {
     done(path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt);
   });
 }
 
-void ScreenshotManager::runScreencapture(const QStringList &arguments,
+void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &arguments,
                                          std::function<void(std::optional<QString>)> done) {
   const auto fail = [this, done](const QString &reason) {
     logLine(lcCapture, QStringLiteral("screencapture failed: ") + reason);
     QTimer::singleShot(0, this, [done] { done(std::nullopt); });
   };
+  if (m_selecting) {
+    fail(QStringLiteral("a selection is already on screen"));
+    return;
+  }
   const QString folder = directory();
   if (folder.isEmpty()) {
     fail(QStringLiteral("no private temporary folder"));
@@ -147,6 +174,8 @@ void ScreenshotManager::runScreencapture(const QStringList &arguments,
                                           return m_pathsInUse.contains(candidate) || QFileInfo::exists(candidate);
                                         });
   m_pathsInUse.insert(path);
+  const bool selection = kind == RunKind::selection;
+  if (selection) m_selecting = true;
 
   using HiddenWindows = PreviewWindowCaptureExclusion::HiddenWindows;
   const auto hidden =
@@ -155,11 +184,19 @@ void ScreenshotManager::runScreencapture(const QStringList &arguments,
   auto *process = new QProcess(this);
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->setStandardOutputFile(QProcess::nullDevice());
+  // In the child, before the tool runs: it dies with us, also when we crash
+  // or are killed, so that no overlay and no grab outlives the application.
+  const pid_t parent = ::getpid();
+  process->setChildProcessModifier([parent] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+  });
   // Exactly one of the two signals ends a run: a process that never started
   // reports only the error.
   const auto finish = std::make_shared<std::function<void(std::optional<QString>)>>(
-      [this, process, path, hidden, done](std::optional<QString> result) {
+      [this, process, path, hidden, selection, done](std::optional<QString> result) {
         m_pathsInUse.remove(path);
+        if (selection) m_selecting = false;
         hidden->restore();
         process->deleteLater();
         done(std::move(result));
@@ -188,13 +225,11 @@ void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optio
   if (!trimmed) return;
   // Written beside the capture and renamed over it: a failed write leaves
   // the untrimmed file whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  QImageWriter writer(&file, "png");
-  for (const QString &key : image.textKeys()) writer.setText(key, image.text(key));
-  if (!writer.write(*trimmed)) {
-    file.cancelWriting();
-    return;
-  }
-  file.commit();
+  const Result<void> written = AtomicFile::writeWith(path, [&](QIODevice &device) -> Result<void> {
+    QImageWriter writer(&device, "png");
+    for (const QString &key : image.textKeys()) writer.setText(key, image.text(key));
+    if (!writer.write(*trimmed)) return Result<void>::failure(writer.errorString());
+    return Result<void>::success();
+  });
+  if (!written) logLine(lcCapture, QStringLiteral("The capture stays untrimmed: ") + written.errorMessage());
 }

@@ -19,8 +19,12 @@ class UserDefaults;
 // (glimmora-screencapture) as a child process that writes a PNG into the
 // application's private temporary folder. Knows nothing of history, shelf or
 // sound. The application's own windows that must stay out of captures are
-// hidden while the tool runs. GUI thread only; the event loop keeps running
-// while the tool waits for the user.
+// hidden while the tool runs. One interactive selection at a time: while one
+// is on screen, every other capture ends at once with nothing (a second
+// overlay would stack on the first, and a full-screen picture would show it).
+// The tool ends with the application: it is told to die with its parent, and
+// the runs still going when the application quits are ended.
+// GUI thread only; the event loop keeps running while the tool waits for the user.
 class ScreenshotManager final : public QObject {
   Q_OBJECT
 public:
@@ -56,6 +60,12 @@ public:
   // Interactive area selection; the same two rules.
   void captureArea(Shadow shadow, int delaySeconds, Completion done);
 
+  // True while a window or area selection runs (from the tool's start to its end).
+  [[nodiscard]] bool isSelecting() const { return m_selecting; }
+  // Ends every run still going (the tool is asked to end, then killed); each
+  // completes with nothing. Called when the application quits.
+  void endRunningTools();
+
   // The tool's arguments before the common tail.
   [[nodiscard]] static QStringList fullscreenArguments(int displayNumber);
   [[nodiscard]] static QStringList windowArguments(Shadow shadow, int delaySeconds);
@@ -78,7 +88,8 @@ public:
   [[nodiscard]] static QString defaultToolPath();
 
 private:
-  void runScreencapture(const QStringList &arguments, std::function<void(std::optional<QString>)> done);
+  enum class RunKind { fullscreen, selection };
+  void runScreencapture(RunKind kind, const QStringList &arguments, std::function<void(std::optional<QString>)> done);
   void trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID);
   [[nodiscard]] QString directory() const;
 
@@ -89,4 +100,5 @@ private:
   NotchBarTrimmer::MetricsLookup m_screenMetrics = NotchBarTrimmer::platformMetrics;
   // Paths handed to running tools: never handed out twice, also before the file exists.
   QSet<QString> m_pathsInUse;
+  bool m_selecting = false;
 };

@@ -105,12 +105,13 @@ std::optional<QString> createTemporaryFile(const QString &prefix, const QString 
   return std::nullopt;
 }
 
-void sweepTemporaryDirectory() {
+void sweepTemporaryDirectory(const QStringList &kept) {
   const QString directory = temporaryDirectory();
   if (directory.isEmpty()) return;
   QDir dir(directory);
   const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QFileInfo &entry : entries) {
+    if (kept.contains(entry.fileName())) continue;
     if (entry.isDir() && !entry.isSymLink())
       QDir(entry.absoluteFilePath()).removeRecursively();
     else
@@ -118,12 +119,27 @@ void sweepTemporaryDirectory() {
   }
 }
 
+QString resolvedPath(const QString &path) {
+  if (path.isEmpty()) return {};
+  // Not cleaned as text first: "link/.." is where the link's target's parent is.
+  const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+  const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (qsizetype existing = parts.size(); existing >= 0; --existing) {
+    const QString prefix = QLatin1Char('/') + parts.mid(0, existing).join(QLatin1Char('/'));
+    const QString canonical = QFileInfo(prefix).canonicalFilePath();
+    if (canonical.isEmpty()) continue;
+    if (existing == parts.size()) return canonical;
+    return QDir::cleanPath(canonical + QLatin1Char('/') + parts.mid(existing).join(QLatin1Char('/')));
+  }
+  return QDir::cleanPath(absolute);
+}
+
 bool isInside(const QString &path, const QString &folder) {
   if (path.isEmpty() || folder.isEmpty()) return false;
-  const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  QString cleanFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-  if (!cleanFolder.endsWith(QLatin1Char('/'))) cleanFolder += QLatin1Char('/');
-  return cleanPath.startsWith(cleanFolder) && cleanPath.size() > cleanFolder.size();
+  const QString resolved = resolvedPath(path);
+  QString resolvedFolder = resolvedPath(folder);
+  if (!resolvedFolder.endsWith(QLatin1Char('/'))) resolvedFolder += QLatin1Char('/');
+  return resolved.startsWith(resolvedFolder) && resolved.size() > resolvedFolder.size();
 }
 
 bool isBareFileName(const QString &name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,13 +34,21 @@ std::optional<QString> createExclusiveFile(const QString &directory, const QStri
 std::optional<QString> createTemporaryFile(const QString &prefix, const QString &suffix,
                                            QString *error = nullptr);
 
-// Removes what earlier runs left in the private temporary folder.
-void sweepTemporaryDirectory();
+// Removes what earlier runs left in the private temporary folder, except the
+// entries named in `kept`.
+void sweepTemporaryDirectory(const QStringList &kept = {});
 
-// True when `path` lies inside `folder` by path components (after making both
-// absolute and clean); a sibling whose name merely starts with the folder's
-// name does not count, nor does the folder itself.
+// True when `path` lies inside `folder` where the file system puts it: both
+// are made absolute and their symbolic links resolved (as far as they exist;
+// the missing rest is taken as written), then compared by path components.
+// So a link inside the folder that leads out of it does not count, nor does a
+// sibling whose name merely starts with the folder's name, nor the folder itself.
 bool isInside(const QString &path, const QString &folder);
+
+// `path` made absolute with its existing part's symbolic links, "." and ".."
+// resolved as the file system resolves them; the part that does not exist yet
+// is cleaned as text.
+QString resolvedPath(const QString &path);
 
 // A file name read from a document: no separator, not "." or "..", not empty.
 bool isBareFileName(const QString &name);

@@ -1,10 +1,12 @@
 #include "AtomicFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -52,6 +54,33 @@ Result<void> writeWith(const QString &path, const Producer &produce) {
     return produced;
   }
   return finish(file, path);
+}
+
+Result<void> writeVia(const QString &path, const QString &temporaryName, const Producer &produce) {
+  const QString folder = QFileInfo(path).absolutePath();
+  QDir().mkpath(folder);
+  const QString temporary = QDir(folder).filePath(temporaryName);
+  const auto failed = [&](const QString &reason) {
+    QFile::remove(temporary);
+    return Failure(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+  };
+  QFile file(temporary);
+  if (temporaryName.isEmpty() || temporaryName.contains(QLatin1Char('/')) ||
+      !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return Failure(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+  if (auto produced = produce(file); !produced) {
+    file.close();
+    QFile::remove(temporary);
+    return produced;
+  }
+  if (!file.flush() || file.error() != QFileDevice::NoError) return failed(file.errorString());
+  if (::fsync(file.handle()) != 0) return failed(systemError(errno));
+  file.close();
+  if (file.error() != QFileDevice::NoError) return failed(file.errorString());
+  // rename() replaces an existing file in one step, or puts the new one there.
+  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+    return failed(systemError(errno));
+  return Result<void>::success();
 }
 
 }  // namespace AtomicFile

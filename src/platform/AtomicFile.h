@@ -23,4 +23,9 @@ namespace AtomicFile {
 using Producer = std::function<Result<void>(QIODevice &device)>;
 [[nodiscard]] Result<void> writeWith(const QString &path, const Producer &produce);
 
+// The same through a temporary file of the caller's naming (a bare name, in
+// the destination's folder; created exclusively and removed whatever happens),
+// for formats that want the file in progress hidden under a name of their own.
+[[nodiscard]] Result<void> writeVia(const QString &path, const QString &temporaryName, const Producer &produce);
+
 }  // namespace AtomicFile

@@ -13,6 +13,10 @@ void RecordingBarPresenter::toggle() { showPicker(); }
 
 void RecordingBarPresenter::showPicker() { logLine(lcRecording, QStringLiteral("The recording bar is not available in this build yet")); }
 
+void RecordingBarPresenter::showRecording(std::optional<quint32>) {}
+
+void RecordingBarPresenter::hide() {}
+
 RecordingAreaSelectionPresenter &RecordingAreaSelectionPresenter::shared() {
   static RecordingAreaSelectionPresenter *instance = new RecordingAreaSelectionPresenter;
   return *instance;

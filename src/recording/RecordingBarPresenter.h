@@ -14,6 +14,9 @@ public:
   static RecordingBarPresenter &shared();
   void toggle();
   void showPicker();
+  // The bar in recording mode on a display, and hidden again.
+  void showRecording(std::optional<quint32> displayID);
+  void hide();
 };
 
 class RecordingAreaSelectionPresenter final : public QObject {

@@ -1,25 +1,147 @@
 #include "RecordingSession.h"
 
+#include "recording/CaptureManifest.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QUuid>
 
-QUrl RecordingSession::screenURL() const {
-  return QUrl::fromLocalFile(QDir(directoryURL.toLocalFile()).filePath(QStringLiteral("screen.mov")));
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+QMutex &normalizerMutex() {
+  static QMutex mutex;
+  return mutex;
 }
 
-std::optional<QUrl> RecordingSession::existingFinalURL() const {
-  const QDir folder(directoryURL.toLocalFile());
-  const QString stem = QFileInfo(folder.absolutePath()).completeBaseName();
-  for (const char *extension : {".mov", ".mp4"}) {
-    const QString path = folder.filePath(stem + QLatin1String(extension));
-    if (QFileInfo::exists(path)) return QUrl::fromLocalFile(path);
-  }
-  return std::nullopt;
+RecordingSession::EditDocumentNormalizer &normalizerSlot() {
+  static RecordingSession::EditDocumentNormalizer normalizer;
+  return normalizer;
 }
+
+}  // namespace
+
+QString RecordingSession::path() const { return QDir::cleanPath(directoryURL.toLocalFile()); }
+
+QString RecordingSession::filePath(const QString &name) const { return path() + QLatin1Char('/') + name; }
+
+QUrl RecordingSession::screenURL() const { return QUrl::fromLocalFile(filePath(kScreenMovie)); }
+
+QUrl RecordingSession::cameraURL() const { return QUrl::fromLocalFile(filePath(kCameraMovie)); }
 
 bool RecordingSession::isSessionDirectory(const QUrl &url) {
   if (!url.isLocalFile()) return false;
-  const QFileInfo info(url.toLocalFile());
-  return info.suffix() == QLatin1String("glimmora-rec") &&
-         QFileInfo::exists(QDir(info.absoluteFilePath()).filePath(QStringLiteral("screen.mov")));
+  const QFileInfo info(QDir::cleanPath(url.toLocalFile()));
+  return info.suffix() == kExtension && QFileInfo::exists(info.absoluteFilePath() + QLatin1Char('/') + kScreenMovie);
 }
+
+QString RecordingSession::displayName() const {
+  if (const auto metadata = RecordingProjectMetadata::read(filePath(kProjectMetadata)); metadata && metadata->displayName) {
+    const QString trimmed = metadata->displayName->trimmed();
+    if (!trimmed.isEmpty()) return trimmed;
+  }
+  return QFileInfo(path()).completeBaseName();
+}
+
+bool RecordingSession::hasCamera() const { return QFileInfo::exists(filePath(kCameraMovie)); }
+
+bool RecordingSession::hasUnsavedDraft() const {
+  const auto draft = readEditDocument(filePath(kDraftDocument));
+  if (!draft) return false;
+  const auto saved = readEditDocument(filePath(kEditDocument));
+  return !saved || *saved != *draft;
+}
+
+void RecordingSession::removeDraftDocument() const { QFile::remove(filePath(kDraftDocument)); }
+
+void RecordingSession::updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const {
+  RecordingProjectMetadata metadata = RecordingProjectMetadata::read(filePath(kProjectMetadata)).value_or(RecordingProjectMetadata{});
+  metadata.version = 1;
+  if (mutation) mutation(metadata);
+  // A folder deleted meanwhile stays deleted.
+  if (!QFileInfo(path()).isDir()) return;
+  [[maybe_unused]] const auto written = CaptureManifest::writeDocument(filePath(kProjectMetadata), metadata.toJson());
+}
+
+void RecordingSession::setEditDocumentNormalizer(EditDocumentNormalizer normalizer) {
+  QMutexLocker lock(&normalizerMutex());
+  normalizerSlot() = std::move(normalizer);
+}
+
+std::optional<QJsonObject> RecordingSession::normalizedEditDocument(const QJsonObject &document) {
+  EditDocumentNormalizer normalizer;
+  {
+    QMutexLocker lock(&normalizerMutex());
+    normalizer = normalizerSlot();
+  }
+  if (normalizer) return normalizer(document);
+  if (!document.value(QStringLiteral("style")).isObject()) return std::nullopt;
+  return document;
+}
+
+std::optional<QJsonObject> RecordingSession::readEditDocument(const QString &path) {
+  const auto bytes = CaptureManifest::readFile(path);
+  if (!bytes) return std::nullopt;
+  const auto object = CaptureManifest::decodeDocument(*bytes);
+  if (!object) return std::nullopt;
+  return normalizedEditDocument(*object);
+}
+
+namespace RecordingSessionStore {
+
+QString recordingsDirectory() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
+  return base + QStringLiteral("/Glimmora/Recordings");
+}
+
+QString folderName(const QDateTime &localTime, const QString &code) {
+  return QStringLiteral("Glimmora_") + localTime.toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss")) + QLatin1Char('_') +
+         code + QLatin1Char('.') + RecordingSession::kExtension;
+}
+
+Result<RecordingSession> createSession() {
+  return createSession([] { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(6); });
+}
+
+Result<RecordingSession> createSession(const std::function<QString()> &nextCode) {
+  const QString directory = recordingsDirectory();
+  if (!QDir().mkpath(directory))
+    return Failure(QStringLiteral("The folder “%1” could not be created.").arg(directory));
+  QString reason;
+  // Six characters of a new identifier make a collision rare; one never means sharing a folder.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const QString code = nextCode();
+    const QString path = directory + QLatin1Char('/') + folderName(QDateTime::currentDateTime(), code);
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return RecordingSession{QUrl::fromLocalFile(path)};
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (errno != EEXIST) break;
+  }
+  return Failure(QStringLiteral("The recording folder could not be created: ") + reason);
+}
+
+QList<RecordingSession> allSessions() {
+  QList<RecordingSession> sessions;
+  const QDir directory(recordingsDirectory());
+  if (!directory.exists()) return sessions;
+  const QFileInfoList entries =
+      directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  for (const QFileInfo &entry : entries) {
+    const QUrl url = QUrl::fromLocalFile(entry.absoluteFilePath());
+    if (RecordingSession::isSessionDirectory(url)) sessions.append(RecordingSession{url});
+  }
+  return sessions;
+}
+
+void deleteSession(const RecordingSession &session) {
+  const QString path = session.path();
+  if (path.isEmpty() || path == QStringLiteral("/")) return;
+  QDir(path).removeRecursively();
+}
+
+}  // namespace RecordingSessionStore

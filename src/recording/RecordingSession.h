@@ -1,18 +1,93 @@
 #pragma once
 
+#include "platform/Result.h"
+#include "recording/RecordingProjectMetadata.h"
+#include "recording/VideoExportContainer.h"
+
+#include <QJsonObject>
+#include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
-// A recording project folder ("<name>.glimmora-rec").
+// A recording project folder ("Glimmora_<date>_<code>.glimmora-rec") and what
+// the application asks of it. Reads the folder anew on every call; caches
+// nothing. Edit documents travel in their JSON form. Any thread.
 struct RecordingSession {
+  static inline const QString kExtension = QStringLiteral("glimmora-rec");
+  static inline const QString kScreenMovie = QStringLiteral("screen.mov");
+  static inline const QString kCameraMovie = QStringLiteral("camera.mov");
+  static inline const QString kManifest = QStringLiteral("capture.json");
+  static inline const QString kInputCapture = QStringLiteral("input.json");
+  static inline const QString kProjectMetadata = QStringLiteral("project.json");
+  static inline const QString kEditDocument = QStringLiteral("edit.json");
+  static inline const QString kDraftDocument = QStringLiteral("edit.draft.json");
+  static inline const QString kRenderStamp = QStringLiteral("render.json");
+
   QUrl directoryURL;
 
+  bool operator==(const RecordingSession &) const = default;
+
+  [[nodiscard]] QString path() const;
+  [[nodiscard]] QString filePath(const QString &name) const;
   [[nodiscard]] QUrl screenURL() const;
-  // The project's final video: "<folder name without extension>.mov", else ".mp4"; nothing when neither exists.
-  [[nodiscard]] std::optional<QUrl> existingFinalURL() const;
-  // A folder whose extension is "glimmora-rec" and that holds "screen.mov".
+  [[nodiscard]] QUrl cameraURL() const;
+
+  // A folder whose extension is exactly "glimmora-rec" and that holds "screen.mov".
   [[nodiscard]] static bool isSessionDirectory(const QUrl &url);
 
-  bool operator==(const RecordingSession &) const = default;
+  // The trimmed name stored in "project.json" when there is one, else the folder's name without its extension.
+  [[nodiscard]] QString displayName() const;
+  [[nodiscard]] bool hasCamera() const;
+  // A draft that decodes and differs from the saved edit (or there is no saved edit).
+  [[nodiscard]] bool hasUnsavedDraft() const;
+  void removeDraftDocument() const;
+
+  // The final video: the folder's name without its extension, ".mov" or ".mp4".
+  [[nodiscard]] QUrl finalURL(VideoExportContainer container) const;
+  // The MOV final video when it exists, else the MP4 one.
+  [[nodiscard]] std::optional<QUrl> existingFinalURL() const;
+  // The existing final video when it was rendered from `document` (the edit
+  // the caller would render now; none when the project has no edit document).
+  [[nodiscard]] std::optional<QUrl> freshFinalURL(const std::optional<QJsonObject> &document) const;
+  // Moves a rendered movie into place as the final video and stamps it with
+  // the document it was rendered from. The old stamp goes first, so that a
+  // failure part-way never leaves a stamp that vouches for another video.
+  [[nodiscard]] Result<QUrl> installFinalVideo(const QUrl &rendered, const std::optional<QJsonObject> &document) const;
+  void writeRenderStamp(const std::optional<QJsonObject> &document) const;
+  void removeFinalVideos() const;
+
+  // Reads "project.json" (an undecodable one counts as empty), sets its
+  // version, applies the change and writes it back; never creates the folder.
+  void updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const;
+
+  // How edit documents are read until the Studio's own type stands in: a JSON
+  // object holding its required "style" object. The Studio installs its
+  // decoder (decode, then encode again) so that documents that differ only in
+  // how they were written compare equal. Nothing means undecodable.
+  using EditDocumentNormalizer = std::function<std::optional<QJsonObject>(const QJsonObject &)>;
+  static void setEditDocumentNormalizer(EditDocumentNormalizer normalizer);
+  [[nodiscard]] static std::optional<QJsonObject> normalizedEditDocument(const QJsonObject &document);
+  [[nodiscard]] static std::optional<QJsonObject> readEditDocument(const QString &path);
 };
+
+// The Recordings folder and its project folders.
+namespace RecordingSessionStore {
+
+// "<data>/Glimmora/Recordings"; finding it creates nothing.
+[[nodiscard]] QString recordingsDirectory();
+// A new, empty project folder of its own: a name that is taken is never
+// shared, another code is drawn instead.
+[[nodiscard]] Result<RecordingSession> createSession();
+// The same with the six-character codes drawn from `nextCode`.
+[[nodiscard]] Result<RecordingSession> createSession(const std::function<QString()> &nextCode);
+// The project folders in the order of the folder listing; empty when there is no folder.
+[[nodiscard]] QList<RecordingSession> allSessions();
+// Removes the folder and everything in it; failures are ignored.
+void deleteSession(const RecordingSession &session);
+
+// The folder name for a moment and a code.
+[[nodiscard]] QString folderName(const QDateTime &localTime, const QString &code);
+
+}  // namespace RecordingSessionStore

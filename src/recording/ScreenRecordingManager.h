@@ -1,28 +1,58 @@
 #pragma once
 
+#include "recording/CaptureManifest.h"
+#include "recording/PointerActivityRecorder.h"
+#include "recording/RecordingAlert.h"
+#include "recording/RecordingKeystrokeRecorder.h"
 #include "recording/RecordingSession.h"
+#include "recording/ScreenRecordingCapture.h"
+#include "recording/ScreenRecordingCaptureOptions.h"
+#include "recording/ScreenRecordingCaptureTarget.h"
+#include "recording/ScreenRecordingSource.h"
+#include "recording/ScreenRecordingWriter.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QRectF>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
 
-#include <QRectF>
+struct CameraRecordingResult;
+class SleepInhibitor;
 
 enum class ScreenRecordingState { idle, starting, recording, paused, finishing };
-
-// What to record: a whole display, one window, or an area of a display.
-struct ScreenRecordingSource {
-  enum class Kind { fullscreen, window, area };
-  Kind kind = Kind::fullscreen;
-  quint32 displayID = 0;  // fullscreen and area
-  quint32 windowID = 0;   // window: the X11 window
-  QRectF rect;            // area, in global screen coordinates
-  bool operator==(const ScreenRecordingSource &) const = default;
-};
 enum class ScreenRecordingFinishAction { preview, discard, restart, terminate };
 
-// The one screen recording at a time. Until recording lands it never leaves idle.
+// What the manager asks of the layers above it; the application installs the
+// real ones at launch. Every member may be left empty.
+struct ScreenRecordingServices {
+  // The display a window recording is tied to: the one under the pointer, else the frontmost window's.
+  std::function<std::optional<quint32>()> activeDisplayID;
+  std::function<std::optional<quint32>()> mainDisplayID;
+  // Moves the capture shelf to the recording's display.
+  std::function<void(std::optional<quint32> displayID)> placeShelf;
+  std::function<void(std::optional<quint32> displayID)> showRecordingBar;
+  std::function<void()> hideRecordingBar;
+  std::function<void(quint32 displayID, const QRectF &area)> showAreaOutline;
+  std::function<void()> removeAreaOutline;
+  // Names what a display or area recording shows (a window recording names itself).
+  std::function<std::optional<CaptureManifest::Source>(const ScreenRecordingSource &source)> captureSource;
+  // The teleprompter of the recording: begun with the display and whether a
+  // microphone is recorded, paused and resumed with it, fed the microphone
+  // (on the audio thread) and ended at the clean-up.
+  std::function<void(std::optional<quint32> displayID, bool microphoneActive)> beginTeleprompterSession;
+  std::function<void(bool paused)> setSpeechPaused;
+  std::function<void(const float *samples, int frameCount, double uptime)> ingestMicrophone;
+  std::function<void()> endTeleprompterSession;
+  // What the screen shows and how windows are found; the system's by default.
+  std::function<ScreenRecordingCaptureTarget::Desktop()> desktop;
+};
+
+// The one screen recording at a time: from the request to record a display,
+// a window or an area to the moment its project folder is handed over.
+// GUI thread only; samples are handled on the capture's threads.
 class ScreenRecordingManager final : public QObject {
   Q_OBJECT
 public:
@@ -30,33 +60,98 @@ public:
   using TerminationCompletion = std::function<void(const std::optional<RecordingSession> &)>;
 
   static ScreenRecordingManager &shared();
+  explicit ScreenRecordingManager(QObject *parent = nullptr);
+  ~ScreenRecordingManager() override;
+
+  ScreenRecordingServices services;
 
   [[nodiscard]] ScreenRecordingState state() const { return m_state; }
   [[nodiscard]] double elapsedTime() const { return m_elapsedTime; }
-
-  [[nodiscard]] ScreenRecordingFinishAction finishAction() const { return m_finishAction; }
-  void setFinishAction(ScreenRecordingFinishAction action) { m_finishAction = action; }
+  [[nodiscard]] std::optional<QString> errorMessage() const { return m_errorMessage; }
+  // "%02d:%02d" of the whole seconds; minutes are not wrapped into hours.
+  [[nodiscard]] QString formattedElapsedTime() const;
+  [[nodiscard]] static QString formatElapsedTime(double seconds);
+  // The folder being written while a recording is not idle.
+  [[nodiscard]] std::optional<QUrl> activeSessionDirectoryURL() const;
 
   void setOnFinishRecording(FinishHandler handler);
   [[nodiscard]] const FinishHandler &onFinishRecording() const { return m_onFinishRecording; }
 
-  TerminationCompletion terminationCompletion;
-
-  // Starts one recording of the source when idle.
+  // Accepts a start when idle; the rest runs after this returns.
   void startRecording(const ScreenRecordingSource &source);
-
-  // Sets finishing, stops the recorders and acts on the finish action once saved.
-  void stopCaptureAndFinish();
-  // Only while recording or paused: finish with the preview action.
+  void pauseRecording();
+  void resumeRecording();
+  // Finish and hand the folder over (preview), record again (restart) or delete it (discard).
   void stopRecording();
+  void restartRecording();
+  void deleteRecording();
+  // The quit's hand-off: the completion gets the saved folder, or none, exactly once.
+  void finishRecordingForTermination(TerminationCompletion completion);
+
+  // The same hand-off for callers that set the pieces themselves.
+  TerminationCompletion terminationCompletion;
+  [[nodiscard]] ScreenRecordingFinishAction finishAction() const { return m_finishAction; }
+  void setFinishAction(ScreenRecordingFinishAction action) { m_finishAction = action; }
+  // Stops and finalises by the finish action; one stop at a time.
+  void stopCaptureAndFinish();
+
+  [[nodiscard]] static RecordingAlert startFailureAlert(const QString &description);
+  [[nodiscard]] static RecordingAlert recordingResultAlert(const QString &message, bool footageWasSaved);
 
 Q_SIGNALS:
   void stateChanged();
+  void elapsedTimeChanged();
+  void errorMessageChanged();
   void onFinishRecordingChanged();
 
 private:
+
+  void setState(ScreenRecordingState state);
+  void setElapsedTime(double seconds);
+  void setErrorMessage(std::optional<QString> message);
+  [[nodiscard]] bool isStarting(const RecordingSession &session) const;
+  void updateElapsedTime();
+  void startTimer();
+  void endActivity();
+
+  // The start task, one step after each wait.
+  void runStart(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source);
+  void continueStartWithCamera(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,
+                               ScreenRecordingCaptureOptions options, ScreenRecordingCaptureTarget target,
+                               RecordingSession session);
+  void finishStart(quint64 generation, ScreenRecordingSource source, ScreenRecordingCaptureOptions options,
+                   ScreenRecordingCaptureTarget target, RecordingSession session, bool cameraRecording);
+  void wireCallbacks();
+
+  void handleCaptureError(const Failure &failure);
+  void handleWriterFailure(const Failure &failure);
+  void finishFailedStart(const QString &description);
+  void finalizeSession(const ScreenRecordingWriterResult &result, const std::optional<CameraRecordingResult> &camera);
+  void cleanupAfterRecording();
+  void removeAreaOutline();
+  void hideRecordingBar();
+  void answerTermination(const std::optional<RecordingSession> &session);
+
   ScreenRecordingState m_state = ScreenRecordingState::idle;
   double m_elapsedTime = 0;
-  ScreenRecordingFinishAction m_finishAction = ScreenRecordingFinishAction::preview;
+  std::optional<QString> m_errorMessage;
   FinishHandler m_onFinishRecording;
+  ScreenRecordingCapture m_capture;
+  ScreenRecordingWriter m_writer;
+  PointerActivityRecorder m_pointerActivityRecorder;
+  RecordingKeystrokeRecorder m_keystrokeRecorder;
+  std::optional<quint32> m_displayID;
+  std::optional<RecordingSession> m_session;
+  CaptureManifest m_manifest;
+  // Monotonic seconds of the stream's start and of the open pause.
+  std::optional<double> m_startedAt;
+  std::optional<double> m_pausedAt;
+  double m_accumulatedPauseDuration = 0;
+  QTimer m_timer;
+  ScreenRecordingFinishAction m_finishAction = ScreenRecordingFinishAction::preview;
+  bool m_isStopping = false;
+  std::optional<ScreenRecordingSource> m_currentSource;
+  std::unique_ptr<SleepInhibitor> m_activity;
+  // Told apart so that a start task outlived by its recording gives up.
+  quint64 m_startGeneration = 0;
 };

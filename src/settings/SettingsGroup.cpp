@@ -1,88 +1,90 @@
 #include "SettingsGroup.h"
 
 #include "settings/SettingsStyle.h"
+#include "ui/AppearanceScope.h"
+#include "ui/Drawing.h"
+#include "ui/Font.h"
+#include "ui/KitLabel.h"
 #include "ui/Palette.h"
 
-#include <QEvent>
-#include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+QList<QWidget *> visibleRowsOf(const QWidget *card) {
+  QList<QWidget *> rows;
+  for (QWidget *row : card->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!row->isHidden()) rows << row;
+  std::sort(rows.begin(), rows.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+  return rows;
+}
+
+// The title and the note stand 4 points in from the card's edges.
+QLayout *insetGroupText(QWidget *text) {
+  auto *box = new QHBoxLayout;
+  box->setContentsMargins(4, 0, 4, 0);
+  box->addWidget(text);
+  return box;
+}
 
 // The card behind the rows, with the dividers between them.
 class GroupCard final : public QWidget {
 public:
-  using QWidget::QWidget;
+  explicit GroupCard(QWidget *parent = nullptr) : QWidget(parent) { AppearanceScope::repaintOnChange(this); }
+
+  [[nodiscard]] QList<int> dividers() const {
+    QList<int> positions;
+    const QList<QWidget *> rows = visibleRowsOf(this);
+    for (qsizetype i = 1; i < rows.size(); ++i) positions << rows[i]->y() - 1;
+    return positions;
+  }
 
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(card, 12, 12);
+    const QPainterPath shape = Drawing::continuousRoundedRect(card, 12);
     painter.fillPath(shape, Palette::panel().resolve(this));
     painter.save();
     painter.setClipPath(shape);
     const QColor hairline = Palette::hairline().resolve(this);
-    const QList<QWidget *> rows = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (const QWidget *row : rows)
-      if (row->isVisible() && row->y() > 0) painter.fillRect(QRectF(0, row->y() - 1, width(), 1), hairline);
+    for (int y : dividers()) painter.fillRect(QRectF(0, y, width(), 1), hairline);
     painter.restore();
-    painter.setPen(QPen(SettingsStyle::groupEdge().resolve(this), 0.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), 11.75, 11.75);
+    Drawing::strokeInside(painter, card, 12, 0.5, SettingsStyle::groupEdge().resolve(this));
   }
 };
-
-QLabel *makeText(const QString &text, int pixelSize, QFont::Weight weight) {
-  auto *label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setContentsMargins(4, 0, 4, 0);
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
-  label->setFont(font);
-  return label;
-}
 
 }  // namespace
 
 SettingsGroup::SettingsGroup(const QString &title, const std::optional<QString> &note, QWidget *parent)
-    : QWidget(parent), m_title(makeText(title, 13, QFont::Bold)), m_card(new GroupCard) {
+    : QWidget(parent), m_title(new KitLabel(title, Font::system(13, QFont::Bold), Palette::secondaryLabel())),
+      m_card(new GroupCard) {
+  m_title->setAccessibleDescription(tr("Heading"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  layout->addWidget(m_title);
+  layout->addLayout(insetGroupText(m_title));
   layout->addWidget(m_card);
   m_rows = new QVBoxLayout(m_card);
   m_rows->setContentsMargins(0, 0, 0, 0);
   // One point between rows, where the divider is drawn.
   m_rows->setSpacing(1);
   if (note) {
-    m_note = makeText(*note, 11, QFont::Normal);
-    layout->addWidget(m_note);
+    m_note = new KitLabel(*note, Font::dsCaption(), Palette::tertiaryLabel());
+    m_note->setWraps(true);
+    layout->addLayout(insetGroupText(m_note));
   }
-  applyColors();
 }
 
 void SettingsGroup::addRow(QWidget *row) { m_rows->addWidget(row); }
 
-void SettingsGroup::changeEvent(QEvent *event) {
-  if (event->type() == QEvent::PaletteChange) applyColors();
-  QWidget::changeEvent(event);
-}
+QList<QWidget *> SettingsGroup::rows() const { return visibleRowsOf(m_card); }
 
-void SettingsGroup::applyColors() {
-  QPalette title = m_title->palette();
-  title.setColor(QPalette::WindowText, Palette::secondaryLabel().resolve(this));
-  m_title->setPalette(title);
-  if (m_note) {
-    QPalette note = m_note->palette();
-    note.setColor(QPalette::WindowText, Palette::tertiaryLabel().resolve(this));
-    m_note->setPalette(note);
-  }
-}
+QString SettingsGroup::title() const { return m_title->text(); }
+
+QList<int> SettingsGroup::dividerPositions() const { return static_cast<GroupCard *>(m_card)->dividers(); }

@@ -1,30 +1,153 @@
 #include "SettingsWindowController.h"
 
-#include <QPointer>
-#include <QWidget>
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/JsonCoding.h"
+#include "platform/UserDefaults.h"
+#include "settings/SettingsContext.h"
+#include "settings/SettingsView.h"
+#include "settings/model/SettingsNavigation.h"
+#include "ui/Motion.h"
 
-namespace SettingsWindowController {
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
-QPointer<QWidget> g_window;
-SettingsTab g_tab = SettingsTab::general;
-}  // namespace
 
-void show(std::optional<SettingsTab> tab) {
-  if (tab) g_tab = *tab;
-  if (!g_window) {
-    g_window = new QWidget;
-    g_window->setAttribute(Qt::WA_DeleteOnClose);
-    g_window->setObjectName(QStringLiteral("SettingsWindow"));
-    g_window->setWindowTitle(QObject::tr("Settings"));
-    g_window->setMinimumSize(700, 480);
-    g_window->resize(900, 720);
-  }
-  g_window->show();
-  g_window->raise();
-  g_window->activateWindow();
+SettingsWindowController *g_sharedSettings = nullptr;
+
+constexpr QSize kSettingsDefaultSize(900, 720);
+constexpr QSize kSettingsMinimumSize(700, 480);
+
+// A stored frame that still fits: at least the minimum size and on a screen.
+std::optional<QRect> storedSettingsFrame(const UserDefaults &defaults) {
+  const auto value = defaults.object(SettingsWindowController::kFrameKey);
+  if (!value || !value->isArray()) return std::nullopt;
+  const QJsonArray frame = value->toArray();
+  if (frame.size() != 2 || !frame[0].isArray() || !frame[1].isArray()) return std::nullopt;
+  const QJsonArray origin = frame[0].toArray();
+  const QJsonArray size = frame[1].toArray();
+  if (origin.size() != 2 || size.size() != 2) return std::nullopt;
+  const QRect rect(origin[0].toInt(), origin[1].toInt(), size[0].toInt(), size[1].toInt());
+  if (rect.width() < kSettingsMinimumSize.width() || rect.height() < kSettingsMinimumSize.height()) return std::nullopt;
+  for (const QScreen *screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersects(rect)) return rect;
+  return std::nullopt;
 }
 
-QWidget *window() { return g_window; }
+}  // namespace
 
-}  // namespace SettingsWindowController
+// The top-level window; tells its controller when it closes and when its frame changes.
+class SettingsWindowController::Window final : public QWidget {
+public:
+  explicit Window(SettingsWindowController &controller) : m_controller(controller) {
+    m_saveFrame.setSingleShot(true);
+    m_saveFrame.setInterval(400);
+    QObject::connect(&m_saveFrame, &QTimer::timeout, this, [this] { m_controller.saveFrame(); });
+  }
+
+protected:
+  void closeEvent(QCloseEvent *event) override {
+    QWidget::closeEvent(event);
+    if (!event->isAccepted()) return;
+    m_saveFrame.stop();
+    m_controller.windowWillClose();
+  }
+  void moveEvent(QMoveEvent *event) override {
+    QWidget::moveEvent(event);
+    if (isVisible()) m_saveFrame.start();
+  }
+  void resizeEvent(QResizeEvent *event) override {
+    QWidget::resizeEvent(event);
+    if (isVisible()) m_saveFrame.start();
+  }
+
+private:
+  SettingsWindowController &m_controller;
+  QTimer m_saveFrame;
+};
+
+void SettingsWindowController::show(std::optional<SettingsTab> tab) { show(tab, SettingsContext::shared()); }
+
+void SettingsWindowController::show(std::optional<SettingsTab> tab, SettingsContext &context) {
+  if (tab) SettingsNavigation::shared().setSelectedTab(*tab);
+  if (!g_sharedSettings) g_sharedSettings = new SettingsWindowController(context);
+  g_sharedSettings->showWindow();
+}
+
+SettingsWindowController *SettingsWindowController::current() { return g_sharedSettings; }
+
+QWidget *SettingsWindowController::window() { return g_sharedSettings ? g_sharedSettings->m_window.data() : nullptr; }
+
+SettingsWindowController::SettingsWindowController(SettingsContext &context) : m_context(context) {
+  m_window = new Window(*this);
+  configureWindow();
+}
+
+SettingsWindowController::~SettingsWindowController() {
+  if (g_sharedSettings == this) g_sharedSettings = nullptr;
+}
+
+void SettingsWindowController::configureWindow() {
+  m_window->setAttribute(Qt::WA_DeleteOnClose);
+  m_window->setObjectName(QStringLiteral("SettingsWindow"));
+  m_window->setWindowTitle(tr("Settings"));
+  m_window->setMinimumSize(kSettingsMinimumSize);
+  auto *layout = new QVBoxLayout(m_window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_view = new SettingsView(m_context, SettingsNavigation::shared());
+  layout->addWidget(m_view);
+
+  // The first window is centred at 900 × 720; a frame kept by an earlier window wins.
+  QRect frame(QPoint(0, 0), kSettingsDefaultSize);
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) frame.moveCenter(screen->availableGeometry().center());
+  if (const auto stored = storedSettingsFrame(*m_context.defaults)) frame = *stored;
+  m_window->setGeometry(frame);
+
+  PreviewWindowCaptureExclusion::shared().registerWindow(m_window);
+}
+
+void SettingsWindowController::showWindow() {
+  if (!m_window) return;
+  if (!m_didEnterActivationPolicy) {
+    if (m_context.enterRegularPolicy) m_context.enterRegularPolicy();
+    m_didEnterActivationPolicy = true;
+  }
+  const bool fades = !m_window->isVisible() && !Motion::reduced();
+  m_window->setWindowOpacity(fades ? 0.0 : 1.0);
+  if (m_window->isMinimized()) m_window->showNormal();
+  m_window->show();
+  m_window->raise();
+  m_window->activateWindow();
+  if (fades) {
+    auto *fade = new QVariantAnimation(m_window);
+    fade->setDuration(kFadeInMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    QWidget *window = m_window;
+    connect(fade, &QVariantAnimation::valueChanged, window,
+            [window](const QVariant &value) { window->setWindowOpacity(value.toDouble()); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+  }
+}
+
+void SettingsWindowController::saveFrame() {
+  if (!m_window) return;
+  const QRect frame = m_window->geometry();
+  m_context.defaults->set(kFrameKey, QJsonArray{QJsonArray{frame.x(), frame.y()},
+                                                QJsonArray{frame.width(), frame.height()}});
+}
+
+void SettingsWindowController::windowWillClose() {
+  saveFrame();
+  if (m_didEnterActivationPolicy) {
+    if (m_context.leaveRegularPolicy) m_context.leaveRegularPolicy();
+    m_didEnterActivationPolicy = false;
+  }
+  if (g_sharedSettings == this) g_sharedSettings = nullptr;
+  deleteLater();
+}

@@ -1,57 +1,124 @@
 #include "WelcomeWindowController.h"
 
-#include "library/CaptureLibraryModel.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/UserDefaults.h"
+#include "settings/SettingsContext.h"
+#include "settings/WelcomeView.h"
+#include "settings/model/WelcomeFlow.h"
+#include "settings/model/WelcomeProgress.h"
 
 #include <QCloseEvent>
-#include <QPointer>
-#include <QWidget>
-
-#include <algorithm>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
 
 namespace {
+WelcomeWindowController *g_sharedWelcome = nullptr;
+}  // namespace
 
-class WelcomeWindow final : public QWidget {
+// The top-level window. A close the user asks for (the title bar's button, or
+// Ctrl+W) dismisses the welcome; any other close, such as quitting, does not.
+class WelcomeWindowController::Window final : public QWidget {
 public:
-  WelcomeWindow(bool opensLibraryOnClose, int step) : m_opensLibraryOnClose(opensLibraryOnClose), m_step(step) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("WelcomeWindow"));
-    setWindowTitle(QObject::tr("Welcome to Glimmora"));
-    setFixedSize(720, 700);
-  }
+  explicit Window(WelcomeWindowController &controller) : m_controller(controller) {}
+
+  bool closing = false;
 
 protected:
   void closeEvent(QCloseEvent *event) override {
-    // Closing the window at any step counts as dismissing the welcome.
-    auto &defaults = UserDefaults::standard();
-    defaults.setBool(QStringLiteral("glimmora.welcomeDone"), true);
-    defaults.remove(QStringLiteral("glimmora.welcomeStep"));
-    event->accept();
-    if (m_opensLibraryOnClose) CaptureLibraryModel::shared().show();
+    QWidget::closeEvent(event);
+    if (!event->isAccepted()) return;
+    if (event->spontaneous() && !closing) m_controller.userClosed();
+    m_controller.windowWillClose();
   }
 
 private:
-  bool m_opensLibraryOnClose;
-  int m_step;
+  WelcomeWindowController &m_controller;
 };
 
-QPointer<QWidget> g_window;
-
-}  // namespace
-
-namespace WelcomeWindowController {
-
-void show(bool opensLibraryOnClose, bool resuming) {
-  if (!g_window) {
-    const auto stored = UserDefaults::standard().integerValue(QStringLiteral("glimmora.welcomeStep"));
-    const int step = resuming ? int(std::clamp<qint64>(stored, 0, 3)) : 0;
-    g_window = new WelcomeWindow(opensLibraryOnClose, step);
-  }
-  g_window->show();
-  g_window->raise();
-  g_window->activateWindow();
+void WelcomeWindowController::show(bool opensLibraryOnClose, bool resuming) {
+  show(opensLibraryOnClose, resuming, SettingsContext::shared());
 }
 
-QWidget *window() { return g_window; }
+void WelcomeWindowController::show(bool opensLibraryOnClose, bool resuming, SettingsContext &context) {
+  if (!g_sharedWelcome) g_sharedWelcome = new WelcomeWindowController(opensLibraryOnClose, resuming, context);
+  g_sharedWelcome->showWindow();
+}
 
-}  // namespace WelcomeWindowController
+WelcomeWindowController *WelcomeWindowController::current() { return g_sharedWelcome; }
+
+QWidget *WelcomeWindowController::window() { return g_sharedWelcome ? g_sharedWelcome->m_window.data() : nullptr; }
+
+WelcomeWindowController::WelcomeWindowController(bool opensLibraryOnClose, bool resuming, SettingsContext &context)
+    : m_context(context), m_opensLibraryOnClose(opensLibraryOnClose) {
+  auto *window = new Window(*this);
+  m_window = window;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setObjectName(QStringLiteral("WelcomeWindow"));
+  window->setWindowTitle(tr("Welcome to Glimmora"));
+  window->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  auto *layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_view = new WelcomeView(context, WelcomeProgress::initialStep(resuming, *context.defaults));
+  layout->addWidget(m_view);
+  window->setFixedSize(WelcomeView::kWidth, WelcomeView::kHeight);
+  QRect frame(QPoint(0, 0), QSize(WelcomeView::kWidth, WelcomeView::kHeight));
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) frame.moveCenter(screen->availableGeometry().center());
+  window->setGeometry(frame);
+
+  UserDefaults &defaults = *context.defaults;
+  connect(&m_view->flow(), &WelcomeFlow::stepChanged, this,
+          [&defaults](int step) { WelcomeProgress::storeStep(step, defaults); });
+  connect(m_view, &WelcomeView::closeRequested, this, &WelcomeWindowController::finish);
+  connect(m_view, &WelcomeView::openLibraryRequested, this, [this] {
+    m_opensLibraryOnClose = true;
+    finish();
+  });
+  connect(new QShortcut(QKeySequence::Close, window), &QShortcut::activated, this, [this] {
+    userClosed();
+    if (m_window) static_cast<Window *>(m_window.data())->closing = true;
+    if (m_window) m_window->close();
+  });
+
+  PreviewWindowCaptureExclusion::shared().registerWindow(window);
+}
+
+WelcomeWindowController::~WelcomeWindowController() {
+  if (g_sharedWelcome == this) g_sharedWelcome = nullptr;
+}
+
+void WelcomeWindowController::showWindow() {
+  if (!m_window) return;
+  if (!m_didEnterActivationPolicy) {
+    if (m_context.enterRegularPolicy) m_context.enterRegularPolicy();
+    m_didEnterActivationPolicy = true;
+  }
+  m_window->show();
+  m_window->raise();
+  m_window->activateWindow();
+}
+
+void WelcomeWindowController::userClosed() {
+  m_dismissedByUser = true;
+  WelcomeProgress::markDismissed(*m_context.defaults);
+}
+
+void WelcomeWindowController::finish() {
+  m_dismissedByUser = true;
+  WelcomeProgress::markDismissed(*m_context.defaults);
+  if (!m_window) return;
+  static_cast<Window *>(m_window.data())->closing = true;
+  m_window->close();
+}
+
+void WelcomeWindowController::windowWillClose() {
+  if (m_didEnterActivationPolicy) {
+    if (m_context.leaveRegularPolicy) m_context.leaveRegularPolicy();
+    m_didEnterActivationPolicy = false;
+  }
+  if (g_sharedWelcome == this) g_sharedWelcome = nullptr;
+  if (m_opensLibraryOnClose && m_dismissedByUser && m_context.showLibrary) m_context.showLibrary(std::nullopt);
+  deleteLater();
+}

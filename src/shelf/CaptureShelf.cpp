@@ -1,32 +1,254 @@
 #include "CaptureShelf.h"
 
-#include "capture/AfterCaptureActions.h"
+#include "platform/UserDefaults.h"
+#include "shelf/ShelfLog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
 
 CaptureShelf &CaptureShelf::shared() {
-  static CaptureShelf *instance = new CaptureShelf;
+  static CaptureShelf *instance = [] {
+    auto *shelf = new CaptureShelf(UserDefaults::standard());
+    if (auto *application = QCoreApplication::instance())
+      QObject::connect(application, &QCoreApplication::aboutToQuit, shelf, &CaptureShelf::sweepCompressedCopies);
+    return shelf;
+  }();
   return *instance;
 }
 
-void CaptureShelf::add(const QUrl &url) {
-  auto &presenter = CaptureShelfPresenter::shared();
-  if (AfterCaptureActions::isEnabled(AfterCaptureAction::annotate, AfterCaptureType::screenshot) && presenter.onAnnotate)
-    presenter.onAnnotate(url);
+CaptureShelf::CaptureShelf(UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_motionEnd(new QTimer(this)) {
+  m_motionEnd->setSingleShot(true);
+  m_motionEnd->setInterval(kMotionMs);
+  connect(m_motionEnd, &QTimer::timeout, this, [this] { setMoving(false); });
 }
 
-void CaptureShelf::addVideo(const QUrl &url) {
-  auto &presenter = CaptureShelfPresenter::shared();
-  if (AfterCaptureActions::isEnabled(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording) &&
-      presenter.onEditVideo)
-    presenter.onEditVideo(url);
+CaptureShelf::~CaptureShelf() = default;
+
+std::optional<ShelfItem> CaptureShelf::item(const QUuid &id) const {
+  const qsizetype index = indexOf(id);
+  if (index < 0) return std::nullopt;
+  return m_items[index];
 }
 
-void CaptureShelf::dismissVideo(const QUrl &) {}
-
-void CaptureShelf::show(const QUrl &, PreviewMediaKind) {}
-
-CaptureShelfPresenter &CaptureShelfPresenter::shared() {
-  static CaptureShelfPresenter *instance = new CaptureShelfPresenter;
-  return *instance;
+qsizetype CaptureShelf::indexOf(const QUuid &id) const {
+  for (qsizetype i = 0; i < m_items.size(); ++i)
+    if (m_items[i].id == id) return i;
+  return -1;
 }
 
-void CaptureShelfPresenter::show(std::optional<quint32> displayID) { targetDisplayID = displayID; }
+void CaptureShelf::setItems(QList<ShelfItem> items) {
+  m_items = std::move(items);
+  Q_EMIT itemsChanged();
+}
+
+void CaptureShelf::setTuckReasons(std::set<TuckReason> reasons) {
+  if (reasons == m_tuckReasons) return;
+  m_tuckReasons = std::move(reasons);
+  Q_EMIT tuckReasonsChanged();
+}
+
+void CaptureShelf::setHoveredID(std::optional<QUuid> id) {
+  if (id == m_hoveredID) return;
+  m_hoveredID = id;
+  Q_EMIT hoveredIDChanged();
+}
+
+void CaptureShelf::setDraggingID(std::optional<QUuid> id) {
+  if (id == m_draggingID) return;
+  m_draggingID = id;
+  Q_EMIT draggingIDChanged();
+}
+
+void CaptureShelf::setMoving(bool moving) {
+  if (moving == m_isMoving) return;
+  m_isMoving = moving;
+  Q_EMIT isMovingChanged();
+}
+
+void CaptureShelf::noteMotion() {
+  setMoving(true);
+  m_motionEnd->start();
+}
+
+void CaptureShelf::insert(ShelfItem item, qsizetype index) {
+  closeQuickLook();
+  std::optional<QUuid> kept;
+  if (index >= 0 && index < m_items.size()) kept = m_items[index].id;
+  makeRoom(kept);
+  noteMotion();
+  QList<ShelfItem> items = m_items;
+  // Making room may have removed cards above the index.
+  const qsizetype at = kept ? indexOf(*kept) : items.size();
+  items.insert(at < 0 ? items.size() : at, std::move(item));
+  setItems(std::move(items));
+  setTuckReasons({});
+}
+
+void CaptureShelf::makeRoom(const std::optional<QUuid> &keeping) {
+  const qsizetype overflow = m_items.size() + 1 - m_capacity;
+  if (overflow <= 0) return;
+  QList<QUuid> dropped;
+  for (qsizetype i = m_items.size() - 1; i >= 0 && dropped.size() < overflow; --i) {
+    if (keeping && m_items[i].id == *keeping) continue;
+    dropped.append(m_items[i].id);
+  }
+  for (const QUuid &id : dropped) dismiss(id);
+}
+
+void CaptureShelf::trimToCapacity() {
+  const qsizetype excess = m_items.size() - m_capacity;
+  if (excess < 1) return;
+  QList<QUuid> dropped;
+  for (qsizetype i = m_items.size() - excess; i < m_items.size(); ++i) dropped.append(m_items[i].id);
+  for (const QUuid &id : dropped) dismiss(id);
+}
+
+void CaptureShelf::tuck(TuckReason reason) {
+  if (m_tuckReasons.contains(reason)) return;
+  noteMotion();
+  std::set<TuckReason> reasons = m_tuckReasons;
+  reasons.insert(reason);
+  setTuckReasons(std::move(reasons));
+  setHoveredID(std::nullopt);
+}
+
+void CaptureShelf::untuck(TuckReason reason) {
+  if (!m_tuckReasons.contains(reason)) return;
+  noteMotion();
+  std::set<TuckReason> reasons = m_tuckReasons;
+  reasons.erase(reason);
+  setTuckReasons(std::move(reasons));
+}
+
+void CaptureShelf::open() {
+  if (m_tuckReasons.empty()) return;
+  noteMotion();
+  setTuckReasons({});
+}
+
+void CaptureShelf::setHovered(const QUuid &id, bool hovering) {
+  if (hovering) setHoveredID(id);
+  else if (m_hoveredID == id) setHoveredID(std::nullopt);
+}
+
+void CaptureShelf::setDragging(const QUuid &id) { setDraggingID(id); }
+
+void CaptureShelf::endDrag(const QUuid &id) {
+  const bool closes = services.previewCloseAfterDragging ? services.previewCloseAfterDragging() : true;
+  if (closes) dismiss(id);
+  else setDraggingID(std::nullopt);
+}
+
+void CaptureShelf::update(const QUuid &id, const ItemChange &change) {
+  const qsizetype index = indexOf(id);
+  if (index < 0) return;
+  QList<ShelfItem> items = m_items;
+  change(items[index]);
+  setItems(std::move(items));
+}
+
+void CaptureShelf::engage(const QUuid &id) {
+  if (indexOf(id) >= 0) update(id, [](ShelfItem &item) { item.isEngaged = true; });
+  cancelTask(m_autoCloseTasks, id);
+}
+
+void CaptureShelf::finish(const QUuid &id, const ShelfFlash &confirmation) {
+  engage(id);
+  update(id, [&](ShelfItem &item) { item.flash = confirmation; });
+  startTask(m_flashTasks, id, kFinishMs, [this, id] { dismiss(id); });
+}
+
+void CaptureShelf::flash(const ShelfFlash &confirmation, const QUuid &id) {
+  update(id, [&](ShelfItem &item) { item.flash = confirmation; });
+  startTask(m_flashTasks, id, kFlashMs, [this, id] {
+    update(id, [](ShelfItem &item) { item.flash.reset(); });
+  });
+}
+
+void CaptureShelf::scheduleAutoClose(const QUuid &id, std::optional<int> afterMs) {
+  const qint64 seconds = m_defaults.integerValue(QStringLiteral("previewAutoCloseSeconds"));
+  if (seconds < 1) return;
+  const qint64 ms = afterMs ? *afterMs : std::min<qint64>(seconds, 24 * 3600) * 1000;
+  startTask(m_autoCloseTasks, id, int(ms), [this, id] { autoCloseIfIdle(id); });
+}
+
+void CaptureShelf::autoCloseIfIdle(const QUuid &id) {
+  const auto card = item(id);
+  if (!card || card->isEngaged) return;
+  if (m_hoveredID == id || m_draggingID == id || card->activity || isQuickLookVisible()) {
+    scheduleAutoClose(id, kRetryMs);
+    return;
+  }
+  dismiss(id);
+}
+
+void CaptureShelf::startTask(QHash<QUuid, QTimer *> &table, const QUuid &id, int ms, std::function<void()> fire) {
+  cancelTask(table, id);
+  auto *timer = new QTimer(this);
+  timer->setSingleShot(true);
+  connect(timer, &QTimer::timeout, this, [&table, id, timer, fire = std::move(fire)] {
+    // The entry is gone before the task runs, so the task may start a new one.
+    if (table.value(id) == timer) table.remove(id);
+    timer->deleteLater();
+    fire();
+  });
+  table.insert(id, timer);
+  timer->start(ms);
+}
+
+void CaptureShelf::cancelTask(QHash<QUuid, QTimer *> &table, const QUuid &id) {
+  if (QTimer *timer = table.take(id)) {
+    timer->stop();
+    timer->deleteLater();
+  }
+}
+
+void CaptureShelf::cancelTasks(const QUuid &id) {
+  cancelTask(m_autoCloseTasks, id);
+  cancelTask(m_flashTasks, id);
+  if (const auto cancelled = m_compressionTasks.take(id)) cancelled->store(true);
+}
+
+void CaptureShelf::dismiss(const QUuid &id) {
+  const qsizetype index = indexOf(id);
+  if (index < 0) return;
+  closeQuickLookShowing(m_items[index].url);
+  cancelTasks(id);
+  noteMotion();
+  QList<ShelfItem> items = m_items;
+  items.removeAt(index);
+  setItems(std::move(items));
+  if (m_hoveredID == id) setHoveredID(std::nullopt);
+  if (m_draggingID == id) setDraggingID(std::nullopt);
+  if (m_items.isEmpty()) setTuckReasons({});
+  if (services.closePanelIfEmpty) services.closePanelIfEmpty();
+}
+
+void CaptureShelf::dismissAll() {
+  closeQuickLook();
+  for (const ShelfItem &card : std::as_const(m_items)) cancelTasks(card.id);
+  noteMotion();
+  setItems({});
+  setTuckReasons({});
+  setHoveredID(std::nullopt);
+  setDraggingID(std::nullopt);
+  if (services.closePanelIfEmpty) services.closePanelIfEmpty();
+}
+
+void CaptureShelf::closeQuickLook() {
+  if (services.dismissQuickLook) services.dismissQuickLook();
+}
+
+void CaptureShelf::closeQuickLookShowing(const QUrl &url) {
+  if (!services.quickLookURL) return;
+  if (const auto shown = services.quickLookURL(); shown && *shown == url) closeQuickLook();
+}
+
+bool CaptureShelf::isQuickLookVisible() const { return services.isQuickLookVisible && services.isQuickLookVisible(); }
+
+void CaptureShelf::sweepCompressedCopies() {
+  for (const QString &path : std::as_const(m_compressedCopies)) QFile::remove(path);
+  m_compressedCopies.clear();
+}

@@ -1,40 +1,174 @@
 #pragma once
 
-#include "capture/PreviewMediaKind.h"
+#include "shelf/CaptureShelfServices.h"
+#include "shelf/ShelfItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
+#include <QUuid>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 
-// The shelf of recent captures. Until the shelf lands it keeps no cards: a new
-// capture only runs the after-capture actions that open an editor.
+class QTimer;
+class UserDefaults;
+
+// The shelf of recent captures: the cards (newest first), why the shelf is
+// tucked into the screen edge, the hovered and the dragged card, the timers
+// that close idle cards and clear confirmations, and what each card can do.
+// Cards live in memory only. Views observe the change signals and present
+// every change; the model itself never animates. GUI thread only.
 class CaptureShelf final : public QObject {
   Q_OBJECT
 public:
+  // Why the shelf is tucked: the user tucked it, or an editor window is open.
+  enum class TuckReason { user, editor };
+
+  static constexpr int kDefaultCapacity = 6;
+  static constexpr int kThumbnailPixels = 520;
+  static constexpr double kCompressionQuality = 0.75;
+  static constexpr int kMotionMs = 420;
+  static constexpr int kFinishMs = 1100;
+  static constexpr int kFlashMs = 2200;
+  static constexpr int kRetryMs = 2000;
+
+  // The shelf of the process, over the standard settings.
   static CaptureShelf &shared();
 
+  explicit CaptureShelf(UserDefaults &defaults, QObject *parent = nullptr);
+  ~CaptureShelf() override;
+
+  // Everything outside the shelf; the application installs it at start.
+  CaptureShelfServices services;
+
+  // State.
+  [[nodiscard]] const QList<ShelfItem> &items() const { return m_items; }
+  [[nodiscard]] std::optional<ShelfItem> item(const QUuid &id) const;
+  [[nodiscard]] const std::set<TuckReason> &tuckReasons() const { return m_tuckReasons; }
+  [[nodiscard]] bool isOpen() const { return m_tuckReasons.empty(); }
+  [[nodiscard]] std::optional<QUuid> hoveredID() const { return m_hoveredID; }
+  [[nodiscard]] std::optional<QUuid> draggingID() const { return m_draggingID; }
+  // True while cards come, go or move, and for 0.42 s after the last change.
+  [[nodiscard]] bool isMoving() const { return m_isMoving; }
+  [[nodiscard]] int capacity() const { return m_capacity; }
+
+  // Layout: the column sets how many cards fit, then trims.
+  void setCapacity(int capacity) { m_capacity = std::max(1, capacity); }
+  void trimToCapacity();
+  void tuck(TuckReason reason);
+  void untuck(TuckReason reason);
+  void open();
+  void setHovered(const QUuid &id, bool hovering);
+  void setDragging(const QUuid &id);
+  void endDrag(const QUuid &id);
+  void noteMotion();
+  // Removes a card from the shelf; files, history and saved copies stay.
+  void dismiss(const QUuid &id);
+  void dismissAll();
+
+  // Card actions; each does nothing for an id no card has.
+  void save(const QUuid &id, bool choosingLocation);
+  void copy(const QUuid &id);
+  void copyText(const QUuid &id);
+  void compress(const QUuid &id);
+  void pin(const QUuid &id);
+  void quickLook(const QUuid &id);
+  void openEditor(const QUuid &id);
+  // Moves the capture to the Trash (with its history record and edit files,
+  // and a saved copy in the export folder) and removes the card. Refused while
+  // an editor has the file open.
+  void deleteCapture(const QUuid &id);
+  // Whether delete is refused for the card now (an editor has its file open).
+  [[nodiscard]] bool isDeleteBlocked(const QUuid &id) const;
+
+  // Intake.
   void add(const QUrl &url);
   void addVideo(const QUrl &url);
-  void dismissVideo(const QUrl &url);
   void show(const QUrl &existing, PreviewMediaKind kind);
+  // The annotation editor saved `originalURL` as `historyURL`; true when a card showed it.
+  bool applyAnnotation(const QUrl &originalURL, const QUrl &historyURL, bool addsIfMissing);
+  void dismissVideo(const QUrl &url);
+  void dismissRecordingSession(const QUrl &folder);
+  [[nodiscard]] QList<ShelfItem> unsavedItems() const;
 
-  // Cards that were never saved.
-  [[nodiscard]] QList<QUrl> unsavedItems() const { return {}; }
-};
+  // Removes the compressed copies made for cards (they are only for sharing);
+  // runs when the application quits.
+  void sweepCompressedCopies();
 
-// The shelf's floating panel and the callbacks its cards use to open editors.
-class CaptureShelfPresenter final : public QObject {
-  Q_OBJECT
-public:
-  static CaptureShelfPresenter &shared();
+Q_SIGNALS:
+  // A card was added, removed, moved or changed.
+  void itemsChanged();
+  void tuckReasonsChanged();
+  void hoveredIDChanged();
+  void draggingIDChanged();
+  void isMovingChanged();
 
-  std::function<void(const QUrl &)> onAnnotate;
-  std::function<void(const QUrl &)> onEditVideo;
-  std::optional<quint32> targetDisplayID;
+private:
+  using ItemChange = std::function<void(ShelfItem &)>;
 
-  void show(std::optional<quint32> displayID);
-  void applyPlacement() {}
+  [[nodiscard]] qsizetype indexOf(const QUuid &id) const;
+  void setItems(QList<ShelfItem> items);
+  void setTuckReasons(std::set<TuckReason> reasons);
+  void setHoveredID(std::optional<QUuid> id);
+  void setDraggingID(std::optional<QUuid> id);
+  void setMoving(bool moving);
+
+  void insert(ShelfItem item, qsizetype index);
+  void makeRoom(const std::optional<QUuid> &keeping);
+  void update(const QUuid &id, const ItemChange &change);
+  void engage(const QUuid &id);
+  void finish(const QUuid &id, const ShelfFlash &flash);
+  void flash(const ShelfFlash &flash, const QUuid &id);
+  void scheduleAutoClose(const QUuid &id, std::optional<int> afterMs);
+  void autoCloseIfIdle(const QUuid &id);
+  void cancelTasks(const QUuid &id);
+  void startTask(QHash<QUuid, QTimer *> &table, const QUuid &id, int ms, std::function<void()> fire);
+  static void cancelTask(QHash<QUuid, QTimer *> &table, const QUuid &id);
+
+  // Card actions and intake, shared.
+  [[nodiscard]] ShelfItem makeCard(const QUrl &url, QImage thumbnail, PreviewMediaKind kind) const;
+  [[nodiscard]] QImage thumbnail(const QUrl &url) const;
+  [[nodiscard]] bool isEnabled(AfterCaptureAction action, AfterCaptureType type) const;
+  std::optional<QUrl> saveToDefaultLocation(const QUrl &url);
+  bool copyImageToClipboard(const QUrl &url);
+  void saveToExportFolder(const QUuid &id);
+  void saveWithPanel(const QUuid &id);
+  void presentSaveFailure(const Failure &error, const QUuid &id);
+  void insertCompressed(const CompressedCopy &copy, const QUuid &besideID);
+  void trashFile(const QUrl &url);
+  void runAfterCaptureActions(AfterCaptureType type, const QUrl &url, const std::optional<QUuid> &itemID);
+  void republish(const QUuid &id);
+  void loadVideoThumbnail(const QUuid &id, const QUrl &url);
+  // Renders a recording first when its edits ask for it; `done` gets the movie.
+  void prepareDeliverable(const QUrl &url, const std::optional<QUuid> &itemID,
+                          std::function<void(Result<QUrl>)> done);
+  void copyVideoToClipboard(const QUrl &url, const std::optional<QUuid> &itemID, std::function<void(bool)> done);
+  void saveVideoToDefaultLocation(const QUrl &url, const std::optional<QUuid> &itemID,
+                                  std::function<void(std::optional<QUrl>)> done);
+  [[nodiscard]] QString folderName(const QUrl &savedURL) const;
+  void closeQuickLook();
+  void closeQuickLookShowing(const QUrl &url);
+  [[nodiscard]] bool isQuickLookVisible() const;
+
+  UserDefaults &m_defaults;
+  QList<ShelfItem> m_items;
+  std::set<TuckReason> m_tuckReasons;
+  std::optional<QUuid> m_hoveredID;
+  std::optional<QUuid> m_draggingID;
+  bool m_isMoving = false;
+  int m_capacity = kDefaultCapacity;
+  QHash<QUuid, QTimer *> m_autoCloseTasks;
+  QHash<QUuid, QTimer *> m_flashTasks;
+  // A compression cannot be stopped; dismissing its card marks it cancelled
+  // and its result is dropped.
+  QHash<QUuid, std::shared_ptr<std::atomic<bool>>> m_compressionTasks;
+  QTimer *m_motionEnd;
+  QSet<QString> m_compressedCopies;
 };

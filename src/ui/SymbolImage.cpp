@@ -20,20 +20,22 @@ namespace {
 const QHash<QString, QString> &table() {
   static const QHash<QString, QString> files = [] {
     QHash<QString, QString> map;
-    for (const char *name : {
-             "arrow.clockwise", "arrow.counterclockwise", "arrow.up.right", "arrow.uturn.backward",
-             "arrow.uturn.forward", "captions.bubble", "checkmark", "checkmark.circle", "checkmark.circle.fill",
-             "chevron.down", "chevron.left", "chevron.right", "chevron.up.chevron.down", "crop", "doc.on.doc",
-             "doc.text", "drop.fill", "ellipsis", "exclamationmark.triangle", "exclamationmark.triangle.fill", "eye",
-             "eye.slash", "eyedropper", "film", "folder", "gearshape", "globe", "info.circle", "line.diagonal",
-             "macwindow", "magnifyingglass", "mic.fill", "minus", "minus.magnifyingglass", "music.note",
-             "pause.fill", "person.fill", "photo", "photo.on.rectangle", "pin.fill", "play.fill", "plus",
-             "plus.magnifyingglass", "record.circle", "record.circle.fill", "rectangle.dashed", "sidebar.right",
-             "sparkles", "speaker.wave.2.fill", "square.and.arrow.down", "square.and.arrow.up", "square.grid.2x2",
-             "stop.circle", "stop.fill", "text.viewfinder", "textformat", "timer", "trash", "video.fill",
-             "waveform", "xmark", "xmark.circle.fill"})
+    for (const char *name : {"arrow.clockwise", "arrow.counterclockwise", "arrow.down.circle", "arrow.down.right.and.arrow.up.left",
+             "arrow.up.left.and.arrow.down.right", "arrow.up.right", "arrow.uturn.backward", "arrow.uturn.forward",
+             "captions.bubble", "checkmark", "checkmark.circle", "checkmark.circle.fill", "chevron.down",
+             "chevron.left", "chevron.right", "chevron.up.chevron.down", "crop", "doc.on.doc", "doc.text",
+             "dot.viewfinder", "drop.fill", "ellipsis", "exclamationmark.triangle", "exclamationmark.triangle.fill",
+             "eye", "eye.slash", "eyedropper", "film", "folder", "gearshape", "globe", "info.circle", "keyboard",
+             "line.diagonal", "macwindow", "macwindow.on.rectangle", "magnifyingglass", "mic", "mic.fill", "minus",
+             "minus.magnifyingglass", "music.note", "pause.fill", "pencil.tip", "person.fill", "photo",
+             "photo.on.rectangle", "pin.fill", "play.fill", "plus", "plus.magnifyingglass", "record.circle",
+             "record.circle.fill", "rectangle.dashed", "scissors", "sidebar.right", "sparkles",
+             "speaker.wave.2.fill", "square.and.arrow.down", "square.and.arrow.up", "square.grid.2x2", "stop.circle",
+             "stop.fill", "sun.max", "text.viewfinder", "textformat", "timer", "trash", "video", "video.fill",
+             "viewfinder", "waveform", "xmark", "xmark.circle.fill"})
       map.insert(QString::fromLatin1(name), QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(name)));
     map.insert(QStringLiteral("aspectratio"), QStringLiteral(":/symbols/crop.ratio.svg"));
+    map.insert(QStringLiteral("pin"), QStringLiteral(":/symbols/pin.svg"));
     return map;
   }();
   return files;

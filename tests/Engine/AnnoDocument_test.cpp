@@ -2,6 +2,7 @@
 #include "EngineTestSupport.h"
 
 #include "Engine/AnnoShapeGeometry.h"
+#include "Engine/AnnoShapeRenderer.h"
 #include "Engine/Circle2d.h"
 #include "Engine/Ellipse2d.h"
 #include "platform/JsonDecodeError.h"
@@ -40,6 +41,7 @@ TEST(AnnoDocument, DeletingAGluedBoxFreesTheArrow) {
   EXPECT_EQ(doc.shapes().size(), 1);
   EXPECT_TRUE(doc.bindings().isEmpty());
   EXPECT_EQ(doc.arrowInfo(sid("a"))->end.handle, Vec(100, 0));
+  EXPECT_CONSISTENT(doc);
 }
 
 TEST(AnnoDocument, DeletingAnArrowRemovesBothOfItsBindings) {
@@ -47,11 +49,12 @@ TEST(AnnoDocument, DeletingAnArrowRemovesBothOfItsBindings) {
   doc.add(rect("r1", 0, 0, 10, 10));
   doc.add(rect("r2", 100, 0, 10, 10));
   doc.add(arrow("a", 0, 0, {5, 5}, {105, 5}));
-  doc.setBinding(bind("a", "r1", ArrowTerminal::start));
-  doc.setBinding(bind("a", "r2", ArrowTerminal::end));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r1", ArrowTerminal::start)));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r2", ArrowTerminal::end)));
   doc.deleteShapes({sid("a")});
   EXPECT_TRUE(doc.bindings().isEmpty());
   EXPECT_EQ(doc.shapes().size(), 2);
+  EXPECT_CONSISTENT(doc);
 }
 
 TEST(AnnoDocument, SetBindingReplacesOnlyThatEndAndAppends) {
@@ -59,9 +62,9 @@ TEST(AnnoDocument, SetBindingReplacesOnlyThatEndAndAppends) {
   doc.add(rect("r1", 0, 0, 10, 10));
   doc.add(rect("r2", 100, 0, 10, 10));
   doc.add(arrow("a", 0, 0, {5, 5}, {105, 5}));
-  doc.setBinding(bind("a", "r2", ArrowTerminal::end));
-  doc.setBinding(bind("a", "r1", ArrowTerminal::start));
-  doc.setBinding(bind("a", "r1", ArrowTerminal::end, {0.2, 0.2}));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r2", ArrowTerminal::end)));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r1", ArrowTerminal::start)));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r1", ArrowTerminal::end, {0.2, 0.2})));
   ASSERT_EQ(doc.bindings().size(), 2);
   EXPECT_EQ(doc.bindings().front().terminal, ArrowTerminal::start);
   EXPECT_EQ(doc.bindings().back().toId, sid("r1"));
@@ -80,6 +83,7 @@ TEST(AnnoDocument, BindingsToArrowsAreRefusedAndDroppedOnLoad) {
   EXPECT_EQ(doc.bindings().front().toId, sid("gone"));
   EXPECT_TRUE(doc.geometry(sid("x")));
   EXPECT_TRUE(doc.arrowInfo(sid("y"))->isValid);
+  EXPECT_CONSISTENT(doc);
 }
 
 TEST(AnnoDocument, InvalidationReachesArrowsGluedToTheChangedShapeOnly) {
@@ -87,17 +91,86 @@ TEST(AnnoDocument, InvalidationReachesArrowsGluedToTheChangedShapeOnly) {
   doc.add(rect("A", 0, 0, 10, 10));
   doc.add(arrow("X", 0, 0, {50, 50}, {100, 100}));
   doc.add(arrow("Z", 0, 0, {50, 80}, {100, 100}));
-  doc.setBinding(bind("X", "A", ArrowTerminal::start));
-  for (const char *id : {"A", "X", "Z"}) ASSERT_TRUE(doc.geometry(sid(id)));
+  EXPECT_TRUE(doc.setBinding(bind("X", "A", ArrowTerminal::start)));
+  const GeometryPtr a = doc.geometry(sid("A"));
+  const GeometryPtr x = doc.geometry(sid("X"));
+  const GeometryPtr z = doc.geometry(sid("Z"));
+  ASSERT_TRUE(a && x && z);
   ASSERT_TRUE(doc.arrowInfo(sid("X")));
   ASSERT_TRUE(doc.arrowInfo(sid("Z")));
+  EXPECT_CONSISTENT(doc);
   doc.update(sid("A"), [](AnnoShape &s) { s.x += 5; });
-  EXPECT_FALSE(doc.hasCachedGeometry(sid("A")));
-  EXPECT_FALSE(doc.hasCachedGeometry(sid("X")));
-  EXPECT_FALSE(doc.hasCachedArrowInfo(sid("X")));
-  EXPECT_TRUE(doc.hasCachedGeometry(sid("Z")));
-  EXPECT_TRUE(doc.hasCachedArrowInfo(sid("Z")));
+  // Stale layouts of X would show here; the outlines are rebuilt, Z's is kept.
+  EXPECT_CONSISTENT(doc);
+  EXPECT_NE(doc.geometry(sid("A")), a);
+  EXPECT_NE(doc.geometry(sid("X")), x);
+  EXPECT_EQ(doc.geometry(sid("Z")), z);
   doc.update(sid("missing"), [](AnnoShape &) { ADD_FAILURE() << "change ran for an unknown id"; });
+  EXPECT_CONSISTENT(doc);
+}
+
+// Every mutation keeps the index and the caches in step, whatever was cached before.
+TEST(AnnoDocument, EveryMutationKeepsIndexAndCachesInStep) {
+  AnnoDocument doc;
+  const auto fillCaches = [&] {
+    for (const AnnoShape &shape : doc.shapes()) {
+      (void)doc.geometry(shape.id);
+      (void)doc.arrowInfo(shape.id);
+      doc.storeRenderElements(shape.id, AnnoShapeRenderer::elements(*doc.shape(shape.id), doc));
+    }
+  };
+  const std::vector<std::pair<const char *, std::function<void()>>> steps{
+      {"add", [&] { doc.add(rect("box", 200, -20, 40, 40)); }},
+      {"add arrow", [&] { doc.add(arrow("a", 0, 0, {0, 0}, {100, 0})); }},
+      {"add another box", [&] { doc.add(rect("r2", 400, 0, 30, 30)); }},
+      {"bind", [&] { ASSERT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::end))); }},
+      {"bind start", [&] { ASSERT_TRUE(doc.setBinding(bind("a", "r2", ArrowTerminal::start))); }},
+      {"move target", [&] { doc.update(sid("box"), [](AnnoShape &s) { s.y += 30; }); }},
+      {"resize target", [&] { doc.update(sid("r2"), [](AnnoShape &s) { setBoxSize(s, 80, 80); }); }},
+      {"unbind", [&] { doc.removeBinding(sid("a"), ArrowTerminal::start); }},
+      {"delete target", [&] { doc.deleteShapes({sid("box")}); }},
+      {"replace", [&] { doc.replaceContents({rect("n", 0, 0, 5, 5), arrow("m", 0, 0, {0, 0}, {9, 9})}, {}); }},
+      {"reorder", [&] { doc.replaceContents({doc.shapes().back(), doc.shapes().front()}, doc.bindings()); }},
+  };
+  for (const auto &[name, step] : steps) {
+    fillCaches();
+    step();
+    EXPECT_CONSISTENT(doc) << "after " << name;
+  }
+}
+
+TEST(AnnoDocument, AnEditBehindTheCachesIsCaught) {
+  AnnoDocument doc;
+  doc.add(rect("box", 200, -20, 40, 40));
+  doc.add(arrow("a", 0, 0, {0, 0}, {100, 0}));
+  ASSERT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::end)));
+  ASSERT_TRUE(doc.arrowInfo(sid("a")));
+  ASSERT_TRUE(doc.geometry(sid("box")));
+  EXPECT_CONSISTENT(doc);
+
+  // Moving the bound box in place leaves the arrow's layout stale.
+  doc.mutableShape(sid("box"))->y += 50;
+  Result<void> check = doc.checkConsistency();
+  ASSERT_FALSE(check);
+  EXPECT_TRUE(check.errorMessage().contains(QStringLiteral("\"a\""))) << check.errorMessage().toStdString();
+  doc.invalidate({sid("box")});
+  EXPECT_CONSISTENT(doc);
+
+  // A resized box leaves its own outline stale.
+  (void)doc.geometry(sid("box"));
+  setBoxSize(*doc.mutableShape(sid("box")), 90, 90);
+  EXPECT_FALSE(doc.isConsistent());
+  doc.invalidate({sid("box")});
+  EXPECT_CONSISTENT(doc);
+
+  // Render elements stored for the wrong shape, or for no shape at all.
+  doc.storeRenderElements(sid("box"), AnnoShapeRenderer::elements(rect("other", 0, 0, 5, 5), doc));
+  EXPECT_FALSE(doc.isConsistent());
+  doc.invalidate({sid("box")});
+  doc.storeRenderElements(sid("gone"), {});
+  EXPECT_FALSE(doc.isConsistent());
+  doc.invalidateAll();
+  EXPECT_CONSISTENT(doc);
 }
 
 TEST(AnnoDocument, PageCornersAndBoundsFollowTheTransform) {
@@ -120,6 +193,8 @@ TEST(AnnoDocument, TheLaterOfTwoShapesWithOneIdWins) {
   doc.add(rect("same", 0, 0, 10, 10));
   doc.add(rect("same", 50, 0, 10, 10));
   EXPECT_EQ(doc.shape(sid("same"))->x, 50);
+  (void)doc.geometry(sid("same"));
+  EXPECT_CONSISTENT(doc);
 }
 
 TEST(AnnoDocument, SnapshotJsonNeedsBothLists) {
@@ -134,7 +209,7 @@ TEST(AnnoDocument, SnapshotJsonNeedsBothLists) {
   AnnoDocument doc;
   doc.add(rect("r", 1, 2, 3, 4));
   doc.add(arrow("a", 0, 0, {0, 0}, {50, 50}));
-  doc.setBinding(bind("a", "r", ArrowTerminal::start, {0.1, 0.9}, true));
+  EXPECT_TRUE(doc.setBinding(bind("a", "r", ArrowTerminal::start, {0.1, 0.9}, true)));
   EXPECT_EQ(AnnoDocument::Snapshot::fromJson(doc.snapshot().toJson()), doc.snapshot());
 }
 

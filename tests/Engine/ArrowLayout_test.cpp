@@ -31,8 +31,8 @@ TEST(ArrowShared, ResolvesAnchorsAndRelationships) {
   AnnoDocument doc;
   doc.add(rect("box", 100, 100, 100, 50));
   doc.add(arrow("a", 0, 0, {0, 0}, {10, 10}));
-  doc.setBinding(bind("a", "box", ArrowTerminal::start, {0.25, 0.5}));
-  doc.setBinding(bind("a", "box", ArrowTerminal::end, {0, 1.2}));
+  EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::start, {0.25, 0.5})));
+  EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::end, {0, 1.2})));
   // Both ends on one shape: the stored anchors count even though not precise, clamped.
   const auto [start, end] = ArrowShared::terminalsInArrowSpace(doc, *doc.shape(sid("a")), doc.arrowBindings(sid("a")));
   EXPECT_VEC_NEAR(start, Vec(125, 125), 1e-9);
@@ -48,8 +48,8 @@ TEST(ArrowShared, EqualBoundsCountAsTheStartEnclosingTheEnd) {
   doc.add(rect("s", 0, 0, 100, 100));
   doc.add(rect("e", 0, 0, 100, 100));
   doc.add(arrow("a", 0, 0, {0, 0}, {10, 10}));
-  doc.setBinding(bind("a", "s", ArrowTerminal::start, {0.1, 0.1}));
-  doc.setBinding(bind("a", "e", ArrowTerminal::end, {0.9, 0.9}));
+  EXPECT_TRUE(doc.setBinding(bind("a", "s", ArrowTerminal::start, {0.1, 0.1})));
+  EXPECT_TRUE(doc.setBinding(bind("a", "e", ArrowTerminal::end, {0.9, 0.9})));
   EXPECT_EQ(ArrowShared::boundShapeRelationship(doc, sid("s"), sid("e")), ArrowShared::Relationship::startEnclosesEnd);
   EXPECT_EQ(ArrowShared::boundShapeRelationship(doc, sid("s"), std::nullopt), ArrowShared::Relationship::unrelated);
   const auto [start, end] = ArrowShared::terminalsInArrowSpace(doc, *doc.shape(sid("a")), doc.arrowBindings(sid("a")));
@@ -65,7 +65,7 @@ TEST(ArrowShared, RotatedShapesAndArrowsCarryTheAnchor) {
   AnnoShape turned = arrow("a", 0, 0, {0, 0}, {10, 0});
   turned.rotation = std::numbers::pi / 2;
   doc.add(turned);
-  doc.setBinding(bind("a", "box", ArrowTerminal::end, {1, 0}, true));
+  EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::end, {1, 0}, true)));
   // Local (99.9, 0.05) turned a quarter about (100, 0) lands at page (99.95, 99.9);
   // the arrow's own quarter turn maps that page point to (99.9, -99.95).
   const auto [start, end] = ArrowShared::terminalsInArrowSpace(doc, *doc.shape(sid("a")), doc.arrowBindings(sid("a")));
@@ -104,7 +104,7 @@ TEST_P(StraightClip, EndStopsAtTheOutlineWithItsGap) {
   AnnoDocument doc;
   doc.add(rect("box", 80, -20, 40, 40, false, 2));
   doc.add(arrow("a", 0, 0, {0, 0}, {100, 0}, 0, GetParam().head, 4));
-  doc.setBinding(bind("a", "box", ArrowTerminal::end, {0.5, 0.5}, false, GetParam().exact));
+  EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::end, {0.5, 0.5}, false, GetParam().exact)));
   const ArrowInfo info = layout(doc, "a");
   EXPECT_VEC_NEAR(info.end.point, Vec(GetParam().expectedX, 0), 1e-9);
   EXPECT_EQ(info.end.handle, Vec(100, 0));
@@ -122,7 +122,7 @@ TEST(StraightArrow, InsideAShapeAnEndSnapsOnlyWithinOneUnit) {
     AnnoDocument doc;
     doc.add(rect("box", 0, 0, 100, 100, true));
     doc.add(arrow("a", 0, 0, {20, 50}, {60, 50}, 0, Arrowhead::none));
-    doc.setBinding(bind("a", "box", ArrowTerminal::end, {anchorX, 0.5}, true));
+    EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::end, {anchorX, 0.5}, true)));
     const ArrowInfo info = layout(doc, "a");
     EXPECT_NEAR(info.end.point.x, snaps ? 100 : anchorX * 100, 1e-9) << anchorX;
   }
@@ -132,8 +132,8 @@ TEST(StraightArrow, GlueToOneShapeOrAnEnclosingShape) {
   AnnoDocument same;
   same.add(rect("box", 0, 0, 100, 100));
   same.add(arrow("a", 0, 0, {0, 0}, {1, 1}));
-  same.setBinding(bind("a", "box", ArrowTerminal::start, {0.2, 0.5}));
-  same.setBinding(bind("a", "box", ArrowTerminal::end, {0.8, 0.5}));
+  EXPECT_TRUE(same.setBinding(bind("a", "box", ArrowTerminal::start, {0.2, 0.5})));
+  EXPECT_TRUE(same.setBinding(bind("a", "box", ArrowTerminal::end, {0.8, 0.5})));
   const ArrowInfo self = layout(same, "a");
   // Both anchors lie inside the box: nothing to clip, and no gaps on one shape.
   EXPECT_VEC_NEAR(self.start.point, Vec(20, 50), 1e-9);
@@ -145,8 +145,8 @@ TEST(StraightArrow, GlueToOneShapeOrAnEnclosingShape) {
   AnnoShape both = arrow("a", 0, 0, {0, 0}, {1, 1}, 0, Arrowhead::arrow, 4);
   both.as<ArrowProps>()->arrowheadStart = Arrowhead::arrow;
   nested.add(both);
-  nested.setBinding(bind("a", "outer", ArrowTerminal::start, {0.3, 0.5}));
-  nested.setBinding(bind("a", "inner", ArrowTerminal::end));
+  EXPECT_TRUE(nested.setBinding(bind("a", "outer", ArrowTerminal::start, {0.3, 0.5})));
+  EXPECT_TRUE(nested.setBinding(bind("a", "inner", ArrowTerminal::end)));
   const ArrowInfo enclosed = layout(nested, "a");
   // The start keeps its anchor inside the outer box (no start gap); the end stops 13 before the inner box.
   EXPECT_VEC_NEAR(enclosed.start.point, Vec(60, 100), 1e-9);
@@ -158,8 +158,8 @@ TEST(StraightArrow, OverlappingShapesThatTheLineNeverLeavesGiveAStub) {
   doc.add(rect("s", 0, 0, 100, 100, true));
   doc.add(rect("e", 40, 40, 100, 100, true));
   doc.add(arrow("a", 0, 0, {0, 0}, {1, 1}, 0, Arrowhead::none));
-  doc.setBinding(bind("a", "s", ArrowTerminal::start));
-  doc.setBinding(bind("a", "e", ArrowTerminal::end));
+  EXPECT_TRUE(doc.setBinding(bind("a", "s", ArrowTerminal::start)));
+  EXPECT_TRUE(doc.setBinding(bind("a", "e", ArrowTerminal::end)));
   const ArrowInfo info = layout(doc, "a");
   EXPECT_VEC_NEAR(info.start.point, Vec(50, 50), 1e-9);
   EXPECT_VEC_NEAR(info.end.point, Vec(50 + 10 / std::sqrt(2), 50 + 10 / std::sqrt(2)), 1e-9);
@@ -172,8 +172,8 @@ TEST(StraightArrow, GapsThatLeaveTooShortAnArrowTurnOutwards) {
   AnnoShape both = arrow("a", 0, 0, {0, 0}, {1, 1}, 0, Arrowhead::arrow, 4);
   both.as<ArrowProps>()->arrowheadStart = Arrowhead::arrow;
   doc.add(both);
-  doc.setBinding(bind("a", "s", ArrowTerminal::start));
-  doc.setBinding(bind("a", "e", ArrowTerminal::end));
+  EXPECT_TRUE(doc.setBinding(bind("a", "s", ArrowTerminal::start)));
+  EXPECT_TRUE(doc.setBinding(bind("a", "e", ArrowTerminal::end)));
   const ArrowInfo info = layout(doc, "a");
   // Clipped to 40 and 60, the gaps of 13 would cross; both are reversed and grown by 1.5.
   EXPECT_VEC_NEAR(info.start.point, Vec(20.5, 20), 1e-9);
@@ -214,7 +214,7 @@ TEST(CurvedArrow, AGluedStartIsClippedWhereTheArcLeavesAndOffsetForItsHead) {
     AnnoShape bent = arrow("a", 0, 0, {0, 0}, {200, 0}, 40, Arrowhead::none, 4);
     bent.as<ArrowProps>()->arrowheadStart = head;
     doc.add(bent);
-    doc.setBinding(bind("a", "box", ArrowTerminal::start));
+    EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::start)));
     const ArrowInfo info = layout(doc, "a");
     ASSERT_TRUE(info.arc());
     const ArcInfo &handle = *info.handleArc;
@@ -237,7 +237,7 @@ TEST(CurvedArrow, ClosedShapesTheCircleMissesSnapWithinOneUnit) {
     AnnoDocument doc;
     doc.add(rect("box", 0, 0, width, 500, true));
     doc.add(arrow("a", 0, 0, {0, 0}, {gap + 200, 250}, 100, Arrowhead::none));
-    doc.setBinding(bind("a", "box", ArrowTerminal::start, {0.001, 0.5}, true));
+    EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::start, {0.001, 0.5}, true)));
     const ArrowInfo info = layout(doc, "a");
     EXPECT_EQ(info.start.handle, Vec(gap, 250));
     EXPECT_VEC_NEAR(info.start.point, Vec(snaps ? 0 : gap, 250), 1e-9) << gap;
@@ -249,8 +249,8 @@ TEST(CurvedArrow, BothEndsOnOneShapeWithAShortArcUseTheAnchors) {
   AnnoDocument doc;
   doc.add(rect("box", 0, 0, 100, 100));
   doc.add(arrow("a", 0, 0, {0, 0}, {1, 1}, 10, Arrowhead::none));
-  doc.setBinding(bind("a", "box", ArrowTerminal::start, {0.45, 0.5}));
-  doc.setBinding(bind("a", "box", ArrowTerminal::end, {0.6, 0.5}));
+  EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::start, {0.45, 0.5})));
+  EXPECT_TRUE(doc.setBinding(bind("a", "box", ArrowTerminal::end, {0.6, 0.5})));
   const ArrowInfo info = layout(doc, "a");
   ASSERT_TRUE(info.arc());
   const Vec first = info.start.point, second = info.end.point;
@@ -276,7 +276,7 @@ TEST(ArrowQuery, BendBelowEightIsStraight) {
   EXPECT_TRUE(layout(doc, "almost").straight());
   EXPECT_TRUE(layout(doc, "curved").arc());
   EXPECT_FALSE(doc.arrowInfo(sid("box")));
-  EXPECT_FALSE(doc.hasCachedArrowInfo(sid("box")));
+  EXPECT_CONSISTENT(doc);  // no layout is cached for the box
   EXPECT_TRUE(dynamic_cast<const Edge2d *>(doc.geometry(sid("almost")).get()));
   EXPECT_TRUE(dynamic_cast<const Arc2d *>(doc.geometry(sid("curved")).get()));
 }

@@ -4,12 +4,15 @@
 #include "Engine/widgets/AnnoCanvasView.h"
 #include "Engine/AnnoEditor.h"
 #include "Engine/widgets/AnnoTextEditorOverlay.h"
+#include "Engine/EngineFonts.h"
 #include "Engine/TextMeasure.h"
 
+#include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMimeData>
@@ -55,7 +58,7 @@ public:
     resize(size);
     background = new QLabel(this);
     background->setGeometry(rect());
-    canvas = new AnnoCanvasView(this);
+    canvas = new AnnoCanvasView(previews, this);
     canvas->setGeometry(rect());
   }
   void show(const QImage &image) {
@@ -66,12 +69,34 @@ public:
     event->accept();
   }
 
+  std::shared_ptr<AnnoRedactionPreviewCache> previews = std::make_shared<AnnoRedactionPreviewCache>();
   QLabel *background = nullptr;
   AnnoCanvasView *canvas = nullptr;
   QList<QPointF> presses;
 };
 
+// The live text editor the canvas shows, if any.
+AnnoTextEditorOverlay *liveTextEditor(AnnoCanvasView &canvas) {
+  const QList<QGraphicsItem *> items = canvas.scene()->items();
+  for (QGraphicsItem *item : items)
+    if (auto *overlay = dynamic_cast<AnnoTextEditorOverlay *>(item)) return overlay;
+  return nullptr;
+}
+
 QString picturePath(const QString &name) { return testsupport::outputDir(QStringLiteral("Engine")) + QLatin1Char('/') + name; }
+
+// What the canvas draws over a white page, at one device pixel per point
+// whatever the screen says. The screenshot shows only where redactions sample it.
+QImage picture(AnnoCanvasView &canvas) {
+  QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(1);
+  image.fill(Qt::white);
+  static_cast<QWidget &>(canvas).render(&image);
+  return image;
+}
+
+// Antialiased edges may round differently by one step; any drawing change moves many pixels.
+constexpr testsupport::ImageTolerance kCanvasTolerance{2, 0};
 
 AnnoShape shapeAt(const char *id, double x, double y, AnnoShapeKind kind, double rotation = 0) {
   return {sid(id), x, y, rotation, 1, std::move(kind)};
@@ -204,12 +229,16 @@ std::pair<QList<AnnoShape>, QList<ArrowBinding>> gallery() {
 class CanvasTest : public testing::Test {
 protected:
   void SetUp() override {
+    // The screenshot's text is drawn in a bundled font, the same on every machine.
+    EngineFonts::registerFonts();
     editor = std::make_shared<AnnoEditor>();
     host = std::make_unique<Host>(QSize(1400, 1000));
     image = fakeScreenshot(QSize(2800, 2000));
     host->show(image);
     host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
   }
+  // Drawing fills the render cache: it must match the shapes as they are.
+  void TearDown() override { EXPECT_CONSISTENT(editor->document()); }
 
   std::shared_ptr<AnnoEditor> editor;
   std::unique_ptr<Host> host;
@@ -220,18 +249,18 @@ TEST_F(CanvasTest, GalleryOfEveryShapeKindArrowheadAndDashStyle) {
   auto [shapes, bindings] = gallery();
   editor->replaceDocument(shapes, bindings);
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  const QImage picture = host->grab().toImage();
-  ASSERT_TRUE(picture.save(picturePath(QStringLiteral("canvas_gallery.png"))));
+  const QImage shown = picture(*host->canvas);
+  EXPECT_TRUE(testsupport::matchesReference(shown, QStringLiteral("Engine/canvas_gallery"), kCanvasTolerance));
 
   // Spot checks at half scale: the solid rectangle, the blurred band, the dimmed page.
-  EXPECT_EQ(picture.pixelColor(1830 / 2, 165 / 2).rgb(), Swatches::green().color().rgb());
-  EXPECT_LT(picture.pixelColor(1000 / 2, 1100 / 2).lightness(), 150);  // dimmed by the spotlight
+  EXPECT_EQ(shown.pixelColor(1830 / 2, 165 / 2).rgb(), Swatches::green().color().rgb());
+  EXPECT_LT(shown.pixelColor(1000 / 2, 1100 / 2).lightness(), 150);  // dimmed by the spotlight
   for (const AnnoShape &shape : editor->document().shapes()) {
     if (shape.is<ArrowProps>()) {
       EXPECT_TRUE(editor->document().arrowInfo(shape.id)->isValid) << shape.id.raw.toStdString();
     }
   }
-  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 3);
+  EXPECT_EQ(host->previews->cache().entryCount(), 3);
 }
 
 TEST_F(CanvasTest, SelectionOverlaysBindingHintAndMarquee) {
@@ -242,13 +271,14 @@ TEST_F(CanvasTest, SelectionOverlaysBindingHintAndMarquee) {
   editor->setTool(AnnotationTool::select);
   editor->setSelectedIds({sid("turned")});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  QImage rotated = host->grab().toImage();
-  ASSERT_TRUE(rotated.save(picturePath(QStringLiteral("canvas_selection_rotated.png"))));
+  EXPECT_TRUE(testsupport::matchesReference(picture(*host->canvas), QStringLiteral("Engine/canvas_selection_rotated"),
+                                            kCanvasTolerance));
 
   editor->setSelectedIds({sid("bent")});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  const QImage arrowHandles = host->grab().toImage();
-  ASSERT_TRUE(arrowHandles.save(picturePath(QStringLiteral("canvas_selection_arrow.png"))));
+  const QImage arrowHandles = picture(*host->canvas);
+  EXPECT_TRUE(
+      testsupport::matchesReference(arrowHandles, QStringLiteral("Engine/canvas_selection_arrow"), kCanvasTolerance));
   // The middle handle: a white disc rimmed in the selection blue.
   const auto middle = editor->document().arrowInfo(sid("bent"))->middle;
   const QPoint middleInView = QPointF((1400 + middle.x) / 2, (300 + middle.y) / 2).toPoint();
@@ -264,14 +294,15 @@ TEST_F(CanvasTest, SelectionOverlaysBindingHintAndMarquee) {
   editor->pointerMove(PointerInfo::atView({900, 560}, editor->viewport));
   EXPECT_EQ(editor->hintedBindingId(), sid("target"));
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  ASSERT_TRUE(host->grab().toImage().save(picturePath(QStringLiteral("canvas_binding_hint.png"))));
+  EXPECT_TRUE(
+      testsupport::matchesReference(picture(*host->canvas), QStringLiteral("Engine/canvas_binding_hint"), kCanvasTolerance));
   editor->pointerUp(PointerInfo::atView({900, 560}, editor->viewport));
 
   // With a creation tool the selection is not drawn.
   editor->setTool(AnnotationTool::rectangle);
   editor->setSelectedIds({sid("bent")});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  EXPECT_NE(host->grab().toImage().pixelColor(middleInView).rgb(), QColor(Qt::white).rgb());
+  EXPECT_NE(picture(*host->canvas).pixelColor(middleInView).rgb(), QColor(Qt::white).rgb());
 }
 
 TEST_F(CanvasTest, PressesPassThroughExceptOnTheLiveTextEditor) {
@@ -281,8 +312,8 @@ TEST_F(CanvasTest, PressesPassThroughExceptOnTheLiveTextEditor) {
 
   editor->setTool(AnnotationTool::text);
   editor->pointerDown(PointerInfo::atView({200, 200}, editor->viewport));
-  ASSERT_TRUE(host->canvas->textOverlay());
-  const QPointF inside = host->canvas->textOverlay()->mapToScene(QPointF(5, 5));
+  ASSERT_TRUE(liveTextEditor(*host->canvas));
+  const QPointF inside = liveTextEditor(*host->canvas)->mapToScene(QPointF(5, 5));
   QTest::mouseClick(host->canvas->viewport(), Qt::LeftButton, {}, inside.toPoint());
   EXPECT_EQ(host->presses.size(), 1);
   QTest::mouseClick(host->canvas->viewport(), Qt::LeftButton, {}, QPoint(900, 900));
@@ -293,7 +324,7 @@ TEST_F(CanvasTest, LiveTextFollowsTheShapeScaleAndRotation) {
   editor->setTool(AnnotationTool::text);
   editor->pointerDown(PointerInfo::atView({300, 300}, editor->viewport));
   const AnnoShapeID id = *editor->editingTextId();
-  AnnoTextEditorOverlay *overlay = host->canvas->textOverlay();
+  AnnoTextEditorOverlay *overlay = liveTextEditor(*host->canvas);
   ASSERT_TRUE(overlay);
   EXPECT_EQ(overlay->shapeId(), id);
   // An empty 48-point text at half scale: 24-point display, at least 0.6 × 24 wide and 1.35 × 24 high.
@@ -320,7 +351,7 @@ TEST_F(CanvasTest, LiveTextFollowsTheShapeScaleAndRotation) {
 
   QTest::keyClick(host->canvas, Qt::Key_Escape);
   EXPECT_FALSE(editor->editingTextId());
-  EXPECT_FALSE(host->canvas->textOverlay());
+  EXPECT_FALSE(liveTextEditor(*host->canvas));
   EXPECT_TRUE(editor->document().shape(id));
   EXPECT_EQ(editor->undoStack().count(), 1);
 }
@@ -329,7 +360,7 @@ TEST_F(CanvasTest, PastedRichTextKeepsOnlyItsCharacters) {
   editor->setTool(AnnotationTool::text);
   editor->pointerDown(PointerInfo::atView({300, 300}, editor->viewport));
   const AnnoShapeID id = *editor->editingTextId();
-  AnnoTextEditorOverlay *overlay = host->canvas->textOverlay();
+  AnnoTextEditorOverlay *overlay = liveTextEditor(*host->canvas);
   QTextCursor cursor(overlay->document());
   cursor.insertHtml(QStringLiteral("<b>bold</b><table><tr><td>cell</td></tr></table><img src=\"x.png\">"));
   const QString stored = editor->document().shape(id)->as<TextProps>()->text;
@@ -342,11 +373,11 @@ TEST_F(CanvasTest, ZoomEmptiesThePreviewsAndAnEmptyFrameDrawsNothing) {
   editor->replaceDocument({shapeAt("blur", 100, 100, RedactionProps{RedactionKind::blur, 400, 300, 0.5})}, {});
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
   host->grab();
-  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 1);
+  EXPECT_EQ(host->previews->cache().entryCount(), 1);
   host->canvas->configure(editor, image, QRectF(0, 0, 1400, 1000), QSizeF(2800, 2000));
-  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 1);
+  EXPECT_EQ(host->previews->cache().entryCount(), 1);
   host->canvas->configure(editor, image, QRectF(10, 0, 1400, 1000), QSizeF(2800, 2000));
-  EXPECT_EQ(host->canvas->redactionCache().cache().entryCount(), 0);
+  EXPECT_EQ(host->previews->cache().entryCount(), 0);
 
   editor->replaceDocument({shapeAt("box", 0, 0, geo(GeoKind::rectangle, 2800, 2000, DashStyle::solid, AnnoFillStyle::solid, Swatches::red()))}, {});
   host->canvas->configure(editor, image, QRectF(0, 0, 0, 0), QSizeF(2800, 2000));
@@ -358,7 +389,7 @@ TEST_F(CanvasTest, ZoomEmptiesThePreviewsAndAnEmptyFrameDrawsNothing) {
   EXPECT_EQ(canvasOnly.pixelColor(50, 50).alpha(), 0);
 
   host->canvas->releaseResources();
-  EXPECT_FALSE(host->canvas->redactionCache().holdsLease());
+  EXPECT_EQ(host->previews->cache().leaseCount(), 0);
 }
 
 TEST(PointerInfo, TabletEventsCarryPenPressure) {

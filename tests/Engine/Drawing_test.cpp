@@ -7,6 +7,7 @@
 #include "Engine/AnnoTheme.h"
 #include "Engine/Arrowheads.h"
 #include "Engine/RedactionEffects.h"
+#include "support/ReferenceImage.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -82,6 +83,30 @@ TEST(Arrowheads, OpenAndFilledKinds) {
   // The open arrow's wings make ±30 degrees with the body.
   const auto open = Arrowheads::path(straightInfo({0, 0}, {100, 0}, Arrowhead::arrow), ArrowTerminal::end, 4);
   EXPECT_VEC_NEAR(open->path.commands().front().point, Vec(100 - 12 * 0.8660254037844387, -6), 1e-9);
+}
+
+// Every arrowhead at both ends, straight and bent, solid and dashed: drawn as
+// the final image draws them.
+TEST(Arrowheads, DrawnAtBothEndsOfStraightAndBentArrows) {
+  QImage image = canvas(760, 360);
+  AnnoDocument doc;
+  const auto heads = enumCases<Arrowhead>();
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    AnnoShape straight = arrow("s", 30 + 90 * double(i), 30, {0, 0}, {60, 110}, 0, heads[i], 6);
+    straight.id.raw += QString::number(i);
+    straight.as<ArrowProps>()->arrowheadStart = heads[i];
+    doc.add(straight);
+    AnnoShape bent = arrow("b", 30 + 90 * double(i), 200, {0, 0}, {60, 110}, 30, heads[i], 4);
+    bent.id.raw += QString::number(i);
+    bent.as<ArrowProps>()->dash = i % 2 ? DashStyle::dashed : DashStyle::solid;
+    bent.as<ArrowProps>()->swatch = Swatches::blue();
+    doc.add(bent);
+  }
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  AnnoShapeDrawing::draw(doc, painter, pageTarget(image));
+  painter.end();
+  EXPECT_TRUE(testsupport::matchesReference(image, QStringLiteral("Engine/arrowheads"), {2, 0}));
 }
 
 // MARK: redaction effects
@@ -188,6 +213,7 @@ TEST(AnnoShapeDrawing, SpotlightDimsAllButItsBoxesAndStaysUnderAnnotations) {
   EXPECT_EQ(image.pixelColor(140, 140), QColor(Qt::white));
   EXPECT_NEAR(image.pixelColor(80, 180).redF(), 0.45, 0.01);
   EXPECT_EQ(image.pixel(130, 35), Swatches::red().color().rgb());
+  EXPECT_TRUE(testsupport::matchesReference(image, QStringLiteral("Engine/spotlight"), {2, 0}));
 }
 
 TEST(AnnoShapeDrawing, SkippedShapesAndOpacity) {
@@ -204,6 +230,7 @@ TEST(AnnoShapeDrawing, SkippedShapesAndOpacity) {
   painter.end();
   EXPECT_EQ(image.pixelColor(120, 120), QColor(Qt::white));
   EXPECT_NEAR(image.pixelColor(30, 30).redF(), 0.51, 0.02);
+  EXPECT_TRUE(testsupport::matchesReference(image, QStringLiteral("Engine/skipped_and_faded"), {2, 0}));
 }
 
 TEST(AnnoShapeDrawing, RedactionsUseTheirRotatedBoxAndTheCache) {
@@ -234,7 +261,8 @@ TEST(AnnoShapeDrawing, RedactionsUseTheirRotatedBoxAndTheCache) {
   // Inside the rotated box the checkerboard is gone; at a corner of its bounding box it is untouched.
   EXPECT_EQ(image.pixelColor(100, 100), image.pixelColor(101, 100));
   EXPECT_EQ(image.pixelColor(60, 40), source.pixelColor(60, 40));
-  EXPECT_EQ(AnnoShapeDrawing::redactionKey(true, 0.5, QRect(120, 80, 200, 40)),
+  EXPECT_TRUE(testsupport::matchesReference(image, QStringLiteral("Engine/rotated_pixelation"), {2, 0}));
+  EXPECT_EQ(AnnoShapeDrawing::redactionKey(RedactionKind::pixelate, 0.5, QRect(120, 80, 200, 40)),
             QStringLiteral("pixelate:0.5:120.0:80.0:200.0:40.0"));
 }
 
@@ -249,6 +277,7 @@ TEST(AnnoShapeDrawing, BadgeLabelsContrastWithTheirSwatch) {
     for (int x = 30; x < 70 && !sawLabel; ++x) sawLabel = image.pixelColor(x, 50) == label;
     EXPECT_TRUE(sawLabel);
     EXPECT_EQ(image.pixel(50, 10), swatch.color().rgb());
+    EXPECT_TRUE(testsupport::matchesReference(image, QStringLiteral("Engine/badge_") + swatch.id, {2, 0}));
   }
 }
 
@@ -281,8 +310,8 @@ TEST(AnnoShapeDrawing, DegenerateShapesNeverYieldNonFiniteGeometryOrPaths) {
                                    NumberedProps{0, 0}};
   int n = 0;
   for (const AnnoShapeKind &kind : kinds) doc.add({AnnoShapeID{QString::number(n++)}, 10, 10, 0, 1, kind});
-  doc.setBinding(bind("5", "0", ArrowTerminal::end));
-  doc.setBinding(bind("6", "3", ArrowTerminal::start));
+  EXPECT_TRUE(doc.setBinding(bind("5", "0", ArrowTerminal::end)));
+  EXPECT_TRUE(doc.setBinding(bind("6", "3", ArrowTerminal::start)));
 
   const auto finitePath = [](const QPainterPath &path) {
     for (int i = 0; i < path.elementCount(); ++i)

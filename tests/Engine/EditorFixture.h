@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 // An editor showing a 1000 × 1000 image at scale 1 (view points = page units),
-// driven by synthetic pointer samples.
+// driven by synthetic pointer samples. The document's index and caches must be
+// in step after every change the engine reports and at the end of each test.
 struct Keys {
   bool shift = false;
   bool option = false;
@@ -18,8 +19,12 @@ class EditorTest : public testing::Test {
 protected:
   void SetUp() override {
     editor.viewport = {QRectF(0, 0, 1000, 1000), QSizeF(1000, 1000)};
-    editor.onChange = [this] { ++changes; };
+    editor.onChange = [this] {
+      ++changes;
+      EXPECT_CONSISTENT(editor.document());
+    };
   }
+  void TearDown() override { EXPECT_CONSISTENT(editor.document()); }
 
   Engine::PointerInfo at(double x, double y, Keys keys = {}) const {
     Engine::PointerInfo pointer = Engine::PointerInfo::atView({x, y}, editor.viewport);
@@ -35,7 +40,10 @@ protected:
     move(to.x, to.y, keys);
     release(to.x, to.y, keys);
   }
-  void add(const Engine::AnnoShape &shape) { editor.document().add(shape); }
+  void add(const Engine::AnnoShape &shape) {
+    editor.document().add(shape);
+    EXPECT_CONSISTENT(editor.document());
+  }
   void select(std::initializer_list<const char *> ids) {
     QSet<Engine::AnnoShapeID> set;
     for (const char *id : ids) set.insert(enginetest::sid(id));

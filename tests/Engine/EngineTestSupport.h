@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/AnnoDocument.h"
 #include "Engine/Box.h"
 #include "Engine/Vec.h"
 #include "support/TestEnvironment.h"
@@ -38,7 +39,15 @@ inline testing::AssertionResult BoxNear(const char *ae, const char *be, const ch
                                      << "), tolerance " << eps;
 }
 
+// The document's index and caches are in step with its shapes.
+inline testing::AssertionResult Consistent(const Engine::AnnoDocument &document) {
+  const Result<void> check = document.checkConsistency();
+  if (check) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << check.errorMessage().toStdString();
+}
+
 }  // namespace enginetest
 
+#define EXPECT_CONSISTENT(document) EXPECT_TRUE(enginetest::Consistent(document))
 #define EXPECT_VEC_NEAR(a, b, eps) EXPECT_PRED_FORMAT3(enginetest::VecNear, a, b, eps)
 #define EXPECT_BOX_NEAR(a, b, eps) EXPECT_PRED_FORMAT3(enginetest::BoxNear, a, b, eps)

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 using namespace annotationtest;
+using Property = AnnotationEditorModel::Property;
 
 namespace {
 
@@ -44,11 +45,11 @@ TEST_P(ImageCropper, CutsWholePixelsOfTheImage) {
   const qsizetype before = temporaryFiles(QStringLiteral("Glimmora_Crop_")).size();
   const auto result = AnnotationImageCropper::crop(file, row.request);
   if (row.pixels.isEmpty()) {
-    EXPECT_FALSE(result.has_value());
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_Crop_")).size(), before);
     return;
   }
-  ASSERT_TRUE(result.has_value());
+  ASSERT_TRUE(result.ok()) << result.errorMessage().toStdString();
   EXPECT_EQ(result->pixelSize, row.pixels.size());
   const double w = row.imageSize.width(), h = row.imageSize.height();
   EXPECT_RECT_NEAR(result->normalizedRect,
@@ -76,7 +77,7 @@ TEST(ImageCropperFiles, ArePrivateNewAndUnorientedPngs) {
   const QImage upright = ScreenshotImageLoader::fullResolutionImage(file);
   ASSERT_EQ(upright.size(), QSize(40, 80));
   const auto top = AnnotationImageCropper::crop(file, QRectF(0, 0, 1, 0.5));
-  ASSERT_TRUE(top.has_value());
+  ASSERT_TRUE(top.ok()) << top.errorMessage().toStdString();
   EXPECT_EQ(top->pixelSize, QSize(40, 40));
   QImageReader reader(top->url.toLocalFile());
   EXPECT_EQ(reader.format(), QByteArray("png"));
@@ -93,7 +94,7 @@ TEST(ImageCropperFiles, ArePrivateNewAndUnorientedPngs) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   const auto again = AnnotationImageCropper::crop(file, QRectF(0, 0, 1, 0.5));
-  ASSERT_TRUE(again.has_value());
+  ASSERT_TRUE(again.ok());
   EXPECT_NE(again->url, top->url);
   EXPECT_FALSE(
       AnnotationImageCropper::crop(annotationtest::writeFile(QStringLiteral("text.png"), "words"), QRectF(0, 0, 1, 1)));
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, CropHandles, testing::ValuesIn(kHandleCases),
 
 TEST_F(ModelCrop, ApplyingMovesShapesWithThePixelsAndUndoBringsEverythingBack) {
   const QUrl capture = open({1000, 800}, {rectangle("inside", 300, 250, 40, 30), rectangle("outside", 10, 10, 20, 20)});
-  model->engine().document().setBinding(binding("inside", "outside", Engine::ArrowTerminal::end));
+  EXPECT_TRUE(model->engine().document().setBinding(binding("inside", "outside", Engine::ArrowTerminal::end)));
   const auto originalShapes = model->engine().document().shapes();
   crop({0.25, 0.25, 0.5, 0.5});
   EXPECT_FALSE(model->isCropping());
@@ -347,12 +348,46 @@ TEST_F(ModelCrop, EnteringCropMode) {
   EXPECT_EQ(model->cropAspect(), CropAspectRatio::freeform);
 }
 
+// Crop state lives in its own object; observers hear of each change once.
+TEST_F(ModelCrop, CropStateIsAnnouncedWhenItChanges) {
+  open({1000, 500});
+  QSignalSpy spy(model.get(), &AnnotationEditorModel::changed);
+  model->beginCropping();
+  auto heard = announcements(spy);
+  EXPECT_EQ(heard.value(Property::isCropping), 1);
+  EXPECT_EQ(heard.value(Property::cropRect), 0);  // already the whole image
+
+  spy.clear();
+  model->setCropAspect(CropAspectRatio::square);
+  model->setCropAspect(CropAspectRatio::square);
+  heard = announcements(spy);
+  EXPECT_EQ(heard.value(Property::cropAspect), 1);
+  EXPECT_EQ(heard.value(Property::cropRect), 1);
+
+  spy.clear();
+  model->applyCrop();
+  heard = announcements(spy);
+  EXPECT_EQ(heard.value(Property::cropHistory), 1);
+  EXPECT_EQ(heard.value(Property::isCropping), 1);
+  EXPECT_EQ(heard.value(Property::cropAspect), 1);
+  EXPECT_EQ(heard.value(Property::imageSize), 1);
+  EXPECT_EQ(model->imageSize(), QSize(500, 500));
+
+  spy.clear();
+  model->undo();
+  model->undo();  // nothing left to undo
+  heard = announcements(spy);
+  EXPECT_EQ(heard.value(Property::cropHistory), 1);
+  EXPECT_EQ(heard.value(Property::imageSize), 1);
+  EXPECT_EQ(heard.value(Property::isCropping), 0);
+}
+
 TEST_F(ModelCrop, ACropAloneIsCommittedAndAnUndoneOneIsNot) {
   const QUrl capture = open({200, 100});
   crop({0, 0, 0.5, 1});
   const AnnotationCommitResult result = commit();
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result.url, capture);
+  EXPECT_EQ(committed(result), capture);
   EXPECT_EQ(ScreenshotImageLoader::imageSize(capture), QSize(100, 100));
   EXPECT_EQ(ScreenshotImageLoader::imageSize(baseOf(capture)), QSize(100, 100));
 
@@ -363,7 +398,7 @@ TEST_F(ModelCrop, ACropAloneIsCommittedAndAnUndoneOneIsNot) {
   EXPECT_EQ(model->imageSize(), QSize(200, 100));
   const AnnotationCommitResult nothing = commit();
   EXPECT_TRUE(nothing.ok());
-  EXPECT_FALSE(nothing.url.has_value());
+  EXPECT_FALSE(committed(nothing).has_value());
   EXPECT_FALSE(exists(sidecarOf(other)));
 }
 

@@ -45,7 +45,7 @@ QJsonObject shapeArrayDocument(qint64 version, const QJsonArray &shapes) {
 TEST(AnnotationDocument, WritesAllFiveKeysAndReadsBackTheSameDocument) {
   const AnnotationDocument document = sampleDocument();
   const auto json = document.toJson();
-  ASSERT_TRUE(json.has_value());
+  ASSERT_TRUE(json.ok());
   EXPECT_EQ(json->keys(),
             (QStringList{QStringLiteral("background"), QStringLiteral("baseImageFileName"), QStringLiteral("bindings"),
                          QStringLiteral("shapes"), QStringLiteral("version")}));
@@ -59,7 +59,7 @@ TEST(AnnotationDocument, WritesAllFiveKeysAndReadsBackTheSameDocument) {
   empty.bindings.clear();
   empty.baseImageFileName.clear();
   const auto emptyJson = empty.toJson();
-  ASSERT_TRUE(emptyJson.has_value());
+  ASSERT_TRUE(emptyJson.ok());
   EXPECT_TRUE(emptyJson->value(QStringLiteral("shapes")).isArray());
   EXPECT_TRUE(emptyJson->value(QStringLiteral("bindings")).isArray());
   EXPECT_EQ(emptyJson->value(QStringLiteral("baseImageFileName")), QJsonValue(QString()));
@@ -158,13 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Documents, BrokenDocument, testing::ValuesIn(kBrokenCas
 TEST(AnnotationDocument, ANumberThatIsNotFiniteIsRefusedWithItsPlace) {
   AnnotationDocument document = sampleDocument();
   document.shapes[1].y = std::nan("");
-  QString error;
-  EXPECT_FALSE(document.toJson(&error).has_value());
-  EXPECT_EQ(error, QStringLiteral("The annotation holds a number that is not finite at shapes[1].y."));
+  Result<QJsonObject> refused = document.toJson();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.errorMessage(), QStringLiteral("The annotation holds a number that is not finite at shapes[1].y."));
   document = sampleDocument();
   document.background.padding = INFINITY;
-  EXPECT_FALSE(document.toJson(&error).has_value());
-  EXPECT_TRUE(error.contains(QStringLiteral("background.padding")));
+  refused = document.toJson();
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.errorMessage().contains(QStringLiteral("background.padding")));
 }
 
 // MARK: what the editor accepts from a sidecar file
@@ -186,7 +187,7 @@ TEST(SidecarBytes, BrokenValuesAreBroughtIntoRange) {
   document.background.watermark->opacity = 3;
 
   const auto accepted = AnnotationDocument::fromSidecarBytes(bytesOf(*document.toJson()));
-  ASSERT_TRUE(accepted.has_value());
+  ASSERT_TRUE(accepted.ok());
   const auto &box = *accepted->shapes[0].as<Engine::GeoProps>();
   EXPECT_EQ(box.w, AnnotationDocument::kMaximumLength);
   EXPECT_EQ(box.strokeWidth, AnnotationDocument::kMaximumStrokeWidth);
@@ -207,13 +208,13 @@ TEST(SidecarBytes, CountsBeyondTheLimitsAreRefused) {
   QJsonArray many;
   const QJsonObject one = rectangle("r", 0, 0, 1, 1).toJson();
   for (qsizetype i = 0; i <= AnnotationDocument::kMaximumShapes; ++i) many.append(one);
-  EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(bytesOf(shapeArrayDocument(2, many))).has_value());
+  EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(bytesOf(shapeArrayDocument(2, many))).ok());
   many.removeLast();
-  EXPECT_TRUE(AnnotationDocument::fromSidecarBytes(bytesOf(shapeArrayDocument(2, many))).has_value());
+  EXPECT_TRUE(AnnotationDocument::fromSidecarBytes(bytesOf(shapeArrayDocument(2, many))).ok());
 
   QList<Engine::Vec> points(AnnotationDocument::kMaximumPointsPerStroke + 1, Engine::Vec(1, 1, 0.5));
   const QJsonArray longStroke{freehand("ink", 0, 0, points).toJson()};
-  EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(bytesOf(shapeArrayDocument(2, longStroke))).has_value());
+  EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(bytesOf(shapeArrayDocument(2, longStroke))).ok());
 
   EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(QByteArray(AnnotationDocument::kMaximumFileBytes + 1, ' ')));
 }
@@ -222,7 +223,7 @@ TEST(SidecarBytes, NumbersBeyondDoublesAreRefused) {
   QByteArray bytes = bytesOf(*sampleDocument().toJson());
   bytes.replace("\"x\":10", "\"x\":1e999");
   ASSERT_TRUE(bytes.contains("1e999"));
-  EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(bytes).has_value());
+  EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(bytes).ok());
 }
 
 TEST(SidecarBytes, WallpaperReferencesMustBePlainAbsolutePaths) {
@@ -237,7 +238,7 @@ TEST(SidecarBytes, WallpaperReferencesMustBePlainAbsolutePaths) {
     document.background.style.fill = StoredBackgroundStyle::CustomWallpaper{QString::fromUtf8(c.path)};
     document.background.customWallpaperPath = QString::fromUtf8(c.path);
     const auto accepted = AnnotationDocument::fromSidecarBytes(bytesOf(*document.toJson()));
-    ASSERT_TRUE(accepted.has_value());
+    ASSERT_TRUE(accepted.ok());
     EXPECT_EQ(std::holds_alternative<StoredBackgroundStyle::CustomWallpaper>(accepted->background.style.fill), c.kept);
     EXPECT_EQ(accepted->background.customWallpaperPath.has_value(), c.kept);
   }
@@ -245,5 +246,5 @@ TEST(SidecarBytes, WallpaperReferencesMustBePlainAbsolutePaths) {
 
 TEST(SidecarBytes, TextThatIsNotADocumentIsRefused) {
   for (const QByteArray &bytes : {QByteArray("{"), QByteArray("[]"), QByteArray(""), QByteArray("{\"version\": 2}")})
-    EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(bytes).has_value()) << bytes.toStdString();
+    EXPECT_FALSE(AnnotationDocument::fromSidecarBytes(bytes).ok()) << bytes.toStdString();
 }

@@ -1,5 +1,6 @@
 #include "AnnotationBuilders.h"
 #include "ModelFixture.h"
+#include "support/ReferenceImage.h"
 #include "annotation/AnnotationRenderer.h"
 
 #include <QImage>
@@ -50,7 +51,7 @@ protected:
   static AnnotationCommitResult commitOn(AnnotationEditorModel &editor) {
     QFuture<AnnotationCommitResult> future = editor.commitEdits();
     EXPECT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
-    return future.isFinished() ? future.result() : AnnotationCommitResult{};
+    return future.isFinished() ? future.result() : AnnotationCommitResult(Failure(QStringLiteral("The commit did not finish.")));
   }
   // A new shape committed over a capture whose pixels hold an earlier edit:
   // those pixels become the base, the sidecar holds the new shape alone, and
@@ -62,11 +63,11 @@ protected:
     ASSERT_TRUE(commitOn(editor).ok());
     EXPECT_EQ(pixels(baseOf(capture)), flattened);
     const auto document = AnnotationDocument::readSidecar(capture);
-    ASSERT_TRUE(document.has_value());
+    ASSERT_TRUE(document.ok()) << document.errorMessage().toStdString();
     ASSERT_EQ(document->shapes.size(), 1);
     EXPECT_EQ(document->shapes.first().id, sid("new"));
     EXPECT_EQ(pixels(capture),
-              AnnotationRenderer::render(baseOf(capture), document->shapes, {}).convertToFormat(QImage::Format_ARGB32));
+              AnnotationRenderer::render(baseOf(capture), document->shapes, {}).value().convertToFormat(QImage::Format_ARGB32));
   }
 };
 
@@ -75,7 +76,7 @@ TEST_F(ModelCommit, NothingToSaveWritesNothing) {
   model->load(capture, {});
   const AnnotationCommitResult result = commit();
   EXPECT_TRUE(result.ok());
-  EXPECT_FALSE(result.url.has_value());
+  EXPECT_FALSE(committed(result).has_value());
   EXPECT_FALSE(exists(sidecarOf(capture)));
   EXPECT_FALSE(exists(baseOf(capture)));
   EXPECT_FALSE(model->hasUnsavedChanges());
@@ -85,7 +86,7 @@ TEST_F(ModelCommit, NothingToSaveWritesNothing) {
 TEST_F(ModelCommit, NoCaptureOpenReturnsNothing) {
   const AnnotationCommitResult result = commit();
   EXPECT_TRUE(result.ok());
-  EXPECT_FALSE(result.url.has_value());
+  EXPECT_FALSE(committed(result).has_value());
   EXPECT_FALSE(model->isCommitting());
 }
 
@@ -96,13 +97,13 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
   const QImage originalPixels = pixels(capture);
   model->load(capture, {});
   addShapes(kEveryKind);
-  model->engine().document().setBinding(binding("arrow", "box", Engine::ArrowTerminal::start));
+  EXPECT_TRUE(model->engine().document().setBinding(binding("arrow", "box", Engine::ArrowTerminal::start)));
   model->engine().onChange();
   ASSERT_TRUE(model->hasUnsavedChanges());
 
   const AnnotationCommitResult result = commit();
-  ASSERT_TRUE(result.ok()) << result.error->description.toStdString();
-  EXPECT_EQ(result.url, capture);
+  ASSERT_TRUE(result.ok()) << result.errorMessage().toStdString();
+  EXPECT_EQ(committed(result), capture);
   EXPECT_FALSE(model->hasUnsavedChanges());
   EXPECT_EQ(model->baseImageURL(), baseOf(capture));
 
@@ -116,7 +117,7 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
   EXPECT_TRUE(isEdited(capture));
   const QImage rendered = pixels(capture);
   EXPECT_NE(rendered, originalPixels);
-  rendered.save(testsupport::outputDir(QStringLiteral("annotation")) + QStringLiteral("/committed-capture.png"));
+  EXPECT_TRUE(testsupport::matchesReference(rendered, QStringLiteral("annotation/committed_every_kind"), {2, 0}));
 
   model->releaseEditorResources();
   AnnotationEditorModel reopened(services());
@@ -127,6 +128,7 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
   EXPECT_FALSE(reopened.hasUnsavedChanges());
   const QImage again = AnnotationRenderer::render(*reopened.baseImageURL(), reopened.engine().document().shapes(),
                                                   reopened.engine().document().bindings())
+                           .value()
                            .convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(again, rendered);
 
@@ -137,7 +139,7 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
   reopened.deleteSelectedAnnotation();
   const AnnotationCommitResult revert = commitOn(reopened);
   ASSERT_TRUE(revert.ok());
-  EXPECT_EQ(revert.url, capture);
+  EXPECT_EQ(committed(revert), capture);
   EXPECT_EQ(reopened.baseImageURL(), capture);
   EXPECT_FALSE(reopened.hasUnsavedChanges());
   EXPECT_EQ(pixels(capture), originalPixels);
@@ -155,7 +157,7 @@ TEST_F(ModelCommit, ABackgroundAloneIsCommitted) {
   ASSERT_TRUE(model->hasUnsavedChanges());
   const AnnotationCommitResult result = commit();
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result.url, capture);
+  EXPECT_EQ(committed(result), capture);
   EXPECT_TRUE(exists(sidecarOf(capture)));
   model->releaseEditorResources();
   model->load(capture, {});
@@ -171,10 +173,11 @@ TEST_F(ModelCommit, ASecondCommitWhileOneRunsIsRefused) {
   QFuture<AnnotationCommitResult> second = model->commitEdits();
   ASSERT_TRUE(second.isFinished());
   ASSERT_FALSE(second.result().ok());
-  EXPECT_EQ(second.result().error->kind, AnnotationCommitError::Kind::userCancelled);
+  EXPECT_EQ(second.result().error().kind<AnnotationCommitError::Kind>(),
+            AnnotationCommitError::Kind::userCancelled);
   ASSERT_TRUE(testsupport::waitUntil([&] { return first.isFinished(); }));
   EXPECT_TRUE(first.result().ok());
-  EXPECT_EQ(first.result().url, capture);
+  EXPECT_EQ(committed(first.result()), capture);
   EXPECT_FALSE(model->isCommitting());
 }
 
@@ -208,8 +211,8 @@ TEST_F(ModelCommit, ANumberThatIsNotFiniteIsRefusedBeforeAnythingIsWritten) {
   model->engine().document().update(sid("box"), [](Engine::AnnoShape &shape) { shape.y = std::nan(""); });
   const AnnotationCommitResult result = commit();
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error->kind, AnnotationCommitError::Kind::notFinite);
-  EXPECT_EQ(result.error->description,
+  EXPECT_EQ(result.error().kind<AnnotationCommitError::Kind>(), AnnotationCommitError::Kind::notFinite);
+  EXPECT_EQ(result.errorMessage(),
             QStringLiteral("The annotation holds a number that is not finite at shapes[0].y."));
   EXPECT_EQ(renders, 0);
   EXPECT_FALSE(exists(sidecarOf(capture)));
@@ -235,7 +238,7 @@ TEST_F(ModelCommit, FailuresReachTheCallerAndKeepTheEditUnsaved) {
   const QImage before = pixels(capture);
   const AnnotationCommitResult result = commit();
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error->kind, AnnotationCommitError::Kind::fileError);
+  EXPECT_EQ(result.error().kind<AnnotationCommitError::Kind>(), AnnotationCommitError::Kind::fileError);
   EXPECT_FALSE(model->isCommitting());
   EXPECT_TRUE(model->hasUnsavedChanges());
   EXPECT_EQ(model->baseImageURL(), capture);
@@ -275,11 +278,11 @@ TEST_F(ModelCommit, ACaptureFromOutsideTheHistoryIsImportedFirst) {
   addShapes({rectangle("box", 5, 5, 20, 20)});
   const AnnotationCommitResult result = commit();
   ASSERT_TRUE(result.ok());
-  ASSERT_TRUE(result.url.has_value());
-  EXPECT_TRUE(store->isInHistory(*result.url));
-  EXPECT_EQ(model->baseImageURL(), baseOf(*result.url));
+  ASSERT_TRUE(committed(result).has_value());
+  EXPECT_TRUE(store->isInHistory(*committed(result)));
+  EXPECT_EQ(model->baseImageURL(), baseOf(*committed(result)));
   EXPECT_EQ(pixels(outside), originalPixels);
-  EXPECT_EQ(pixels(baseOf(*result.url)), originalPixels);
+  EXPECT_EQ(pixels(baseOf(*committed(result))), originalPixels);
 }
 
 // A sidecar whose base image went missing: the capture's pixels already show
@@ -294,8 +297,8 @@ TEST_F(ModelCommit, WithoutItsBaseImageAnEditIsForgottenAndItsPixelsKept) {
   reopened.load(capture, {});
   EXPECT_TRUE(reopened.engine().document().shapes().isEmpty());
   const AnnotationCommitResult result = commitOn(reopened);
-  ASSERT_TRUE(result.ok()) << result.error->description.toStdString();
-  EXPECT_EQ(result.url, capture);
+  ASSERT_TRUE(result.ok()) << result.errorMessage().toStdString();
+  EXPECT_EQ(committed(result), capture);
   EXPECT_FALSE(exists(sidecarOf(capture)));
   EXPECT_FALSE(exists(baseOf(capture)));
   EXPECT_FALSE(isEdited(capture));
@@ -304,7 +307,7 @@ TEST_F(ModelCommit, WithoutItsBaseImageAnEditIsForgottenAndItsPixelsKept) {
   // A second save has nothing left to do.
   const AnnotationCommitResult again = commitOn(reopened);
   EXPECT_TRUE(again.ok());
-  EXPECT_FALSE(again.url.has_value());
+  EXPECT_FALSE(committed(again).has_value());
 }
 
 TEST_F(ModelCommit, WithoutItsBaseImageNewShapesAreDrawnOnceOverTheCapturesPixels) {
@@ -329,7 +332,7 @@ TEST_F(ModelCommit, AnUnreadableSidecarsEditIsKeptAsTheNewBase) {
   reopened.load(capture, {});
   ASSERT_TRUE(reopened.engine().document().shapes().isEmpty());
   // Saving with nothing new changes no file.
-  EXPECT_FALSE(commitOn(reopened).url.has_value());
+  EXPECT_FALSE(committed(commitOn(reopened)).has_value());
   EXPECT_EQ(pixels(capture), flattened);
   EXPECT_EQ(pixels(baseOf(capture)), unedited);
   // The earlier shapes stay visible: the pixels they were baked into become the base.
@@ -350,6 +353,7 @@ TEST_F(ModelCommit, AnOrientedCaptureIsRenderedUpright) {
   ASSERT_EQ(rendered.size(), QSize(40, 80));
   EXPECT_LT(qGray(rendered.pixel(20, 70)), 30);  // under the block, at the bottom of the upright image
   EXPECT_GT(qGray(rendered.pixel(20, 10)), 30);  // the top is the capture's own
+  EXPECT_TRUE(testsupport::matchesReference(rendered, QStringLiteral("annotation/committed_upright"), {2, 0}));
   model->releaseEditorResources();
   model->load(capture, {});
   EXPECT_EQ(model->imageSize(), QSize(40, 80));

@@ -69,10 +69,31 @@ TEST_F(ModelRedaction, OnlyRedactionToolsStartOneRunAtATime) {
   EXPECT_EQ(analysed, QList<QUrl>{capture});
 }
 
+TEST_F(ModelRedaction, ARunIsAnnouncedAsItStartsAndEnds) {
+  open();
+  QSignalSpy spy(model.get(), &AnnotationEditorModel::changed);
+  model->smartRedact(AnnotationTool::blur);
+  auto heard = announcements(spy);
+  EXPECT_EQ(heard.value(AnnotationEditorModel::Property::isSmartRedacting), 1);
+  EXPECT_EQ(heard.value(AnnotationEditorModel::Property::smartRedactionMessage), 0);
+
+  spy.clear();
+  answer({});
+  heard = announcements(spy);
+  EXPECT_EQ(heard.value(AnnotationEditorModel::Property::isSmartRedacting), 1);
+  EXPECT_EQ(heard.value(AnnotationEditorModel::Property::smartRedactionMessage), 1);
+  EXPECT_EQ(model->smartRedactionMessage(), QStringLiteral("No sensitive text found."));
+
+  spy.clear();
+  model->clearSmartRedactionMessage();
+  model->clearSmartRedactionMessage();
+  EXPECT_EQ(announcements(spy).value(AnnotationEditorModel::Property::smartRedactionMessage), 1);
+}
+
 TEST_F(ModelRedaction, FindsBecomeOneUndoStepAboveTheShapes) {
   open({1000, 500}, {rectangle("box", 0, 0, 10, 10)});
   model->smartRedact(AnnotationTool::blur);
-  model->setRedactionDensity(0.8);  // the density when the result arrives counts
+  ASSERT_TRUE(model->setRedactionDensity(0.8));  // the density when the result arrives counts
   answer({region(0.1, 0.1, 0.2, 0.1), region(0.5, 0.5, 0.1, 0.1), region(0.0, 0.9, 0.3, 0.05)});
   EXPECT_FALSE(model->isSmartRedacting());
   ASSERT_EQ(redactions().size(), 3);

@@ -112,7 +112,7 @@ TEST_F(ModelStyle, StrokeWidthsAreInReferenceUnitsOfA900PixelSide) {
   EXPECT_EQ(model->engine().current.strokeWidth, 4);
 
   model->engine().setSelectedIds({});
-  model->setStrokeWidth(7);
+  ASSERT_TRUE(model->setStrokeWidth(7));
   model->selectTool(AnnotationTool::select);
   clickAt({60, 10});  // on the rectangle's 8-pixel outline
   ASSERT_EQ(model->engine().selectedIds(), QSet<Engine::AnnoShapeID>{sid("box")});
@@ -123,7 +123,7 @@ TEST_F(ModelStyle, StrokeWidthsAreInReferenceUnitsOfA900PixelSide) {
 TEST_F(ModelStyle, OnASmallImageTheStrokeKeepsOnePixel) {
   open({90, 60}, {rectangle("box", 10, 10, 50, 40)});
   model->engine().setSelectedIds({sid("box")});
-  model->setStrokeWidth(4);
+  ASSERT_TRUE(model->setStrokeWidth(4));
   EXPECT_EQ(model->engine().document().shape(sid("box"))->as<Engine::GeoProps>()->strokeWidth, 1);
   model->engine().setSelectedIds({});
   model->selectTool(AnnotationTool::select);
@@ -189,7 +189,7 @@ TEST_F(ModelStyle, StyleSettersReachTheirShapeKinds) {
                     redaction("hide", 200, 200, 40, 20), freehand("ink", 300, 300, {{0, 0, 0.5}, {10, 10, 0.5}})});
   model->engine().setSelectedIds({sid("box"), sid("arrow"), sid("hide"), sid("ink")});
   model->setDashStyle(Engine::DashStyle::dotted);
-  model->setRedactionDensity(0.9);
+  ASSERT_TRUE(model->setRedactionDensity(0.9));
   model->setSwatch(Engine::Swatches::orange());
   const auto &doc = model->engine().document();
   EXPECT_EQ(doc.shape(sid("box"))->as<Engine::GeoProps>()->dash, Engine::DashStyle::dotted);
@@ -207,7 +207,7 @@ TEST_F(ModelStyle, StyleSettersReachTheirShapeKinds) {
 
 TEST_F(ModelStyle, DeletingAndSelectingAll) {
   open({300, 300}, {rectangle("a", 10, 10, 20, 20), rectangle("b", 50, 50, 20, 20), arrow("arrow", 0, 0, {5, 5, 1})});
-  model->engine().document().setBinding(binding("arrow", "a", Engine::ArrowTerminal::end));
+  EXPECT_TRUE(model->engine().document().setBinding(binding("arrow", "a", Engine::ArrowTerminal::end)));
   const int steps = model->engine().undoStack().count();
   model->deleteSelectedAnnotation();
   EXPECT_EQ(model->engine().undoStack().count(), steps);
@@ -226,6 +226,51 @@ TEST_F(ModelStyle, DeletingAndSelectingAll) {
   EXPECT_TRUE(model->engine().selectedIds().isEmpty());
   model->undo();
   EXPECT_EQ(model->engine().document().shapes().size(), 3);
+}
+
+// The style lives in the engine: whoever changes it there, observers hear of
+// each changed property once, and of nothing else.
+TEST_F(ModelStyle, StyleChangesAreAnnouncedOnceWhereverTheyHappen) {
+  Engine::AnnoShape dotted = arrow("dotted", 100, 100, {80, 0, 1});
+  dotted.as<Engine::ArrowProps>()->dash = Engine::DashStyle::dotted;
+  dotted.as<Engine::ArrowProps>()->swatch = Engine::Swatches::orange();
+  dotted.as<Engine::ArrowProps>()->strokeWidth = 4;
+  open({900, 600}, {dotted, text("label", 20, 300, "Hello", 90)});
+  model->selectTool(AnnotationTool::select);
+  model->setSwatch(Engine::Swatches::blue());
+  ASSERT_TRUE(model->setStrokeWidth(4));
+
+  QSignalSpy spy(model.get(), &AnnotationEditorModel::changed);
+  model->setSwatch(Engine::Swatches::blue());
+  ASSERT_TRUE(model->setStrokeWidth(4));
+  model->selectTool(AnnotationTool::select);
+  EXPECT_TRUE(announcements(spy).isEmpty());
+
+  // Selecting the arrow copies its colour and dash; the width stays 4 (4 pixels on a 900-pixel side).
+  clickAt({140, 100});
+  ASSERT_EQ(model->engine().selectedIds(), QSet<Engine::AnnoShapeID>{sid("dotted")});
+  auto heard = announcements(spy);
+  EXPECT_EQ(heard.value(Property::selectedSwatch), 1);
+  EXPECT_EQ(heard.value(Property::dashStyle), 1);
+  EXPECT_EQ(heard.value(Property::strokeWidth), 0);
+  EXPECT_EQ(heard.value(Property::selectedTool), 0);
+  EXPECT_EQ(model->selectedSwatch(), Engine::Swatches::orange());
+
+  // A text's style shows in the controls only.
+  spy.clear();
+  clickAt({40, 340});
+  heard = announcements(spy);
+  EXPECT_EQ(heard.value(Property::textFontSize), 1);
+  EXPECT_EQ(heard.value(Property::textIsBold), 0);
+  EXPECT_EQ(model->engine().current.textFontSize, 48);
+
+  // The engine changing its own tool is heard through the model.
+  model->selectTool(AnnotationTool::rectangle);
+  spy.clear();
+  model->engine().selectAll();
+  heard = announcements(spy);
+  EXPECT_EQ(heard.value(Property::selectedTool), 1);
+  EXPECT_EQ(model->selectedTool(), AnnotationTool::select);
 }
 
 // MARK: text style

@@ -14,14 +14,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+// The engine document's index and caches are in step with its shapes.
+inline testing::AssertionResult documentInStep(const Engine::AnnoDocument &document) {
+  const Result<void> check = document.checkConsistency();
+  if (check) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << check.errorMessage().toStdString();
+}
+
 // A model over a capture history, settings and saved styles of its own, in
-// the test's sandbox.
+// the test's sandbox. After every change of the engine the model reports, and
+// at the end of each test, the engine's document must be consistent.
 class ModelFixture : public testing::Test {
 protected:
   void SetUp() override {
@@ -32,6 +41,17 @@ protected:
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
     wallpapers = std::make_unique<BoundedCGImageCache>(qint64(1) << 20, 4);
     model = std::make_unique<AnnotationEditorModel>(services());
+    QObject::connect(model.get(), &AnnotationEditorModel::changed, model.get(),
+                     [this](AnnotationEditorModel::Property property) {
+                       if (property == AnnotationEditorModel::Property::revision) {
+                         EXPECT_TRUE(documentInStep(model->engine().document()));
+                       }
+                     });
+  }
+  void TearDown() override {
+    if (model) {
+      EXPECT_TRUE(documentInStep(model->engine().document()));
+    }
   }
 
   virtual AnnotationEditorModel::Services services() {
@@ -75,7 +95,20 @@ protected:
   AnnotationCommitResult commit() {
     QFuture<AnnotationCommitResult> future = model->commitEdits();
     EXPECT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }, 30000));
-    return future.isFinished() && future.resultCount() > 0 ? future.result() : AnnotationCommitResult{};
+    return future.isFinished() && future.resultCount() > 0
+               ? future.result()
+               : AnnotationCommitResult(Failure(QStringLiteral("The commit did not finish.")));
+  }
+  // How often `changed` named each property since `spy` began.
+  static QHash<AnnotationEditorModel::Property, int> announcements(const QSignalSpy &spy) {
+    QHash<AnnotationEditorModel::Property, int> counts;
+    for (const QList<QVariant> &signal : spy) ++counts[signal.first().value<AnnotationEditorModel::Property>()];
+    return counts;
+  }
+  // The capture a commit reports; a failed commit fails the test.
+  static std::optional<QUrl> committed(const AnnotationCommitResult &result) {
+    EXPECT_TRUE(result.ok()) << result.errorMessage().toStdString();
+    return result.ok() ? result.value() : std::nullopt;
   }
 
   std::unique_ptr<ScreenshotHistoryStore> store;

@@ -3,9 +3,11 @@
 #include "AnnotationTestImages.h"
 #include "SensitiveTextFixture.h"
 #include "capture/TextSymbols.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QFontMetricsF>
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -244,7 +246,10 @@ TEST(SmartRedactionRecognizer, RegionsOfATurnedJpegAreInUprightCoordinates) {
 
 TEST(SmartRedactionRecognizer, FailuresAndCancellationGiveNothing) {
   RecognitionCancellation live;
+  const testsupport::LogCapture log;
   EXPECT_TRUE(recognizeSensitiveRegions(QUrl::fromLocalFile(QStringLiteral("/nonexistent/shot.png")), live).isEmpty());
+  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.annotation"),
+                           QStringLiteral("/nonexistent/shot.png is no readable image")));
   EXPECT_TRUE(
       recognizeSensitiveRegions(annotationtest::writeFile(QStringLiteral("not-an-image.png"), "text"), live).isEmpty());
   QImage blank(400, 200, QImage::Format_RGB32);

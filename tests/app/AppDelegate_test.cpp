@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -231,7 +232,12 @@ TEST(WelcomeWindow, ClosingMarksTheWelcomeDoneAndOpensTheLibrary) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Glimmora"));
   EXPECT_EQ(window->size(), QSize(720, 700));
-  window->close();
+  // Escape ends the welcome as its close button does; a close the user did
+  // not ask for (quitting) keeps the step for the next launch.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(WelcomeWindowController::window(), nullptr);
   EXPECT_TRUE(defaults.boolValue(QStringLiteral("glimmora.welcomeDone")));
   EXPECT_FALSE(defaults.contains(QStringLiteral("glimmora.welcomeStep")));
   EXPECT_EQ(opens, 1);

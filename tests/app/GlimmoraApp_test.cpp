@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,9 +33,9 @@ QUrl writeFile(const QString &name, const QByteArray &bytes = "x") {
   return QUrl::fromLocalFile(path);
 }
 
-QUrl writePng(const QString &name) {
+QUrl writePng(const QString &name, int side = 8) {
   const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
-  QImage image(8, 8, QImage::Format_ARGB32);
+  QImage image(side, side, QImage::Format_ARGB32);
   image.fill(Qt::red);
   image.save(path);
   return QUrl::fromLocalFile(path);
@@ -70,35 +73,46 @@ TEST(GlimmoraApp, OpenedImagesOpenOnTheirCopyInTheHistory) {
   GlimmoraApp app;
   app.configurePreviewPresentation();
   const QUrl png = writePng(QStringLiteral("shot.png"));
+  const qsizetype before = ScreenshotHistoryStore::shared().items().size();
   app.delegate().openFiles({png, writeFile(QStringLiteral("doc.pdf"), "%PDF-1.4"), writeFile(QStringLiteral("noext"))});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty(); }));
+  testsupport::waitUntil([] { return false; }, 100);
   const auto windows = app.windows().windows(GlimmoraApp::kAnnotationScene);
   ASSERT_EQ(windows.size(), 1);
   EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene, png), nullptr);
   const auto items = ScreenshotHistoryStore::shared().items();
-  ASSERT_EQ(items.size(), 1);
+  ASSERT_EQ(items.size(), before + 1);
   EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene, items.first().url(ScreenshotHistoryStore::shared().historyDirectory())), windows.first());
   // Each open imports a new copy, so the same file opens a second window.
   app.delegate().openFiles({png});
-  EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene).size(), 2);
-  EXPECT_EQ(ScreenshotHistoryStore::shared().items().size(), 2);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return app.windows().windows(GlimmoraApp::kAnnotationScene).size() == 2; }));
+  EXPECT_EQ(ScreenshotHistoryStore::shared().items().size(), before + 2);
   for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
 }
 
 TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
   GlimmoraApp app;
   const QUrl first = writePng(QStringLiteral("1.png"));
-  const QUrl second = writePng(QStringLiteral("2.png"));
+  const QUrl second = writePng(QStringLiteral("2.png"), 12);
   app.delegate().onOpenFiles = nullptr;
   app.delegate().openFiles({first});
   app.delegate().openFiles({second});
   EXPECT_TRUE(app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty());
+  const qsizetype before = ScreenshotHistoryStore::shared().items().size();
+  QStringList opened;
+  QObject::connect(&app, &GlimmoraApp::fileOpened, [&](const QUrl &url) { opened << url.fileName(); });
   app.configurePreviewPresentation();
   EXPECT_TRUE(app.delegate().pendingOpenURLs.isEmpty());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return opened.size() == 2; }));
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("1.png"), QStringLiteral("2.png")}));
   EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene).size(), 2);
   // Imported in arrival order: the newest history record is the second file's copy.
   const auto items = ScreenshotHistoryStore::shared().items();
-  ASSERT_EQ(items.size(), 2);
-  EXPECT_TRUE(items.first().fileName.contains(QLatin1String("2")));
+  ASSERT_EQ(items.size(), before + 2);
+  EXPECT_EQ(items.first().pixelWidth, 12);
+  EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene,
+                                 items.first().url(ScreenshotHistoryStore::shared().historyDirectory())),
+            nullptr);
   for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
 }
 
@@ -130,12 +144,56 @@ TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {
   auto &presenter = CaptureShelfPresenter::shared();
   presenter.targetDisplayID.reset();
   UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
-  const QUrl stored = CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt);
-  EXPECT_TRUE(AppPaths::isInside(stored.toLocalFile(), AppPaths::applicationSupportDirectory() + QStringLiteral("/History")));
+  const Result<QUrl> stored = CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt);
+  ASSERT_TRUE(stored.ok()) << stored.errorMessage().toStdString();
+  EXPECT_TRUE(AppPaths::isInside(stored.value().toLocalFile(), AppPaths::applicationSupportDirectory() + QStringLiteral("/History")));
   EXPECT_FALSE(presenter.targetDisplayID.has_value());
   UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
-  CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt);
+  EXPECT_TRUE(CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt).ok());
   EXPECT_EQ(presenter.targetDisplayID, 7u);
+}
+
+// What cannot be stored is no capture: the shelf is not shown for it.
+TEST(GlimmoraApp, APreviewWhoseImportFailsReturnsTheFailureAndShowsNoShelf) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  auto &presenter = CaptureShelfPresenter::shared();
+  presenter.targetDisplayID.reset();
+  const Result<QUrl> stored = CaptureCoordinator::shared().onShowPreview()(
+      QUrl::fromLocalFile(testsupport::sandboxHome() + QStringLiteral("/vanished.png")), 7u, std::nullopt);
+  ASSERT_FALSE(stored.ok());
+  EXPECT_TRUE(stored.errorMessage().contains(QLatin1String("vanished.png"))) << stored.errorMessage().toStdString();
+  EXPECT_FALSE(presenter.targetDisplayID.has_value()) << "the shelf is not shown for it";
+}
+
+// Opening a pipe, a device or a file no image comes near must neither hang
+// the interface nor fill the disk: each is refused and opens nothing.
+TEST(GlimmoraApp, FilesThatAreNoImagesAreRefusedWithoutBlocking) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/hostile");
+  QDir().mkpath(folder);
+  const QString pipe = folder + QStringLiteral("/pipe.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString zero = folder + QStringLiteral("/zero.png");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  const QString huge = folder + QStringLiteral("/huge.png");
+  {
+    QFile sparse(huge);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(600LL * 1024 * 1024));
+  }
+  const qsizetype before = ScreenshotHistoryStore::shared().items().size();
+  QStringList opened;
+  QObject::connect(&app, &GlimmoraApp::fileOpened, [&](const QUrl &url) { opened << url.fileName(); });
+
+  app.delegate().openFiles({QUrl::fromLocalFile(pipe), QUrl::fromLocalFile(zero), QUrl::fromLocalFile(huge)});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return opened.size() == 3; }, 10000));
+  EXPECT_TRUE(app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty());
+  EXPECT_EQ(ScreenshotHistoryStore::shared().items().size(), before);
+  const QDir history(ScreenshotHistoryStore::shared().historyDirectory());
+  for (const QFileInfo &file : history.entryInfoList(QDir::Files | QDir::Hidden))
+    EXPECT_LT(file.size(), 1024 * 1024) << file.fileName().toStdString();
 }
 
 TEST(GlimmoraApp, FinishedRecordingIsAnnouncedEvenWithoutACard) {

@@ -21,6 +21,7 @@ struct ScriptedCaptures {
   std::optional<QString> toolFile;
   QString recognized;
   int answerAfterMs = 0;
+  std::optional<Failure> importFailure;  // the history refuses every capture
   CaptureCoordinator::Services saved = CaptureCoordinator::shared().services;
 
   ScriptedCaptures() {
@@ -37,7 +38,9 @@ struct ScriptedCaptures {
       const QString text = recognized;
       return QtConcurrent::run([text] { return text; });
     };
-    s.importScreenshot = [](const QUrl &file, const std::optional<CaptureSource> &, const std::optional<QString> &) {
+    s.importScreenshot = [this](const QUrl &file, const std::optional<CaptureSource> &,
+                                const std::optional<QString> &) -> Result<QUrl> {
+      if (importFailure) return *importFailure;
       return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored"));
     };
     s.setClipboardText = [](const QString &) {};
@@ -92,6 +95,11 @@ TEST(GlimmoraIntents, ScreenshotsReturnTheStoredFileOrCancelled) {
   scripted.toolFile = QStringLiteral("/tmp/shot.png");
   const auto taken = wait<QUrl>(&GlimmoraIntents::takeWindowScreenshot);
   EXPECT_EQ(std::get<QUrl>(taken), QUrl::fromLocalFile(QStringLiteral("/tmp/shot.png.stored")));
+  // Taken but not stored: the failure itself, never a cancellation.
+  scripted.importFailure = Failure(QStringLiteral("The capture could not be added to the history: disk full"));
+  const auto unsaved = wait<QUrl>(&GlimmoraIntents::takeFullScreenScreenshot);
+  ASSERT_TRUE(std::holds_alternative<Failure>(unsaved));
+  EXPECT_EQ(std::get<Failure>(unsaved), *scripted.importFailure);
 }
 
 TEST(GlimmoraIntents, TextCaptureOutcomes) {
@@ -157,6 +165,11 @@ TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
   scripted.toolFile = QStringLiteral("/tmp/area.png");
   const QString taken = call(QStringLiteral("TakeAreaScreenshot"));
   EXPECT_TRUE(taken.contains(QLatin1String("string \"/tmp/area.png.stored\""))) << taken.toStdString();
+
+  scripted.importFailure = Failure(QStringLiteral("The capture could not be added to the history: disk full"));
+  const QString unsaved = call(QStringLiteral("TakeAreaScreenshot"));
+  EXPECT_TRUE(unsaved.contains(QLatin1String("app.glimmora.Error.CaptureNotSaved"))) << unsaved.toStdString();
+  EXPECT_TRUE(unsaved.contains(QLatin1String("disk full"))) << unsaved.toStdString();
 
   ScriptedRecording recording;
   const QString stop = call(QStringLiteral("StopScreenRecording"));

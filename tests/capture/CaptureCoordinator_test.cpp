@@ -31,6 +31,8 @@ struct Harness {
   QList<ScreenRecordingSource> recordings;
   std::optional<QRectF> chosenArea;
   QString lastToolFile;
+  // When set, the history refuses every import with this failure.
+  std::optional<Failure> importFailure;
   CaptureSource probeSource{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Home")};
 
   Harness() {
@@ -78,7 +80,8 @@ struct Harness {
     s.importScreenshot = [this](const QUrl &file, const std::optional<CaptureSource> &, const std::optional<QString> &text) {
       calls << QStringLiteral("import");
       importedTexts << text;
-      return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored"));
+      if (importFailure) return Result<QUrl>(*importFailure);
+      return Result<QUrl>(QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored")));
     };
     s.setPageURL = [this](const QUrl &, const QString &) { calls << QStringLiteral("setPageURL"); };
     s.pageURL = [this](const std::optional<CaptureSource> &, QObject *, std::function<void(const std::optional<QString> &)> done) {
@@ -100,11 +103,18 @@ struct Harness {
   }
   ~Harness() { Notices::setPresenter({}); }
 
-  std::optional<QUrl> still(void (CaptureCoordinator::*road)(std::function<void(std::optional<QUrl>)>)) {
-    std::optional<std::optional<QUrl>> result;
-    (coordinator.*road)([&](std::optional<QUrl> url) { result = url; });
+  using StillRoad = void (CaptureCoordinator::*)(std::function<void(StillCaptureOutcome)>);
+  StillCaptureOutcome outcome(StillRoad road) {
+    std::optional<StillCaptureOutcome> result;
+    (coordinator.*road)([&](StillCaptureOutcome value) { result = std::move(value); });
     EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
-    return result.value_or(std::nullopt);
+    return result.value_or(Failure(QStringLiteral("the road never ended")));
+  }
+  // The stored capture of a road that must not fail.
+  std::optional<QUrl> still(StillRoad road) {
+    const StillCaptureOutcome result = outcome(road);
+    EXPECT_TRUE(result.ok()) << result.errorMessage().toStdString();
+    return result.ok() ? result.value() : std::nullopt;
   }
   CaptureTextOutcome text() {
     std::optional<CaptureTextOutcome> result;
@@ -133,6 +143,40 @@ TEST(CaptureCoordinator, FullScreenRoadOrder) {
   EXPECT_EQ(h.shelfShown, QList<std::optional<quint32>>{9u});
   ASSERT_EQ(h.notices.size(), 1);
   EXPECT_EQ(h.notices.first().title, QStringLiteral("Captured."));
+}
+
+// A capture that was taken but could not be stored must not look stored:
+// no "Captured." notice, no shelf card, and the road fails with the reason.
+TEST(CaptureCoordinator, ACaptureTheHistoryCannotTakeIsAFailureNotACapture) {
+  for (const bool withPreviewHandler : {false, true}) {
+    Harness h;
+    const Failure failure(QStringLiteral("The capture could not be added to the history: disk full"));
+    h.importFailure = failure;
+    if (withPreviewHandler)
+      h.coordinator.setOnShowPreview(
+          [&](const QUrl &, std::optional<quint32>, const std::optional<CaptureSource> &) -> Result<QUrl> { return failure; });
+    for (auto road : {&CaptureCoordinator::performCaptureFullscreen, &CaptureCoordinator::performCaptureArea}) {
+      h.notices.clear();
+      const StillCaptureOutcome result = h.outcome(road);
+      ASSERT_FALSE(result.ok()) << withPreviewHandler;
+      EXPECT_EQ(result.error(), failure);
+      EXPECT_TRUE(h.shelf.isEmpty());
+      EXPECT_TRUE(h.shelfShown.isEmpty());
+      ASSERT_EQ(h.notices.size(), 1);
+      EXPECT_EQ(h.notices.first().kind, NoticeKind::error);
+      EXPECT_NE(h.notices.first().title, QStringLiteral("Captured."));
+      EXPECT_EQ(h.notices.first().detail, failure.message);
+    }
+  }
+}
+
+TEST(CaptureCoordinator, TextStaysCopiedWhenItsHistoryEntryFails) {
+  Harness h;
+  h.importFailure = Failure(QStringLiteral("no room"));
+  h.recognized = QStringLiteral("hello");
+  EXPECT_EQ(h.text(), CaptureTextOutcome::copied(QStringLiteral("hello")));
+  EXPECT_EQ(h.clipboard, QStringList{QStringLiteral("hello")});
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("pageProbe"))) << "no page address for an entry that does not exist";
 }
 
 TEST(CaptureCoordinator, RefusedCountdownTakesNothing) {

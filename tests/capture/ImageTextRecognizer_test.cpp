@@ -110,16 +110,44 @@ TEST(ImageTextRecognizer, NothingToReadGivesAnEmptyString) {
 TEST(CaptureTextFeedback, CopiedAndNoTextNotices) {
   QList<Notice> posted;
   Notices::setPresenter([&](const Notice &notice) { posted << notice; });
+  CaptureTextFeedbackPresenter::setSecretTest([](const QString &) { return false; });
   CaptureTextFeedbackPresenter::showCopied(QStringLiteral("only line"), 4u);
   CaptureTextFeedbackPresenter::showCopied(QStringLiteral("\nfirst\n\nsecond\n"), std::nullopt);
   CaptureTextFeedbackPresenter::showNoTextFound(2u);
+  CaptureTextFeedbackPresenter::setSecretTest({});
   Notices::setPresenter({});
   ASSERT_EQ(posted.size(), 3);
   EXPECT_EQ(posted[0], (Notice{NoticeKind::success, QStringLiteral("Copied 1 line."), QStringLiteral("only line"),
                                QStringLiteral("documento"), false, false, 2.4, 4u}));
   EXPECT_EQ(posted[1].title, QStringLiteral("Copied 2 lines."));
   EXPECT_EQ(posted[1].detail, QStringLiteral("first"));
-  EXPECT_EQ(posted[2], (Notice{NoticeKind::plain, QStringLiteral("No text found in that area."),
+  EXPECT_EQ(posted[2], (Notice{NoticeKind::info, QStringLiteral("No text found in that area."),
                                QStringLiteral("Pick an area with letters."), QStringLiteral("pensando"), false, false, 3.0, 2u}));
   EXPECT_EQ(CaptureTextFeedbackPresenter::copiedTitle(QString()), QStringLiteral("Copied 0 lines."));
+}
+
+// The captured text never reaches a notice whole: only the count, and the
+// first line cut short when it does not look like a secret.
+TEST(CaptureTextFeedback, CopiedNoticeKeepsSecretsAndLongTextOut) {
+  QList<Notice> posted;
+  Notices::setPresenter([&](const Notice &notice) { posted << notice; });
+  const QString secretLine = QStringLiteral("password = hunter2hunter2");
+  CaptureTextFeedbackPresenter::setSecretTest([&](const QString &line) { return line.contains(QStringLiteral("password")); });
+  CaptureTextFeedbackPresenter::showCopied(secretLine + QStringLiteral("\nsecond line"), std::nullopt);
+  const QString longLine = QString(QStringLiteral("word ")).repeated(40).trimmed();
+  CaptureTextFeedbackPresenter::showCopied(longLine, std::nullopt);
+  CaptureTextFeedbackPresenter::setSecretTest({});
+  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("harmless"), std::nullopt);
+  Notices::setPresenter({});
+
+  ASSERT_EQ(posted.size(), 3);
+  EXPECT_EQ(posted[0].title, QStringLiteral("Copied 2 lines."));
+  EXPECT_EQ(posted[0].detail, std::nullopt);
+  ASSERT_TRUE(posted[1].detail.has_value());
+  EXPECT_EQ(posted[1].detail->size(), CaptureTextFeedbackPresenter::kDetailLimit);
+  EXPECT_TRUE(posted[1].detail->endsWith(QChar(0x2026)));
+  EXPECT_TRUE(longLine.startsWith(posted[1].detail->chopped(1)));
+  // Without a way to tell a secret, no line is shown.
+  EXPECT_EQ(posted[2].detail, std::nullopt);
+  for (const Notice &notice : posted) EXPECT_FALSE(notice.title.contains(QStringLiteral("hunter2")));
 }

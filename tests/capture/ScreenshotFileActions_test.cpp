@@ -2,6 +2,7 @@
 
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/UserDefaults.h"
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QClipboard>
@@ -178,6 +179,41 @@ TEST_F(FileActionsTest, AFailedExportNeverLosesTheOldFile) {
   EXPECT_TRUE(hiddenLeftovers(path(QStringLiteral("saved"))).isEmpty());
   EXPECT_EQ(QDir(path(QStringLiteral("saved"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("previous.jpg")});
 }
+
+// Every way of writing a saved copy, on a disk that fills up under it: the
+// earlier copy stays whole, nothing is left beside it, and the caller hears of it.
+struct FullDiskExportCase {
+  const char *name;
+  std::function<Result<void>(const QUrl &source, const QUrl &destination)> write;
+};
+
+const FullDiskExportCase kFullDiskExportCases[] = {
+    {"save_copies_a_png", [](const QUrl &s, const QUrl &d) { return ScreenshotFileActions::save(s, d); }},
+    {"export_encodes_a_jpeg",
+     [](const QUrl &s, const QUrl &d) { return ScreenshotFileActions::exportImage(s, d, ScreenshotFileActions::kJpegType); }},
+    {"rewrite_of_a_saved_copy", [](const QUrl &s, const QUrl &d) { return ScreenshotFileActions::replaceExistingExport(s, d); }},
+};
+
+class FileActionsFullDisk : public FileActionsTest, public testing::WithParamInterface<FullDiskExportCase> {};
+
+TEST_P(FileActionsFullDisk, KeepsTheEarlierCopyWhole) {
+  // Small enough to sit in a write buffer until the end, where a full disk is easiest to miss.
+  const QUrl source = image(QStringLiteral("small.png"), "PNG");
+  ASSERT_LT(QFileInfo(source.toLocalFile()).size(), 16 * 1024);
+  testsupport::FullDisk disk(path(QStringLiteral("full")));
+  const QString previous = disk.folder() + QStringLiteral("/saved.png");
+  writeFile(previous, "the earlier export");
+  disk.fill();
+  const Result<void> written = GetParam().write(source, QUrl::fromLocalFile(previous));
+  disk.release();
+  ASSERT_FALSE(written.ok());
+  EXPECT_FALSE(written.errorMessage().isEmpty());
+  EXPECT_EQ(readFile(previous), QByteArray("the earlier export"));
+  EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("saved.png")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FileActionsFullDisk, testing::ValuesIn(kFullDiskExportCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct RewriteCase {
   const char *name;

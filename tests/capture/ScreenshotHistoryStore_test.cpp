@@ -5,6 +5,9 @@
 #include "platform/JsonCoding.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSession.h"
+#include "capture/ScreenshotHistoryImport.h"
+#include "support/FullDisk.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -19,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testsupport::readFile;
@@ -27,6 +32,20 @@ using testsupport::writeFile;
 
 
 QJsonArray readArray(const QString &path) { return QJsonDocument::fromJson(readFile(path)).array(); }
+
+// What the store's file holds once its writes are done.
+QJsonArray writtenFile(ScreenshotHistoryStore &store) {
+  store.waitForPendingWrites();
+  return readArray(store.historyFilePath());
+}
+QJsonArray keptRecords(ScreenshotHistoryStore &store) {
+  store.waitForPendingWrites();
+  return readArray(store.recoveryFilePath());
+}
+bool fileWritten(ScreenshotHistoryStore &store) {
+  store.waitForPendingWrites();
+  return QFileInfo::exists(store.historyFilePath());
+}
 
 class HistoryStoreTest : public testing::Test {
 protected:
@@ -53,7 +72,7 @@ protected:
   }
 
   static QByteArray manifest(double duration, int width, int height) {
-    return QStringLiteral(R"({"createdAt":"2024-05-06T07:08:09Z","duration":%1,"pixelWidth":%2,"pixelHeight":%3})")
+    return QStringLiteral(R"({"version":1,"createdAt":"2024-05-06T07:08:09Z","duration":%1,"pixelWidth":%2,"pixelHeight":%3,"pixelScale":1,"includesSystemAudio":false,"includesMicrophone":false})")
         .arg(duration)
         .arg(width)
         .arg(height)
@@ -77,7 +96,7 @@ TEST_F(HistoryStoreTest, ImportingACaptureRecordsAnImageWithItsPixelSize) {
   EXPECT_TRUE(stored.fileName().endsWith(QStringLiteral(".png")));
   EXPECT_EQ(changed.count(), 1);
 
-  const QJsonArray file = readArray(store.historyFilePath());
+  const QJsonArray file = writtenFile(store);
   ASSERT_EQ(file.size(), 1);
   const QJsonObject record = file[0].toObject();
   EXPECT_EQ(record.value(QStringLiteral("kind")).toString(), QStringLiteral("image"));
@@ -106,7 +125,7 @@ TEST_F(HistoryStoreTest, CapturesOfOneSecondGetNumberedNamesAndNewestComesFirst)
     EXPECT_EQ(first.fileName(), QStringLiteral("Glimmora_") + before + QStringLiteral(".png"));
     EXPECT_EQ(second.fileName(), QStringLiteral("Glimmora_") + before + QStringLiteral("-1.png"));
     EXPECT_EQ(store.items().first().fileName, second.fileName());
-    const QJsonArray file = readArray(store.historyFilePath());
+    const QJsonArray file = writtenFile(store);
     EXPECT_EQ(file.first().toObject().value(QStringLiteral("fileName")).toString(), second.fileName());
     return;
   }
@@ -130,7 +149,7 @@ TEST_F(HistoryStoreTest, AFailedImportReturnsTheSourceAndChangesNothing) {
   EXPECT_EQ(store.importScreenshot(missing, std::nullopt, std::nullopt), missing);
   EXPECT_TRUE(store.items().isEmpty());
   EXPECT_EQ(changed.count(), 0);
-  EXPECT_FALSE(QFileInfo::exists(store.historyFilePath()));
+  EXPECT_FALSE(fileWritten(store));
   EXPECT_TRUE(QDir(store.historyDirectory()).entryList(QDir::Files).isEmpty()) << "no reserved name is left behind";
 }
 
@@ -230,7 +249,7 @@ TEST_F(HistoryStoreTest, RenameTrimsAndPageAddressKeepsTheUpdateTime) {
   store.setPageURL(stored, QStringLiteral("https://example.com/page"));
   EXPECT_EQ(store.items().first().pageURL, QStringLiteral("https://example.com/page"));
   EXPECT_EQ(store.items().first().updatedAt, imported);
-  EXPECT_EQ(readArray(store.historyFilePath())[0].toObject().value(QStringLiteral("pageURL")).toString(),
+  EXPECT_EQ(writtenFile(store)[0].toObject().value(QStringLiteral("pageURL")).toString(),
             QStringLiteral("https://example.com/page"));
 
   QThread::msleep(5);
@@ -239,7 +258,7 @@ TEST_F(HistoryStoreTest, RenameTrimsAndPageAddressKeepsTheUpdateTime) {
   EXPECT_GT(store.items().first().updatedAt, imported);
   store.rename(id, QStringLiteral(" \t\n"));
   EXPECT_FALSE(store.items().first().displayName.has_value());
-  EXPECT_FALSE(readArray(store.historyFilePath())[0].toObject().contains(QStringLiteral("displayName")));
+  EXPECT_FALSE(writtenFile(store)[0].toObject().contains(QStringLiteral("displayName")));
 
   QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
   store.rename(QUuid::createUuid(), QStringLiteral("nobody"));
@@ -272,14 +291,14 @@ TEST_F(HistoryStoreTest, DeletingAnAnnotatedScreenshotRemovesItsCompanions) {
   EXPECT_FALSE(QFileInfo::exists(ScreenshotHistoryStore::sidecarURL(stored).toLocalFile()));
   ASSERT_EQ(store.items().size(), 1);
   EXPECT_EQ(store.url(store.items().first()), kept);
-  EXPECT_EQ(readArray(store.historyFilePath()).size(), 1);
+  EXPECT_EQ(writtenFile(store).size(), 1);
 }
 
 TEST_F(HistoryStoreTest, DeletingARecordingRemovesItsProjectAndReloadsTheList) {
   ScreenshotHistoryStore store(root());
   const QString folder = project(QStringLiteral("deleted"), "movie-64x48.mov", manifest(3, 10, 10));
   const QUrl movie = store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)});
-  QSignalSpy reloaded(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged);
+  QSignalSpy reloaded(&RecordingProjectStore::shared(), &RecordingProjectStore::reloadRequested);
   EXPECT_TRUE(store.deleteItem(movie));
   EXPECT_FALSE(QFileInfo::exists(folder));
   EXPECT_TRUE(store.items().isEmpty());
@@ -315,11 +334,12 @@ TEST_F(HistoryStoreTest, ForgettingProjectsAndTrashedItemsTouchesNoFile) {
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/screen.mov")));
   ASSERT_EQ(store.items().size(), 1);
 
+  store.waitForPendingWrites();
   QFile::remove(store.historyFilePath());
   store.removeTrashedItems({});
-  EXPECT_FALSE(QFileInfo::exists(store.historyFilePath())) << "an empty set writes nothing";
+  EXPECT_FALSE(fileWritten(store)) << "an empty set writes nothing";
   store.removeTrashedItems({QUuid::createUuid()});
-  EXPECT_TRUE(QFileInfo::exists(store.historyFilePath())) << "unknown ids still write the file";
+  EXPECT_TRUE(fileWritten(store)) << "unknown ids still write the file";
   EXPECT_EQ(store.items().size(), 1);
 
   store.removeTrashedItems({store.items().first().id});
@@ -343,15 +363,16 @@ TEST_F(HistoryStoreTest, LoadDropsVanishedFilesAndTheNextSaveForgetsThem) {
   const QUrl gone = first.importScreenshot(png(QStringLiteral("g.png")), std::nullopt, std::nullopt);
   first.importScreenshot(png(QStringLiteral("s.png")), std::nullopt, std::nullopt);
   QFile::remove(gone.toLocalFile());
+  first.waitForPendingWrites();
 
   ScreenshotHistoryStore store(root());
   EXPECT_EQ(store.items().size(), 1);
-  EXPECT_EQ(readArray(store.historyFilePath()).size(), 2) << "reading never rewrites the file";
+  EXPECT_EQ(writtenFile(store).size(), 2) << "reading never rewrites the file";
   QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
   store.load();
   EXPECT_EQ(changed.count(), 0) << "an equal list notifies nobody";
   store.rename(store.items().first().id, QStringLiteral("x"));
-  EXPECT_EQ(readArray(store.historyFilePath()).size(), 1);
+  EXPECT_EQ(writtenFile(store).size(), 1);
 }
 
 TEST_F(HistoryStoreTest, OneBrokenRecordKeepsTheOthersAndIsKeptAside) {
@@ -368,14 +389,14 @@ TEST_F(HistoryStoreTest, OneBrokenRecordKeepsTheOthersAndIsKeptAside) {
   EXPECT_EQ(store.items()[1].fileName, QStringLiteral("a.png"));
 
   store.rename(store.items()[0].id, QStringLiteral("renamed"));
-  EXPECT_EQ(readArray(store.historyFilePath()).size(), 2);
-  const QJsonArray kept = readArray(store.recoveryFilePath());
+  EXPECT_EQ(writtenFile(store).size(), 2);
+  const QJsonArray kept = keptRecords(store);
   ASSERT_EQ(kept.size(), 1);
   EXPECT_EQ(kept[0].toObject(), QJsonDocument::fromJson(broken).object());
 
   // Saving again does not duplicate what was kept.
   store.rename(store.items()[0].id, QStringLiteral("again"));
-  EXPECT_EQ(readArray(store.recoveryFilePath()).size(), 1);
+  EXPECT_EQ(keptRecords(store).size(), 1);
 }
 
 TEST_F(HistoryStoreTest, AnUnreadableHistoryFileIsKeptBeforeItIsReplaced) {
@@ -385,6 +406,230 @@ TEST_F(HistoryStoreTest, AnUnreadableHistoryFileIsKeptBeforeItIsReplaced) {
   EXPECT_EQ(readFile(store.historyFilePath()), QByteArray("[{\"id\": truncated")) << "loading leaves the file alone";
 
   store.importScreenshot(png(QStringLiteral("n.png")), std::nullopt, std::nullopt);
+  store.waitForPendingWrites();
   EXPECT_EQ(readFile(store.historyFilePath() + QStringLiteral(".recovery")), QByteArray("[{\"id\": truncated"));
-  EXPECT_EQ(readArray(store.historyFilePath()).size(), 1);
+  EXPECT_EQ(writtenFile(store).size(), 1);
+}
+
+// A full disk: the change stays in memory, the file keeps its old content
+// whole, and the failure is reported; the next write that fits carries it.
+TEST_F(HistoryStoreTest, AChangeOnAFullDiskKeepsTheOldFileAndTheListInMemory) {
+  const QUrl source = png(QStringLiteral("full.png"));
+  testsupport::FullDisk disk(root());
+  ScreenshotHistoryStore store(root());
+  store.importScreenshot(source, std::nullopt, std::nullopt);
+  const QUuid id = store.items().first().id;
+  ASSERT_EQ(writtenFile(store).size(), 1);
+  const QByteArray before = readFile(store.historyFilePath());
+
+  {
+    testsupport::LogCapture log;
+    disk.fill();
+    store.rename(id, QStringLiteral("Renamed on a full disk"));
+    store.waitForPendingWrites();
+    disk.release();
+    EXPECT_TRUE(log.contains(QStringLiteral("glimmora.capture"), QStringLiteral("Failed to save screenshot history: ")));
+  }
+  EXPECT_EQ(readFile(store.historyFilePath()), before);
+  EXPECT_EQ(QDir(root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("history.json")})
+      << "no partial file is left beside it";
+  // The list in memory is the truth: loading again does not fall back to the stale file.
+  store.load();
+  EXPECT_EQ(store.items().first().displayName, QStringLiteral("Renamed on a full disk"));
+
+  store.setPageURL(store.url(store.items().first()), QStringLiteral("https://example.com"));
+  const QJsonObject record = writtenFile(store).first().toObject();
+  EXPECT_EQ(record.value(QStringLiteral("displayName")).toString(), QStringLiteral("Renamed on a full disk"));
+  EXPECT_EQ(record.value(QStringLiteral("pageURL")).toString(), QStringLiteral("https://example.com"));
+}
+
+TEST_F(HistoryStoreTest, AnImportOnAFullDiskFailsAndLeavesNothingInTheHistoryFolder) {
+  const QUrl source = png(QStringLiteral("big.png"), QSize(400, 300));
+  testsupport::FullDisk disk(root());
+  ScreenshotHistoryStore store(root());
+  QDir().mkpath(store.historyDirectory());
+  writeFile(store.historyDirectory() + QStringLiteral("/.keep"), "x");
+  disk.fill();
+  const Result<QUrl> imported = store.tryImportScreenshot(source, std::nullopt, std::nullopt);
+  EXPECT_EQ(store.importScreenshot(source, std::nullopt, std::nullopt), source) << "the old form gives the source back";
+  disk.release();
+  ASSERT_FALSE(imported.ok());
+  EXPECT_EQ(ScreenshotFileError::kindOf(imported.error()), ScreenshotFileError::Kind::fileSystem);
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_EQ(QDir(store.historyDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".keep")});
+}
+
+// Later changes are written in the order made, and the last one is on the
+// disk once the store is done: a quit waits for it.
+TEST_F(HistoryStoreTest, ManyQuickChangesEndWithTheLastListOnDisk) {
+  {
+    ScreenshotHistoryStore store(root());
+    const QUrl source = png(QStringLiteral("quick.png"));
+    for (int i = 0; i < 3; ++i) store.importScreenshot(source, std::nullopt, std::nullopt);
+    const QUuid id = store.items().first().id;
+    for (int i = 0; i < 200; ++i) store.rename(id, QStringLiteral("name %1").arg(i));
+    store.finishPendingWork();
+    EXPECT_EQ(readArray(store.historyFilePath()).first().toObject().value(QStringLiteral("displayName")).toString(),
+              QStringLiteral("name 199"));
+    store.rename(id, QStringLiteral("last"));
+  }
+  // Destroying the store (as the application's end does) waits as well.
+  EXPECT_EQ(readArray(root() + QStringLiteral("/history.json")).first().toObject().value(QStringLiteral("displayName")).toString(),
+            QStringLiteral("last"));
+}
+
+struct RefusedImportCase {
+  const char *name;
+  std::function<QString(const QString &folder)> make;  // the file to open
+};
+
+const RefusedImportCase kRefusedImportCases[] = {
+    {"a_pipe_named_like_an_image",
+     [](const QString &folder) {
+       const QString path = folder + QStringLiteral("/pipe.png");
+       ::mkfifo(QFile::encodeName(path).constData(), 0600);
+       return path;
+     }},
+    {"a_link_to_an_endless_device",
+     [](const QString &folder) {
+       const QString path = folder + QStringLiteral("/zero.png");
+       QFile::link(QStringLiteral("/dev/zero"), path);
+       return path;
+     }},
+    {"a_file_larger_than_any_image",
+     [](const QString &folder) {
+       const QString path = folder + QStringLiteral("/huge.png");
+       QFile file(path);
+       if (file.open(QIODevice::WriteOnly)) file.resize(ScreenshotHistoryImport::kMaxBytes + 1);  // sparse
+       return path;
+     }},
+    {"a_folder",
+     [](const QString &folder) -> QString {
+       const QString path = folder + QStringLiteral("/folder.png");
+       QDir().mkpath(path);
+       return path;
+     }},
+};
+
+class HistoryStoreRefusedImport : public HistoryStoreTest, public testing::WithParamInterface<RefusedImportCase> {};
+
+TEST_P(HistoryStoreRefusedImport, IsNeverReadAndLeavesNoFile) {
+  QDir().mkpath(outside(QString()));
+  const QString path = GetParam().make(outside(QString()));
+  ScreenshotHistoryStore store(root());
+  const Result<QUrl> imported = store.tryImportScreenshot(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
+  ASSERT_FALSE(imported.ok());
+  EXPECT_EQ(ScreenshotFileError::kindOf(imported.error()), ScreenshotFileError::Kind::refused) << imported.errorMessage().toStdString();
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_TRUE(QDir(store.historyDirectory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  // Nor in the background, where files opened with the application are copied.
+  std::optional<Result<QUrl>> background;
+  store.importScreenshotInBackground(QUrl::fromLocalFile(path), std::nullopt, std::nullopt, &store,
+                                     [&](const Result<QUrl> &result) { background = result; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return background.has_value(); }));
+  ASSERT_FALSE(background->ok());
+  EXPECT_EQ(ScreenshotFileError::kindOf(background->error()), ScreenshotFileError::Kind::refused);
+  EXPECT_TRUE(QDir(store.historyDirectory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HistoryStoreRefusedImport, testing::ValuesIn(kRefusedImportCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryStoreTest, BackgroundImportsCompleteInOrderOnTheGuiThread) {
+  ScreenshotHistoryStore store(root());
+  QStringList completed;
+  QList<QUrl> stored;
+  for (const QString &name : {QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png")}) {
+    store.importScreenshotInBackground(png(name), std::nullopt, std::nullopt, &store, [&, name](const Result<QUrl> &result) {
+      EXPECT_EQ(QThread::currentThread(), store.thread());
+      ASSERT_TRUE(result.ok()) << result.errorMessage().toStdString();
+      completed << name;
+      stored << result.value();
+    });
+  }
+  EXPECT_TRUE(completed.isEmpty()) << "nothing completes before the call returns";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return completed.size() == 3; }));
+  EXPECT_EQ(completed, (QStringList{QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png")}));
+  ASSERT_EQ(store.items().size(), 3);
+  EXPECT_EQ(store.url(store.items().first()), stored.last());
+  EXPECT_TRUE(QFileInfo::exists(outside(QStringLiteral("one.png")))) << "a file from elsewhere stays where it was";
+
+  // A caller that is gone by then is not called, but the capture is kept.
+  auto *context = new QObject;
+  bool called = false;
+  store.importScreenshotInBackground(png(QStringLiteral("late.png")), std::nullopt, std::nullopt, context,
+                                     [&](const Result<QUrl> &) { called = true; });
+  delete context;
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store.items().size() == 4; }));
+  EXPECT_FALSE(called);
+}
+
+// A copy cut off by a kill carries its temporary name; the next launch removes it.
+TEST_F(HistoryStoreTest, WhatAnInterruptedImportLeftIsRemovedAtLaunch) {
+  ScreenshotHistoryStore store(root());
+  const QString partial = store.historyDirectory() + QLatin1Char('/') + QLatin1String(ScreenshotHistoryImport::kTemporaryPrefix) +
+                          QStringLiteral("Ab12Cd34");
+  writeFile(partial, QByteArray(4096, 'p'));
+  const QString capture = store.historyDirectory() + QStringLiteral("/Glimmora_2024-01-01-00-00-00.png");
+  writeFile(capture, "kept");
+  store.recoverInterruptedImports();
+  EXPECT_FALSE(QFileInfo::exists(partial));
+  EXPECT_TRUE(QFileInfo::exists(capture));
+}
+
+// A capture the history could not take is moved out of the sweep's way and
+// imported at the next launch.
+TEST_F(HistoryStoreTest, ACaptureWhoseImportFailedIsImportedAtTheNextLaunch) {
+  QDir(ScreenshotHistoryStore::keptCapturesDirectory()).removeRecursively();
+  const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("Glimmora_capture"), QStringLiteral(".png"));
+  ASSERT_TRUE(temporary.has_value());
+  QImage image(24, 16, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(*temporary, "PNG"));
+  // The History folder cannot be made: a file stands in its place.
+  writeFile(root() + QStringLiteral("/History"), "in the way");
+  {
+    ScreenshotHistoryStore store(root());
+    testsupport::LogCapture log;
+    const Result<QUrl> imported = store.tryImportScreenshot(QUrl::fromLocalFile(*temporary), std::nullopt, std::nullopt);
+    ASSERT_FALSE(imported.ok());
+    EXPECT_TRUE(imported.errorMessage().contains(QLatin1String("will be added the next time Glimmora starts")))
+        << imported.errorMessage().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("glimmora.capture"), QStringLiteral("Failed to import screenshot into history: ")));
+    EXPECT_TRUE(store.items().isEmpty());
+  }
+  EXPECT_FALSE(QFileInfo::exists(*temporary));
+  const QStringList kept = QDir(ScreenshotHistoryStore::keptCapturesDirectory()).entryList(QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+
+  AppPaths::sweepTemporaryDirectory({ScreenshotHistoryStore::kKeptCapturesFolderName});
+  EXPECT_EQ(QDir(ScreenshotHistoryStore::keptCapturesDirectory()).entryList(QDir::Files), kept) << "the sweep keeps it";
+
+  QFile::remove(root() + QStringLiteral("/History"));
+  ScreenshotHistoryStore relaunched(root());
+  relaunched.recoverInterruptedImports();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return relaunched.items().size() == 1; }));
+  EXPECT_EQ(relaunched.items().first().pixelWidth, 24);
+  EXPECT_TRUE(QDir(ScreenshotHistoryStore::keptCapturesDirectory()).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(writtenFile(relaunched).size(), 1);
+}
+
+// A project path read from the file may pass through a link inside the
+// Recordings folder that leads elsewhere: nothing there is removed.
+TEST_F(HistoryStoreTest, DeletingThroughALinkOnTheWayTouchesNothingOutside) {
+  const QString elsewhere = sandbox.path() + QStringLiteral("/Elsewhere");
+  writeFile(elsewhere + QStringLiteral("/Mine.glimmora-rec/screen.mov"), "movie");
+  writeFile(elsewhere + QStringLiteral("/Mine.glimmora-rec/precious.txt"), "keep me");
+  QDir().mkpath(root() + QStringLiteral("/Recordings"));
+  ASSERT_TRUE(QFile::link(elsewhere, root() + QStringLiteral("/Recordings/link")));
+  ScreenshotHistoryStore store(root());
+  const QString throughLink = root() + QStringLiteral("/Recordings/link/Mine.glimmora-rec");
+  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(throughLink)});
+  ASSERT_EQ(store.items().size(), 1);
+
+  store.deleteItem(ScreenshotHistoryItem(store.items().first()));
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/Mine.glimmora-rec/precious.txt")));
+  EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/Mine.glimmora-rec/screen.mov")));
 }

@@ -3,6 +3,8 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 
 #include "platform/UserDefaults.h"
+#include "support/FullDisk.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -228,7 +230,7 @@ TEST_F(ScreenshotManagerTest, TwoCapturesInTheSameSecondGetTheirOwnFiles) {
   manager.setToolPath(tool.path());
   std::vector<QUrl> files;
   for (int i = 0; i < 3; ++i) {
-    manager.captureArea(Shadow::include, 0, [&](std::optional<QUrl> file) {
+    manager.captureFullscreen(std::nullopt, [&](std::optional<QUrl> file) {
       if (file) files.push_back(*file);
     });
   }
@@ -236,6 +238,48 @@ TEST_F(ScreenshotManagerTest, TwoCapturesInTheSameSecondGetTheirOwnFiles) {
   EXPECT_NE(files[0], files[1]);
   EXPECT_NE(files[1], files[2]);
   EXPECT_NE(files[0], files[2]);
+}
+
+// Selections never stack: while one is on screen every other capture ends at
+// once with nothing, and a full-screen picture would show the overlay.
+TEST_F(ScreenshotManagerTest, OneSelectionAtATime) {
+  FakeTool tool(QStringLiteral("selecting"), QStringLiteral("sleep 0.8; ") + copiesPicture());
+  manager.setToolPath(tool.path());
+  std::optional<std::optional<QUrl>> first;
+  manager.captureArea(Shadow::include, 0, [&](std::optional<QUrl> file) { first = file; });
+  EXPECT_TRUE(manager.isSelecting());
+
+  int refused = 0;
+  const auto refuse = [&](std::optional<QUrl> file) { refused += file ? 100 : 1; };
+  for (int i = 0; i < 20; ++i) manager.captureArea(Shadow::include, 0, refuse);
+  manager.captureWindow(Shadow::include, 0, refuse);
+  manager.captureFullscreen(std::nullopt, refuse);
+  EXPECT_EQ(refused, 0) << "completions never come before the call returns";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return refused == 22; }, 500)) << refused;
+  EXPECT_FALSE(first.has_value()) << "the first selection is still on screen";
+
+  ASSERT_TRUE(testsupport::waitUntil([&] { return first.has_value(); }, 10000));
+  EXPECT_TRUE(first->has_value());
+  EXPECT_FALSE(manager.isSelecting());
+  EXPECT_TRUE(run([&](auto done) { manager.captureWindow(Shadow::include, 0, std::move(done)); }).has_value())
+      << "the next selection runs once the first is over";
+}
+
+// When the application quits, a tool still waiting for the user is ended.
+TEST_F(ScreenshotManagerTest, EndingTheRunningToolsLeavesNoToolBehind) {
+  const QString pidFile = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("waiting.pid"));
+  FakeTool tool(QStringLiteral("waiting"), QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile));
+  manager.setToolPath(tool.path());
+  std::optional<std::optional<QUrl>> result;
+  manager.captureArea(Shadow::include, 0, [&](std::optional<QUrl> file) { result = file; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !testsupport::readFile(pidFile).trimmed().isEmpty(); }, 5000));
+  const pid_t pid = pid_t(testsupport::readFile(pidFile).trimmed().toInt());
+
+  manager.endRunningTools();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->has_value());
+  EXPECT_FALSE(manager.isSelecting());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << "the tool is gone";
 }
 
 TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {
@@ -306,6 +350,29 @@ TEST_F(ScreenshotManagerTrim, ANotchedDisplaysCaptureLosesItsBlackStripInPlace) 
   EXPECT_EQ(trimmed.text(QStringLiteral("Software")), QStringLiteral("glimmora test"));
   // Nothing is left beside it from the rewrite.
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The trim is written beside the capture: with no room for it, the capture
+// stays whole as the tool wrote it.
+TEST_F(ScreenshotManagerTrim, ATrimThatFindsTheDiskFullLeavesTheCaptureWhole) {
+  testsupport::FullDisk disk(QDir(testsupport::sandboxHome()).filePath(QStringLiteral("full-captures")));
+  manager.setDirectory(disk.folder());
+  const QString written = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("written.flag"));
+  FakeTool tool(QStringLiteral("filling"), copiesPicture() + QStringLiteral("; touch '%1'; sleep 0.5").arg(written));
+  manager.setToolPath(tool.path());
+  std::optional<std::optional<QUrl>> result;
+  testsupport::LogCapture log;
+  manager.captureFullscreen(kNotched, [&](std::optional<QUrl> file) { result = file; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(written); }, 10000));
+  disk.fill();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 10000));
+  disk.release();
+  ASSERT_TRUE(result->has_value());
+  QFile file(result->value().toLocalFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), originalBytes());
+  EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing is left beside it";
+  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.capture"), QStringLiteral("untrimmed")));
 }
 
 TEST_F(ScreenshotManagerTrim, OtherCapturesStayExactlyAsTheToolWroteThem) {

@@ -20,33 +20,15 @@ using namespace e2e;
 
 namespace {
 
-// The application with its welcome done, started as at login: no window of its own.
+// The application with its welcome done, started as at login: no window of
+// its own, and no shelf card (an unsaved card would make quitting ask first).
 struct QuietGlimmora {
-  QuietGlimmora() : process((writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false})"),
-                             QStringList{QStringLiteral("--autostart")})) {}
+  QuietGlimmora()
+      : process((writeDefaults(
+                     R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false})"),
+                 QStringList{QStringLiteral("--autostart")})) {}
   GlimmoraProcess process;
 };
-
-QDBusPendingCall callIntent(const QString &method) {
-  QDBusInterface intents(kService, QStringLiteral("/app/glimmora/Glimmora"), QStringLiteral("app.glimmora.Intents"));
-  intents.setTimeout(60000);
-  return intents.asyncCall(method);
-}
-
-bool finished(QDBusPendingCall &call) {
-  return testsupport::waitUntil([&] { return call.isFinished(); }, 30000);
-}
-
-// Waits until the capture tool's selection overlay is on screen and holds the input.
-bool waitForSelection() {
-  const bool shown = testsupport::waitUntil(
-      [] { return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
-                                                   QStringLiteral("glimmora-screencapture")})
-                       .isEmpty(); },
-      10000);
-  pause(700);
-  return shown;
-}
 
 void drag(QPoint from, QPoint to) {
   xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
@@ -96,6 +78,8 @@ TEST(CaptureIntents, FullScreenScreenshotLandsInTheHistory) {
   EXPECT_TRUE(QFileInfo(path).isFile());
   EXPECT_EQ(QFileInfo(path).absolutePath(), historyFolder());
 
+  // The file follows the history in memory on a thread of its own.
+  ASSERT_TRUE(testsupport::waitUntil([] { return !historyRecords().isEmpty(); }));
   const QJsonArray records = historyRecords();
   ASSERT_EQ(records.size(), 1);
   const QJsonObject record = records.first().toObject();
@@ -132,6 +116,7 @@ TEST(CaptureIntents, ADraggedAreaIsStoredAtItsSize) {
   QDBusPendingReply<QString> reply = call;
   ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
   EXPECT_EQ(QImage(reply.value()).size(), QSize(320, 240));
+  ASSERT_TRUE(testsupport::waitUntil([] { return !historyRecords().isEmpty(); }));
   const QJsonArray records = historyRecords();
   ASSERT_EQ(records.size(), 1);
   EXPECT_EQ(records.first().toObject().value(QStringLiteral("pixelWidth")).toInt(), 320);
@@ -157,6 +142,7 @@ TEST(CaptureIntents, CaptureTextReturnsTheWordsAndCopiesThem) {
   EXPECT_EQ(run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}),
             reply.value());
   // The text capture is kept in the history with its text.
+  ASSERT_TRUE(testsupport::waitUntil([] { return !historyRecords().isEmpty(); }));
   const QJsonArray records = historyRecords();
   ASSERT_EQ(records.size(), 1);
   EXPECT_EQ(records.first().toObject().value(QStringLiteral("capturedText")).toString(), reply.value());

@@ -6,6 +6,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -42,6 +44,11 @@ inline QStringList visibleWindows(const QString &title) {
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
 
+// Waits until a window with this title shows.
+inline bool waitForWindow(const QString &title, int timeoutMs = 10000) {
+  return testsupport::waitUntil([&] { return !visibleWindows(title).isEmpty(); }, timeoutMs);
+}
+
 inline void writeDefaults(const QByteArray &json) {
   const QString folder = testsupport::sandboxHome() + QStringLiteral("/config/Glimmora");
   QDir().mkpath(folder);
@@ -67,6 +74,58 @@ inline void pause(int milliseconds) {
   testsupport::waitUntil([] { return false; }, milliseconds);
 }
 
+// The running (not ended) children of `parent` whose command name is `name`
+// (as the kernel keeps it: at most 15 characters).
+inline QList<qint64> runningChildren(qint64 parent, const QByteArray &name) {
+  QList<qint64> children;
+  const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString &entry : entries) {
+    bool numeric = false;
+    const qint64 pid = entry.toLongLong(&numeric);
+    if (!numeric) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // pid (comm) state ppid ...
+    const QByteArray line = stat.readAll();
+    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+    if (open < 0 || close < open) continue;
+    const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+    if (rest.size() < 2 || rest[0] == "Z" || rest[0] == "X") continue;
+    if (line.mid(open + 1, close - open - 1) == name.left(15) && rest[1].toLongLong() == parent) children << pid;
+  }
+  return children;
+}
+
+inline bool processRunning(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close >= 0 && line.size() > close + 2 && line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
+// Calls one of the application's intents over the bus, without waiting.
+inline QDBusPendingCall callIntent(const QString &method) {
+  QDBusInterface intents(kService, QStringLiteral("/app/glimmora/Glimmora"), QStringLiteral("app.glimmora.Intents"));
+  intents.setTimeout(60000);
+  return intents.asyncCall(method);
+}
+
+inline bool finished(QDBusPendingCall &call, int timeoutMs = 30000) {
+  return testsupport::waitUntil([&] { return call.isFinished(); }, timeoutMs);
+}
+
+// Waits until the capture tool's selection overlay is on screen and holds the input.
+inline bool waitForSelection() {
+  const bool shown = testsupport::waitUntil(
+      [] { return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
+                                                   QStringLiteral("glimmora-screencapture")})
+                       .isEmpty(); },
+      10000);
+  pause(700);
+  return shown;
+}
+
 class GlimmoraProcess {
 public:
   explicit GlimmoraProcess(const QStringList &arguments = {}, const QString &workingDirectory = {}) {
@@ -86,6 +145,11 @@ public:
 
   bool waitForService() { return testsupport::waitUntil(serviceOwned, 10000); }
   [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+  // Sends the signal and waits for the end; false when it did not end.
+  bool signalAndWait(int signal) {
+    ::kill(pid_t(m_process.processId()), signal);
+    return m_process.waitForFinished(10000);
+  }
   // Sends SIGTERM and returns the exit status, or -1 when it did not exit normally.
   int terminate() {
     ::kill(pid_t(m_process.processId()), SIGTERM);

@@ -120,7 +120,8 @@ TEST_F(LibraryScan, RecordsOfOneRecordingFoldIntoOneItem) {
 
 TEST_F(LibraryScan, ProjectFoldersWithoutRecordsUseTheirManifestAndFinalVideo) {
   const QString folder = project(QStringLiteral("Alone"),
-                                 R"({"createdAt":"2026-01-02T03:04:05Z","duration":7.5,"pixelWidth":1280,"pixelHeight":720,
+                                 R"({"version":1,"createdAt":"2026-01-02T03:04:05Z","duration":7.5,"pixelWidth":1280,"pixelHeight":720,
+                                     "pixelScale":1,"includesSystemAudio":false,"includesMicrophone":false,
                                      "source":{"appName":"Firefox","bundleIdentifier":"org.mozilla.firefox"}})");
   testsupport::writeFile(folder + QStringLiteral("/Alone.mov"), "final");
   testsupport::writeFile(folder + QStringLiteral("/project.json"), R"({"version":1,"displayName":"  Demo  "})");

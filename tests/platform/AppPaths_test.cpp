@@ -107,6 +107,60 @@ INSTANTIATE_TEST_SUITE_P(
                     InsideCase{"empty", "", "/a", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Where the file system puts a path decides, not its text: a link inside the
+// folder that leads out of it leaves the folder.
+struct LinkedInsideCase {
+  const char *name;
+  const char *path;    // relative to the fixture's root
+  const char *folder;  // the same
+  bool inside;
+};
+
+class AppPathsLinkedInside : public testing::TestWithParam<LinkedInsideCase> {
+protected:
+  void SetUp() override {
+    root = testsupport::sandboxHome() + QStringLiteral("/linked");
+    QDir(root).removeRecursively();
+    QDir().mkpath(root + QStringLiteral("/Data/Recordings/Own"));
+    QDir().mkpath(root + QStringLiteral("/Outside/Project"));
+    QFile::link(root + QStringLiteral("/Outside"), root + QStringLiteral("/Data/Recordings/out"));
+    QFile::link(root + QStringLiteral("/Data/Recordings/Own"), root + QStringLiteral("/Data/Recordings/own-link"));
+    QFile::link(root + QStringLiteral("/Data"), root + QStringLiteral("/DataAlias"));
+  }
+  QString root;
+};
+
+TEST_P(AppPathsLinkedInside, FollowsTheLinksOnTheWay) {
+  const QString path = root + QLatin1Char('/') + QLatin1String(GetParam().path);
+  const QString folder = root + QLatin1Char('/') + QLatin1String(GetParam().folder);
+  EXPECT_EQ(AppPaths::isInside(path, folder), GetParam().inside) << AppPaths::resolvedPath(path).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppPathsLinkedInside,
+    testing::Values(
+        LinkedInsideCase{"a_link_inside_leading_out", "Data/Recordings/out/Project", "Data/Recordings", false},
+        LinkedInsideCase{"a_missing_file_below_a_link_leading_out", "Data/Recordings/out/New/x.mov", "Data/Recordings", false},
+        LinkedInsideCase{"dot_dot_after_a_link_goes_up_from_its_target", "Data/Recordings/out/../Outside/Project",
+                         "Data/Recordings", false},
+        LinkedInsideCase{"dot_dot_that_stays_inside", "Data/Recordings/Own/../Own", "Data/Recordings", true},
+        LinkedInsideCase{"a_link_inside_leading_inside", "Data/Recordings/own-link/screen.mov", "Data/Recordings", true},
+        LinkedInsideCase{"the_folder_reached_through_a_link", "Data/Recordings/Own", "DataAlias/Recordings", true},
+        LinkedInsideCase{"a_path_through_the_folders_link", "DataAlias/Recordings/Own", "Data/Recordings", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AppPaths, SweepKeepsTheEntriesItIsToldToKeep) {
+  const QString folder = AppPaths::temporaryDirectory();
+  QDir(folder).mkpath(QStringLiteral("Kept"));
+  QFile kept(folder + QStringLiteral("/Kept/capture.png"));
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.close();
+  QDir(folder).mkpath(QStringLiteral("Other"));
+  AppPaths::sweepTemporaryDirectory({QStringLiteral("Kept")});
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Kept/capture.png")));
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Kept")});
+}
+
 TEST(AppPaths, BareFileNames) {
   EXPECT_TRUE(AppPaths::isBareFileName(QStringLiteral("clip.m4a")));
   for (const char *bad : {"", ".", "..", "a/b", "../x", "/abs"})

@@ -112,4 +112,34 @@ TEST_F(AtomicFileTest, AProducerFailureIsPassedOnAndLeavesNothing) {
   EXPECT_EQ(filesInFolder(), 0);
 }
 
+// The caller's hidden name: the folder shows only the finished file, and on
+// any failure only the old one.
+TEST_F(AtomicFileTest, ThroughANamedTemporaryTheOldFileStaysUntilTheNewOneIsWhole) {
+  const auto writeBytes = [](QByteArray bytes) {
+    return [bytes](QIODevice &device) -> Result<void> {
+      if (device.write(bytes) != bytes.size()) return Result<void>::failure(device.errorString());
+      return Result<void>::success();
+    };
+  };
+  ASSERT_TRUE(AtomicFile::writeVia(path, QStringLiteral(".hidden-doc.json"), writeBytes("old contents")));
+  EXPECT_EQ(contentsOf(path), QByteArray("old contents"));
+  EXPECT_EQ(filesInFolder(), 1);
+
+  Result<void> written = Result<void>::success();
+  {
+    FileSizeLimit limit(1024);
+    written = AtomicFile::writeVia(path, QStringLiteral(".hidden-doc.json"), writeBytes(QByteArray(8000, 'x')));
+  }
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(contentsOf(path), QByteArray("old contents"));
+  EXPECT_EQ(filesInFolder(), 1);
+
+  // A name in use is never written through, nor a name with a separator.
+  testsupport::writeFile(folder + QStringLiteral("/.taken"), "someone else's");
+  EXPECT_FALSE(AtomicFile::writeVia(path, QStringLiteral(".taken"), writeBytes("new")).ok());
+  EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/.taken")), QByteArray("someone else's"));
+  EXPECT_FALSE(AtomicFile::writeVia(path, QStringLiteral("../escape"), writeBytes("new")).ok());
+  EXPECT_EQ(contentsOf(path), QByteArray("old contents"));
+}
+
 }  // namespace

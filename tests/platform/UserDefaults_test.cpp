@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -156,6 +157,34 @@ TEST(UserDefaults, WritesLeaveNoTemporaryFilesBehind) {
   for (int i = 0; i < 20; ++i) defaults.setInteger(QStringLiteral("n"), i);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.json")});
   EXPECT_EQ(UserDefaults(folder + QStringLiteral("/defaults.json")).integerValue(QStringLiteral("n")), 19);
+}
+
+// Every write on a full disk says it failed, and the file stays the last
+// whole document; the values live on in memory and reach the file once it fits.
+TEST(UserDefaults, WritesOnAFullDiskFailAndKeepTheLastWholeFile) {
+  testsupport::FullDisk disk(testsupport::sandboxHome() + QStringLiteral("/full-config"));
+  const QString path = disk.folder() + QStringLiteral("/defaults.json");
+  UserDefaults defaults(path);
+  defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
+  const QByteArray whole = readFile(path);
+  ASSERT_FALSE(whole.isEmpty());
+
+  disk.fill();
+  int failures = 0;
+  for (int i = 0; i < 200; ++i) {
+    defaults.setInteger(QStringLiteral("captureDelaySeconds"), i);
+    if (!defaults.lastWriteError().isEmpty()) ++failures;
+  }
+  disk.release();
+  EXPECT_EQ(failures, 200);
+  EXPECT_EQ(readFile(path), whole);
+  EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.json")});
+
+  defaults.setBool(QStringLiteral("playSounds"), false);
+  EXPECT_TRUE(defaults.lastWriteError().isEmpty());
+  const UserDefaults reread(path);
+  EXPECT_EQ(reread.integerValue(QStringLiteral("captureDelaySeconds")), 199);
+  EXPECT_EQ(reread.string(QStringLiteral("exportFormat")), QStringLiteral("png"));
 }
 
 TEST(UserDefaults, StandardStoreLivesInTheConfigFolder) {

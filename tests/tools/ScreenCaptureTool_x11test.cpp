@@ -1,5 +1,7 @@
 #include "ToolRun.h"
 
+#include "support/FullDisk.h"
+
 #include "platform/Displays.h"
 #include "platform/ScreenGrabberX11.h"
 #include "tools/screencapture/ScreenCaptureOptions.h"
@@ -12,6 +14,8 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using tooltest::ToolRun;
 using x11test::TestWindow;
@@ -265,6 +269,40 @@ TEST_F(ScreenCaptureToolTest, AWrongCommandLineOrAnUnwritablePathFails) {
   EXPECT_EQ(ToolRun({QStringLiteral("-D"), QStringLiteral("1"), nowhere}).wait(), ScreenCaptureExit::kFailure);
   EXPECT_FALSE(QFileInfo::exists(nowhere));
   EXPECT_TRUE(filesLeft().isEmpty());
+}
+
+// A disk that fills up under the write: the tool says so with its status and
+// leaves no file, rather than a picture cut short that looks like a capture.
+TEST_F(ScreenCaptureToolTest, AFullDiskEndsInFailureWithNoFile) {
+  testsupport::FullDisk disk(QDir(folder).filePath(QStringLiteral("full")));
+  const QString target = QDir(disk.folder()).filePath(QStringLiteral("capture.png"));
+  testsupport::writeFile(QDir(disk.folder()).filePath(QStringLiteral("other")), "a file that was there");
+  disk.fill();
+  const int status = ToolRun({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"),
+                              QStringLiteral("png"), target})
+                         .wait();
+  disk.release();
+  EXPECT_EQ(status, ScreenCaptureExit::kFailure);
+  EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("other")});
+}
+
+// Whoever started the tool may die while the overlay is up (a crash, a kill):
+// the tool goes with it instead of holding the screen.
+TEST_F(ScreenCaptureToolTest, TheToolDiesWithTheProcessThatStartedIt) {
+  QProcess parent;
+  parent.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" -i -x -t png \"$1\" & echo $!; wait"),
+                                      tooltest::toolPath(), out});
+  ASSERT_TRUE(parent.waitForStarted(5000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return parent.canReadLine(); }, 5000));
+  const qint64 toolPid = parent.readLine().trimmed().toLongLong();
+  ASSERT_GT(toolPid, 0);
+  ASSERT_TRUE(testsupport::waitUntil(tooltest::overlayShown, 10000));
+
+  ::kill(pid_t(parent.processId()), SIGKILL);
+  parent.waitForFinished(5000);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !tooltest::processRunning(toolPid); }, 5000));
+  EXPECT_TRUE(testsupport::waitUntil([] { return !tooltest::overlayShown(); }, 5000));
+  EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 TEST_F(ScreenCaptureToolTest, AnExistingFileIsReplacedWhole) {

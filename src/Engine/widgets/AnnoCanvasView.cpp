@@ -34,7 +34,12 @@ private:
   QRectF m_bounds;
 };
 
-AnnoCanvasView::AnnoCanvasView(QWidget *parent) : QGraphicsView(parent), m_scene(std::make_unique<QGraphicsScene>()) {
+AnnoCanvasView::AnnoCanvasView(QWidget *parent) : AnnoCanvasView(nullptr, parent) {}
+
+AnnoCanvasView::AnnoCanvasView(std::shared_ptr<AnnoRedactionPreviewCache> previews, QWidget *parent)
+    : QGraphicsView(parent),
+      m_scene(std::make_unique<QGraphicsScene>()),
+      m_redactionCache(previews ? std::move(previews) : std::make_shared<AnnoRedactionPreviewCache>()) {
   setScene(m_scene.get());
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -75,7 +80,7 @@ void AnnoCanvasView::configure(std::shared_ptr<AnnoEditor> editor, const std::op
     };
   }
   m_sourceImage = sourceImage;
-  m_redactionCache.configure(sourceImage, imageFrame);
+  m_redactionCache->configure(sourceImage, imageFrame);
   m_spotlightClip = spotlightClip;
   m_imageFrame = imageFrame;
   m_imageSize = imageSize;
@@ -113,7 +118,7 @@ void AnnoCanvasView::releaseResources() {
   m_editor.reset();
   m_sourceImage.reset();
   m_spotlightClip.reset();
-  m_redactionCache.configure(std::nullopt, QRectF());
+  m_redactionCache->configure(std::nullopt, QRectF());
   m_item->update();
 }
 
@@ -162,7 +167,7 @@ void AnnoCanvasView::drawContents(QPainter &painter) {
   target.pageSize = m_imageSize;
   target.sample = [this](const QRect &rect) { return sample(rect); };
   target.spotlightClip = m_spotlightClip;
-  target.redactionPreviewCache = &m_redactionCache;
+  target.redactionPreviewCache = m_redactionCache.get();
   QSet<AnnoShapeID> skipping;
   if (m_editor->editingTextId()) skipping.insert(*m_editor->editingTextId());
   AnnoShapeDrawing::draw(m_editor->document(), painter, target, skipping);

@@ -26,6 +26,8 @@ class AnnoCanvasView final : public QGraphicsView {
   Q_OBJECT
 public:
   explicit AnnoCanvasView(QWidget *parent = nullptr);
+  // Keeps its processed redactions in `previews` (a cache of its own when null).
+  explicit AnnoCanvasView(std::shared_ptr<AnnoRedactionPreviewCache> previews, QWidget *parent = nullptr);
   ~AnnoCanvasView() override;
 
   // Shows `editor`'s document over an image lying at `imageFrame` (view
@@ -37,8 +39,6 @@ public:
 
   // Opens the live editor for a text shape, or closes it for none.
   void updateTextOverlay(const std::optional<AnnoShapeID> &id);
-  [[nodiscard]] AnnoTextEditorOverlay *textOverlay() const { return m_textOverlay; }
-  [[nodiscard]] AnnoRedactionPreviewCache &redactionCache() { return m_redactionCache; }
 
   // Draws the shapes and the overlays (the canvas layer beneath the live text editor) in view coordinates.
   void drawContents(QPainter &painter);
@@ -61,7 +61,7 @@ private:
   QSizeF m_imageSize;
   std::optional<QPainterPath> m_spotlightClip;
   AnnoTextEditorOverlay *m_textOverlay = nullptr;
-  AnnoRedactionPreviewCache m_redactionCache;
+  std::shared_ptr<AnnoRedactionPreviewCache> m_redactionCache;
 };
 
 // What the host holds to show a canvas: it makes, updates and dismantles the

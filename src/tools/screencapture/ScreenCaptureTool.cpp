@@ -1,5 +1,6 @@
 #include "ScreenCaptureTool.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Displays.h"
 #include "platform/InputMonitor.h"
 #include "platform/ScreenGrabber.h"
@@ -8,8 +9,9 @@
 #include "tools/screencapture/WindowSelectionOverlay.h"
 #include "tools/screencapture/WindowShadow.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -105,15 +107,14 @@ void ScreenCaptureTool::deliver(const QImage &image) {
 
 QString ScreenCaptureTool::writeImage(const QImage &image, const QString &path) {
   if (image.isNull()) return QStringLiteral("nothing to write");
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  QImageWriter writer(&file, "png");
-  if (!writer.write(image)) {
-    file.cancelWriting();
-    return writer.errorString();
-  }
-  if (!file.commit()) return file.errorString();
-  return {};
+  // The caller names a file in a folder of its own; the tool makes no folders.
+  if (!QFileInfo(path).absoluteDir().exists()) return QStringLiteral("the folder of %1 does not exist").arg(path);
+  const Result<void> written = AtomicFile::writeWith(path, [&image](QIODevice &device) -> Result<void> {
+    QImageWriter writer(&device, "png");
+    if (!writer.write(image)) return Result<void>::failure(writer.errorString());
+    return Result<void>::success();
+  });
+  return written ? QString() : written.errorMessage();
 }
 
 void ScreenCaptureTool::finish(int exitStatus, const QString &message) {

@@ -22,8 +22,9 @@ public:
   // Starts the run; `finished` follows, from the event loop.
   void start();
 
-  // Writes the image as PNG beside the path and renames it into place, so
-  // that the path holds the whole file or nothing. An error text on failure.
+  // Writes the image as PNG beside the path and renames it into place once
+  // every byte is on the disk, so that the path holds the whole file or
+  // nothing (a full disk included). An error text on failure.
   [[nodiscard]] static QString writeImage(const QImage &image, const QString &path);
 
 Q_SIGNALS:

@@ -5,9 +5,18 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 int main(int argc, char **argv) {
+  // The tool lives only as long as whoever started it: when that process
+  // ends, however it ends, the tool goes too, with its overlay and its grabs.
+  const pid_t parent = ::getppid();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) return ScreenCaptureExit::kCancelled;
+
   // The tool grabs the X server and shows its selection there, whatever
   // platform the parent process was told to use.
   qputenv("QT_QPA_PLATFORM", "xcb");

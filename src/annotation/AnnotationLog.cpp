@@ -1,0 +1,3 @@
+#include "AnnotationLog.h"
+
+Q_LOGGING_CATEGORY(lcAnnotation, "glimmora.annotation")

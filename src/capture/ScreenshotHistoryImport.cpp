@@ -1,0 +1,169 @@
+#include "ScreenshotHistoryImport.h"
+
+#include "capture/ScreenshotFileError.h"
+#include "capture/ScreenshotFileNaming.h"
+#include "capture/ScreenshotImageLoader.h"
+#include "platform/JsonCoding.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ScreenshotHistoryImport {
+
+namespace {
+
+constexpr int kMaxNumberedImportName = 10000;
+constexpr qint64 kImportChunkBytes = 1 << 20;
+
+QString importSystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Closes a descriptor when it goes out of scope.
+class ImportDescriptor {
+public:
+  explicit ImportDescriptor(int fd = -1) : m_fd(fd) {}
+  ~ImportDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  ImportDescriptor(const ImportDescriptor &) = delete;
+  ImportDescriptor &operator=(const ImportDescriptor &) = delete;
+  [[nodiscard]] int get() const { return m_fd; }
+  // Closes now and reports whether the last writes made it.
+  bool close() {
+    const int fd = std::exchange(m_fd, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+private:
+  int m_fd;
+};
+
+bool importWriteAll(int fd, const char *bytes, qint64 size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size_t(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= n;
+  }
+  return true;
+}
+
+// Puts `from` at `to` only when nothing is there yet; errno EEXIST when something is.
+bool importPlaceWithoutReplacing(const QByteArray &from, const QByteArray &to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  // A file system without the no-replace rename: a hard link fails just as well on a taken name.
+  if (::link(from.constData(), to.constData()) != 0) return false;
+  ::unlink(from.constData());
+  return true;
+}
+
+// Creates the hidden temporary file exclusively; its path in `path`.
+int importCreateTemporary(const QString &folder, QString *path) {
+  static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QString name = QString::fromLatin1(kTemporaryPrefix);
+    for (int i = 0; i < 8; ++i) name += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(62)]);
+    *path = QDir(folder).filePath(name);
+    const int fd = ::open(QFile::encodeName(*path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Gives the finished copy the first free still name of the folder.
+Result<QString> importNameCopy(const QString &temporary, const QString &folder, const QString &extension) {
+  const QByteArray from = QFile::encodeName(temporary);
+  const QString stamp = ScreenshotFileNaming::timestamp(QDateTime::currentDateTime());
+  const QString dotted = QLatin1Char('.') + extension;
+  for (int n = 0; n <= kMaxNumberedImportName + 1; ++n) {
+    QString name;
+    if (n == 0)
+      name = QStringLiteral("Glimmora_") + stamp + dotted;
+    else if (n <= kMaxNumberedImportName)
+      name = QStringLiteral("Glimmora_%1-%2%3").arg(stamp).arg(n).arg(dotted);
+    else
+      name = QStringLiteral("Glimmora_") + JsonCoding::uuidString(QUuid::createUuid()) + dotted;
+    const QString path = QDir(folder).filePath(name);
+    if (importPlaceWithoutReplacing(from, QFile::encodeName(path))) return path;
+    if (errno != EEXIST) return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(path, importSystemError(errno)));
+  }
+  return ScreenshotFileError::fileSystem(QStringLiteral("No free name in %1").arg(folder));
+}
+
+}  // namespace
+
+Result<CopiedFile> copyIntoFolder(const QString &sourcePath, const QString &folder, const std::atomic<bool> *cancelled) {
+  const QByteArray source = QFile::encodeName(sourcePath);
+  const auto refuse = [&](const QString &reason) { return ScreenshotFileError::refused(sourcePath, reason); };
+  const auto systemFailure = [](const QString &path, int error) {
+    return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(path, importSystemError(error)));
+  };
+
+  // Looked at before it is opened: opening a device can have effects of its own.
+  struct stat byName {};
+  if (::stat(source.constData(), &byName) != 0) return systemFailure(sourcePath, errno);
+  if (!S_ISREG(byName.st_mode)) return refuse(QStringLiteral("it is not a regular file"));
+  if (byName.st_size > kMaxBytes) return refuse(QStringLiteral("it is larger than any image"));
+  // Without blocking: a pipe put in the file's place meanwhile must not hang the open.
+  const ImportDescriptor in(::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (in.get() < 0) return systemFailure(sourcePath, errno);
+  struct stat opened {};
+  if (::fstat(in.get(), &opened) != 0) return systemFailure(sourcePath, errno);
+  if (!S_ISREG(opened.st_mode)) return refuse(QStringLiteral("it is not a regular file"));
+
+  if (!QDir().mkpath(folder)) return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create ") + folder);
+  QString temporary;
+  ImportDescriptor out(importCreateTemporary(folder, &temporary));
+  if (out.get() < 0) return systemFailure(folder, errno);
+  const auto discard = [&](Failure failure) {
+    out.close();
+    ::unlink(QFile::encodeName(temporary).constData());
+    return failure;
+  };
+
+  QByteArray chunk(kImportChunkBytes, Qt::Uninitialized);
+  qint64 total = 0;
+  for (;;) {
+    if (cancelled && cancelled->load()) return discard(ScreenshotFileError::fileSystem(QStringLiteral("The import was cancelled")));
+    const ssize_t n = ::read(in.get(), chunk.data(), size_t(chunk.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return discard(systemFailure(sourcePath, errno));
+    if (n == 0) break;
+    total += n;
+    // It grew while being read.
+    if (total > kMaxBytes) return discard(refuse(QStringLiteral("it is larger than any image")));
+    if (!importWriteAll(out.get(), chunk.constData(), n)) return discard(systemFailure(temporary, errno));
+  }
+  if (::fsync(out.get()) != 0) return discard(systemFailure(temporary, errno));
+  if (!out.close()) return discard(systemFailure(temporary, errno));
+
+  QString extension = ScreenshotFileNaming::pathExtension(QFileInfo(sourcePath).fileName());
+  if (extension.isEmpty()) extension = QStringLiteral("png");
+  const Result<QString> named = importNameCopy(temporary, folder, extension);
+  if (!named) return discard(named.error());
+  const QSize size = ScreenshotImageLoader::imageSize(QUrl::fromLocalFile(named.value())).value_or(QSize(0, 0));
+  return CopiedFile{named.value(), size};
+}
+
+void removeInterruptedCopies(const QString &folder) {
+  const QDir dir(folder);
+  const QStringList leftovers =
+      dir.entryList({QString::fromLatin1(kTemporaryPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString &name : leftovers) QFile::remove(dir.filePath(name));
+}
+
+}  // namespace ScreenshotHistoryImport

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+
+// Brings one image file into the "History" folder: only a regular file of at
+// most `kMaxBytes` is read (never a pipe, a device or a file no image comes
+// near, which would block or fill the disk); it is copied under a hidden
+// temporary name, synced, and only then given its dated name, so that the
+// folder never holds a partial capture under a capture's name. What a killed
+// copy leaves behind carries the temporary prefix and is removed at the next
+// launch. Runs on any thread; nothing here touches the history's list.
+namespace ScreenshotHistoryImport {
+
+// Far above any screenshot or photo.
+inline constexpr qint64 kMaxBytes = 512LL * 1024 * 1024;
+// Names of copies in progress in the History folder.
+inline constexpr char kTemporaryPrefix[] = ".glimmora-import-";
+
+struct CopiedFile {
+  QString path;
+  QSize pixelSize;  // 0 by 0 when unreadable
+};
+
+// Copies `sourcePath` into `folder` (created when missing) under
+// "Glimmora_<stamp>.<ext>", "Glimmora_<stamp>-<n>.<ext>" (n up to 10000) or
+// "Glimmora_<UUID>.<ext>", the first name nothing holds; "png" when the source
+// has no extension. Fails with `ScreenshotFileError::Kind::refused` for what it
+// does not read, and with the file system's reason otherwise; a failure leaves
+// nothing in the folder. `cancelled` ends a copy in progress with a failure.
+[[nodiscard]] Result<CopiedFile> copyIntoFolder(const QString &sourcePath, const QString &folder,
+                                                const std::atomic<bool> *cancelled = nullptr);
+
+// Removes the temporary copies that interrupted imports left in `folder`.
+void removeInterruptedCopies(const QString &folder);
+
+}  // namespace ScreenshotHistoryImport

@@ -1,0 +1,3 @@
+#include "MascotLog.h"
+
+Q_LOGGING_CATEGORY(lcMascot, "glimmora.mascot")

@@ -1,0 +1,39 @@
+#include "Pobo.h"
+
+#include "mascot/PoboPixels.h"
+
+PoboSprites::PoboSprites() : PoboSprites(&PoboSprites::asset) {}
+
+PoboSprites::PoboSprites(AssetLoader loader) : m_loader(std::move(loader)) {}
+
+PoboSprites &PoboSprites::shared() {
+  static PoboSprites instance;
+  return instance;
+}
+
+QString PoboSprites::assetName(const QString &pose) {
+  if (pose.isEmpty()) return QStringLiteral("Pobo");
+  return QStringLiteral("Pobo") + pose.left(1).toUpper() + pose.mid(1);
+}
+
+QImage PoboSprites::asset(const QString &assetName) {
+  if (assetName.isEmpty() || assetName.contains(QLatin1Char('/'))) return {};
+  return QImage(QStringLiteral(":/mascot/") + assetName + QStringLiteral(".png"));
+}
+
+QImage PoboSprites::image(const QString &pose, PoboDot dot, bool rim) {
+  const Key key{pose, dot, rim};
+  if (const auto found = m_cache.constFind(key); found != m_cache.cend()) return found.value();
+  QImage made = make(pose, dot, rim);
+  if (!made.isNull()) m_cache.insert(key, made);
+  return made;
+}
+
+QImage PoboSprites::make(const QString &pose, PoboDot dot, bool rim) const {
+  const QImage source = m_loader ? m_loader(assetName(pose)) : QImage();
+  std::optional<PoboBitmap> pixels = PoboPixels::straightRGBA(source);
+  if (!pixels) return {};
+  PoboPixels::recolor(*pixels, dot);
+  if (rim) pixels = PoboPixels::rimmed(*pixels);
+  return PoboPixels::toImage(*pixels);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "mascot/PoboDot.h"
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+// The mascot's pictures: one pixel-art image per pose, compiled in as
+// ":/mascot/Pobo<Pose>.png", re-tinted for its status dot and optionally
+// rimmed, each finished picture built once and kept for the process.
+// GUI thread only.
+class PoboSprites {
+public:
+  // Loads the picture of an asset name; a null image when there is none.
+  using AssetLoader = std::function<QImage(const QString &assetName)>;
+
+  // Loads the compiled-in pictures.
+  PoboSprites();
+  explicit PoboSprites(AssetLoader loader);
+
+  static PoboSprites &shared();
+
+  // The finished picture at the asset's pixel size (6 pixels wider and higher
+  // with the rim); null when the asset is missing. A failure is not cached:
+  // the next request loads the asset again.
+  [[nodiscard]] QImage image(const QString &pose, PoboDot dot, bool rim);
+
+  // "Pobo" followed by the pose with its first character upper-cased:
+  // "feliz" is "PoboFeliz", "giro34" is "PoboGiro34".
+  [[nodiscard]] static QString assetName(const QString &pose);
+
+  // A compiled-in picture by asset name, as drawn ("PoboFeliz",
+  // "PoboComLupa", ...); null for an unknown name. Other windows that show the
+  // mascot take its pictures from here.
+  [[nodiscard]] static QImage asset(const QString &assetName);
+
+private:
+  struct Key {
+    QString pose;
+    PoboDot dot;
+    bool rim;
+    bool operator==(const Key &) const = default;
+  };
+  friend size_t qHash(const Key &key, size_t seed) noexcept { return qHashMulti(seed, key.pose, int(key.dot), key.rim); }
+
+  [[nodiscard]] QImage make(const QString &pose, PoboDot dot, bool rim) const;
+
+  AssetLoader m_loader;
+  QHash<Key, QImage> m_cache;
+};
+
+// The shared sprites' picture of a pose.
+namespace Pobo {
+[[nodiscard]] inline QImage image(const QString &pose, PoboDot dot, bool rim) {
+  return PoboSprites::shared().image(pose, dot, rim);
+}
+}  // namespace Pobo

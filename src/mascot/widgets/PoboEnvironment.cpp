@@ -1,0 +1,58 @@
+#include "PoboEnvironment.h"
+
+#include "capture/CaptureCoordinator.h"
+#include "capture/CaptureCountdownPresenter.h"
+#include "capture/CaptureHotkeyPreferences.h"
+#include "mascot/PoboPresence.h"
+#include "mascot/widgets/PoboHost.h"
+#include "mascot/widgets/PoboPointerButtons.h"
+#include "mascot/widgets/PoboScreens.h"
+#include "platform/UserDefaults.h"
+#include "recording/RecordingBarPresenter.h"
+#include "recording/ScreenRecordingManager.h"
+#include "ui/Motion.h"
+
+#include <QCursor>
+#include <QRandomGenerator>
+
+namespace {
+
+PoboEnvironment makeDefaultEnvironment() {
+  PoboEnvironment environment;
+  environment.now = PoboClock::uptime;
+  environment.pointer = [] { return QPointF(QCursor::pos()); };
+  environment.leftButtonDown = [] { return PoboPointerButtons::shared().leftButtonDown(); };
+  environment.reducedMotion = [] { return Motion::reduced(); };
+  environment.fullScreenApp = [](const QScreen *screen) { return PoboScreens::fullScreenApp(screen); };
+  environment.captureToolRunning = [] {
+    return PoboPresence::ProcessTable::shared().isProcessRunning(PoboPresence::kScreenCaptureTool);
+  };
+  environment.countdownRunning = [] { return CaptureCountdownPresenter::shared().isRunning(); };
+  environment.recordingOn = [] {
+    const ScreenRecordingState state = ScreenRecordingManager::shared().state();
+    return state == ScreenRecordingState::recording || state == ScreenRecordingState::paused;
+  };
+  environment.recordingPaused = [] { return ScreenRecordingManager::shared().state() == ScreenRecordingState::paused; };
+  environment.recordedSeconds = [] { return ScreenRecordingManager::shared().elapsedTime(); };
+  environment.exportProgress = [] { return 0.0; };
+  environment.readingCount = [] { return 0; };
+  environment.random = [](double low, double high) { return low + QRandomGenerator::global()->generateDouble() * (high - low); };
+  environment.captureArea = [] { CaptureCoordinator::shared().captureArea(); };
+  environment.captureText = [] { CaptureCoordinator::shared().captureText(); };
+  environment.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
+  environment.captureWindow = [] { CaptureCoordinator::shared().captureWindow(); };
+  environment.captureFullscreen = [] { CaptureCoordinator::shared().captureFullscreen(); };
+  environment.textShortcutLabel = [] {
+    return CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::textCapture, UserDefaults::standard()).displayText();
+  };
+  environment.panelShortcutLabel = [] { return PoboHost::panelShortcut().displayText(); };
+  environment.defaults = &UserDefaults::standard();
+  return environment;
+}
+
+}  // namespace
+
+PoboEnvironment &PoboEnvironment::shared() {
+  static PoboEnvironment environment = makeDefaultEnvironment();
+  return environment;
+}

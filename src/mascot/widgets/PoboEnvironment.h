@@ -1,0 +1,48 @@
+#pragma once
+
+#include "mascot/PoboClock.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+
+class QScreen;
+class UserDefaults;
+
+// What the mascot and the side tab read of the world. The defaults read the real pointer,
+// screens, processes and the application's services; tests replace them.
+struct PoboEnvironment {
+  // The one used by the mascot's windows.
+  [[nodiscard]] static PoboEnvironment &shared();
+
+  PoboClock::Source now;
+  std::function<QPointF()> pointer;
+  std::function<bool()> leftButtonDown;
+  std::function<bool()> reducedMotion;
+  std::function<bool(const QScreen *)> fullScreenApp;
+  std::function<bool()> captureToolRunning;
+  std::function<bool()> countdownRunning;
+  // The recording: whether one runs or is paused, whether it is paused, and
+  // the seconds recorded so far.
+  std::function<bool()> recordingOn;
+  std::function<bool()> recordingPaused;
+  std::function<double()> recordedSeconds;
+  // The progress of the running video exports, 0 to 1; 0 when none runs.
+  std::function<double()> exportProgress;
+  // The captures the library still has to read.
+  std::function<int()> readingCount;
+  // A uniform random number in the closed range.
+  std::function<double(double, double)> random;
+  // The capture and recording entries of the context menu.
+  std::function<void()> captureArea;
+  std::function<void()> captureText;
+  std::function<void()> recordScreen;
+  std::function<void()> captureWindow;
+  std::function<void()> captureFullscreen;
+  // The text-capture shortcut as shown to the user, for the tips.
+  std::function<QString()> textShortcutLabel;
+  std::function<QString()> panelShortcutLabel;
+  UserDefaults *defaults = nullptr;
+};
+

@@ -1,0 +1,531 @@
+#include "PoboPet.h"
+
+#include "mascot/PetMotion.h"
+#include "mascot/PetPlacement.h"
+#include "mascot/PetRules.h"
+#include "mascot/Pobo.h"
+#include "mascot/PoboPoses.h"
+#include "mascot/PoboPreferences.h"
+#include "mascot/PoboObservation.h"
+#include "mascot/PoboTimer.h"
+#include "mascot/widgets/PoboBubble.h"
+#include "mascot/widgets/PoboChip.h"
+#include "mascot/widgets/PoboPanel.h"
+#include "mascot/widgets/PoboPetView.h"
+#include "mascot/widgets/PoboScreens.h"
+#include "mascot/widgets/PoboSideTab.h"
+#include "platform/UserDefaults.h"
+#include "recording/ScreenRecordingManager.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+PoboPet *&currentPet() {
+  static PoboPet *pet = nullptr;
+  return pet;
+}
+
+QString petText(const char *text) { return QCoreApplication::translate("PoboPet", text); }
+
+}  // namespace
+
+
+PoboPet *PoboPet::current() { return currentPet(); }
+
+double PoboPet::now() const { return PoboEnvironment::shared().now(); }
+
+UserDefaults &PoboPet::defaults() const { return *PoboEnvironment::shared().defaults; }
+
+bool PoboPet::reduceMotion() const { return PoboEnvironment::shared().reducedMotion(); }
+
+bool PoboPet::docked() const { return PoboPreferences::docked(defaults()); }
+
+QString PoboPet::clock(double seconds) {
+  const qint64 whole = std::isfinite(seconds) ? std::max<qint64>(0, qint64(seconds)) : 0;
+  return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Creation: every timer made, none started.
+PoboPet::PoboPet()
+    : m_panel(new PoboPanel(QSize(120, 120), PoboPanel::Mouse::receives)),
+      m_view(new PoboPetView(m_panel)),
+      m_life(new PoboTimer(0.5, true, [this] { tickLife(); }, this)),
+      m_lookTimer(new PoboTimer(0.12, true, [this] { lookAtPointer(); }, this)),
+      m_blinker(new PoboTimer(3.0, false, [this] { blinkNow(); }, this)),
+      m_hopper(new PoboTimer(20, false, [this] { hopNow(); }, this)),
+      m_tipper(new PoboTimer(3600, true, [this] { tipNow(); }, this)),
+      m_waveTimer(new PoboTimer(0.35, false, [this] { hoverWave(); }, this)),
+      m_zoneTimer(new PoboTimer(0.08, true, [this] { zoneTick(); }, this)),
+      m_backTimer(new PoboTimer(1.4, false, [this] { dockBack(); }, this)) {
+  reactTimer = new PoboTimer(1.0, false, [this] { endReaction(); }, this);
+  lastTouch = now();
+  m_panel->setObjectName(QStringLiteral("PoboPet"));
+  m_panel->setWindowTitle(QStringLiteral("Pobo"));
+  m_view->pet = this;
+  m_view->clock = [] { return PoboEnvironment::shared().now(); };
+  m_panel->setContentSize(stage().toSize());
+  m_view->layoutStage(stage());
+}
+
+PoboPet::~PoboPet() {
+  if (currentPet() == this) currentPet() = nullptr;
+  delete m_bubble;
+  delete m_chip;
+  if (!m_panelReleased) delete m_panel;
+}
+
+QSizeF PoboPet::stage() const {
+  return PoboPreferences::stageSize(
+      PoboPreferences::characterSize(defaults().string(PoboPreferences::kSize).value_or(QString())));
+}
+
+void PoboPet::sync() {
+  const bool enabled = PoboEnvironment::shared().defaults->boolValue(PoboPreferences::kEnabled);
+  PoboPet *pet = currentPet();
+  if (enabled && !pet) {
+    pet = new PoboPet;
+    currentPet() = pet;
+    pet->begin();
+  } else if (pet) {
+    if (enabled)
+      pet->reconfigure();
+    else
+      pet->end();
+  }
+}
+
+void PoboPet::fadePanel(double alpha, double seconds) { m_panel->fade(alpha, reduceMotion() ? 0 : seconds); }
+
+void PoboPet::begin() {
+  asleep = false;
+  m_panel->setAlpha(0);
+  m_panel->orderFront();
+  placeHome(false);
+  applyPicture();
+  refresh();
+  fadePanel(1, 0.25);
+  m_life->start();
+  m_zoneTimer->start();
+  m_blinker->setInterval(PoboEnvironment::shared().random(2.8, 6.5));
+  m_blinker->start();
+  m_hopper->setInterval(PoboEnvironment::shared().random(14, 28));
+  m_hopper->start();
+  if (defaults().boolValue(PoboPreferences::kTips)) m_tipper->start();
+  m_recordingWatch = new PoboObservation([this] { syncRecording(); }, this);
+  m_recordingWatch->watch(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged);
+  syncRecording();
+  m_lastReadingCount = PoboEnvironment::shared().readingCount();
+  indexProgress();
+  auto watchScreens = [this] {
+    for (const QMetaObject::Connection &connection : std::as_const(m_screenGeometryWatches)) disconnect(connection);
+    m_screenGeometryWatches.clear();
+    for (QScreen *screen : QGuiApplication::screens())
+      m_screenGeometryWatches << connect(screen, &QScreen::availableGeometryChanged, this, [this] { placeHome(false); });
+    placeHome(false);
+  };
+  m_screensWatch = connect(qGuiApp, &QGuiApplication::screenAdded, this, watchScreens);
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, [watchScreens](QScreen *) { QTimer::singleShot(0, watchScreens); });
+  watchScreens();
+  sideTabSync();
+  if (!defaults().boolValue(PoboPreferences::kIntroduced)) {
+    defaults().setBool(PoboPreferences::kIntroduced, true);
+    introduce();
+  }
+}
+
+void PoboPet::end() {
+  for (PoboTimer *timer : {m_life, m_lookTimer, reactTimer, m_blinker, m_hopper, m_tipper, m_waveTimer, m_zoneTimer, m_backTimer})
+    timer->stop();
+  if (m_tween) m_tween->stop();
+  m_recordingWatch->stop();
+  disconnect(m_screensWatch);
+  QObject::disconnect(qGuiApp, nullptr, this, nullptr);
+  for (const QMetaObject::Connection &connection : std::as_const(m_screenGeometryWatches)) disconnect(connection);
+  if (m_bubble) m_bubble->close();
+  if (m_chip) m_chip->close();
+  if (currentPet() == this) currentPet() = nullptr;
+  // The window fades and goes 0.22 s later; the pet itself goes with it.
+  fadePanel(0, 0.2);
+  QTimer::singleShot(220, m_panel, [panel = m_panel] {
+    panel->orderOut();
+    panel->deleteLater();
+  });
+  m_panelReleased = true;
+  sideTabSync();
+  deleteLater();
+}
+
+void PoboPet::reconfigure() {
+  if (m_savingPlace) return;
+  m_panel->setContentSize(stage().toSize());
+  m_view->layoutStage(stage());
+  placeHome(false);
+  applyPicture();
+  refresh();
+  if (defaults().boolValue(PoboPreferences::kTips)) {
+    if (!m_tipper->isRunning()) m_tipper->start();
+  } else {
+    m_tipper->stop();
+  }
+  if (!defaults().boolValue(PoboPreferences::kSleep) && asleep) wake();
+  if (!defaults().boolValue(PoboPreferences::kLook) && lookDir != 0) {
+    lookDir = 0;
+    refresh();
+  }
+  sideTabSync();
+}
+
+void PoboPet::sideTabSync() {
+  if (PoboSideTab *tab = PoboSideTab::current()) {
+    tab->model().setPoboOn(currentPet() != nullptr);
+    tab->applyVisibility();
+  }
+}
+
+QScreen *PoboPet::homeScreen() const {
+  if (docked()) return PoboScreens::rightMost();
+  QScreen *screen = PoboScreens::withIdentity(defaults().string(PoboPreferences::kDisplay).value_or(QString()));
+  return screen ? screen : PoboScreens::rightMost();
+}
+
+QPointF PoboPet::origin(const QScreen *screen) const {
+  if (!screen) return {};
+  const QRectF frame(screen->geometry());
+  const QRectF visible(screen->availableGeometry());
+  if (docked())
+    return PetPlacement::dockedOrigin(frame, visible, stage(), defaults().doubleValue(PoboPreferences::kDockY), popped);
+  return PetPlacement::freeOrigin(visible, stage(), defaults().doubleValue(PoboPreferences::kX),
+                                  defaults().doubleValue(PoboPreferences::kY));
+}
+
+void PoboPet::placeHome(bool animate) {
+  if (away) return;
+  const QPointF target = origin(homeScreen());
+  if (animate) {
+    slide(target, 400);
+    return;
+  }
+  if (m_tween) m_tween->stop();
+  m_panel->setFrameOrigin(target);
+  overlays();
+}
+
+void PoboPet::slide(QPointF target, int milliseconds) {
+  if (m_tween) m_tween->stop();
+  const QPointF start = m_panel->frame().topLeft();
+  if (reduceMotion() || milliseconds <= 0 || (target - start).manhattanLength() < 0.5) {
+    m_panel->setFrameOrigin(target);
+    overlays();
+    return;
+  }
+  const double startedAt = now();
+  if (m_tween) m_tween->deleteLater();
+  // A newer slide stops and replaces this timer, so m_tween is always the
+  // timer whose action runs.
+  m_tween = new PoboTimer(1.0 / PetMotion::kSlideFps, true, [this, start, target, startedAt, milliseconds] {
+    const double t = std::min((now() - startedAt) * 1000.0 / milliseconds, 1.0);
+    m_panel->setFrameOrigin(start + (target - start) * PetMotion::slideEase(t));
+    overlays();
+    if (t >= 1) m_tween->stop();
+  }, this);
+  m_tween->start();
+}
+
+PetState PoboPet::state() const {
+  PetState result;
+  result.recording = recording;
+  result.paused = paused;
+  result.task = task;
+  result.indexing = indexing;
+  result.asleep = asleep;
+  result.docked = docked();
+  result.popped = popped;
+  result.lookDir = lookDir;
+  result.blink = blink;
+  const QRectF frame = m_panel->frame();
+  const QScreen *screen = PoboScreens::containing(frame.center());
+  result.inward = screen && frame.center().x() > QRectF(screen->geometry()).center().x() ? -1 : 1;
+  return result;
+}
+
+void PoboPet::refresh() {
+  const PetLook next = reaction ? *reaction : PetRules::base(state());
+  const bool changed = next != m_look;
+  m_look = next;
+  applyPicture();
+  updateMotion();
+  updateChip();
+  overlays();
+  if (changed) Q_EMIT lookChanged();
+}
+
+void PoboPet::applyPicture() {
+  const QImage image = Pobo::image(m_look.pose, m_look.dot, true);
+  if (image.isNull()) return;
+  int flip = 1;
+  if (const std::optional<PoboPose> pose = PoboPoses::info(m_look.pose); pose && pose->look != 0 && m_look.face != 0)
+    flip = pose->look == m_look.face ? 1 : -1;
+  const double characterSize =
+      PoboPreferences::characterSize(defaults().string(PoboPreferences::kSize).value_or(QString()));
+  m_view->setPicture(image, characterSize / 145.0, flip);
+}
+
+void PoboPet::updateMotion() {
+  const bool reduced = reduceMotion();
+  const bool jog = recording && !paused && !reaction && !reduced && !dragging;
+  bool breath = !(dragging || suspended || jog || (docked() && !popped));
+  if (reduced) breath = false;
+  if (breath != breathing || (breath && asleep != m_breathAsleep)) {
+    breathing = breath;
+    m_breathAsleep = asleep;
+    m_view->breathe(breath, asleep ? 2.6 : 1.7);
+  }
+  if (jog != jogging) {
+    jogging = jog;
+    m_view->jog(jog, stage().height() * 0.04);
+  }
+}
+
+bool PoboPet::calm() const {
+  return !asleep && !recording && !task && !indexing && !reaction && !dragging && !(m_bubble && m_bubble->isShown()) &&
+         !away && !dragOver;
+}
+
+void PoboPet::react(const PetLook &look, double seconds, bool hop) {
+  reactTimer->stop();
+  reaction = look;
+  refresh();
+  if (hop && !reduceMotion()) m_view->hop(stage().height() * 0.15, !jogging);
+  reactTimer->setInterval(seconds);
+  reactTimer->start();
+}
+
+void PoboPet::endReaction() {
+  reactTimer->stop();
+  reaction.reset();
+  refresh();
+  scheduleDockBack();
+}
+
+void PoboPet::speak(const QString &title, const std::optional<QString> &detail, PoboDot dot, double seconds) {
+  if (away) return;
+  ensureOverlays();
+  m_bubble->say(title, detail, dot, seconds);
+  overlays();
+}
+
+void PoboPet::wake() {
+  asleep = false;
+  m_dozing = false;
+  react(PetLook{QStringLiteral("surpreso"), PoboDot::green, 0}, 0.6, false);
+}
+
+void PoboPet::fallAsleep(bool immediately) {
+  if (asleep) return;
+  if (immediately) {
+    m_dozing = false;
+    reactTimer->stop();
+    reaction.reset();
+    asleep = true;
+    refresh();
+    return;
+  }
+  if (m_dozing) return;
+  m_dozing = true;
+  react(PetLook{QStringLiteral("piscando"), PoboDot::green, 0}, 0.38, false);
+  QPointer<PoboPet> self(this);
+  QTimer::singleShot(800, this, [self] {
+    if (!self || !self->m_dozing) return;
+    self->m_dozing = false;
+    if (self->calm() && !self->hover && self->defaults().boolValue(PoboPreferences::kSleep) &&
+        self->now() - self->lastTouch > 300) {
+      self->asleep = true;
+      self->refresh();
+    }
+  });
+}
+
+void PoboPet::popOut() {
+  lastTouch = now();
+  if (asleep) wake();
+  if (!docked() || popped || suspended) return;
+  popped = true;
+  if (!away) slide(origin(homeScreen()), 400);
+  refresh();
+  sideTabSync();
+}
+
+void PoboPet::scheduleDockBack() {
+  m_backTimer->stop();
+  if (docked() && popped) m_backTimer->start();
+}
+
+void PoboPet::dockBack() {
+  m_backTimer->stop();
+  const bool heldOut = hover || panelOpen || dragOver || reaction || (m_bubble && m_bubble->isShown()) || dragging ||
+                       recording || task || indexing;
+  if (heldOut) {
+    m_backTimer->start();
+    return;
+  }
+  popped = false;
+  if (!away) slide(origin(homeScreen()), 400);
+  refresh();
+  sideTabSync();
+}
+
+void PoboPet::tickLife() {
+  const bool full = PoboEnvironment::shared().fullScreenApp(homeScreen());
+  if (full != suspended) {
+    suspended = full;
+    updateAway();
+  }
+  if (away) return;
+  syncRecording();
+  pollExport();
+  const int reading = PoboEnvironment::shared().readingCount();
+  if (!m_lastReadingCount || reading != *m_lastReadingCount) {
+    m_lastReadingCount = reading;
+    indexProgress();
+  }
+  if (defaults().boolValue(PoboPreferences::kSleep) && calm() && !hover && !panelOpen && now() - lastTouch > 300)
+    fallAsleep(false);
+  syncLook();
+}
+
+void PoboPet::syncLook() {
+  const bool allowed =
+      defaults().boolValue(PoboPreferences::kLook) && calm() && !hover && (!docked() || popped) && !away;
+  if (allowed) {
+    if (!m_lookTimer->isRunning()) m_lookTimer->start();
+  } else {
+    m_lookTimer->stop();
+  }
+}
+
+void PoboPet::lookAtPointer() {
+  int direction = 0;
+  if (defaults().boolValue(PoboPreferences::kLook) && calm() && !hover && (!docked() || popped)) {
+    const QPointF d = PoboEnvironment::shared().pointer() - m_panel->frame().center();
+    if (std::hypot(d.x(), d.y()) < 300 && std::abs(d.x()) > 40) direction = d.x() > 0 ? 1 : -1;
+  }
+  if (direction != lookDir) {
+    lookDir = direction;
+    refresh();
+  }
+}
+
+void PoboPet::blinkNow() {
+  m_blinker->stop();
+  if (calm() && !hover && lookDir == 0 && (!docked() || popped)) {
+    blink = true;
+    refresh();
+    QPointer<PoboPet> self(this);
+    QTimer::singleShot(130, this, [self] {
+      if (!self) return;
+      self->blink = false;
+      self->refresh();
+    });
+  }
+  m_blinker->setInterval(PoboEnvironment::shared().random(2.8, 6.5));
+  m_blinker->start();
+}
+
+void PoboPet::hopNow() {
+  m_hopper->stop();
+  if (calm() && !hover && lookDir == 0 && (!docked() || popped) && !reduceMotion())
+    m_view->hop(stage().height() * 0.15, !jogging);
+  m_hopper->setInterval(PoboEnvironment::shared().random(14, 28));
+  m_hopper->start();
+}
+
+void PoboPet::tipNow() {
+  if (!defaults().boolValue(PoboPreferences::kTips) || !calm() || hover || panelOpen) return;
+  const QStringList tips = PetRules::tips(PoboEnvironment::shared().textShortcutLabel(), PoboEnvironment::shared().panelShortcutLabel());
+  popOut();
+  react(PetLook{QStringLiteral("ideia"), PoboDot::green, 0}, 3.2, true);
+  std::optional<QString> tip;
+  if (!tips.isEmpty()) tip = tips[qsizetype(std::min<double>(tips.size() - 1, PoboEnvironment::shared().random(0, tips.size())))];
+  speak(petText("A tip."), tip, PoboDot::green, 5.0);
+}
+
+void PoboPet::introduce() {
+  QPointer<PoboPet> self(this);
+  QTimer::singleShot(1200, this, [self] {
+    if (!self || currentPet() != self) return;
+    self->popOut();
+    self->react(PetLook{QStringLiteral("acenando"), PoboDot::green, 0}, 1.8, true);
+    self->speak(petText("I live here."), petText("Rest the mouse on me and I open the panel."), PoboDot::green, 4.0);
+  });
+}
+
+void PoboPet::updateAway() {
+  const bool shouldBeAway = suspended || hiddenForPanel;
+  if (shouldBeAway == away) return;
+  away = shouldBeAway;
+  if (away) {
+    m_inZone = false;
+    hover = false;
+    if (m_bubble) m_bubble->disappear();
+    if (m_chip) m_chip->disappear();
+    m_panel->orderOut();
+  } else {
+    m_panel->setAlpha(1);
+    m_panel->orderFront();
+    placeHome(false);
+    refresh();
+  }
+  sideTabSync();
+}
+
+void PoboPet::ensureOverlays() {
+  if (!m_bubble) {
+    m_bubble = new PoboBubble;
+    QPointer<PoboPet> self(this);
+    m_bubble->onGone = [self] {
+      if (!self) return;
+      self->refresh();
+      self->scheduleDockBack();
+    };
+  }
+  if (!m_chip) m_chip = new PoboChip;
+}
+
+void PoboPet::overlays() {
+  if (!m_panel->isVisible() || (!m_bubble && !m_chip)) return;
+  const QRectF frame = m_panel->frame();
+  const QScreen *screen = PoboScreens::containing(frame.center());
+  const PoboPlacement placement{frame, frame.bottom() - m_view->pictureSize().height(),
+                                screen ? QRectF(screen->availableGeometry()) : frame};
+  if (m_bubble && m_bubble->isShown()) m_bubble->follow(placement);
+  if (m_chip && m_chip->isShown()) m_chip->follow(placement);
+}
+
+void PoboPet::updateChip() {
+  QString text;
+  PoboDot dot = PoboDot::green;
+  std::optional<double> progress;
+  if (recording) {
+    text = (paused ? petText("Paused %1") : petText("Recording %1")).arg(clock(m_recordedTime));
+    dot = paused ? PoboDot::gray : PoboDot::red;
+  } else if (task) {
+    text = m_taskLabel + QStringLiteral(" ") + QString::number(std::llround(m_taskProgress * 100)) + QStringLiteral("%");
+    progress = m_taskProgress;
+  } else if (indexing) {
+    text = petText("Reading the text in the images\u2026 %1 to go").arg(m_indexLeft);
+  }
+  if (text.isEmpty() || suspended || away) {
+    if (m_chip) m_chip->disappear();
+    return;
+  }
+  ensureOverlays();
+  m_chip->set(text, dot, progress);
+  m_chip->appear();
+  overlays();
+}

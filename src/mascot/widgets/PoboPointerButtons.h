@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+class InputMonitor;
+
+// Whether the left pointer button is held anywhere on the desktop, from the
+// X server's raw input events; where they are not available, only presses
+// in the application's own windows count.
+// GUI thread only.
+class PoboPointerButtons final : public QObject {
+  Q_OBJECT
+public:
+  static PoboPointerButtons &shared();
+  [[nodiscard]] bool leftButtonDown() const;
+
+private:
+  PoboPointerButtons();
+
+  InputMonitor *m_monitor;
+  bool m_running = false;
+  bool m_leftDown = false;
+};

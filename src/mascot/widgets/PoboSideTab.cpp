@@ -1,0 +1,254 @@
+#include "PoboSideTab.h"
+
+#include "mascot/PoboPreferences.h"
+#include "mascot/PoboSideTabModel.h"
+#include "mascot/PoboObservation.h"
+#include "mascot/PoboTimer.h"
+#include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboPanel.h"
+#include "mascot/widgets/PoboStandardServices.h"
+#include "mascot/widgets/PoboPanelView.h"
+#include "mascot/widgets/PoboPet.h"
+#include "mascot/widgets/PoboScreens.h"
+#include "mascot/widgets/PoboSideTabView.h"
+#include "platform/UserDefaults.h"
+#include "ui/Font.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+PoboSideTab *&currentTab() {
+  static PoboSideTab *tab = nullptr;
+  return tab;
+}
+
+}  // namespace
+
+PoboSideTab *PoboSideTab::current() { return currentTab(); }
+
+PoboSideTab::PoboSideTab()
+    : m_model(new PoboSideTabModel(this)),
+      m_panel(new PoboPanel(QSize(int(SideTabLayout::kRestWidth), int(SideTabLayout::kRestHeight)), PoboPanel::Mouse::receives)),
+      m_view(new PoboSideTabView(*m_model, m_panel)),
+      m_poll(new PoboTimer(0.06, true, [this] { tick(); }, this)) {
+  m_panel->setObjectName(QStringLiteral("PoboSideTab"));
+  m_panel->setWindowTitle(QStringLiteral("Glimmora side tab"));
+  m_model->services = PoboStandardServices::panel();
+  QPointer<PoboSideTab> self(this);
+  m_model->onClose = [self] {
+    if (!self) return;
+    if (self->m_model->pinned()) self->m_model->setPinned(false);
+    self->setPhase(PoboSideTabPhase::rest, true);
+  };
+  m_model->onLeave = [self](std::function<void()> action) {
+    if (self) self->leave(std::move(action));
+  };
+  m_model->onOpenPhase = [self] {
+    if (self) self->setPhase(PoboSideTabPhase::open, true);
+  };
+  m_view->onLayout = [self] {
+    if (self) self->updateShape();
+  };
+}
+
+PoboSideTab::~PoboSideTab() {
+  if (currentTab() == this) currentTab() = nullptr;
+  delete m_panel;
+}
+
+void PoboSideTab::sync() {
+  const bool on = PoboEnvironment::shared().defaults->boolValue(PoboPreferences::kSideTab);
+  PoboSideTab *tab = currentTab();
+  if (on && !tab) {
+    tab = new PoboSideTab;
+    currentTab() = tab;
+    tab->begin();
+  } else if (tab && on) {
+    tab->replace();
+    tab->applyVisibility();
+  } else if (tab) {
+    tab->end();
+  }
+}
+
+void PoboSideTab::closeFromPet() {
+  PoboSideTab *tab = currentTab();
+  if (!tab) return;
+  if (tab->m_model->pinned()) tab->m_model->setPinned(false);
+  tab->setPhase(PoboSideTabPhase::rest, true);
+}
+
+void PoboSideTab::begin() {
+  setPhase(PoboSideTabPhase::rest, false);
+  m_panel->orderFront();
+  replace();
+  checkFullScreen();
+  m_poll->start();
+  auto watchScreens = [this] {
+    for (const QMetaObject::Connection &connection : std::as_const(m_screenWatches)) disconnect(connection);
+    m_screenWatches.clear();
+    for (QScreen *screen : QGuiApplication::screens()) {
+      m_screenWatches << connect(screen, &QScreen::geometryChanged, this, &PoboSideTab::replace);
+      m_screenWatches << connect(screen, &QScreen::availableGeometryChanged, this, &PoboSideTab::replace);
+    }
+    replace();
+  };
+  connect(qGuiApp, &QGuiApplication::screenAdded, this, watchScreens);
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, [watchScreens](QScreen *) { QTimer::singleShot(0, watchScreens); });
+  watchScreens();
+  applyVisibility();
+}
+
+void PoboSideTab::end() {
+  m_poll->stop();
+  disconnect(m_libraryWatch);
+  if (m_recentsWatch) m_recentsWatch->stop();
+  QObject::disconnect(qGuiApp, nullptr, this, nullptr);
+  for (const QMetaObject::Connection &connection : std::as_const(m_screenWatches)) disconnect(connection);
+  if (m_model->phase() == PoboSideTabPhase::open)
+    if (PoboPet *pet = PoboPet::current()) pet->panelChanged(false);
+  m_panel->orderOut();
+  if (currentTab() == this) currentTab() = nullptr;
+  deleteLater();
+}
+
+double PoboSideTab::hoverWidth() const {
+  return SideTabLayout::hoverWidth(
+      QFontMetricsF(Font::system(13, QFont::DemiBold)).horizontalAdvance(QCoreApplication::translate("PoboSideTab", "Open Glimmora")));
+}
+
+void PoboSideTab::replace() {
+  const QScreen *screen = PoboScreens::rightMost();
+  if (!screen) return;
+  const QString place = PoboEnvironment::shared().defaults->string(PoboPreferences::kSideTabPlace).value_or(QString());
+  const QRectF frame = SideTabLayout::frame(m_model->phase(), QRectF(screen->geometry()),
+                                            QRectF(screen->availableGeometry()), place, hoverWidth());
+  m_panel->setContentSize(frame.size().toSize());
+  m_panel->setFrameOrigin(frame.topLeft());
+  m_view->setGeometry(0, 0, int(frame.width()), int(frame.height()));
+  updateShape();
+}
+
+void PoboSideTab::updateShape() {
+  if (m_panel->translucent() || m_shapePending) return;
+  // Once per turn of the event loop, after the layout has settled.
+  m_shapePending = true;
+  QTimer::singleShot(0, this, [this] {
+    m_shapePending = false;
+    renderShape();
+  });
+}
+
+void PoboSideTab::renderShape() {
+  QImage rendered(m_view->size(), QImage::Format_ARGB32_Premultiplied);
+  rendered.fill(Qt::transparent);
+  m_view->render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
+  m_panel->setShapeFromAlpha(rendered);
+}
+
+void PoboSideTab::setPhase(PoboSideTabPhase phase, bool animate) {
+  const PoboSideTabPhase old = m_model->phase();
+  const bool opening = phase == PoboSideTabPhase::open && old != PoboSideTabPhase::open;
+  const bool folding = phase != PoboSideTabPhase::open && old == PoboSideTabPhase::open;
+  if (opening) {
+    m_pointer.entered = false;
+    m_pointer.openedAt = PoboEnvironment::shared().now();
+    m_model->setSearch(QString());
+    if (m_model->services.refresh) m_model->services.refresh();
+    m_model->loadRecents();
+    if (m_recentsWatch) {
+      m_recentsWatch->stop();
+      m_recentsWatch->deleteLater();
+    }
+    m_recentsWatch = new PoboObservation([this] { m_model->loadRecents(); }, this);
+    if (m_model->services.contentChanged)
+      m_libraryWatch = m_model->services.contentChanged(m_recentsWatch, [watch = m_recentsWatch] { watch->changed(); });
+  }
+  if (folding) {
+    disconnect(m_libraryWatch);
+    if (m_recentsWatch) {
+      m_recentsWatch->stop();
+      m_recentsWatch->deleteLater();
+      m_recentsWatch = nullptr;
+    }
+    m_panel->setTakesKey(false);
+    if (QApplication::activeWindow() == m_panel) m_panel->clearFocus();
+  }
+  m_model->setPoboOn(PoboPet::current() != nullptr);
+  m_model->setPhase(phase);
+  m_pointer.openedAway = openedAway;
+  if (phase == PoboSideTabPhase::open) m_panel->setTakesKey(true);
+  if (opening != folding)
+    if (PoboPet *pet = PoboPet::current()) pet->panelChanged(phase == PoboSideTabPhase::open);
+  replace();
+  m_view->showPhase(animate && !PoboEnvironment::shared().reducedMotion());
+  applyVisibility();
+}
+
+void PoboSideTab::applyVisibility() {
+  const bool show = !m_suspended && (m_model->phase() == PoboSideTabPhase::open || !PoboPet::current());
+  if (show && !m_panel->isVisible()) {
+    m_panel->orderFront();
+    replace();
+  } else if (!show && m_panel->isVisible()) {
+    m_panel->orderOut();
+  }
+}
+
+void PoboSideTab::checkFullScreen() {
+  const bool full = PoboEnvironment::shared().fullScreenApp(PoboScreens::rightMost());
+  if (full == m_suspended) return;
+  m_suspended = full;
+  if (full && m_model->phase() != PoboSideTabPhase::rest) setPhase(PoboSideTabPhase::rest, true);
+  applyVisibility();
+}
+
+void PoboSideTab::tick() {
+  const PoboEnvironment &world = PoboEnvironment::shared();
+  const double now = world.now();
+  if (now - m_lastCheck >= 1.0) {
+    m_lastCheck = now;
+    checkFullScreen();
+  }
+  applyVisibility();
+  if (m_suspended || !m_panel->isVisible()) return;
+  m_pointer.openedAway = openedAway;
+  SideTabPointerInput input;
+  input.phase = m_model->phase();
+  input.now = now;
+  input.pointer = world.pointer();
+  input.frame = m_panel->frame();
+  input.leftButton = world.leftButtonDown();
+  input.countdownRunning = world.countdownRunning();
+  input.captureToolRunning = world.captureToolRunning;
+  input.pinned = m_model->pinned();
+  input.isKeyWindow = m_panel->isActiveWindow();
+  input.dropTargeted = m_model->dropTargeted();
+  const std::optional<PoboSideTabPhase> next = SideTabPointer::tick(m_pointer, input);
+  openedAway = m_pointer.openedAway;
+  if (next) setPhase(*next, true);
+}
+
+void PoboSideTab::leave(std::function<void()> action) {
+  const bool wasPinned = m_model->pinned();
+  if (!wasPinned) setPhase(PoboSideTabPhase::rest, true);
+  // The next window opens once the fold has had its time.
+  QTimer::singleShot(wasPinned ? 120 : 200, qApp, std::move(action));
+}
+
+void PoboSideTab::openAndFocus() {
+  if (m_suspended) return;
+  openedAway = true;
+  if (m_model->phase() != PoboSideTabPhase::open) setPhase(PoboSideTabPhase::open, true);
+  m_panel->setTakesKey(true);
+  m_panel->orderFront();
+  m_panel->activateWindow();
+  m_model->requestSearchFocus();
+}

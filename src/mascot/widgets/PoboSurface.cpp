@@ -1,0 +1,165 @@
+#include "PoboSurface.h"
+
+#include "mascot/PoboColors.h"
+#include "ui/AppearanceScope.h"
+#include "ui/GlassSurface.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace PoboSurface {
+
+namespace {
+
+// One pass of a box blur over the alpha of `image` (premultiplied black), along
+// rows or columns.
+void boxBlurPass(QImage &image, int radius, bool horizontal) {
+  if (radius <= 0) return;
+  const int width = image.width();
+  const int height = image.height();
+  const int outer = horizontal ? height : width;
+  const int inner = horizontal ? width : height;
+  std::vector<int> line(size_t(inner), 0);
+  for (int o = 0; o < outer; ++o) {
+    auto at = [&](int i) -> QRgb & {
+      const int x = horizontal ? i : o;
+      const int y = horizontal ? o : i;
+      return reinterpret_cast<QRgb *>(image.scanLine(y))[x];
+    };
+    for (int i = 0; i < inner; ++i) line[size_t(i)] = qAlpha(at(i));
+    int sum = 0;
+    const int window = 2 * radius + 1;
+    for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < inner) ? line[size_t(i)] : 0;
+    for (int i = 0; i < inner; ++i) {
+      const int value = sum / window;
+      at(i) = qRgba(0, 0, 0, value);
+      const int leaving = i - radius;
+      const int entering = i + radius + 1;
+      if (leaving >= 0) sum -= line[size_t(leaving)];
+      if (entering < inner) sum += line[size_t(entering)];
+    }
+  }
+}
+
+}  // namespace
+
+void paintShadow(QPainter &painter, const QPainterPath &shape, double radius, QPointF offset, const QColor &color) {
+  if (radius <= 0 || shape.isEmpty()) return;
+  const int margin = int(std::ceil(radius * 1.5));
+  const QRectF bounds = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  QImage image(QSize(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter shapePainter(&image);
+    shapePainter.setRenderHint(QPainter::Antialiasing);
+    shapePainter.scale(scale, scale);
+    shapePainter.translate(-bounds.topLeft());
+    shapePainter.fillPath(shape, Qt::black);
+  }
+  // Three box passes come close to a Gaussian of sigma radius / 2.
+  const double sigma = radius / 2.0 * scale;
+  const int box = std::max(1, int(std::lround(std::sqrt(sigma * sigma + 1) - 0.5)));
+  for (int pass = 0; pass < 3; ++pass) {
+    boxBlurPass(image, box, true);
+    boxBlurPass(image, box, false);
+  }
+  QImage tinted(image.size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(Qt::transparent);
+  {
+    QPainter tint(&tinted);
+    tint.drawImage(0, 0, image);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(tinted.rect(), color);
+  }
+  tinted.setDevicePixelRatio(scale);
+  painter.drawImage(bounds.topLeft() + offset, tinted);
+}
+
+void paintBelow(QPainter &painter, const QPainterPath &shape, double shadowRadius, const QWidget *widget) {
+  painter.save();
+  paintShadow(painter, shape, shadowRadius, QPointF(0, shadowRadius / 2.4), QColor::fromRgbF(0, 0, 0, 0.22f));
+  painter.setRenderHint(QPainter::Antialiasing);
+  GlassSurface::paintBackground(painter, shape, GlimmoraGlass{}, widget);
+  painter.restore();
+}
+
+void paintOutline(QPainter &painter, const QPainterPath &shape, const QWidget *widget) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor ink = QColor(0x12, 0x14, 0x1C);
+  if (widget && AppearanceScope::isDark(widget)) ink = QColor(0xF6, 0xF4, 0xEF);
+  ink.setAlphaF(0.1f);
+  painter.setPen(QPen(ink, 0.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(shape);
+  painter.restore();
+}
+
+}  // namespace PoboSurface
+
+PoboTextBlock PoboTextBlock::layout(const QString &text, const QFont &font, double maxWidth, int maxLines) {
+  PoboTextBlock block;
+  if (text.isEmpty() || maxLines <= 0) return block;
+  const QFontMetricsF metrics(font);
+  // Line feeds end lines; the layout only breaks at its own separator.
+  QString laidOut = text;
+  laidOut.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+  QTextLayout layout(laidOut, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QList<QPair<int, int>> ranges;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(maxWidth);
+    ranges << qMakePair(line.textStart(), line.textLength());
+  }
+  layout.endLayout();
+  for (int i = 0; i < ranges.size() && i < maxLines; ++i) {
+    QString lineText = text.mid(ranges[i].first, ranges[i].second);
+    lineText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (i == maxLines - 1 && ranges.size() > maxLines) {
+      // The rest of the text on the last line, cut at its end.
+      QString rest = text.mid(ranges[i].first);
+      rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+      lineText = metrics.elidedText(rest, Qt::ElideRight, maxWidth);
+    }
+    while (lineText.endsWith(QLatin1Char(' ')) || lineText.endsWith(QLatin1Char('\n'))) lineText.chop(1);
+    block.lines << lineText;
+    block.width = std::max(block.width, std::min(maxWidth, metrics.horizontalAdvance(lineText)));
+  }
+  block.height = block.lines.size() * metrics.lineSpacing();
+  return block;
+}
+
+PoboTextBlock PoboTextBlock::singleLine(const QString &text, const QFont &font, double maxWidth) {
+  PoboTextBlock block;
+  if (text.isEmpty()) return block;
+  const QFontMetricsF metrics(font);
+  QString flat = text;
+  flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const QString line = metrics.elidedText(flat, Qt::ElideRight, maxWidth);
+  block.lines << line;
+  block.width = std::min(maxWidth, metrics.horizontalAdvance(line));
+  block.height = metrics.lineSpacing();
+  return block;
+}
+
+void PoboTextBlock::paint(QPainter &painter, QPointF topLeft, const QFont &font, const QColor &color) const {
+  painter.save();
+  painter.setFont(font);
+  painter.setPen(color);
+  const QFontMetricsF metrics(font);
+  double y = topLeft.y() + metrics.ascent();
+  for (const QString &line : lines) {
+    painter.drawText(QPointF(topLeft.x(), y), line);
+    y += metrics.lineSpacing();
+  }
+  painter.restore();
+}

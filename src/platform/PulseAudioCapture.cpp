@@ -1,0 +1,208 @@
+#include "PulseAudioCapture.h"
+
+#include "platform/MonotonicClock.h"
+
+#include <QCoreApplication>
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+QString pulseTr(const char *text) { return QCoreApplication::translate("PulseAudioCapture", text); }
+
+QString pulseError(pa_context *context) { return QString::fromUtf8(pa_strerror(pa_context_errno(context))); }
+
+// A connected context on a running threaded main loop. The caller holds the
+// main loop's lock while it uses the context.
+struct PulseConnection {
+  pa_threaded_mainloop *loop = nullptr;
+  pa_context *context = nullptr;
+
+  ~PulseConnection() { close(); }
+
+  Result<void> open() {
+    loop = pa_threaded_mainloop_new();
+    if (!loop) return Result<void>::failure(pulseTr("The sound server could not be reached."));
+    context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Glimmora");
+    if (!context) return Result<void>::failure(pulseTr("The sound server could not be reached."));
+    pa_context_set_state_callback(
+        context, [](pa_context *, void *userdata) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(userdata), 0); },
+        loop);
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+      return Result<void>::failure(pulseTr("The sound server could not be reached: ") + pulseError(context));
+    pa_threaded_mainloop_lock(loop);
+    if (pa_threaded_mainloop_start(loop) < 0) {
+      pa_threaded_mainloop_unlock(loop);
+      return Result<void>::failure(pulseTr("The sound server could not be reached."));
+    }
+    while (true) {
+      const pa_context_state_t state = pa_context_get_state(context);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state)) {
+        const QString reason = pulseError(context);
+        pa_threaded_mainloop_unlock(loop);
+        return Result<void>::failure(pulseTr("The sound server could not be reached: ") + reason);
+      }
+      pa_threaded_mainloop_wait(loop);
+    }
+    pa_threaded_mainloop_unlock(loop);
+    return Result<void>::success();
+  }
+
+  void close() {
+    if (loop) pa_threaded_mainloop_stop(loop);
+    if (context) {
+      pa_context_disconnect(context);
+      pa_context_unref(context);
+      context = nullptr;
+    }
+    if (loop) {
+      pa_threaded_mainloop_free(loop);
+      loop = nullptr;
+    }
+  }
+};
+
+}  // namespace
+
+struct PulseAudioCapture::Private {
+  PulseConnection connection;
+  pa_stream *stream = nullptr;
+  int channels = 2;
+  SampleHandler onSamples;
+  ErrorHandler onError;
+  std::atomic<bool> running{false};
+  std::atomic<bool> reportedError{false};
+
+  static void readCallback(pa_stream *stream, size_t, void *userdata) {
+    auto *self = static_cast<Private *>(userdata);
+    const size_t frameBytes = sizeof(float) * size_t(self->channels);
+    while (pa_stream_readable_size(stream) > 0) {
+      const void *data = nullptr;
+      size_t bytes = 0;
+      if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
+      if (data && self->onSamples) {
+        // The latency is the age of the first sample not yet read: this one.
+        pa_usec_t latency = 0;
+        int negative = 0;
+        double age = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) == 0) age = negative ? -double(latency) : double(latency);
+        const double firstSample = MonotonicClock::now() - age / 1e6;
+        self->onSamples(static_cast<const float *>(data), int(bytes / frameBytes), firstSample);
+      }
+      pa_stream_drop(stream);
+    }
+  }
+
+  static void stateCallback(pa_stream *stream, void *userdata) {
+    auto *self = static_cast<Private *>(userdata);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    pa_threaded_mainloop_signal(self->connection.loop, 0);
+    if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) && self->running.load() &&
+        !self->reportedError.exchange(true) && self->onError)
+      self->onError(Failure(pulseTr("The audio source stopped: ") + pulseError(self->connection.context)));
+  }
+};
+
+PulseAudioCapture::PulseAudioCapture() : d(std::make_unique<Private>()) {}
+
+PulseAudioCapture::~PulseAudioCapture() { stop(); }
+
+Result<void> PulseAudioCapture::start(const QString &source, int channels, int sampleRate, SampleHandler onSamples,
+                                      ErrorHandler onError) {
+  stop();
+  d = std::make_unique<Private>();
+  Private &p = *d;
+  p.channels = channels;
+  p.onSamples = std::move(onSamples);
+  p.onError = std::move(onError);
+  if (auto opened = p.connection.open(); !opened) return opened;
+
+  pa_threaded_mainloop_lock(p.connection.loop);
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, quint32(sampleRate), quint8(channels)};
+  p.stream = pa_stream_new(p.connection.context, "Glimmora recording", &spec, nullptr);
+  if (!p.stream) {
+    const QString reason = pulseError(p.connection.context);
+    pa_threaded_mainloop_unlock(p.connection.loop);
+    return Result<void>::failure(pulseTr("The audio source could not be opened: ") + reason);
+  }
+  pa_stream_set_read_callback(p.stream, &Private::readCallback, &p);
+  pa_stream_set_state_callback(p.stream, &Private::stateCallback, &p);
+  // Ten milliseconds per read keeps the buffers small and their stamps close.
+  pa_buffer_attr attributes{};
+  attributes.maxlength = quint32(-1);
+  attributes.fragsize = quint32(sizeof(float) * size_t(channels) * size_t(sampleRate) / 100);
+  const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+  const QByteArray device = source.toUtf8();
+  if (pa_stream_connect_record(p.stream, device.constData(), &attributes, flags) < 0) {
+    const QString reason = pulseError(p.connection.context);
+    pa_threaded_mainloop_unlock(p.connection.loop);
+    return Result<void>::failure(pulseTr("The audio source could not be opened: ") + reason);
+  }
+  while (true) {
+    const pa_stream_state_t state = pa_stream_get_state(p.stream);
+    if (state == PA_STREAM_READY) break;
+    if (!PA_STREAM_IS_GOOD(state)) {
+      const QString reason = pulseError(p.connection.context);
+      pa_threaded_mainloop_unlock(p.connection.loop);
+      return Result<void>::failure(pulseTr("The audio source could not be opened: ") + reason);
+    }
+    pa_threaded_mainloop_wait(p.connection.loop);
+  }
+  p.running = true;
+  pa_threaded_mainloop_unlock(p.connection.loop);
+  return Result<void>::success();
+}
+
+void PulseAudioCapture::stop() {
+  Private &p = *d;
+  if (!p.connection.loop) return;
+  p.running = false;
+  pa_threaded_mainloop_lock(p.connection.loop);
+  if (p.stream) {
+    pa_stream_set_read_callback(p.stream, nullptr, nullptr);
+    pa_stream_set_state_callback(p.stream, nullptr, nullptr);
+    pa_stream_disconnect(p.stream);
+    pa_stream_unref(p.stream);
+    p.stream = nullptr;
+  }
+  pa_threaded_mainloop_unlock(p.connection.loop);
+  p.connection.close();
+}
+
+bool PulseAudioCapture::isRunning() const { return d->running.load(); }
+
+std::optional<QList<AudioSourceInfo>> PulseAudioCapture::sources() {
+  PulseConnection connection;
+  if (!connection.open()) return std::nullopt;
+  struct Listing {
+    pa_threaded_mainloop *loop;
+    QList<AudioSourceInfo> sources;
+    bool done = false;
+  } listing{connection.loop, {}};
+  pa_threaded_mainloop_lock(connection.loop);
+  pa_operation *operation = pa_context_get_source_info_list(
+      connection.context,
+      [](pa_context *, const pa_source_info *info, int eol, void *userdata) {
+        auto *into = static_cast<Listing *>(userdata);
+        if (eol || !info) {
+          into->done = true;
+          pa_threaded_mainloop_signal(into->loop, 0);
+          return;
+        }
+        into->sources.append({QString::fromUtf8(info->name), QString::fromUtf8(info->description),
+                              info->monitor_of_sink != PA_INVALID_INDEX});
+      },
+      &listing);
+  if (operation) {
+    while (!listing.done && pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+      pa_threaded_mainloop_wait(connection.loop);
+    pa_operation_unref(operation);
+  }
+  pa_threaded_mainloop_unlock(connection.loop);
+  if (!operation) return std::nullopt;
+  return listing.sources;
+}

@@ -1,0 +1,205 @@
+#include "CameraRecordingManager.h"
+
+#include "platform/CameraSource.h"
+#include "platform/MonotonicClock.h"
+#include "recording/RecordingDeviceCatalog.h"
+#include "recording/RecordingInputAuthorization.h"
+#include "recording/RecordingLog.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <thread>
+
+CameraRecordingManager &CameraRecordingManager::shared() {
+  static auto *instance = new CameraRecordingManager;
+  return *instance;
+}
+
+CameraRecordingManager::CameraRecordingManager(QObject *parent) : QObject(parent) {}
+
+CameraRecordingManager::~CameraRecordingManager() {
+  if (m_source) m_source->stop();
+}
+
+QImage CameraRecordingManager::latestFrame() const {
+  std::lock_guard lock(m_frameMutex);
+  return m_latestFrame;
+}
+
+void CameraRecordingManager::takeFrame(const QImage &frame, double uptime) {
+  m_writer.writeVideoFrame(frame, uptime);
+  bool notify = false;
+  {
+    std::lock_guard lock(m_frameMutex);
+    m_latestFrame = frame;
+    notify = !std::exchange(m_frameNotificationPending, true);
+  }
+  if (notify) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          {
+            std::lock_guard lock(m_frameMutex);
+            m_frameNotificationPending = false;
+          }
+          Q_EMIT previewFrameChanged();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void CameraRecordingManager::startPreview(const QString &deviceID, std::optional<quint32> displayID,
+                                          std::function<void(bool)> done) {
+  if (m_isWriting) return done(true);
+  if (m_isRunning) {
+    if (m_activeDeviceID == deviceID) {
+      showPreview(displayID);
+      return done(true);
+    }
+    stopPreview();
+  }
+  if (m_isStarting) return done(false);
+  const auto device = RecordingDeviceCatalog::camera(deviceID);
+  if (!device) return done(false);
+  if (!RecordingInputAuthorization::requestAccess(RecordingInputAuthorization::Input::camera, deviceID))
+    return done(false);
+  std::shared_ptr<CameraSource> source = CameraDevices::open(*device);
+  if (!source) return done(false);
+  m_isStarting = true;
+  QPointer<CameraRecordingManager> self(this);
+  // Opening a device can take a moment: it happens off the GUI thread.
+  std::thread([self, source, deviceID, displayID, done = std::move(done)]() mutable {
+    CameraRecordingManager *manager = self.data();
+    const Result<QSize> started = manager ? source->start([manager](const QImage &frame, double uptime) {
+      manager->takeFrame(frame, uptime);
+    })
+                                          : Result<QSize>(Failure(QString()));
+    if (!self) {
+      source->stop();
+      return;
+    }
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, source, started, deviceID, displayID, done = std::move(done)] {
+          self->m_isStarting = false;
+          if (!started) {
+            logPlain(lcRecording, QStringLiteral("Camera preview failed to start: ") + started.errorMessage());
+            source->stop();
+            return done(false);
+          }
+          self->m_source = source;
+          self->m_frameSize = started.value();
+          self->m_isRunning = true;
+          self->m_activeDeviceID = deviceID;
+          self->showPreview(displayID);
+          done(true);
+        },
+        Qt::QueuedConnection);
+  }).detach();
+}
+
+void CameraRecordingManager::stopPreview() {
+  if (!m_isRunning || m_isWriting) return;
+  m_isRunning = false;
+  m_activeDeviceID.reset();
+  hidePreview();
+  stopSession([] {});
+}
+
+void CameraRecordingManager::showPreview(std::optional<quint32> displayID) {
+  if (m_previewShown && m_activePreviewDisplayID == displayID) return;
+  hidePreview();
+  if (previewPresenter.show) previewPresenter.show(displayID);
+  m_previewShown = true;
+  m_activePreviewDisplayID = displayID;
+}
+
+void CameraRecordingManager::hidePreview() {
+  if (m_previewShown && previewPresenter.hide) previewPresenter.hide();
+  m_previewShown = false;
+  m_activePreviewDisplayID.reset();
+}
+
+void CameraRecordingManager::stopSession(std::function<void()> done) {
+  std::shared_ptr<CameraSource> source = std::exchange(m_source, nullptr);
+  QPointer<CameraRecordingManager> self(this);
+  std::thread([self, source, done = std::move(done)]() mutable {
+    // No frame arrives once the source has stopped.
+    if (source) source->stop();
+    source.reset();
+    if (self) QMetaObject::invokeMethod(self.data(), [done = std::move(done)] { done(); }, Qt::QueuedConnection);
+  }).detach();
+}
+
+void CameraRecordingManager::start(const QString &outputPath, const QString &deviceID,
+                                   std::optional<quint32> displayID, std::function<void(bool)> done) {
+  if (m_isWriting) return done(true);
+  if (m_isRunning && m_activeDeviceID == deviceID) {
+    showPreview(displayID);
+    return beginWriting(outputPath, std::move(done));
+  }
+  QPointer<CameraRecordingManager> self(this);
+  startPreview(deviceID, displayID, [self, outputPath, done = std::move(done)](bool running) mutable {
+    if (!self || !running) return done(false);
+    self->beginWriting(outputPath, std::move(done));
+  });
+}
+
+void CameraRecordingManager::beginWriting(const QString &outputPath, std::function<void(bool)> done) {
+  if (m_isWriting) return done(true);
+  auto setUp = m_source ? m_writer.setup(outputPath, m_frameSize.width(), m_frameSize.height())
+                        : Result<void>(Failure(QStringLiteral("No camera is running.")));
+  if (!setUp) {
+    logPlain(lcRecording, QStringLiteral("Camera recording failed to start: ") + setUp.errorMessage());
+    m_isRunning = false;
+    m_activeDeviceID.reset();
+    hidePreview();
+    stopSession([done = std::move(done)] { done(false); });
+    return;
+  }
+  m_isWriting = true;
+  m_activeOutputPath = outputPath;
+  done(true);
+}
+
+void CameraRecordingManager::stop(std::function<void(const std::optional<CameraRecordingResult> &)> done) {
+  if (!m_isWriting) return done(std::nullopt);
+  m_isRunning = false;
+  m_isWriting = false;
+  m_activeDeviceID.reset();
+  m_activeOutputPath.clear();
+  hidePreview();
+  QPointer<CameraRecordingManager> self(this);
+  stopSession([self, done = std::move(done)]() mutable {
+    if (!self) return;
+    self->m_writer.finish(self.data(), std::move(done));
+  });
+}
+
+void CameraRecordingManager::cancel(std::function<void()> done) {
+  if (!m_isRunning) return done();
+  m_isRunning = false;
+  m_isWriting = false;
+  m_activeDeviceID.reset();
+  m_activeOutputPath.clear();
+  hidePreview();
+  QPointer<CameraRecordingManager> self(this);
+  stopSession([self, done = std::move(done)]() mutable {
+    if (!self) return;
+    self->m_writer.cancel(self.data(), std::move(done));
+  });
+}
+
+void CameraRecordingManager::cancelRecording(const QString &outputPath, std::function<void()> done) {
+  if (!m_isWriting || m_activeOutputPath != outputPath) return done();
+  cancel(std::move(done));
+}
+
+void CameraRecordingManager::pause() {
+  if (m_isWriting) m_writer.pause(MonotonicClock::now());
+}
+
+void CameraRecordingManager::resume() {
+  if (m_isWriting) m_writer.resume(MonotonicClock::now());
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "recording/CameraMovieWriter.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class CameraSource;
+
+// The application's one camera: the preview bubble and the camera movie
+// share one running source. Recording is a switch on a running preview.
+// GUI thread only; frames arrive on the source's thread.
+class CameraRecordingManager final : public QObject {
+  Q_OBJECT
+public:
+  // Shows and hides the bubble; installed by the application (the bubble is a window).
+  struct PreviewPresenter {
+    std::function<void(std::optional<quint32> displayID)> show;
+    std::function<void()> hide;
+  };
+
+  static CameraRecordingManager &shared();
+  explicit CameraRecordingManager(QObject *parent = nullptr);
+  ~CameraRecordingManager() override;
+
+  PreviewPresenter previewPresenter;
+
+  // Starts writing the camera movie to `outputPath` with the camera, showing
+  // the bubble on the display; `done(true)` once the movie is being written.
+  void start(const QString &outputPath, const QString &deviceID, std::optional<quint32> displayID,
+             std::function<void(bool)> done);
+  // Finishes the movie; nothing when no movie was being written or it failed.
+  void stop(std::function<void(const std::optional<CameraRecordingResult> &)> done);
+  // Ends the camera entirely and deletes the movie being written.
+  void cancel(std::function<void()> done);
+  // Cancels only when the movie at `outputPath` is the one being written.
+  void cancelRecording(const QString &outputPath, std::function<void()> done);
+  void pause();
+  void resume();
+
+  // Opens the camera and shows the bubble; `done(false)` when the camera is
+  // unknown, not allowed or does not start.
+  void startPreview(const QString &deviceID, std::optional<quint32> displayID, std::function<void(bool)> done);
+  // Closes the bubble and the camera, unless a movie is being written.
+  void stopPreview();
+
+  [[nodiscard]] bool isRunning() const { return m_isRunning; }
+  [[nodiscard]] bool isWriting() const { return m_isWriting; }
+  [[nodiscard]] std::optional<QString> activeDeviceID() const { return m_activeDeviceID; }
+  [[nodiscard]] bool isPreviewShown() const { return m_previewShown; }
+  [[nodiscard]] std::optional<quint32> activePreviewDisplayID() const { return m_activePreviewDisplayID; }
+  // The newest camera picture, for the bubble.
+  [[nodiscard]] QImage latestFrame() const;
+
+Q_SIGNALS:
+  // A new picture is ready (at most one notification waits at a time).
+  void previewFrameChanged();
+
+private:
+  void showPreview(std::optional<quint32> displayID);
+  void hidePreview();
+  void beginWriting(const QString &outputPath, std::function<void(bool)> done);
+  // Stops the source on a worker thread, then calls `done` here.
+  void stopSession(std::function<void()> done);
+  void takeFrame(const QImage &frame, double uptime);
+
+  CameraMovieWriter m_writer;
+  std::shared_ptr<CameraSource> m_source;
+  QSize m_frameSize;
+  bool m_isRunning = false;
+  bool m_isWriting = false;
+  bool m_isStarting = false;
+  std::optional<QString> m_activeDeviceID;
+  QString m_activeOutputPath;
+  bool m_previewShown = false;
+  std::optional<quint32> m_activePreviewDisplayID;
+
+  mutable std::mutex m_frameMutex;
+  QImage m_latestFrame;
+  bool m_frameNotificationPending = false;
+};

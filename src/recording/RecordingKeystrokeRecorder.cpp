@@ -1,0 +1,201 @@
+#include "RecordingKeystrokeRecorder.h"
+
+#include "platform/MonotonicClock.h"
+#include "platform/XInputCapture.h"
+#include "recording/RecordingLog.h"
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kDuplicateWindowSeconds = 0.05;
+constexpr double kKeystrokeTailSeconds = 0.5;
+constexpr quint32 kCapsLock = 0xffe5;
+
+struct SpecialKey {
+  quint32 keysym;
+  const char *label;
+};
+
+// Labels of the keys recorded even without a modifier; the keypad's
+// navigation keys read like the main ones.
+constexpr SpecialKey kSpecialKeys[] = {
+    {0xff0d, "⏎"},     {0xff09, "⇥"},     {0x0020, "space"}, {0xff08, "⌫"}, {0xff1b, "esc"},
+    {0xff0b, "clear"}, {0xff8d, "⌅"},     {0xff50, "↖"},     {0xff55, "⇞"}, {0xffff, "⌦"},
+    {0xff57, "↘"},     {0xff56, "⇟"},     {0xff51, "←"},     {0xff53, "→"}, {0xff54, "↓"},
+    {0xff52, "↑"},     {0xff95, "↖"},     {0xff9a, "⇞"},     {0xff9f, "⌦"}, {0xff9c, "↘"},
+    {0xff9b, "⇟"},     {0xff96, "←"},     {0xff98, "→"},     {0xff99, "↓"}, {0xff97, "↑"},
+};
+
+// F1 to F19.
+constexpr quint32 kFirstFunctionKey = 0xffbe;
+constexpr int kFunctionKeyCount = 19;
+
+}  // namespace
+
+RecordingKeystrokeRecorder::RecordingKeystrokeRecorder() = default;
+
+RecordingKeystrokeRecorder::~RecordingKeystrokeRecorder() { stop(); }
+
+std::optional<QString> RecordingKeystrokeRecorder::specialKeyLabel(quint32 keysym) {
+  for (const SpecialKey &key : kSpecialKeys)
+    if (key.keysym == keysym) return QString::fromUtf8(key.label);
+  if (keysym >= kFirstFunctionKey && keysym < kFirstFunctionKey + kFunctionKeyCount)
+    return QStringLiteral("F") + QString::number(keysym - kFirstFunctionKey + 1);
+  return std::nullopt;
+}
+
+std::optional<RecordingKeystrokeRecorder::Modifier> RecordingKeystrokeRecorder::modifierOf(quint32 keysym) {
+  switch (keysym) {
+    case 0xffe3:  // Control_L
+    case 0xffe4:  // Control_R
+      return Modifier::command;
+    case 0xffe9:  // Alt_L
+    case 0xffea:  // Alt_R
+    case 0xffe7:  // Meta_L
+    case 0xffe8:  // Meta_R
+      return Modifier::option;
+    case 0xffeb:  // Super_L
+    case 0xffec:  // Super_R
+    case 0xffed:  // Hyper_L
+    case 0xffee:  // Hyper_R
+      return Modifier::control;
+    case 0xffe1:  // Shift_L
+    case 0xffe2:  // Shift_R
+      return Modifier::shift;
+    default:
+      // AltGr (ISO_Level3_Shift, Mode_switch) and everything else: no modifier.
+      return std::nullopt;
+  }
+}
+
+QStringList RecordingKeystrokeRecorder::modifierSymbols(Modifiers modifiers) {
+  QStringList symbols;
+  if (modifiers & Modifier::control) symbols << QStringLiteral("⌃");
+  if (modifiers & Modifier::option) symbols << QStringLiteral("⌥");
+  if (modifiers & Modifier::shift) symbols << QStringLiteral("⇧");
+  if (modifiers & Modifier::command) symbols << QStringLiteral("⌘");
+  if (modifiers & Modifier::function) symbols << QStringLiteral("fn");
+  return symbols;
+}
+
+std::optional<QString> RecordingKeystrokeRecorder::characterLabel(quint32 keysym) {
+  const quint32 codePoint = xkb_keysym_to_utf32(keysym);
+  if (codePoint == 0) return std::nullopt;
+  const char32_t character = codePoint;
+  const QString text = QString::fromUcs4(&character, 1);
+  if (text.isEmpty() || text.at(0).isSpace()) return std::nullopt;
+  return text.toUpper();
+}
+
+bool RecordingKeystrokeRecorder::start() {
+  stop();
+  beginCapturing();
+  auto capture = std::make_unique<XInputCapture>();
+  XInputCapture *raw = capture.get();
+  auto started = capture->start(XInputCapture::Source::keys, [this, raw](const XInputCapture::Event &event) {
+    if (event.kind != XInputCapture::Event::Kind::keyPress && event.kind != XInputCapture::Event::Kind::keyRelease)
+      return;
+    handle({event.kind == XInputCapture::Event::Kind::keyPress, event.detail, raw->keysym(event.detail, 0),
+            event.repeat, event.uptime});
+  });
+  if (!started) {
+    logLine(lcRecording, QStringLiteral("Keystroke event tap unavailable; keystrokes are not recorded."));
+    return false;
+  }
+  m_capture = std::move(capture);
+  return true;
+}
+
+void RecordingKeystrokeRecorder::beginCapturing() {
+  std::lock_guard lock(m_mutex);
+  m_events.clear();
+  m_pauses.reset();
+  m_heldModifierKeys.clear();
+  m_heldKeys.clear();
+  m_lastProcessedEventTimes.clear();
+  m_isCapturing = true;
+}
+
+void RecordingKeystrokeRecorder::stop() {
+  if (m_capture) m_capture->stop();
+  m_capture.reset();
+  std::lock_guard lock(m_mutex);
+  m_isCapturing = false;
+  m_heldModifierKeys.clear();
+  m_heldKeys.clear();
+  m_lastProcessedEventTimes.clear();
+}
+
+void RecordingKeystrokeRecorder::pause(double uptime) {
+  std::lock_guard lock(m_mutex);
+  m_pauses.pause(uptime);
+}
+
+void RecordingKeystrokeRecorder::resume(double uptime) {
+  std::lock_guard lock(m_mutex);
+  m_pauses.resume(uptime);
+}
+
+RecordingKeystrokeRecorder::Modifiers RecordingKeystrokeRecorder::heldModifiers() const {
+  Modifiers held;
+  for (const Modifier modifier : std::as_const(m_heldModifierKeys)) held |= modifier;
+  return held;
+}
+
+void RecordingKeystrokeRecorder::handle(const KeyEvent &event) {
+  std::lock_guard lock(m_mutex);
+  if (!m_isCapturing) return;
+  // The same key event seen twice within 50 ms counts once.
+  const qint64 key = qint64(event.press ? 1 : 2) * 65536 + event.keycode;
+  if (const auto last = m_lastProcessedEventTimes.constFind(key);
+      last != m_lastProcessedEventTimes.constEnd() && event.uptime - *last < kDuplicateWindowSeconds)
+    return;
+  m_lastProcessedEventTimes.insert(key, event.uptime);
+
+  if (!event.press) {
+    m_heldKeys.remove(event.keycode);
+    m_heldModifierKeys.remove(event.keycode);
+    return;
+  }
+  // A key held down is recorded once.
+  if (event.repeat || m_heldKeys.contains(event.keycode)) return;
+  m_heldKeys.insert(event.keycode);
+  if (const auto modifier = modifierOf(event.keysym)) {
+    m_heldModifierKeys.insert(event.keycode, *modifier);
+    return;
+  }
+  if (event.keysym == kCapsLock) {
+    record({}, QStringLiteral("⇪"), event.uptime);
+    return;
+  }
+  const Modifiers modifiers = heldModifiers();
+  if (const auto label = specialKeyLabel(event.keysym)) {
+    record(modifierSymbols(modifiers), *label, event.uptime);
+    return;
+  }
+  if (modifiers == Modifiers() || modifiers == Modifiers(Modifier::shift)) return;
+  if (const auto label = characterLabel(event.keysym)) record(modifierSymbols(modifiers), *label, event.uptime);
+}
+
+void RecordingKeystrokeRecorder::record(const QStringList &modifiers, const QString &key, double uptime) {
+  if (m_pauses.isInPause(uptime)) return;
+  m_events.append({uptime, modifiers, key});
+  if (m_events.size() > kMaximumEvents) m_events.remove(0, m_events.size() - kMaximumEvents);
+}
+
+QList<RecordingKeystrokeEvent> RecordingKeystrokeRecorder::finish(double sessionStartUptime, double duration) {
+  std::lock_guard lock(m_mutex);
+  const double now = MonotonicClock::now();
+  QList<RecordingKeystrokeEvent> result;
+  for (const CapturedKeystroke &keystroke : std::as_const(m_events)) {
+    const double time = m_pauses.movieTime(keystroke.uptime, sessionStartUptime, now);
+    if (time < 0 || time > duration + kKeystrokeTailSeconds) continue;
+    result.append({std::min(time, duration), keystroke.modifiers, keystroke.key});
+  }
+  m_events.clear();
+  m_pauses.reset();
+  return result;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "recording/PointerCaptureFile.h"
+#include "recording/RecordingPauseTimeline.h"
+
+#include <QFlags>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class XInputCapture;
+
+// Records the keystrokes a recording shows as captions: shortcuts (a key with
+// Ctrl, Alt or Super, or with Shift and one of those), special keys (Return,
+// Tab, Space, Escape, arrows, navigation and function keys) even alone, and
+// every press of Caps Lock. Typing alone (a character, with Shift or not) is
+// never recorded, and AltGr never counts as a modifier, so the characters of
+// a password never become a recorded shortcut.
+//
+// The stored modifier symbols follow the application's key mapping: Ctrl is
+// "⌘", Alt "⌥", Super "⌃", Shift "⇧"; the Studio shows them in the desktop's words.
+// Thread-safety: events arrive on the input capture's thread; the rest on the owner's.
+class RecordingKeystrokeRecorder final {
+public:
+  enum class Modifier { control = 0x1, option = 0x2, shift = 0x4, command = 0x8, function = 0x10 };
+  Q_DECLARE_FLAGS(Modifiers, Modifier)
+
+  // One key going down or up, with the unshifted keysym of its key.
+  struct KeyEvent {
+    bool press = true;
+    int keycode = 0;
+    quint32 keysym = 0;
+    bool repeat = false;
+    double uptime = 0;
+  };
+
+  static constexpr int kMaximumEvents = 4000;
+
+  RecordingKeystrokeRecorder();
+  ~RecordingKeystrokeRecorder();
+
+  // Clears what was recorded and starts listening; false (with a log line)
+  // when the display server cannot report keys.
+  bool start();
+  void stop();
+  void pause(double uptime);
+  void resume(double uptime);
+  // The keystrokes on the movie's timeline, paused spans left out; those
+  // before the first frame or more than 0.5 s after the end are dropped.
+  // Empties the recorder.
+  [[nodiscard]] QList<RecordingKeystrokeEvent> finish(double sessionStartUptime, double duration);
+
+  // Takes one event as the capture delivers it (also from tests).
+  void handle(const KeyEvent &event);
+  // Starts taking events without a display server (tests).
+  void beginCapturing();
+
+  [[nodiscard]] static std::optional<QString> specialKeyLabel(quint32 keysym);
+  [[nodiscard]] static std::optional<Modifier> modifierOf(quint32 keysym);
+  [[nodiscard]] static QStringList modifierSymbols(Modifiers modifiers);
+  // The label of an ordinary key: its character in upper case; none for
+  // white space or a key without a character.
+  [[nodiscard]] static std::optional<QString> characterLabel(quint32 keysym);
+
+private:
+  struct CapturedKeystroke {
+    double uptime;
+    QStringList modifiers;
+    QString key;
+  };
+
+  void record(const QStringList &modifiers, const QString &key, double uptime);
+  [[nodiscard]] Modifiers heldModifiers() const;
+
+  std::unique_ptr<XInputCapture> m_capture;
+  mutable std::mutex m_mutex;
+  QList<CapturedKeystroke> m_events;
+  RecordingPauseTimeline m_pauses;
+  bool m_isCapturing = false;
+  // The keys of each modifier held down now.
+  QHash<int, Modifier> m_heldModifierKeys;
+  QSet<int> m_heldKeys;
+  QHash<qint64, double> m_lastProcessedEventTimes;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(RecordingKeystrokeRecorder::Modifiers)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "recording/CaptureManifest.h"
+#include "recording/RecordingAlert.h"
+#include "recording/RecordingSession.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+struct MovieProbe;
+
+// Brings back recordings that never reached their finish (the application
+// ended while recording): at launch, every project folder whose manifest is
+// missing or unreadable gets a manifest rebuilt from its screen movie, joins
+// the capture history, and the user is told once how many came back. Movies
+// are probed on a worker thread; the folder of a recording that is running
+// now is never touched.
+namespace RecordingRecoveryCoordinator {
+
+struct Services {
+  // Adds the folder to the capture history; installed by the application.
+  std::function<void(const RecordingSession &)> importRecordingSession;
+  // The folder being recorded now, if any; the recording manager's by default.
+  std::function<std::optional<QUrl>()> activeSessionDirectoryURL;
+};
+[[nodiscard]] Services &services();
+
+// Returns at once; `done` gets the number rebuilt once the alert (if any) has closed.
+void recoverInterruptedRecordings(std::function<void(int rebuilt)> done = {});
+
+// The manifest of an interrupted folder, from its movie; nothing for a movie
+// without video or 0.1 s or less.
+[[nodiscard]] std::optional<CaptureManifest> rebuiltManifest(const RecordingSession &session, const MovieProbe &movie);
+// The local time in a folder's name ("Glimmora_2025-03-07-14-05-09_3F9A1C.glimmora-rec").
+[[nodiscard]] std::optional<QDateTime> dateFromFolderName(const QString &folderName);
+// The alert for `count` rebuilt recordings; nothing for none.
+[[nodiscard]] std::optional<RecordingAlert> recoveryAlert(int count);
+
+}  // namespace RecordingRecoveryCoordinator

@@ -1,0 +1,152 @@
+#include "RecordingSession.h"
+
+#include "platform/JsonReader.h"
+#include "recording/CaptureManifest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kCurrentLayoutVersion = 1;
+
+const QStringList &exportAspectPresets() {
+  static const QStringList presets{QStringLiteral("original"), QStringLiteral("wide16x9"),
+                                   QStringLiteral("vertical9x16"), QStringLiteral("square"),
+                                   QStringLiteral("portrait4x5")};
+  return presets;
+}
+
+// What "render.json" says: the document the video was rendered from and,
+// for a stamp (not a bare legacy document), the layout version.
+struct StoredRender {
+  std::optional<QJsonObject> document;
+  std::optional<qint64> layoutVersion;
+  bool isStamp = false;
+};
+
+StoredRender readRender(const QString &path) {
+  StoredRender stored;
+  const auto bytes = CaptureManifest::readFile(path);
+  if (!bytes) return stored;
+  const auto object = CaptureManifest::decodeDocument(*bytes);
+  if (!object) return stored;
+  JsonDecodeError error;
+  JsonReader reader(&error);
+  if (object->contains(QStringLiteral("layoutVersion"))) {
+    const auto version = reader.integer(*object, QStringLiteral("layoutVersion"), QString());
+    std::optional<QJsonObject> document;
+    bool decodes = version.has_value();
+    if (decodes && !JsonReader::isAbsent(*object, QStringLiteral("document"))) {
+      const QJsonValue value = object->value(QStringLiteral("document"));
+      document = value.isObject() ? RecordingSession::normalizedEditDocument(value.toObject()) : std::nullopt;
+      decodes = document.has_value();
+    }
+    if (decodes) {
+      stored.isStamp = true;
+      stored.layoutVersion = version;
+      stored.document = document;
+      return stored;
+    }
+  }
+  // An older project: the bare edit document the video was rendered from.
+  stored.document = RecordingSession::normalizedEditDocument(*object);
+  return stored;
+}
+
+bool namesNonOriginalPreset(const QJsonObject &document) {
+  const QJsonValue aspect = document.value(QStringLiteral("exportAspect"));
+  return aspect.isString() && exportAspectPresets().contains(aspect.toString()) &&
+         aspect.toString() != QStringLiteral("original");
+}
+
+// Puts `from` in the place of `to`, replacing it in one step; across file
+// systems through a copy beside the target.
+Result<void> replaceFile(const QString &from, const QString &to) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    return Result<void>::success();
+  if (errno != EXDEV) return Failure(QString::fromLocal8Bit(std::strerror(errno)));
+  const QString partial = to + QStringLiteral(".partial");
+  QFile::remove(partial);
+  if (!QFile::copy(from, partial)) return Failure(QStringLiteral("The rendered movie could not be copied into the project."));
+  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(partial);
+    return Failure(reason);
+  }
+  QFile::remove(from);
+  return Result<void>::success();
+}
+
+}  // namespace
+
+QUrl RecordingSession::finalURL(VideoExportContainer container) const {
+  return QUrl::fromLocalFile(filePath(QFileInfo(path()).completeBaseName() + QLatin1Char('.') + enumName(container)));
+}
+
+std::optional<QUrl> RecordingSession::existingFinalURL() const {
+  for (const auto container : {VideoExportContainer::mov, VideoExportContainer::mp4}) {
+    const QUrl url = finalURL(container);
+    if (QFileInfo::exists(url.toLocalFile())) return url;
+  }
+  return std::nullopt;
+}
+
+std::optional<QUrl> RecordingSession::freshFinalURL(const std::optional<QJsonObject> &document) const {
+  const auto existing = existingFinalURL();
+  if (!existing) return std::nullopt;
+  const StoredRender stored = readRender(filePath(kRenderStamp));
+  const std::optional<QJsonObject> given = document ? normalizedEditDocument(*document) : std::nullopt;
+  if (!(given && namesNonOriginalPreset(*given)) &&
+      !(stored.isStamp && stored.layoutVersion == kCurrentLayoutVersion))
+    return std::nullopt;
+  if (given.has_value() == stored.document.has_value() && (!given || *given == *stored.document)) return existing;
+  if (!given || !stored.document) return std::nullopt;
+  // Only the container changed: the existing video still serves.
+  QJsonObject candidate = *given;
+  const QString settingsKey = QStringLiteral("exportSettings");
+  const QString containerKey = QStringLiteral("container");
+  if (candidate.value(settingsKey).isObject()) {
+    QJsonObject settings = candidate.value(settingsKey).toObject();
+    const QJsonValue storedContainer = stored.document->value(settingsKey).toObject().value(containerKey);
+    if (storedContainer.isUndefined() || storedContainer.isNull())
+      settings.remove(containerKey);
+    else
+      settings.insert(containerKey, storedContainer);
+    candidate.insert(settingsKey, settings);
+  }
+  if (candidate == *stored.document) return existing;
+  return std::nullopt;
+}
+
+Result<QUrl> RecordingSession::installFinalVideo(const QUrl &rendered,
+                                                 const std::optional<QJsonObject> &document) const {
+  const QString source = rendered.toLocalFile();
+  const VideoExportContainer container =
+      videoExportContainer(QFileInfo(source).suffix()).value_or(VideoExportContainer::mov);
+  const QUrl target = finalURL(container);
+  // The stamp vouches for the video beside it: it goes before the video changes.
+  QFile::remove(filePath(kRenderStamp));
+  if (auto replaced = replaceFile(source, target.toLocalFile()); !replaced) return replaced.error();
+  const auto other = container == VideoExportContainer::mov ? VideoExportContainer::mp4 : VideoExportContainer::mov;
+  QFile::remove(finalURL(other).toLocalFile());
+  writeRenderStamp(document);
+  return target;
+}
+
+void RecordingSession::writeRenderStamp(const std::optional<QJsonObject> &document) const {
+  QJsonObject stamp{{QStringLiteral("layoutVersion"), kCurrentLayoutVersion}};
+  if (document) stamp.insert(QStringLiteral("document"), *document);
+  [[maybe_unused]] const auto written = CaptureManifest::writeDocument(filePath(kRenderStamp), stamp);
+}
+
+void RecordingSession::removeFinalVideos() const {
+  QFile::remove(finalURL(VideoExportContainer::mov).toLocalFile());
+  QFile::remove(finalURL(VideoExportContainer::mp4).toLocalFile());
+  QFile::remove(filePath(kRenderStamp));
+}

@@ -1,0 +1,69 @@
+#include "ScreenRecordingCaptureOptions.h"
+
+#include "platform/UserDefaults.h"
+#include "recording/RecordingDeviceCatalog.h"
+#include "recording/RecordingInputAuthorization.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kSystemAudioKey = QStringLiteral("recordingSystemAudio");
+const QString kMicrophoneKey = QStringLiteral("recordingMicrophoneDeviceID");
+const QString kCameraKey = QStringLiteral("recordingCameraDeviceID");
+
+QString optionsTr(const char *text) { return QCoreApplication::translate("ScreenRecordingManager", text); }
+
+std::optional<QString> storedIdentifier(const QString &key) {
+  const auto value = UserDefaults::standard().object(key);
+  if (!value || !value->isString() || value->toString().isEmpty()) return std::nullopt;
+  return value->toString();
+}
+
+}  // namespace
+
+ScreenRecordingCaptureOptions ScreenRecordingCaptureOptions::fromPreferences() {
+  ScreenRecordingCaptureOptions options;
+  options.includesSystemAudio = UserDefaults::standard().boolValue(kSystemAudioKey);
+  options.microphoneDeviceID = storedIdentifier(kMicrophoneKey);
+  options.cameraDeviceID = storedIdentifier(kCameraKey);
+  return options;
+}
+
+ScreenRecordingCaptureOptions::Resolved ScreenRecordingCaptureOptions::resolve(const ScreenRecordingCaptureOptions &options) {
+  using RecordingInputAuthorization::Input;
+  Resolved resolved{options, {}};
+  if (const auto microphone = options.microphoneDeviceID) {
+    if (!RecordingDeviceCatalog::microphone(*microphone)) {
+      UserDefaults::standard().setString(kMicrophoneKey, QString());
+      resolved.options.microphoneDeviceID.reset();
+      resolved.warnings << optionsTr("The selected microphone is no longer available, so it was turned off.");
+    } else if (!RecordingInputAuthorization::requestAccess(Input::microphone, *microphone)) {
+      UserDefaults::standard().setString(kMicrophoneKey, QString());
+      resolved.options.microphoneDeviceID.reset();
+      resolved.warnings << optionsTr("Microphone access is not allowed, so this recording will not include narration.");
+    }
+  }
+  if (const auto camera = options.cameraDeviceID) {
+    if (!RecordingDeviceCatalog::camera(*camera)) {
+      UserDefaults::standard().setString(kCameraKey, QString());
+      resolved.options.cameraDeviceID.reset();
+      resolved.warnings << optionsTr("The selected camera is no longer available, so it was turned off.");
+    } else if (!RecordingInputAuthorization::requestAccess(Input::camera, *camera)) {
+      UserDefaults::standard().setString(kCameraKey, QString());
+      resolved.options.cameraDeviceID.reset();
+      resolved.warnings << optionsTr("Camera access is not allowed, so this recording will not include a camera bubble.");
+    }
+  }
+  return resolved;
+}
+
+std::optional<RecordingAlert> ScreenRecordingCaptureOptions::inputWarningsAlert(const QStringList &warnings) {
+  if (warnings.isEmpty()) return std::nullopt;
+  RecordingAlert alert;
+  alert.style = RecordingAlert::Style::warning;
+  alert.message = optionsTr("Some recording inputs are unavailable");
+  alert.information = warnings.join(QStringLiteral("\n\n"));
+  alert.buttons = {optionsTr("Continue")};
+  return alert;
+}

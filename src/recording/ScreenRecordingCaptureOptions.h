@@ -1,0 +1,33 @@
+#pragma once
+
+#include "recording/RecordingAlert.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The inputs of one recording: system audio, a microphone and a camera.
+struct ScreenRecordingCaptureOptions {
+  bool includesSystemAudio = false;
+  std::optional<QString> microphoneDeviceID;
+  std::optional<QString> cameraDeviceID;
+
+  bool operator==(const ScreenRecordingCaptureOptions &) const = default;
+
+  // "recordingSystemAudio", "recordingMicrophoneDeviceID" and
+  // "recordingCameraDeviceID"; an empty identifier reads as none.
+  [[nodiscard]] static ScreenRecordingCaptureOptions fromPreferences();
+
+  struct Resolved;
+  // Drops a microphone or camera that is gone or may not be used, also from
+  // the stored settings, with one warning line for each, in that order.
+  [[nodiscard]] static Resolved resolve(const ScreenRecordingCaptureOptions &options);
+  // The one alert listing the warnings; nothing without warnings.
+  [[nodiscard]] static std::optional<RecordingAlert> inputWarningsAlert(const QStringList &warnings);
+};
+
+struct ScreenRecordingCaptureOptions::Resolved {
+  ScreenRecordingCaptureOptions options;
+  QStringList warnings;
+};

@@ -1,0 +1,183 @@
+#include "ScreenRecordingWriter.h"
+
+#include "media/MovieWriter.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+MovieWriter::Micros micros(double seconds) { return MovieWriter::Micros(std::llround(seconds * 1e6)); }
+
+}  // namespace
+
+ScreenRecordingWriter::ScreenRecordingWriter() = default;
+
+ScreenRecordingWriter::~ScreenRecordingWriter() {
+  std::unique_ptr<MovieWriter> movie;
+  {
+    std::lock_guard lock(m_mutex);
+    movie = std::move(m_movie);
+  }
+  if (movie) movie->cancel();
+}
+
+qint64 ScreenRecordingWriter::videoBitRate(int width, int height) {
+  return std::max<qint64>(20'000'000, 4 * qint64(width) * qint64(height));
+}
+
+Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, int height, bool includesSystemAudio,
+                                                bool includesMicrophone) {
+  QFile::remove(path);
+  MovieWriterSettings settings;
+  settings.path = path;
+  settings.container = MovieWriterSettings::Container::fragmentedMov;
+  settings.codec = MovieWriterSettings::VideoCodec::h264;
+  settings.videoSize = QSize(width, height);
+  settings.videoBitRate = videoBitRate(width, height);
+  settings.expectedFrameRate = 60;
+  settings.keyFrameInterval = 60;
+  settings.fragmentSeconds = 2;
+  settings.tune = QStringLiteral("zerolatency");
+  settings.videoQueueCapacity = videoQueueCapacity;
+  QList<Track> tracks;
+  if (includesSystemAudio) {
+    settings.audioTracks.append({2, ScreenRecordingCapture::kSampleRate, 192000});
+    tracks.append({ScreenRecordingAudioKind::system, 2});
+  }
+  if (includesMicrophone) {
+    settings.audioTracks.append({1, ScreenRecordingCapture::kSampleRate, 96000});
+    tracks.append({ScreenRecordingAudioKind::microphone, 1});
+  }
+  auto created = MovieWriter::create(settings);
+  if (!created) return created.error();
+  std::unique_ptr<MovieWriter> movie = std::move(created).value();
+  auto state = std::make_shared<FailureState>();
+  state->handler = m_onFailure;
+  movie->setFailureHandler([state](const Failure &failure) {
+    std::function<void(const Failure &)> handler;
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->failure) return;
+      state->failure = failure;
+      handler = state->handler;
+    }
+    if (handler) handler(failure);
+  });
+  std::unique_ptr<MovieWriter> previous;
+  {
+    std::lock_guard lock(m_mutex);
+    previous = std::move(m_movie);
+    m_movie = std::move(movie);
+    m_path = path;
+    m_tracks = tracks;
+    m_timeline.reset();
+    m_sessionStart.reset();
+    m_lastVideoTime.reset();
+    m_latestAdjustedTime = 0;
+    m_failureState = state;
+  }
+  if (previous) previous->cancel();
+  return Result<void>::success();
+}
+
+void ScreenRecordingWriter::writeVideoFrame(const ScreenStreamFrame &frame) {
+  std::lock_guard lock(m_mutex);
+  if (!m_movie || hasFailed() || frame.image.isNull() || !std::isfinite(frame.uptime)) return;
+  // A frame taken while paused neither starts the timeline nor is written.
+  if (m_timeline.isInPause(frame.uptime)) return;
+  if (!m_sessionStart) m_sessionStart = frame.uptime;
+  const double time = m_timeline.movieTime(frame.uptime, *m_sessionStart);
+  if (time < 0 || (m_lastVideoTime && time <= *m_lastVideoTime)) return;
+  if (m_movie->appendVideo(frame.image, micros(time))) {
+    m_lastVideoTime = time;
+    m_latestAdjustedTime = time;
+  }
+}
+
+void ScreenRecordingWriter::writeAudioSample(const float *interleaved, int frameCount, int channels, double uptime,
+                                             ScreenRecordingAudioKind kind) {
+  std::lock_guard lock(m_mutex);
+  if (!m_movie || hasFailed() || !m_sessionStart || frameCount <= 0 || !std::isfinite(uptime)) return;
+  int track = -1;
+  for (int i = 0; i < m_tracks.size(); ++i)
+    if (m_tracks[i].kind == kind) track = i;
+  if (track < 0 || m_tracks[track].channels != channels) return;
+  // Audio heard while paused is dropped, also when it arrives after the resume.
+  if (m_timeline.isInPause(uptime)) return;
+  double time = m_timeline.movieTime(uptime, *m_sessionStart);
+  const double length = double(frameCount) / ScreenRecordingCapture::kSampleRate;
+  if (time + length <= 0) return;
+  int skip = 0;
+  if (time < 0) {
+    skip = std::min(frameCount, int(std::ceil(-time * ScreenRecordingCapture::kSampleRate)));
+    time = 0;
+  }
+  if (skip < frameCount) m_movie->appendAudio(track, interleaved + qsizetype(skip) * channels, frameCount - skip, micros(time));
+}
+
+bool ScreenRecordingWriter::hasFailed() const {
+  std::lock_guard lock(m_failureState->mutex);
+  return m_failureState->failure.has_value();
+}
+
+void ScreenRecordingWriter::setOnFailure(std::function<void(const Failure &)> handler) {
+  std::lock_guard lock(m_mutex);
+  m_onFailure = handler;
+  std::lock_guard failureLock(m_failureState->mutex);
+  m_failureState->handler = std::move(handler);
+}
+
+void ScreenRecordingWriter::pause(double uptime) {
+  std::lock_guard lock(m_mutex);
+  m_timeline.pause(uptime);
+}
+
+void ScreenRecordingWriter::resume(double uptime) {
+  std::lock_guard lock(m_mutex);
+  m_timeline.resume(uptime);
+}
+
+void ScreenRecordingWriter::finishWriting(QObject *context, std::function<void(const ScreenRecordingWriterResult &)> done) {
+  ScreenRecordingWriterResult result;
+  std::unique_ptr<MovieWriter> movie;
+  {
+    std::lock_guard lock(m_mutex);
+    movie = std::move(m_movie);
+    if (movie) {
+      result.url = QUrl::fromLocalFile(m_path);
+      result.sessionStartUptime = m_sessionStart;
+      result.duration = m_latestAdjustedTime;
+    }
+  }
+  QPointer<QObject> guard(context);
+  std::thread([guard, done = std::move(done), result, movie = std::move(movie)]() mutable {
+    if (movie) {
+      // The movie keeps its first failure: it wins over what finishing reports later.
+      if (const Result<void> finished = movie->finish(); !finished) result.error = finished.error();
+      movie.reset();
+    }
+    if (guard)
+      QMetaObject::invokeMethod(guard, [done = std::move(done), result] { done(result); }, Qt::QueuedConnection);
+  }).detach();
+}
+
+void ScreenRecordingWriter::cancel(QObject *context, std::function<void()> done) {
+  std::unique_ptr<MovieWriter> movie;
+  {
+    std::lock_guard lock(m_mutex);
+    movie = std::move(m_movie);
+    m_sessionStart.reset();
+  }
+  QPointer<QObject> guard(context);
+  std::thread([guard, done = std::move(done), movie = std::move(movie)]() mutable {
+    if (movie) movie->cancel();
+    movie.reset();
+    if (guard) QMetaObject::invokeMethod(guard, [done = std::move(done)] { done(); }, Qt::QueuedConnection);
+  }).detach();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/ScreenStream.h"
+#include "recording/RecordingPauseTimeline.h"
+#include "recording/ScreenRecordingCapture.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class MovieWriter;
+
+// The finished screen movie.
+struct ScreenRecordingWriterResult {
+  std::optional<QUrl> url;
+  std::optional<Failure> error;
+  // The stamp of the frame that started the movie's timeline; none without frames.
+  std::optional<double> sessionStartUptime;
+  // Movie time of the last frame written, in seconds.
+  double duration = 0;
+};
+
+// Writes "screen.mov": H.264 video from the stream's frames and up to two AAC
+// tracks (system audio in stereo, then the microphone in mono). The movie's
+// timeline starts at the first frame outside a pause; paused spans, measured
+// on the clock, are cut out; no track ever goes back in time. Frames go to an
+// encoding thread behind a bounded queue, so the capture never waits.
+// Thread-safety: the write calls may come from any thread; the rest from the
+// owner's thread.
+class ScreenRecordingWriter final {
+public:
+  ScreenRecordingWriter();
+  ~ScreenRecordingWriter();
+
+  // Frames waiting for the encoder before more are dropped: about a tenth
+  // of a second at 60 frames a second. Read at set-up.
+  int videoQueueCapacity = 8;
+
+  // The encoder's average rate for a movie of this size: 4 bits per pixel a
+  // second, at least 20 Mbit/s.
+  [[nodiscard]] static qint64 videoBitRate(int width, int height);
+
+  // Replaces any file at the path and writes the movie's header.
+  [[nodiscard]] Result<void> setupWriter(const QString &path, int width, int height, bool includesSystemAudio,
+                                         bool includesMicrophone);
+
+  void writeVideoFrame(const ScreenStreamFrame &frame);
+  void writeAudioSample(const float *interleaved, int frameCount, int channels, double uptime,
+                        ScreenRecordingAudioKind kind);
+
+  void pause(double uptime);
+  void resume(double uptime);
+
+  // Closes the movie on a worker thread and calls `done` on `context`'s thread.
+  void finishWriting(QObject *context, std::function<void(const ScreenRecordingWriterResult &)> done);
+  // Stops writing and deletes the movie, then calls `done` on `context`'s thread.
+  void cancel(QObject *context, std::function<void()> done);
+
+  // Told of the first failure of the movie, once per recording, on the
+  // encoding thread. Kept across recordings; an empty handler removes it.
+  void setOnFailure(std::function<void(const Failure &)> handler);
+
+private:
+  // Shared with the encoding thread, which may outlive a recording's writer.
+  struct FailureState {
+    std::mutex mutex;
+    std::optional<Failure> failure;
+    std::function<void(const Failure &)> handler;
+  };
+
+  [[nodiscard]] bool hasFailed() const;
+
+  struct Track {
+    ScreenRecordingAudioKind kind;
+    int channels;
+  };
+
+  mutable std::mutex m_mutex;
+  std::unique_ptr<MovieWriter> m_movie;
+  QString m_path;
+  QList<Track> m_tracks;
+  RecordingPauseTimeline m_timeline;
+  std::optional<double> m_sessionStart;
+  std::optional<double> m_lastVideoTime;
+  double m_latestAdjustedTime = 0;
+  std::shared_ptr<FailureState> m_failureState = std::make_shared<FailureState>();
+  std::function<void(const Failure &)> m_onFailure;
+};

@@ -1,0 +1,59 @@
+#include "StudioProjectRegistry.h"
+
+#include <QDir>
+
+namespace {
+
+QString standardizedPath(const QUrl &url) { return QDir::cleanPath(url.toLocalFile()); }
+
+}  // namespace
+
+StudioProjectRegistry &StudioProjectRegistry::shared() {
+  static auto *instance = new StudioProjectRegistry;
+  return *instance;
+}
+
+StudioProjectRegistry::StudioProjectRegistry(QObject *parent) : QObject(parent) {}
+
+void StudioProjectRegistry::registerEditor(QObject *model) {
+  if (!model || !dynamic_cast<StudioProjectEditor *>(model)) return;
+  for (Entry &entry : m_entries) {
+    if (entry.identity == model) {
+      entry.model = model;
+      return;
+    }
+  }
+  m_entries.append(Entry{model, model});
+}
+
+void StudioProjectRegistry::unregisterEditor(QObject *model) {
+  m_entries.removeIf([model](const Entry &entry) { return entry.identity == model; });
+}
+
+QList<StudioProjectEditor *> StudioProjectRegistry::liveEditors() const {
+  QList<StudioProjectEditor *> editors;
+  for (const Entry &entry : m_entries)
+    if (auto *editor = dynamic_cast<StudioProjectEditor *>(entry.model.data())) editors.append(editor);
+  return editors;
+}
+
+bool StudioProjectRegistry::hasLoadedEditor(const QUrl &folder) const {
+  const QString path = standardizedPath(folder);
+  for (StudioProjectEditor *editor : liveEditors())
+    if (editor->isLoaded() && standardizedPath(editor->sessionURL()) == path) return true;
+  return false;
+}
+
+void StudioProjectRegistry::flushDrafts() {
+  for (StudioProjectEditor *editor : liveEditors()) {
+    editor->cancelPendingDraftSave();
+    editor->writeDraftNow();
+  }
+}
+
+int StudioProjectRegistry::unsavedProjectCount() const {
+  int count = 0;
+  for (StudioProjectEditor *editor : liveEditors())
+    if (editor->hasUnsavedChanges()) ++count;
+  return count;
+}

@@ -1,0 +1,86 @@
+#include "CameraPreviewBubble.h"
+
+#include "capture/ActiveDisplayResolver.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "recording/CameraRecordingManager.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+
+CameraPreviewBubble::CameraPreviewBubble(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setWindowTitle(tr("Camera"));
+  setFixedSize(kDiameter, kDiameter);
+  // A window of any shape without a compositing manager: the circle is the window.
+  setMask(QRegion(rect(), QRegion::Ellipse));
+}
+
+QRect CameraPreviewBubble::placement(const QRect &visibleFrame) {
+  return {visibleFrame.x() + visibleFrame.width() - kDiameter - kMargin,
+          visibleFrame.y() + visibleFrame.height() - kDiameter - kMargin, kDiameter, kDiameter};
+}
+
+void CameraPreviewBubble::showPicture(const QImage &picture) {
+  m_picture = picture;
+  update();
+}
+
+void CameraPreviewBubble::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  QPainterPath circle;
+  circle.addEllipse(QRectF(rect()));
+  painter.fillPath(circle, Qt::black);
+  if (!m_picture.isNull()) {
+    // The circle is filled and the picture cropped.
+    const QSizeF filled = QSizeF(m_picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled);
+    painter.setClipPath(circle);
+    painter.drawImage(target, m_picture);
+    painter.setClipping(false);
+  }
+  painter.setPen(QPen(QColor(255, 255, 255, int(0.35 * 255)), 1));
+  painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void CameraPreviewBubble::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton) m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CameraPreviewBubble::mouseMoveEvent(QMouseEvent *event) {
+  if (m_dragOffset && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - *m_dragOffset);
+}
+
+void CameraPreviewBubble::install() {
+  static QPointer<CameraPreviewBubble> bubble;
+  auto &camera = CameraRecordingManager::shared();
+  const auto dismiss = [] {
+    if (!bubble) return;
+    bubble->hide();
+    bubble->deleteLater();
+    bubble = nullptr;
+  };
+  camera.previewPresenter.show = [dismiss](std::optional<quint32> displayID) {
+    dismiss();
+    bubble = new CameraPreviewBubble;
+    QScreen *screen = ActiveDisplayResolver::screen(displayID);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    bubble->setGeometry(placement(visible));
+    PreviewWindowCaptureExclusion::shared().registerWindow(bubble);
+    bubble->showPicture(CameraRecordingManager::shared().latestFrame());
+    bubble->show();
+    bubble->raise();
+  };
+  camera.previewPresenter.hide = dismiss;
+  QObject::connect(&camera, &CameraRecordingManager::previewFrameChanged, &camera, [] {
+    if (bubble) bubble->showPicture(CameraRecordingManager::shared().latestFrame());
+  });
+}

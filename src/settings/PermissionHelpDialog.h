@@ -1,0 +1,18 @@
+#pragma once
+
+#include "settings/model/SettingsPermissions.h"
+
+#include <QString>
+
+class QWidget;
+
+// Where another system would open its privacy settings, this dialog says what
+// to change on a Linux desktop for the permission to work.
+namespace PermissionHelpDialog {
+
+[[nodiscard]] QString title(PermissionHelpTopic topic);
+[[nodiscard]] QString text(PermissionHelpTopic topic);
+// Shows the help for `topic` over `parent`; returns at once.
+void show(PermissionHelpTopic topic, QWidget *parent);
+
+}  // namespace PermissionHelpDialog

@@ -1,0 +1,34 @@
+#include "PoboTile.h"
+
+#include "settings/SettingsStyle.h"
+#include "settings/WelcomeArt.h"
+#include "ui/AppearanceScope.h"
+#include "ui/Drawing.h"
+
+#include <QPainter>
+
+PoboTile::PoboTile(const QString &pose, QSizeF size, qreal radius, qreal imageWidth, const QString &label,
+                   QWidget *parent)
+    : QWidget(parent), m_pose(pose), m_size(size), m_radius(radius), m_imageWidth(imageWidth) {
+  setFixedSize(size.toSize());
+  if (!label.isEmpty()) setAccessibleName(label);
+  AppearanceScope::repaintOnChange(this);
+}
+
+bool PoboTile::hasPicture() const { return WelcomeArt::contains(m_pose); }
+
+void PoboTile::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  painter.fillPath(Drawing::continuousRoundedRect(QRectF(QPointF(0, 0), m_size), m_radius),
+                   SettingsStyle::poboTile().resolve(this));
+  const qreal ratio = devicePixelRatioF();
+  if (m_picture.isNull() || m_pictureRatio != ratio) {
+    m_picture = WelcomeArt::render(m_pose, m_imageWidth, ratio);
+    m_pictureRatio = ratio;
+  }
+  if (m_picture.isNull()) return;
+  const QSizeF picture = m_picture.deviceIndependentSize();
+  painter.drawImage(QPointF((m_size.width() - picture.width()) / 2, (m_size.height() - picture.height()) / 2),
+                    m_picture);
+}

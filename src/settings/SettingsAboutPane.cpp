@@ -1,0 +1,306 @@
+#include "SettingsAboutPane.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "settings/PoboTile.h"
+#include "settings/SettingsContext.h"
+#include "settings/SettingsGroup.h"
+#include "settings/SettingsPill.h"
+#include "settings/SettingsRow.h"
+#include "settings/SettingsStyle.h"
+#include "settings/SettingsToggleRow.h"
+#include "settings/WelcomeArt.h"
+#include "settings/model/AppVersion.h"
+#include "ui/AppearanceScope.h"
+#include "ui/BrandFonts.h"
+#include "ui/Drawing.h"
+#include "ui/Font.h"
+#include "ui/KitButton.h"
+#include "ui/KitLabel.h"
+#include "ui/Palette.h"
+#include "updates/UpdaterManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString aboutTr(const char *text) { return QCoreApplication::translate("SettingsAboutPane", text); }
+
+// The application's icon, 96 points, with a soft shadow under it.
+class AboutIcon final : public QWidget {
+public:
+  AboutIcon() {
+    setFixedSize(96 + 16, 96 + 16);
+    setAccessibleName(aboutTr("Glimmora icon"));
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF icon(8, 4, 96, 96);
+    Drawing::shadow(painter, Drawing::continuousRoundedRect(icon.adjusted(8, 8, -8, -8), 20), QColor(0, 0, 0, 64), 8,
+                    QPointF(0, 4));
+    QSvgRenderer(QStringLiteral(":/icons/glimmora.svg")).render(&painter, icon);
+  }
+};
+
+// A picture of the welcome art at a fixed width.
+class ArtPicture final : public QWidget {
+public:
+  ArtPicture(const QString &name, QSizeF box, const QString &accessibleName) : m_name(name), m_box(box) {
+    setFixedSize(box.toSize());
+    if (!accessibleName.isEmpty()) setAccessibleName(accessibleName);
+    AppearanceScope::repaintOnChange(this);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    const QSizeF natural = WelcomeArt::naturalSize(m_name);
+    if (natural.isEmpty()) return;
+    const qreal scale = std::min(m_box.width() / natural.width(), m_box.height() / natural.height());
+    const QImage picture =
+        WelcomeArt::render(m_name, natural.width() * scale, devicePixelRatioF(), Palette::label().resolve(this));
+    QPainter painter(this);
+    const QSizeF size = picture.deviceIndependentSize();
+    painter.drawImage(QPointF((m_box.width() - size.width()) / 2, (m_box.height() - size.height()) / 2), picture);
+  }
+
+private:
+  QString m_name;
+  QSizeF m_box;
+};
+
+// The version, verbatim, on a quiet chip.
+class VersionChip final : public QWidget {
+public:
+  explicit VersionChip(const QString &text) : m_text(text) {
+    const QFontMetricsF metrics(BrandFonts::monospaced(11));
+    setFixedSize(int(std::ceil(metrics.horizontalAdvance(text))) + 16, 22);
+    setAccessibleName(text);
+    AppearanceScope::repaintOnChange(this);
+  }
+  [[nodiscard]] QString text() const { return m_text; }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Drawing::continuousRoundedRect(QRectF(rect()), 6), Palette::fill().resolve(this));
+    painter.setFont(BrandFonts::monospaced(11));
+    painter.setPen(Palette::secondaryLabel().resolve(this));
+    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+  }
+
+private:
+  QString m_text;
+};
+
+// A plain underlined button ("See what changed").
+class UnderlinedButton final : public KitButton {
+public:
+  explicit UnderlinedButton(const QString &title) {
+    setText(title);
+    setAccessibleName(title);
+    setCursor(Qt::PointingHandCursor);
+    QFont font = Font::system(12, QFont::DemiBold);
+    font.setUnderline(true);
+    setFont(font);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  [[nodiscard]] QSize sizeHint() const override {
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2, int(std::ceil(metrics.height()))};
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(Palette::label().resolve(this));
+    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
+  }
+};
+
+// The mascot card's ground: the panel colour with a thin outline.
+class MascotCard final : public QWidget {
+public:
+  MascotCard() { AppearanceScope::repaintOnChange(this); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Drawing::continuousRoundedRect(QRectF(rect()), 12), Palette::panel().resolve(this));
+    Drawing::strokeInside(painter, QRectF(rect()), 12, 0.5, SettingsStyle::groupEdge().resolve(this));
+  }
+};
+
+SettingsRow *makeLinkRow(const QString &title, const QString &detail, const QString &pill,
+                         std::function<void()> action, const QString &name) {
+  auto *button = new SettingsPill(pill, SettingsPill::Kind::control, 28);
+  button->setObjectName(name);
+  QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
+  auto *row = new SettingsRow(title, button);
+  row->setDetail(detail);
+  return row;
+}
+
+}  // namespace
+
+SettingsAboutPane::SettingsAboutPane(SettingsContext &context, QWidget *parent) : QWidget(parent), m_context(context) {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(22);
+  layout->addWidget(makeHero());
+  layout->addWidget(makeUpdatesGroup());
+  layout->addWidget(makeMoreGroup());
+  layout->addWidget(makeMascotCard());
+  if (m_context.updater) connect(m_context.updater, &UpdaterManager::changed, this, &SettingsAboutPane::refreshUpdates);
+  refreshUpdates();
+}
+
+QString SettingsAboutPane::versionText() const { return AppVersion::current(); }
+
+QWidget *SettingsAboutPane::makeHero() {
+  auto *hero = new QWidget;
+  auto *stack = new QVBoxLayout(hero);
+  stack->setContentsMargins(0, 14, 0, 4);
+  stack->setSpacing(12);
+  stack->setAlignment(Qt::AlignHCenter);
+  stack->addWidget(new AboutIcon, 0, Qt::AlignHCenter);
+
+  auto *lockup = new QHBoxLayout;
+  lockup->setSpacing(10);
+  lockup->addStretch(1);
+  lockup->addWidget(new ArtPicture(QStringLiteral("BrandWordmark"), QSizeF(150, 150.0 * 59 / 235), aboutTr("Glimmora")),
+                    0, Qt::AlignVCenter);
+  auto *chip = new VersionChip(versionText());
+  chip->setObjectName(QStringLiteral("versionChip"));
+  lockup->addWidget(chip, 0, Qt::AlignVCenter);
+  lockup->addStretch(1);
+  stack->addLayout(lockup);
+
+  auto *tagline = new KitLabel(
+      aboutTr("Screenshots, annotation, text from the screen and recording, on your computer."), Font::system(13),
+      Palette::secondaryLabel());
+  tagline->setWraps(true);
+  tagline->setAlignment(Qt::AlignHCenter);
+  tagline->setFixedSize(420, tagline->heightForWidth(420));
+  stack->addWidget(tagline, 0, Qt::AlignHCenter);
+
+  auto *pills = new QHBoxLayout;
+  pills->setContentsMargins(0, 4, 0, 0);
+  pills->setSpacing(8);
+  pills->addStretch(1);
+  m_check = new SettingsPill(aboutTr("Look for updates"), QStringLiteral("arrow.down.circle"),
+                             SettingsPill::Kind::prominent, 32);
+  m_check->setObjectName(QStringLiteral("lookForUpdates"));
+  connect(m_check, &QAbstractButton::clicked, this, [this] {
+    if (m_context.updater) m_context.updater->runUserCheck();
+  });
+  pills->addWidget(m_check);
+  auto *website = new SettingsPill(m_context.websiteHost, SettingsPill::Kind::control, 32);
+  website->setObjectName(QStringLiteral("website"));
+  connect(website, &QAbstractButton::clicked, this, [this] {
+    const QUrl url(m_context.websiteAddress);
+    if (url.isValid() && !url.isEmpty() && m_context.openUrl) m_context.openUrl(url);
+  });
+  pills->addWidget(website);
+  pills->addStretch(1);
+  stack->addLayout(pills);
+
+  m_found = new QWidget;
+  m_found->setObjectName(QStringLiteral("foundVersion"));
+  auto *found = new QHBoxLayout(m_found);
+  found->setContentsMargins(0, 0, 0, 0);
+  found->setSpacing(4);
+  m_foundText = new KitLabel(QString(), Font::system(12), Palette::secondaryLabel());
+  auto *changes = new UnderlinedButton(aboutTr("See what changed"));
+  connect(changes, &QAbstractButton::clicked, this, [this] {
+    if (m_context.updater) m_context.updater->runUserCheck();
+  });
+  found->addWidget(m_foundText);
+  found->addWidget(changes);
+  stack->addWidget(m_found, 0, Qt::AlignHCenter);
+  return hero;
+}
+
+QWidget *SettingsAboutPane::makeUpdatesGroup() {
+  auto *group = new SettingsGroup(aboutTr("Updates"),
+                                  aboutTr("I only ask for the newest version number. Nothing else leaves here."));
+  SettingsBinding<bool> automatic;
+  automatic.read = [this] { return m_context.updater && m_context.updater->automaticallyChecksForUpdates(); };
+  automatic.write = [this](const bool &enabled) {
+    if (m_context.updater) m_context.updater->setAutomaticallyChecksForUpdates(enabled);
+  };
+  auto *row = new SettingsToggleRow(aboutTr("Look for updates by myself"), QString(), std::move(automatic));
+  row->setObjectName(QStringLiteral("automaticUpdates"));
+  group->addRow(row);
+  return group;
+}
+
+QWidget *SettingsAboutPane::makeMoreGroup() {
+  auto *group = new SettingsGroup(aboutTr("More"), std::nullopt);
+  group->addRow(makeLinkRow(
+      aboutTr("Welcome"), aboutTr("Shows the permission and shortcut steps again, as on the first day."),
+      aboutTr("See again"),
+      [this] {
+        if (m_context.showWelcomeAgain) m_context.showWelcomeAgain();
+      },
+      QStringLiteral("seeWelcomeAgain")));
+  group->addRow(makeLinkRow(
+      aboutTr("Privacy"),
+      aboutTr("Your captures never leave this computer. I go online only to look for a new version (you can turn "
+              "that off), to download the wallpaper packs you choose, and to search and fetch photos when you open "
+              "the photo search of the backgrounds."),
+      aboutTr("Privacy policy"),
+      [this] {
+        const QUrl url(m_context.privacyAddress);
+        if (url.isValid() && !url.isEmpty() && m_context.openUrl) m_context.openUrl(url);
+      },
+      QStringLiteral("privacyPolicy")));
+  group->addRow(makeLinkRow(aboutTr("Third-party notices"),
+                            aboutTr("The programs and fonts by other people that Glimmora uses, and their licenses."),
+                            aboutTr("Open"), [this] { openNotices(); }, QStringLiteral("openNotices")));
+  return group;
+}
+
+QWidget *SettingsAboutPane::makeMascotCard() {
+  auto *card = new MascotCard;
+  auto *row = new QHBoxLayout(card);
+  row->setContentsMargins(14, 12, 14, 12);
+  row->setSpacing(14);
+  row->addWidget(new ArtPicture(QStringLiteral("PoboAcenando"), QSizeF(70, 58), QString()), 0, Qt::AlignVCenter);
+  auto *text = new KitLabel(aboutTr("This is Pobo. He shows up in the notices, in the side tab and in the first "
+                                    "opening, never in your captures. You can turn him off in General."),
+                            Font::system(12), Palette::secondaryLabel());
+  text->setWraps(true);
+  row->addWidget(text, 1, Qt::AlignVCenter);
+  return card;
+}
+
+void SettingsAboutPane::refreshUpdates() {
+  const bool canCheck = m_context.updater && m_context.updater->canCheckForUpdates();
+  m_check->setEnabled(canCheck);
+  const std::optional<QString> version =
+      m_context.updater ? m_context.updater->availableUpdateVersion() : std::optional<QString>();
+  m_found->setVisible(version.has_value());
+  if (version) m_foundText->setText(aboutTr("I found %1.").arg(*version));
+}
+
+void SettingsAboutPane::openNotices() {
+  QFile notices(QStringLiteral(":/ThirdPartyNotices.txt"));
+  if (!notices.open(QIODevice::ReadOnly) || !m_context.openUrl) return;
+  // A text viewer cannot read the compiled-in copy: it is written out first.
+  const QString folder = AppPaths::temporaryDirectory();
+  if (folder.isEmpty()) return;
+  const QString path = QDir(folder).filePath(QStringLiteral("ThirdPartyNotices.txt"));
+  if (!AtomicFile::write(path, notices.readAll())) return;
+  m_context.openUrl(QUrl::fromLocalFile(path));
+}

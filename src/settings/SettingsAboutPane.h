@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class KitLabel;
+class SettingsPill;
+class SettingsRow;
+struct SettingsContext;
+
+// The About pane: the application's icon, wordmark, version and tagline, its
+// update controls, the welcome again, the privacy page, the notices of the
+// programs and fonts by other makers, and a card that introduces the mascot.
+// Follows the updater's published values.
+class SettingsAboutPane final : public QWidget {
+  Q_OBJECT
+public:
+  explicit SettingsAboutPane(SettingsContext &context, QWidget *parent = nullptr);
+
+  [[nodiscard]] QString versionText() const;
+  [[nodiscard]] SettingsPill *checkButton() const { return m_check; }
+  // The "I found …" line; hidden while no newer version is known.
+  [[nodiscard]] QWidget *foundLine() const { return m_found; }
+  // Opens the notices file with the desktop's text viewer; nothing when the
+  // notices are missing.
+  void openNotices();
+
+private:
+  QWidget *makeHero();
+  QWidget *makeUpdatesGroup();
+  QWidget *makeMoreGroup();
+  QWidget *makeMascotCard();
+  void refreshUpdates();
+
+  SettingsContext &m_context;
+  SettingsPill *m_check = nullptr;
+  QWidget *m_found = nullptr;
+  KitLabel *m_foundText = nullptr;
+};

@@ -1,0 +1,50 @@
+#include "SettingsContext.h"
+
+#include "capture/HotkeyManager.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/UserDefaults.h"
+#include "settings/PermissionHelpDialog.h"
+#include "settings/WelcomeWindowController.h"
+#include "settings/model/GlimmoraBuildInfo.h"
+#include "settings/model/PermissionProbe.h"
+#include "updates/UpdaterManager.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+
+namespace {
+
+std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &start) {
+  QFileDialog dialog(parent, QCoreApplication::translate("GeneralSettingsPane", "Choose Save Location"), start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("GeneralSettingsPane", "Choose"));
+  PreviewWindowCaptureExclusion::shared().registerWindow(&dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+SettingsContext &SettingsContext::shared() {
+  static SettingsContext *context = [] {
+    auto *made = new SettingsContext;
+    made->defaults = &UserDefaults::standard();
+    made->hotkeys = &HotkeyManager::shared();
+    made->updater = &UpdaterManager::shared();
+    made->probe = makeSystemPermissionProbe();
+    made->openPermissionHelp = &PermissionHelpDialog::show;
+    made->chooseFolder = &chooseSaveLocation;
+    made->openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    made->showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
+    made->setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
+    made->launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };
+    made->refreshCaptureExclusion = [] { PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows(); };
+    made->showWelcomeAgain = [] { WelcomeWindowController::show(false, false); };
+    made->websiteAddress = QStringLiteral(GLIMMORA_WEBSITE_URL);
+    made->websiteHost = QStringLiteral(GLIMMORA_WEBSITE_HOST);
+    made->privacyAddress = QStringLiteral(GLIMMORA_PRIVACY_URL);
+    return made;
+  }();
+  return *context;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "library/CaptureLibraryModel.h"
+#include "settings/model/LaunchAtLoginController.h"
+#include "settings/model/SettingsPermissions.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class HotkeyManager;
+class PermissionProbe;
+class QWidget;
+class UpdaterManager;
+class UserDefaults;
+
+// What the settings and welcome windows use of the rest of the application.
+// shared() holds the application's own services; tests make their own. The
+// application installs the closures marked as hand-offs at start.
+struct SettingsContext {
+  UserDefaults *defaults = nullptr;
+  HotkeyManager *hotkeys = nullptr;
+  UpdaterManager *updater = nullptr;
+  std::shared_ptr<PermissionProbe> probe;
+
+  // Explains a permission that is granted outside the application.
+  std::function<void(PermissionHelpTopic, QWidget *parent)> openPermissionHelp;
+  // The folder picker; nothing when cancelled.
+  std::function<std::optional<QString>(QWidget *parent, const QString &start)> chooseFolder;
+  // Shows a web page or a file with the desktop's application for it.
+  std::function<void(const QUrl &url)> openUrl;
+  std::function<void(std::optional<CaptureLibraryFilter>)> showLibrary;
+  // The launch-at-login entry.
+  LaunchAtLoginSwitch::Setter setLaunchAtLogin;
+  LaunchAtLoginSwitch::Reader launchAtLoginStatus;
+  // Applies "includeAppWindowsInCaptures" to every registered window at once.
+  std::function<void()> refreshCaptureExclusion;
+  // The About pane's "See again".
+  std::function<void()> showWelcomeAgain;
+
+  // Hand-off: has the library index sync again with its latest items, after
+  // a change of the library-analysis switches.
+  std::function<void()> resyncLibraryIndex;
+  // Hand-off: the mascot's settings group for the General pane.
+  std::function<QWidget *()> makeMascotSection;
+  // Hand-off: a window of the application came on screen or went away (the
+  // shared count of windows that give the application its task-bar presence).
+  std::function<void()> enterRegularPolicy;
+  std::function<void()> leaveRegularPolicy;
+
+  // The maker's pages, from the build.
+  QString websiteAddress;
+  QString websiteHost;
+  QString privacyAddress;
+
+  static SettingsContext &shared();
+};

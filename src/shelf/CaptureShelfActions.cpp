@@ -1,0 +1,366 @@
+// The card actions: save, copy, copy the text, copy a smaller JPEG, pin,
+// Quick Look, open the editor and delete, with the saving and copying that
+// the intake shares.
+#include "CaptureShelf.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Trash.h"
+#include "shelf/ShelfFutures.h"
+#include "shelf/ShelfLog.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QString shelfText(const char *text) { return QCoreApplication::translate("CaptureShelf", text); }
+
+QString recordingSafeDetail() { return shelfText("Your recording is safe in its project."); }
+
+}  // namespace
+
+QImage CaptureShelf::thumbnail(const QUrl &url) const {
+  return services.thumbnail ? services.thumbnail(url, kThumbnailPixels) : QImage();
+}
+
+ShelfItem CaptureShelf::makeCard(const QUrl &url, QImage thumbnail, PreviewMediaKind kind) const {
+  ShelfItem card;
+  card.id = QUuid::createUuid();
+  card.url = url;
+  card.thumbnail = std::move(thumbnail);
+  card.kind = kind;
+  return card;
+}
+
+QString CaptureShelf::folderName(const QUrl &savedURL) const {
+  return QFileInfo(savedURL.toLocalFile()).absoluteDir().dirName();
+}
+
+std::optional<QUrl> CaptureShelf::saveToDefaultLocation(const QUrl &url) {
+  const Result<QUrl> saved = services.saveImageToDefaultLocation
+                                 ? services.saveImageToDefaultLocation(url)
+                                 : Result<QUrl>::failure(QStringLiteral("Saving is not available"));
+  if (!saved) {
+    logPlain(lcShelf, QStringLiteral("Failed to auto save: ") + saved.errorMessage());
+    return std::nullopt;
+  }
+  return saved.value();
+}
+
+bool CaptureShelf::copyImageToClipboard(const QUrl &url) {
+  const Result<void> copied = services.copyImageToClipboard
+                                  ? services.copyImageToClipboard(url)
+                                  : Result<void>::failure(QStringLiteral("Copying is not available"));
+  if (!copied) logPlain(lcShelf, QStringLiteral("Failed to copy screenshot: ") + copied.errorMessage());
+  return copied.ok();
+}
+
+void CaptureShelf::save(const QUuid &id, bool choosingLocation) {
+  if (indexOf(id) < 0) return;
+  engage(id);
+  const bool toFolder = services.saveButtonUsesConfiguredFolder && services.saveButtonUsesConfiguredFolder();
+  if (!choosingLocation && toFolder) saveToExportFolder(id);
+  else saveWithPanel(id);
+}
+
+void CaptureShelf::saveToExportFolder(const QUuid &id) {
+  const auto card = item(id);
+  if (!card) return;
+  if (card->savedURL) {
+    finish(id, ShelfFlash::saved(folderName(*card->savedURL)));
+    return;
+  }
+  if (card->kind == PreviewMediaKind::video) {
+    QPointer<CaptureShelf> self(this);
+    saveVideoToDefaultLocation(card->url, id, [self, id](std::optional<QUrl> saved) {
+      if (!self || !saved) return;
+      self->update(id, [&](ShelfItem &item) {
+        item.savedURL = saved;
+        item.savedCopyIsOwn = true;
+      });
+      self->finish(id, ShelfFlash::saved(self->folderName(*saved)));
+    });
+    return;
+  }
+  const Result<QUrl> saved = services.saveImageToDefaultLocation
+                                 ? services.saveImageToDefaultLocation(card->url)
+                                 : Result<QUrl>::failure(QStringLiteral("Saving is not available"));
+  if (!saved) {
+    presentSaveFailure(saved.error(), id);
+    return;
+  }
+  update(id, [&](ShelfItem &item) {
+    item.savedURL = saved.value();
+    item.savedCopyIsOwn = true;
+  });
+  finish(id, ShelfFlash::saved(folderName(saved.value())));
+}
+
+void CaptureShelf::saveWithPanel(const QUuid &id) {
+  const auto card = item(id);
+  if (!card || !services.chooseSaveLocation) return;
+  const bool isVideo = card->kind == PreviewMediaKind::video;
+  const QString stem = QFileInfo(card->url.toLocalFile()).completeBaseName();
+  SavePanelRequest request;
+  if (isVideo) {
+    request.title = shelfText("Save Recording");
+    request.suggestedFileName = stem + QStringLiteral(".mov");
+    request.nameFilters = {shelfText("QuickTime movie (*.mov)"), shelfText("MPEG-4 movie (*.mp4)")};
+  } else {
+    const auto [extension, filter] = services.exportFormatFile
+                                         ? services.exportFormatFile()
+                                         : std::pair(QStringLiteral("png"), QStringLiteral("PNG image (*.png)"));
+    request.title = shelfText("Save Screenshot");
+    request.suggestedFileName = stem + QLatin1Char('.') + extension;
+    request.nameFilters = {filter};
+  }
+  const QUrl source = card->url;
+  QPointer<CaptureShelf> self(this);
+  services.chooseSaveLocation(request, [self, id, source, isVideo](std::optional<QUrl> chosen) {
+    if (!self || !chosen) return;
+    const auto succeeded = [self, id, destination = *chosen] {
+      if (!self) return;
+      self->update(id, [&](ShelfItem &item) {
+        item.savedURL = destination;
+        item.savedCopyIsOwn = false;
+      });
+      self->finish(id, ShelfFlash::saved(self->folderName(destination)));
+    };
+    const auto failed = [self](const Failure &error) {
+      if (self && self->services.presentFailure)
+        self->services.presentFailure(shelfText("The capture could not be saved"), error, std::nullopt);
+    };
+    if (!isVideo) {
+      const Result<void> saved = self->services.saveImage
+                                     ? self->services.saveImage(source, *chosen)
+                                     : Result<void>::failure(QStringLiteral("Saving is not available"));
+      if (saved) succeeded();
+      else failed(saved.error());
+      return;
+    }
+    self->prepareDeliverable(source, id, [self, destination = *chosen, succeeded, failed](Result<QUrl> movie) {
+      if (!self) return;
+      if (!movie) {
+        failed(movie.error());
+        return;
+      }
+      QFuture<Result<void>> saving = self->services.saveMovie
+                                         ? self->services.saveMovie(movie.value(), destination)
+                                         : readyFuture(Result<void>::failure(QStringLiteral("Saving is not available")));
+      whenReady(saving, self.data(), [succeeded, failed](Result<void> saved) {
+        if (saved) succeeded();
+        else failed(saved.error());
+      });
+    });
+  });
+}
+
+void CaptureShelf::presentSaveFailure(const Failure &error, const QUuid &id) {
+  const SaveFailureChoice choice =
+      services.presentSaveFailure ? services.presentSaveFailure(error) : SaveFailureChoice::cancel;
+  switch (choice) {
+  case SaveFailureChoice::chooseAnotherLocation:
+    save(id, true);
+    break;
+  case SaveFailureChoice::retry:
+    save(id, false);
+    break;
+  case SaveFailureChoice::cancel:
+    break;
+  }
+}
+
+void CaptureShelf::copy(const QUuid &id) {
+  const auto card = item(id);
+  if (!card) return;
+  if (card->kind == PreviewMediaKind::video) {
+    QPointer<CaptureShelf> self(this);
+    copyVideoToClipboard(card->url, id, [self, id](bool copied) {
+      if (self && copied) self->finish(id, ShelfFlash::copied());
+    });
+    return;
+  }
+  if (copyImageToClipboard(card->url)) finish(id, ShelfFlash::copied());
+}
+
+void CaptureShelf::copyText(const QUuid &id) {
+  const auto card = item(id);
+  if (!card || card->kind != PreviewMediaKind::image || !services.recognizeText) return;
+  whenReady(services.recognizeText(card->url), this, [this, id](const QString &text) {
+    if (text.trimmed().isEmpty()) return;
+    QGuiApplication::clipboard()->setText(text);
+    finish(id, ShelfFlash::copiedText());
+  });
+}
+
+void CaptureShelf::compress(const QUuid &id) {
+  const auto card = item(id);
+  if (!card || card->kind != PreviewMediaKind::image || card->activity || !services.compressToTemporaryJPEG) return;
+  engage(id);
+  closeQuickLook();
+  update(id, [](ShelfItem &item) { item.activity = ShelfActivity::compressing; });
+  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  m_compressionTasks.insert(id, cancelled);
+  QFuture<Result<CompressedCopy>> compressing =
+      QtConcurrent::run([compressCopy = services.compressToTemporaryJPEG, source = card->url] {
+        return compressCopy(source, kCompressionQuality);
+      });
+  whenReady(compressing, this, [this, id, cancelled](const Result<CompressedCopy> &result) {
+    if (cancelled->load()) {
+      // The card went while the copy was made: nobody will see it.
+      if (result) QFile::remove(result->outputURL.toLocalFile());
+      return;
+    }
+    m_compressionTasks.remove(id);
+    if (result) {
+      m_compressedCopies.insert(result->outputURL.toLocalFile());
+      insertCompressed(result.value(), id);
+    } else {
+      logPlain(lcShelf, QStringLiteral("Failed to compress screenshot: ") + result.errorMessage());
+    }
+    update(id, [](ShelfItem &item) { item.activity.reset(); });
+  });
+}
+
+void CaptureShelf::insertCompressed(const CompressedCopy &copy, const QUuid &besideID) {
+  QImage picture = thumbnail(copy.outputURL);
+  if (picture.isNull()) return;
+  const ShelfItem card = makeCard(copy.outputURL, std::move(picture), PreviewMediaKind::image);
+  const qsizetype index = indexOf(besideID);
+  insert(card, index < 0 ? 0 : index);
+  if (copyImageToClipboard(copy.outputURL)) flash(ShelfFlash::compressed(copy.summary), card.id);
+}
+
+void CaptureShelf::pin(const QUuid &id) {
+  const auto card = item(id);
+  if (!card || card->kind != PreviewMediaKind::image) return;
+  closeQuickLook();
+  if (services.pin) services.pin(card->url);
+  finish(id, ShelfFlash::pinned());
+}
+
+void CaptureShelf::quickLook(const QUuid &id) {
+  const auto card = item(id);
+  if (!card) return;
+  engage(id);
+  if (services.showQuickLook) services.showQuickLook(card->url);
+}
+
+void CaptureShelf::openEditor(const QUuid &id) {
+  const auto card = item(id);
+  if (!card) return;
+  engage(id);
+  closeQuickLook();
+  if (card->kind == PreviewMediaKind::video) {
+    if (services.openVideoEditor) services.openVideoEditor(card->url);
+  } else if (services.openAnnotation) {
+    services.openAnnotation(card->url);
+  }
+}
+
+bool CaptureShelf::isDeleteBlocked(const QUuid &id) const {
+  const auto card = item(id);
+  return card && services.isEditing && services.isEditing(card->url);
+}
+
+void CaptureShelf::deleteCapture(const QUuid &id) {
+  const auto card = item(id);
+  if (!card || isDeleteBlocked(id)) return;
+  const auto record = services.historyFiles ? services.historyFiles(card->url) : std::nullopt;
+  if (record) {
+    bool capturesGone = true;
+    for (qsizetype i = 0; i < record->files.size(); ++i) {
+      const QString path = record->files[i].toLocalFile();
+      if (!QFileInfo::exists(path)) continue;
+      const Result<QString> trashed = Trash::moveToTrash(path);
+      if (trashed) continue;
+      logPlain(lcShelf, QStringLiteral("Failed to delete capture: ") + trashed.errorMessage());
+      if (i == 0) capturesGone = false;
+    }
+    // A record whose file stayed keeps standing for it.
+    if (capturesGone && services.forgetHistoryRecord) services.forgetHistoryRecord(record->id);
+  } else {
+    trashFile(card->url);
+  }
+  // A copy the user keeps elsewhere is theirs: only a copy in the export folder goes.
+  if (card->savedURL && *card->savedURL != card->url) {
+    const QString exportFolder = services.exportDirectory ? services.exportDirectory() : QString();
+    if (!exportFolder.isEmpty() && AppPaths::isInside(card->savedURL->toLocalFile(), exportFolder))
+      trashFile(*card->savedURL);
+  }
+  dismiss(id);
+}
+
+void CaptureShelf::trashFile(const QUrl &url) {
+  const QString path = url.toLocalFile();
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  // Copies made for sharing live in the private temporary folder and are simply removed.
+  const QString temporary = AppPaths::temporaryDirectory();
+  if (!temporary.isEmpty() && AppPaths::isInside(path, temporary)) {
+    QFile file(path);
+    if (!file.remove()) logPlain(lcShelf, QStringLiteral("Failed to delete capture: ") + file.errorString());
+    m_compressedCopies.remove(path);
+    return;
+  }
+  const Result<QString> trashed = Trash::moveToTrash(path);
+  if (!trashed) logPlain(lcShelf, QStringLiteral("Failed to delete capture: ") + trashed.errorMessage());
+}
+
+void CaptureShelf::prepareDeliverable(const QUrl &url, const std::optional<QUuid> &itemID,
+                                      std::function<void(Result<QUrl>)> done) {
+  const bool rendering = itemID && services.recordingNeedsRender && services.recordingNeedsRender(url);
+  if (rendering) {
+    engage(*itemID);
+    update(*itemID, [](ShelfItem &item) { item.activity = ShelfActivity::preparing; });
+  }
+  QFuture<Result<QUrl>> movie = services.resolveRecording ? services.resolveRecording(url) : readyFuture(Result<QUrl>(url));
+  whenReady(movie, this, [this, rendering, itemID, done = std::move(done)](Result<QUrl> resolved) {
+    if (rendering) update(*itemID, [](ShelfItem &item) { item.activity.reset(); });
+    done(std::move(resolved));
+  });
+}
+
+void CaptureShelf::copyVideoToClipboard(const QUrl &url, const std::optional<QUuid> &itemID,
+                                        std::function<void(bool)> done) {
+  QPointer<CaptureShelf> self(this);
+  prepareDeliverable(url, itemID, [self, done = std::move(done)](Result<QUrl> movie) {
+    if (!self) return;
+    Result<void> copied = movie ? (self->services.copyMovieToClipboard
+                                       ? self->services.copyMovieToClipboard(movie.value())
+                                       : Result<void>::failure(QStringLiteral("Copying is not available")))
+                                : Result<void>(movie.error());
+    if (!copied && self->services.presentFailure)
+      self->services.presentFailure(shelfText("The recording could not be copied"), copied.error(), recordingSafeDetail());
+    done(copied.ok());
+  });
+}
+
+void CaptureShelf::saveVideoToDefaultLocation(const QUrl &url, const std::optional<QUuid> &itemID,
+                                              std::function<void(std::optional<QUrl>)> done) {
+  QPointer<CaptureShelf> self(this);
+  prepareDeliverable(url, itemID, [self, done = std::move(done)](Result<QUrl> movie) {
+    if (!self) return;
+    const auto failed = [self, done](const Failure &error) {
+      if (self && self->services.presentFailure)
+        self->services.presentFailure(shelfText("The recording could not be saved"), error,
+                                      recordingSafeDetail());
+      done(std::nullopt);
+    };
+    if (!movie) {
+      failed(movie.error());
+      return;
+    }
+    QFuture<Result<QUrl>> saving = self->services.saveMovieToDefaultLocation
+                                       ? self->services.saveMovieToDefaultLocation(movie.value())
+                                       : readyFuture(Result<QUrl>::failure(QStringLiteral("Saving is not available")));
+    whenReady(saving, self.data(), [done, failed](Result<QUrl> saved) {
+      if (saved) done(saved.value());
+      else failed(saved.error());
+    });
+  });
+}

@@ -1,0 +1,303 @@
+#include "MoviePlayer.h"
+
+#include "shelf/ShelfLog.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QDateTime>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t kPicturesAhead = 6;
+constexpr int kSoundRate = 48000;
+constexpr std::size_t kSoundAheadSamples = kSoundRate * 2;  // one second of stereo
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+}  // namespace
+
+// The decoding thread and what it hands over. Everything below the mutex is
+// shared; the reader belongs to the thread alone.
+struct MoviePlayer::Worker {
+  struct Picture {
+    MovieVideoFrame frame;
+    quint64 generation = 0;
+  };
+
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<Picture> pictures;
+  std::deque<float> sound;
+  std::optional<MovieMicros> seekTo;
+  quint64 generation = 0;
+  bool stop = false;
+  bool atEnd = false;
+  bool decodesSound = false;
+  qint64 soundFramesRead = 0;
+  std::thread thread;
+
+  void run(std::unique_ptr<MovieReader> reader) {
+    std::unique_lock guard(lock);
+    while (true) {
+      wake.wait(guard, [this] {
+        return stop || seekTo || (!atEnd && pictures.size() < kPicturesAhead && sound.size() < kSoundAheadSamples);
+      });
+      if (stop) return;
+      if (seekTo) {
+        const MovieMicros target = *seekTo;
+        seekTo.reset();
+        pictures.clear();
+        sound.clear();
+        atEnd = false;
+        guard.unlock();
+        const Result<void> moved = reader->seek(target);
+        guard.lock();
+        if (!moved) atEnd = true;
+        continue;
+      }
+      const quint64 current = generation;
+      guard.unlock();
+      auto sample = reader->next();
+      guard.lock();
+      // A seek asked for meanwhile makes this sample stale.
+      if (seekTo || current != generation) continue;
+      if (!sample) {
+        atEnd = true;
+        continue;
+      }
+      if (auto *picture = std::get_if<MovieVideoFrame>(&*sample)) {
+        pictures.push_back({std::move(*picture), generation});
+      } else if (decodesSound) {
+        const auto &chunk = std::get<MovieAudioChunk>(*sample);
+        sound.insert(sound.end(), chunk.samples.begin(), chunk.samples.end());
+      }
+    }
+  }
+
+  void halt() {
+    {
+      std::lock_guard guard(lock);
+      stop = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// Hands the decoded sound to the audio output, and counts what it handed.
+class MoviePlayer::SoundSource final : public QIODevice {
+public:
+  SoundSource(std::shared_ptr<Worker> worker, QObject *parent) : QIODevice(parent), m_worker(std::move(worker)) {
+    open(QIODevice::ReadOnly);
+  }
+
+  [[nodiscard]] bool isSequential() const override { return true; }
+  [[nodiscard]] qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
+
+protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    const qint64 wanted = maxSize / qint64(sizeof(float));
+    qint64 given = 0;
+    {
+      std::lock_guard guard(m_worker->lock);
+      auto &sound = m_worker->sound;
+      given = std::min<qint64>(wanted - wanted % 2, qint64(sound.size()));
+      std::copy(sound.begin(), sound.begin() + given, reinterpret_cast<float *>(data));
+      sound.erase(sound.begin(), sound.begin() + given);
+      m_worker->soundFramesRead += given / 2;
+    }
+    m_worker->wake.notify_all();
+    // Silence while the decoder catches up keeps the output running.
+    std::fill(reinterpret_cast<float *>(data) + given, reinterpret_cast<float *>(data) + (wanted - wanted % 2), 0.0f);
+    return (wanted - wanted % 2) * qint64(sizeof(float));
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+  std::shared_ptr<Worker> m_worker;
+};
+
+MoviePlayer::MoviePlayer(QObject *parent) : QObject(parent), m_ticker(new QTimer(this)) {
+  m_ticker->setInterval(10);
+  connect(m_ticker, &QTimer::timeout, this, &MoviePlayer::tick);
+}
+
+MoviePlayer::~MoviePlayer() {
+  stopSound();
+  if (m_worker) m_worker->halt();
+}
+
+bool MoviePlayer::isOpen() const { return m_worker != nullptr; }
+
+void MoviePlayer::open(const QString &path, bool autoplay) {
+  stopSound();
+  if (m_worker) m_worker->halt();
+  m_worker.reset();
+  const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+  MovieReader::Options options;
+  options.streams = output.isNull() ? MovieReader::Streams::video : MovieReader::Streams::both;
+  auto reader = MovieReader::open(path, options);
+  if (!reader) {
+    m_error = reader.errorMessage();
+    logWarning(lcShelf, QStringLiteral("Cannot play movie: ") + m_error);
+    Q_EMIT failed(m_error);
+    return;
+  }
+  m_duration = reader.value()->duration();
+  auto worker = std::make_shared<Worker>();
+  worker->decodesSound = reader.value()->hasAudio();
+  worker->seekTo = MovieMicros(0);
+  m_worker = worker;
+  worker->thread = std::thread([worker, owned = std::move(reader).value()]() mutable { worker->run(std::move(owned)); });
+  if (worker->decodesSound) {
+    QAudioFormat format;
+    format.setSampleRate(kSoundRate);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Float);
+    if (output.isFormatSupported(format)) {
+      m_sound = new SoundSource(worker, this);
+      m_sink = new QAudioSink(output, format, this);
+    } else {
+      std::lock_guard guard(worker->lock);
+      worker->decodesSound = false;
+    }
+  }
+  m_autoplay = autoplay;
+  m_base = MovieMicros(0);
+  m_position = MovieMicros(0);
+  m_frame = QImage();
+  m_generation = 0;
+  m_pendingFirst = true;
+  // The first picture shows even before playing.
+  m_ticker->start();
+}
+
+void MoviePlayer::startSound() {
+  if (!m_sink) return;
+  {
+    std::lock_guard guard(m_worker->lock);
+    m_soundFramesAtStart = m_worker->soundFramesRead;
+  }
+  if (m_sink->state() == QAudio::SuspendedState) m_sink->resume();
+  else m_sink->start(m_sound);
+}
+
+void MoviePlayer::stopSound() {
+  if (m_sink && m_sink->state() != QAudio::StoppedState) m_sink->suspend();
+}
+
+void MoviePlayer::play() {
+  if (!m_worker || m_isPlaying) return;
+  // Played to the end: start over.
+  if (m_isFinished) seek(MovieMicros(0));
+  m_isFinished = false;
+  m_isPlaying = true;
+  m_base = m_position;
+  m_startedAtMs = nowMs();
+  startSound();
+  m_ticker->start();
+  Q_EMIT playingChanged();
+}
+
+void MoviePlayer::pause() {
+  if (!m_isPlaying) return;
+  m_base = clock();
+  m_isPlaying = false;
+  stopSound();
+  Q_EMIT playingChanged();
+}
+
+void MoviePlayer::togglePlay() {
+  if (m_isPlaying) pause();
+  else play();
+}
+
+void MoviePlayer::seek(MovieMicros time) {
+  if (!m_worker) return;
+  const MovieMicros target = std::clamp(time, MovieMicros(0), std::max(MovieMicros(0), m_duration));
+  {
+    std::lock_guard guard(m_worker->lock);
+    m_worker->seekTo = target;
+    ++m_worker->generation;
+    m_generation = m_worker->generation;
+    m_soundFramesAtStart = m_worker->soundFramesRead;
+  }
+  m_worker->wake.notify_all();
+  m_base = target;
+  m_position = target;
+  m_startedAtMs = nowMs();
+  m_pendingFirst = true;
+  m_ticker->start();
+}
+
+MovieMicros MoviePlayer::clock() const {
+  if (!m_isPlaying) return m_base;
+  if (m_sink && m_worker) {
+    qint64 read = 0;
+    {
+      std::lock_guard guard(m_worker->lock);
+      read = m_worker->soundFramesRead - m_soundFramesAtStart;
+    }
+    // What the output holds has been read but not heard yet.
+    const qint64 buffered = (m_sink->bufferSize() - m_sink->bytesFree()) / qint64(2 * sizeof(float));
+    return m_base + MovieMicros(std::max<qint64>(0, read - buffered) * 1'000'000 / kSoundRate);
+  }
+  return m_base + MovieMicros((nowMs() - m_startedAtMs) * 1000);
+}
+
+void MoviePlayer::tick() {
+  if (!m_worker) return;
+  const MovieMicros now = clock();
+  std::optional<MovieVideoFrame> shown;
+  bool drained = false;
+  {
+    std::lock_guard guard(m_worker->lock);
+    auto &pictures = m_worker->pictures;
+    while (!pictures.empty() && pictures.front().generation != m_generation) pictures.pop_front();
+    if (m_pendingFirst && !pictures.empty()) {
+      // After opening or seeking, the picture at the new time shows at once.
+      shown = std::move(pictures.front().frame);
+      pictures.pop_front();
+      m_pendingFirst = false;
+    } else if (m_isPlaying) {
+      while (!pictures.empty() && pictures.front().frame.time <= now) {
+        shown = std::move(pictures.front().frame);
+        pictures.pop_front();
+      }
+    }
+    drained = m_worker->atEnd && !m_worker->seekTo && pictures.empty();
+  }
+  m_worker->wake.notify_all();
+  if (shown) {
+    m_frame = std::move(shown->image);
+    m_position = shown->time;
+    m_frameEnd = shown->time + std::max(shown->duration, MovieMicros(1000));
+    Q_EMIT frameChanged();
+  }
+  if (m_autoplay && !m_pendingFirst) {
+    m_autoplay = false;
+    play();
+    return;
+  }
+  if (!m_isPlaying) {
+    if (!m_pendingFirst || drained) m_ticker->stop();
+    return;
+  }
+  if (drained && now >= m_frameEnd) {
+    pause();
+    m_base = m_position;
+    m_isFinished = true;
+    m_ticker->stop();
+    Q_EMIT finished();
+  }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "media/MovieReader.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAudioSink;
+class QTimer;
+
+// Plays one movie: decoding runs on a worker thread a few pictures ahead of
+// what is shown (never more than a few pictures and a second of sound are
+// held), the sound goes to the default audio output through Qt and is the
+// clock the pictures follow; without an audio output the pictures follow the
+// wall clock. Seeking shows the picture at the new time at once, also while
+// paused. GUI thread; the worker never touches the player's state directly.
+class MoviePlayer final : public QObject {
+  Q_OBJECT
+public:
+  explicit MoviePlayer(QObject *parent = nullptr);
+  ~MoviePlayer() override;
+
+  // Opens the movie; the first picture follows, and playback starts with `autoplay`.
+  void open(const QString &path, bool autoplay);
+  void play();
+  void pause();
+  void togglePlay();
+  void seek(MovieMicros time);
+
+  [[nodiscard]] bool isOpen() const;
+  [[nodiscard]] bool isPlaying() const { return m_isPlaying; }
+  // The time of the picture shown.
+  [[nodiscard]] MovieMicros position() const { return m_position; }
+  [[nodiscard]] MovieMicros duration() const { return m_duration; }
+  [[nodiscard]] QImage frame() const { return m_frame; }
+  // True while the movie's sound goes to an audio output.
+  [[nodiscard]] bool hasSound() const { return m_sink != nullptr; }
+  [[nodiscard]] QString error() const { return m_error; }
+
+Q_SIGNALS:
+  void frameChanged();
+  void playingChanged();
+  // The movie played to its end.
+  void finished();
+  void failed(const QString &message);
+
+private:
+  struct Worker;
+  class SoundSource;
+
+  void tick();
+  [[nodiscard]] MovieMicros clock() const;
+  void startSound();
+  void stopSound();
+
+  std::shared_ptr<Worker> m_worker;
+  SoundSource *m_sound = nullptr;
+  QAudioSink *m_sink = nullptr;
+  QTimer *m_ticker;
+  bool m_isPlaying = false;
+  bool m_autoplay = false;
+  // Playback time at the last start, seek or pause, and the wall clock since.
+  MovieMicros m_base{0};
+  qint64 m_startedAtMs = 0;
+  qint64 m_soundFramesAtStart = 0;
+  MovieMicros m_position{0};
+  MovieMicros m_duration{0};
+  MovieMicros m_frameEnd{0};
+  quint64 m_generation = 0;
+  bool m_pendingFirst = false;
+  bool m_isFinished = false;
+  QImage m_frame;
+  QString m_error;
+};

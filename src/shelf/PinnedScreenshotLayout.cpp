@@ -1,0 +1,25 @@
+#include "PinnedScreenshotLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace PinnedScreenshotLayout {
+
+QSize displaySize(QSizeF pixelSize, std::optional<double> scale) {
+  const double factor = scale && *scale > 0 ? *scale : 2.0;
+  const double width = pixelSize.width() / factor;
+  const double height = pixelSize.height() / factor;
+  if (!(width > 0) || !(height > 0)) return QSize(320, 240);
+  const double longest = std::max(width, height);
+  const double fit = std::clamp(longest, 160.0, 560.0) / longest;
+  return QSize(int(std::lround(width * fit)), int(std::lround(height * fit)));
+}
+
+QPoint cascadedOrigin(QSize size, std::optional<QRectF> visible, int openPins) {
+  const QRectF area = visible.value_or(QRectF(100, 100, 800, 600));
+  const int offset = kCascadeStep * (std::max(0, openPins) % kCascadeSlots);
+  return QPoint(int(std::lround(area.center().x() - size.width() / 2.0)) + offset,
+                int(std::lround(area.center().y() - size.height() / 2.0)) + offset);
+}
+
+}  // namespace PinnedScreenshotLayout

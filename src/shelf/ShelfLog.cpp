@@ -1,0 +1,3 @@
+#include "ShelfLog.h"
+
+Q_LOGGING_CATEGORY(lcShelf, "glimmora.shelf")

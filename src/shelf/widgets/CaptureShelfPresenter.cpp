@@ -1,0 +1,91 @@
+#include "CaptureShelfPresenter.h"
+
+#include "capture/ActiveDisplayResolver.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/UserDefaults.h"
+#include "shelf/CaptureShelf.h"
+#include "shelf/CaptureShelfMetrics.h"
+#include "shelf/widgets/CaptureShelfPanel.h"
+#include "shelf/widgets/CaptureShelfView.h"
+#include "shelf/widgets/QuickLookPreviewPresenter.h"
+#include "ui/Motion.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+// Long enough for the last card's slide out.
+constexpr int kShelfCloseDelayMs = 450;
+}  // namespace
+
+CaptureShelfPresenter &CaptureShelfPresenter::shared() {
+  static CaptureShelfPresenter *instance = new CaptureShelfPresenter(CaptureShelf::shared(), UserDefaults::standard());
+  return *instance;
+}
+
+CaptureShelfPresenter::CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_shelf(shelf), m_defaults(defaults), m_closeAfterSlide(new QTimer(this)) {
+  m_closeAfterSlide->setSingleShot(true);
+  connect(m_closeAfterSlide, &QTimer::timeout, this, &CaptureShelfPresenter::closeNow);
+  const auto watchScreen = [this](QScreen *screen) {
+    connect(screen, &QScreen::availableGeometryChanged, this, &CaptureShelfPresenter::applyPlacement);
+  };
+  if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    for (QScreen *screen : QGuiApplication::screens()) watchScreen(screen);
+    connect(application, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen *screen) {
+      watchScreen(screen);
+      applyPlacement();
+    });
+    connect(application, &QGuiApplication::screenRemoved, this, [this] {
+      QTimer::singleShot(0, this, &CaptureShelfPresenter::applyPlacement);
+    });
+  }
+}
+
+CaptureShelfPresenter::~CaptureShelfPresenter() { delete m_panel; }
+
+void CaptureShelfPresenter::show(std::optional<quint32> displayID) {
+  m_closeAfterSlide->stop();
+  if (!m_panel) {
+    m_panel = new CaptureShelfPanel(m_shelf, m_defaults);
+    PreviewWindowCaptureExclusion::shared().registerWindow(m_panel);
+    connect(m_panel->view(), &CaptureShelfView::positionChanged, this, &CaptureShelfPresenter::applyPlacement);
+  }
+  targetDisplayID = displayID ? displayID
+                              : ActiveDisplayResolver::displayID(
+                                    ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
+  applyPlacement();
+  m_panel->show();
+  m_panel->raise();
+  // Once more shortly after, above whatever came up with the capture.
+  QPointer<CaptureShelfPanel> panel = m_panel;
+  QTimer::singleShot(150, this, [panel] {
+    if (panel) panel->raise();
+  });
+}
+
+void CaptureShelfPresenter::applyPlacement() {
+  if (!m_panel) return;
+  QScreen *screen = ActiveDisplayResolver::screen(targetDisplayID);
+  if (!screen) screen = ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow);
+  if (!screen) return;
+  const QRect frame = CaptureShelfMetrics::panelFrame(QRectF(screen->availableGeometry()),
+                                                      GlimmoraPreferences::previewPosition(m_defaults));
+  if (frame != m_panel->geometry()) m_panel->setGeometry(frame);
+}
+
+void CaptureShelfPresenter::closeIfEmpty() {
+  if (!m_shelf.items().isEmpty() || !m_panel) return;
+  m_closeAfterSlide->start(Motion::reduced() ? 0 : kShelfCloseDelayMs);
+}
+
+void CaptureShelfPresenter::closeNow() {
+  if (!m_shelf.items().isEmpty() || !m_panel) return;
+  QuickLookPreviewPresenter::shared().dismiss();
+  m_panel->hide();
+  m_panel->deleteLater();
+  m_panel = nullptr;
+}
+
+CaptureShelfPanel *CaptureShelfPresenter::panel() const { return m_panel; }

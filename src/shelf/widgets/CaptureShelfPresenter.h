@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class CaptureShelf;
+class CaptureShelfPanel;
+class QTimer;
+class UserDefaults;
+
+// Owns the shelf's panel: makes it when a capture is shown, places it on the
+// right display and edge (again when the edge setting or the screens change),
+// brings it to the front without taking the focus, and closes it once the
+// shelf holds no card. It also keeps the two editor openers through which
+// everything that shows a capture opens an editor for it. GUI thread.
+class CaptureShelfPresenter final : public QObject {
+  Q_OBJECT
+public:
+  static CaptureShelfPresenter &shared();
+
+  CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, QObject *parent = nullptr);
+  ~CaptureShelfPresenter() override;
+
+  // Opens the annotation editor on an image file; installed by the application.
+  std::function<void(const QUrl &)> onAnnotate;
+  // Opens the recording editor on a movie or a project folder.
+  std::function<void(const QUrl &)> onEditVideo;
+  // The display the panel is placed on; none means the active screen.
+  std::optional<quint32> targetDisplayID;
+
+  // Makes the panel when missing, places it on the display (the active one
+  // when none is given) and brings it to the front.
+  void show(std::optional<quint32> displayID);
+  // Frames an existing panel on the target display at the configured edge.
+  void applyPlacement();
+  // Closes the panel once the shelf is empty and the last card has slid out.
+  void closeIfEmpty();
+
+  [[nodiscard]] CaptureShelfPanel *panel() const;
+
+private:
+  void closeNow();
+
+  CaptureShelf &m_shelf;
+  UserDefaults &m_defaults;
+  QPointer<CaptureShelfPanel> m_panel;
+  QTimer *m_closeAfterSlide;
+};

@@ -1,0 +1,185 @@
+#include "CaptureShelfWiring.h"
+
+#include "capture/AfterCaptureActions.h"
+#include "capture/GlimmoraPreferences.h"
+#include "capture/ImageTextRecognizer.h"
+#include "capture/ScreenshotCompressionService.h"
+#include "capture/ScreenshotFileActions.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "capture/ScreenshotImageLoader.h"
+#include "platform/AppPaths.h"
+#include "recording/RecordingProjectStore.h"
+#include "shelf/CaptureShelf.h"
+#include "shelf/ShelfFutures.h"
+#include "shelf/ShelfRecordingFiles.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
+#include "shelf/widgets/PinnedScreenshotPresenter.h"
+#include "shelf/widgets/QuickLookPreviewPresenter.h"
+#include "shelf/widgets/ShelfSaveDialog.h"
+#include "ui/FailureAlert.h"
+#include "ui/SymbolImage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QString cleanPath(const QUrl &url) { return QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()); }
+
+std::optional<CaptureHistoryFiles> historyFilesOf(const QUrl &file) {
+  auto &store = ScreenshotHistoryStore::shared();
+  const QString wanted = cleanPath(file);
+  for (const ScreenshotHistoryItem &item : store.items()) {
+    const QUrl url = store.url(item);
+    if (cleanPath(url) != wanted) continue;
+    CaptureHistoryFiles files{item.id, {}};
+    if (item.recordingSessionPath) {
+      // Only a project inside our own Recordings folder goes with its record.
+      if (AppPaths::isInside(*item.recordingSessionPath, store.recordingsDirectory()))
+        files.files.append(QUrl::fromLocalFile(*item.recordingSessionPath));
+    } else {
+      files.files = {url, ScreenshotHistoryStore::baseImageURL(url), ScreenshotHistoryStore::sidecarURL(url)};
+    }
+    return files;
+  }
+  return std::nullopt;
+}
+
+void forgetHistoryRecord(const QUuid &id) {
+  auto &store = ScreenshotHistoryStore::shared();
+  const auto &items = store.items();
+  const bool isRecording = std::any_of(items.cbegin(), items.cend(), [&](const ScreenshotHistoryItem &item) {
+    return item.id == id && item.recordingSessionPath.has_value();
+  });
+  store.removeTrashedItems({id});
+  if (isRecording) RecordingProjectStore::shared().reload();
+}
+
+SaveFailureChoice askAfterSaveFailure(const Failure &error) {
+  QMessageBox alert(QMessageBox::Warning, QCoreApplication::translate("CaptureShelf", "The screenshot could not be saved"),
+                    QString());
+  alert.setTextFormat(Qt::PlainText);
+  alert.setInformativeText(error.message);
+  QPushButton *choose = alert.addButton(QCoreApplication::translate("CaptureShelf", "Choose Another Location\u2026"),
+                                        QMessageBox::AcceptRole);
+  QPushButton *retry = alert.addButton(QCoreApplication::translate("CaptureShelf", "Retry"), QMessageBox::ActionRole);
+  QPushButton *cancel = alert.addButton(QCoreApplication::translate("CaptureShelf", "Cancel"), QMessageBox::RejectRole);
+  alert.setDefaultButton(choose);
+  alert.setEscapeButton(cancel);
+  alert.exec();
+  if (alert.clickedButton() == choose) return SaveFailureChoice::chooseAnotherLocation;
+  if (alert.clickedButton() == retry) return SaveFailureChoice::retry;
+  return SaveFailureChoice::cancel;
+}
+
+// 520 × 390 black with the film symbol, until a recording's first picture is read.
+QImage videoPlaceholderImage() {
+  static const QImage placeholder = [] {
+    QImage image(520, 390, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SymbolImage::paint(painter, QStringLiteral("video.fill"), QPointF(260, 195), 96, Qt::white);
+    return image;
+  }();
+  return placeholder;
+}
+
+int g_openEditors = 0;
+
+}  // namespace
+
+namespace CaptureShelfWiring {
+
+void install() { install(CaptureShelf::shared()); }
+
+void install(CaptureShelf &shelf) {
+  CaptureShelfServices &services = shelf.services;
+  services.isAfterCaptureEnabled = [](AfterCaptureAction action, AfterCaptureType type) {
+    return AfterCaptureActions::isEnabled(action, type);
+  };
+  services.saveButtonUsesConfiguredFolder = [] { return GlimmoraPreferences::saveButtonUsesConfiguredFolder(); };
+  services.previewCloseAfterDragging = [] { return GlimmoraPreferences::previewCloseAfterDragging(); };
+  services.exportDirectory = [] { return GlimmoraPreferences::exportDirectory(); };
+
+  services.thumbnail = [](const QUrl &file, double maxPixelSize) {
+    return ScreenshotImageLoader::downsampledImage(file, maxPixelSize);
+  };
+  services.saveImageToDefaultLocation = [](const QUrl &source) {
+    return ScreenshotFileActions::saveToDefaultLocation(source);
+  };
+  services.saveImage = [](const QUrl &source, const QUrl &destination) {
+    return ScreenshotFileActions::save(source, destination);
+  };
+  services.replaceExistingExport = [](const QUrl &source, const QUrl &destination) {
+    return ScreenshotFileActions::replaceExistingExport(source, destination);
+  };
+  services.copyImageToClipboard = [](const QUrl &source) { return ScreenshotFileActions::copyImageToClipboard(source); };
+  services.compressToTemporaryJPEG = [](const QUrl &source, double quality) -> Result<CompressedCopy> {
+    const auto compressed = ScreenshotCompressionService::compressToTemporaryJPEG(source, quality);
+    if (!compressed) return compressed.error();
+    return CompressedCopy{compressed->outputURL, compressed->displaySummary()};
+  };
+  services.recognizeText = [](const QUrl &file) { return ImageTextRecognizer::recognizeText(file.toLocalFile()); };
+  services.exportFormatFile = [] {
+    const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
+    const QString extension = fileExtension(format);
+    return std::pair(extension, QStringLiteral("%1 (*.%2)").arg(rawValue(format).toUpper(), extension));
+  };
+
+  services.historyFiles = &historyFilesOf;
+  services.forgetHistoryRecord = &forgetHistoryRecord;
+
+  services.recordingNeedsRender = [](const QUrl &) { return false; };
+  services.resolveRecording = [](const QUrl &movie) {
+    return readyFuture(Result<QUrl>(ShelfRecordingFiles::deliverable(movie)));
+  };
+  services.copyMovieToClipboard = &ShelfRecordingFiles::copyToClipboard;
+  services.saveMovie = [](const QUrl &movie, const QUrl &destination) {
+    return QtConcurrent::run([movie, destination] { return ShelfRecordingFiles::save(movie, destination); });
+  };
+  services.saveMovieToDefaultLocation = [](const QUrl &movie) {
+    const QString folder = GlimmoraPreferences::exportDirectory();
+    return QtConcurrent::run([movie, folder] { return ShelfRecordingFiles::saveToFolder(movie, folder); });
+  };
+  services.videoPlaceholder = &videoPlaceholderImage;
+  services.videoThumbnail = [](const QUrl &movie, int maxPixelSize) {
+    return QtConcurrent::run([movie, maxPixelSize] { return ShelfRecordingFiles::thumbnail(movie, maxPixelSize); });
+  };
+
+  services.presentSaveFailure = &askAfterSaveFailure;
+  services.chooseSaveLocation = &ShelfSaveDialog::choose;
+  services.presentFailure = [](const QString &message, const Failure &error, const std::optional<QString> &detail) {
+    FailureAlert::present(message, FailureAlert::Error{error.message, false}, detail);
+  };
+
+  services.showQuickLook = [](const QUrl &file) { QuickLookPreviewPresenter::shared().show(file); };
+  services.dismissQuickLook = [] { QuickLookPreviewPresenter::shared().dismiss(); };
+  services.quickLookURL = [] { return QuickLookPreviewPresenter::shared().previewURL(); };
+  services.isQuickLookVisible = [] { return QuickLookPreviewPresenter::shared().isVisible(); };
+  services.pin = [](const QUrl &file) { PinnedScreenshotPresenter::shared().pin(file); };
+  services.closePanelIfEmpty = [] { CaptureShelfPresenter::shared().closeIfEmpty(); };
+  services.openAnnotation = [](const QUrl &file) {
+    if (const auto &open = CaptureShelfPresenter::shared().onAnnotate) open(file);
+  };
+  services.openVideoEditor = [](const QUrl &movie) {
+    if (const auto &open = CaptureShelfPresenter::shared().onEditVideo) open(movie);
+  };
+}
+
+void trackEditorWindow(QWidget *window) {
+  if (!window || window->property("glimmoraShelfTracked").toBool()) return;
+  window->setProperty("glimmoraShelfTracked", true);
+  if (g_openEditors++ == 0) CaptureShelf::shared().tuck(CaptureShelf::TuckReason::editor);
+  QObject::connect(window, &QObject::destroyed, [] {
+    if (--g_openEditors == 0) CaptureShelf::shared().untuck(CaptureShelf::TuckReason::editor);
+  });
+}
+
+}  // namespace CaptureShelfWiring

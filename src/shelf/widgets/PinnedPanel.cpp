@@ -1,0 +1,92 @@
+#include "PinnedPanel.h"
+
+#include "shelf/PinnedScreenshotLayout.h"
+#include "shelf/widgets/PinnedScreenshotView.h"
+#include "ui/Drawing.h"
+#include "ui/GlassSurface.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+constexpr int kPinResizeMargin = 8;
+constexpr qreal kPinCornerRadius = 10;
+}  // namespace
+
+PinnedPanel::PinnedPanel(QImage image, QUrl url, std::function<void()> onClose)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_url(url),
+      m_aspect(image.height() > 0 ? double(image.width()) / image.height() : 1.0),
+      m_view(new PinnedScreenshotView(std::move(image), std::move(url), std::move(onClose), this)) {
+  setWindowTitle(tr("Pinned Screenshot"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  GlassSurface::configureWindow(this);
+  setMouseTracking(true);
+  const int side = PinnedScreenshotLayout::kMinimumSide;
+  setMinimumSize(int(std::ceil(std::max(double(side), side * m_aspect))), int(std::ceil(std::max(double(side), side / m_aspect))));
+}
+
+PinnedPanel::~PinnedPanel() = default;
+
+void PinnedPanel::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  m_view->setGeometry(rect());
+  if (!GlassSurface::compositorRunning())
+    setMask(QRegion(Drawing::continuousRoundedRect(QRectF(rect()), kPinCornerRadius).toFillPolygon().toPolygon()));
+}
+
+QRect PinnedPanel::resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, double aspect) {
+  const double side = PinnedScreenshotLayout::kMinimumSide;
+  double width = start.width();
+  if (edges & Qt::LeftEdge) width = start.width() - delta.x();
+  else if (edges & Qt::RightEdge) width = start.width() + delta.x();
+  else if (edges & Qt::TopEdge) width = (start.height() - delta.y()) * aspect;
+  else if (edges & Qt::BottomEdge) width = (start.height() + delta.y()) * aspect;
+  width = std::max({width, side, side * aspect});
+  const int w = int(std::lround(width));
+  const int h = int(std::lround(width / aspect));
+  const int x = (edges & Qt::LeftEdge) ? start.x() + start.width() - w : start.x();
+  const int y = (edges & Qt::TopEdge) ? start.y() + start.height() - h : start.y();
+  return QRect(x, y, w, h);
+}
+
+Qt::Edges PinnedPanel::edgesAt(QPoint position) const {
+  Qt::Edges edges;
+  if (position.x() < kPinResizeMargin) edges |= Qt::LeftEdge;
+  if (position.x() >= width() - kPinResizeMargin) edges |= Qt::RightEdge;
+  if (position.y() < kPinResizeMargin) edges |= Qt::TopEdge;
+  if (position.y() >= height() - kPinResizeMargin) edges |= Qt::BottomEdge;
+  return edges;
+}
+
+void PinnedPanel::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  const Qt::Edges edges = edgesAt(event->position().toPoint());
+  if (edges) {
+    m_resize = Resize{edges, geometry(), event->globalPosition().toPoint()};
+    return;
+  }
+  if (windowHandle() && windowHandle()->startSystemMove()) return;
+  QWidget::mousePressEvent(event);
+}
+
+void PinnedPanel::mouseMoveEvent(QMouseEvent *event) {
+  if (m_resize) {
+    setGeometry(resizedFrame(m_resize->startFrame, m_resize->edges,
+                             event->globalPosition().toPoint() - m_resize->startPointer, m_aspect));
+    return;
+  }
+  const Qt::Edges edges = edgesAt(event->position().toPoint());
+  if ((edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge)))
+    setCursor(((edges & Qt::LeftEdge) != 0) == ((edges & Qt::TopEdge) != 0) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+  else if (edges & (Qt::LeftEdge | Qt::RightEdge)) setCursor(Qt::SizeHorCursor);
+  else if (edges) setCursor(Qt::SizeVerCursor);
+  else unsetCursor();
+  QWidget::mouseMoveEvent(event);
+}
+
+void PinnedPanel::mouseReleaseEvent(QMouseEvent *event) {
+  m_resize.reset();
+  QWidget::mouseReleaseEvent(event);
+}

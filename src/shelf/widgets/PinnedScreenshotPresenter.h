@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class PinnedPanel;
+
+// Pins captures to the screen: each pin is a frameless picture of the capture
+// floating above ordinary windows until the user closes it. Several may be
+// open; each new one opens 28 points right of and below the last. GUI thread.
+class PinnedScreenshotPresenter final : public QObject {
+  Q_OBJECT
+public:
+  static PinnedScreenshotPresenter &shared();
+
+  explicit PinnedScreenshotPresenter(QObject *parent = nullptr);
+  ~PinnedScreenshotPresenter() override;
+
+  // Opens a pin of the image file; nothing when it cannot be read.
+  void pin(const QUrl &url);
+
+  // The pins open now, oldest first.
+  [[nodiscard]] QList<PinnedPanel *> panels() const;
+
+private:
+  void close(PinnedPanel *panel);
+
+  QList<QPointer<PinnedPanel>> m_panels;
+};

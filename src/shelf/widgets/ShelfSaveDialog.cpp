@@ -1,0 +1,28 @@
+#include "ShelfSaveDialog.h"
+
+#include <QFileDialog>
+
+namespace ShelfSaveDialog {
+
+void choose(const SavePanelRequest &request, std::function<void(std::optional<QUrl>)> done) {
+  auto *dialog = new QFileDialog(nullptr, request.title);
+  dialog->setObjectName(QStringLiteral("shelfSaveDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilters(request.nameFilters);
+  dialog->selectFile(request.suggestedFileName);
+  auto answered = std::make_shared<bool>(false);
+  QObject::connect(dialog, &QFileDialog::urlSelected, dialog, [done, answered](const QUrl &url) {
+    *answered = true;
+    done(url);
+  });
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered](int) {
+    if (!*answered) done(std::nullopt);
+  });
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+}  // namespace ShelfSaveDialog

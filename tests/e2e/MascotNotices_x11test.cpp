@@ -1,0 +1,151 @@
+// The mascot's notices, its balloon and pill and the side panel's hot key,
+// against the built application on the test X server.
+#include "GlimmoraProcess.h"
+
+#include <QDBusInterface>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// A plain window showing known words in large print.
+class MascotWordsWindow final : public QWidget {
+public:
+  MascotWordsWindow() {
+    setWindowTitle(QStringLiteral("Words"));
+    setFixedSize(640, 160);
+    move(120, 160);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(30);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(30, 60, QStringLiteral("Quarterly report ready"));
+    painter.drawText(30, 116, QStringLiteral("Send it to the team today"));
+  }
+};
+
+QDBusPendingCall mascotIntent(const QString &method) {
+  QDBusInterface intents(kService, QStringLiteral("/app/glimmora/Glimmora"), QStringLiteral("app.glimmora.Intents"));
+  intents.setTimeout(60000);
+  return intents.asyncCall(method);
+}
+
+QRect windowGeometry(const QString &window) {
+  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+  QRect rect;
+  for (const QString &line : out.split(QLatin1Char('\n'))) {
+    const QStringList pair = line.split(QLatin1Char('='));
+    if (pair.size() != 2) continue;
+    const int value = pair[1].toInt();
+    if (pair[0] == QLatin1String("X")) rect.moveLeft(value);
+    if (pair[0] == QLatin1String("Y")) rect.moveTop(value);
+    if (pair[0] == QLatin1String("WIDTH")) rect.setWidth(value);
+    if (pair[0] == QLatin1String("HEIGHT")) rect.setHeight(value);
+  }
+  return rect;
+}
+
+// Captures the text of the words window through the intent, as a user would.
+void captureTheWords(const MascotWordsWindow &window) {
+  QDBusPendingCall call = mascotIntent(QStringLiteral("CaptureText"));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [] { return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
+                                                   QStringLiteral("glimmora-screencapture")})
+                       .isEmpty(); },
+      10000));
+  pause(700);
+  const QRect area = window.geometry();
+  xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 5), QString::number(area.top() + 5),
+           QStringLiteral("mousedown"), QStringLiteral("1")});
+  pause(100);
+  xdotool({QStringLiteral("mousemove"), QString::number(area.right() - 5), QString::number(area.bottom() - 5)});
+  pause(100);
+  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return call.isFinished(); }, 30000));
+  ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
+}
+
+struct MascotGlimmora {
+  explicit MascotGlimmora(const QByteArray &defaults)
+      : process((writeDefaults(defaults), QStringList{QStringLiteral("--autostart")})) {}
+  GlimmoraProcess process;
+};
+
+TEST(MascotNotices, ATextCaptureIsSpokenInTheBalloonAndStaysOutOfCaptures) {
+  MascotWordsWindow words;
+  words.show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return words.isVisible(); }));
+  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true})");
+  ASSERT_TRUE(app.process.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
+  captureTheWords(words);
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo balloon"), 5000));
+  EXPECT_TRUE(visibleWindows(QStringLiteral("Glimmora notice")).isEmpty()) << "the mascot speaks, the pill stays away";
+  screenshot(QStringLiteral("mascot_balloon_after_text_capture"));
+
+  // The balloon is on the screen, light on the dark desktop ...
+  const QRect balloon = windowGeometry(visibleWindows(QStringLiteral("Pobo balloon")).first());
+  ASSERT_FALSE(balloon.isEmpty());
+  const QPoint inside = balloon.center();
+  const QString grabbed = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/mascot_root.png");
+  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), grabbed});
+  ASSERT_GT(QImage(grabbed).pixelColor(inside).lightness(), 180);
+  // ... and a full-screen capture taken meanwhile does not contain it.
+  QDBusPendingCall call = mascotIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return call.isFinished(); }, 30000));
+  QDBusPendingReply<QString> reply = call;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  EXPECT_LT(QImage(reply.value()).pixelColor(inside).lightness(), 60);
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+TEST(MascotNotices, WithTheMascotOffTheNoticeShowsInThePill) {
+  MascotWordsWindow words;
+  words.show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return words.isVisible(); }));
+  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false})");
+  ASSERT_TRUE(app.process.waitForService());
+  captureTheWords(words);
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora notice"), 5000));
+  EXPECT_TRUE(visibleWindows(QStringLiteral("Pobo")).isEmpty());
+  const QRect pill = windowGeometry(visibleWindows(QStringLiteral("Glimmora notice")).first());
+  EXPECT_EQ(pill.height(), 104);
+  screenshot(QStringLiteral("mascot_pill_after_text_capture"));
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
+  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true})");
+  ASSERT_TRUE(app.process.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
+  pause(500);
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+6")});
+  ASSERT_TRUE(testsupport::waitUntil(
+      [] {
+        const QStringList tabs = visibleWindows(QStringLiteral("Glimmora side tab"));
+        return !tabs.isEmpty() && windowGeometry(tabs.first()).width() == 360;
+      },
+      5000));
+  screenshot(QStringLiteral("mascot_quick_panel_hot_key"));
+  // Typed into the focused search field and submitted: the library opens.
+  xdotool({QStringLiteral("type"), QStringLiteral("report")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The shelf as a user meets it: a capture asked for over D-Bus becomes a card
+// at the screen edge whose chips copy, pin and preview, and the after-capture
+// settings decide what appears.
+#include "GlimmoraProcess.h"
+
+#include <QDBusInterface>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+QString shelfCall(const QString &method) {
+  QDBusInterface intents(kService, QStringLiteral("/app/glimmora/Glimmora"), QStringLiteral("app.glimmora.Intents"));
+  intents.setTimeout(60000);
+  QDBusPendingReply<QString> reply = intents.asyncCall(method);
+  reply.waitForFinished();
+  EXPECT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  return reply.isError() ? QString() : reply.value();
+}
+
+// The frame of the first visible window with that title.
+std::optional<QRect> windowFrame(const QString &title) {
+  const QStringList windows = visibleWindows(title);
+  if (windows.isEmpty()) return std::nullopt;
+  const QString shape = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows.first()});
+  QHash<QString, int> values;
+  for (const QString &line : shape.split(QLatin1Char('\n'))) {
+    const QStringList pair = line.split(QLatin1Char('='));
+    if (pair.size() == 2) values.insert(pair[0], pair[1].toInt());
+  }
+  return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
+               values.value(QStringLiteral("HEIGHT")));
+}
+
+// Where the newest card lies when it is the only one: at the bottom of the panel.
+QRect onlyCard(const QRect &panel) { return QRect(panel.x() + 28, panel.bottom() + 1 - 24 - 118, 168, 118); }
+
+void pointAt(QPoint point) {
+  xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+  pause(400);
+}
+
+void clickAt(QPoint point) {
+  pointAt(point);
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  pause(400);
+}
+
+struct ShelfGlimmora {
+  explicit ShelfGlimmora(const QByteArray &settings = {})
+      : process((writeDefaults(QByteArrayLiteral(R"({"glimmora.welcomeDone": true, "playSounds": false)") + settings +
+                               QByteArrayLiteral("}")),
+                 QStringList{QStringLiteral("--autostart")})) {}
+  GlimmoraProcess process;
+};
+
+TEST(Shelf, AFullScreenCaptureBecomesACardWhoseChipsCopyPinAndPreview) {
+  ShelfGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  const QString capture = shelfCall(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_FALSE(capture.isEmpty());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
+  const auto panel = windowFrame(QStringLiteral("Glimmora Shelf"));
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->width(), 216);
+  EXPECT_EQ(panel->right(), QGuiApplication::primaryScreen()->geometry().right()) << "at the right edge of the screen";
+  pause(800);
+  screenshot(QStringLiteral("shelf-one-card"));
+
+  // Copy: the capture file and its pixels are on the clipboard.
+  const QRect card = onlyCard(*panel);
+  pointAt(card.center());
+  screenshot(QStringLiteral("shelf-card-hovered"));
+  clickAt(card.topLeft() + QPoint(33, 59));
+  const QString targets = run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                        QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                        QStringLiteral("TARGETS")});
+  EXPECT_TRUE(targets.contains(QStringLiteral("image/png"))) << targets.toStdString();
+  EXPECT_TRUE(run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                            QStringLiteral("-t"), QStringLiteral("text/uri-list")})
+                  .contains(QUrl::fromLocalFile(capture).toString()));
+
+  // Quick Look on a new card shows the picture.
+  shelfCall(QStringLiteral("TakeFullScreenScreenshot"));
+  pause(1500);
+  const QRect second = onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf")));
+  pointAt(second.center());
+  clickAt(second.topLeft() + QPoint(149, 99));
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Quick Look")));
+  pause(500);
+  screenshot(QStringLiteral("shelf-quick-look"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Quick Look")).isEmpty(); }, 5000));
+
+  // Pin: the capture floats in a window of its own.
+  pointAt(second.center());
+  clickAt(second.topLeft() + QPoint(135, 59));
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pinned Screenshot")));
+  pause(300);
+  screenshot(QStringLiteral("shelf-pinned"));
+}
+
+TEST(Shelf, AfterCaptureSettingsDecideWhatAppears) {
+  ShelfGlimmora app(R"(, "afterCapture.screenshot.showOverlay": false, "afterCapture.screenshot.pin": true)");
+  ASSERT_TRUE(app.process.waitForService());
+  ASSERT_FALSE(shelfCall(QStringLiteral("TakeFullScreenScreenshot")).isEmpty());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pinned Screenshot")));
+  pause(1000);
+  EXPECT_TRUE(visibleWindows(QStringLiteral("Glimmora Shelf")).isEmpty()) << "no card was asked for";
+}
+
+TEST(Shelf, FiveCapturesStackUpTheEdge) {
+  ShelfGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  for (int i = 0; i < 5; ++i) ASSERT_FALSE(shelfCall(QStringLiteral("TakeFullScreenScreenshot")).isEmpty());
+  pause(1200);
+  screenshot(QStringLiteral("shelf-five-cards"));
+  // The top card of five stands four card heights above the lowest.
+  const auto panel = windowFrame(QStringLiteral("Glimmora Shelf"));
+  ASSERT_TRUE(panel);
+  const QRect top = onlyCard(*panel).translated(0, -4 * 130);
+  pointAt(top.center());
+  screenshot(QStringLiteral("shelf-five-cards-hovered"));
+  const QImage photo(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/shelf-five-cards-hovered.png"));
+  ASSERT_FALSE(photo.isNull());
+  // The white "Copy" chip (above its title) of the hovered card shows where the fifth card stands.
+  EXPECT_GT(qGray(photo.pixel(top.topLeft() + QPoint(33, 48))), 200);
+  EXPECT_LT(qGray(photo.pixel(top.topLeft() + QPoint(33, 48) - QPoint(0, 130))), 200) << "nothing above it";
+}
+
+}  // namespace

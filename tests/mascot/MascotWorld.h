@@ -1,0 +1,88 @@
+#pragma once
+
+// A world the mascot's windows run in during a test: their own settings
+// store, a clock that can be moved ahead of real time, a pointer and the
+// application's states set by hand. The pet and the side tab it makes are
+// ended when the world goes.
+
+#include "mascot/PoboPreferences.h"
+#include "mascot/PoboSideTabModel.h"
+#include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboPet.h"
+#include "mascot/widgets/PoboSideTab.h"
+#include "platform/UserDefaults.h"
+#include "ui/Motion.h"
+#include "platform/Appearance.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MascotWorld : public testing::Test {
+protected:
+  MascotWorld()
+      : store(std::make_unique<UserDefaults>(testsupport::sandboxHome() + QStringLiteral("/mascot-") +
+                                             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".json"))),
+        saved(PoboEnvironment::shared()) {
+    store->registerDefaults(PoboPreferences::defaults());
+    // The welcome of a first start is not what these tests look at.
+    store->setBool(PoboPreferences::kIntroduced, true);
+    PoboEnvironment &world = PoboEnvironment::shared();
+    world.defaults = store.get();
+    world.now = [this] { return PoboClock::uptime() + ahead; };
+    world.pointer = [this] { return pointer; };
+    world.leftButtonDown = [this] { return leftButton; };
+    world.reducedMotion = [this] { return reducedMotion; };
+    world.fullScreenApp = [this](const QScreen *) { return fullScreen; };
+    world.captureToolRunning = [] { return false; };
+    world.countdownRunning = [] { return false; };
+    world.recordingOn = [this] { return recordingOn; };
+    world.recordingPaused = [this] { return recordingPaused; };
+    world.recordedSeconds = [this] { return recordedSeconds; };
+    world.exportProgress = [this] { return exportProgress; };
+    world.readingCount = [this] { return readingCount; };
+    world.random = [](double low, double high) { return (low + high) / 2; };
+    world.captureArea = [this] { actions << QStringLiteral("area"); };
+    world.captureText = [this] { actions << QStringLiteral("text"); };
+    world.recordScreen = [this] { actions << QStringLiteral("record"); };
+    world.captureWindow = [this] { actions << QStringLiteral("window"); };
+    world.captureFullscreen = [this] { actions << QStringLiteral("fullscreen"); };
+  }
+
+  ~MascotWorld() override {
+    store->setBool(PoboPreferences::kEnabled, false);
+    store->setBool(PoboPreferences::kSideTab, false);
+    PoboPet::sync();
+    PoboSideTab::sync();
+    // Let the ended windows go before the next test.
+    testsupport::waitUntil([] { return false; }, 300);
+    PoboEnvironment::shared() = saved;
+  }
+
+  // Spins the event loop for a while.
+  static void pass(int milliseconds) { testsupport::waitUntil([] { return false; }, milliseconds); }
+
+  [[nodiscard]] static QRectF screenFrame() { return QRectF(QGuiApplication::primaryScreen()->geometry()); }
+  [[nodiscard]] static QRectF visibleFrame() { return QRectF(QGuiApplication::primaryScreen()->availableGeometry()); }
+
+  std::unique_ptr<UserDefaults> store;
+  PoboEnvironment saved;
+  double ahead = 0;
+  QPointF pointer{10, 10};
+  bool leftButton = false;
+  bool reducedMotion = false;
+  bool fullScreen = false;
+  bool recordingOn = false;
+  bool recordingPaused = false;
+  double recordedSeconds = 0;
+  double exportProgress = 0;
+  int readingCount = 0;
+  QStringList actions;
+};

@@ -1,0 +1,62 @@
+#include "mascot/PoboPreferences.h"
+#include "mascot/PoboSettingsRows.h"
+#include "mascot/widgets/PoboSettingsSection.h"
+#include "platform/UserDefaults.h"
+#include "ui/InspectorToggle.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PoboSettingsSectionTest : public testing::Test {
+protected:
+  QList<bool> dimmed() const {
+    QList<bool> result;
+    for (QWidget *row : section.rowWidgets()) result << !row->isEnabled();
+    return result;
+  }
+
+  UserDefaults store{testsupport::sandboxHome() + QStringLiteral("/section-defaults.json")};
+  PoboSettingsSection section{store};
+};
+
+TEST_F(PoboSettingsSectionTest, AFreshUserSeesTheRegisteredDefaults) {
+  const QList<PoboSettingsRows::Row> &rows = PoboSettingsRows::rows();
+  ASSERT_EQ(rows.size(), 9);
+  QStringList shown;
+  for (const PoboSettingsRows::Row &row : rows) {
+    if (row.kind == PoboSettingsRows::Kind::toggle) shown << (PoboSettingsRows::isOn(store, row) ? "on" : "off");
+    if (row.kind == PoboSettingsRows::Kind::choice) shown << PoboSettingsRows::choice(store, row);
+  }
+  EXPECT_EQ(shown, (QStringList{"on", "medium", "all", "on", "on", "off", "on", "upper"}));
+  EXPECT_EQ(dimmed(), (QList<bool>{false, false, false, false, false, false, false, false, false}));
+  // Every key a row binds is one the mascot registers, with the same default.
+  for (const PoboSettingsRows::Row &row : rows) {
+    if (row.key.isEmpty()) continue;
+    EXPECT_TRUE(PoboPreferences::defaults().contains(row.key)) << row.key.toStdString();
+  }
+}
+
+TEST_F(PoboSettingsSectionTest, SwitchesDimTheirRowsLiveAndKeepTheirValues) {
+  store.setString(PoboPreferences::kSize, QStringLiteral("large"));
+  // Turned off elsewhere (the mascot's own menu): rows 2 to 6 fade at once.
+  store.setBool(PoboPreferences::kEnabled, false);
+  EXPECT_EQ(dimmed(), (QList<bool>{false, true, true, true, true, true, false, false, false}));
+  store.setBool(PoboPreferences::kSideTab, false);
+  EXPECT_EQ(dimmed(), (QList<bool>{false, true, true, true, true, true, false, false, true}));
+  store.setBool(PoboPreferences::kEnabled, true);
+  EXPECT_EQ(dimmed(), (QList<bool>{false, false, false, false, false, false, false, false, true}));
+  EXPECT_EQ(store.string(PoboPreferences::kSize), QStringLiteral("large")) << "a faded row keeps its value";
+}
+
+TEST_F(PoboSettingsSectionTest, FlippingASwitchWritesOnlyItsKey) {
+  auto *tips = section.rowWidgets()[5]->findChild<InspectorToggle *>();
+  ASSERT_NE(tips, nullptr);
+  tips->click();
+  EXPECT_EQ(store.storedBool(PoboPreferences::kTips), true);
+  EXPECT_FALSE(store.object(PoboPreferences::kSleep).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "MascotWorld.h"
+
+#include "mascot/PoboSideTabModel.h"
+#include "mascot/widgets/PoboPanel.h"
+#include "mascot/widgets/PoboPanelTiles.h"
+#include "mascot/widgets/PoboPanelView.h"
+#include "mascot/widgets/PoboSideTabView.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "ui/AppearanceScope.h"
+#include "ui/PlainToolTip.h"
+
+#include "support/ReferenceImage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class PoboSideTabTest : public MascotWorld {
+protected:
+  PoboSideTab *startTab() {
+    store->setBool(PoboPreferences::kEnabled, false);
+    store->setBool(PoboPreferences::kSideTab, true);
+    PoboSideTab::sync();
+    PoboSideTab *tab = PoboSideTab::current();
+    if (tab) tab->model().services = services;
+    return tab;
+  }
+
+  PoboPanelServices services;
+};
+
+TEST_F(PoboSideTabTest, RestsFlushWithTheRightEdge) {
+  PoboSideTab *tab = startTab();
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
+  EXPECT_TRUE(tab->panel()->isVisible());
+  EXPECT_EQ(tab->panel()->frame(),
+            SideTabLayout::frame(PoboSideTabPhase::rest, screenFrame(), visibleFrame(), QStringLiteral("upper"), 0));
+  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().sharingType(tab->panel()).has_value());
+  store->setString(PoboPreferences::kSideTabPlace, QStringLiteral("lower"));
+  PoboSideTab::sync();
+  EXPECT_EQ(tab->panel()->frame().center().y(), visibleFrame().top() + visibleFrame().height() * 0.72);
+}
+
+TEST_F(PoboSideTabTest, WithTheMascotOnlyTheOpenPanelShows) {
+  PoboSideTab *tab = startTab();
+  store->setBool(PoboPreferences::kEnabled, true);
+  PoboPet::sync();
+  ASSERT_NE(PoboPet::current(), nullptr);
+  EXPECT_FALSE(tab->panel()->isVisible());
+  EXPECT_TRUE(tab->model().poboOn());
+  tab->setPhase(PoboSideTabPhase::open, false);
+  EXPECT_TRUE(tab->panel()->isVisible());
+  EXPECT_TRUE(PoboPet::current()->panelOpen);
+  PoboSideTab::closeFromPet();
+  EXPECT_FALSE(tab->panel()->isVisible());
+  EXPECT_FALSE(PoboPet::current()->panelOpen);
+}
+
+TEST_F(PoboSideTabTest, HotKeyOpeningFocusesTheSearchAndFitsTheScreen) {
+  PoboSideTab *tab = startTab();
+  ASSERT_NE(tab, nullptr);
+  tab->openAndFocus();
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::open);
+  EXPECT_EQ(tab->model().focusSearch(), 1);
+  EXPECT_TRUE(tab->panel()->takesKey());
+  EXPECT_TRUE(tab->openedAway);
+  const QRectF frame = tab->panel()->frame();
+  EXPECT_EQ(frame.width(), 360);
+  EXPECT_GE(frame.top(), visibleFrame().top());
+  EXPECT_LE(frame.bottom(), visibleFrame().bottom());
+  ASSERT_NE(tab->view()->panelView(), nullptr);
+  // Opened from afar the panel stays while the pointer is away, for 8 s.
+  pointer = QPointF(5, 5);
+  for (int i = 0; i < 20; ++i) tab->tick();
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::open);
+}
+
+TEST_F(PoboSideTabTest, LeavingFoldsFirstAndRunsTheActionAfterwards) {
+  PoboSideTab *tab = startTab();
+  tab->setPhase(PoboSideTabPhase::open, false);
+  bool ran = false;
+  tab->model().onLeave([&] { ran = true; });
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
+  EXPECT_FALSE(ran) << "the action waits for the fold";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return ran; }, 1000));
+
+  tab->setPhase(PoboSideTabPhase::open, false);
+  tab->model().setPinned(true);
+  ran = false;
+  tab->model().onLeave([&] { ran = true; });
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::open) << "a pinned panel stays open";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return ran; }, 1000));
+  tab->model().onClose();
+  EXPECT_FALSE(tab->model().pinned());
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
+}
+
+TEST_F(PoboSideTabTest, FullScreenFoldsAndHidesTheTab) {
+  PoboSideTab *tab = startTab();
+  tab->setPhase(PoboSideTabPhase::open, false);
+  fullScreen = true;
+  ahead += 2;  // past the once-a-second check
+  tab->tick();
+  EXPECT_TRUE(tab->suspended());
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
+  EXPECT_FALSE(tab->panel()->isVisible());
+  fullScreen = false;
+  ahead += 2;
+  tab->tick();
+  EXPECT_TRUE(tab->panel()->isVisible());
+}
+
+TEST_F(PoboSideTabTest, PanelActionsGoThroughTheLeaveHook) {
+  QStringList searched;
+  services.search = [&](const QString &query) { searched << query; };
+  PoboSideTab *tab = startTab();
+  tab->openAndFocus();
+  PoboPanelView *view = tab->view()->panelView();
+  ASSERT_NE(view, nullptr);
+  QTest::keyClicks(view->searchField(), QStringLiteral("  invoice "));
+  EXPECT_EQ(tab->model().search(), QStringLiteral("  invoice "));
+  QTest::keyClick(view->searchField(), Qt::Key_Return);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !searched.isEmpty(); }, 1000));
+  EXPECT_EQ(searched, QStringList{QStringLiteral("invoice")});
+
+  tab->setPhase(PoboSideTabPhase::open, false);
+  view = tab->view()->panelView();
+  ASSERT_NE(view, nullptr);
+  QList<PoboPanelTile *> tiles = view->findChildren<PoboPanelTile *>();
+  ASSERT_EQ(tiles.size(), 3);
+  EXPECT_EQ(tiles[2]->text(), QStringLiteral("Record"));
+  tiles[2]->click();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !actions.isEmpty(); }, 1000));
+  EXPECT_EQ(actions, QStringList{QStringLiteral("record")}) << "the recording bar in picker mode, not a recording";
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
+}
+
+TEST_F(PoboSideTabTest, EscapeClosesThePanel) {
+  PoboSideTab *tab = startTab();
+  tab->openAndFocus();
+  tab->model().setPinned(true);
+  QTest::keyClick(tab->view()->panelView()->searchField(), Qt::Key_Escape);
+  EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
+  EXPECT_FALSE(tab->model().pinned());
+}
+
+QImage renderPanel(PoboSideTabModel &model, bool dark) {
+  PoboPanelView view(model);
+  AppearanceScope::setForcedDark(&view, dark);
+  view.resize(360, 628);
+  QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+TEST_F(PoboSideTabTest, QuickPanelLooksInLightAndDark) {
+  PoboSideTabModel model;
+  QImage shot(320, 200, QImage::Format_ARGB32);
+  shot.fill(QColor(0x6C, 0x8C, 0xFF));
+  QList<PoboRecentItem> items;
+  PoboRecentItem screenshot{QStringLiteral("1"), QStringLiteral("Glimmora_2025-01-02-10-00-00.png")};
+  screenshot.createdAt = QDateTime::fromSecsSinceEpoch(4);
+  PoboRecentItem text{QStringLiteral("2"), QStringLiteral("Build log")};
+  text.createdAt = QDateTime::fromSecsSinceEpoch(3);
+  text.capturedText = QStringLiteral("Build finished in 12 seconds\nAll tests passed");
+  PoboRecentItem movie{QStringLiteral("3"), QStringLiteral("Recording.mov")};
+  movie.createdAt = QDateTime::fromSecsSinceEpoch(2);
+  movie.isVideo = true;
+  movie.duration = 65.5;
+  items << screenshot << text << movie;
+  model.services.items = [items] { return items; };
+  model.services.thumbnail = [shot](const PoboRecentItem &, QObject *, std::function<void(QImage)> done) { done(shot); };
+  model.loadRecents();
+  const testsupport::ImageTolerance tolerance{.channelTolerance = 8, .maxBadPixels = 200};
+  EXPECT_TRUE(testsupport::matchesReference(renderPanel(model, false), QStringLiteral("mascot/quick_panel_light"), tolerance));
+  EXPECT_TRUE(testsupport::matchesReference(renderPanel(model, true), QStringLiteral("mascot/quick_panel_dark"), tolerance));
+
+  PoboSideTabModel empty;
+  PoboPanelView view(empty);
+  const QList<QLabel *> labels = view.findChildren<QLabel *>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {
+    return label->text() == QStringLiteral("I have not captured anything yet.") && label->textFormat() == Qt::PlainText;
+  }));
+}
+
+}  // namespace
+
+namespace {
+
+// Outside text (a file name) is shown as written, never read as markup.
+TEST(PoboRecentTile, NamesStayPlainTextInTheTooltip) {
+  PoboRecentItem item{QStringLiteral("7"), QStringLiteral("<b>report</b> & <i>notes</i>.png")};
+  PoboRecentTile tile(PoboRecent{item.id, item.name, item, {}});
+  EXPECT_EQ(plainToolTipText(&tile), item.name);
+  EXPECT_EQ(tile.accessibleName(), item.name);
+}
+
+}  // namespace

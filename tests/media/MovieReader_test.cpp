@@ -1,0 +1,223 @@
+#include "media/MovieReader.h"
+
+#include "media/TestMovie.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString moviePath(const QString &name) { return QDir(testsupport::sandboxHome()).filePath(name); }
+
+// A movie written once per process and name.
+QString writtenMovie(const QString &name, const testmovie::Spec &spec) {
+  const QString path = moviePath(name);
+  if (!QFile::exists(path)) {
+    QString error;
+    EXPECT_TRUE(testmovie::write(path, spec, &error)) << error.toStdString();
+  }
+  return path;
+}
+
+QString plainMovie() { return writtenMovie(QStringLiteral("plain.mov"), testmovie::Spec{}); }
+
+std::unique_ptr<MovieReader> openReader(const QString &path, MovieReader::Options options = {}) {
+  auto reader = MovieReader::open(path, options);
+  EXPECT_TRUE(reader.ok()) << (reader.ok() ? std::string() : reader.errorMessage().toStdString());
+  return reader.ok() ? std::move(reader).value() : nullptr;
+}
+
+// The colour in the middle of the picture, well away from the bar code.
+QColor middleColour(const QImage &picture) { return picture.pixelColor(picture.width() / 2, picture.height() / 4); }
+
+bool near(const QColor &a, const QColor &b, int tolerance = 24) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(MovieReader, DecodesEveryFrameInOrderWithItsTimeAndPixels) {
+  auto reader = openReader(plainMovie(), {MovieReader::Streams::video});
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->frameSize(), QSize(160, 96));
+  EXPECT_DOUBLE_EQ(reader->frameRate(), 10.0);
+  EXPECT_NEAR(double(reader->duration().count()), 3e6, 0.1e6);
+  int index = 0;
+  while (auto frame = reader->nextVideoFrame()) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(frame->image.format(), QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(frame->image.size(), QSize(160, 96));
+    EXPECT_EQ(testmovie::frameIndex(frame->image), index);
+    EXPECT_EQ(frame->time, MovieMicros(index * 100'000));
+    EXPECT_EQ(frame->duration, 100ms);
+    EXPECT_TRUE(near(middleColour(frame->image), testmovie::colourOfSecond(index / 10)));
+    ++index;
+  }
+  EXPECT_EQ(index, 30);
+  EXPECT_TRUE(reader->lastError().isEmpty());
+}
+
+struct SeekRow {
+  const char *name;
+  MovieMicros time;
+  int frame;
+};
+
+class MovieReaderSeek : public testing::TestWithParam<SeekRow> {};
+
+// The next picture after a seek is the one shown at that time: the last
+// starting at or before it, decoded forward from the key frame before it.
+TEST_P(MovieReaderSeek, LandsOnTheFrameShownAtTheTime) {
+  auto reader = openReader(plainMovie());
+  ASSERT_TRUE(reader);
+  // Read a little first, so that the seek goes backward as well as forward.
+  for (int i = 0; i < 15; ++i) ASSERT_TRUE(reader->nextVideoFrame());
+  ASSERT_TRUE(reader->seek(GetParam().time).ok());
+  auto frame = reader->nextVideoFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(testmovie::frameIndex(frame->image), GetParam().frame);
+  EXPECT_EQ(frame->time, MovieMicros(GetParam().frame * 100'000));
+  if (GetParam().frame < 29) {
+    auto following = reader->nextVideoFrame();
+    ASSERT_TRUE(following);
+    EXPECT_EQ(testmovie::frameIndex(following->image), GetParam().frame + 1);
+  }
+}
+
+const SeekRow kSeekRows[] = {
+    {"start", 0us, 0},
+    {"before_start", -500ms, 0},
+    {"between_frames", 1250ms, 12},
+    {"exactly_on_a_key_frame", 2000ms, 20},
+    {"just_before_a_key_frame", 1999ms, 19},
+    {"middle_of_a_group", 550ms, 5},
+    {"last_frame", 2950ms, 29},
+    {"backward_past_the_read_position", 300ms, 3},
+};
+INSTANTIATE_TEST_SUITE_P(Times, MovieReaderSeek, testing::ValuesIn(kSeekRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct TurnRow {
+  const char *name;
+  int rotation;
+  QSize upright;
+};
+
+class MovieReaderTurn : public testing::TestWithParam<TurnRow> {};
+
+// A track stored sideways comes out upright: turning the decoded picture back
+// by the stored rotation gives the picture that was written.
+TEST_P(MovieReaderTurn, AppliesTheDisplayMatrix) {
+  testmovie::Spec spec;
+  spec.rotation = GetParam().rotation;
+  spec.audio = false;
+  spec.seconds = 1;
+  auto reader = openReader(writtenMovie(QStringLiteral("turn-%1.mov").arg(spec.rotation), spec));
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->rotationDegrees(), spec.rotation);
+  EXPECT_EQ(reader->frameSize(), GetParam().upright);
+  ASSERT_TRUE(reader->seek(700ms).ok());
+  auto frame = reader->nextVideoFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->image.size(), GetParam().upright);
+  const QImage stored = frame->image.transformed(QTransform().rotate(-spec.rotation));
+  EXPECT_EQ(testmovie::frameIndex(stored), 7);
+}
+
+const TurnRow kTurnRows[] = {
+    {"none", 0, QSize(160, 96)},
+    {"quarter", 90, QSize(96, 160)},
+    {"half", 180, QSize(160, 96)},
+    {"three_quarters", 270, QSize(96, 160)},
+};
+INSTANTIATE_TEST_SUITE_P(Rotations, MovieReaderTurn, testing::ValuesIn(kTurnRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MovieReader, DecodesTheSoundAsStereoFloatsAtFortyEightKilohertz) {
+  auto reader = openReader(plainMovie(), {MovieReader::Streams::audio});
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(reader->hasVideo());
+  qsizetype frames = 0;
+  float peak = 0;
+  MovieMicros expected(0);
+  while (auto chunk = reader->nextAudioChunk()) {
+    // Chunks follow on without gaps.
+    EXPECT_NEAR(double(chunk->time.count()), double(expected.count()), 1000.0);
+    expected = chunk->time + MovieMicros(chunk->frameCount() * 1'000'000 / 48000);
+    frames += chunk->frameCount();
+    for (float sample : chunk->samples) peak = std::max(peak, std::abs(sample));
+  }
+  EXPECT_NEAR(double(frames), 3 * 48000.0, 2048.0);
+  EXPECT_NEAR(peak, 0.5, 0.08);
+}
+
+TEST(MovieReader, SoundAfterASeekStartsAtTheTime) {
+  auto reader = openReader(plainMovie());
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(reader->seek(1500ms).ok());
+  auto chunk = reader->nextAudioChunk();
+  ASSERT_TRUE(chunk);
+  EXPECT_EQ(chunk->time, 1500ms);
+  // The tone carries on in phase: at 440 Hz and 1.5 s the sine starts near 0 going up.
+  ASSERT_GT(chunk->frameCount(), 4);
+  EXPECT_NEAR(chunk->samples[0], 0.0f, 0.12f);
+}
+
+TEST(MovieReader, ReusesPooledPicturesOnceReleased) {
+  auto reader = openReader(plainMovie(), {MovieReader::Streams::video});
+  ASSERT_TRUE(reader);
+  auto first = reader->nextVideoFrame();
+  ASSERT_TRUE(first);
+  const uchar *firstPixels = first->image.constBits();
+  auto second = reader->nextVideoFrame();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->image.constBits(), firstPixels) << "a picture still held must not be written over";
+  EXPECT_EQ(testmovie::frameIndex(first->image), 0);
+  first.reset();
+  auto third = reader->nextVideoFrame();
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->image.constBits(), firstPixels);
+  EXPECT_EQ(testmovie::frameIndex(third->image), 2);
+}
+
+TEST(MovieReader, PicturesOutliveTheirReader) {
+  std::optional<MovieVideoFrame> kept;
+  {
+    auto reader = openReader(plainMovie(), {MovieReader::Streams::video});
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->seek(2100ms).ok());
+    kept = reader->nextVideoFrame();
+  }
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(testmovie::frameIndex(kept->image), 21);
+}
+
+TEST(MovieReader, RefusesWhatItCannotRead) {
+  EXPECT_FALSE(MovieReader::open(moviePath(QStringLiteral("missing.mov"))).ok());
+  testsupport::writeFile(moviePath(QStringLiteral("notes.mov")), "this is not a movie");
+  EXPECT_FALSE(MovieReader::open(moviePath(QStringLiteral("notes.mov"))).ok());
+  testmovie::Spec silentSpec;
+  silentSpec.audio = false;
+  silentSpec.seconds = 0.5;
+  const QString silent = writtenMovie(QStringLiteral("silent.mov"), silentSpec);
+  EXPECT_FALSE(MovieReader::open(silent, {MovieReader::Streams::audio}).ok());
+  EXPECT_TRUE(MovieReader::open(silent, {MovieReader::Streams::both}).ok());
+}
+
+TEST(MovieReader, StopsAtAPictureLargerThanTheLimit) {
+  MovieReader::Options options;
+  options.streams = MovieReader::Streams::video;
+  options.maxFrameBytes = 160 * 96 * 4 - 1;
+  auto reader = openReader(plainMovie(), options);
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(reader->nextVideoFrame());
+  EXPECT_TRUE(reader->lastError().contains(QStringLiteral("limit"))) << reader->lastError().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "platform/PulseAudioCapture.h"
+
+#include "platform/MonotonicClock.h"
+#include "support/TestEnvironment.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+// The test command runs a sound server with a null sink; without one these tests cannot run.
+bool haveSoundServer() { return PulseAudioCapture::sources().has_value(); }
+
+TEST(PulseAudioCapture, ListsTheServersSourcesWithMonitorsMarked) {
+  if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
+  const auto sources = PulseAudioCapture::sources();
+  ASSERT_TRUE(sources);
+  ASSERT_FALSE(sources->isEmpty());
+  EXPECT_TRUE(std::any_of(sources->cbegin(), sources->cend(), [](const AudioSourceInfo &s) { return s.isMonitor; }));
+}
+
+TEST(PulseAudioCapture, RecordsWhatTheComputerPlaysStampedWhenItWasHeard) {
+  if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
+  PulseAudioCapture capture;
+  std::mutex mutex;
+  qint64 frames = 0;
+  qint64 framesBeforeLast = 0;
+  double firstLoud = -1;
+  double firstStamp = -1;
+  double lastStamp = -1;
+  ASSERT_TRUE(capture
+                  .start(
+                      PulseAudioCapture::kDefaultSinkMonitor, 2, 48000,
+                      [&](const float *samples, int count, double uptime) {
+                        std::lock_guard lock(mutex);
+                        if (firstStamp < 0) firstStamp = uptime;
+                        lastStamp = uptime;
+                        framesBeforeLast = frames;
+                        for (int i = 0; i < count && firstLoud < 0; ++i)
+                          if (std::abs(samples[i * 2]) > 0.3f) firstLoud = uptime + double(i) / 48000;
+                        frames += count;
+                      },
+                      {})
+                  .ok());
+  testsupport::waitUntil([] { return false; }, 300);
+  // One second of a loud tone, played into the null sink.
+  QProcess player;
+  player.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--format=float32le"),
+                                         QStringLiteral("--rate=48000"), QStringLiteral("--channels=2"),
+                                         QStringLiteral("--latency-msec=20")});
+  ASSERT_TRUE(player.waitForStarted());
+  QByteArray tone(48000 * 2 * 4, 0);
+  auto *values = reinterpret_cast<float *>(tone.data());
+  for (int i = 0; i < 48000; ++i) values[2 * i] = values[2 * i + 1] = 0.8f * float(std::sin(i * 0.1));
+  const double played = MonotonicClock::now();
+  player.write(tone);
+  player.closeWriteChannel();
+  ASSERT_TRUE(player.waitForFinished(10000));
+  testsupport::waitUntil([] { return false; }, 300);
+  capture.stop();
+  std::lock_guard lock(mutex);
+  EXPECT_GT(frames, 48000);
+  ASSERT_GE(firstLoud, 0) << "the tone was heard";
+  EXPECT_GE(firstLoud, played - 0.05) << "not before it was played";
+  // The stamps follow the sound's own clock: between the first buffer and
+  // the last lie as many seconds as samples.
+  EXPECT_NEAR(lastStamp - firstStamp, double(framesBeforeLast) / 48000, 0.05);
+  EXPECT_FALSE(capture.isRunning());
+}
+
+TEST(PulseAudioCapture, AnUnknownSourceFailsTheStart) {
+  if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
+  PulseAudioCapture capture;
+  const auto started = capture.start(QStringLiteral("no-such-source"), 1, 48000, [](const float *, int, double) {}, {});
+  EXPECT_FALSE(started.ok());
+  EXPECT_FALSE(capture.isRunning());
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "recording/RecordingKeystrokeRecorder.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NamedKey {
+  int keycode;
+  quint32 keysym;
+};
+
+const QHash<QString, NamedKey> &namedKeys() {
+  static const QHash<QString, NamedKey> keys{
+      {QStringLiteral("ctrl"), {37, 0xffe3}},   {QStringLiteral("shift"), {50, 0xffe1}},
+      {QStringLiteral("alt"), {64, 0xffe9}},    {QStringLiteral("super"), {133, 0xffeb}},
+      {QStringLiteral("altgr"), {108, 0xfe03}}, {QStringLiteral("caps"), {66, 0xffe5}},
+      {QStringLiteral("c"), {54, 0x63}},        {QStringLiteral("a"), {38, 0x61}},
+      {QStringLiteral("e"), {26, 0x65}},        {QStringLiteral("q"), {24, 0x71}},
+      {QStringLiteral("1"), {10, 0x31}},        {QStringLiteral("return"), {36, 0xff0d}},
+      {QStringLiteral("left"), {113, 0xff51}},  {QStringLiteral("space"), {65, 0x20}},
+      {QStringLiteral("f5"), {71, 0xffc2}},     {QStringLiteral("kp_home"), {79, 0xff95}},
+  };
+  return keys;
+}
+
+// "+ctrl +c -c -ctrl": presses and releases, 0.1 s apart from uptime 10.
+void play(RecordingKeystrokeRecorder &recorder, const QString &script, double start = 10) {
+  double uptime = start;
+  for (const QString &step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const NamedKey key = namedKeys().value(step.mid(1));
+    recorder.handle({step.startsWith(QLatin1Char('+')), key.keycode, key.keysym, false, uptime});
+    uptime += 0.1;
+  }
+}
+
+QStringList recorded(const QList<RecordingKeystrokeEvent> &events) {
+  QStringList lines;
+  for (const auto &event : events) lines << event.modifiers.join(QString()) + event.key;
+  return lines;
+}
+
+struct KeystrokeCase {
+  const char *name;
+  const char *script;
+  QStringList expected;
+};
+
+class RecordingKeystrokeRecorderCases : public testing::TestWithParam<KeystrokeCase> {};
+
+TEST_P(RecordingKeystrokeRecorderCases, RecordsShortcutsAndSpecialKeysButNeverTyping) {
+  RecordingKeystrokeRecorder recorder;
+  recorder.beginCapturing();
+  play(recorder, QString::fromUtf8(GetParam().script));
+  EXPECT_EQ(recorded(recorder.finish(10, 100)), GetParam().expected);
+}
+
+const KeystrokeCase kKeystrokeCases[] = {
+    {"ctrl_c", "+ctrl +c -c -ctrl", {"⌘C"}},
+    {"super_shift_a_in_fixed_order", "+shift +super +a -a -super -shift", {"⌃⇧A"}},
+    {"alt_e", "+alt +e -e -alt", {"⌥E"}},
+    {"typing_alone", "+a -a +shift +a -a -shift +1 -1", {}},
+    {"return_alone_and_with_shift", "+return -return +shift +return -return -shift", {"⏎", "⇧⏎"}},
+    {"arrow_without_fn", "+left -left", {"←"}},
+    {"keypad_home_reads_like_home", "+kp_home -kp_home", {"↖"}},
+    {"function_key", "+f5 -f5", {"F5"}},
+    {"space_alone_and_with_ctrl", "+space -space +ctrl +space -space -ctrl", {"space", "⌘space"}},
+    {"caps_lock_on_and_off", "+caps -caps +caps -caps", {"⇪", "⇪"}},
+    {"shift_alone", "+shift -shift", {}},
+    {"altgr_is_no_modifier", "+altgr +q -q -altgr", {}},
+    {"altgr_with_ctrl_counts_only_ctrl", "+ctrl +altgr +q -q -altgr -ctrl", {"⌘Q"}},
+    {"modifier_released_before_key", "+ctrl -ctrl +c -c", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, RecordingKeystrokeRecorderCases, testing::ValuesIn(kKeystrokeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RecordingKeystrokeRecorder, AHeldKeyIsRecordedOnceAndADoubleReportCountsOnce) {
+  RecordingKeystrokeRecorder recorder;
+  recorder.beginCapturing();
+  recorder.handle({true, 36, 0xff0d, false, 1.0});
+  recorder.handle({true, 36, 0xff0d, false, 1.03});  // the same press reported twice
+  recorder.handle({true, 36, 0xff0d, true, 1.5});    // the server repeating the held key
+  recorder.handle({true, 36, 0xff0d, false, 1.6});   // still held: no release came
+  recorder.handle({false, 36, 0xff0d, false, 2.0});
+  recorder.handle({true, 36, 0xff0d, false, 2.5});
+  const auto events = recorder.finish(0, 10);
+  ASSERT_EQ(events.size(), 2);
+  EXPECT_DOUBLE_EQ(events[1].time, 2.5);
+}
+
+TEST(RecordingKeystrokeRecorder, PausedKeysAreLeftOutAndLaterOnesShiftBack) {
+  RecordingKeystrokeRecorder recorder;
+  recorder.beginCapturing();
+  play(recorder, QStringLiteral("+return -return"), 11);
+  recorder.pause(12);
+  play(recorder, QStringLiteral("+left -left"), 13);
+  recorder.resume(14);
+  play(recorder, QStringLiteral("+f5 -f5"), 15);
+  const auto events = recorder.finish(10, 100);
+  ASSERT_EQ(recorded(events), (QStringList{"⏎", "F5"}));
+  EXPECT_DOUBLE_EQ(events[0].time, 1);
+  EXPECT_DOUBLE_EQ(events[1].time, 3);
+}
+
+TEST(RecordingKeystrokeRecorder, KeepsKeysFromTheFirstFrameToHalfASecondAfterTheEnd) {
+  RecordingKeystrokeRecorder recorder;
+  recorder.beginCapturing();
+  recorder.handle({true, 36, 0xff0d, false, 9.9});   // before the first frame
+  recorder.handle({true, 113, 0xff51, false, 15.5});  // 0.5 s after the end
+  recorder.handle({true, 71, 0xffc2, false, 15.6});   // later still
+  const auto events = recorder.finish(10, 5);
+  ASSERT_EQ(recorded(events), QStringList{"←"});
+  EXPECT_DOUBLE_EQ(events[0].time, 5) << "a late key is placed at the end";
+  EXPECT_TRUE(recorder.finish(10, 5).isEmpty()) << "finishing empties the recorder";
+}
+
+TEST(RecordingKeystrokeRecorder, KeepsTheNewestFourThousand) {
+  RecordingKeystrokeRecorder recorder;
+  recorder.beginCapturing();
+  for (int i = 0; i < 4001; ++i) {
+    recorder.handle({true, 36, 0xff0d, false, 1 + i * 0.1});
+    recorder.handle({false, 36, 0xff0d, false, 1 + i * 0.1 + 0.05});
+  }
+  const auto events = recorder.finish(0, 1e6);
+  ASSERT_EQ(events.size(), RecordingKeystrokeRecorder::kMaximumEvents);
+  EXPECT_NEAR(events.first().time, 1.1, 1e-9) << "the first keystroke is gone";
+}
+
+TEST(RecordingKeystrokeRecorder, CharacterLabelsAreUpperCaseAndWhiteSpaceHasNone) {
+  EXPECT_EQ(RecordingKeystrokeRecorder::characterLabel(0x65), QStringLiteral("E"));
+  EXPECT_EQ(RecordingKeystrokeRecorder::characterLabel(0xe9), QStringLiteral("É"));
+  EXPECT_FALSE(RecordingKeystrokeRecorder::characterLabel(0x20));
+  EXPECT_FALSE(RecordingKeystrokeRecorder::characterLabel(0xffe1));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "recording/RecordingRecoveryCoordinator.h"
+
+#include "media/MovieProbe.h"
+#include "media/MovieWriter.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+// A small movie of `seconds`, with the audio tracks' channel counts given.
+void writeRecoveryMovie(const QString &path, double seconds, const QList<int> &audioChannels = {}) {
+  MovieWriterSettings settings;
+  settings.path = path;
+  settings.videoSize = QSize(64, 48);
+  settings.videoBitRate = 500'000;
+  settings.expectedFrameRate = 30;
+  settings.preset = QStringLiteral("ultrafast");
+  settings.videoQueueCapacity = 100000;
+  for (int channels : audioChannels) settings.audioTracks.append({channels, 48000, 96000});
+  auto writer = MovieWriter::create(settings);
+  ASSERT_TRUE(writer.ok()) << writer.errorMessage().toStdString();
+  QImage frame(64, 48, QImage::Format_RGB32);
+  frame.fill(Qt::darkMagenta);
+  const int frames = int(seconds * 30) + 1;
+  for (int i = 0; i < frames; ++i) (*writer)->appendVideo(frame, MovieWriter::Micros(qint64(i * 1e6 / 30)));
+  for (int track = 0; track < audioChannels.size(); ++track) {
+    const std::vector<float> silence(size_t(48000 * seconds) * size_t(audioChannels[track]), 0.0f);
+    (*writer)->appendAudio(track, silence.data(), int(48000 * seconds), MovieWriter::Micros(0));
+  }
+  ASSERT_TRUE((*writer)->finish().ok());
+}
+
+class RecoveryTest : public testing::Test {
+protected:
+  void SetUp() override {
+    QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
+    saved = RecordingRecoveryCoordinator::services();
+    RecordingRecoveryCoordinator::services().importRecordingSession = [this](const RecordingSession &session) {
+      imported << session;
+    };
+    RecordingRecoveryCoordinator::services().activeSessionDirectoryURL = [this] { return active; };
+    RecordingAlert::runner() = [this](const RecordingAlert &alert) {
+      alerts << alert;
+      return 0;
+    };
+  }
+  void TearDown() override {
+    RecordingRecoveryCoordinator::services() = saved;
+    RecordingAlert::runner() = {};
+    QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
+  }
+
+  static RecordingSession folder(const QString &name) {
+    const QString path = RecordingSessionStore::recordingsDirectory() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return RecordingSession{QUrl::fromLocalFile(path)};
+  }
+
+  int recover() {
+    std::optional<int> rebuilt;
+    RecordingRecoveryCoordinator::recoverInterruptedRecordings([&](int count) { rebuilt = count; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return rebuilt.has_value(); }, 20000));
+    return rebuilt.value_or(-1);
+  }
+
+  RecordingRecoveryCoordinator::Services saved;
+  QList<RecordingSession> imported;
+  QList<RecordingAlert> alerts;
+  std::optional<QUrl> active;
+};
+
+TEST_F(RecoveryTest, RebuildsTheManifestFromTheMovieAndItsFolderName) {
+  const RecordingSession session = folder(QStringLiteral("Glimmora_2025-03-07-14-05-09_3F9A1C.glimmora-rec"));
+  writeRecoveryMovie(session.filePath(QStringLiteral("screen.mov")), 2, {2, 1});
+  writeFile(session.filePath(QStringLiteral("input.json")), "{}");
+  EXPECT_EQ(recover(), 1);
+  const auto manifest = CaptureManifest::read(session.filePath(QStringLiteral("capture.json")));
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(manifest->createdAt, QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)).toUTC());
+  EXPECT_NEAR(manifest->duration, 2.0, 0.1);
+  EXPECT_EQ(manifest->pixelWidth, 64);
+  EXPECT_EQ(manifest->pixelHeight, 48);
+  EXPECT_TRUE(manifest->includesSystemAudio);
+  EXPECT_TRUE(manifest->includesMicrophone);
+  EXPECT_FALSE(manifest->pointerSynthesized);
+  EXPECT_FALSE(manifest->source);
+  EXPECT_EQ(readFile(session.filePath(QStringLiteral("input.json"))), QByteArray("{}")) << "other files stay";
+  EXPECT_EQ(imported, QList<RecordingSession>{session});
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_EQ(alerts[0].message, QStringLiteral("Recovered an interrupted recording"));
+  EXPECT_EQ(alerts[0].information,
+            QStringLiteral("The playable footage was preserved in History and can be reopened in Glimmora Studio."));
+  EXPECT_EQ(alerts[0].buttons, QStringList{"OK"});
+}
+
+TEST_F(RecoveryTest, CountsEveryRebuiltFolderInOneAlertAndReplacesABrokenManifest) {
+  for (const char *name : {"A.glimmora-rec", "B.glimmora-rec", "C.glimmora-rec"})
+    writeRecoveryMovie(folder(QString::fromLatin1(name)).filePath(QStringLiteral("screen.mov")), 1);
+  writeFile(folder(QStringLiteral("B.glimmora-rec")).filePath(QStringLiteral("capture.json")), R"({"version":1})");
+  EXPECT_EQ(recover(), 3);
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_EQ(alerts[0].message, QStringLiteral("Recovered 3 interrupted recordings"));
+  const auto manifest = CaptureManifest::read(folder(QStringLiteral("B.glimmora-rec")).filePath(QStringLiteral("capture.json")));
+  ASSERT_TRUE(manifest);
+  EXPECT_FALSE(manifest->includesSystemAudio);
+  EXPECT_FALSE(manifest->includesMicrophone);
+}
+
+TEST_F(RecoveryTest, LeavesWholeRunningAndUnplayableFoldersAlone) {
+  const RecordingSession whole = folder(QStringLiteral("Whole.glimmora-rec"));
+  writeRecoveryMovie(whole.filePath(QStringLiteral("screen.mov")), 1);
+  const QByteArray manifest =
+      R"({"createdAt":"2025-03-07T13:05:09Z","duration":9,"includesMicrophone":false,"includesSystemAudio":false,)"
+      R"("pixelHeight":1,"pixelScale":1,"pixelWidth":1,"version":1})";
+  writeFile(whole.filePath(QStringLiteral("capture.json")), manifest);
+  const RecordingSession running = folder(QStringLiteral("Running.glimmora-rec"));
+  writeRecoveryMovie(running.filePath(QStringLiteral("screen.mov")), 1);
+  active = running.directoryURL;
+  const RecordingSession tiny = folder(QStringLiteral("Tiny.glimmora-rec"));
+  writeRecoveryMovie(tiny.filePath(QStringLiteral("screen.mov")), 0.05);
+  const RecordingSession garbage = folder(QStringLiteral("Garbage.glimmora-rec"));
+  writeFile(garbage.filePath(QStringLiteral("screen.mov")), "not a movie");
+
+  EXPECT_EQ(recover(), 0);
+  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_TRUE(imported.isEmpty());
+  EXPECT_EQ(readFile(whole.filePath(QStringLiteral("capture.json"))), manifest);
+  for (const RecordingSession &session : {running, tiny, garbage})
+    EXPECT_FALSE(QFileInfo::exists(session.filePath(QStringLiteral("capture.json")))) << session.path().toStdString();
+}
+
+TEST(RecoveryRules, ReadsTheDateOfAFolderNameOnly) {
+  EXPECT_EQ(RecordingRecoveryCoordinator::dateFromFolderName(QStringLiteral("Glimmora_2025-03-07-23-59-59_3F9A1C.glimmora-rec")),
+            QDateTime(QDate(2025, 3, 7), QTime(23, 59, 59)).toUTC());
+  EXPECT_FALSE(RecordingRecoveryCoordinator::dateFromFolderName(QStringLiteral("Mine.glimmora-rec")));
+  EXPECT_FALSE(RecordingRecoveryCoordinator::dateFromFolderName(QStringLiteral("Glimmora_2025-13-07-23-59-59_3F9A1C.glimmora-rec")));
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include "recording/ScreenRecordingManager.h"
+
+#include "platform/CameraSource.h"
+#include "platform/Displays.h"
+#include "platform/MonotonicClock.h"
+#include "platform/PulseAudioCapture.h"
+#include "platform/UserDefaults.h"
+#include "recording/CameraRecordingManager.h"
+#include "support/FileSizeLimit.h"
+#include "support/MovieInspection.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool runXdotool(const QStringList &arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+
+void waitFor(int milliseconds) { testsupport::waitUntil([] { return false; }, milliseconds); }
+
+class RecordingManagerTest : public testing::Test {
+protected:
+  void SetUp() override {
+    QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
+    for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
+      UserDefaults::standard().remove(QString::fromLatin1(key));
+    RecordingAlert::runner() = [this](const RecordingAlert &alert) {
+      alerts << alert;
+      return 0;
+    };
+    manager.setOnFinishRecording([this](const RecordingSession &session, std::optional<quint32> displayID) {
+      EXPECT_EQ(manager.state(), ScreenRecordingState::idle) << "the handler runs after the clean-up";
+      EXPECT_FALSE(manager.activeSessionDirectoryURL());
+      finished << session;
+      finishedDisplays << displayID;
+    });
+    const auto displays = Displays::list();
+    ASSERT_FALSE(displays.isEmpty());
+    display = displays.first();
+  }
+  void TearDown() override {
+    if (manager.state() != ScreenRecordingState::idle) {
+      manager.deleteRecording();
+      testsupport::waitUntil([&] { return manager.state() == ScreenRecordingState::idle; }, 20000);
+    }
+    RecordingAlert::runner() = {};
+    QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
+  }
+
+  [[nodiscard]] ScreenRecordingSource wholeDisplay() const {
+    return {ScreenRecordingSource::Kind::fullscreen, display.id, 0, {}};
+  }
+  bool waitForState(ScreenRecordingState state, int timeoutMs = 15000) {
+    return testsupport::waitUntil([&] { return manager.state() == state; }, timeoutMs);
+  }
+  static int folderCount() {
+    return int(QDir(RecordingSessionStore::recordingsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+  }
+
+  ScreenRecordingManager manager;
+  DisplayInfo display;
+  QList<RecordingAlert> alerts;
+  QList<RecordingSession> finished;
+  QList<std::optional<quint32>> finishedDisplays;
+};
+
+TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProjectFolder) {
+  const bool sound = PulseAudioCapture::sources().has_value();
+  UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), sound);
+  runXdotool({QStringLiteral("mousemove"), QStringLiteral("50"), QStringLiteral("50")});
+  manager.startRecording(wholeDisplay());
+  EXPECT_EQ(manager.state(), ScreenRecordingState::starting);
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  const double started = MonotonicClock::now();
+  const auto folder = manager.activeSessionDirectoryURL();
+  ASSERT_TRUE(folder);
+  waitFor(500);
+  runXdotool({QStringLiteral("mousemove"), QString::number(display.bounds.x() + 480), QString::number(display.bounds.y() + 270)});
+  runXdotool({QStringLiteral("click"), QStringLiteral("1")});
+  waitFor(300);
+  runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+  waitFor(1200);
+  const double recorded = MonotonicClock::now() - started;
+  manager.stopRecording();
+  EXPECT_EQ(manager.state(), ScreenRecordingState::finishing);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 20000));
+  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_EQ(finished[0].directoryURL, *folder);
+  EXPECT_EQ(finishedDisplays[0], display.id);
+
+  const auto movie = movietest::inspect(finished[0].filePath(QStringLiteral("screen.mov")));
+  ASSERT_TRUE(movie.opened);
+  const auto video = movie.ofType(AVMEDIA_TYPE_VIDEO);
+  ASSERT_EQ(video.size(), 1);
+  EXPECT_EQ(QSize(video[0].width, video[0].height), QSize(display.bounds.width() & ~1, display.bounds.height() & ~1));
+  EXPECT_EQ(movie.ofType(AVMEDIA_TYPE_AUDIO).size(), sound ? 1 : 0);
+
+  const auto manifest = CaptureManifest::read(finished[0].filePath(QStringLiteral("capture.json")));
+  ASSERT_TRUE(manifest);
+  EXPECT_NEAR(manifest->duration, recorded, 0.35);
+  EXPECT_EQ(manifest->pixelWidth, video[0].width);
+  EXPECT_EQ(manifest->sourceDisplayID, display.id);
+  EXPECT_EQ(manifest->includesSystemAudio, sound);
+  EXPECT_EQ(manifest->pointerSynthesized, true);
+  EXPECT_EQ(manifest->pressEffectsBaked, false);
+  EXPECT_EQ(manifest->pressEffectsEnabled, true);
+  EXPECT_FALSE(manifest->cameraLeadIn);
+
+  const auto input = PointerCaptureFile::read(finished[0].filePath(QStringLiteral("input.json")));
+  ASSERT_TRUE(input);
+  EXPECT_TRUE(input->isSanitized);
+  ASSERT_GE(input->presses.size(), 2);
+  const PointerPressEvent &press = input->presses[0];
+  EXPECT_EQ(press.button, 0);
+  EXPECT_NEAR(press.x, 480.0 / (display.bounds.width() & ~1), 0.002);
+  EXPECT_NEAR(press.y, 270.0 / (display.bounds.height() & ~1), 0.002);
+  EXPECT_GT(press.time, 0.3);
+  EXPECT_LT(press.time, manifest->duration);
+  ASSERT_EQ(input->keystrokes.size(), 1);
+  EXPECT_EQ(input->keystrokes[0].modifiers, QStringList{"⌘"});
+  EXPECT_EQ(input->keystrokes[0].key, QStringLiteral("C"));
+  EXPECT_GT(input->keystrokes[0].time, press.time);
+  EXPECT_FALSE(input->travel.isEmpty());
+}
+
+TEST_F(RecordingManagerTest, APauseIsCutOutOfTheMovieAndTheElapsedTime) {
+  manager.startRecording(wholeDisplay());
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  waitFor(1500);
+  manager.pauseRecording();
+  EXPECT_EQ(manager.state(), ScreenRecordingState::paused);
+  const double atPause = manager.elapsedTime();
+  waitFor(2000);
+  EXPECT_NEAR(manager.elapsedTime(), atPause, 0.3) << "the clock stands still while paused";
+  manager.pauseRecording();
+  manager.resumeRecording();
+  waitFor(1500);
+  EXPECT_NEAR(manager.elapsedTime(), 3.0, 0.5);
+  manager.stopRecording();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 20000));
+  const auto manifest = CaptureManifest::read(finished[0].filePath(QStringLiteral("capture.json")));
+  ASSERT_TRUE(manifest);
+  EXPECT_NEAR(manifest->duration, 3.0, 0.5);
+  const auto video = movietest::inspect(finished[0].filePath(QStringLiteral("screen.mov"))).ofType(AVMEDIA_TYPE_VIDEO);
+  ASSERT_EQ(video.size(), 1);
+  EXPECT_TRUE(movietest::strictlyIncreasing(video[0].packetTimes));
+  EXPECT_NEAR(video[0].packetTimes.last(), manifest->duration, 0.05);
+}
+
+TEST_F(RecordingManagerTest, ADiscardLeavesNoFolderAndARestartRecordsAgain) {
+  manager.startRecording(wholeDisplay());
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  const auto first = manager.activeSessionDirectoryURL();
+  waitFor(600);
+  manager.restartRecording();
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return manager.state() == ScreenRecordingState::recording && manager.activeSessionDirectoryURL() != first;
+  }, 20000));
+  EXPECT_FALSE(QFileInfo::exists(first->toLocalFile())) << "the old folder is gone";
+  waitFor(600);
+  manager.deleteRecording();
+  ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
+  EXPECT_EQ(folderCount(), 0);
+  EXPECT_TRUE(finished.isEmpty());
+  EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(RecordingManagerTest, ARecordingWithoutFootageIsAFailure) {
+  // Paused the moment it records, then stopped: not one frame reaches the movie.
+  QObject::connect(&manager, &ScreenRecordingManager::stateChanged, &manager, [this] {
+    if (manager.state() == ScreenRecordingState::recording) manager.pauseRecording();
+  });
+  manager.startRecording(wholeDisplay());
+  ASSERT_TRUE(waitForState(ScreenRecordingState::paused));
+  waitFor(300);
+  manager.stopRecording();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+  EXPECT_EQ(manager.state(), ScreenRecordingState::idle);
+  EXPECT_TRUE(finished.isEmpty());
+  EXPECT_EQ(folderCount(), 0);
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_EQ(alerts[0], ScreenRecordingManager::recordingResultAlert(QStringLiteral("Failed to finish recording."), false));
+  EXPECT_EQ(alerts[0].message, QStringLiteral("The recording could not be saved"));
+}
+
+TEST_F(RecordingManagerTest, AStartingRecordingThatIsDiscardedLeavesNoCameraRunning) {
+  qputenv("GLIMMORA_TEST_CAMERA", "1");
+  UserDefaults::standard().setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
+  manager.startRecording(wholeDisplay());
+  // Discarded while the camera is still opening.
+  manager.services.beginTeleprompterSession = [this](std::optional<quint32>, bool) {
+    QTimer::singleShot(0, &manager, [this] { manager.deleteRecording(); });
+  };
+  ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
+  waitFor(1500);
+  EXPECT_FALSE(CameraRecordingManager::shared().isRunning());
+  EXPECT_FALSE(CameraRecordingManager::shared().isWriting());
+  EXPECT_EQ(folderCount(), 0);
+  EXPECT_TRUE(finished.isEmpty());
+  qunsetenv("GLIMMORA_TEST_CAMERA");
+}
+
+TEST_F(RecordingManagerTest, ACameraIsRecordedBesideTheScreenWithItsLeadIn) {
+  qputenv("GLIMMORA_TEST_CAMERA", "1");
+  UserDefaults::standard().setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
+  manager.startRecording(wholeDisplay());
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  EXPECT_TRUE(CameraRecordingManager::shared().isWriting());
+  waitFor(1500);
+  manager.stopRecording();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 20000));
+  qunsetenv("GLIMMORA_TEST_CAMERA");
+  EXPECT_FALSE(CameraRecordingManager::shared().isRunning());
+  const auto manifest = CaptureManifest::read(finished[0].filePath(QStringLiteral("capture.json")));
+  ASSERT_TRUE(manifest);
+  ASSERT_TRUE(manifest->cameraLeadIn);
+  EXPECT_LT(std::abs(*manifest->cameraLeadIn), 0.5);
+  EXPECT_EQ(manifest->cameraWidth, 640);
+  EXPECT_EQ(manifest->cameraHeight, 480);
+  const auto camera = movietest::inspect(finished[0].filePath(QStringLiteral("camera.mov")));
+  ASSERT_EQ(camera.ofType(AVMEDIA_TYPE_VIDEO).size(), 1);
+  EXPECT_GE(camera.ofType(AVMEDIA_TYPE_VIDEO)[0].packetTimes.size(), 20);
+}
+
+TEST_F(RecordingManagerTest, AQuitThatComesWhileAFailedStartIsUndoneIsAnswered) {
+  std::optional<std::optional<RecordingSession>> answer;
+  manager.services.beginTeleprompterSession = [&](std::optional<quint32>, bool) {
+    // Runs just after the failed start began undoing itself.
+    QTimer::singleShot(0, &manager, [&] {
+      manager.finishRecordingForTermination([&](const std::optional<RecordingSession> &session) { answer = session; });
+    });
+  };
+  manager.startRecording({ScreenRecordingSource::Kind::window, 0, 0x7fffff0, {}});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 20000));
+  EXPECT_FALSE(answer->has_value());
+  EXPECT_EQ(manager.state(), ScreenRecordingState::idle);
+  EXPECT_TRUE(alerts.isEmpty()) << "a quit shows no alert";
+  EXPECT_EQ(manager.errorMessage(), QStringLiteral("Failed to start screen recording: The window to record is no longer open."));
+  EXPECT_EQ(folderCount(), 0);
+}
+
+TEST_F(RecordingManagerTest, AFailedStartIsUndoneAndExplained) {
+  manager.startRecording({ScreenRecordingSource::Kind::window, 0, 0x7fffff0, {}});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+  EXPECT_EQ(manager.state(), ScreenRecordingState::idle);
+  EXPECT_EQ(alerts[0], ScreenRecordingManager::startFailureAlert(QStringLiteral("The window to record is no longer open.")));
+  EXPECT_EQ(folderCount(), 0);
+}
+
+// A window of noise that changes all the time: a movie that grows fast.
+class RecordingNoiseWindow final : public QWidget {
+public:
+  RecordingNoiseWindow() {
+    setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    setGeometry(0, 0, 640, 480);
+    connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+    m_timer.start(20);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QImage noise(size(), QImage::Format_RGB32);
+    auto *bits = reinterpret_cast<quint32 *>(noise.bits());
+    for (qsizetype i = 0; i < qsizetype(noise.sizeInBytes() / 4); ++i) bits[i] = m_random.generate();
+    QPainter(this).drawImage(0, 0, noise);
+  }
+
+private:
+  QTimer m_timer;
+  QRandomGenerator m_random{7};
+};
+
+TEST_F(RecordingManagerTest, AWriterFailureStopsTheRecordingAndKeepsWhatWasCaptured) {
+  RecordingNoiseWindow noise;
+  noise.show();
+  waitFor(300);
+  manager.startRecording(wholeDisplay());
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  // The disk fills up part-way.
+  testsupport::FileSizeLimit limit(400 * 1024);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 30000));
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_EQ(alerts[0].message, QStringLiteral("The recording ended early, but your footage was saved"));
+  EXPECT_TRUE(alerts[0].information.startsWith(
+      QStringLiteral("Recording stopped (File too large). Everything captured so far was saved.\n\nRecording ended early (")));
+  EXPECT_FALSE(movietest::decodePictures(finished[0].filePath(QStringLiteral("screen.mov")), 1).isEmpty());
+}
+
+TEST_F(RecordingManagerTest, StartsOnlyWhenIdleAndFormatsItsTime) {
+  manager.startRecording(wholeDisplay());
+  const auto folderBefore = folderCount();
+  manager.startRecording(wholeDisplay());
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  EXPECT_EQ(folderCount(), folderBefore + 1);
+  manager.resumeRecording();
+  EXPECT_EQ(manager.state(), ScreenRecordingState::recording) << "resuming a recording changes nothing";
+  for (const auto &[seconds, text] : {std::pair{-3.0, "00:00"}, {0.0, "00:00"}, {65.9, "01:05"}, {3725.0, "62:05"}})
+    EXPECT_EQ(ScreenRecordingManager::formatElapsedTime(seconds), QString::fromLatin1(text));
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "recording/ScreenRecordingWriter.h"
+
+#include "RecordingFrames.h"
+#include "support/FileSizeLimit.h"
+#include "support/MovieInspection.h"
+#include "support/TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using recordingtest::streamFrame;
+
+class ScreenWriterTest : public testing::Test {
+protected:
+  void SetUp() override {
+    // Frames come faster than real time here: none may be dropped.
+    writer.videoQueueCapacity = 10000;
+    path = testsupport::sandboxHome() + QStringLiteral("/writer/screen.mov");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+  }
+
+  ScreenRecordingWriterResult finish() {
+    std::optional<ScreenRecordingWriterResult> result;
+    writer.finishWriting(&context, [&](const ScreenRecordingWriterResult &r) { result = r; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 20000));
+    return result.value_or(ScreenRecordingWriterResult{});
+  }
+
+  void audio(double uptime, int frames, ScreenRecordingAudioKind kind = ScreenRecordingAudioKind::system,
+             int channels = 2) {
+    const std::vector<float> samples(size_t(frames) * size_t(channels), 0.1f);
+    writer.writeAudioSample(samples.data(), frames, channels, uptime, kind);
+  }
+
+  QObject context;
+  ScreenRecordingWriter writer;
+  QString path;
+};
+
+TEST_F(ScreenWriterTest, TheVideoBitRateHasAFloor) {
+  EXPECT_EQ(ScreenRecordingWriter::videoBitRate(1920, 1080), 20'000'000);
+  EXPECT_EQ(ScreenRecordingWriter::videoBitRate(3840, 2160), 33'177'600);
+}
+
+TEST_F(ScreenWriterTest, TheTimelineStartsAtTheFirstFrameAndAudioBeforeItIsDropped) {
+  ASSERT_TRUE(writer.setupWriter(path, 160, 120, true, false).ok());
+  audio(99.5, 4800);
+  for (int i = 0; i < 30; ++i) writer.writeVideoFrame(streamFrame(100 + i / 30.0));
+  audio(100.0, 48000);
+  const auto result = finish();
+  ASSERT_FALSE(result.error) << result.error->message.toStdString();
+  EXPECT_EQ(result.url, QUrl::fromLocalFile(path));
+  EXPECT_EQ(result.sessionStartUptime, 100.0);
+  EXPECT_NEAR(result.duration, 29 / 30.0, 1e-6);
+  const auto movie = movietest::inspect(path);
+  const auto sound = movie.ofType(AVMEDIA_TYPE_AUDIO);
+  ASSERT_EQ(sound.size(), 1);
+  EXPECT_EQ(sound[0].channels, 2);
+  EXPECT_NEAR(sound[0].end, 1.0, 0.05) << "only the second after the first frame";
+}
+
+TEST_F(ScreenWriterTest, PausesMeasuredOnTheClockAreCutOutOfEveryTrack) {
+  ASSERT_TRUE(writer.setupWriter(path, 160, 120, false, true).ok());
+  // Two seconds, a three-second pause (a still screen: no frame at all), two seconds more.
+  for (int i = 0; i < 60; ++i) writer.writeVideoFrame(streamFrame(10 + i / 30.0));
+  for (int i = 0; i < 20; ++i) audio(10 + i * 0.1, 4800, ScreenRecordingAudioKind::microphone, 1);
+  writer.pause(12.0);
+  audio(12.5, 4800, ScreenRecordingAudioKind::microphone, 1);
+  writer.resume(15.0);
+  // Heard before the resume, arriving after it: still part of the pause.
+  audio(14.9, 4800, ScreenRecordingAudioKind::microphone, 1);
+  for (int i = 0; i < 60; ++i) writer.writeVideoFrame(streamFrame(15 + i / 30.0));
+  for (int i = 0; i < 20; ++i) audio(15 + i * 0.1, 4800, ScreenRecordingAudioKind::microphone, 1);
+  const auto result = finish();
+  EXPECT_NEAR(result.duration, 2 + 59 / 30.0, 1e-6);
+  const auto movie = movietest::inspect(path);
+  const auto video = movie.ofType(AVMEDIA_TYPE_VIDEO);
+  const auto sound = movie.ofType(AVMEDIA_TYPE_AUDIO);
+  ASSERT_EQ(video.size(), 1);
+  ASSERT_EQ(sound.size(), 1);
+  EXPECT_EQ(sound[0].channels, 1);
+  EXPECT_EQ(video[0].packetTimes.size(), 120);
+  EXPECT_TRUE(movietest::strictlyIncreasing(video[0].packetTimes));
+  EXPECT_NEAR(video[0].packetTimes[60], 2.0, 0.002) << "the first frame after the pause follows on";
+  EXPECT_TRUE(movietest::strictlyIncreasing(sound[0].packetTimes));
+  EXPECT_NEAR(sound[0].end, 4.0, 0.05);
+}
+
+TEST_F(ScreenWriterTest, APauseBeforeTheFirstFrameStartsTheMovieAtTheResume) {
+  ASSERT_TRUE(writer.setupWriter(path, 160, 120, false, false).ok());
+  writer.pause(5);
+  writer.writeVideoFrame(streamFrame(6));
+  writer.resume(8);
+  writer.writeVideoFrame(streamFrame(9));
+  writer.writeVideoFrame(streamFrame(10));
+  const auto result = finish();
+  EXPECT_EQ(result.sessionStartUptime, 9.0);
+  EXPECT_DOUBLE_EQ(result.duration, 1.0);
+  const auto video = movietest::inspect(path).ofType(AVMEDIA_TYPE_VIDEO);
+  ASSERT_EQ(video.size(), 1);
+  EXPECT_EQ(video[0].packetTimes, (QList<double>{0.0, 1.0}));
+}
+
+TEST_F(ScreenWriterTest, WithoutFramesThereIsNoStartAndNoLength) {
+  ASSERT_TRUE(writer.setupWriter(path, 160, 120, true, false).ok());
+  audio(1, 4800);
+  const auto result = finish();
+  EXPECT_FALSE(result.sessionStartUptime);
+  EXPECT_EQ(result.duration, 0);
+}
+
+TEST_F(ScreenWriterTest, AFailureIsToldOnceAndTravelsInTheResult) {
+  ASSERT_TRUE(writer.setupWriter(path, 320, 240, false, false).ok());
+  std::atomic<int> failures = 0;
+  writer.setOnFailure([&](const Failure &) { ++failures; });
+  QImage noise(320, 240, QImage::Format_RGB32);
+  {
+    testsupport::FileSizeLimit limit(150 * 1024);
+    for (int i = 0; i < 300 && failures == 0; ++i) {
+      auto *bits = reinterpret_cast<quint32 *>(noise.bits());
+      QRandomGenerator random{quint32(i)};
+      for (qsizetype p = 0; p < qsizetype(noise.sizeInBytes() / 4); ++p) bits[p] = random.generate();
+      ScreenStreamFrame frame = streamFrame(i / 30.0, Qt::black, QSize(320, 240));
+      frame.image = noise.copy();
+      writer.writeVideoFrame(frame);
+      QThread::msleep(5);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return failures > 0; }, 20000));
+    const auto result = finish();
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->message, QStringLiteral("File too large"));
+    EXPECT_TRUE(result.url) << "the manager decides what to keep";
+  }
+  EXPECT_EQ(failures.load(), 1);
+}
+
+TEST_F(ScreenWriterTest, CancellingRemovesThePartialMovie) {
+  ASSERT_TRUE(writer.setupWriter(path, 160, 120, false, false).ok());
+  writer.writeVideoFrame(streamFrame(1));
+  bool cancelled = false;
+  writer.cancel(&context, [&] { cancelled = true; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return cancelled; }));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  // A writer that was never set up just answers.
+  ScreenRecordingWriter idle;
+  bool answered = false;
+  idle.cancel(&context, [&] { answered = true; });
+  EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }));
+}
+
+}  // namespace

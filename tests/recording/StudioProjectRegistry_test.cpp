@@ -1,0 +1,71 @@
+#include "recording/StudioProjectRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FakeStudioEditor final : public QObject, public StudioProjectEditor {
+public:
+  explicit FakeStudioEditor(QUrl url) : m_url(std::move(url)) {}
+  [[nodiscard]] QUrl sessionURL() const override { return m_url; }
+  [[nodiscard]] bool isLoaded() const override { return loaded; }
+  [[nodiscard]] bool hasUnsavedChanges() const override { return unsaved; }
+  void cancelPendingDraftSave() override {
+    if (pendingSave) ++cancelledSaves;
+    pendingSave = false;
+  }
+  void writeDraftNow() override { ++draftWrites; }
+
+  bool loaded = true;
+  bool unsaved = false;
+  bool pendingSave = false;
+  int cancelledSaves = 0;
+  int draftWrites = 0;
+
+private:
+  QUrl m_url;
+};
+
+const QUrl kProject = QUrl::fromLocalFile(QStringLiteral("/data/Recordings/A.glimmora-rec"));
+
+TEST(StudioProjectRegistry, FindsLoadedEditorsByTheirStandardisedFolder) {
+  StudioProjectRegistry registry;
+  EXPECT_FALSE(registry.hasLoadedEditor(kProject));
+  FakeStudioEditor loading(kProject), open(kProject);
+  loading.loaded = false;
+  registry.registerEditor(&loading);
+  EXPECT_FALSE(registry.hasLoadedEditor(kProject));
+  registry.registerEditor(&open);
+  for (const char *spelling : {"/data/Recordings/A.glimmora-rec/", "/data/Recordings/./A.glimmora-rec",
+                               "/data/Recordings/x/../A.glimmora-rec", "/data//Recordings/A.glimmora-rec"})
+    EXPECT_TRUE(registry.hasLoadedEditor(QUrl::fromLocalFile(QString::fromLatin1(spelling)))) << spelling;
+  EXPECT_FALSE(registry.hasLoadedEditor(QUrl::fromLocalFile(QStringLiteral("/data/Recordings/a.glimmora-rec"))));
+  open.loaded = false;
+  EXPECT_FALSE(registry.hasLoadedEditor(kProject)) << "an editor being torn down no longer counts";
+}
+
+TEST(StudioProjectRegistry, FlushesDraftsOnceAndCountsUnsavedProjectsOfLiveEditorsOnly) {
+  StudioProjectRegistry registry;
+  EXPECT_EQ(registry.unsavedProjectCount(), 0);
+  registry.flushDrafts();
+  FakeStudioEditor kept(kProject);
+  kept.unsaved = true;
+  kept.pendingSave = true;
+  auto freed = std::make_unique<FakeStudioEditor>(kProject);
+  freed->unsaved = true;
+  registry.registerEditor(&kept);
+  registry.registerEditor(&kept);
+  registry.registerEditor(freed.get());
+  EXPECT_EQ(registry.unsavedProjectCount(), 2);
+  freed.reset();
+  EXPECT_EQ(registry.unsavedProjectCount(), 1) << "a freed editor is passed over";
+  registry.flushDrafts();
+  EXPECT_EQ(kept.cancelledSaves, 1);
+  EXPECT_EQ(kept.draftWrites, 1) << "registered twice, one entry";
+  registry.unregisterEditor(&kept);
+  EXPECT_EQ(registry.unsavedProjectCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include "SettingsTestSupport.h"
+
+#include "capture/CaptureHotkeyPreferences.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/Appearance.h"
+#include "settings/PermissionHelpDialog.h"
+#include "settings/SettingsRow.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/SettingsKeyCap.h"
+#include "settings/WelcomeView.h"
+#include "settings/model/AppVersion.h"
+#include "settings/WelcomeWindowController.h"
+#include "settings/model/SettingsHistory.h"
+#include "settings/model/SettingsNavigation.h"
+#include "settings/model/WelcomeFlow.h"
+#include "settings/model/WelcomeProgress.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using settingstest::TestSettingsContext;
+
+class SettingsWindowTest : public testing::Test {
+protected:
+  SettingsWindowTest() {
+    Appearance::shared().forceReducedMotion(true);
+    SettingsNavigation::shared().setSelectedTab(SettingsTab::general);
+  }
+  ~SettingsWindowTest() override {
+    if (QWidget *window = SettingsWindowController::window()) window->close();
+    if (QWidget *window = WelcomeWindowController::window()) window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Appearance::shared().forceReducedMotion(std::nullopt);
+  }
+
+  SettingsView *view() { return SettingsWindowController::current()->view(); }
+
+  TestSettingsContext test;
+};
+
+TEST_F(SettingsWindowTest, OpensOnTheSelectedTabAtItsDefaultFrame) {
+  SettingsNavigation::shared().setSelectedTab(SettingsTab::video);
+  SettingsWindowController::show(std::nullopt, test.context);
+  QWidget *window = SettingsWindowController::window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
+  EXPECT_EQ(window->size(), QSize(900, 720));
+  EXPECT_EQ(window->minimumSize(), QSize(700, 480));
+  EXPECT_EQ(view()->shownTab(), SettingsTab::video);
+  EXPECT_EQ(view()->detailTitle(), QStringLiteral("Recordings"));
+  EXPECT_EQ(view()->pane()->objectName(), QStringLiteral("pane.video"));
+  EXPECT_EQ(view()->history().entries(), QList<SettingsTab>{SettingsTab::video});
+  EXPECT_FALSE(view()->backButton()->isEnabled());
+  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(window));
+  EXPECT_EQ(test.policyEnters, 1);
+}
+
+TEST_F(SettingsWindowTest, ShowingAgainSelectsTheTabAsOneVisitAndTakesNoSecondCount) {
+  SettingsWindowController::show(SettingsTab::video, test.context);
+  SettingsWindowController *first = SettingsWindowController::current();
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  EXPECT_EQ(SettingsWindowController::current(), first);
+  EXPECT_EQ(view()->shownTab(), SettingsTab::general);
+  EXPECT_EQ(view()->history().entries(), (QList<SettingsTab>{SettingsTab::video, SettingsTab::general}));
+  EXPECT_TRUE(view()->backButton()->isEnabled());
+  EXPECT_EQ(test.policyEnters, 1);
+  EXPECT_DOUBLE_EQ(SettingsWindowController::window()->windowOpacity(), 1.0);
+
+  view()->backButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view()->shownTab(), SettingsTab::video);
+}
+
+TEST_F(SettingsWindowTest, SidebarClicksMakeANewPaneEachVisit) {
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  QPointer<QWidget> general = view()->pane();
+  view()->sidebarRow(SettingsTab::about)->click();
+  EXPECT_EQ(view()->pane()->objectName(), QStringLiteral("pane.about"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(general.isNull());
+  EXPECT_TRUE(view()->sidebarRow(SettingsTab::about)->isChecked());
+  EXPECT_FALSE(view()->sidebarRow(SettingsTab::general)->isChecked());
+}
+
+TEST_F(SettingsWindowTest, ClosingGivesBackTheCountAndAReopenedWindowKeepsItsFrame) {
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  QWidget *window = SettingsWindowController::window();
+  window->setGeometry(QRect(40, 30, 760, 600));
+  window->close();
+  EXPECT_EQ(SettingsWindowController::current(), nullptr);
+  EXPECT_EQ(test.policyLeaves, 1);
+  const auto stored = test.defaults.object(SettingsWindowController::kFrameKey);
+  ASSERT_TRUE(stored && stored->isArray());
+  EXPECT_EQ(stored->toArray()[1].toArray(), (QJsonArray{760, 600}));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  EXPECT_EQ(SettingsWindowController::window()->geometry(), QRect(40, 30, 760, 600));
+  EXPECT_EQ(test.policyEnters, 2);
+  EXPECT_EQ(view()->history().entries().size(), 1);
+}
+
+TEST_F(SettingsWindowTest, PermissionsAreWatchedOnlyWhileTheWindowIsOpen) {
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  SettingsPermissions &permissions = view()->permissions();
+  EXPECT_EQ(permissions.watchers(), 1);
+  EXPECT_TRUE(permissions.isPolling());
+  SettingsWindowController::window()->hide();
+  EXPECT_EQ(permissions.watchers(), 0);
+  EXPECT_FALSE(permissions.isPolling());
+}
+
+TEST_F(SettingsWindowTest, TheReadinessCardAsksForTheScreenWhileItIsMissing) {
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  auto *card = static_cast<QAbstractButton *>(view()->readiness());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return test.probe->grantReads() > 0; }));
+  EXPECT_EQ(card->accessibleName(), QStringLiteral("Needs a permission, Allow screen recording"));
+  card->click();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return test.helpShown == QStringList{QStringLiteral("screenRecording")}; }));
+
+  test.probe->setGrants({SettingsPermissions::Kind::screenRecording});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return card->accessibleName().startsWith(QStringLiteral("Ready")); },
+                                     SettingsPermissions::kPollIntervalMs + 1500));
+  EXPECT_EQ(card->accessibleName(), QStringLiteral("Ready to capture, Version ") + AppVersion::current());
+  test.helpShown.clear();
+  card->click();
+  testsupport::waitUntil([] { return false; }, 200);
+  EXPECT_TRUE(test.helpShown.isEmpty());
+}
+
+// How far to the right anything is painted on a widget's ground.
+int paintedExtent(QWidget *widget) {
+  const QImage image = widget->grab().toImage();
+  const QRgb ground = image.pixel(image.width() - 1, image.height() - 1);
+  int extent = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != ground) extent = std::max(extent, x);
+  return extent;
+}
+
+TEST_F(SettingsWindowTest, ErrorTextsShowTheirCharactersNotMarkup) {
+  // A system message is shown as written: markup in it stays visible text.
+  SettingsRow marked(QStringLiteral("Row"), nullptr);
+  SettingsRow plain(QStringLiteral("Row"), nullptr);
+  marked.setError(QStringLiteral("<b>full</b>"));
+  plain.setError(QStringLiteral("full"));
+  for (SettingsRow *row : {&marked, &plain}) {
+    row->resize(600, 80);
+    row->show();
+  }
+  QCoreApplication::processEvents();
+  QWidget *markedLine = marked.findChild<QWidget *>(QStringLiteral("error"));
+  QWidget *plainLine = plain.findChild<QWidget *>(QStringLiteral("error"));
+  EXPECT_GT(paintedExtent(markedLine), paintedExtent(plainLine) * 2);
+
+  QWidget parent;
+  PermissionHelpDialog::show(PermissionHelpTopic::camera, &parent);
+  auto *box = parent.findChild<QMessageBox *>(QStringLiteral("PermissionHelpDialog"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(box->text().contains(QStringLiteral("video")));
+  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(box));
+}
+
+// --- The welcome window
+
+class WelcomeWindowTest : public SettingsWindowTest {
+protected:
+  WelcomeWindowController *welcome() { return WelcomeWindowController::current(); }
+  WelcomeView *welcomeView() { return welcome()->view(); }
+  void grantScreen() {
+    test.probe->setGrants({SettingsPermissions::Kind::screenRecording});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeView()->flow().screenAllowed(); },
+                                       SettingsPermissions::kPollIntervalMs + 1500));
+  }
+  // Keys reach the window's shortcuts only while it is the active window.
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget *window = welcome()->windowWidget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key(key), modifiers);
+  }
+};
+
+TEST_F(WelcomeWindowTest, ASecondShowOnlyBringsTheWindowForward) {
+  WelcomeWindowController::show(true, true, test.context);
+  WelcomeWindowController *first = welcome();
+  WelcomeWindowController::show(false, false, test.context);
+  EXPECT_EQ(welcome(), first);
+  EXPECT_TRUE(first->opensLibraryOnClose());
+  EXPECT_EQ(test.policyEnters, 1);
+  EXPECT_EQ(welcome()->windowWidget()->size(), QSize(720, 700));
+  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(welcome()->windowWidget()));
+}
+
+TEST_F(WelcomeWindowTest, ResumesAtTheStoredStepAndStoresEveryChange) {
+  test.defaults.setInteger(WelcomeProgress::kStepKey, 1);
+  WelcomeWindowController::show(true, true, test.context);
+  EXPECT_EQ(welcomeView()->flow().step(), 1);
+  EXPECT_EQ(welcomeView()->counterText(), QStringLiteral("Step 2 of 4"));
+  welcomeView()->backButton()->click();
+  EXPECT_EQ(test.defaults.integerValue(WelcomeProgress::kStepKey), 0);
+  EXPECT_EQ(welcomeView()->counterText(), QStringLiteral("Step 1 of 4"));
+  EXPECT_TRUE(welcomeView()->backButton()->isHidden());
+}
+
+TEST_F(WelcomeWindowTest, EscapeAtFirstLaunchEndsTheWelcomeAndOpensTheLibrary) {
+  test.defaults.setInteger(WelcomeProgress::kStepKey, 1);
+  WelcomeWindowController::show(true, true, test.context);
+  press(Qt::Key_Escape);
+  EXPECT_EQ(welcome(), nullptr);
+  EXPECT_EQ(test.defaults.storedBool(WelcomeProgress::kDoneKey), true);
+  EXPECT_FALSE(test.defaults.contains(WelcomeProgress::kStepKey));
+  ASSERT_EQ(test.libraryShows.size(), 1u);
+  EXPECT_EQ(test.libraryShows[0], std::nullopt);
+  EXPECT_EQ(test.policyLeaves, 1);
+}
+
+TEST_F(WelcomeWindowTest, SeenAgainFromAboutItStartsOverAndOpensTheLibraryOnlyWhenAsked) {
+  test.defaults.setBool(WelcomeProgress::kDoneKey, true);
+  test.defaults.setInteger(WelcomeProgress::kStepKey, 2);
+  WelcomeWindowController::show(false, false, test.context);
+  EXPECT_EQ(welcomeView()->flow().step(), 0);
+  press(Qt::Key_Return);
+  EXPECT_EQ(welcomeView()->flow().step(), 1);
+  EXPECT_EQ(test.defaults.integerValue(WelcomeProgress::kStepKey), 2);  // nothing stored once done
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(test.libraryShows.empty());
+
+  WelcomeWindowController::show(false, false, test.context);
+  grantScreen();
+  ASSERT_TRUE(welcomeView()->flow().jumpTo(3));
+  EXPECT_EQ(welcomeView()->primaryButton()->text(), QStringLiteral("Open the library"));
+  welcomeView()->primaryButton()->click();
+  EXPECT_EQ(welcome(), nullptr);
+  EXPECT_EQ(test.libraryShows.size(), 1u);
+}
+
+TEST_F(WelcomeWindowTest, QuittingWithTheWindowOpenKeepsTheStep) {
+  WelcomeWindowController::show(true, true, test.context);
+  press(Qt::Key_Return);
+  // Quitting closes windows without the user asking.
+  welcome()->windowWidget()->close();
+  EXPECT_EQ(test.defaults.integerValue(WelcomeProgress::kStepKey), 1);
+  EXPECT_FALSE(test.defaults.contains(WelcomeProgress::kDoneKey));
+  EXPECT_TRUE(test.libraryShows.empty());
+}
+
+TEST_F(WelcomeWindowTest, TheCloseCommandDismissesTheWelcome) {
+  WelcomeWindowController::show(true, true, test.context);
+  press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(welcome(), nullptr);
+  EXPECT_EQ(test.defaults.storedBool(WelcomeProgress::kDoneKey), true);
+  EXPECT_EQ(test.libraryShows.size(), 1u);
+}
+
+TEST_F(WelcomeWindowTest, WaitingForTheScreenShowsLaterAndIgnoresReturn) {
+  test.defaults.setInteger(WelcomeProgress::kStepKey, 1);
+  WelcomeWindowController::show(true, true, test.context);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return test.probe->grantReads() > 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(welcomeView()->laterButton()->isHidden());
+  EXPECT_FALSE(welcomeView()->waitingNote()->isHidden());
+  EXPECT_TRUE(welcomeView()->primaryButton()->isHidden());
+  EXPECT_FALSE(welcomeView()->stepContent()->findChild<QWidget *>(QStringLiteral("permissionsFootnote"))->isHidden());
+  press(Qt::Key_Return);
+  EXPECT_EQ(welcomeView()->flow().step(), 1);
+  welcomeView()->progressMark(3)->click();
+  EXPECT_EQ(welcomeView()->flow().step(), 1);
+
+  grantScreen();
+  EXPECT_TRUE(welcomeView()->laterButton()->isHidden());
+  EXPECT_EQ(welcomeView()->primaryButton()->text(), QStringLiteral("Continue"));
+  EXPECT_TRUE(welcomeView()->stepContent()->findChild<QWidget *>(QStringLiteral("permissionsFootnote"))->isHidden());
+  press(Qt::Key_Return);
+  EXPECT_EQ(welcomeView()->flow().step(), 2);
+}
+
+QStringList shortcutCardNames(QWidget *step) {
+  QStringList names;
+  for (const QWidget *card : step->findChildren<QWidget *>(QStringLiteral("shortcutCard"))) names << card->accessibleName();
+  return names;
+}
+
+TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheLibrarysOwn) {
+  using Modifiers = HotkeyShortcut::Modifiers;
+  CaptureHotkeyPreferences::saveShortcut(HotkeyShortcut{Modifiers{Modifiers::control | Modifiers::shift}, 0},
+                                         CaptureHotkeyAction::area, test.defaults);
+  test.defaults.setData(CaptureHotkeyPreferences::storageKey(CaptureHotkeyAction::window), "{not json");
+  test.defaults.setData(CaptureHotkeyPreferences::storageKey(CaptureHotkeyAction::fullscreen),
+                        R"({"modifiers":0,"keyCode":5})");
+  test.defaults.setInteger(WelcomeProgress::kStepKey, 2);
+  WelcomeWindowController::show(true, true, test.context);
+  const auto keys = [](CaptureHotkeyAction action) -> QString {
+    return CaptureHotkeyPreferences::defaultShortcut(action).modifiers.symbols().join(QString()) +
+           HotkeyShortcut::keyLabel(CaptureHotkeyPreferences::defaultShortcut(action).keyCode);
+  };
+  EXPECT_EQ(shortcutCardNames(welcomeView()->stepContent()),
+            (QStringList{QStringLiteral("Full screen: ") + keys(CaptureHotkeyAction::fullscreen),
+                         QStringLiteral("Window: ") + keys(CaptureHotkeyAction::window),
+                         QStringLiteral("Area: ⌃⇧A"),
+                         QStringLiteral("Record the screen: ") + keys(CaptureHotkeyAction::screenRecording),
+                         QStringLiteral("Capture text: ") + keys(CaptureHotkeyAction::textCapture),
+                         QStringLiteral("Library: ") + WelcomeView::libraryShortcut().displayText()}));
+  EXPECT_EQ(WelcomeView::keysOf(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::area, test.defaults)),
+            (QStringList{QStringLiteral("⌃"), QStringLiteral("⇧"), QStringLiteral("A")}));
+
+  // The done step's hint spells the same area shortcut with its key caps.
+  grantScreen();
+  welcomeView()->flow().jumpTo(3);
+  QStringList caps;
+  for (const SettingsKeyCap *cap :
+       welcomeView()->stepContent()->findChild<QWidget *>(QStringLiteral("firstCaptureHint"))->findChildren<SettingsKeyCap *>())
+    caps << cap->label();
+  EXPECT_EQ(caps, (QStringList{QStringLiteral("⌃"), QStringLiteral("⇧"), QStringLiteral("A")}));
+}
+
+TEST_F(WelcomeWindowTest, TheOpenAtLoginSwitchShowsItsFailure) {
+  test.launchFailure = QStringLiteral("Read-only file system");
+  test.defaults.setInteger(WelcomeProgress::kStepKey, 2);
+  WelcomeWindowController::show(true, true, test.context);
+  auto *toggle = welcomeView()->stepContent()->findChild<QAbstractButton *>(QStringLiteral("launchAtLoginSwitch"));
+  toggle->click();
+  EXPECT_FALSE(toggle->isChecked());
+  EXPECT_EQ(welcomeView()->launchAtLogin().error(), QStringLiteral("I could not change that: Read-only file system"));
+  test.launchFailure.reset();
+  toggle->click();
+  EXPECT_TRUE(toggle->isChecked());
+  EXPECT_TRUE(welcomeView()->launchAtLogin().error().isEmpty());
+}
+
+}  // namespace
