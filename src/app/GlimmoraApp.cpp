@@ -65,6 +65,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
+  CaptureLibraryView::services().openSettings = [] { SettingsWindowController::show(SettingsTab::general); };
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
