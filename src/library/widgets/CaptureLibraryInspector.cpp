@@ -5,6 +5,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryPresentation.h"
 #include "library/CaptureLibraryScanner.h"
+#include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryFlowLayout.h"
 #include "ui/Font.h"
@@ -45,8 +46,22 @@ QString inspectorTr(const char *text) { return QCoreApplication::translate("Capt
 
 QString inspectorBytes(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
 
+// Long names (file names) may break after their separators, so that no text widens the column.
+QString inspectorBreakable(const QString &text) {
+  QString result;
+  result.reserve(text.size() + text.size() / 8);
+  for (const QChar c : text) {
+    result += c;
+    if (c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('/'))
+      result += QChar(0x200B);
+  }
+  return result;
+}
+
 QLabel *inspectorLabel(const QString &text, const QFont &font, const DynamicColor &color, QWidget *parent = nullptr) {
   auto *label = new QLabel(text, parent);
+  label->setMinimumWidth(1);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   label->setTextFormat(Qt::PlainText);
   label->setFont(font);
   QPalette palette = label->palette();
@@ -65,6 +80,8 @@ QWidget *inspectorBlock(const QString &title, QWidget *accessory, QWidget *conte
   titleRow->setContentsMargins(0, 0, 0, 0);
   QLabel *heading = inspectorLabel(title, Font::system(12, QFont::Bold), Palette::label(), block);
   heading->setAccessibleName(title);
+  heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  heading->setMinimumWidth(heading->sizeHint().width());
   heading->setMinimumHeight(24);
   titleRow->addWidget(heading);
   titleRow->addStretch(1);
@@ -121,6 +138,7 @@ public:
                         (m_detail ? 1 + QFontMetricsF(Font::dsCaption()).height() : 0);
     return QSize(200, int(std::ceil(std::max<qreal>(28, lines) + 20)));
   }
+  [[nodiscard]] QSize minimumSizeHint() const override { return QSize(80, sizeHint().height()); }
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -200,6 +218,7 @@ public:
   [[nodiscard]] bool hasHeightForWidth() const override { return true; }
   [[nodiscard]] int heightForWidth(int width) const override { return int(std::round(width / m_ratio)); }
   [[nodiscard]] QSize sizeHint() const override { return QSize(280, heightForWidth(280)); }
+  [[nodiscard]] QSize minimumSizeHint() const override { return QSize(10, 10); }
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -231,6 +250,7 @@ public:
   [[nodiscard]] bool hasHeightForWidth() const override { return true; }
   [[nodiscard]] int heightForWidth(int width) const override { return int(std::round((width - 16) / 1.45)) + 12 + 16; }
   [[nodiscard]] QSize sizeHint() const override { return QSize(280, heightForWidth(280)); }
+  [[nodiscard]] QSize minimumSizeHint() const override { return QSize(10, 10); }
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -261,13 +281,14 @@ QWidget *inspectorDetailRow(const QString &label, const QString &value) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(12);
   QLabel *name = inspectorLabel(label, Font::system(12), Palette::tertiaryLabel(), row);
+  name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  name->setMinimumWidth(name->sizeHint().width());
   QFont valueFont = Font::system(12);
   QLabel *text = inspectorLabel(value, valueFont, Palette::label(), row);
   text->setAlignment(Qt::AlignRight | Qt::AlignTop);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(name, 0, Qt::AlignTop);
-  layout->addStretch(1);
   layout->addWidget(text, 1);
   return row;
 }
@@ -532,13 +553,14 @@ QWidget *CaptureLibraryInspector::singleItem(const CaptureLibraryItem &item) {
   auto *titleColumn = new QVBoxLayout(titleBox);
   titleColumn->setContentsMargins(0, 0, 0, 0);
   titleColumn->setSpacing(6);
-  QLabel *title = inspectorLabel(block.title, Font::system(17, QFont::Bold), Palette::label(), titleBox);
+  QLabel *title = inspectorLabel(inspectorBreakable(block.title), Font::system(17, QFont::Bold), Palette::label(), titleBox);
   title->setWordWrap(true);
   title->setTextInteractionFlags(Qt::TextSelectableByMouse);
   if (block.describedByAnalysis) title->setToolTip(inspectorTr("Described on this computer by on-device sorting"));
   titleColumn->addWidget(title);
   if (block.secondary) {
-    QLabel *secondary = inspectorLabel(*block.secondary, Font::dsCaption(), Palette::tertiaryLabel(), titleBox);
+    QLabel *secondary = inspectorLabel(inspectorBreakable(*block.secondary), Font::dsCaption(), Palette::tertiaryLabel(), titleBox);
+    secondary->setWordWrap(true);
     secondary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     titleColumn->addWidget(secondary);
   }
@@ -580,9 +602,13 @@ QWidget *CaptureLibraryInspector::singleItem(const CaptureLibraryItem &item) {
   if (item.source) {
     const CaptureSource source = *item.source;
     auto *card = new InspectorInfoCard(source.appName, source.windowTitle, QStringLiteral("chevron.right"),
-                                       [](QPainter &painter, QRectF rect) {
-                                         SymbolImage::paint(painter, QStringLiteral("macwindow"), rect.center(), 20,
-                                                            Palette::tertiaryLabel().resolve(false));
+                                       [this, icon = LibraryAppIcons::icon(source.bundleIdentifier)](QPainter &painter,
+                                                                                                     QRectF rect) {
+                                         if (icon.isNull())
+                                           SymbolImage::paint(painter, QStringLiteral("macwindow"), rect.center(), 20,
+                                                              Palette::tertiaryLabel().resolve(this));
+                                         else
+                                           icon.paint(&painter, rect.toRect());
                                        });
     card->setToolTip(inspectorTr("Show all captures from ") + source.appName);
     connect(card, &QAbstractButton::clicked, this,

@@ -208,7 +208,21 @@ protected:
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill(1, 1, 32, 32);
     ToolbarPill::paint(painter, pill, this);
-    viewPaintSymbol(painter, m_symbol, pill, 13, Palette::label().resolve(this), QFont::DemiBold);
+    const QColor ink = Palette::label().resolve(this);
+    if (SymbolImage::contains(m_symbol)) {
+      viewPaintSymbol(painter, m_symbol, pill, 13, ink, QFont::DemiBold);
+      return;
+    }
+    // Up and down arrows side by side, drawn when the symbol set has none.
+    painter.setPen(QPen(ink, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF c = pill.center();
+    for (const qreal dx : {-3.5, 3.5}) {
+      const qreal dir = dx < 0 ? -1 : 1;
+      const QPointF tip(c.x() + dx, c.y() + dir * 6);
+      painter.drawLine(QPointF(c.x() + dx, c.y() - dir * 6), tip);
+      painter.drawLine(tip, tip + QPointF(-3, -dir * 3));
+      painter.drawLine(tip, tip + QPointF(3, -dir * 3));
+    }
   }
 
 private:
@@ -947,8 +961,11 @@ void CaptureLibraryView::refreshSidebar() {
       for (const auto &facet : m_model.appFacets()) {
         const auto target = CaptureLibraryScope::app(facet.id);
         const QIcon icon = LibraryAppIcons::icon(facet.bundleIdentifier);
-        addRow(facet.name, facet.count, scope == target, target, [icon](QPainter &painter, QRectF box, QColor) {
-          icon.paint(&painter, box.toRect());
+        addRow(facet.name, facet.count, scope == target, target, [icon](QPainter &painter, QRectF box, QColor ink) {
+          if (icon.isNull())
+            viewPaintSymbol(painter, QStringLiteral("macwindow"), box, 14, ink);
+          else
+            icon.paint(&painter, box.toRect());
         });
       }
     }
@@ -1121,12 +1138,11 @@ void CaptureLibraryView::refreshAlerts() {
   }
   if (!m_model.pendingTrash().empty()) {
     const auto count = m_model.pendingTrash().size();
-    auto *dialog = new QMessageBox(QMessageBox::Warning,
-                                   count == 1 ? viewTr("Move capture to Trash?")
-                                              : viewTr("Move %1 captures to Trash?").arg(QLocale().toString(qlonglong(count))),
-                                   viewTr("The local files and their edits will move to Trash. Exported copies will "
-                                          "remain available."),
-                                   QMessageBox::NoButton, this);
+    const QString title = count == 1 ? viewTr("Move capture to Trash?")
+                                     : viewTr("Move %1 captures to Trash?").arg(QLocale().toString(qlonglong(count)));
+    auto *dialog = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    dialog->setInformativeText(
+        viewTr("The local files and their edits will move to Trash. Exported copies will remain available."));
     m_alert = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTextFormat(Qt::PlainText);
@@ -1146,8 +1162,9 @@ void CaptureLibraryView::refreshAlerts() {
     return;
   }
   if (const auto &error = m_model.errorMessage()) {
-    auto *dialog = new QMessageBox(QMessageBox::Warning, viewTr("The Library action could not be completed"), *error,
-                                   QMessageBox::Ok, this);
+    const QString title = viewTr("The Library action could not be completed");
+    auto *dialog = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    dialog->setInformativeText(*error);
     m_alert = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTextFormat(Qt::PlainText);

@@ -92,8 +92,9 @@ void LibraryCollectionView::apply(CaptureLibraryCollection value) {
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (desired.size() == 1) {
       const QModelIndex only = m_model->index(*desired.cbegin());
-      selectionModel()->setCurrentIndex(only, QItemSelectionModel::NoUpdate);
       if (!viewport()->rect().intersects(visualRect(only))) scrollTo(only, PositionAtCenter);
+      // Made current after the scroll, so that the view's own scroll to it finds it shown.
+      selectionModel()->setCurrentIndex(only, QItemSelectionModel::NoUpdate);
     }
   }
   m_updating = false;
