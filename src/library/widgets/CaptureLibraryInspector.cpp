@@ -8,6 +8,7 @@
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryFlowLayout.h"
+#include "library/widgets/LibraryLabel.h"
 #include "ui/Font.h"
 #include "ui/GlassActionCapsule.h"
 #include "ui/GlassConfirmButton.h"
@@ -59,14 +60,9 @@ QString inspectorBreakable(const QString &text) {
 }
 
 QLabel *inspectorLabel(const QString &text, const QFont &font, const DynamicColor &color, QWidget *parent = nullptr) {
-  auto *label = new QLabel(text, parent);
+  auto *label = new LibraryLabel(text, font, color, parent);
   label->setMinimumWidth(1);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color.resolve(parent));
-  label->setPalette(palette);
   return label;
 }
 
@@ -295,7 +291,7 @@ QWidget *inspectorDetailRow(const QString &label, const QString &value) {
 
 // Read-only text with the search tokens highlighted.
 QTextEdit *inspectorText(const QString &text, const QFont &font, const DynamicColor &color, const QStringList &tokens,
-                         int maximumLines, QWidget *parent) {
+                         int maximumLines, QWidget *parent, const QWidget *appearance) {
   auto *edit = new QTextEdit(parent);
   edit->setReadOnly(true);
   edit->setFrameShape(QFrame::NoFrame);
@@ -308,7 +304,7 @@ QTextEdit *inspectorText(const QString &text, const QFont &font, const DynamicCo
   edit->document()->setDocumentMargin(0);
   edit->setPlainText(text);
   QTextCharFormat base;
-  base.setForeground(color.resolve(parent));
+  base.setForeground(color.resolve(appearance));
   QTextCursor all(edit->document());
   all.select(QTextCursor::Document);
   all.mergeCharFormat(base);
@@ -316,10 +312,10 @@ QTextEdit *inspectorText(const QString &text, const QFont &font, const DynamicCo
   spacing.setLineHeight(3.5, QTextBlockFormat::LineDistanceHeight);
   all.mergeBlockFormat(spacing);
   QTextCharFormat marked;
-  QColor highlight = Palette::highlight().resolve(parent);
+  QColor highlight = Palette::highlight().resolve(appearance);
   highlight.setAlphaF(0.22);
   marked.setBackground(highlight);
-  marked.setForeground(Palette::label().resolve(parent));
+  marked.setForeground(Palette::label().resolve(appearance));
   for (const auto &[start, length] : CaptureLibraryPresentation::highlightRanges(text, tokens)) {
     QTextCursor cursor(edit->document());
     cursor.setPosition(int(start));
@@ -515,9 +511,9 @@ void CaptureLibraryInspector::rebuild() {
     column->addWidget(selected.size() == 1 ? singleItem(selected.front()) : multipleSelection(selected));
     column->addStretch(1);
   }
-  content->setAutoFillBackground(false);
   delete m_scroll->takeWidget();
   m_scroll->setWidget(content);
+  content->setAutoFillBackground(false);
   m_scroll->verticalScrollBar()->setValue(scrollValue);
 
   while (QLayoutItem *item = m_footerLayout->takeAt(0)) {
@@ -687,7 +683,7 @@ QWidget *CaptureLibraryInspector::textSection(const CaptureLibraryItem &item) {
     const QString &text = *item.capturedText;
     const bool isLong = CaptureLibraryPresentation::isLongText(text);
     column->addWidget(inspectorText(text, Font::system(12), Palette::label(), tokens,
-                                    isLong && !m_showsAllText ? 12 : 0, content));
+                                    isLong && !m_showsAllText ? 12 : 0, content, this));
     if (isLong) column->addWidget(showMore(content), 0, Qt::AlignLeft);
     return inspectorBlock(inspectorTr("Text"), makeCopy(text), content);
   }
@@ -702,7 +698,7 @@ QWidget *CaptureLibraryInspector::textSection(const CaptureLibraryItem &item) {
     for (qsizetype i = 0; i < shown; ++i) {
       const QString &paragraph = paragraphs[i];
       const QFont font = paragraph.contains(QLatin1Char('\n')) ? Font::inspectorNumeric() : Font::system(12);
-      column->addWidget(inspectorText(paragraph, font, Palette::secondaryLabel(), tokens, 0, content));
+      column->addWidget(inspectorText(paragraph, font, Palette::secondaryLabel(), tokens, 0, content, this));
     }
     if (paragraphs.size() > 6) column->addWidget(showMore(content), 0, Qt::AlignLeft);
     return inspectorBlock(inspectorTr("Text"), makeCopy(found->text()), content);

@@ -9,6 +9,7 @@
 #include "library/widgets/CaptureLibraryInspector.h"
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryCollectionView.h"
+#include "library/widgets/LibraryLabel.h"
 #include "mascot/Pobo.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
@@ -66,13 +67,7 @@ bool viewStoredBool(const UserDefaults &defaults, const QString &key, bool fallb
 }
 
 QLabel *viewLabel(const QString &text, const QFont &font, const DynamicColor &color, QWidget *parent) {
-  auto *label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color.resolve(parent));
-  label->setPalette(palette);
-  return label;
+  return new LibraryLabel(text, font, color, parent);
 }
 
 void viewPaintSymbol(QPainter &painter, const QString &name, const QRectF &box, qreal size, const QColor &color,
@@ -441,6 +436,39 @@ protected:
   }
 };
 
+// A symbol and a title in the secondary colour, with a hover fill: the sidebar's footer.
+class LibraryFooterButton final : public QAbstractButton {
+public:
+  LibraryFooterButton(QString title, QString symbol) : m_title(std::move(title)), m_symbol(std::move(symbol)) {
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(m_title);
+    setFixedHeight(28);
+  }
+  [[nodiscard]] QSize sizeHint() const override {
+    return QSize(int(std::ceil(20 + SymbolImage::rowWidth(m_symbol, 12, m_title, Font::dsBody(), 6))), 28);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (underMouse()) {
+      QPainterPath shape;
+      shape.addRoundedRect(QRectF(rect()), 8, 8);
+      painter.fillPath(shape, Palette::hoverFill().resolve(this));
+    }
+    const QRectF content = QRectF(rect()).adjusted(10, 0, -10, 0);
+    const qreal width = SymbolImage::rowWidth(m_symbol, 12, m_title, Font::dsBody(), 6);
+    SymbolImage::paintRow(painter, QRectF(content.left(), 0, width, height()), m_symbol, 12, QFont::Normal, m_title,
+                          Font::dsBody(), Palette::secondaryLabel().resolve(this), 6);
+  }
+
+private:
+  QString m_title;
+  QString m_symbol;
+};
+
 // The transient notice: the library mark and one line on glass.
 class LibraryNoticePill final : public QWidget {
 public:
@@ -605,14 +633,10 @@ void CaptureLibraryView::build() {
   sidebarColumn->addWidget(p.sidebarScroll, 1);
   p.sidebarFooter = new QWidget;
   auto *footerRow = new QHBoxLayout(p.sidebarFooter);
-  footerRow->setContentsMargins(10, 6, 10, 10);
-  auto *settings = new QToolButton;
+  footerRow->setContentsMargins(8, 6, 8, 10);
+  auto *settings = new LibraryFooterButton(viewTr("Settings"), QStringLiteral("gearshape"));
   settings->setObjectName(QStringLiteral("LibrarySettingsButton"));
-  settings->setAutoRaise(true);
-  settings->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  settings->setText(viewTr("Settings"));
-  settings->setIcon(SymbolImage::icon(QStringLiteral("gearshape"), Palette::secondaryLabel().resolve(this)));
-  connect(settings, &QToolButton::clicked, this, [] {
+  connect(settings, &QAbstractButton::clicked, this, [] {
     if (services().openSettings) services().openSettings();
   });
   footerRow->addWidget(settings);
@@ -971,9 +995,9 @@ void CaptureLibraryView::refreshSidebar() {
     }
   }
   column->addStretch(1);
-  content->setAutoFillBackground(false);
   delete p.sidebarScroll->takeWidget();
   p.sidebarScroll->setWidget(content);
+  content->setAutoFillBackground(false);
   p.sidebarScroll->verticalScrollBar()->setValue(scrollValue);
   p.title->setText(scopeTitle());
 }
@@ -1037,7 +1061,8 @@ void CaptureLibraryView::refreshDetail() {
   message->setObjectName(QStringLiteral("LibraryEmptyMessage"));
   message->setAlignment(Qt::AlignHCenter);
   message->setWordWrap(true);
-  message->setMaximumWidth(380);
+  message->setFixedWidth(std::min(380, QFontMetrics(Font::dsBody()).horizontalAdvance(state.message) + 4));
+  message->setFixedHeight(message->heightForWidth(message->width()));
   column->addWidget(message, 0, Qt::AlignHCenter);
   if (!state.pills.empty()) {
     column->addSpacing(12 + 8);
