@@ -118,7 +118,10 @@ int main(int argc, char **argv) {
   });
   int typed = 0;
   QTimer typing;
-  QObject::connect(&typing, &QTimer::timeout, [&] { model.setSearchText(kBenchWords.at(typed++ % kBenchWords.size()).left(1 + typed % 5)); });
+  QObject::connect(&typing, &QTimer::timeout, [&] {
+    const int step = typed++;
+    model.setSearchText(kBenchWords.at(step % kBenchWords.size()).left(1 + step % 5));
+  });
 
   // The machine's own noise first: the same pulse with nothing else to do.
   clock.start();

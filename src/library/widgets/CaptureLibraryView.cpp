@@ -448,6 +448,12 @@ public:
   [[nodiscard]] QSize sizeHint() const override {
     return QSize(int(std::ceil(20 + SymbolImage::rowWidth(m_symbol, 12, m_title, Font::dsBody(), 6))), 28);
   }
+  void setTitle(const QString &title) {
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+  }
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -641,6 +647,18 @@ void CaptureLibraryView::build() {
   });
   footerRow->addWidget(settings);
   footerRow->addStretch(1);
+  // A newer version, once the updater has found one.
+  auto *download = new LibraryFooterButton(QString(), QStringLiteral("arrow.down.circle"));
+  download->setObjectName(QStringLiteral("LibraryDownloadButton"));
+  connect(download, &QAbstractButton::clicked, this, [] { UpdaterManager::shared().runUserCheck(); });
+  const auto showUpdate = [download] {
+    const auto version = UpdaterManager::shared().availableUpdateVersion();
+    download->setTitle(version ? viewTr("Download Glimmora ") + *version : QString());
+    download->setVisible(version.has_value());
+  };
+  connect(&UpdaterManager::shared(), &UpdaterManager::changed, download, showUpdate);
+  showUpdate();
+  sidebarColumn->addWidget(download);
   sidebarColumn->addWidget(p.sidebarFooter);
   p.splitter->addWidget(p.sidebar);
 
@@ -931,8 +949,6 @@ void CaptureLibraryView::settingChanged(const QString &key) {
     refreshSidebar();
   } else if (key == kSortExistingKey || key == kSortOfferDismissedKey) {
     refreshDetail();
-  } else if (key == QLatin1String("includeAppWindowsInCaptures")) {
-    PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows();
   }
 }
 

@@ -11,6 +11,8 @@
 #include "ui/SymbolImage.h"
 
 #include <QAbstractItemView>
+#include <QCache>
+#include <QPixmap>
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
@@ -27,6 +29,12 @@ constexpr int kCellHighlightLimit = 24;
 QHash<QString, QList<QPointer<QWidget>>> &cellThumbnailWaiters() {
   static QHash<QString, QList<QPointer<QWidget>>> waiters;
   return waiters;
+}
+
+// Thumbnails scaled to the size a cell shows them at, by key and size; costs in KiB (48 MiB in all).
+QCache<QString, QPixmap> &cellScaledThumbnails() {
+  static QCache<QString, QPixmap> cache(48 * 1024);
+  return cache;
 }
 
 QPainterPath cellRounded(const QRectF &rect, qreal radius) {
@@ -77,8 +85,18 @@ void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, 
     QSizeF size = image->size();
     size.scale(rect.size(), Qt::KeepAspectRatio);
     const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, *image);
+    // Scaled once per key and size: scrolling then only copies pixels.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (size * ratio).toSize();
+    const QString scaledKey = item.thumbnailKey + QLatin1Char('@') + QString::number(pixels.width()) + QLatin1Char('x') +
+                              QString::number(pixels.height());
+    auto &scaled = cellScaledThumbnails();
+    QPixmap *pixmap = scaled.object(scaledKey);
+    if (!pixmap) {
+      pixmap = new QPixmap(QPixmap::fromImage(image->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+      scaled.insert(scaledKey, pixmap, int(std::max<qint64>(1, qint64(pixels.width()) * pixels.height() * 4 / 1024)));
+    }
+    painter.drawPixmap(target, *pixmap, QRectF(pixmap->rect()));
   } else if (!image && widget && !item.thumbnailKey.isEmpty()) {
     auto &waiting = cellThumbnailWaiters()[item.thumbnailKey];
     const bool first = waiting.isEmpty();
