@@ -3,6 +3,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryInspector.h"
 #include "library/widgets/CaptureLibraryView.h"
+#include "library/LibraryModelFixture.h"
 #include "library/LibraryPrinters.h"
 #include "library/widgets/LibraryCollectionView.h"
 #include "platform/UserDefaults.h"
@@ -21,36 +22,17 @@
 namespace {
 
 // The window over a model and index of its own, with a history the tests fill.
-class LibraryWindowTest : public testing::Test {
+class LibraryWindowTest : public LibraryModelFixture {
 protected:
   void SetUp() override {
-    root = testsupport::sandboxHome() + QStringLiteral("/window-") +
-           QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir().mkpath(root + QStringLiteral("/History"));
-    QDir().mkpath(root + QStringLiteral("/Recordings"));
-    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
-    model = std::make_unique<CaptureLibraryModel>();
-    model->setIndex(index.get());
+    makeLibrary(QStringLiteral("window-"));
     index->setModel(model.get());
     model->searchDelayMs = 10;
     model->refreshDelayMs = 10;
-    model->services.history = [this] { return CaptureLibraryHistory{records, true}; };
-    model->services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
-    model->services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
   }
 
   void add(const QString &name, int createdSeconds, std::optional<QString> text = std::nullopt) {
-    testsupport::writeFile(root + QStringLiteral("/History/") + name + QStringLiteral(".png"), "png");
-    CaptureLibraryHistorySnapshot snapshot;
-    snapshot.id = QUuid::createUuid();
-    snapshot.name = name;
-    snapshot.fileName = name + QStringLiteral(".png");
-    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(createdSeconds);
-    snapshot.modifiedAt = snapshot.createdAt;
-    snapshot.capturedText = std::move(text);
-    records.push_back(snapshot);
+    addRecord(name, createdSeconds, std::move(text));
   }
 
   CaptureLibraryView &open() {
@@ -69,11 +51,6 @@ protected:
     return label && label->isVisibleTo(view.get()) ? label->text() : QString();
   }
 
-  QString root;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<CaptureLibraryIndex> index;
-  std::unique_ptr<CaptureLibraryModel> model;
-  std::vector<CaptureLibraryHistorySnapshot> records;
   std::unique_ptr<CaptureLibraryView> view;
 };
 
