@@ -1227,10 +1227,7 @@ void CaptureLibraryView::showEvent(QShowEvent *event) {
   else
     m_model.setSortOrder(CaptureLibrarySort::newest);
   m_model.refresh();
-  m_everShown = true;
 }
-
-void CaptureLibraryView::hideEvent(QHideEvent *event) { QWidget::hideEvent(event); }
 
 void CaptureLibraryView::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);

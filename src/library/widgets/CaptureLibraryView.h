@@ -63,7 +63,6 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
-  void hideEvent(QHideEvent *event) override;
   void changeEvent(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
@@ -88,5 +87,4 @@ private:
   CaptureLibraryInspector *m_inspector = nullptr;
   QLineEdit *m_search = nullptr;
   QPointer<QMessageBox> m_alert;
-  bool m_everShown = false;
 };
