@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -30,18 +31,23 @@ int main(int argc, char **argv) {
   QDir().mkpath(root.filePath(QStringLiteral("History")));
   QDir().mkpath(root.filePath(QStringLiteral("Recordings")));
 
-  // Screens of 1440 × 900 with a few panels, saved as PNG.
+  // Screens of 1440 × 900 with a few panels: 50 distinct ones, copied to every name.
   std::vector<CaptureLibraryHistorySnapshot> records;
   records.reserve(size_t(count));
   QImage image(1440, 900, QImage::Format_RGB32);
-  for (int i = 0; i < count; ++i) {
+  QStringList pool;
+  for (int i = 0; i < 50; ++i) {
     image.fill(i % 2 ? QColor(0x1f2329) : QColor(0xf4f4f2));
     QPainter painter(&image);
-    painter.fillRect(QRect(40 + i % 300, 60, 600, 300), QColor::fromHsv(i * 37 % 360, 160, 220));
-    painter.fillRect(QRect(700, 420 + i % 200, 500, 120), QColor::fromHsv(i * 91 % 360, 120, 200));
+    painter.fillRect(QRect(40 + i * 7, 60, 600, 300), QColor::fromHsv(i * 37 % 360, 160, 220));
+    painter.fillRect(QRect(700, 420 + i * 3, 500, 120), QColor::fromHsv(i * 91 % 360, 120, 200));
     painter.end();
+    pool.push_back(root.filePath(QStringLiteral("pool-%1.png").arg(i)));
+    image.save(pool.back(), "PNG");
+  }
+  for (int i = 0; i < count; ++i) {
     const QString name = QStringLiteral("Glimmora_%1").arg(i, 5, 10, QLatin1Char('0'));
-    image.save(root.filePath(QStringLiteral("History/") + name + QStringLiteral(".png")), "PNG");
+    QFile::copy(pool.at(i % pool.size()), root.filePath(QStringLiteral("History/") + name + QStringLiteral(".png")));
     CaptureLibraryHistorySnapshot snapshot;
     snapshot.id = QUuid::createUuid();
     snapshot.name = name;
