@@ -3,7 +3,11 @@
 // and how long the GUI thread ever waits meanwhile. A timed program, not a
 // test: it prints its figures.
 //
-//   library_index_bench [count]     (200 captures by default)
+//   library_index_bench [count [sample]]
+//
+// count: captures (200 by default). sample: how many of them the tesseract
+// command reads with its default threading (all by default); on a busy
+// machine its threads spin so long that a sample is all one can wait for.
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -34,6 +38,7 @@ const QStringList kBenchWords{
     QStringLiteral("Quartz"),  QStringLiteral("Raven"),   QStringLiteral("Saffron"), QStringLiteral("Timber"),
     QStringLiteral("Umbrella"), QStringLiteral("Velvet"), QStringLiteral("Walnut"),  QStringLiteral("Yonder")};
 
+// Seconds per capture.
 double runCommand(const QStringList &files, bool oneThread) {
   QElapsedTimer timer;
   timer.start();
@@ -47,7 +52,7 @@ double runCommand(const QStringList &files, bool oneThread) {
     process.start(QStringLiteral("tesseract"), {file, QStringLiteral("-")});
     process.waitForFinished(-1);
   }
-  return timer.elapsed() / 1000.0;
+  return timer.elapsed() / 1000.0 / std::max<qsizetype>(1, files.size());
 }
 
 }  // namespace
@@ -56,6 +61,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+  const int sample = argc > 2 ? std::clamp(QString::fromLocal8Bit(argv[2]).toInt(), 1, count) : count;
   QTemporaryDir root;
   QDir().mkpath(root.filePath(QStringLiteral("History")));
 
@@ -83,7 +89,7 @@ int main(int argc, char **argv) {
     records.push_back(record);
   }
 
-  const double commandSeconds = runCommand(files, false);
+  const double commandSeconds = runCommand(files.mid(0, sample), false);
   const double commandOneThreadSeconds = runCommand(files, true);
 
   auto &analyzer = CaptureLibraryAnalyzer::services();
@@ -112,7 +118,10 @@ int main(int argc, char **argv) {
   });
   int typed = 0;
   QTimer typing;
-  QObject::connect(&typing, &QTimer::timeout, [&] { model.setSearchText(kBenchWords.at(typed++ % kBenchWords.size()).left(1 + typed % 5)); });
+  QObject::connect(&typing, &QTimer::timeout, [&] {
+    const int step = typed++;
+    model.setSearchText(kBenchWords.at(step % kBenchWords.size()).left(1 + step % 5));
+  });
 
   // The machine's own noise first: the same pulse with nothing else to do.
   clock.start();
@@ -151,8 +160,9 @@ int main(int argc, char **argv) {
   }
 
   std::printf("captures                       %d (1280 x 800, dark and light, 11 to 28 px)\n", count);
-  std::printf("tesseract command, one by one  %.1f s  %.2f captures/s\n", commandSeconds, count / commandSeconds);
-  std::printf("  with OMP_THREAD_LIMIT=1      %.1f s  %.2f captures/s\n", commandOneThreadSeconds, count / commandOneThreadSeconds);
+  std::printf("tesseract command, one by one  %.2f s each  %.2f captures/s (first %d captures)\n", commandSeconds, 1 / commandSeconds,
+              sample);
+  std::printf("  with OMP_THREAD_LIMIT=1      %.2f s each  %.2f captures/s\n", commandOneThreadSeconds, 1 / commandOneThreadSeconds);
   std::printf("library index (background)     %.1f s  %.2f captures/s\n", indexSeconds, count / indexSeconds);
   std::printf("longest GUI stall meanwhile    %.1f ms (%d searches typed)\n", longestStall / 1e6, typed);
   std::printf("  idle machine noise, 2 s      %.1f ms\n", baselineStall / 1e6);

@@ -72,6 +72,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
   // Every window of ours stays out of still captures.
   (new OwnWindowRegistrar(this))->install();
+  CaptureLibraryView::services().openSettings = [] { SettingsWindowController::show(SettingsTab::general); };
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };

@@ -1,6 +1,7 @@
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "library/LibraryModelFixture.h"
 #include "library/LibraryPrinters.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -17,22 +18,11 @@
 namespace {
 
 // The model's actions over a small history, with the application's hand-offs recorded.
-class LibraryActions : public testing::Test {
+class LibraryActions : public LibraryModelFixture {
 protected:
   void SetUp() override {
-    root = testsupport::sandboxHome() + QStringLiteral("/actions-") +
-           QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir().mkpath(root + QStringLiteral("/History"));
-    QDir().mkpath(root + QStringLiteral("/Recordings"));
-    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
-    model = std::make_unique<CaptureLibraryModel>();
-    model->setIndex(index.get());
+    makeLibrary(QStringLiteral("actions-"));
     auto &services = model->services;
-    services.history = [this] { return CaptureLibraryHistory{records, true}; };
-    services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
-    services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
     services.flushDrafts = [this] { ++flushes; };
     services.removeTrashedHistoryRecords = [this](const QSet<QUuid> &ids) { removedHistory += ids; };
     services.renameHistoryRecord = [this](const QUuid &id, const QString &name) { renamed << id.toString() + QLatin1Char('=') + name; };
@@ -46,16 +36,7 @@ protected:
   }
 
   QString add(const QString &name, std::optional<QString> text = std::nullopt) {
-    const QString path = root + QStringLiteral("/History/") + name + QStringLiteral(".png");
-    testsupport::writeFile(path, "png");
-    CaptureLibraryHistorySnapshot snapshot;
-    snapshot.id = QUuid::createUuid();
-    snapshot.name = name;
-    snapshot.fileName = name + QStringLiteral(".png");
-    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(int(records.size()));
-    snapshot.capturedText = text;
-    records.push_back(snapshot);
-    return snapshot.id.toString(QUuid::WithoutBraces).toUpper();
+    return addRecord(name, qint64(records.size()), std::move(text)).id.toString(QUuid::WithoutBraces).toUpper();
   }
 
   QString addRecording(const QString &name) {
@@ -75,11 +56,6 @@ protected:
     return testsupport::waitUntil([&] { return !model->operationTitle(); });
   }
 
-  QString root;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<CaptureLibraryIndex> index;
-  std::unique_ptr<CaptureLibraryModel> model;
-  std::vector<CaptureLibraryHistorySnapshot> records;
   QSet<QUuid> removedHistory;
   QStringList renamed;
   QList<QUrl> revealed;

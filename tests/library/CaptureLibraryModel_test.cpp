@@ -1,5 +1,6 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "library/LibraryModelFixture.h"
 #include "library/LibraryPrinters.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -13,42 +14,17 @@
 namespace {
 
 // A model over a history of its own, with an index whose analyses the tests set.
-class LibraryModelTest : public testing::Test {
+class LibraryModelTest : public LibraryModelFixture {
 protected:
   void SetUp() override {
-    root = testsupport::sandboxHome() + QStringLiteral("/model-") +
-           QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir().mkpath(root + QStringLiteral("/History"));
-    QDir().mkpath(root + QStringLiteral("/Recordings"));
-    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    // Nothing is analysed here: the analysis setting is off.
-    defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
-    model = std::make_unique<CaptureLibraryModel>();
-    model->setIndex(index.get());
+    makeLibrary(QStringLiteral("model-"));
     index->setModel(model.get());
     model->searchDelayMs = 20;
-    model->services.history = [this] {
-      ++historyReads;
-      return CaptureLibraryHistory{records, true};
-    };
-    model->services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
-    model->services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
   }
 
   CaptureLibraryHistorySnapshot &add(const QString &name, int createdSeconds, std::optional<QString> text = std::nullopt,
                                      std::optional<CaptureSource> source = std::nullopt) {
-    testsupport::writeFile(root + QStringLiteral("/History/") + name + QStringLiteral(".png"), "png");
-    CaptureLibraryHistorySnapshot snapshot;
-    snapshot.id = QUuid::createUuid();
-    snapshot.name = name;
-    snapshot.fileName = name + QStringLiteral(".png");
-    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(createdSeconds);
-    snapshot.modifiedAt = snapshot.createdAt;
-    snapshot.capturedText = text;
-    snapshot.source = source;
-    records.push_back(snapshot);
-    return records.back();
+    return addRecord(name, createdSeconds, std::move(text), std::move(source));
   }
 
   QString idOf(const QString &name) const {
@@ -83,12 +59,6 @@ protected:
     return value;
   }
 
-  QString root;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<CaptureLibraryIndex> index;
-  std::unique_ptr<CaptureLibraryModel> model;
-  std::vector<CaptureLibraryHistorySnapshot> records;
-  int historyReads = 0;
 };
 
 TEST_F(LibraryModelTest, ABurstOfRefreshesScansOnce) {

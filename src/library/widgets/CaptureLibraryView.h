@@ -1,10 +1,90 @@
 #pragma once
 
+#include "capture/CaptureHotkeyAction.h"
+#include "library/CaptureLibraryItem.h"
+
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
-// The root view of the library window.
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CaptureLibraryIndex;
+class CaptureLibraryInspector;
+class CaptureLibraryModel;
+class LibraryCollectionView;
+class QLabel;
+class QLineEdit;
+
+class QSplitter;
+class QStackedWidget;
+class UserDefaults;
+
+// The library window: a sidebar of scopes, the collection of visible items
+// with its toolbar, status bar, sort offer, notice and empty states, and the
+// inspector of the selection. Bound to the shared library model and index;
+// keeps its own settings in the user defaults.
 class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
   explicit CaptureLibraryView(QWidget *parent = nullptr);
+  CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, UserDefaults &defaults,
+                     QWidget *parent = nullptr);
+  ~CaptureLibraryView() override;
+
+  // What the window reaches above the library; the application installs them.
+  struct Services {
+    std::function<void()> openSettings;
+  };
+  static Services &services();
+
+  // Moves the model's scope through the sidebar's scopes by `offset` rows.
+  void moveScope(int offset);
+  [[nodiscard]] std::vector<CaptureLibraryScope> sidebarScopes() const;
+  [[nodiscard]] QString scopeTitle() const;
+  [[nodiscard]] QString hotkey(CaptureHotkeyAction action) const;
+  [[nodiscard]] bool showsSortOffer() const;
+  [[nodiscard]] CaptureLibraryLayout layout() const;
+  void setLayout(CaptureLibraryLayout layout);
+  [[nodiscard]] bool inspectorVisible() const;
+  void setInspectorVisible(bool visible);
+  // Which of loading, collection or empty state the browser shows.
+  enum class Browser { loading, collection, empty };
+  [[nodiscard]] Browser browser() const;
+  [[nodiscard]] LibraryCollectionView &collection() { return *m_collection; }
+  [[nodiscard]] CaptureLibraryInspector &inspector() { return *m_inspector; }
+  [[nodiscard]] QString statusText() const;
+  [[nodiscard]] QString statusProgressText() const;
+  [[nodiscard]] QLineEdit &searchField() { return *m_search; }
+  // The alert on screen for the model's rename, move to the Trash or failure; null when none.
+  [[nodiscard]] QMessageBox *alert() const { return m_alert; }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  struct Parts;
+  void build();
+  void refreshSidebar();
+  void refreshDetail();
+  void refreshToolbar();
+  void refreshStatus();
+  void refreshNotice();
+  void refreshAlerts();
+  void pushCollection();
+  void settingChanged(const QString &key);
+
+  CaptureLibraryModel &m_model;
+  CaptureLibraryIndex &m_index;
+  UserDefaults &m_defaults;
+  std::unique_ptr<Parts> m_parts;
+  LibraryCollectionView *m_collection = nullptr;
+  CaptureLibraryInspector *m_inspector = nullptr;
+  QLineEdit *m_search = nullptr;
+  QPointer<QMessageBox> m_alert;
 };

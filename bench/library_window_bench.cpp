@@ -1,0 +1,126 @@
+// The library window over 5 000 generated captures: time from showing the
+// window to the first page of painted thumbnails, and the longest frame on the
+// GUI thread while scrolling from top to bottom. A timed program, not a test:
+// it prints its figures.
+//
+//   library_window_bench [count [layout]]     (5000, grid by default; layout "list")
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/CaptureLibraryThumbnails.h"
+#include "library/widgets/CaptureLibraryView.h"
+#include "library/widgets/LibraryCollectionView.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5000;
+  const bool list = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("list");
+  QTemporaryDir root;
+  QDir().mkpath(root.filePath(QStringLiteral("History")));
+  QDir().mkpath(root.filePath(QStringLiteral("Recordings")));
+
+  // Screens of 1440 × 900 with a few panels: 50 distinct ones, copied to every name.
+  std::vector<CaptureLibraryHistorySnapshot> records;
+  records.reserve(size_t(count));
+  QImage image(1440, 900, QImage::Format_RGB32);
+  QStringList pool;
+  for (int i = 0; i < 50; ++i) {
+    image.fill(i % 2 ? QColor(0x1f2329) : QColor(0xf4f4f2));
+    QPainter painter(&image);
+    painter.fillRect(QRect(40 + i * 7, 60, 600, 300), QColor::fromHsv(i * 37 % 360, 160, 220));
+    painter.fillRect(QRect(700, 420 + i * 3, 500, 120), QColor::fromHsv(i * 91 % 360, 120, 200));
+    painter.end();
+    pool.push_back(root.filePath(QStringLiteral("pool-%1.png").arg(i)));
+    image.save(pool.back(), "PNG");
+  }
+  for (int i = 0; i < count; ++i) {
+    const QString name = QStringLiteral("Glimmora_%1").arg(i, 5, 10, QLatin1Char('0'));
+    QFile::copy(pool.at(i % pool.size()), root.filePath(QStringLiteral("History/") + name + QStringLiteral(".png")));
+    CaptureLibraryHistorySnapshot snapshot;
+    snapshot.id = QUuid::createUuid();
+    snapshot.name = name;
+    snapshot.fileName = name + QStringLiteral(".png");
+    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + i * 60);
+    snapshot.modifiedAt = snapshot.createdAt;
+    snapshot.width = 1440;
+    snapshot.height = 900;
+    records.push_back(snapshot);
+  }
+
+  UserDefaults defaults(root.filePath(QStringLiteral("defaults.json")));
+  defaults.setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
+  if (list) defaults.setString(QStringLiteral("captureLibrary.layout"), QStringLiteral("list"));
+  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults);
+  CaptureLibraryModel model;
+  model.setIndex(&index);
+  index.setModel(&model);
+  model.refreshDelayMs = 0;
+  model.services.history = [&] { return CaptureLibraryHistory{records, true}; };
+  model.services.historyDirectory = [&]() -> QString { return root.filePath(QStringLiteral("History")); };
+  model.services.recordingsDirectory = [&]() -> QString { return root.filePath(QStringLiteral("Recordings")); };
+
+  CaptureLibraryView view(model, index, defaults);
+  view.resize(1180, 760);
+  LibraryCollectionView &collection = view.collection();
+  auto &thumbnails = CaptureLibraryThumbnails::shared();
+  // The first page is painted once every cell on screen has its thumbnail.
+  const auto pageReady = [&] {
+    if (collection.itemsModel().rowCount() == 0) return false;
+    for (int row = 0; row < collection.itemsModel().rowCount(); ++row) {
+      const QRect rect = collection.visualRect(collection.itemsModel().index(row));
+      if (rect.top() > collection.viewport()->height()) break;
+      if (!thumbnails.cached(collection.itemsModel().item(row)->thumbnailKey)) return false;
+    }
+    return true;
+  };
+
+  QElapsedTimer timer;
+  timer.start();
+  view.show();
+  while (!pageReady()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (timer.elapsed() > 60'000) break;
+  }
+  collection.viewport()->repaint();
+  const double firstPage = timer.nsecsElapsed() / 1e9;
+  int firstPageCells = 0;
+  for (int row = 0; row < collection.itemsModel().rowCount(); ++row) {
+    if (collection.visualRect(collection.itemsModel().index(row)).top() > collection.viewport()->height()) break;
+    ++firstPageCells;
+  }
+
+  // Scrolling: one step of 40 points per frame, each frame painted at once.
+  QScrollBar *bar = collection.verticalScrollBar();
+  qint64 longest = 0;
+  qint64 total = 0;
+  int frames = 0;
+  for (int value = 0; value <= bar->maximum(); value += 40) {
+    QElapsedTimer frame;
+    frame.start();
+    bar->setValue(value);
+    collection.viewport()->repaint();
+    QCoreApplication::processEvents();
+    const qint64 spent = frame.nsecsElapsed();
+    longest = std::max(longest, spent);
+    total += spent;
+    ++frames;
+  }
+
+  std::printf("captures                        %d (1440 × 900 PNG), %s layout\n", count, list ? "list" : "grid");
+  std::printf("show to first page of thumbnails %.3f s (scan, layout and %d thumbnails)\n", firstPage, firstPageCells);
+  std::printf("scroll top to bottom             %d frames, mean %.2f ms, longest %.2f ms\n", frames,
+              frames ? total / 1e6 / frames : 0.0, longest / 1e6);
+  return 0;
+}

@@ -1,0 +1,274 @@
+#include "LibraryCellDelegate.h"
+
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryPresentation.h"
+#include "library/CaptureLibrarySearch.h"
+#include "library/CaptureLibraryThumbnails.h"
+#include "library/widgets/LibraryCollectionView.h"
+#include "ui/Font.h"
+#include "ui/LibraryDate.h"
+#include "ui/Palette.h"
+#include "ui/SymbolImage.h"
+
+#include <QAbstractItemView>
+#include <QCache>
+#include <QPixmap>
+#include <QHelpEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QToolTip>
+
+namespace {
+
+constexpr qreal kCellThumbnailRatio = 1.45;
+constexpr int kCellHighlightLimit = 24;
+
+// The widgets waiting for a thumbnail, by thumbnail key; one request per key.
+QHash<QString, QList<QPointer<QWidget>>> &cellThumbnailWaiters() {
+  static QHash<QString, QList<QPointer<QWidget>>> waiters;
+  return waiters;
+}
+
+// Thumbnails scaled to the size a cell shows them at, by key and size; costs in KiB (48 MiB in all).
+QCache<QString, QPixmap> &cellScaledThumbnails() {
+  static QCache<QString, QPixmap> cache(48 * 1024);
+  return cache;
+}
+
+QPainterPath cellRounded(const QRectF &rect, qreal radius) {
+  QPainterPath path;
+  path.addRoundedRect(rect, radius, radius);
+  return path;
+}
+
+QString cellElided(const QString &text, const QFont &font, qreal width, Qt::TextElideMode mode = Qt::ElideRight) {
+  return QFontMetricsF(font).elidedText(text, mode, width);
+}
+
+QString cellByteCount(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+
+}  // namespace
+
+QSize LibraryCellDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const {
+  return layout == CaptureLibraryLayout::grid ? QSize(170, 160) : QSize(400, 42);
+}
+
+void LibraryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
+  const auto *model = qobject_cast<const CaptureLibraryItemsModel *>(index.model());
+  const CaptureLibraryItem *item = model ? model->item(index.row()) : nullptr;
+  if (!item) return;
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const bool selected = option.state.testFlag(QStyle::State_Selected);
+  if (layout == CaptureLibraryLayout::grid)
+    paintGridTile(*painter, option.rect, *item, selected, option.widget);
+  else
+    paintListRow(*painter, option.rect, *item, selected, option.state.testFlag(QStyle::State_MouseOver), option.widget);
+  painter->restore();
+}
+
+QRectF LibraryCellDelegate::gridThumbnailRect(const QRectF &frame) {
+  const qreal width = frame.width() - 12;
+  return QRectF(frame.left() + 6, frame.top() + 6, width, std::round(width / kCellThumbnailRatio));
+}
+
+void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, qreal radius,
+                                         const CaptureLibraryItem &item, QWidget *widget) {
+  const QPainterPath shape = cellRounded(rect, radius);
+  painter.save();
+  painter.setClipPath(shape, Qt::IntersectClip);
+  painter.fillRect(rect, Palette::hoverFill().resolve(widget));
+  auto &service = CaptureLibraryThumbnails::shared();
+  if (const auto image = service.cached(item.thumbnailKey); image && !image->isNull()) {
+    QSizeF size = image->size();
+    size.scale(rect.size(), Qt::KeepAspectRatio);
+    const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    // Scaled once per key and size: scrolling then only copies pixels.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (size * ratio).toSize();
+    const QString scaledKey = item.thumbnailKey + QLatin1Char('@') + QString::number(pixels.width()) + QLatin1Char('x') +
+                              QString::number(pixels.height());
+    auto &scaled = cellScaledThumbnails();
+    QPixmap *pixmap = scaled.object(scaledKey);
+    if (!pixmap) {
+      pixmap = new QPixmap(QPixmap::fromImage(image->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+      scaled.insert(scaledKey, pixmap, int(std::max<qint64>(1, qint64(pixels.width()) * pixels.height() * 4 / 1024)));
+    }
+    painter.drawPixmap(target, *pixmap, QRectF(pixmap->rect()));
+  } else if (!image && widget && !item.thumbnailKey.isEmpty()) {
+    auto &waiting = cellThumbnailWaiters()[item.thumbnailKey];
+    const bool first = waiting.isEmpty();
+    if (!waiting.contains(widget)) waiting.push_back(widget);
+    if (first) {
+      const QString key = item.thumbnailKey;
+      service.request(item, &service, [key](const QImage &) {
+        for (const QPointer<QWidget> &waiter : cellThumbnailWaiters().take(key)) {
+          if (waiter) waiter->update();
+        }
+      });
+    }
+  }
+  painter.restore();
+  QColor edge = Palette::label().resolve(widget);
+  edge.setAlphaF(0.12);
+  painter.setPen(QPen(edge, 0.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(cellRounded(rect.adjusted(0.25, 0.25, -0.25, -0.25), radius));
+}
+
+void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item,
+                                        bool selected, const QWidget *constWidget) const {
+  auto *widget = const_cast<QWidget *>(constWidget);
+  if (selected) painter.fillPath(cellRounded(frame, 16), Palette::fill().resolve(widget));
+  const QRectF thumb = gridThumbnailRect(frame);
+  paintThumbnail(painter, thumb, 10, item, widget);
+
+  // Search matches over the image.
+  if (!searchTokens.isEmpty() && index) {
+    const auto &analyses = index->analyses();
+    if (const auto found = analyses.constFind(item.id); found != analyses.cend()) {
+      const auto boxes = CaptureLibrarySearch::highlights(found->lines, searchTokens, kCellHighlightLimit);
+      if (!boxes.empty()) {
+        painter.save();
+        painter.setClipPath(cellRounded(thumb, 10));
+        const QRectF fitted = CaptureLibraryPresentation::fittedImageRect(item, thumb.size()).translated(thumb.topLeft());
+        QColor fill = Palette::highlight().resolve(widget);
+        const QColor stroke = fill;
+        fill.setAlphaF(0.28);
+        for (const QRectF &unit : boxes) {
+          const QRectF box = CaptureLibraryPresentation::matchBox(unit, fitted);
+          painter.setPen(QPen(stroke, 1));
+          painter.setBrush(fill);
+          painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        }
+        painter.restore();
+      }
+    }
+  }
+
+  const QColor badge = Palette::badge().resolve(widget);
+  const QColor onBadge = Palette::onBadge().resolve(widget);
+  // Status badges at the top leading corner: text first, then unsaved edits.
+  qreal x = thumb.left() + 7;
+  const qreal y = thumb.top() + 7;
+  if (item.capturedText) {
+    const QFont font = Font::system(11, QFont::DemiBold);
+    const qreal width = 5 + SymbolImage::rowWidth(QStringLiteral("text.viewfinder"), 10, tr("Text"), font, 4) + 7;
+    const QRectF rect(x, y, width, 20);
+    painter.fillPath(cellRounded(rect, 6), badge);
+    SymbolImage::paintRow(painter, rect.adjusted(5, 0, -7, 0), QStringLiteral("text.viewfinder"), 10, QFont::DemiBold,
+                          tr("Text"), font, onBadge, 4);
+    x += width + 4;
+  }
+  if (item.hasDraft) {
+    const QRectF rect(x, y, 20, 20);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(badge);
+    painter.drawEllipse(rect);
+    painter.setBrush(Palette::warning().resolve(widget));
+    painter.drawEllipse(QRectF(rect.center() - QPointF(3, 3), QSizeF(6, 6)));
+  }
+  // Duration of a recording at the bottom trailing corner.
+  if (item.isVideo) {
+    const QFont font = Font::inspectorNumeric();
+    const QString text = item.durationText();
+    const qreal width = 6 + SymbolImage::rowWidth(QStringLiteral("play.fill"), 8, text, font, 4) + 7;
+    const QRectF rect(thumb.right() - 7 - width, thumb.bottom() - 7 - 20, width, 20);
+    painter.fillPath(cellRounded(rect, 10), badge);
+    SymbolImage::paintRow(painter, rect.adjusted(6, 0, -7, 0), QStringLiteral("play.fill"), 8, QFont::Normal, text, font,
+                          onBadge, 4);
+  }
+  // The selection ring stands outside the thumbnail, with a gap of ground colour.
+  if (selected) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Palette::libraryGround().resolve(widget), 2));
+    painter.drawPath(cellRounded(thumb.adjusted(-1, -1, 1, 1), 12));
+    painter.setPen(QPen(Palette::accent().resolve(widget), 2.5));
+    painter.drawPath(cellRounded(thumb.adjusted(-3.25, -3.25, 3.25, 3.25), 14.5));
+  }
+
+  // Title block: the name on a pill when selected, then the subtitle.
+  const QFont nameFont = Font::system(13, QFont::Medium);
+  const QFontMetricsF nameMetrics(nameFont);
+  const qreal blockLeft = frame.left() + 6 + 2;
+  const qreal available = frame.right() - 6 - 2 - blockLeft;
+  const QString name = cellElided(item.name, nameFont, available - 4);
+  const qreal nameTop = thumb.bottom() + 7;
+  const QRectF pill(blockLeft - 4, nameTop, std::min(nameMetrics.horizontalAdvance(name) + 12, available + 4),
+                    nameMetrics.height() + 2);
+  if (selected) painter.fillPath(cellRounded(pill, 5), Palette::selectedRow().resolve(widget));
+  painter.setFont(nameFont);
+  painter.setPen(selected ? Palette::onSelectedRow().resolve(widget) : Palette::label().resolve(widget));
+  painter.drawText(pill.adjusted(6, 1, -6, -1), Qt::AlignLeft | Qt::AlignVCenter, name);
+  const QFont subtitleFont = Font::dsCaption();
+  painter.setFont(subtitleFont);
+  painter.setPen(Palette::tertiaryLabel().resolve(widget));
+  const QString subtitle = item.subtitle(LibraryDate::shortText(item.createdAt, QDateTime::currentDateTime()));
+  painter.drawText(QRectF(blockLeft, pill.bottom() + 2, available, QFontMetricsF(subtitleFont).height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, cellElided(subtitle, subtitleFont, available));
+}
+
+void LibraryCellDelegate::paintListRow(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item,
+                                       bool selected, bool hovering, const QWidget *constWidget) const {
+  auto *widget = const_cast<QWidget *>(constWidget);
+  if (selected)
+    painter.fillPath(cellRounded(frame, 8), Palette::selectedRow().resolve(widget));
+  else if (hovering)
+    painter.fillPath(cellRounded(frame, 8), Palette::hoverFill().resolve(widget));
+  const auto widths = CaptureLibraryPresentation::listColumnWidths(frame.width());
+  const QColor primary = selected ? Palette::onSelectedRow().resolve(widget) : Palette::label().resolve(widget);
+  const QColor secondary = selected ? Palette::onSelectedRow().resolve(widget) : Palette::secondaryLabel().resolve(widget);
+  const QFont body = Font::dsBody();
+  qreal x = frame.left() + 10;
+  // Name: thumbnail, name, unsaved-edits dot.
+  {
+    const QRectF thumb(x, frame.center().y() - 15, 44, 30);
+    paintThumbnail(painter, thumb, 5, item, widget);
+    const QFont nameFont = Font::system(13, QFont::Medium);
+    qreal nameWidth = widths[0] - 44 - 10 - (item.hasDraft ? 15 : 0);
+    const QString name = cellElided(item.name, nameFont, std::max<qreal>(0, nameWidth));
+    painter.setFont(nameFont);
+    painter.setPen(primary);
+    const qreal textLeft = thumb.right() + 10;
+    painter.drawText(QRectF(textLeft, frame.top(), std::max<qreal>(0, nameWidth), frame.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, name);
+    if (item.hasDraft) {
+      const qreal dotX = textLeft + QFontMetricsF(nameFont).horizontalAdvance(name) + 10;
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Palette::warning().resolve(widget));
+      painter.drawEllipse(QRectF(dotX, frame.center().y() - 2.5, 5, 5));
+    }
+    x += widths[0];
+  }
+  painter.setFont(body);
+  painter.setPen(secondary);
+  const QString columns[4] = {item.kindTitle(), item.source ? item.source->appName : QStringLiteral("—"),
+                              LibraryDate::shortText(item.createdAt, QDateTime::currentDateTime()),
+                              cellByteCount(item.byteCount)};
+  for (int k = 0; k < 4; ++k) {
+    const qreal width = widths[size_t(k + 1)];
+    const Qt::Alignment alignment = (k == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    painter.drawText(QRectF(x, frame.top(), width, frame.height()), alignment, cellElided(columns[k], body, width));
+    x += width;
+  }
+}
+
+bool LibraryCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) {
+  const auto *model = qobject_cast<const CaptureLibraryItemsModel *>(index.model());
+  const CaptureLibraryItem *item = model ? model->item(index.row()) : nullptr;
+  if (event->type() != QEvent::ToolTip || !item) return QStyledItemDelegate::helpEvent(event, view, option, index);
+  if (layout == CaptureLibraryLayout::list) {
+    QToolTip::hideText();
+    return true;
+  }
+  // The tile's badges carry their own tips; elsewhere the tile shows its name.
+  const QRectF thumb = gridThumbnailRect(option.rect);
+  const QPointF at = event->pos();
+  QString tip = item->name;
+  if (item->capturedText && QRectF(thumb.left() + 7, thumb.top() + 7, 50, 20).contains(at)) tip = tr("Text capture");
+  QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+  return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "library/CaptureLibraryItem.h"
+
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+class CaptureLibraryIndex;
+class QPainter;
+
+// Draws one cell of the library's collection: a grid tile or a list row with
+// its thumbnail, badges, selection look and, during a search, boxes over the
+// thumbnail where the recognised text matches. Thumbnails come from the shared
+// thumbnail service; a cell whose thumbnail is not ready is repainted when it is.
+class LibraryCellDelegate final : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  CaptureLibraryLayout layout = CaptureLibraryLayout::grid;
+  QStringList searchTokens;
+  // Whose analyses give the search matches; none draws no matches.
+  const CaptureLibraryIndex *index = nullptr;
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) override;
+
+  void paintGridTile(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item, bool selected,
+                     const QWidget *widget) const;
+  void paintListRow(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item, bool selected, bool hovering,
+                    const QWidget *widget) const;
+  // The thumbnail's frame inside a grid tile.
+  [[nodiscard]] static QRectF gridThumbnailRect(const QRectF &frame);
+
+  // Draws the item's thumbnail fitted and centred in `rect`, clipped to a
+  // rounded rectangle of `radius`, with a faint border; asks for the picture
+  // when it is not cached and repaints `widget` once it arrives.
+  static void paintThumbnail(QPainter &painter, const QRectF &rect, qreal radius, const CaptureLibraryItem &item,
+                             QWidget *widget);
+};

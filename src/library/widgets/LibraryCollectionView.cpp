@@ -1,0 +1,308 @@
+#include "LibraryCollectionView.h"
+
+#include "library/CaptureLibraryPresentation.h"
+#include "library/widgets/LibraryCellDelegate.h"
+#include "ui/Palette.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+int CaptureLibraryItemsModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant CaptureLibraryItemsModel::data(const QModelIndex &index, int role) const {
+  const CaptureLibraryItem *entry = item(index.row());
+  if (!entry) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return entry->name;
+    case kItemRole: return entry->id;
+    default: return {};
+  }
+}
+
+void CaptureLibraryItemsModel::reset(std::vector<CaptureLibraryItem> items) {
+  beginResetModel();
+  m_items = std::move(items);
+  endResetModel();
+}
+
+const CaptureLibraryItem *CaptureLibraryItemsModel::item(int row) const {
+  if (row < 0 || size_t(row) >= m_items.size()) return nullptr;
+  return &m_items[size_t(row)];
+}
+
+LibraryCollectionView::LibraryCollectionView(QWidget *parent)
+    : QListView(parent), m_model(new CaptureLibraryItemsModel(this)) {
+  setObjectName(QStringLiteral("LibraryCollectionView"));
+  setAccessibleName(tr("Captures"));
+  setFrameShape(QFrame::NoFrame);
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_Hover);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setItemDelegate(new LibraryCellDelegate(this));
+  setModel(m_model);
+  verticalScrollBar()->setSingleStep(24);
+}
+
+LibraryCollectionView::~LibraryCollectionView() = default;
+
+void LibraryCollectionView::apply(CaptureLibraryCollection value) {
+  const CaptureLibraryCollection old = std::exchange(m_value, std::move(value));
+  m_updating = true;
+  auto *delegate = static_cast<LibraryCellDelegate *>(itemDelegate());
+  delegate->layout = m_value.layout;
+  delegate->searchTokens = m_value.searchTokens;
+  if (old.revision != m_value.revision || old.layout != m_value.layout || m_initialLoad) {
+    m_initialLoad = false;
+    ++m_reloads;
+    m_indices.clear();
+    for (size_t i = 0; i < m_value.items.size(); ++i) m_indices.insert(m_value.items[i].id, int(i));
+    m_layout.displayLayout = m_value.layout;
+    m_layout.itemCount = int(m_value.items.size());
+    m_model->reset(m_value.items);
+    prepareLayout();
+  } else if (old.searchTokens != m_value.searchTokens) {
+    viewport()->update();
+  }
+  // The model's selection, re-applied from ids so that it survives reloads.
+  QSet<int> desired;
+  for (const QString &id : std::as_const(m_value.selection)) {
+    if (const auto found = m_indices.constFind(id); found != m_indices.cend()) desired.insert(found.value());
+  }
+  QSet<int> current;
+  for (const QModelIndex &index : selectionModel()->selectedIndexes()) current.insert(index.row());
+  if (current != desired) {
+    QItemSelection selection;
+    for (const int row : std::as_const(desired)) selection.select(m_model->index(row), m_model->index(row));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (desired.size() == 1) {
+      const QModelIndex only = m_model->index(*desired.cbegin());
+      if (!viewport()->rect().intersects(visualRect(only))) scrollTo(only, PositionAtCenter);
+      // Made current after the scroll, so that the view's own scroll to it finds it shown.
+      selectionModel()->setCurrentIndex(only, QItemSelectionModel::NoUpdate);
+    }
+  }
+  m_updating = false;
+}
+
+void LibraryCollectionView::setIndex(const CaptureLibraryIndex *index) {
+  static_cast<LibraryCellDelegate *>(itemDelegate())->index = index;
+  viewport()->update();
+}
+
+void LibraryCollectionView::send(CaptureLibraryAction action) {
+  if (m_value.isBusy || !onAction) return;
+  onAction(action);
+}
+
+void LibraryCollectionView::prepareLayout() {
+  m_layout.prepare(viewport()->width() > 0 ? viewport()->width() : LibraryCollectionLayout::kFallbackWidth);
+  updateGeometries();
+  viewport()->update();
+}
+
+void LibraryCollectionView::doItemsLayout() {
+  m_layout.itemCount = m_model->rowCount();
+  prepareLayout();
+  QAbstractItemView::doItemsLayout();
+}
+
+void LibraryCollectionView::resizeEvent(QResizeEvent *event) {
+  QAbstractItemView::resizeEvent(event);
+  if (m_layout.shouldInvalidate(std::max<qreal>(viewport()->width(), LibraryCollectionLayout::kMinimumWidth)))
+    prepareLayout();
+  else
+    updateGeometries();
+}
+
+void LibraryCollectionView::updateGeometries() {
+  const int height = int(std::ceil(m_layout.contentSize().height()));
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+  horizontalScrollBar()->setRange(0, 0);
+  QAbstractItemView::updateGeometries();
+}
+
+int LibraryCollectionView::horizontalOffset() const { return 0; }
+
+int LibraryCollectionView::verticalOffset() const { return verticalScrollBar()->value(); }
+
+void LibraryCollectionView::scrollContentsBy(int, int dy) { viewport()->scroll(0, dy); }
+
+QRect LibraryCollectionView::contentRect(int row) const {
+  const auto frame = m_layout.frame(row);
+  return frame ? frame->toAlignedRect() : QRect();
+}
+
+QRect LibraryCollectionView::visualRect(const QModelIndex &index) const {
+  if (!index.isValid()) return {};
+  return contentRect(index.row()).translated(0, -verticalOffset());
+}
+
+QModelIndex LibraryCollectionView::indexAt(const QPoint &point) const {
+  const QPointF content(point.x(), point.y() + verticalOffset());
+  for (const int row : m_layout.itemsIn(QRectF(content, QSizeF(1, 1)))) {
+    if (m_layout.frames()[size_t(row)].contains(content)) return m_model->index(row);
+  }
+  return {};
+}
+
+void LibraryCollectionView::scrollTo(const QModelIndex &index, ScrollHint hint) {
+  const QRect rect = contentRect(index.row());
+  if (rect.isNull()) return;
+  const int top = verticalOffset();
+  const int height = viewport()->height();
+  int target = top;
+  switch (hint) {
+    case PositionAtCenter: target = rect.center().y() - height / 2; break;
+    case PositionAtTop: target = rect.top(); break;
+    case PositionAtBottom: target = rect.bottom() - height; break;
+    case EnsureVisible:
+      if (rect.top() < top)
+        target = rect.top() - 8;
+      else if (rect.bottom() > top + height)
+        target = rect.bottom() - height + 8;
+      break;
+  }
+  verticalScrollBar()->setValue(target);
+}
+
+QModelIndex LibraryCollectionView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers) {
+  const int count = m_model->rowCount();
+  if (count == 0) return {};
+  const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+  const int columns = std::max(1, m_layout.columns());
+  const int perPage = std::max(1, viewport()->height() / (m_value.layout == CaptureLibraryLayout::list ? 44 : 180)) * columns;
+  int next = row;
+  switch (cursorAction) {
+    case MoveLeft: next = m_value.layout == CaptureLibraryLayout::grid ? row - 1 : row; break;
+    case MoveRight: next = m_value.layout == CaptureLibraryLayout::grid ? row + 1 : row; break;
+    case MoveUp:
+    case MovePrevious: next = row < 0 ? 0 : row - (cursorAction == MoveUp ? columns : 1); break;
+    case MoveDown:
+    case MoveNext: next = row < 0 ? 0 : row + (cursorAction == MoveDown ? columns : 1); break;
+    case MoveHome: next = 0; break;
+    case MoveEnd: next = count - 1; break;
+    case MovePageUp: next = row - perPage; break;
+    case MovePageDown: next = row + perPage; break;
+  }
+  if (next < 0 || next >= count) next = std::clamp(next, 0, count - 1);
+  return m_model->index(next);
+}
+
+void LibraryCollectionView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
+  const QRectF content = QRectF(rect.normalized()).translated(0, verticalOffset()).adjusted(0, 0, 1, 1);
+  QItemSelection selection;
+  for (const int row : m_layout.itemsIn(content)) selection.select(m_model->index(row), m_model->index(row));
+  selectionModel()->select(selection, command);
+}
+
+QRegion LibraryCollectionView::visualRegionForSelection(const QItemSelection &selection) const {
+  QRegion region;
+  for (const QModelIndex &index : selection.indexes()) region += visualRect(index);
+  return region;
+}
+
+bool LibraryCollectionView::isIndexHidden(const QModelIndex &) const { return false; }
+
+void LibraryCollectionView::paintEvent(QPaintEvent *event) {
+  QPainter painter(viewport());
+  const QRectF visible = QRectF(event->rect()).translated(0, verticalOffset());
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QModelIndex hovered = indexAt(viewport()->mapFromGlobal(QCursor::pos()));
+  for (const int row : m_layout.itemsIn(visible)) {
+    const QModelIndex index = m_model->index(row);
+    option.rect = visualRect(index);
+    option.state = QStyle::State_Enabled;
+    if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+    if (index == hovered && viewport()->underMouse()) option.state |= QStyle::State_MouseOver;
+    itemDelegate()->paint(&painter, option, index);
+  }
+}
+
+void LibraryCollectionView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
+  QListView::selectionChanged(selected, deselected);
+  viewport()->update();
+  reportSelection();
+}
+
+void LibraryCollectionView::reportSelection() {
+  if (m_updating) return;
+  QSet<QString> ids;
+  for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
+    if (const CaptureLibraryItem *item = m_model->item(index.row())) ids.insert(item->id);
+  }
+  m_value.selection = ids;
+  if (onSelectionChanged) onSelectionChanged(ids);
+}
+
+void LibraryCollectionView::keyPressEvent(QKeyEvent *event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if (modifiers & Qt::ControlModifier) {
+    if (event->key() == Qt::Key_C) return send(CaptureLibraryAction::copy);
+    if (event->key() == Qt::Key_Backspace) return send(CaptureLibraryAction::trash);
+    return QListView::keyPressEvent(event);
+  }
+  if (modifiers & (Qt::AltModifier | Qt::MetaModifier)) return QListView::keyPressEvent(event);
+  if (event->key() == Qt::Key_Space) return send(CaptureLibraryAction::open);
+  if (event->key() == Qt::Key_Return) return send(CaptureLibraryAction::rename);
+  QListView::keyPressEvent(event);
+}
+
+void LibraryCollectionView::mouseDoubleClickEvent(QMouseEvent *event) {
+  QListView::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton && !selectionModel()->selectedIndexes().isEmpty())
+    send(CaptureLibraryAction::open);
+}
+
+QMenu *LibraryCollectionView::contextMenuAt(const QPoint &position) {
+  const QModelIndex clicked = indexAt(position);
+  if (!clicked.isValid()) return nullptr;
+  if (!selectionModel()->isSelected(clicked)) {
+    selectionModel()->setCurrentIndex(clicked, QItemSelectionModel::ClearAndSelect);
+  }
+  const int count = int(selectionModel()->selectedIndexes().size());
+  auto *menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const auto add = [&](CaptureLibraryAction action, bool enabled) {
+    QAction *entry = menu->addAction(CaptureLibraryPresentation::actionTitle(action));
+    entry->setData(CaptureLibraryPresentation::actionTitle(action));
+    entry->setEnabled(!m_value.isBusy && enabled);
+    connect(entry, &QAction::triggered, this, [this, entry] {
+      if (const auto action = CaptureLibraryPresentation::actionFromTitle(entry->data().toString())) send(*action);
+    });
+  };
+  add(CaptureLibraryAction::preview, count == 1);
+  add(CaptureLibraryAction::edit, count == 1);
+  add(CaptureLibraryAction::rename, count == 1);
+  menu->addSeparator();
+  add(CaptureLibraryAction::copy, true);
+  add(CaptureLibraryAction::exportItems, true);
+  add(CaptureLibraryAction::reveal, true);
+  menu->addSeparator();
+  add(CaptureLibraryAction::trash, true);
+  return menu;
+}
+
+void LibraryCollectionView::contextMenuEvent(QContextMenuEvent *event) {
+  // Events of the viewport arrive here in its coordinates.
+  QMenu *menu = contextMenuAt(event->pos());
+  if (!menu) return;
+  menu->popup(event->globalPos());
+}

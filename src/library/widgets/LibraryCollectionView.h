@@ -1,0 +1,105 @@
+#pragma once
+
+#include "library/CaptureLibraryItem.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/LibraryCollectionLayout.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+class CaptureLibraryIndex;
+class QMenu;
+
+// What the window hands the collection at every change of the model.
+struct CaptureLibraryCollection {
+  std::vector<CaptureLibraryItem> items;  // display order; ids unique
+  int revision = 0;                       // raised when items are republished
+  CaptureLibraryLayout layout = CaptureLibraryLayout::grid;
+  QStringList searchTokens;
+  QSet<QString> selection;
+  bool isBusy = false;  // every action is refused while set
+};
+
+// The collection's items as a Qt model; replaced whole at every reload.
+class CaptureLibraryItemsModel final : public QAbstractListModel {
+  Q_OBJECT
+public:
+  static constexpr int kItemRole = Qt::UserRole + 1;
+  using QAbstractListModel::QAbstractListModel;
+  [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+  void reset(std::vector<CaptureLibraryItem> items);
+  // The item in `row`, or null outside the items.
+  [[nodiscard]] const CaptureLibraryItem *item(int row) const;
+
+private:
+  std::vector<CaptureLibraryItem> m_items;
+};
+
+// The library's collection: the visible items as a grid of tiles or a list
+// of rows at the geometry of LibraryCollectionLayout, in step with the model's
+// selection both ways without loops, turning double-clicks, keys, Copy and
+// the context menu into library actions. Only the items on screen are painted.
+class LibraryCollectionView final : public QListView {
+  Q_OBJECT
+public:
+  explicit LibraryCollectionView(QWidget *parent = nullptr);
+  ~LibraryCollectionView() override;
+
+  // Applies a new value: reloads on a change of revision or layout (and the
+  // first time), then selects the value's ids that are shown.
+  void apply(CaptureLibraryCollection value);
+  [[nodiscard]] const CaptureLibraryCollection &value() const { return m_value; }
+  [[nodiscard]] const LibraryCollectionLayout &collectionLayout() const { return m_layout; }
+  [[nodiscard]] CaptureLibraryItemsModel &itemsModel() { return *m_model; }
+  [[nodiscard]] int reloadCount() const { return m_reloads; }
+  // The index whose analyses the cells draw search matches from.
+  void setIndex(const CaptureLibraryIndex *index);
+
+  // Where actions go; refused while the value is busy.
+  std::function<void(CaptureLibraryAction)> onAction;
+  // A selection made by the user, whole.
+  std::function<void(const QSet<QString> &)> onSelectionChanged;
+
+  // The context menu for a click at `position` (viewport coordinates); null over empty space.
+  [[nodiscard]] QMenu *contextMenuAt(const QPoint &position);
+
+  [[nodiscard]] QRect visualRect(const QModelIndex &index) const override;
+  [[nodiscard]] QModelIndex indexAt(const QPoint &point) const override;
+  void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+  void doItemsLayout() override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void updateGeometries() override;
+  [[nodiscard]] int horizontalOffset() const override;
+  [[nodiscard]] int verticalOffset() const override;
+  [[nodiscard]] QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+  [[nodiscard]] QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+  [[nodiscard]] bool isIndexHidden(const QModelIndex &index) const override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+private:
+  void send(CaptureLibraryAction action);
+  void prepareLayout();
+  void reportSelection();
+  [[nodiscard]] QRect contentRect(int row) const;
+
+  CaptureLibraryItemsModel *m_model;
+  CaptureLibraryCollection m_value;
+  LibraryCollectionLayout m_layout;
+  QHash<QString, int> m_indices;
+  bool m_updating = false;
+  bool m_initialLoad = true;
+  int m_reloads = 0;
+};

@@ -1,0 +1,212 @@
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/widgets/CaptureLibraryInspector.h"
+#include "library/widgets/CaptureLibraryView.h"
+#include "library/LibraryModelFixture.h"
+#include "library/LibraryPrinters.h"
+#include "library/widgets/LibraryCollectionView.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window over a model and index of its own, with a history the tests fill.
+class LibraryWindowTest : public LibraryModelFixture {
+protected:
+  void SetUp() override {
+    makeLibrary(QStringLiteral("window-"));
+    index->setModel(model.get());
+    model->searchDelayMs = 10;
+    model->refreshDelayMs = 10;
+  }
+
+  void add(const QString &name, int createdSeconds, std::optional<QString> text = std::nullopt) {
+    addRecord(name, createdSeconds, std::move(text));
+  }
+
+  CaptureLibraryView &open() {
+    view = std::make_unique<CaptureLibraryView>(*model, *index, *defaults);
+    view->resize(1180, 760);
+    QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
+    view->show();
+    EXPECT_TRUE(refreshed.wait(5000));
+    QCoreApplication::processEvents();
+    return *view;
+  }
+
+  QString emptyTitle() const {
+    QCoreApplication::processEvents();  // new widgets of a shown page are shown queued
+    auto *label = view->findChild<QLabel *>(QStringLiteral("LibraryEmptyTitle"));
+    return label && label->isVisibleTo(view.get()) ? label->text() : QString();
+  }
+
+  std::unique_ptr<CaptureLibraryView> view;
+};
+
+TEST_F(LibraryWindowTest, ShowingStartsTheIndexRefreshesAndAppliesTheStoredSort) {
+  defaults->setString(QStringLiteral("captureLibrary.sort"), QStringLiteral("name"));
+  add(QStringLiteral("b"), 2);
+  add(QStringLiteral("a"), 1);
+  open();
+  EXPECT_TRUE(index->started());
+  EXPECT_EQ(model->sortOrder(), CaptureLibrarySort::name);
+  ASSERT_EQ(model->visibleItems().size(), 2u);
+  EXPECT_EQ(model->visibleItems().front().name, QStringLiteral("a"));
+  EXPECT_EQ(view->browser(), CaptureLibraryView::Browser::collection);
+  EXPECT_EQ(view->collection().itemsModel().rowCount(), 2);
+  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(view.get()));
+  // Choosing another order is kept for the next window.
+  model->setSortOrder(CaptureLibrarySort::oldest);
+  EXPECT_EQ(defaults->string(QStringLiteral("captureLibrary.sort")), QStringLiteral("oldest"));
+}
+
+TEST_F(LibraryWindowTest, UnknownStoredLayoutReadsAsGrid) {
+  defaults->setString(QStringLiteral("captureLibrary.layout"), QStringLiteral("List"));
+  open();
+  EXPECT_EQ(view->layout(), CaptureLibraryLayout::grid);
+  view->setLayout(CaptureLibraryLayout::list);
+  EXPECT_EQ(defaults->string(QStringLiteral("captureLibrary.layout")), QStringLiteral("list"));
+  EXPECT_EQ(view->collection().value().layout, CaptureLibraryLayout::list);
+}
+
+TEST_F(LibraryWindowTest, EmptyLibraryThenSearchThenClear) {
+  open();
+  EXPECT_EQ(view->browser(), CaptureLibraryView::Browser::empty);
+  EXPECT_EQ(emptyTitle(), QStringLiteral("I haven't captured anything yet."));
+  EXPECT_EQ(view->findChildren<QAbstractButton *>(QStringLiteral("LibraryActionPill")).size(), 2);
+
+  add(QStringLiteral("holiday"), 1);
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->browser() == CaptureLibraryView::Browser::collection; }));
+  view->searchField().setFocus();
+  QTest::keyClicks(&view->searchField(), QStringLiteral("zebra"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->browser() == CaptureLibraryView::Browser::empty; }));
+  EXPECT_EQ(emptyTitle(), QStringLiteral("I found nothing with “zebra”."));
+  auto pills = view->findChildren<QAbstractButton *>(QStringLiteral("LibraryActionPill"));
+  ASSERT_EQ(pills.size(), 1);
+  pills.front()->click();
+  EXPECT_TRUE(model->searchText().isEmpty());
+  EXPECT_TRUE(view->searchField().text().isEmpty());
+  EXPECT_TRUE(testsupport::waitUntil([&] { return view->browser() == CaptureLibraryView::Browser::collection; }));
+}
+
+TEST_F(LibraryWindowTest, EscapeInTheSearchFieldClearsIt) {
+  open();
+  view->searchField().setFocus();
+  QTest::keyClicks(&view->searchField(), QStringLiteral("abc"));
+  EXPECT_EQ(model->searchText(), QStringLiteral("abc"));
+  QTest::keyClick(&view->searchField(), Qt::Key_Escape);
+  EXPECT_TRUE(model->searchText().isEmpty());
+  EXPECT_FALSE(view->searchField().hasFocus());
+}
+
+TEST_F(LibraryWindowTest, ArrowsWalkTheSidebarAndAnalysisOffLeavesACategory) {
+  defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), true);
+  open();
+  model->setScope(std::nullopt);
+  view->moveScope(-1);
+  EXPECT_EQ(model->scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::all));
+  view->moveScope(3);
+  EXPECT_EQ(model->scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+  view->moveScope(5);
+  EXPECT_EQ(model->scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::texts)) << "no facets: texts is the last row";
+
+  model->setScope(CaptureLibraryScope::category(CaptureCategory::code));
+  EXPECT_EQ(emptyTitle(), QStringLiteral("Nothing here yet."));
+  defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
+  EXPECT_EQ(model->scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::all));
+}
+
+TEST_F(LibraryWindowTest, StatusSummarisesVisibleAndSelected) {
+  for (int i = 0; i < 3; ++i) add(QStringLiteral("shot%1").arg(i), i);
+  open();
+  EXPECT_EQ(view->statusText(), QStringLiteral("3 captures"));
+  model->setSelection({model->visibleItems().front().id});
+  EXPECT_EQ(view->statusText(), QStringLiteral("3 captures · 1 selected"));
+  EXPECT_TRUE(view->statusProgressText().isEmpty());
+}
+
+TEST_F(LibraryWindowTest, TrashNeedsConfirmationAndCancelKeepsTheFiles) {
+  add(QStringLiteral("one"), 1);
+  add(QStringLiteral("two"), 2);
+  open();
+  QSet<QString> all;
+  for (const auto &item : model->visibleItems()) all.insert(item.id);
+  model->setSelection(all);
+  view->collection().setFocus();
+  QTest::keyClick(&view->collection(), Qt::Key_Backspace, Qt::ControlModifier);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() != nullptr; }));
+  EXPECT_EQ(view->alert()->text(), QStringLiteral("Move 2 captures to Trash?"));
+  EXPECT_EQ(view->alert()->informativeText(),
+            QStringLiteral("The local files and their edits will move to Trash. Exported copies will remain available."));
+  EXPECT_EQ(model->pendingTrash().size(), 2u);
+  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(view->alert()));
+  QPushButton *cancel = nullptr;
+  for (QAbstractButton *button : view->alert()->buttons())
+    if (button->text() == QStringLiteral("Cancel")) cancel = qobject_cast<QPushButton *>(button);
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return view->alert() == nullptr; }));
+  EXPECT_TRUE(model->pendingTrash().empty());
+  EXPECT_TRUE(QFile::exists(root + QStringLiteral("/History/one.png")));
+}
+
+TEST_F(LibraryWindowTest, SortOfferHiddenWithoutUnsortedCapturesAndAfterDismissal) {
+  defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), true);
+  open();
+  EXPECT_FALSE(view->showsSortOffer()) << "nothing unsorted";
+  defaults->setBool(QStringLiteral("librarySortOfferDismissed"), true);
+  EXPECT_FALSE(view->showsSortOffer());
+}
+
+TEST_F(LibraryWindowTest, InspectorFollowsTheSelection) {
+  add(QStringLiteral("note"), 1, QStringLiteral("Order 1234 shipped"));
+  add(QStringLiteral("other"), 2);
+  open();
+  auto &inspector = view->inspector();
+  model->setSelection({model->visibleItems().back().id});
+  QCoreApplication::processEvents();
+  QStringList texts;
+  for (QLabel *label : inspector.findChildren<QLabel *>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Information")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Text"))) << "a text capture shows its text section";
+  EXPECT_EQ(inspector.sizeText(),
+            QLocale().formattedDataSize(model->visibleItems().back().byteCount, 1, QLocale::DataSizeSIFormat));
+
+  QSet<QString> both;
+  qint64 total = 0;
+  for (const auto &item : model->visibleItems()) {
+    both.insert(item.id);
+    total += item.byteCount;
+  }
+  model->setSelection(both);
+  QCoreApplication::processEvents();
+  texts.clear();
+  for (QLabel *label : inspector.findChildren<QLabel *>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("2 Captures")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Selection")));
+  EXPECT_EQ(inspector.sizeText(), QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat));
+  auto *edit = inspector.findChild<QAbstractButton *>(QStringLiteral("inspectorEdit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->isEnabled()) << "several captures cannot be annotated at once";
+
+  model->setSelection({});
+  QCoreApplication::processEvents();
+  texts.clear();
+  for (QLabel *label : inspector.findChildren<QLabel *>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("No Selection")));
+  EXPECT_EQ(inspector.findChild<QAbstractButton *>(QStringLiteral("inspectorEdit")), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "library/CaptureLibraryPresentation.h"
+#include "library/widgets/LibraryCollectionView.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<CaptureLibraryItem> collectionItems(int count, const QString &prefix = QStringLiteral("item")) {
+  std::vector<CaptureLibraryItem> items;
+  for (int i = 0; i < count; ++i) {
+    CaptureLibraryItem item;
+    item.id = prefix + QString::number(i);
+    item.name = item.id;
+    item.pixelWidth = 1280;
+    item.pixelHeight = 800;
+    items.push_back(item);
+  }
+  return items;
+}
+
+// A grid of 3 columns at width 600: rows of 158 + 14.
+class CollectionBridgeTest : public testing::Test {
+protected:
+  void SetUp() override {
+    view.resize(600 + view.verticalScrollBar()->sizeHint().width(), 400);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view.onAction = [this](CaptureLibraryAction action) { actions.push_back(action); };
+    view.onSelectionChanged = [this](const QSet<QString> &ids) { reported.push_back(ids); };
+    view.show();
+  }
+
+  void apply(std::vector<CaptureLibraryItem> items, int revision, QSet<QString> selection = {},
+             CaptureLibraryLayout layout = CaptureLibraryLayout::grid, bool busy = false) {
+    CaptureLibraryCollection value;
+    value.items = std::move(items);
+    value.revision = revision;
+    value.selection = std::move(selection);
+    value.layout = layout;
+    value.isBusy = busy;
+    view.apply(std::move(value));
+  }
+
+  QSet<QString> selectedIDs() {
+    QSet<QString> ids;
+    for (const QModelIndex &index : view.selectionModel()->selectedIndexes())
+      ids.insert(view.itemsModel().item(index.row())->id);
+    return ids;
+  }
+
+  QPoint centreOf(int row) { return view.visualRect(view.itemsModel().index(row)).center(); }
+
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&view, Qt::Key(key), modifiers); }
+
+  LibraryCollectionView view;
+  std::vector<CaptureLibraryAction> actions;
+  std::vector<QSet<QString>> reported;
+};
+
+TEST_F(CollectionBridgeTest, ReloadsOnFirstUpdateRevisionOrLayoutOnly) {
+  apply({}, 0);
+  EXPECT_EQ(view.reloadCount(), 1);
+  apply(collectionItems(5), 0);
+  EXPECT_EQ(view.reloadCount(), 1) << "same revision: the new items wait for the next revision";
+  apply(collectionItems(5), 1);
+  EXPECT_EQ(view.reloadCount(), 2);
+  EXPECT_EQ(view.itemsModel().rowCount(), 5);
+  apply(collectionItems(5), 1, {QStringLiteral("item2")});
+  EXPECT_EQ(view.reloadCount(), 2) << "a selection change never reloads";
+  apply(collectionItems(5), 1, {QStringLiteral("item2")}, CaptureLibraryLayout::list);
+  EXPECT_EQ(view.reloadCount(), 3);
+  EXPECT_EQ(view.visualRect(view.itemsModel().index(1)).top(), 46);
+}
+
+TEST_F(CollectionBridgeTest, SelectionFollowsIdsAcrossReloadsAndSkipsUnknownOnes) {
+  apply(collectionItems(6), 1, {QStringLiteral("item4"), QStringLiteral("gone")});
+  EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item4")});
+  auto reordered = collectionItems(6);
+  std::reverse(reordered.begin(), reordered.end());
+  apply(reordered, 2, {QStringLiteral("item4")});
+  ASSERT_EQ(view.selectionModel()->selectedIndexes().size(), 1);
+  EXPECT_EQ(view.selectionModel()->selectedIndexes().front().row(), 1);
+  EXPECT_TRUE(reported.empty()) << "programmatic selection is not reported back";
+  // The user's next change reports only shown ids: "gone" drops out.
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(0));
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(), QSet<QString>{QStringLiteral("item5")});
+}
+
+TEST_F(CollectionBridgeTest, ScrollsASingleOffscreenSelectionToTheMiddle) {
+  apply(collectionItems(60), 1);
+  ASSERT_EQ(view.verticalScrollBar()->value(), 0);
+  apply(collectionItems(60), 1, {QStringLiteral("item40"), QStringLiteral("item41")});
+  EXPECT_EQ(view.verticalScrollBar()->value(), 0) << "two selected items scroll nothing";
+  apply(collectionItems(60), 1, {QStringLiteral("item40")});
+  const QRect rect = view.visualRect(view.itemsModel().index(40));
+  EXPECT_NEAR(rect.center().y(), view.viewport()->height() / 2, 2);
+  // The user scrolls away; an update with the same selection leaves the scroll alone.
+  view.verticalScrollBar()->setValue(0);
+  apply(collectionItems(60), 1, {QStringLiteral("item40")});
+  EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(CollectionBridgeTest, ContextMenuSelectsTheClickedItemAndEnablesByCount) {
+  apply(collectionItems(6), 1, {QStringLiteral("item0"), QStringLiteral("item1"), QStringLiteral("item2")});
+  const auto enabledTitles = [](QMenu *menu) {
+    QStringList titles;
+    for (QAction *action : menu->actions())
+      if (!action->isSeparator() && action->isEnabled()) titles << action->text();
+    return titles;
+  };
+  // On one of the three: the selection stays, single-item entries are off.
+  std::unique_ptr<QMenu> kept(view.contextMenuAt(centreOf(1)));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(selectedIDs().size(), 3);
+  EXPECT_EQ(enabledTitles(kept.get()), (QStringList{QStringLiteral("Copy"), QStringLiteral("Export…"),
+                                                    CaptureLibraryPresentation::actionTitle(CaptureLibraryAction::reveal),
+                                                    QStringLiteral("Move to Trash")}));
+  EXPECT_EQ(kept->actions().size(), 9);
+  // On an unselected item: it alone is selected and reported; all seven are on.
+  std::unique_ptr<QMenu> single(view.contextMenuAt(centreOf(4)));
+  EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item4")});
+  EXPECT_EQ(reported.back(), QSet<QString>{QStringLiteral("item4")});
+  EXPECT_EQ(enabledTitles(single.get()).size(), 7);
+  single->actions().at(4)->trigger();  // "Copy"
+  EXPECT_EQ(actions, std::vector<CaptureLibraryAction>{CaptureLibraryAction::copy});
+  // Empty space: no menu and no change.
+  EXPECT_EQ(view.contextMenuAt(QPoint(590, 390)), nullptr);
+  EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item4")});
+}
+
+struct CollectionKeyCase {
+  const char *name;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  std::optional<CaptureLibraryAction> action;
+};
+
+const CollectionKeyCase kCollectionKeyCases[] = {
+    {"ctrl_c_copies", Qt::Key_C, Qt::ControlModifier, CaptureLibraryAction::copy},
+    {"ctrl_shift_c_copies", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, CaptureLibraryAction::copy},
+    {"ctrl_backspace_trashes", Qt::Key_Backspace, Qt::ControlModifier, CaptureLibraryAction::trash},
+    {"ctrl_other_passes", Qt::Key_X, Qt::ControlModifier, std::nullopt},
+    {"space_opens", Qt::Key_Space, Qt::NoModifier, CaptureLibraryAction::open},
+    {"shift_space_opens", Qt::Key_Space, Qt::ShiftModifier, CaptureLibraryAction::open},
+    {"alt_space_passes", Qt::Key_Space, Qt::AltModifier, std::nullopt},
+    {"meta_return_passes", Qt::Key_Return, Qt::MetaModifier, std::nullopt},
+    {"return_renames", Qt::Key_Return, Qt::NoModifier, CaptureLibraryAction::rename},
+    {"keypad_enter_passes", Qt::Key_Enter, Qt::KeypadModifier, std::nullopt},
+    {"forward_delete_passes", Qt::Key_Delete, Qt::ControlModifier, std::nullopt},
+};
+
+class CollectionKeys : public CollectionBridgeTest, public testing::WithParamInterface<CollectionKeyCase> {};
+
+TEST_P(CollectionKeys, SendsTheActionOfTheKey) {
+  const auto &row = GetParam();
+  apply(collectionItems(3), 1, {QStringLiteral("item1")});
+  press(row.key, row.modifiers);
+  if (row.action)
+    EXPECT_EQ(actions, std::vector<CaptureLibraryAction>{*row.action});
+  else
+    EXPECT_TRUE(actions.empty());
+  // While busy nothing is sent.
+  actions.clear();
+  apply(collectionItems(3), 1, {QStringLiteral("item1")}, CaptureLibraryLayout::grid, true);
+  press(row.key, row.modifiers);
+  EXPECT_TRUE(actions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CollectionKeys, testing::ValuesIn(kCollectionKeyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CollectionBridgeTest, DoubleClickOpensOnlyWithASelection) {
+  apply(collectionItems(3), 1);
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(590, 390));
+  EXPECT_TRUE(actions.empty());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(2));
+  EXPECT_EQ(actions, std::vector<CaptureLibraryAction>{CaptureLibraryAction::open});
+  EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item2")});
+}
+
+TEST_F(CollectionBridgeTest, ArrowsMoveByRowsInTheGrid) {
+  apply(collectionItems(9), 1, {QStringLiteral("item1")});
+  press(Qt::Key_Down);
+  EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item4")});
+  press(Qt::Key_Right);
+  EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item5")});
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "library/CaptureLibraryIndex.h"
+#include "library/CaptureLibraryModel.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A library model and index over a history of their own, in a folder named
+// after the running test. Nothing is analysed: the analysis setting is off.
+class LibraryModelFixture : public testing::Test {
+protected:
+  void makeLibrary(const QString &prefix) {
+    root = testsupport::sandboxHome() + QLatin1Char('/') + prefix +
+           QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir().mkpath(root + QStringLiteral("/History"));
+    QDir().mkpath(root + QStringLiteral("/Recordings"));
+    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
+    defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
+    model = std::make_unique<CaptureLibraryModel>();
+    model->setIndex(index.get());
+    model->services.history = [this] {
+      ++historyReads;
+      return CaptureLibraryHistory{records, true};
+    };
+    model->services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
+    model->services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
+  }
+
+  // A history record of a small file "<name>.png".
+  CaptureLibraryHistorySnapshot &addRecord(const QString &name, qint64 createdSeconds,
+                                           std::optional<QString> text = std::nullopt,
+                                           std::optional<CaptureSource> source = std::nullopt) {
+    testsupport::writeFile(root + QStringLiteral("/History/") + name + QStringLiteral(".png"), "png");
+    CaptureLibraryHistorySnapshot snapshot;
+    snapshot.id = QUuid::createUuid();
+    snapshot.name = name;
+    snapshot.fileName = name + QStringLiteral(".png");
+    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(createdSeconds);
+    snapshot.modifiedAt = snapshot.createdAt;
+    snapshot.capturedText = std::move(text);
+    snapshot.source = std::move(source);
+    records.push_back(snapshot);
+    return records.back();
+  }
+
+  QString root;
+  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<CaptureLibraryIndex> index;
+  std::unique_ptr<CaptureLibraryModel> model;
+  std::vector<CaptureLibraryHistorySnapshot> records;
+  int historyReads = 0;
+};
