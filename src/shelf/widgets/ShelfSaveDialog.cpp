@@ -1,5 +1,7 @@
 #include "ShelfSaveDialog.h"
 
+#include "capture/PreviewWindowCaptureExclusion.h"
+
 #include <QFileDialog>
 
 namespace ShelfSaveDialog {
@@ -20,6 +22,7 @@ void choose(const SavePanelRequest &request, std::function<void(std::optional<QU
   QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered](int) {
     if (!*answered) done(std::nullopt);
   });
+  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
   dialog->show();
   dialog->raise();
   dialog->activateWindow();
