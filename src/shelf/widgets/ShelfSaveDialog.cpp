@@ -2,6 +2,7 @@
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace ShelfSaveDialog {
@@ -12,6 +13,8 @@ void choose(const SavePanelRequest &request, std::function<void(std::optional<QU
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
+  // The home folder, not whatever folder the application was started in.
+  dialog->setDirectory(QDir::homePath());
   dialog->setNameFilters(request.nameFilters);
   dialog->selectFile(request.suggestedFileName);
   auto answered = std::make_shared<bool>(false);
