@@ -117,7 +117,8 @@ TEST(Shelf, AfterCaptureSettingsDecideWhatAppears) {
 }
 
 TEST(Shelf, FiveCapturesStackUpTheEdge) {
-  ShelfGlimmora app;
+  // The mascot stands at the same edge; the column alone is looked at here.
+  ShelfGlimmora app(R"(, "poboEnabled": false)");
   ASSERT_TRUE(app.process.waitForService());
   for (int i = 0; i < 5; ++i) ASSERT_FALSE(shelfCall(QStringLiteral("TakeFullScreenScreenshot")).isEmpty());
   pause(1200);
