@@ -43,47 +43,55 @@ TEST(MoviePlayer, ShowsTheFirstPictureAndThePictureAtASeekWhilePaused) {
   EXPECT_FALSE(player.isPlaying());
 }
 
-TEST(MoviePlayer, PlaysThroughInRealTimeAndStopsAtTheEnd) {
+// A player with the pictures it showed and the time since it was opened.
+struct WatchedMoviePlayer {
+  WatchedMoviePlayer() {
+    QObject::connect(&player, &MoviePlayer::frameChanged, [this] { shown.append(testmovie::frameIndex(player.frame())); });
+  }
+  void open(const QString &path) {
+    clock.start();
+    player.open(path, true);
+  }
+  [[nodiscard]] bool playsToTheEnd() {
+    return testsupport::waitUntil([this] { return finished.count() == 1; }, kPlayerFinishDeadlineMs);
+  }
+
   MoviePlayer player;
-  QSignalSpy finished(&player, &MoviePlayer::finished);
+  QSignalSpy finished{&player, &MoviePlayer::finished};
   QList<int> shown;
-  QObject::connect(&player, &MoviePlayer::frameChanged, [&] { shown.append(testmovie::frameIndex(player.frame())); });
   QElapsedTimer clock;
-  clock.start();
-  player.open(playerMovie(), true);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }, kPlayerFinishDeadlineMs));
-  const qint64 elapsed = clock.elapsed();
-  EXPECT_GE(elapsed, 1300) << "pictures follow the clock, not the decoder";
-  EXPECT_FALSE(player.isPlaying());
+};
+
+TEST(MoviePlayer, PlaysThroughInRealTimeAndStopsAtTheEnd) {
+  WatchedMoviePlayer watched;
+  watched.open(playerMovie());
+  ASSERT_TRUE(watched.playsToTheEnd());
+  EXPECT_GE(watched.clock.elapsed(), 1300) << "pictures follow the clock, not the decoder";
+  EXPECT_FALSE(watched.player.isPlaying());
+  const QList<int> &shown = watched.shown;
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_EQ(shown.first(), 0);
   EXPECT_EQ(shown.last(), 14);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   EXPECT_GE(shown.size(), 10) << "most pictures are shown";
   // Playing again starts over.
-  shown.clear();
-  player.play();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.isEmpty(); }, kPlayerFinishDeadlineMs));
-  EXPECT_EQ(shown.first(), 0);
+  watched.shown.clear();
+  watched.player.play();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !watched.shown.isEmpty(); }, kPlayerFinishDeadlineMs));
+  EXPECT_EQ(watched.shown.first(), 0);
 }
 
 // The sound is the clock; when it stops before the pictures do, the rest of
 // the movie still plays to its last picture.
 TEST(MoviePlayer, PlaysToTheEndWhenTheSoundEndsFirst) {
-  MoviePlayer player;
-  QSignalSpy finished(&player, &MoviePlayer::finished);
-  QList<int> shown;
-  QObject::connect(&player, &MoviePlayer::frameChanged, [&] { shown.append(testmovie::frameIndex(player.frame())); });
-  QElapsedTimer clock;
-  clock.start();
-  player.open(playerMovie(QStringLiteral("short-sound.mov"), 0.4), true);
-  if (!player.hasSound()) GTEST_SKIP() << "no audio output to play the sound on";
-  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }, kPlayerFinishDeadlineMs))
-      << "stopped at picture " << (shown.isEmpty() ? -1 : shown.last());
-  EXPECT_GE(clock.elapsed(), 1300) << "the pictures after the sound follow the clock too";
-  ASSERT_FALSE(shown.isEmpty());
-  EXPECT_EQ(shown.last(), 14);
-  EXPECT_FALSE(player.isPlaying());
+  WatchedMoviePlayer watched;
+  watched.open(playerMovie(QStringLiteral("short-sound.mov"), 0.4));
+  if (!watched.player.hasSound()) GTEST_SKIP() << "no audio output to play the sound on";
+  ASSERT_TRUE(watched.playsToTheEnd()) << "stopped at picture " << (watched.shown.isEmpty() ? -1 : watched.shown.last());
+  EXPECT_GE(watched.clock.elapsed(), 1300) << "the pictures after the sound follow the clock too";
+  ASSERT_FALSE(watched.shown.isEmpty());
+  EXPECT_EQ(watched.shown.last(), 14);
+  EXPECT_FALSE(watched.player.isPlaying());
 }
 
 TEST(MoviePlayer, ReportsAFileItCannotPlay) {
