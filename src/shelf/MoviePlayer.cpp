@@ -115,6 +115,13 @@ protected:
       std::copy(sound.begin(), sound.begin() + given, reinterpret_cast<float *>(data));
       sound.erase(sound.begin(), sound.begin() + given);
       m_worker->soundFramesRead += given / 2;
+      // Silence while the decoder is behind holds the clock, so the pictures
+      // wait for the sound. Silence when the decoder is not behind (the sound
+      // ended before the pictures, or the movie is over) is part of the movie
+      // and keeps the clock going; otherwise the clock would stop short of
+      // the last picture and playback would never end.
+      if (m_worker->atEnd || m_worker->pictures.size() >= kPicturesAhead)
+        m_worker->soundFramesRead += ((wanted - wanted % 2) - given) / 2;
     }
     m_worker->wake.notify_all();
     // Silence while the decoder catches up keeps the output running.
@@ -141,8 +148,18 @@ bool MoviePlayer::isOpen() const { return m_worker != nullptr; }
 
 void MoviePlayer::open(const QString &path, bool autoplay) {
   stopSound();
+  // The output of the previous movie goes with it: it reads that movie's sound.
+  delete m_sink;
+  m_sink = nullptr;
+  delete m_sound;
+  m_sound = nullptr;
   if (m_worker) m_worker->halt();
   m_worker.reset();
+  m_isFinished = false;
+  if (m_isPlaying) {
+    m_isPlaying = false;
+    Q_EMIT playingChanged();
+  }
   const QAudioDevice output = QMediaDevices::defaultAudioOutput();
   MovieReader::Options options;
   options.streams = output.isNull() ? MovieReader::Streams::video : MovieReader::Streams::both;

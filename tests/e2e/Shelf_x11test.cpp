@@ -39,6 +39,20 @@ std::optional<QRect> windowFrame(const QString &title) {
                values.value(QStringLiteral("HEIGHT")));
 }
 
+// Whether the window manager stacks the window titled `upper` above the one titled `lower`.
+bool stackedAbove(const QString &upper, const QString &lower) {
+  const QString listing = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  QList<qulonglong> order;  // bottom first
+  for (const QString &part : listing.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    order.append(part.trimmed().toULongLong(nullptr, 16));
+  const auto place = [&](const QString &title) {
+    const QStringList windows = visibleWindows(title);
+    return windows.isEmpty() ? -1 : int(order.indexOf(windows.first().toULongLong()));
+  };
+  const int top = place(upper), bottom = place(lower);
+  return top >= 0 && bottom >= 0 && top > bottom;
+}
+
 // Where the newest card lies when it is the only one: at the bottom of the panel.
 QRect onlyCard(const QRect &panel) { return QRect(panel.x() + 28, panel.bottom() + 1 - 24 - 118, 168, 118); }
 
@@ -95,6 +109,8 @@ TEST(Shelf, AFullScreenCaptureBecomesACardWhoseChipsCopyPinAndPreview) {
   clickAt(second.topLeft() + QPoint(149, 99));
   ASSERT_TRUE(waitForWindow(QStringLiteral("Quick Look")));
   pause(500);
+  EXPECT_TRUE(stackedAbove(QStringLiteral("Glimmora Shelf"), QStringLiteral("Quick Look")))
+      << "the shelf stands above the preview it opened";
   screenshot(QStringLiteral("shelf-quick-look"));
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Quick Look")).isEmpty(); }, 5000));
@@ -117,7 +133,8 @@ TEST(Shelf, AfterCaptureSettingsDecideWhatAppears) {
 }
 
 TEST(Shelf, FiveCapturesStackUpTheEdge) {
-  ShelfGlimmora app;
+  // The mascot stands at the same edge; the column alone is looked at here.
+  ShelfGlimmora app(R"(, "poboEnabled": false)");
   ASSERT_TRUE(app.process.waitForService());
   for (int i = 0; i < 5; ++i) ASSERT_FALSE(shelfCall(QStringLiteral("TakeFullScreenScreenshot")).isEmpty());
   pause(1200);

@@ -20,6 +20,7 @@ extern "C" {
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace testmovie {
 
@@ -28,6 +29,8 @@ struct Spec {
   int fps = 10;
   double seconds = 3;
   bool audio = true;
+  // The length of the sound when it differs from the movie's.
+  std::optional<double> audioSeconds;
   bool video = true;
   // The clockwise turn a player applies when showing the movie.
   int rotation = 0;
@@ -180,7 +183,7 @@ inline bool write(const QString &path, const Spec &spec, QString *error = nullpt
     if (!detail::drain(format, video.get(), videoStream, nullptr)) return fail("video flush failed");
   }
   if (audio) {
-    const int total = int(std::lround(spec.seconds * 48000));
+    const int total = int(std::lround(spec.audioSeconds.value_or(spec.seconds) * 48000));
     const int size = audio->frame_size > 0 ? audio->frame_size : 1024;
     for (int start = 0; start < total; start += size) {
       av_frame_unref(frame.get());

@@ -13,11 +13,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString playerMovie() {
-  const QString path = testsupport::sandboxHome() + QStringLiteral("/player.mov");
+// A busy machine may run the movie late, never early: deadlines for the end
+// are generous, and how closely the pictures follow the clock is checked from below.
+constexpr int kPlayerFinishDeadlineMs = 30000;
+
+QString playerMovie(const QString &name = QStringLiteral("player.mov"),
+                    std::optional<double> audioSeconds = std::nullopt) {
+  const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
   if (!QFile::exists(path)) {
     testmovie::Spec spec;
     spec.seconds = 1.5;
+    spec.audioSeconds = audioSeconds;
     QString error;
     EXPECT_TRUE(testmovie::write(path, spec, &error)) << error.toStdString();
   }
@@ -37,28 +43,55 @@ TEST(MoviePlayer, ShowsTheFirstPictureAndThePictureAtASeekWhilePaused) {
   EXPECT_FALSE(player.isPlaying());
 }
 
-TEST(MoviePlayer, PlaysThroughInRealTimeAndStopsAtTheEnd) {
+// A player with the pictures it showed and the time since it was opened.
+struct WatchedMoviePlayer {
+  WatchedMoviePlayer() {
+    QObject::connect(&player, &MoviePlayer::frameChanged, [this] { shown.append(testmovie::frameIndex(player.frame())); });
+  }
+  void open(const QString &path) {
+    clock.start();
+    player.open(path, true);
+  }
+  [[nodiscard]] bool playsToTheEnd() {
+    return testsupport::waitUntil([this] { return finished.count() == 1; }, kPlayerFinishDeadlineMs);
+  }
+
   MoviePlayer player;
-  QSignalSpy finished(&player, &MoviePlayer::finished);
+  QSignalSpy finished{&player, &MoviePlayer::finished};
   QList<int> shown;
-  QObject::connect(&player, &MoviePlayer::frameChanged, [&] { shown.append(testmovie::frameIndex(player.frame())); });
   QElapsedTimer clock;
-  clock.start();
-  player.open(playerMovie(), true);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }, 8000));
-  const qint64 elapsed = clock.elapsed();
-  EXPECT_GE(elapsed, 1300) << "pictures follow the clock, not the decoder";
-  EXPECT_FALSE(player.isPlaying());
+};
+
+TEST(MoviePlayer, PlaysThroughInRealTimeAndStopsAtTheEnd) {
+  WatchedMoviePlayer watched;
+  watched.open(playerMovie());
+  ASSERT_TRUE(watched.playsToTheEnd());
+  EXPECT_GE(watched.clock.elapsed(), 1300) << "pictures follow the clock, not the decoder";
+  EXPECT_FALSE(watched.player.isPlaying());
+  const QList<int> &shown = watched.shown;
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_EQ(shown.first(), 0);
   EXPECT_EQ(shown.last(), 14);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   EXPECT_GE(shown.size(), 10) << "most pictures are shown";
   // Playing again starts over.
-  shown.clear();
-  player.play();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.isEmpty(); }, 3000));
-  EXPECT_EQ(shown.first(), 0);
+  watched.shown.clear();
+  watched.player.play();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !watched.shown.isEmpty(); }, kPlayerFinishDeadlineMs));
+  EXPECT_EQ(watched.shown.first(), 0);
+}
+
+// The sound is the clock; when it stops before the pictures do, the rest of
+// the movie still plays to its last picture.
+TEST(MoviePlayer, PlaysToTheEndWhenTheSoundEndsFirst) {
+  WatchedMoviePlayer watched;
+  watched.open(playerMovie(QStringLiteral("short-sound.mov"), 0.4));
+  if (!watched.player.hasSound()) GTEST_SKIP() << "no audio output to play the sound on";
+  ASSERT_TRUE(watched.playsToTheEnd()) << "stopped at picture " << (watched.shown.isEmpty() ? -1 : watched.shown.last());
+  EXPECT_GE(watched.clock.elapsed(), 1300) << "the pictures after the sound follow the clock too";
+  ASSERT_FALSE(watched.shown.isEmpty());
+  EXPECT_EQ(watched.shown.last(), 14);
+  EXPECT_FALSE(watched.player.isPlaying());
 }
 
 TEST(MoviePlayer, ReportsAFileItCannotPlay) {

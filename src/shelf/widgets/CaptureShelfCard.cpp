@@ -1,5 +1,6 @@
 #include "CaptureShelfCard.h"
 
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/CaptureShelfMetrics.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
@@ -375,6 +376,7 @@ QMenu *CaptureShelfCard::makeContextMenu() {
 void CaptureShelfCard::contextMenuEvent(QContextMenuEvent *event) {
   QMenu *menu = makeContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
   menu->popup(event->globalPos());
 }
 

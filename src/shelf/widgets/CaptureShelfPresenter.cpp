@@ -80,6 +80,16 @@ void CaptureShelfPresenter::closeIfEmpty() {
   m_closeAfterSlide->start(Motion::reduced() ? 0 : kShelfCloseDelayMs);
 }
 
+void CaptureShelfPresenter::keepAbove() {
+  if (!m_panel || !m_panel->isVisible()) return;
+  m_panel->raise();
+  // The window manager raises a window it activates once it gets to it.
+  QPointer<CaptureShelfPanel> panel = m_panel;
+  QTimer::singleShot(150, this, [panel] {
+    if (panel && panel->isVisible()) panel->raise();
+  });
+}
+
 void CaptureShelfPresenter::closeNow() {
   if (!m_shelf.items().isEmpty() || !m_panel) return;
   QuickLookPreviewPresenter::shared().dismiss();

@@ -39,6 +39,10 @@ public:
   void applyPlacement();
   // Closes the panel once the shelf is empty and the last card has slid out.
   void closeIfEmpty();
+  // Puts an existing panel back above the other floating panels (Quick Look,
+  // pins): the shelf stands above them all, and X11 stacks windows that stay
+  // on top by the order they were raised.
+  void keepAbove();
 
   [[nodiscard]] CaptureShelfPanel *panel() const;
 

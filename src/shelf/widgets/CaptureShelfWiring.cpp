@@ -3,6 +3,7 @@
 #include "capture/AfterCaptureActions.h"
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotCompressionService.h"
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -72,6 +73,7 @@ SaveFailureChoice askAfterSaveFailure(const Failure &error) {
   QPushButton *cancel = alert.addButton(QCoreApplication::translate("CaptureShelf", "Cancel"), QMessageBox::RejectRole);
   alert.setDefaultButton(choose);
   alert.setEscapeButton(cancel);
+  PreviewWindowCaptureExclusion::shared().registerWindow(&alert);
   alert.exec();
   if (alert.clickedButton() == choose) return SaveFailureChoice::chooseAnotherLocation;
   if (alert.clickedButton() == retry) return SaveFailureChoice::retry;

@@ -1,6 +1,7 @@
 #include "PinnedPanel.h"
 
 #include "shelf/PinnedScreenshotLayout.h"
+#include "shelf/widgets/PanelEdges.h"
 #include "shelf/widgets/PinnedScreenshotView.h"
 #include "ui/Drawing.h"
 #include "ui/GlassSurface.h"
@@ -51,14 +52,7 @@ QRect PinnedPanel::resizedFrame(const QRect &start, Qt::Edges edges, QPoint delt
   return QRect(x, y, w, h);
 }
 
-Qt::Edges PinnedPanel::edgesAt(QPoint position) const {
-  Qt::Edges edges;
-  if (position.x() < kPinResizeMargin) edges |= Qt::LeftEdge;
-  if (position.x() >= width() - kPinResizeMargin) edges |= Qt::RightEdge;
-  if (position.y() < kPinResizeMargin) edges |= Qt::TopEdge;
-  if (position.y() >= height() - kPinResizeMargin) edges |= Qt::BottomEdge;
-  return edges;
-}
+Qt::Edges PinnedPanel::edgesAt(QPoint position) const { return PanelEdges::at(position, size(), kPinResizeMargin); }
 
 void PinnedPanel::mousePressEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -77,12 +71,7 @@ void PinnedPanel::mouseMoveEvent(QMouseEvent *event) {
                              event->globalPosition().toPoint() - m_resize->startPointer, m_aspect));
     return;
   }
-  const Qt::Edges edges = edgesAt(event->position().toPoint());
-  if ((edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge)))
-    setCursor(((edges & Qt::LeftEdge) != 0) == ((edges & Qt::TopEdge) != 0) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-  else if (edges & (Qt::LeftEdge | Qt::RightEdge)) setCursor(Qt::SizeHorCursor);
-  else if (edges) setCursor(Qt::SizeVerCursor);
-  else unsetCursor();
+  PanelEdges::showCursor(this, edgesAt(event->position().toPoint()));
   QWidget::mouseMoveEvent(event);
 }
 

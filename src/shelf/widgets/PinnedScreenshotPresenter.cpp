@@ -3,6 +3,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "shelf/PinnedScreenshotLayout.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/PinnedPanel.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ void PinnedScreenshotPresenter::pin(const QUrl &url) {
   PreviewWindowCaptureExclusion::shared().registerWindow(panel);
   panel->setGeometry(QRect(origin, size));
   panel->show();
+  CaptureShelfPresenter::shared().keepAbove();
   m_panels.removeIf([](const QPointer<PinnedPanel> &open) { return open.isNull(); });
   m_panels.append(panel);
 }

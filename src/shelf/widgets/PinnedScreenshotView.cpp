@@ -2,6 +2,7 @@
 
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotFileActions.h"
 #include "shelf/ShelfFutures.h"
 #include "shelf/ShelfLog.h"
@@ -111,6 +112,7 @@ QMenu *PinnedScreenshotView::makeContextMenu() {
 void PinnedScreenshotView::contextMenuEvent(QContextMenuEvent *event) {
   QMenu *menu = makeContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
   menu->popup(event->globalPos());
 }
 

@@ -1,6 +1,7 @@
 #include "QuickLookPanel.h"
 
 #include "shelf/QuickLookContent.h"
+#include "shelf/widgets/PanelEdges.h"
 #include "shelf/widgets/QuickLookView.h"
 #include "ui/Drawing.h"
 #include "ui/GlassSurface.h"
@@ -60,22 +61,10 @@ void QuickLookPanel::keyPressEvent(QKeyEvent *event) {
   QWidget::keyPressEvent(event);
 }
 
-Qt::Edges QuickLookPanel::edgesAt(QPoint position) const {
-  Qt::Edges edges;
-  if (position.x() < kResizeMargin) edges |= Qt::LeftEdge;
-  if (position.x() >= width() - kResizeMargin) edges |= Qt::RightEdge;
-  if (position.y() < kResizeMargin) edges |= Qt::TopEdge;
-  if (position.y() >= height() - kResizeMargin) edges |= Qt::BottomEdge;
-  return edges;
-}
+Qt::Edges QuickLookPanel::edgesAt(QPoint position) const { return PanelEdges::at(position, size(), kResizeMargin); }
 
 void QuickLookPanel::mouseMoveEvent(QMouseEvent *event) {
-  const Qt::Edges edges = edgesAt(event->position().toPoint());
-  if ((edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge)))
-    setCursor(((edges & Qt::LeftEdge) != 0) == ((edges & Qt::TopEdge) != 0) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-  else if (edges & (Qt::LeftEdge | Qt::RightEdge)) setCursor(Qt::SizeHorCursor);
-  else if (edges) setCursor(Qt::SizeVerCursor);
-  else unsetCursor();
+  PanelEdges::showCursor(this, edgesAt(event->position().toPoint()));
   QWidget::mouseMoveEvent(event);
 }
 

@@ -89,6 +89,7 @@ void QuickLookPreviewPresenter::present(QuickLookContent content, const QUrl &ed
   m_panel->show();
   m_panel->raise();
   m_panel->activateWindow();
+  CaptureShelfPresenter::shared().keepAbove();
   Q_EMIT presented();
 }
 

@@ -1,5 +1,8 @@
 #include "ShelfSaveDialog.h"
 
+#include "capture/PreviewWindowCaptureExclusion.h"
+
+#include <QDir>
 #include <QFileDialog>
 
 namespace ShelfSaveDialog {
@@ -10,6 +13,8 @@ void choose(const SavePanelRequest &request, std::function<void(std::optional<QU
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
+  // The home folder, not whatever folder the application was started in.
+  dialog->setDirectory(QDir::homePath());
   dialog->setNameFilters(request.nameFilters);
   dialog->selectFile(request.suggestedFileName);
   auto answered = std::make_shared<bool>(false);
@@ -20,6 +25,7 @@ void choose(const SavePanelRequest &request, std::function<void(std::optional<QU
   QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered](int) {
     if (!*answered) done(std::nullopt);
   });
+  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
   dialog->show();
   dialog->raise();
   dialog->activateWindow();
