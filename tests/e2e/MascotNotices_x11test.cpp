@@ -114,9 +114,17 @@ TEST(MascotNotices, WithTheMascotOffTheNoticeShowsInThePill) {
 }
 
 TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
-  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true})");
+  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true,
+                         "poboBalloons": "none"})");
   ASSERT_TRUE(app.process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
+  // Five captures, so that the panel has more than its four recents to pick from.
+  for (int shot = 0; shot < 5; ++shot) {
+    QDBusPendingCall call = mascotIntent(QStringLiteral("TakeFullScreenScreenshot"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call.isFinished(); }, 30000));
+    ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
+  }
+  ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 5; }, 10000));
   pause(500);
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+6")});
   ASSERT_TRUE(testsupport::waitUntil(
@@ -125,11 +133,14 @@ TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
         return !tabs.isEmpty() && windowGeometry(tabs.first()).width() == 360;
       },
       5000));
+  pause(1500);  // the library's scan and the thumbnails
   screenshot(QStringLiteral("mascot_quick_panel_hot_key"));
   // Typed into the focused search field and submitted: the library opens.
   xdotool({QStringLiteral("type"), QStringLiteral("report")});
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
+  pause(1000);
+  screenshot(QStringLiteral("mascot_quick_panel_search_in_library"));
   EXPECT_EQ(app.process.terminate(), 0);
 }
 

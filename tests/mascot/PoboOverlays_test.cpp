@@ -131,3 +131,25 @@ TEST(PoboOverlays, LookInLightAndDark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PoboPanelShape, AFullyTransparentPictureShowsNothingInsteadOfTheWholeWindow) {
+  PoboPanel panel(QSize(120, 80), PoboPanel::Mouse::receives);
+  if (panel.translucent()) GTEST_SKIP() << "a compositor draws the transparency; no shape is set";
+  QImage partly(panel.size(), QImage::Format_ARGB32_Premultiplied);
+  partly.fill(Qt::transparent);
+  partly.setPixelColor(10, 10, Qt::white);
+  panel.setShapeFromAlpha(partly);
+  EXPECT_TRUE(panel.mask().contains(QPoint(10, 10)));
+  EXPECT_FALSE(panel.mask().contains(QPoint(50, 50)));
+
+  QImage clear(panel.size(), QImage::Format_ARGB32_Premultiplied);
+  clear.fill(Qt::transparent);
+  panel.setShapeFromAlpha(clear);
+  // An empty mask would mean no shape at all: every pixel of the window shown.
+  EXPECT_FALSE(panel.mask().isEmpty());
+  EXPECT_FALSE(panel.mask().intersects(panel.rect()));
+}
+
+}  // namespace

@@ -92,7 +92,11 @@ void PoboPanel::stepFade() {
 
 void PoboPanel::setShape(const QRegion &region) {
   if (m_translucent) return;
-  if (region != mask()) setMask(region);
+  // An empty mask lifts the shape and would show the whole window as a
+  // solid block (the side panel's first frames are fully transparent); a
+  // pixel outside the window shows nothing instead.
+  const QRegion shape = region.isEmpty() ? QRegion(-1, -1, 1, 1) : region;
+  if (shape != mask()) setMask(shape);
 }
 
 void PoboPanel::setShapeFromAlpha(const QImage &rendered) {

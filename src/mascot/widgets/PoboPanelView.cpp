@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -215,6 +214,13 @@ private:
   PoboSideTabModel &m_model;
 };
 
+QString PoboPanelView::libraryShortcutText() {
+  // Written like the capture shortcuts beside it (Ctrl+Shift+L).
+  constexpr qint64 kPanelLibraryKeyCode = 37;  // L
+  using Modifiers = HotkeyShortcut::Modifiers;
+  return HotkeyShortcut{Modifiers{Modifiers::command | Modifiers::shift}, kPanelLibraryKeyCode}.displayText();
+}
+
 QString PoboPanelView::shortcutText(int captureAction) {
   const auto action = static_cast<CaptureHotkeyAction>(captureAction);
   const auto shortcuts = CaptureHotkeyPreferences::shortcuts({action}, *PoboEnvironment::shared().defaults);
@@ -239,7 +245,7 @@ PoboPanelView::PoboPanelView(PoboSideTabModel &model, QWidget *parent) : QWidget
   m_dropZone = new PoboDropZone(m_model, this);
   layout->addWidget(m_dropZone, 1);
   auto *library = new PoboRowButton(panelText("Open the library"),
-                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L).toString(QKeySequence::NativeText), this);
+                                    libraryShortcutText(), this);
   connect(library, &QAbstractButton::clicked, this, [this] { m_model.openLibrary(); });
   layout->addWidget(library);
   rebuildRecents();

@@ -31,6 +31,8 @@ public:
 
   // The shortcut text of every capture action, as the tiles show it.
   [[nodiscard]] static QString shortcutText(int captureAction);
+  // The library window's shortcut, written like the capture shortcuts.
+  [[nodiscard]] static QString libraryShortcutText();
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -1,75 +1,66 @@
 #include "PoboStandardServices.h"
 
-#include "capture/ScreenshotHistoryItem.h"
-#include "capture/ScreenshotHistoryStore.h"
+#include "library/CaptureLibraryItem.h"
 #include "library/CaptureLibraryModel.h"
+#include "library/CaptureLibraryThumbnails.h"
 #include "mascot/widgets/PoboHost.h"
-#include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 
-#include <QFutureWatcher>
-#include <QImageReader>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace PoboStandardServices {
 
-namespace {
-
-QImage decodeThumbnail(const QString &path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid() && std::max(size.width(), size.height()) > 640)
-    reader.setScaledSize(size.scaled(640, 640, Qt::KeepAspectRatio));
-  return reader.read();
-}
-
-}  // namespace
-
-PoboRecentItem recentItem(const ScreenshotHistoryItem &item, const QString &historyDirectory) {
+PoboRecentItem recentItem(const CaptureLibraryItem &item) {
   PoboRecentItem recent;
-  recent.id = item.id.toString(QUuid::WithoutBraces).toUpper();
-  recent.name = item.displayName.value_or(item.fileName);
-  recent.fileURL = item.url(historyDirectory);
-  if (item.recordingSessionPath) recent.sessionURL = QUrl::fromLocalFile(*item.recordingSessionPath);
+  recent.id = item.id;
+  recent.name = item.name;
+  recent.fileURL = item.fileURL;
+  if (item.session) recent.sessionURL = item.session->directoryURL;
   recent.createdAt = item.createdAt;
-  recent.isVideo = item.kind == PreviewMediaKind::video;
+  recent.isVideo = item.isVideo;
   recent.capturedText = item.capturedText;
   recent.duration = item.duration;
   return recent;
 }
 
-PoboPanelServices panel() {
+PoboPanelServices panel(CaptureLibraryModel &library, CaptureLibraryThumbnails &thumbnails) {
+  QPointer<CaptureLibraryModel> model(&library);
+  QPointer<CaptureLibraryThumbnails> service(&thumbnails);
   PoboPanelServices services;
-  services.items = [] {
-    ScreenshotHistoryStore &store = ScreenshotHistoryStore::shared();
+  services.items = [model] {
     QList<PoboRecentItem> items;
-    for (const ScreenshotHistoryItem &item : store.items()) items << recentItem(item, store.historyDirectory());
+    if (model)
+      for (const CaptureLibraryItem &item : model->items()) items << recentItem(item);
     return items;
   };
-  services.contentChanged = [](QObject *context, std::function<void()> changed) {
-    return QObject::connect(&ScreenshotHistoryStore::shared(), &ScreenshotHistoryStore::itemsChanged, context,
-                            std::move(changed));
+  services.refresh = [model] {
+    if (model) model->refresh();
   };
-  services.thumbnail = [](const PoboRecentItem &item, QObject *context, std::function<void(QImage)> done) {
-    // A recording's movie has no still picture to read here.
-    if (item.isVideo || !item.fileURL.isLocalFile()) {
+  services.contentChanged = [model](QObject *context, std::function<void()> changed) {
+    if (!model) return QMetaObject::Connection();
+    return QObject::connect(model.data(), &CaptureLibraryModel::itemsChanged, context, std::move(changed));
+  };
+  services.thumbnail = [model, service](const PoboRecentItem &recent, QObject *context,
+                                        std::function<void(QImage)> done) {
+    const std::optional<CaptureLibraryItem> item = model ? model->item(recent.id) : std::nullopt;
+    if (!item || !service) {
+      // Gone from the library since the recents were read: no picture.
       QMetaObject::invokeMethod(context, [done] { done(QImage()); }, Qt::QueuedConnection);
       return;
     }
-    auto *watcher = new QFutureWatcher<QImage>(context);
-    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done] {
-      done(watcher->result());
-      watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(decodeThumbnail, item.fileURL.toLocalFile()));
+    service->request(*item, context, [done](const QImage &image) { done(image); });
   };
-  services.showTexts = [] { CaptureLibraryModel::shared().show(CaptureLibraryFilter::texts); };
-  // The library model of this tree opens its window but keeps no search text
-  // of its own yet: the query opens the library on everything.
-  services.search = [](const QString &) { CaptureLibraryModel::shared().show(CaptureLibraryFilter::all); };
-  services.showLibrary = [] { CaptureLibraryModel::shared().show(); };
+  services.showTexts = [model] {
+    if (model) model->show(CaptureLibraryFilter::texts);
+  };
+  services.search = [model](const QString &query) {
+    if (!model) return;
+    model->show(CaptureLibraryFilter::all);
+    if (!query.isEmpty()) model->setSearchText(query);
+  };
+  services.showLibrary = [model] {
+    if (model) model->show();
+  };
   services.annotate = [](const QUrl &url) {
     if (CaptureShelfPresenter::shared().onAnnotate) CaptureShelfPresenter::shared().onAnnotate(url);
   };
@@ -81,5 +72,7 @@ PoboPanelServices panel() {
   };
   return services;
 }
+
+PoboPanelServices panel() { return panel(CaptureLibraryModel::shared(), CaptureLibraryThumbnails::shared()); }
 
 }  // namespace PoboStandardServices

@@ -2,18 +2,22 @@
 
 #include "mascot/PoboSideTabModel.h"
 
-struct ScreenshotHistoryItem;
+struct CaptureLibraryItem;
+class CaptureLibraryModel;
+class CaptureLibraryThumbnails;
 
 // The quick panel's hand-offs to the rest of the application. Recent
-// captures come from the capture history; thumbnails are decoded on the
-// thread pool, at most 640 pixels on the longer side; the library opens
-// through its installed opener; images and recordings open through the
-// shelf's editor callbacks and the mascot host's image opener.
+// captures, their thumbnails and the search come from the capture library;
+// the library opens through its installed opener; images and recordings open
+// through the shelf's editor callbacks and the mascot host's image opener.
 namespace PoboStandardServices {
 
 [[nodiscard]] PoboPanelServices panel();
 
-// A history record as the panel shows it.
-[[nodiscard]] PoboRecentItem recentItem(const ScreenshotHistoryItem &item, const QString &historyDirectory);
+// The same hand-offs over a given library and thumbnail service.
+[[nodiscard]] PoboPanelServices panel(CaptureLibraryModel &library, CaptureLibraryThumbnails &thumbnails);
+
+// A library item as the panel shows it.
+[[nodiscard]] PoboRecentItem recentItem(const CaptureLibraryItem &item);
 
 }  // namespace PoboStandardServices
