@@ -15,6 +15,7 @@
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
 #include "mascot/widgets/PoboHost.h"
+#include "mascot/widgets/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureSourceProbe.h"
@@ -23,6 +24,7 @@
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/CameraPreviewBubble.h"
 #include "recording/widgets/RecordingAlertPresenter.h"
+#include "settings/SettingsContext.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
@@ -79,6 +81,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
   captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
   installRecordingServices();
+  installSettingsServices();
   CaptureShelfWiring::install();
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows)](const QUrl &url) {
@@ -116,6 +119,18 @@ void GlimmoraApp::installRecordingServices() {
   };
   RecordingAlertPresenter::install();
   CameraPreviewBubble::install();
+}
+
+void GlimmoraApp::installSettingsServices() {
+  // The settings sit below the mascot and the library index: they reach them through these.
+  SettingsContext &settings = SettingsContext::shared();
+  settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
+  settings.resyncLibraryIndex = [] {
+    CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
+    if (!index.latestItems()) return;
+    const std::vector<CaptureLibraryItem> items = *index.latestItems();
+    index.sync(items);
+  };
 }
 
 void GlimmoraApp::registerScenes() {
