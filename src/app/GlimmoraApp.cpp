@@ -17,6 +17,7 @@
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
 #include "mascot/widgets/PoboHost.h"
+#include "mascot/widgets/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureSourceProbe.h"
@@ -28,6 +29,7 @@
 #include "recording/widgets/RecordingAreaHighlight.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
+#include "settings/SettingsContext.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
@@ -90,6 +92,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     CaptureCountdownPresenter::shared().runIfNeeded(seconds, displayID, std::move(done));
   };
   installRecordingServices();
+  installSettingsServices();
   CaptureShelfWiring::install();
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows)](const QUrl &url) {
@@ -130,6 +133,18 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAreaSelectionWindow::install();
   RecordingBarWindow::install();
   RecordingAreaHighlight::install();
+}
+
+void GlimmoraApp::installSettingsServices() {
+  // The settings sit below the mascot and the library index: they reach them through these.
+  SettingsContext &settings = SettingsContext::shared();
+  settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
+  settings.resyncLibraryIndex = [] {
+    CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
+    if (!index.latestItems()) return;
+    const std::vector<CaptureLibraryItem> items = *index.latestItems();
+    index.sync(items);
+  };
 }
 
 void GlimmoraApp::registerScenes() {

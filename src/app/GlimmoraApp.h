@@ -70,6 +70,7 @@ Q_SIGNALS:
   void fileOpened(const QUrl &file);
 
 private:
+  void installSettingsServices();
   void registerScenes();
   void installRecordingServices();
   void finishQuit(bool shouldTerminate);

@@ -1,7 +1,7 @@
 #include "PoboTile.h"
 
+#include "mascot/Pobo.h"
 #include "settings/SettingsStyle.h"
-#include "settings/WelcomeArt.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
 
@@ -15,7 +15,15 @@ PoboTile::PoboTile(const QString &pose, QSizeF size, qreal radius, qreal imageWi
   AppearanceScope::repaintOnChange(this);
 }
 
-bool PoboTile::hasPicture() const { return WelcomeArt::contains(m_pose); }
+bool PoboTile::hasPicture() const { return !PoboSprites::asset(m_pose).isNull(); }
+
+QImage PoboTile::picture(const QString &pose, qreal width, qreal devicePixelRatio) {
+  const QImage asset = PoboSprites::asset(pose);
+  if (asset.isNull() || width <= 0) return {};
+  QImage scaled = asset.scaledToWidth(qMax(1, qRound(width * devicePixelRatio)), Qt::SmoothTransformation);
+  scaled.setDevicePixelRatio(devicePixelRatio);
+  return scaled;
+}
 
 void PoboTile::paintEvent(QPaintEvent *) {
   QPainter painter(this);
@@ -24,7 +32,7 @@ void PoboTile::paintEvent(QPaintEvent *) {
                    SettingsStyle::poboTile().resolve(this));
   const qreal ratio = devicePixelRatioF();
   if (m_picture.isNull() || m_pictureRatio != ratio) {
-    m_picture = WelcomeArt::render(m_pose, m_imageWidth, ratio);
+    m_picture = picture(m_pose, m_imageWidth, ratio);
     m_pictureRatio = ratio;
   }
   if (m_picture.isNull()) return;

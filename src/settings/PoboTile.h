@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
-// A tile of the welcome window with a picture of the mascot centred on it.
+// A tile of the welcome window with a picture of the mascot (its own pose
+// pictures, as the mascot draws them everywhere) centred on it.
 // The picture keeps its proportions at `imageWidth` points wide. With a label
 // it is announced by that label; without one it is silent to accessibility.
 class PoboTile final : public QWidget {
@@ -15,6 +16,9 @@ public:
   [[nodiscard]] QString pose() const { return m_pose; }
   // Whether the pose has a picture; a tile without one would stand empty.
   [[nodiscard]] bool hasPicture() const;
+  // The pose's picture `width` points wide with its proportions, smoothly
+  // resampled for `devicePixelRatio`; null for an unknown pose.
+  [[nodiscard]] static QImage picture(const QString &pose, qreal width, qreal devicePixelRatio);
   [[nodiscard]] QSize sizeHint() const override { return m_size.toSize(); }
   [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 

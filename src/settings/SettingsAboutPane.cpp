@@ -1,5 +1,6 @@
 #include "SettingsAboutPane.h"
 
+#include "mascot/Pobo.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "settings/PoboTile.h"
@@ -73,6 +74,26 @@ protected:
 
 private:
   QString m_name;
+  QSizeF m_box;
+};
+
+// The mascot waving, fitted into its frame.
+class AboutMascotPicture final : public QWidget {
+public:
+  AboutMascotPicture(const QString &pose, QSizeF box) : m_pose(pose), m_box(box) { setFixedSize(box.toSize()); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    const QImage asset = PoboSprites::asset(m_pose);
+    if (asset.isNull()) return;
+    const qreal width = std::min(m_box.width(), m_box.height() * asset.width() / asset.height());
+    const QImage picture = PoboTile::picture(m_pose, width, devicePixelRatioF());
+    const QSizeF size = picture.deviceIndependentSize();
+    QPainter(this).drawImage(QPointF((m_box.width() - size.width()) / 2, (m_box.height() - size.height()) / 2), picture);
+  }
+
+private:
+  QString m_pose;
   QSizeF m_box;
 };
 
@@ -276,7 +297,7 @@ QWidget *SettingsAboutPane::makeMascotCard() {
   auto *row = new QHBoxLayout(card);
   row->setContentsMargins(14, 12, 14, 12);
   row->setSpacing(14);
-  row->addWidget(new ArtPicture(QStringLiteral("PoboAcenando"), QSizeF(70, 58), QString()), 0, Qt::AlignVCenter);
+  row->addWidget(new AboutMascotPicture(QStringLiteral("PoboAcenando"), QSizeF(70, 58)), 0, Qt::AlignVCenter);
   auto *text = new KitLabel(aboutTr("This is Pobo. He shows up in the notices, in the side tab and in the first "
                                     "opening, never in your captures. You can turn him off in General."),
                             Font::system(12), Palette::secondaryLabel());

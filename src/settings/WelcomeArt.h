@@ -6,8 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-// The mascot's poses ("PoboAcenando", "PoboComLupa", ...) and the product's
-// wordmark and lock-up, drawn as our own vector images (":/welcome/<name>.svg").
+// The product's wordmark ("BrandWordmark") and lock-up ("BrandLockup"), drawn
+// as our own vector images (":/welcome/<name>.svg"). The mascot's pictures
+// are the mascot's own (PoboTile).
 namespace WelcomeArt {
 
 [[nodiscard]] bool contains(const QString &name);

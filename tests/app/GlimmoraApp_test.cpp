@@ -7,8 +7,10 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
 #include "library/CaptureLibraryModel.h"
+#include "mascot/widgets/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
+#include "settings/SettingsContext.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "support/TestEnvironment.h"
@@ -135,6 +137,13 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
   EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene, png), nullptr);
   for (const QString &id : {GlimmoraApp::kLibraryScene, GlimmoraApp::kStudioScene, GlimmoraApp::kAnnotationScene})
     for (QWidget *window : app.windows().windows(id)) window->close();
+}
+
+TEST(GlimmoraApp, TheGeneralSettingsGetTheMascotsOwnSection) {
+  GlimmoraApp app;
+  ASSERT_TRUE(SettingsContext::shared().makeMascotSection);
+  const std::unique_ptr<QWidget> section(SettingsContext::shared().makeMascotSection());
+  EXPECT_NE(qobject_cast<PoboSettingsSection *>(section.get()), nullptr);
 }
 
 TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {

@@ -175,30 +175,49 @@ TEST(SettingsGroupCard, DividersStandBetweenRowsOnly) {
   }
 }
 
-// Every picture a tile, the About pane or the update window asks for by name.
+// Every mascot picture a tile, the About pane or the update window asks for by name.
 const char *const kPoseNames[] = {
-    "PoboAcenando", "PoboApontando", "PoboCelebrando", "PoboComIdeia", "PoboComLupa", "PoboDormindo",
-    "PoboFeliz",    "PoboNormal",    "PoboPensando",   "PoboPiscando", "PoboSurpreso", "PoboIdeia",
-    "PoboLaptop",   "PoboDocumento", "PoboChecklist",  "PoboCorrendo", "PoboLupa",     "PoboCoracao",
-    "PoboGiro34",   "BrandWordmark", "BrandLockup",
+    "PoboAcenando", "PoboApontando", "PoboCelebrando", "PoboComIdeia", "PoboComLupa", "PoboDormindo", "PoboFeliz",
+    "PoboNormal",   "PoboPensando",  "PoboPiscando",   "PoboSurpreso", "PoboIdeia",   "PoboLaptop",   "PoboDocumento",
+    "PoboChecklist", "PoboCorrendo", "PoboLupa",       "PoboCoracao",  "PoboGiro34",
 };
 
-class WelcomePictures : public testing::TestWithParam<const char *> {};
-
-TEST_P(WelcomePictures, EveryNamedPictureIsDrawn) {
-  const QString name = QString::fromLatin1(GetParam());
-  ASSERT_TRUE(WelcomeArt::contains(name));
-  const QImage image = WelcomeArt::render(name, 120, 1.0);
-  ASSERT_FALSE(image.isNull());
+int paintedPixels(const QImage &image) {
   int painted = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) > 0;
-  EXPECT_GT(painted, image.width() * image.height() / 20) << "mostly empty";
+  return painted;
+}
+
+class WelcomePictures : public testing::TestWithParam<const char *> {};
+
+TEST_P(WelcomePictures, EveryNamedPoseIsDrawnAtTheAskedWidth) {
+  const QString name = QString::fromLatin1(GetParam());
   EXPECT_TRUE(PoboTile(name, QSizeF(104, 92), 26, 96).hasPicture());
+  const QImage image = PoboTile::picture(name, 96, 2.0);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 192);
+  EXPECT_DOUBLE_EQ(image.deviceIndependentSize().width(), 96);
+  EXPECT_GT(paintedPixels(image), image.width() * image.height() / 20) << "mostly empty";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WelcomePictures, testing::ValuesIn(kPoseNames),
                          [](const auto &info) { return std::string(info.param); });
+
+TEST(WelcomePictures, TheBrandPicturesKeepTheirProportions) {
+  const struct {
+    const char *name;
+    double aspect;
+  } brands[] = {{"BrandWordmark", 235.0 / 59}, {"BrandLockup", 13.0 / 3}};
+  for (const auto &brand : brands) {
+    const QString name = QString::fromLatin1(brand.name);
+    ASSERT_TRUE(WelcomeArt::contains(name)) << brand.name;
+    const QSizeF natural = WelcomeArt::naturalSize(name);
+    EXPECT_NEAR(natural.width() / natural.height(), brand.aspect, 0.1) << brand.name;
+    const QImage image = WelcomeArt::render(name, 230, 1.0);
+    EXPECT_GT(paintedPixels(image), image.width() * image.height() / 20) << brand.name;
+  }
+}
 
 TEST(WelcomePictures, TheWordmarkTakesTheLabelColour) {
   const QImage light = WelcomeArt::render(QStringLiteral("BrandWordmark"), 235, 1.0, QColor(0x12, 0x14, 0x1C));

@@ -68,6 +68,22 @@ TEST_P(SettingsPhotographs, EachPaneStandsOnThePageBesideTheSidebar) {
   }
 }
 
+TEST_P(SettingsPhotographs, TheReadinessCardTurnsFromOrangeToGreen) {
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  QWidget *window = SettingsWindowController::window();
+  QWidget *card = SettingsWindowController::current()->view()->readiness();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return test.probe->grantReads() > 0; }));
+  const auto dotColour = [card] {
+    const QImage image = card->grab().toImage();
+    return image.pixel(int(16.5 * image.devicePixelRatio()), image.height() / 2);
+  };
+  photograph(window, QStringLiteral("settings-needs-permission"));
+  EXPECT_EQ(dotColour(), expected(Palette::warning()));
+  test.probe->setGrants({SettingsPermissions::Kind::screenRecording});
+  EXPECT_TRUE(testsupport::waitUntil([&] { return dotColour() == expected(Palette::dot()); },
+                                     SettingsPermissions::kPollIntervalMs + 1500));
+}
+
 TEST_P(SettingsPhotographs, EachWelcomeStepStandsOnThePanel) {
   test.probe->setGrants({SettingsPermissions::Kind::screenRecording});
   WelcomeWindowController::show(false, false, test.context);
