@@ -270,3 +270,17 @@ TEST(ClipTimelineJson, ReadsOlderKeysAndRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClipTimeline, MediaSegmentsMapLikeTheTimeline) {
+  using namespace std::chrono_literals;
+  const RecordingClipTimeline timeline{{{QUuid::createUuid(), 0, 4, 1}, {QUuid::createUuid(), 6, 10, 2}}};
+  const auto segments = timeline.editedSegments();
+  EXPECT_EQ(segments, (std::vector<EditedSegment>{{0s, 4s, 1}, {6s, 10s, 2}}));
+  MovieMicros editorTotal{0};
+  for (const auto &segment : segments) editorTotal += segment.editorLength();
+  EXPECT_EQ(editorTotal, MovieMicros(std::llround(timeline.duration() * 1e6)));
+}
+
+}  // namespace

@@ -268,6 +268,15 @@ std::vector<RecordingClipTimeline::Range> RecordingClipTimeline::mergedRanges(st
   return merged;
 }
 
+std::vector<EditedSegment> RecordingClipTimeline::editedSegments() const {
+  const auto micros = [](double seconds) { return MovieMicros(std::llround(seconds * 1e6)); };
+  std::vector<EditedSegment> result;
+  result.reserve(segments.size());
+  for (const RecordingClipSegment &segment : segments)
+    result.push_back({micros(segment.sourceStart), micros(segment.sourceEnd), segment.speed});
+  return result;
+}
+
 QJsonArray RecordingClipTimeline::segmentsJson() const {
   QJsonArray array;
   for (const RecordingClipSegment &segment : segments) array.append(segment.toJson());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/EditedSource.h"
 #include "platform/JsonDecodeError.h"
 
 #include <QJsonArray>
@@ -89,6 +90,9 @@ struct RecordingClipTimeline {
   [[nodiscard]] static RecordingClipTimeline legacyTrim(std::optional<double> start, std::optional<double> end,
                                                         double sourceDuration);
   [[nodiscard]] static std::vector<Range> mergedRanges(std::vector<Range> ranges);
+
+  // The clips as the media reader plays them.
+  [[nodiscard]] std::vector<EditedSegment> editedSegments() const;
 
   // The segment array as the edit document stores it under "clips".
   [[nodiscard]] QJsonArray segmentsJson() const;
