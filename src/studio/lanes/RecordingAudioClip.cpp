@@ -3,6 +3,7 @@
 #include "media/MovieReader.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
+#include "studio/lanes/StudioLaneJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,35 +68,21 @@ std::optional<RecordingAudioClip> RecordingAudioClip::fromJson(const QJsonValue 
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingAudioClip clip;
-  clip.id = QUuid::createUuid();
-  if (!JsonReader::isAbsent(*object, audioKey("id"))) {
-    const auto id = JsonCoding::uuid(object->value(audioKey("id")));
-    if (!id) {
-      reader.fail(JsonDecodeError::Kind::dataCorrupted, JsonReader::member(path, audioKey("id")),
-                  QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-      return std::nullopt;
-    }
-    clip.id = *id;
-  }
+  if (!StudioLaneJson::readIdentifier(reader, *object, path, clip.id)) return std::nullopt;
   const auto fileName = reader.string(*object, audioKey("fileName"), path);
   if (!fileName) return std::nullopt;
   clip.fileName = *fileName;
   clip.displayName = *fileName;
-  if (!JsonReader::isAbsent(*object, audioKey("displayName"))) {
-    const auto displayName = reader.string(*object, audioKey("displayName"), path);
-    if (!displayName) return std::nullopt;
-    clip.displayName = *displayName;
-  }
+  if (!StudioLaneJson::readOptionalString(reader, *object, "displayName", path, clip.displayName)) return std::nullopt;
   if (!reader.readNumbers(*object, path, {{"start", &clip.start}, {"trimEnd", &clip.trimEnd}})) return std::nullopt;
   clip.fileDuration = clip.trimEnd;
-  for (const auto &[key, field] : {std::pair{"trimStart", &clip.trimStart}, std::pair{"fileDuration", &clip.fileDuration},
-                                   std::pair{"volume", &clip.volume}, std::pair{"fadeIn", &clip.fadeIn},
-                                   std::pair{"fadeOut", &clip.fadeOut}}) {
-    if (JsonReader::isAbsent(*object, audioKey(key))) continue;
-    const auto number = reader.number(*object, audioKey(key), path);
-    if (!number) return std::nullopt;
-    *field = *number;
-  }
+  if (!StudioLaneJson::readOptionalNumbers(reader, *object, path,
+                                           {{"trimStart", &clip.trimStart},
+                                            {"fileDuration", &clip.fileDuration},
+                                            {"volume", &clip.volume},
+                                            {"fadeIn", &clip.fadeIn},
+                                            {"fadeOut", &clip.fadeOut}}))
+    return std::nullopt;
   return clip;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
+#include "studio/lanes/StudioLaneJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,17 +48,7 @@ std::optional<RecordingClipSegment> RecordingClipSegment::fromJson(const QJsonVa
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingClipSegment segment;
-  if (JsonReader::isAbsent(*object, clipKey("id"))) {
-    segment.id = QUuid::createUuid();
-  } else {
-    const auto id = JsonCoding::uuid(object->value(clipKey("id")));
-    if (!id) {
-      reader.fail(JsonDecodeError::Kind::dataCorrupted, JsonReader::member(path, clipKey("id")),
-                  QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-      return std::nullopt;
-    }
-    segment.id = *id;
-  }
+  if (!StudioLaneJson::readIdentifier(reader, *object, path, segment.id)) return std::nullopt;
   const auto bound = [&](const char *key, const char *older) -> std::optional<double> {
     const QString name = JsonReader::isAbsent(*object, clipKey(key)) ? clipKey(older) : clipKey(key);
     return reader.number(*object, name, path);
@@ -68,11 +59,7 @@ std::optional<RecordingClipSegment> RecordingClipSegment::fromJson(const QJsonVa
   if (!end) return std::nullopt;
   segment.sourceStart = *start;
   segment.sourceEnd = *end;
-  if (!JsonReader::isAbsent(*object, clipKey("speed"))) {
-    const auto speed = reader.number(*object, clipKey("speed"), path);
-    if (!speed) return std::nullopt;
-    segment.speed = *speed;
-  }
+  if (!StudioLaneJson::readOptionalNumbers(reader, *object, path, {{"speed", &segment.speed}})) return std::nullopt;
   return segment;
 }
 

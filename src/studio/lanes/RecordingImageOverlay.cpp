@@ -2,6 +2,7 @@
 
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
+#include "studio/lanes/StudioLaneJson.h"
 #include "studio/lanes/StudioLanesLog.h"
 
 #include <QImageReader>
@@ -39,25 +40,13 @@ std::optional<RecordingImageOverlay> RecordingImageOverlay::fromJson(const QJson
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingImageOverlay overlay;
-  overlay.id = QUuid::createUuid();
-  if (!JsonReader::isAbsent(*object, overlayKey("id"))) {
-    const auto id = JsonCoding::uuid(object->value(overlayKey("id")));
-    if (!id) {
-      reader.fail(JsonDecodeError::Kind::dataCorrupted, JsonReader::member(path, overlayKey("id")),
-                  QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-      return std::nullopt;
-    }
-    overlay.id = *id;
-  }
+  if (!StudioLaneJson::readIdentifier(reader, *object, path, overlay.id)) return std::nullopt;
   const auto fileName = reader.string(*object, overlayKey("fileName"), path);
   if (!fileName) return std::nullopt;
   overlay.fileName = *fileName;
   overlay.displayName = *fileName;
-  if (!JsonReader::isAbsent(*object, overlayKey("displayName"))) {
-    const auto displayName = reader.string(*object, overlayKey("displayName"), path);
-    if (!displayName) return std::nullopt;
-    overlay.displayName = *displayName;
-  }
+  if (!StudioLaneJson::readOptionalString(reader, *object, "displayName", path, overlay.displayName))
+    return std::nullopt;
   if (!reader.readNumbers(*object, path, {{"start", &overlay.start}, {"end", &overlay.end}})) return std::nullopt;
   if (!JsonReader::isAbsent(*object, overlayKey("center"))) {
     const auto center = JsonCoding::point(object->value(overlayKey("center")));
@@ -68,15 +57,16 @@ std::optional<RecordingImageOverlay> RecordingImageOverlay::fromJson(const QJson
     }
     overlay.center = *center;
   }
-  for (const auto &[key, field] :
-       {std::pair{"width", &overlay.width}, std::pair{"aspect", &overlay.aspect}, std::pair{"rotation", &overlay.rotation},
-        std::pair{"opacity", &overlay.opacity}, std::pair{"cornerRadius", &overlay.cornerRadius},
-        std::pair{"shadow", &overlay.shadow}, std::pair{"fadeIn", &overlay.fadeIn}, std::pair{"fadeOut", &overlay.fadeOut}}) {
-    if (JsonReader::isAbsent(*object, overlayKey(key))) continue;
-    const auto number = reader.number(*object, overlayKey(key), path);
-    if (!number) return std::nullopt;
-    *field = *number;
-  }
+  if (!StudioLaneJson::readOptionalNumbers(reader, *object, path,
+                                           {{"width", &overlay.width},
+                                            {"aspect", &overlay.aspect},
+                                            {"rotation", &overlay.rotation},
+                                            {"opacity", &overlay.opacity},
+                                            {"cornerRadius", &overlay.cornerRadius},
+                                            {"shadow", &overlay.shadow},
+                                            {"fadeIn", &overlay.fadeIn},
+                                            {"fadeOut", &overlay.fadeOut}}))
+    return std::nullopt;
   if (!JsonReader::isAbsent(*object, overlayKey("isAnimated"))) {
     const auto animated = reader.boolean(*object, overlayKey("isAnimated"), path);
     if (!animated) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
+#include "studio/lanes/StudioLaneJson.h"
 
 #include <QCoreApplication>
 
@@ -42,16 +43,7 @@ std::optional<RecordingRedaction> RecordingRedaction::fromJson(const QJsonValue 
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingRedaction redaction;
-  redaction.id = QUuid::createUuid();
-  if (!JsonReader::isAbsent(*object, redactionKey("id"))) {
-    const auto id = JsonCoding::uuid(object->value(redactionKey("id")));
-    if (!id) {
-      reader.fail(JsonDecodeError::Kind::dataCorrupted, JsonReader::member(path, redactionKey("id")),
-                  QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-      return std::nullopt;
-    }
-    redaction.id = *id;
-  }
+  if (!StudioLaneJson::readIdentifier(reader, *object, path, redaction.id)) return std::nullopt;
   if (!reader.readNumbers(*object, path, {{"start", &redaction.start}, {"end", &redaction.end}})) return std::nullopt;
   if (!JsonReader::isAbsent(*object, redactionKey("rect"))) {
     const auto rect = JsonCoding::rect(object->value(redactionKey("rect")));
@@ -67,12 +59,11 @@ std::optional<RecordingRedaction> RecordingRedaction::fromJson(const QJsonValue 
     if (!style) return std::nullopt;
     redaction.style = *style;
   }
-  for (const auto &[key, field] : {std::pair{"amount", &redaction.amount}, std::pair{"cornerRadius", &redaction.cornerRadius},
-                                   std::pair{"fadeIn", &redaction.fadeIn}, std::pair{"fadeOut", &redaction.fadeOut}}) {
-    if (JsonReader::isAbsent(*object, redactionKey(key))) continue;
-    const auto number = reader.number(*object, redactionKey(key), path);
-    if (!number) return std::nullopt;
-    *field = *number;
-  }
+  if (!StudioLaneJson::readOptionalNumbers(reader, *object, path,
+                                           {{"amount", &redaction.amount},
+                                            {"cornerRadius", &redaction.cornerRadius},
+                                            {"fadeIn", &redaction.fadeIn},
+                                            {"fadeOut", &redaction.fadeOut}}))
+    return std::nullopt;
   return redaction;
 }
