@@ -174,8 +174,13 @@ TEST(AudioPeaks, LoadsFromMoviesAndGivesNothingWithoutSound) {
   ASSERT_FALSE(peaks.empty());
   EXPECT_FLOAT_EQ(*std::max_element(peaks.begin(), peaks.end()), 1.0f);
 
-  const std::atomic<bool> cancelled{true};
-  EXPECT_TRUE(RecordingAudioPeaks::load(toneFile, &cancelled).empty());
+  int asked = 0;
+  EXPECT_TRUE(RecordingAudioPeaks::load(toneFile, [&asked] { return ++asked > 3; }).empty());
+  EXPECT_EQ(asked, 4) << "asked before every chunk, stopping at the first yes";
+  auto background = RecordingAudioPeaks::loadInBackground(toneFile);
+  background.waitForFinished();
+  ASSERT_EQ(background.resultCount(), 1);
+  EXPECT_EQ(background.result(), peaks);
 
   const QString silentFile = testsupport::sandboxHome() + QStringLiteral("/mute.mp4");
   testmovie::Spec mute;

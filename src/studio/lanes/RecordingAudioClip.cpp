@@ -5,6 +5,8 @@
 #include "platform/JsonReader.h"
 #include "studio/lanes/StudioLaneJson.h"
 
+#include <QtConcurrent>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -241,7 +243,7 @@ std::vector<float> compute(const std::int16_t *samples, std::int64_t count) {
   return accumulator.finish();
 }
 
-std::vector<float> load(const QString &path, const std::atomic<bool> *cancelled) {
+std::vector<float> load(const QString &path, const std::function<bool()> &cancelled) {
   MovieReader::Options options;
   options.streams = MovieReader::Streams::audio;
   options.audioSampleRate = kSampleRate;
@@ -250,7 +252,7 @@ std::vector<float> load(const QString &path, const std::atomic<bool> *cancelled)
   PeakAccumulator accumulator;
   std::vector<std::int16_t> mono;
   while (true) {
-    if (cancelled && cancelled->load(std::memory_order_relaxed)) return {};
+    if (cancelled && cancelled()) return {};
     auto chunk = (*reader)->nextAudioChunk();
     if (!chunk) break;
     const auto frames = chunk->frameCount();
@@ -262,6 +264,13 @@ std::vector<float> load(const QString &path, const std::atomic<bool> *cancelled)
     accumulator.add(mono.data(), std::int64_t(mono.size()));
   }
   return accumulator.finish();
+}
+
+QFuture<std::vector<float>> loadInBackground(const QString &path) {
+  return QtConcurrent::run([path](QPromise<std::vector<float>> &promise) {
+    auto peaks = load(path, [&promise] { return promise.isCanceled(); });
+    if (!promise.isCanceled()) promise.addResult(std::move(peaks));
+  });
 }
 
 }  // namespace RecordingAudioPeaks

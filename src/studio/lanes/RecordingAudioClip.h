@@ -2,12 +2,14 @@
 
 #include "platform/JsonDecodeError.h"
 
+#include <QFuture>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -134,7 +136,10 @@ inline constexpr int kBucket = 200;
 
 // Peaks of 8 kHz mono samples, normalised unless nearly silent.
 [[nodiscard]] std::vector<float> compute(const std::int16_t *samples, std::int64_t count);
-// Peaks of a file; empty on any failure or when `cancelled` turns true.
-[[nodiscard]] std::vector<float> load(const QString &path, const std::atomic<bool> *cancelled = nullptr);
+// Peaks of a file; empty on any failure or once `cancelled` answers true
+// (asked before each decoded chunk).
+[[nodiscard]] std::vector<float> load(const QString &path, const std::function<bool()> &cancelled = {});
+// The same on a worker thread; cancelling the future stops the decoding.
+[[nodiscard]] QFuture<std::vector<float>> loadInBackground(const QString &path);
 
 }  // namespace RecordingAudioPeaks
