@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/error.h>
@@ -40,6 +41,10 @@ struct FifoFree {
   void operator()(AVAudioFifo *fifo) const { av_audio_fifo_free(fifo); }
 };
 
+struct FilterGraphFree {
+  void operator()(AVFilterGraph *graph) const { avfilter_graph_free(&graph); }
+};
+
 using InputFormatPtr = std::unique_ptr<AVFormatContext, FormatInputClose>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
@@ -47,6 +52,7 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
 
 inline QString errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};

@@ -136,6 +136,13 @@ struct MovieReader::Private {
   std::optional<MovieMicros> videoTarget;
   std::optional<MovieMicros> audioTarget;
   std::optional<MovieVideoFrame> heldFrame;
+  struct RawFrame {
+    FramePtr frame{av_frame_alloc()};
+    MovieMicros time{0};
+    MovieMicros duration{0};
+  };
+  // A decoded picture before the target, not yet converted.
+  std::optional<RawFrame> heldRaw;
   std::optional<MovieMicros> audioClock;
 
   MovieMicros frameTime(const AVFrame *decodedFrame, AVRational timeBase) const {
@@ -210,18 +217,31 @@ struct MovieReader::Private {
       if (picture.time <= *videoTarget) {
         // Not yet: the latest picture before the target waits.
         heldFrame = std::move(picture);
+        heldRaw.reset();
         return;
       }
-      if (heldFrame) decoded.emplace_back(std::move(*heldFrame));
-      heldFrame.reset();
+      releaseHeld();
       videoTarget.reset();
     }
     decoded.emplace_back(std::move(picture));
   }
 
-  void flushHeld() {
-    if (heldFrame) decoded.emplace_back(std::move(*heldFrame));
+  // The picture held back before a target, converted only now that it is shown.
+  void releaseHeld() {
+    if (heldRaw) {
+      if (auto image = convert(heldRaw->frame.get())) {
+        MovieVideoFrame picture{std::move(*image), heldRaw->time, heldRaw->duration};
+        decoded.emplace_back(std::move(picture));
+      }
+      heldRaw.reset();
+    } else if (heldFrame) {
+      decoded.emplace_back(std::move(*heldFrame));
+    }
     heldFrame.reset();
+  }
+
+  void flushHeld() {
+    releaseHeld();
     videoTarget.reset();
   }
 
@@ -241,6 +261,16 @@ struct MovieReader::Private {
       if (picture.duration.count() <= 0) {
         const AVRational rate = av_guess_frame_rate(format.get(), format->streams[videoIndex], nullptr);
         if (rate.num > 0 && rate.den > 0) picture.duration = MovieMicros(av_rescale(1000000, rate.den, rate.num));
+      }
+      if (videoTarget && picture.time <= *videoTarget) {
+        // Passed over unless it turns out to be the one shown at the target.
+        if (!heldRaw) heldRaw.emplace();
+        av_frame_unref(heldRaw->frame.get());
+        av_frame_move_ref(heldRaw->frame.get(), frame.get());
+        heldRaw->time = picture.time;
+        heldRaw->duration = picture.duration;
+        heldFrame.reset();
+        continue;
       }
       auto image = convert(frame.get());
       av_frame_unref(frame.get());
@@ -436,12 +466,18 @@ std::optional<MovieAudioChunk> MovieReader::nextAudioChunk() {
 Result<void> MovieReader::seek(MovieMicros time) {
   const MovieMicros target = std::max(MovieMicros(0), time);
   const int64_t stamp = target.count() + d->startTime;
-  if (const int status = av_seek_frame(d->format.get(), -1, stamp, AVSEEK_FLAG_BACKWARD); status < 0)
+  // Seek in the stream's own ticks, rounded down: rounding to the nearest tick
+  // could land on a key frame just after the target.
+  const int stream = d->videoIndex >= 0 ? d->videoIndex : d->audioIndex;
+  const AVRational timeBase = d->format->streams[stream]->time_base;
+  const int64_t ticks = av_rescale_q_rnd(stamp, AVRational{1, 1000000}, timeBase, AV_ROUND_DOWN);
+  if (const int status = av_seek_frame(d->format.get(), stream, ticks, AVSEEK_FLAG_BACKWARD); status < 0)
     return Result<void>::failure(QStringLiteral("Cannot seek: ") + Libav::errorText(status));
   if (d->video) avcodec_flush_buffers(d->video.get());
   if (d->audio) avcodec_flush_buffers(d->audio.get());
   d->decoded.clear();
   d->heldFrame.reset();
+  d->heldRaw.reset();
   d->atEnd = false;
   d->error.clear();
   d->audioClock.reset();
@@ -450,4 +486,32 @@ Result<void> MovieReader::seek(MovieMicros time) {
   d->videoTarget = d->video ? std::optional(target) : std::nullopt;
   d->audioTarget = d->audio ? std::optional(target) : std::nullopt;
   return Result<void>::success();
+}
+
+void MovieReader::skipTo(MovieMicros time) {
+  if (!d->video) return;
+  // Pictures already decoded: keep the last one starting at or before `time`.
+  std::deque<Sample> kept;
+  std::optional<MovieVideoFrame> last;
+  bool passed = false;
+  for (Sample &sample : d->decoded) {
+    auto *picture = std::get_if<MovieVideoFrame>(&sample);
+    if (picture && !passed && picture->time <= time) {
+      last = std::move(*picture);
+      continue;
+    }
+    if (picture && !passed) {
+      passed = true;
+      if (last) kept.emplace_back(std::move(*last));
+      last.reset();
+    }
+    kept.push_back(std::move(sample));
+  }
+  d->decoded = std::move(kept);
+  if (passed) return;
+  if (last) {
+    d->heldFrame = std::move(last);
+    d->heldRaw.reset();
+  }
+  d->videoTarget = time;
 }

@@ -85,6 +85,12 @@ public:
   // time) and the next sound starts at it.
   Result<void> seek(MovieMicros time);
 
+  // Decodes forward to `time` without seeking: the next picture is the one
+  // shown at that time (or the first later one), and the pictures passed on
+  // the way are not converted. For short jumps ahead, where a seek would
+  // decode the same frames again from the key frame.
+  void skipTo(MovieMicros time);
+
   // Why reading stopped early; empty at a normal end.
   [[nodiscard]] QString lastError() const;
 

@@ -96,6 +96,7 @@ const SeekRow kSeekRows[] = {
     {"between_frames", 1250ms, 12},
     {"exactly_on_a_key_frame", 2000ms, 20},
     {"just_before_a_key_frame", 1999ms, 19},
+    {"a_microsecond_before_a_key_frame", 1999999us, 19},
     {"middle_of_a_group", 550ms, 5},
     {"last_frame", 2950ms, 29},
     {"backward_past_the_read_position", 300ms, 3},

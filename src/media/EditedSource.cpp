@@ -1,0 +1,298 @@
+#include "EditedSource.h"
+
+#include "media/LibavSupport.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kEditedSampleRate = 48000;
+// Jumps further ahead than this seek instead of decoding forward.
+constexpr MovieMicros kEditedForwardReach{2000000};
+
+std::int64_t framesAt(MovieMicros time) {
+  return av_rescale(time.count(), kEditedSampleRate, 1000000);
+}
+
+MovieMicros timeOfFrame(std::int64_t frame) { return MovieMicros(av_rescale(frame, 1000000, kEditedSampleRate)); }
+
+struct InOutFree {
+  void operator()(AVFilterInOut *inOut) const { avfilter_inout_free(&inOut); }
+};
+
+// Changes the tempo of 48 kHz stereo float sound, keeping its pitch.
+class TempoFilter {
+public:
+  static std::unique_ptr<TempoFilter> make(double tempo, QString *error) {
+    auto filter = std::make_unique<TempoFilter>();
+    filter->m_graph.reset(avfilter_graph_alloc());
+    if (!filter->m_graph) return nullptr;
+    AVFilterGraph *graph = filter->m_graph.get();
+    const QByteArray arguments =
+        QByteArrayLiteral("time_base=1/48000:sample_rate=48000:sample_fmt=flt:channel_layout=stereo");
+    if (const int status = avfilter_graph_create_filter(&filter->m_source, avfilter_get_by_name("abuffer"), "in",
+                                                        arguments.constData(), nullptr, graph);
+        status < 0) {
+      *error = Libav::errorText(status);
+      return nullptr;
+    }
+    if (const int status = avfilter_graph_create_filter(&filter->m_sink, avfilter_get_by_name("abuffersink"), "out",
+                                                        nullptr, nullptr, graph);
+        status < 0) {
+      *error = Libav::errorText(status);
+      return nullptr;
+    }
+    std::unique_ptr<AVFilterInOut, InOutFree> outputs(avfilter_inout_alloc());
+    std::unique_ptr<AVFilterInOut, InOutFree> inputs(avfilter_inout_alloc());
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = filter->m_source;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = filter->m_sink;
+    const QByteArray chain = QByteArrayLiteral("atempo=") + QByteArray::number(tempo, 'g', 9) +
+                             QByteArrayLiteral(",aformat=sample_fmts=flt:channel_layouts=stereo");
+    AVFilterInOut *in = inputs.release();
+    AVFilterInOut *out = outputs.release();
+    const int parsed = avfilter_graph_parse_ptr(graph, chain.constData(), &in, &out, nullptr);
+    avfilter_inout_free(&in);
+    avfilter_inout_free(&out);
+    if (parsed < 0) {
+      *error = Libav::errorText(parsed);
+      return nullptr;
+    }
+    if (const int status = avfilter_graph_config(graph, nullptr); status < 0) {
+      *error = Libav::errorText(status);
+      return nullptr;
+    }
+    return filter;
+  }
+
+  // Feeds interleaved stereo samples (none: the end) and appends what comes out.
+  bool process(const float *samples, int frames, std::vector<float> &out) {
+    if (samples) {
+      Libav::FramePtr frame(av_frame_alloc());
+      frame->format = AV_SAMPLE_FMT_FLT;
+      frame->sample_rate = kEditedSampleRate;
+      av_channel_layout_default(&frame->ch_layout, 2);
+      frame->nb_samples = frames;
+      frame->pts = m_fed;
+      m_fed += frames;
+      if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
+      std::copy_n(samples, std::size_t(frames) * 2, reinterpret_cast<float *>(frame->data[0]));
+      if (av_buffersrc_add_frame(m_source, frame.get()) < 0) return false;
+    } else if (av_buffersrc_add_frame(m_source, nullptr) < 0) {
+      return false;
+    }
+    Libav::FramePtr result(av_frame_alloc());
+    while (av_buffersink_get_frame(m_sink, result.get()) >= 0) {
+      const auto *data = reinterpret_cast<const float *>(result->data[0]);
+      out.insert(out.end(), data, data + std::size_t(result->nb_samples) * 2);
+      av_frame_unref(result.get());
+    }
+    return true;
+  }
+
+private:
+  Libav::FilterGraphPtr m_graph;
+  AVFilterContext *m_source = nullptr;
+  AVFilterContext *m_sink = nullptr;
+  std::int64_t m_fed = 0;
+};
+
+}  // namespace
+
+MovieMicros EditedSegment::editorLength() const {
+  const auto length = std::max(MovieMicros(0), sourceEnd - sourceStart);
+  return MovieMicros(std::llround(double(length.count()) / std::max(1.0, speed)));
+}
+
+struct EditedSource::Private {
+  std::vector<EditedSegment> segments;
+  std::vector<MovieMicros> editorStarts;
+  MovieMicros duration{0};
+  std::unique_ptr<MovieReader> video;
+  std::unique_ptr<MovieReader> audio;
+  std::optional<MovieVideoFrame> current;
+  QString error;
+
+  // Sound state: the segment being read, the source instant read up to and
+  // the editor frame the next chunk starts at.
+  std::size_t audioSegment = 0;
+  MovieMicros audioCursor{0};
+  std::int64_t editorFrame = 0;
+  bool positioned = false;
+  bool segmentDrained = false;
+  std::unique_ptr<TempoFilter> tempo;
+  std::vector<float> pending;
+
+  std::int64_t segmentEndFrame(std::size_t index) const {
+    return framesAt(editorStarts[index] + segments[index].editorLength());
+  }
+
+  bool startSegment() {
+    const EditedSegment &segment = segments[audioSegment];
+    if (!audio->seek(audioCursor)) return false;
+    tempo.reset();
+    if (std::abs(segment.speed - 1) > 1e-6) {
+      tempo = TempoFilter::make(std::clamp(segment.speed, 1.0, 8.0), &error);
+      if (!tempo) return false;
+    }
+    positioned = true;
+    segmentDrained = false;
+    return true;
+  }
+
+  // Reads the current segment's next sound into `pending`; false once it is drained.
+  bool readSegment() {
+    const EditedSegment &segment = segments[audioSegment];
+    std::vector<float> raw;
+    bool ended = false;
+    if (auto chunk = audio->nextAudioChunk()) {
+      const std::int64_t first = std::max<std::int64_t>(0, framesAt(audioCursor - chunk->time));
+      const std::int64_t room = std::max<std::int64_t>(0, framesAt(segment.sourceEnd - chunk->time));
+      const std::int64_t last = std::min<std::int64_t>(chunk->frameCount(), room);
+      if (last > first) raw.assign(chunk->samples.begin() + first * 2, chunk->samples.begin() + last * 2);
+      audioCursor = std::max(audioCursor, chunk->time + timeOfFrame(chunk->frameCount()));
+      ended = audioCursor >= segment.sourceEnd;
+    } else {
+      ended = true;
+    }
+    if (tempo) {
+      if (!raw.empty() && !tempo->process(raw.data(), int(raw.size() / 2), pending)) return false;
+      if (ended && !tempo->process(nullptr, 0, pending)) return false;
+    } else {
+      pending.insert(pending.end(), raw.begin(), raw.end());
+    }
+    segmentDrained = ended;
+    return true;
+  }
+};
+
+EditedSource::EditedSource(std::unique_ptr<Private> d) : d(std::move(d)) {}
+EditedSource::~EditedSource() = default;
+
+Result<std::unique_ptr<EditedSource>> EditedSource::open(const QString &path, std::vector<EditedSegment> segments,
+                                                         MovieReader::Streams streams) {
+  auto d = std::make_unique<Private>();
+  MovieMicros start{0};
+  for (EditedSegment &segment : segments) {
+    if (!std::isfinite(segment.speed)) segment.speed = 1;
+    segment.speed = std::clamp(segment.speed, 1.0, 8.0);
+    d->editorStarts.push_back(start);
+    start += segment.editorLength();
+  }
+  d->duration = start;
+  d->segments = std::move(segments);
+  if (streams != MovieReader::Streams::audio) {
+    MovieReader::Options options;
+    options.streams = MovieReader::Streams::video;
+    auto reader = MovieReader::open(path, options);
+    if (!reader) return reader.error();
+    d->video = std::move(reader).value();
+  }
+  if (streams != MovieReader::Streams::video) {
+    MovieReader::Options options;
+    options.streams = MovieReader::Streams::audio;
+    auto reader = MovieReader::open(path, options);
+    if (reader) d->audio = std::move(reader).value();
+    else if (streams == MovieReader::Streams::audio) return reader.error();
+  }
+  return std::unique_ptr<EditedSource>(new EditedSource(std::move(d)));
+}
+
+MovieMicros EditedSource::duration() const { return d->duration; }
+bool EditedSource::hasVideo() const { return d->video && d->video->hasVideo(); }
+bool EditedSource::hasAudio() const { return d->audio && d->audio->hasAudio(); }
+QSize EditedSource::frameSize() const { return d->video ? d->video->frameSize() : QSize(); }
+double EditedSource::frameRate() const { return d->video ? d->video->frameRate() : 0; }
+QString EditedSource::lastError() const { return d->error; }
+
+std::optional<MovieMicros> EditedSource::sourceTime(MovieMicros editorTime) const {
+  if (d->segments.empty() || d->duration <= MovieMicros(0)) return std::nullopt;
+  const MovieMicros t = std::clamp(editorTime, MovieMicros(0), d->duration);
+  // The segment whose editor span holds t; a boundary belongs to the later one.
+  const auto after = std::upper_bound(d->editorStarts.begin(), d->editorStarts.end(), t);
+  std::size_t index = std::size_t(std::max<std::ptrdiff_t>(0, (after - d->editorStarts.begin()) - 1));
+  // Zero-length segments share a start with the next: take the last one that has length.
+  while (index > 0 && d->segments[index].editorLength() <= MovieMicros(0)) --index;
+  const EditedSegment &segment = d->segments[index];
+  const MovieMicros offset = std::clamp(t - d->editorStarts[index], MovieMicros(0), segment.editorLength());
+  const MovieMicros source = segment.sourceStart + MovieMicros(std::llround(double(offset.count()) * segment.speed));
+  return std::min(source, segment.sourceEnd);
+}
+
+std::optional<MovieVideoFrame> EditedSource::videoFrame(MovieMicros editorTime) {
+  if (!hasVideo()) return std::nullopt;
+  const auto wanted = sourceTime(editorTime);
+  if (!wanted) return std::nullopt;
+  // The end of the edit shows the last picture before it, not the first one after.
+  const MovieMicros s = editorTime >= d->duration ? std::max(MovieMicros(0), *wanted - MovieMicros(1)) : *wanted;
+  auto &current = d->current;
+  if (current && s >= current->time && (current->duration <= MovieMicros(0) || s < current->time + current->duration))
+    return current;
+  if (!current || s < current->time || s > current->time + kEditedForwardReach) {
+    if (auto sought = d->video->seek(s); !sought) {
+      d->error = sought.errorMessage();
+      return current;
+    }
+  } else {
+    d->video->skipTo(s);
+  }
+  if (auto next = d->video->nextVideoFrame()) current = std::move(next);
+  else if (!d->video->lastError().isEmpty()) d->error = d->video->lastError();
+  return current;
+}
+
+Result<void> EditedSource::seekAudio(MovieMicros editorTime) {
+  if (!hasAudio()) return Result<void>::failure(QStringLiteral("The movie has no sound"));
+  d->pending.clear();
+  d->positioned = false;
+  d->editorFrame = framesAt(std::clamp(editorTime, MovieMicros(0), d->duration));
+  const auto source = sourceTime(editorTime);
+  if (!source) {
+    d->audioSegment = d->segments.size();
+    return Result<void>::success();
+  }
+  const auto after = std::upper_bound(d->editorStarts.begin(), d->editorStarts.end(),
+                                      std::clamp(editorTime, MovieMicros(0), d->duration));
+  d->audioSegment = std::size_t(std::max<std::ptrdiff_t>(0, (after - d->editorStarts.begin()) - 1));
+  d->audioCursor = *source;
+  return Result<void>::success();
+}
+
+std::optional<MovieAudioChunk> EditedSource::nextAudioChunk() {
+  if (!hasAudio()) return std::nullopt;
+  while (d->audioSegment < d->segments.size()) {
+    const std::int64_t endFrame = d->segmentEndFrame(d->audioSegment);
+    if (!d->positioned && !d->startSegment()) return std::nullopt;
+    if (d->pending.empty() && !d->segmentDrained && !d->readSegment()) return std::nullopt;
+    const std::int64_t room = endFrame - d->editorFrame;
+    if (d->segmentDrained && std::int64_t(d->pending.size() / 2) < room) {
+      // The file's sound gave out early (or the tempo came out short): fill with silence.
+      d->pending.resize(std::size_t(room) * 2, 0.0f);
+    }
+    if (!d->pending.empty() && room > 0) {
+      const std::int64_t frames = std::min<std::int64_t>(room, std::int64_t(d->pending.size() / 2));
+      MovieAudioChunk chunk;
+      chunk.time = timeOfFrame(d->editorFrame);
+      chunk.samples.assign(d->pending.begin(), d->pending.begin() + frames * 2);
+      d->pending.erase(d->pending.begin(), d->pending.begin() + frames * 2);
+      d->editorFrame += frames;
+      return chunk;
+    }
+    if (room <= 0 || d->segmentDrained) {
+      ++d->audioSegment;
+      d->pending.clear();
+      d->positioned = false;
+      if (d->audioSegment < d->segments.size()) d->audioCursor = d->segments[d->audioSegment].sourceStart;
+    }
+  }
+  return std::nullopt;
+}

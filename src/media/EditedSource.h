@@ -1,0 +1,61 @@
+#pragma once
+
+#include "media/MovieReader.h"
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One piece of an edit: a range of the source movie played at a speed-up.
+struct EditedSegment {
+  MovieMicros sourceStart{0};
+  MovieMicros sourceEnd{0};
+  // 1 ... 8; pictures are skipped and sound is sped up without a change of pitch.
+  double speed = 1;
+
+  [[nodiscard]] MovieMicros editorLength() const;
+  bool operator==(const EditedSegment &) const = default;
+};
+
+// A movie as an edit plays it: the segments laid end to end in editor time.
+// Pictures are fetched by editor time (decoding forward, seeking only for
+// jumps); sound comes out in order as 48 kHz stereo float, sped-up segments
+// through a tempo filter.
+// Thread-safety: one thread at a time; frames may be released on any thread.
+class EditedSource {
+public:
+  [[nodiscard]] static Result<std::unique_ptr<EditedSource>> open(const QString &path,
+                                                                  std::vector<EditedSegment> segments,
+                                                                  MovieReader::Streams streams = MovieReader::Streams::both);
+  ~EditedSource();
+  EditedSource(const EditedSource &) = delete;
+  EditedSource &operator=(const EditedSource &) = delete;
+
+  [[nodiscard]] MovieMicros duration() const;
+  [[nodiscard]] bool hasVideo() const;
+  [[nodiscard]] bool hasAudio() const;
+  [[nodiscard]] QSize frameSize() const;
+  [[nodiscard]] double frameRate() const;
+
+  // The source time shown at an editor time (a boundary belongs to the later
+  // segment; times outside the edit are clamped). None for an empty edit.
+  [[nodiscard]] std::optional<MovieMicros> sourceTime(MovieMicros editorTime) const;
+
+  // The picture shown at an editor time; its `time` is the source time.
+  [[nodiscard]] std::optional<MovieVideoFrame> videoFrame(MovieMicros editorTime);
+
+  // Sound from the last audio seek (or the start) on; `time` is editor time.
+  // None at the end of the edit.
+  [[nodiscard]] std::optional<MovieAudioChunk> nextAudioChunk();
+  Result<void> seekAudio(MovieMicros editorTime);
+
+  [[nodiscard]] QString lastError() const;
+
+private:
+  struct Private;
+  explicit EditedSource(std::unique_ptr<Private> d);
+  std::unique_ptr<Private> d;
+};

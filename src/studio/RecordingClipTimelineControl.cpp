@@ -1,0 +1,612 @@
+#include "RecordingClipTimelineControl.h"
+
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "studio/lanes/RecordingTimelineThumbnailStore.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kLaneEdgeReach = 10;
+constexpr double kLaneClipInset = 2;
+constexpr double kLaneMinimumTitleWidth = 56;
+
+QFont laneTitleFont() {
+  QFont font;
+  font.setPixelSize(10);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+
+QFont laneBadgeFont() {
+  QFont font;
+  font.setPixelSize(10);
+  font.setWeight(QFont::DemiBold);
+  return font;
+}
+
+double clipCornerRadius(const QRectF &rect) { return std::min({6.0, rect.width() / 2, rect.height() / 2}); }
+
+QColor accentColour(const QWidget *widget) { return widget->palette().color(QPalette::Highlight); }
+
+// A small fast-forward mark standing for a sped-up clip, 11 × 10 pt.
+void drawSpeedSymbol(QPainter &painter, QPointF origin) {
+  QPainterPath path;
+  for (double x : {0.0, 5.5}) {
+    path.moveTo(origin + QPointF(x, 0));
+    path.lineTo(origin + QPointF(x + 5.5, 5));
+    path.lineTo(origin + QPointF(x, 10));
+    path.closeSubpath();
+  }
+  painter.fillPath(path, Qt::white);
+}
+
+}  // namespace
+
+RecordingClipTimelineControl::RecordingClipTimelineControl(QWidget *parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setObjectName(QStringLiteral("RecordingClipTimelineControl"));
+}
+
+RecordingClipTimelineControl::~RecordingClipTimelineControl() {
+  if (m_thumbnails) m_thumbnails->onChange = nullptr;
+}
+
+void RecordingClipTimelineControl::update(const std::optional<QString> &title, const RecordingClipTimeline &timeline,
+                                          double sourceDuration, RecordingTimelineThumbnailStore *thumbnails,
+                                          const std::optional<QUuid> &selectedClipID, double playheadTime) {
+  if (!m_drag) m_timeline = timeline;
+  m_title = title;
+  m_sourceDuration = sourceDuration;
+  if (thumbnails != m_thumbnails.data()) {
+    m_thumbnails = thumbnails;
+    if (thumbnails) {
+      QPointer<RecordingClipTimelineControl> self(this);
+      thumbnails->onChange = [self] {
+        if (self) self->QWidget::update();
+      };
+    }
+  }
+  m_selectedClipID = selectedClipID;
+  const double duration = timeline.duration();
+  const double playhead = std::isnan(playheadTime) ? 0.0 : playheadTime;
+  m_playheadTime = std::min(std::max(0.0, duration), std::max(0.0, playhead));
+  QWidget::update();
+}
+
+QRectF RecordingClipTimelineControl::laneRect() const { return QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5); }
+
+double RecordingClipTimelineControl::xPosition(double editorTime) const {
+  const QRectF lane = laneRect();
+  const double duration = m_timeline.duration();
+  if (!(duration > 0)) return lane.left();
+  return lane.left() + std::clamp(editorTime / duration, 0.0, 1.0) * lane.width();
+}
+
+double RecordingClipTimelineControl::editorTime(double x) const {
+  const QRectF lane = laneRect();
+  const double duration = m_timeline.duration();
+  if (!(duration > 0) || !(lane.width() > 0)) return 0;
+  return std::clamp((x - lane.left()) / lane.width(), 0.0, 1.0) * duration;
+}
+
+std::optional<QRectF> RecordingClipTimelineControl::clipRect(const QUuid &id) const {
+  const auto range = m_timeline.editorRange(id);
+  if (!range || !(m_timeline.duration() > 0)) return std::nullopt;
+  const QRectF lane = laneRect();
+  const double x0 = xPosition(range->lower) + kLaneClipInset;
+  const double x1 = xPosition(range->upper) - kLaneClipInset;
+  return QRectF(x0, lane.top() + kLaneClipInset, std::max(1.0, x1 - x0), lane.height() - 2 * kLaneClipInset);
+}
+
+std::optional<RecordingClipTimelineControl::SelectionGeometry> RecordingClipTimelineControl::selectionGeometry() const {
+  if (!m_selectedClipID) return std::nullopt;
+  const auto video = clipRect(*m_selectedClipID);
+  if (!video || video->width() <= 1) return std::nullopt;
+  const QRectF outer = video->adjusted(-3, -3, 3, 3).intersected(QRectF(rect()));
+  const double radius = std::min({clipCornerRadius(*video) + 3, outer.width() / 2, outer.height() / 2});
+  return SelectionGeometry{*video, outer, radius};
+}
+
+std::optional<RecordingClipTimelineControl::EdgeHit> RecordingClipTimelineControl::edgeHit(QPointF point) const {
+  struct Candidate {
+    EdgeHit hit;
+    double distance;
+    bool selected;
+  };
+  std::vector<Candidate> candidates;
+  for (const RecordingClipSegment &segment : m_timeline.segments) {
+    const auto rect = clipRect(segment.id);
+    if (!rect) continue;
+    const bool selected = m_selectedClipID == segment.id;
+    for (const auto &[edge, x] : {std::pair{Edge::leading, rect->left()}, std::pair{Edge::trailing, rect->right()}}) {
+      const double distance = std::abs(point.x() - x);
+      if (distance <= kLaneEdgeReach) candidates.push_back({{segment.id, edge}, distance, selected});
+    }
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+    if (a.selected != b.selected) return a.selected;
+    return a.distance < b.distance;
+  });
+  if (candidates.empty()) return std::nullopt;
+  return candidates.front().hit;
+}
+
+double RecordingClipTimelineControl::dimAlpha(const QUuid &id) const {
+  if (m_selectedClipID == id) return 0;
+  if (m_hoveredClipID == id && !m_drag) return 0.06;
+  return 0.16;
+}
+
+QSizeF RecordingClipTimelineControl::badgeSize(const QString &text, bool hasSymbol) {
+  const double width = QFontMetricsF(laneBadgeFont()).horizontalAdvance(text);
+  return {std::ceil((hasSymbol ? 14 : 0) + width + 12), 16};
+}
+
+QString RecordingClipTimelineControl::durationText(double seconds) {
+  const double s = std::max(0.0, seconds);
+  if (s < 60) return QString::asprintf("%.1fs", s);
+  const long total = std::lround(s);
+  return QString::asprintf("%ld:%02ld", total / 60, total % 60);
+}
+
+std::pair<int, int> RecordingClipTimelineControl::tileIndices(const QRectF &clip, double tileWidth, const QRectF &dirty) {
+  if (!(tileWidth > 0)) return {0, 0};
+  const int count = int(std::lround(clip.width() / tileWidth));
+  const int first = std::max(0, int(std::floor((dirty.left() - clip.left()) / tileWidth)));
+  const int end = std::min(int(std::ceil((dirty.right() - clip.left()) / tileWidth)) + 1, std::max(1, count));
+  if (first >= end) return {0, 0};
+  return {first, end};
+}
+
+std::vector<RecordingClipTimelineControl::BadgeLayout> RecordingClipTimelineControl::badges(
+    const RecordingClipSegment &clip, bool *showsTitle) const {
+  std::vector<BadgeLayout> result;
+  if (showsTitle) *showsTitle = false;
+  const auto rect = clipRect(clip.id);
+  if (!rect) return result;
+  const QRectF content = rect->adjusted(12, 5, -12, -5);
+  double cursor = content.left();
+  const bool hasSpeed = std::abs(clip.speed - 1) > 0.001;
+  const QString speedText = RecordingClipSegment::speedTitle(clip.speed);
+  const QSizeF speedSize = badgeSize(speedText, true);
+  if (m_title && rect->width() >= kLaneMinimumTitleWidth) {
+    const double reserve = hasSpeed ? speedSize.width() + 4 : 0;
+    const double room = content.width() - reserve;
+    if (room > 16) {
+      const double measured = QFontMetricsF(laneTitleFont()).horizontalAdvance(*m_title);
+      const double drawn = std::min(room, std::ceil(measured));
+      if (drawn > 0) {
+        cursor += drawn + 4;
+        if (showsTitle) *showsTitle = true;
+      }
+    }
+  }
+  if (hasSpeed && cursor + speedSize.width() <= content.right()) {
+    result.push_back({QRectF(QPointF(cursor, content.top()), speedSize), speedText, true});
+    cursor += speedSize.width() + 4;
+  }
+  if (m_selectedClipID == clip.id) {
+    const QString text = durationText(clip.editorLength());
+    const QSizeF size = badgeSize(text, false);
+    const QPointF origin(content.right() - size.width(), content.bottom() - size.height());
+    if (origin.x() >= cursor) result.push_back({QRectF(origin, size), text, false});
+  }
+  return result;
+}
+
+void RecordingClipTimelineControl::paintEvent(QPaintEvent *event) {
+  const QRectF lane = laneRect();
+  if (lane.width() <= 2 || lane.height() <= 2) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF dirty = QRectF(event->rect());
+  if (const auto selection = selectionGeometry()) {
+    QPainterPath ring;
+    ring.addRoundedRect(selection->outer, selection->radius, selection->radius);
+    painter.fillPath(ring, accentColour(this));
+  }
+  drawClips(painter, dirty);
+  drawSelectionGrooves(painter);
+  drawBadges(painter, dirty);
+}
+
+void RecordingClipTimelineControl::drawClips(QPainter &painter, const QRectF &dirty) {
+  for (const RecordingClipSegment &segment : m_timeline.segments) {
+    const auto rect = clipRect(segment.id);
+    if (!rect || !rect->intersects(dirty)) continue;
+    const double radius = clipCornerRadius(*rect);
+    painter.save();
+    QPainterPath shape;
+    shape.addRoundedRect(*rect, radius, radius);
+    painter.setClipPath(shape);
+    drawThumbnails(painter, *rect, segment, dirty);
+    const double dim = dimAlpha(segment.id);
+    if (dim > 0) painter.fillRect(rect->intersected(dirty), QColor::fromRgbF(0, 0, 0, float(dim)));
+    if (m_title && rect->width() >= kLaneMinimumTitleWidth) {
+      const QRectF shade(rect->left(), rect->top(), rect->width(), std::min(rect->height(), 24.0));
+      QLinearGradient gradient(shade.topLeft(), shade.bottomLeft());
+      gradient.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.5f));
+      gradient.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
+      painter.fillRect(shade, gradient);
+    }
+    painter.restore();
+    const bool selected = m_selectedClipID == segment.id;
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, selected ? 0.0f : 0.1f), 1));
+    painter.setBrush(Qt::NoBrush);
+    const double borderRadius = std::max(0.0, radius - 0.5);
+    painter.drawRoundedRect(rect->adjusted(0.5, 0.5, -0.5, -0.5), borderRadius, borderRadius);
+  }
+}
+
+void RecordingClipTimelineControl::drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty) {
+  const int count = std::max(3, int(std::floor(rect.width() / 42)));
+  const double width = rect.width() / count;
+  const auto [first, end] = tileIndices(rect, width, dirty);
+  QColor label = palette().color(QPalette::WindowText);
+  for (int i = first; i < end; ++i) {
+    label.setAlphaF(float(0.07 + (i % 3) * 0.025));
+    painter.fillRect(QRectF(rect.left() + i * width, rect.top(), std::ceil(width), rect.height()), label);
+  }
+}
+
+void RecordingClipTimelineControl::drawThumbnails(QPainter &painter, const QRectF &rect,
+                                                  const RecordingClipSegment &clip, const QRectF &dirty) {
+  drawPlaceholder(painter, rect, dirty);
+  RecordingTimelineThumbnailStore *store = m_thumbnails.data();
+  const double span = clip.sourceEnd - clip.sourceStart;
+  if (!store || !(span > 0) || !(rect.width() > 0)) return;
+  const double perSecond = rect.width() / span;
+  if (!(perSecond > 0)) return;
+  const auto grid = store->grid(58 / perSecond);
+  if (!(grid.spacing > 0)) return;
+  const QRectF visible = rect.intersected(dirty);
+  if (visible.isEmpty()) return;
+  const double a = (visible.left() - rect.left()) / perSecond + clip.sourceStart;
+  const double b = (visible.right() - rect.left()) / perSecond + clip.sourceStart;
+  const int i0 = std::max(0, int(std::floor(a / grid.spacing)));
+  const int i1 = std::max(i0, int(std::floor(std::min(clip.sourceEnd, b) / grid.spacing)));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (int i = i0; i <= i1; ++i) {
+    const double lo = std::max(clip.sourceStart, i * grid.spacing);
+    const double hi = std::min(clip.sourceEnd, (i + 1) * grid.spacing);
+    if (!(hi > lo) || !(store->duration() > 0)) continue;
+    const double step = store->duration() / 32 / std::pow(2.0, grid.level);
+    int index = 0;
+    if (step > 0) {
+      double middle = (i + 0.5) * grid.spacing;
+      middle = middle > 0 ? std::min(middle, std::max(0.0, store->duration() - 0.0001)) : 0;
+      index = std::max(0, int(std::floor(middle / step)));
+    }
+    const QImage *found = nullptr;
+    const auto &images = store->images();
+    auto it = images.constFind({grid.level, index});
+    if (it != images.constEnd()) {
+      found = &*it;
+    } else {
+      if (!store->frozenLevel()) store->enqueue({grid.level, index});
+      for (int level = grid.level - 1, coarse = index >> 1; level >= 0 && !found; --level, coarse >>= 1)
+        if (auto fallback = images.constFind({level, coarse}); fallback != images.constEnd()) found = &*fallback;
+    }
+    if (!found || found->isNull()) continue;
+    const QRectF target(rect.left() + (lo - clip.sourceStart) * perSecond, rect.top(), std::ceil((hi - lo) * perSecond),
+                        rect.height());
+    // Aspect fill with a centred crop.
+    const double imageAspect = double(found->width()) / found->height();
+    const double targetAspect = target.width() / target.height();
+    QRectF source(0, 0, found->width(), found->height());
+    if (imageAspect > targetAspect) {
+      const double width = found->height() * targetAspect;
+      source = QRectF((found->width() - width) / 2, 0, width, found->height());
+    } else {
+      const double height = found->width() / targetAspect;
+      source = QRectF(0, (found->height() - height) / 2, found->width(), height);
+    }
+    painter.drawImage(target, *found, source);
+  }
+}
+
+void RecordingClipTimelineControl::drawSelectionGrooves(QPainter &painter) {
+  const auto selection = selectionGeometry();
+  if (!selection || selection->video.width() <= 20) return;
+  const QRectF video = selection->video;
+  painter.save();
+  for (double x : {video.left() + 5, video.right() - 5}) {
+    const QRectF grip(x - 1.5, video.center().y() - 9, 3, 18);
+    QPainterPath shadow;
+    shadow.addRoundedRect(grip.adjusted(-1, -1, 1, 1), 2.5, 2.5);
+    painter.fillPath(shadow, QColor::fromRgbF(0, 0, 0, 0.25f));
+    QPainterPath path;
+    path.addRoundedRect(grip, 1.5, 1.5);
+    painter.fillPath(path, QColor::fromRgbF(1, 1, 1, 0.92f));
+  }
+  painter.restore();
+}
+
+void RecordingClipTimelineControl::drawBadges(QPainter &painter, const QRectF &dirty) {
+  for (const RecordingClipSegment &segment : m_timeline.segments) {
+    const auto rect = clipRect(segment.id);
+    if (!rect || !rect->intersects(dirty)) continue;
+    bool showsTitle = false;
+    const auto layouts = badges(segment, &showsTitle);
+    if (showsTitle) {
+      const QRectF content = rect->adjusted(12, 5, -12, -5);
+      const bool hasSpeed = std::abs(segment.speed - 1) > 0.001;
+      const double reserve = hasSpeed ? badgeSize(RecordingClipSegment::speedTitle(segment.speed), true).width() + 4 : 0;
+      const QFontMetricsF metrics(laneTitleFont());
+      const double drawn = std::min(content.width() - reserve, std::ceil(metrics.horizontalAdvance(*m_title)));
+      painter.setFont(laneTitleFont());
+      painter.setPen(Qt::white);
+      const QString text = metrics.elidedText(*m_title, Qt::ElideRight, drawn + 0.5);
+      painter.drawText(QRectF(content.left(), content.top() + 8 - metrics.height() / 2, drawn + 1, metrics.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+    for (const BadgeLayout &badge : layouts) drawBadge(painter, badge);
+  }
+}
+
+void RecordingClipTimelineControl::drawBadge(QPainter &painter, const BadgeLayout &badge) {
+  QPainterPath capsule;
+  capsule.addRoundedRect(badge.frame, badge.frame.height() / 2, badge.frame.height() / 2);
+  painter.fillPath(capsule, QColor::fromRgbF(0, 0, 0, 0.62f));
+  double x = badge.frame.left() + 6;
+  if (badge.hasSymbol) {
+    drawSpeedSymbol(painter, QPointF(x, badge.frame.center().y() - 5));
+    x += 14;
+  }
+  const QFontMetricsF metrics(laneBadgeFont());
+  painter.setFont(laneBadgeFont());
+  painter.setPen(Qt::white);
+  painter.drawText(QPointF(x, badge.frame.center().y() - metrics.height() / 2 + metrics.ascent()), badge.text);
+}
+
+void RecordingClipTimelineControl::updateHover(QPointF point, quint64 timestamp, bool forceCallback) {
+  if (m_drag || !(m_timeline.duration() > 0)) return;
+  if (!laneRect().contains(point)) {
+    clearHover();
+    return;
+  }
+  m_hoverTime = editorTime(point.x());
+  const auto location = m_timeline.location(*m_hoverTime);
+  m_hoveredClipID = location ? std::optional(location->segmentID) : std::nullopt;
+  m_hoveredEdge = edgeHit(point);
+  if (forceCallback || !m_hoverReported || (timestamp - m_lastHoverCallbackTimestamp) * 60 >= 1000) {
+    m_lastHoverCallbackTimestamp = timestamp;
+    m_hoverReported = true;
+    if (hoverTimeDidChange) hoverTimeDidChange(m_hoverTime);
+  }
+  setCursor(m_hoveredEdge ? Qt::SizeHorCursor : Qt::ArrowCursor);
+  QWidget::update();
+}
+
+void RecordingClipTimelineControl::clearHover() {
+  if (!m_hoverTime && !m_hoveredClipID && !m_hoveredEdge) return;
+  m_hoverTime.reset();
+  m_hoveredClipID.reset();
+  m_hoveredEdge.reset();
+  if (hoverTimeDidChange) hoverTimeDidChange(std::nullopt);
+  setCursor(Qt::ArrowCursor);
+  QWidget::update();
+}
+
+void RecordingClipTimelineControl::enterEvent(QEnterEvent *event) {
+  setFocus(Qt::MouseFocusReason);
+  updateHover(event->position(), event->timestamp(), true);
+}
+
+void RecordingClipTimelineControl::leaveEvent(QEvent *) {
+  if (!m_drag) clearHover();
+}
+
+void RecordingClipTimelineControl::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  if (m_timeline.segments.empty() || !(m_timeline.duration() > 0)) return;
+  setFocus(Qt::MouseFocusReason);
+  const QPointF point = event->position();
+  if (!laneRect().contains(point)) return;
+  const double t = editorTime(point.x());
+  const auto location = m_timeline.location(t);
+  if (!location) return;
+  const auto hit = edgeHit(point);
+  const QUuid target = hit ? hit->clipID : location->segmentID;
+  if (m_selectedClipID != target) {
+    m_selectedClipID = target;
+    if (selectionDidChange) selectionDidChange(target);
+  }
+  Drag drag{std::nullopt, point, m_timeline, std::nullopt};
+  const int index = hit ? m_timeline.indexOf(hit->clipID) : -1;
+  if (hit && index >= 0) {
+    drag.trim = hit;
+    drag.startClip = m_timeline.segments[std::size_t(index)];
+    m_drag = std::move(drag);
+  } else {
+    m_drag = std::move(drag);
+    if (scrubbingDidChange) scrubbingDidChange(true);
+    m_playheadTime = t;
+    if (playheadDidChange) playheadDidChange(t);
+  }
+  QWidget::update();
+}
+
+void RecordingClipTimelineControl::mouseMoveEvent(QMouseEvent *event) {
+  if (!m_drag) {
+    updateHover(event->position(), event->timestamp(), false);
+    return;
+  }
+  const QPointF point = event->position();
+  if (m_drag->trim) {
+    updateTrim(*m_drag->trim, point);
+  } else {
+    const double t = editorTime(point.x());
+    m_playheadTime = t;
+    if (playheadDidChange) playheadDidChange(t);
+  }
+  QWidget::update();
+}
+
+void RecordingClipTimelineControl::updateTrim(const EdgeHit &hit, QPointF point) {
+  if (!m_drag || !m_drag->startClip) return;
+  const RecordingClipTimeline &start = m_drag->startTimeline;
+  const int index = start.indexOf(hit.clipID);
+  if (index < 0) return;
+  const RecordingClipSegment &clip = *m_drag->startClip;
+  const double delta =
+      (point.x() - m_drag->startPoint.x()) / std::max(1.0, laneRect().width()) * start.duration() * clip.speed;
+  const double previousEnd = index > 0 ? start.segments[std::size_t(index - 1)].sourceEnd : 0.0;
+  const double nextStart = std::size_t(index + 1) < start.segments.size()
+                               ? start.segments[std::size_t(index + 1)].sourceStart
+                               : m_sourceDuration;
+  RecordingClipSegment trimmed = clip;
+  const double shortest = RecordingClipTimeline::kShortestClip;
+  if (hit.edge == Edge::leading)
+    trimmed.sourceStart = std::min(clip.sourceEnd - shortest, std::max(previousEnd, clip.sourceStart + delta));
+  else
+    trimmed.sourceEnd = std::max(clip.sourceStart + shortest, std::min(nextStart, clip.sourceEnd + delta));
+  m_timeline = start.replacing(trimmed);
+}
+
+void RecordingClipTimelineControl::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton || !m_drag) return;
+  const Drag drag = *m_drag;
+  if (drag.trim && drag.startClip) {
+    const int index = m_timeline.indexOf(drag.trim->clipID);
+    if (index >= 0 && m_timeline.segments[std::size_t(index)] != *drag.startClip && trimDidCommit)
+      trimDidCommit(m_timeline.segments[std::size_t(index)]);
+  } else if (!drag.trim && scrubbingDidChange) {
+    scrubbingDidChange(false);
+  }
+  m_drag.reset();
+  updateHover(event->position(), event->timestamp(), true);
+  QWidget::update();
+}
+
+void RecordingClipTimelineControl::wheelEvent(QWheelEvent *event) {
+  if (!(event->modifiers() & Qt::ControlModifier) || !zoomRequested) {
+    event->ignore();
+    return;
+  }
+  double dy = 0;
+  if (!event->pixelDelta().isNull())
+    dy = event->pixelDelta().y();
+  else
+    dy = event->angleDelta().y() / 120.0 * 16;  // a notched wheel: one notch counts 16
+  event->accept();
+  if (std::abs(dy) <= 0.001) return;
+  zoomRequested(std::pow(2.0, dy / 220), editorTime(event->position().x()));
+}
+
+bool RecordingClipTimelineControl::event(QEvent *event) {
+  if (event->type() == QEvent::NativeGesture) {
+    auto *gesture = static_cast<QNativeGestureEvent *>(event);
+    if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+      if (gesture->value() != 0 && zoomRequested)
+        zoomRequested(1 + gesture->value(), editorTime(gesture->position().x()));
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void RecordingClipTimelineControl::keyPressEvent(QKeyEvent *event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool plain = (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const int key = event->key();
+  if (key == Qt::Key_C && plain && m_hoverTime && m_hoveredClipID) {
+    if (splitRequested) splitRequested(*m_hoverTime);
+    return;
+  }
+  if (key == Qt::Key_S && plain) {
+    if (splitRequested) splitRequested(m_playheadTime);
+    return;
+  }
+  const bool onlyShift = (modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+  if ((key == Qt::Key_Left || key == Qt::Key_Right) && onlyShift) {
+    const double step = (modifiers & Qt::ShiftModifier) ? 1.0 : 1.0 / 30.0;
+    if (stepRequested) stepRequested(key == Qt::Key_Left ? -step : step);
+    return;
+  }
+  if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && plain) {
+    if (deleteRequested) deleteRequested();
+    return;
+  }
+  event->ignore();
+}
+
+std::unique_ptr<QMenu> RecordingClipTimelineControl::menuFor(QPointF point) {
+  if (!laneRect().contains(point) || !(m_timeline.duration() > 0)) return nullptr;
+  const double t = editorTime(point.x());
+  const auto location = m_timeline.location(t);
+  if (!location) return nullptr;
+  m_contextTime = t;
+  m_contextClipID = location->segmentID;
+  m_selectedClipID = location->segmentID;
+  if (selectionDidChange) selectionDidChange(location->segmentID);
+  const int index = m_timeline.indexOf(location->segmentID);
+  const double current = index >= 0 ? m_timeline.segments[std::size_t(index)].speed : 1.0;
+
+  auto menu = std::make_unique<QMenu>(this);
+  QAction *split = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-cut")), tr("Split Clip Here"));
+  connect(split, &QAction::triggered, this, [this] {
+    if (m_contextTime && splitRequested) splitRequested(*m_contextTime);
+  });
+  menu->addSeparator();
+  const QString speedTitle =
+      current == 1 ? tr("Speed") : tr("Speed (%1)").arg(RecordingClipSegment::speedTitle(current));
+  QMenu *speeds = menu->addMenu(speedTitle);
+  speeds->setObjectName(QStringLiteral("speedMenu"));
+  for (double value : RecordingClipSegment::speedPresets) {
+    const QString title = value == 1 ? tr("Normal (1×)") : RecordingClipSegment::speedTitle(value);
+    QAction *action = speeds->addAction(title);
+    action->setCheckable(true);
+    action->setChecked(std::abs(value - current) < 0.001);
+    action->setData(value);
+    connect(action, &QAction::triggered, this, [this, value] {
+      if (m_contextClipID && speedRequested) speedRequested(*m_contextClipID, value);
+    });
+    if (value == 1) speeds->addSeparator();
+  }
+  menu->addSeparator();
+  QAction *remove = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete Clip"));
+  remove->setEnabled(m_timeline.segments.size() > 1);
+  connect(remove, &QAction::triggered, this, [this] {
+    if (!m_contextClipID) return;
+    if (m_selectedClipID != m_contextClipID) {
+      m_selectedClipID = m_contextClipID;
+      if (selectionDidChange) selectionDidChange(*m_contextClipID);
+    }
+    if (deleteRequested) deleteRequested();
+  });
+  if (resetRequested) {
+    menu->addSeparator();
+    QAction *reset = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-undo")), tr("Reset All Clip Edits…"));
+    connect(reset, &QAction::triggered, this, [this] {
+      if (resetRequested) resetRequested();
+    });
+  }
+  QWidget::update();
+  return menu;
+}
+
+void RecordingClipTimelineControl::contextMenuEvent(QContextMenuEvent *event) {
+  auto menu = menuFor(event->pos());
+  if (!menu) return;
+  PreviewWindowCaptureExclusion::shared().registerWindow(menu.get());
+  menu->exec(event->globalPos());
+}

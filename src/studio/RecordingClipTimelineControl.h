@@ -1,0 +1,130 @@
+#pragma once
+
+#include "studio/lanes/RecordingClipTimeline.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class RecordingTimelineThumbnailStore;
+
+// The clip lane of the Studio's timeline dock: the clips as filmstrip tiles
+// with titles, speed and duration badges and trim grips. It edits nothing
+// itself: every gesture is reported through the callbacks, and only a trim
+// in progress is previewed on a private copy of the timeline.
+class RecordingClipTimelineControl final : public QWidget {
+  Q_OBJECT
+public:
+  enum class Edge { leading, trailing };
+  struct EdgeHit {
+    QUuid clipID;
+    Edge edge = Edge::leading;
+    bool operator==(const EdgeHit &) const = default;
+  };
+  struct SelectionGeometry {
+    QRectF video;
+    QRectF outer;
+    double radius = 0;
+  };
+  struct BadgeLayout {
+    QRectF frame;
+    QString text;
+    bool hasSymbol = false;
+  };
+
+  explicit RecordingClipTimelineControl(QWidget *parent = nullptr);
+  ~RecordingClipTimelineControl() override;
+
+  std::function<void(QUuid)> selectionDidChange;
+  std::function<void(double)> playheadDidChange;
+  std::function<void(std::optional<double>)> hoverTimeDidChange;
+  std::function<void(double)> splitRequested;
+  std::function<void()> deleteRequested;
+  std::function<void(RecordingClipSegment)> trimDidCommit;
+  std::function<void(double factor, double anchorTime)> zoomRequested;
+  std::function<void(double)> stepRequested;
+  std::function<void(QUuid, double)> speedRequested;
+  std::function<void(bool)> scrubbingDidChange;
+  // Offered in the menu only while set.
+  std::function<void()> resetRequested;
+
+  // Takes the host's values; during a gesture the timeline shown stays the preview.
+  void update(const std::optional<QString> &title, const RecordingClipTimeline &timeline, double sourceDuration,
+              RecordingTimelineThumbnailStore *thumbnails, const std::optional<QUuid> &selectedClipID,
+              double playheadTime);
+
+  [[nodiscard]] const RecordingClipTimeline &timeline() const { return m_timeline; }
+  [[nodiscard]] std::optional<QUuid> selectedClipID() const { return m_selectedClipID; }
+  [[nodiscard]] double playheadTime() const { return m_playheadTime; }
+  [[nodiscard]] std::optional<double> hoverTime() const { return m_hoverTime; }
+  [[nodiscard]] bool isDragging() const { return m_drag.has_value(); }
+
+  // Geometry shared by drawing and editing, in widget coordinates.
+  [[nodiscard]] QRectF laneRect() const;
+  [[nodiscard]] double xPosition(double editorTime) const;
+  [[nodiscard]] double editorTime(double x) const;
+  [[nodiscard]] std::optional<QRectF> clipRect(const QUuid &id) const;
+  [[nodiscard]] std::optional<SelectionGeometry> selectionGeometry() const;
+  [[nodiscard]] std::optional<EdgeHit> edgeHit(QPointF point) const;
+  // The dimming of a clip body (0, 0.06 or 0.16).
+  [[nodiscard]] double dimAlpha(const QUuid &id) const;
+  // What the clip's badges and title show.
+  [[nodiscard]] std::vector<BadgeLayout> badges(const RecordingClipSegment &clip, bool *showsTitle = nullptr) const;
+
+  // The context menu for a point (none outside the clips); opening it selects the clip.
+  [[nodiscard]] std::unique_ptr<QMenu> menuFor(QPointF point);
+
+  [[nodiscard]] static QSizeF badgeSize(const QString &text, bool hasSymbol);
+  [[nodiscard]] static QString durationText(double seconds);
+  // Tile indices of a filmstrip placeholder in a dirty area.
+  [[nodiscard]] static std::pair<int, int> tileIndices(const QRectF &clip, double tileWidth, const QRectF &dirty);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void enterEvent(QEnterEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  bool event(QEvent *event) override;
+
+private:
+  struct Drag {
+    std::optional<EdgeHit> trim;  // none: scrubbing
+    QPointF startPoint;
+    RecordingClipTimeline startTimeline;
+    std::optional<RecordingClipSegment> startClip;
+  };
+
+  void updateHover(QPointF point, quint64 timestamp, bool forceCallback);
+  void clearHover();
+  void updateTrim(const EdgeHit &hit, QPointF point);
+  void drawClips(QPainter &painter, const QRectF &dirty);
+  void drawThumbnails(QPainter &painter, const QRectF &rect, const RecordingClipSegment &clip, const QRectF &dirty);
+  void drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty);
+  void drawSelectionGrooves(QPainter &painter);
+  void drawBadges(QPainter &painter, const QRectF &dirty);
+  void drawBadge(QPainter &painter, const BadgeLayout &badge);
+
+  RecordingClipTimeline m_timeline;
+  std::optional<QString> m_title;
+  double m_sourceDuration = 0;
+  QPointer<RecordingTimelineThumbnailStore> m_thumbnails;
+  std::optional<QUuid> m_selectedClipID;
+  double m_playheadTime = 0;
+  std::optional<double> m_hoverTime;
+  std::optional<QUuid> m_hoveredClipID;
+  std::optional<EdgeHit> m_hoveredEdge;
+  std::optional<Drag> m_drag;
+  std::optional<double> m_contextTime;
+  std::optional<QUuid> m_contextClipID;
+  quint64 m_lastHoverCallbackTimestamp = 0;
+  bool m_hoverReported = false;
+};

@@ -1,0 +1,182 @@
+#include "RecordingRedactionRenderer.h"
+
+#include "studio/lanes/StudioLanesLog.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Blur radii above this run on a smaller copy: the result is the same to
+// the eye and the cost no longer grows with the radius.
+constexpr double kRedactionDirectBlurSigma = 8;
+
+cv::Mat matOf(QImage &image) {
+  return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+}
+
+// The region filtered, from `source` with its border pixels extended.
+QImage filteredRegion(const QImage &source, const QRect &region, const RecordingRedaction &redaction, double scale) {
+  const double amount = std::clamp(redaction.amount, 0.0, 1.0);
+  QImage copy = source;  // shares pixels; only read
+  const cv::Mat frame(copy.height(), copy.width(), CV_8UC4, const_cast<uchar *>(copy.constBits()),
+                      size_t(copy.bytesPerLine()));
+  QImage out(region.size(), QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return {};
+  cv::Mat target = matOf(out);
+  if (redaction.style == RecordingRedaction::Style::blur) {
+    const double sigma = (4 + 46 * amount) * scale;
+    const int reach = int(std::ceil(3 * sigma));
+    const cv::Rect wanted(region.x() - reach, region.y() - reach, region.width() + 2 * reach,
+                          region.height() + 2 * reach);
+    const cv::Rect inside = wanted & cv::Rect(0, 0, frame.cols, frame.rows);
+    cv::Mat padded;
+    cv::copyMakeBorder(frame(inside), padded, inside.y - wanted.y, wanted.br().y - inside.br().y, inside.x - wanted.x,
+                       wanted.br().x - inside.br().x, cv::BORDER_REPLICATE);
+    if (sigma > kRedactionDirectBlurSigma) {
+      const double factor = kRedactionDirectBlurSigma / sigma;
+      cv::Mat small;
+      cv::resize(padded, small, cv::Size(), factor, factor, cv::INTER_AREA);
+      cv::GaussianBlur(small, small, cv::Size(), kRedactionDirectBlurSigma, kRedactionDirectBlurSigma,
+                       cv::BORDER_REPLICATE);
+      cv::resize(small, padded, padded.size(), 0, 0, cv::INTER_LINEAR);
+    } else {
+      cv::GaussianBlur(padded, padded, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
+    }
+    padded(cv::Rect(reach, reach, region.width(), region.height())).copyTo(target);
+    return out;
+  }
+  // Cells anchored at the region's bottom-left corner, each the mean of its pixels.
+  const int cell = std::max(2, int(std::lround(std::max(2.0, (4 + 56 * amount) * scale))));
+  const cv::Rect bounds(0, 0, frame.cols, frame.rows);
+  for (int bottom = region.y() + region.height(); bottom > region.y(); bottom -= cell) {
+    const int top = bottom - cell;
+    for (int left = region.x(); left < region.x() + region.width(); left += cell) {
+      const cv::Rect cellRect = cv::Rect(left, top, cell, cell) & bounds;
+      if (cellRect.empty()) continue;
+      const cv::Scalar mean = cv::mean(frame(cellRect));
+      const cv::Rect drawn = cv::Rect(left - region.x(), top - region.y(), cell, cell) &
+                             cv::Rect(0, 0, region.width(), region.height());
+      if (!drawn.empty()) target(drawn).setTo(mean);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace RecordingRedactionRenderer {
+
+State state(const std::vector<RecordingRedaction> &redactions, double sourceTime) {
+  State result;
+  for (const RecordingRedaction &redaction : redactions) {
+    const double fadeIn = std::max(0.0, redaction.fadeIn);
+    const double fadeOut = std::max(0.0, redaction.fadeOut);
+    if (!(redaction.start - fadeIn <= sourceTime && sourceTime < redaction.end + fadeOut)) continue;
+    double opacity = 1;
+    if (sourceTime < redaction.start)
+      opacity = (sourceTime - (redaction.start - fadeIn)) / fadeIn;
+    else if (sourceTime >= redaction.end)
+      opacity = (redaction.end + fadeOut - sourceTime) / fadeOut;
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (!(opacity > 0.001)) continue;
+    result.regions.push_back(redaction);
+    result.opacities.push_back(opacity);
+  }
+  return result;
+}
+
+QImage apply(const State &state, QImage image) {
+  if (state.regions.empty() || image.width() <= 1 || image.height() <= 1) return image;
+  if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const double scale = std::min(image.width(), image.height()) / 1080.0;
+  const QRect extent = image.rect();
+  // Every region reads the frame as it came in, like one filter graph.
+  const QImage source = image.copy();
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (std::size_t i = 0; i < state.regions.size(); ++i) {
+    const RecordingRedaction &redaction = state.regions[i];
+    const QRectF unit = RecordingRedaction::clamped(redaction.rect);
+    const QRectF exact(unit.x() * extent.width(), unit.y() * extent.height(), unit.width() * extent.width(),
+                       unit.height() * extent.height());
+    const QRect region = QRect(QPoint(int(std::floor(exact.left())), int(std::floor(exact.top()))),
+                               QPoint(int(std::ceil(exact.right())) - 1, int(std::ceil(exact.bottom())) - 1)) &
+                         extent;
+    if (region.width() < 1 || region.height() < 1) continue;
+    const double radius = std::min({redaction.cornerRadius * scale, region.width() / 2.0, region.height() / 2.0});
+    QPainterPath mask;
+    mask.addRoundedRect(QRectF(region), std::max(0.0, radius), std::max(0.0, radius));
+    QImage filtered;
+    try {
+      filtered = filteredRegion(source, region, redaction, scale);
+    } catch (const cv::Exception &exception) {
+      logWarning(lcStudioLanes, QStringLiteral("Redaction filter failed: %1").arg(QString::fromUtf8(exception.what())));
+    }
+    painter.setOpacity(state.opacities[i]);
+    if (filtered.isNull())
+      painter.fillPath(mask, Qt::black);
+    else {
+      painter.save();
+      painter.setClipPath(mask);
+      painter.drawImage(region.topLeft(), filtered);
+      painter.restore();
+    }
+  }
+  return image;
+}
+
+}  // namespace RecordingRedactionRenderer
+
+std::optional<RecordingRedactionFrameFilter> RecordingRedactionFrameFilter::make(
+    std::vector<RecordingRedaction> redactions) {
+  if (redactions.empty()) return std::nullopt;
+  return RecordingRedactionFrameFilter(std::move(redactions));
+}
+
+QImage RecordingRedactionFrameFilter::apply(const QImage &frame, double sourceTime) {
+  auto state = RecordingRedactionRenderer::state(m_redactions, sourceTime);
+  if (state.regions.empty()) return frame;
+  if (m_lastTime && *m_lastTime == sourceTime && m_lastSize == frame.size() && state == m_lastState &&
+      !m_lastOutput.isNull())
+    return m_lastOutput;
+  QImage output = RecordingRedactionRenderer::apply(state, frame);
+  ++m_renderCount;
+  m_lastTime = sourceTime;
+  m_lastSize = frame.size();
+  m_lastState = std::move(state);
+  m_lastOutput = output;
+  return output;
+}
+
+void RecordingRedactionPreviewSource::update(std::vector<RecordingRedaction> redactions,
+                                             RecordingClipTimeline clipTimeline) {
+  std::lock_guard guard(m_lock);
+  m_redactions = std::move(redactions);
+  m_clipTimeline = std::move(clipTimeline);
+}
+
+bool RecordingRedactionPreviewSource::isEmpty() const {
+  std::lock_guard guard(m_lock);
+  return m_redactions.empty();
+}
+
+RecordingRedactionRenderer::State RecordingRedactionPreviewSource::state(double editorTime) const {
+  std::vector<RecordingRedaction> redactions;
+  RecordingClipTimeline timeline;
+  {
+    std::lock_guard guard(m_lock);
+    if (m_redactions.empty()) return {};
+    redactions = m_redactions;
+    timeline = m_clipTimeline;
+  }
+  const auto location = timeline.location(editorTime);
+  return RecordingRedactionRenderer::state(redactions, location ? location->sourceTime : 0);
+}

@@ -1,0 +1,106 @@
+#include "RecordingTimelineThumbnailStore.h"
+
+#include "media/MovieReader.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One worker decodes thumbnails; a reader stays open between requests.
+QThreadPool &thumbnailPool() {
+  static QThreadPool *pool = [] {
+    auto *created = new QThreadPool;
+    created->setMaxThreadCount(1);
+    return created;
+  }();
+  return *pool;
+}
+
+}  // namespace
+
+RecordingTimelineThumbnailStore::RecordingTimelineThumbnailStore(QObject *parent) : QObject(parent) {
+  m_thaw.setSingleShot(true);
+  connect(&m_thaw, &QTimer::timeout, this, [this] {
+    m_frozenLevel.reset();
+    if (onChange) onChange();
+  });
+}
+
+RecordingTimelineThumbnailStore::~RecordingTimelineThumbnailStore() { m_alive->store(false); }
+
+void RecordingTimelineThumbnailStore::prepare(const QString &moviePath) {
+  m_moviePath = moviePath;
+  auto reader = MovieReader::open(moviePath, {MovieReader::Streams::video});
+  m_duration = reader ? double((*reader)->duration().count()) / 1e6 : 0;
+}
+
+void RecordingTimelineThumbnailStore::insert(Key key, QImage image) { m_images.insert(key, std::move(image)); }
+
+RecordingTimelineThumbnailStore::Grid RecordingTimelineThumbnailStore::grid(double targetSpan) {
+  if (!(m_duration > 0)) return {0, 0};
+  const double base = m_duration / 32;
+  if (!(targetSpan > 0)) return {0, base};
+  int level = 0;
+  if (m_frozenLevel) {
+    level = *m_frozenLevel;
+  } else {
+    // The finest level whose slots are no closer than the wanted span.
+    level = std::clamp(int(std::floor(std::log2(base / targetSpan))), 0, kMaxLevel);
+    m_settledLevel = level;
+  }
+  double spacing = base / std::pow(2.0, level);
+  while (spacing < targetSpan) spacing *= 2;
+  return {level, spacing};
+}
+
+void RecordingTimelineThumbnailStore::enqueue(Key key) {
+  if (m_images.contains(key) || std::find(m_queue.begin(), m_queue.end(), key) != m_queue.end()) return;
+  m_queue.push_back(key);
+  while (m_queue.size() > kMaxQueued) m_queue.pop_front();
+  renderNext();
+}
+
+void RecordingTimelineThumbnailStore::deferSampling(double seconds) {
+  if (!m_frozenLevel) m_frozenLevel = m_settledLevel;
+  m_thaw.start(int(std::lround(seconds * 1000)));
+}
+
+void RecordingTimelineThumbnailStore::renderNext() {
+  if (m_rendering || m_queue.empty() || m_moviePath.isEmpty() || !(m_duration > 0)) return;
+  // Newest requests first: they are what the lane shows now.
+  const Key key = m_queue.back();
+  m_queue.pop_back();
+  m_rendering = true;
+  const double step = m_duration / 32 / std::pow(2.0, key.level);
+  const MovieMicros time(std::llround(key.index * step * 1e6));
+  QPointer<RecordingTimelineThumbnailStore> self(this);
+  const QString path = m_moviePath;
+  const auto alive = m_alive;
+  thumbnailPool().start([self, alive, path, key, time] {
+    if (!alive->load()) return;
+    QImage thumbnail;
+    if (auto reader = MovieReader::open(path, {MovieReader::Streams::video})) {
+      if ((*reader)->seek(time))
+        if (auto frame = (*reader)->nextVideoFrame())
+          thumbnail = frame->image.scaledToHeight(kThumbnailHeight, Qt::SmoothTransformation);
+    }
+    // Back on the GUI thread (the application object lives there); the store may be gone by then.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, key, thumbnail] {
+          if (!self) return;
+          self->m_rendering = false;
+          if (!thumbnail.isNull()) {
+            self->m_images.insert(key, thumbnail);
+            if (self->onChange) self->onChange();
+          }
+          self->renderNext();
+        },
+        Qt::QueuedConnection);
+  });
+}

@@ -1,0 +1,3 @@
+#include "StudioLanesLog.h"
+
+Q_LOGGING_CATEGORY(lcStudioLanes, "glimmora.studio")
