@@ -6,7 +6,7 @@
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ScreenshotImageLoader.h"
-#include "capture/ScreenshotImageLoaderHeif.h"
+#include "platform/HeifCodec.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -32,7 +32,7 @@ Result<QImage> loadSource(const QUrl &sourceURL) {
 Result<void> encode(const QImage &image, ImageType type, QIODevice &device) {
   const int quality = int(std::lround(GlimmoraPreferences::compressionQuality() * 100));
   if (type == ImageType::heic) {
-    const auto bytes = ScreenshotImageLoaderHeif::encode(image, quality);
+    const auto bytes = HeifCodec::encode(image, quality);
     if (!bytes || device.write(*bytes) != bytes->size())
       return ScreenshotFileError::writeUnknown(QStringLiteral("HEIC image"));
     return Result<void>::success();
