@@ -134,8 +134,11 @@ TEST_F(TrayMenu, HoldsEveryCommandInItsFourGroups) {
                                   "text.viewfinder", "folder", "sidebar.right", "eye.slash", "gearshape",
                                   "arrow.down.circle", "power"}));
   // Every item carries a drawn symbol, so the icon column is even.
-  for (const QAction *action : menu->actions())
-    if (!action->isSeparator()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+  for (const QAction *action : menu->actions()) {
+    if (!action->isSeparator()) {
+      EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
+  }
   for (const QString &symbol : symbols) EXPECT_TRUE(SymbolImage::contains(symbol)) << symbol.toStdString();
   EXPECT_EQ(find(menu, QStringLiteral("Open Library"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
   EXPECT_EQ(find(menu, QStringLiteral("Settings…"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
