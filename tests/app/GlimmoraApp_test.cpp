@@ -17,7 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -47,23 +49,25 @@ QUrl writePng(const QString &name, int side = 8) {
 
 TEST(GlimmoraApp, ScenesHaveTheirTitlesAndSizes) {
   GlimmoraApp app;
+  // A scene's size, shrunk to the screen where that is smaller.
+  const auto fitted = [](QSize size) { return size.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()); };
   QWidget *library = app.windows().open(GlimmoraApp::kLibraryScene);
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(library->windowTitle(), QStringLiteral("Glimmora Library"));
-  EXPECT_EQ(library->size(), QSize(1180, 760));
+  EXPECT_EQ(library->size(), fitted(QSize(1180, 760)));
   EXPECT_EQ(app.windows().open(GlimmoraApp::kLibraryScene), library);
 
   QWidget *annotate = app.windows().open(GlimmoraApp::kAnnotationScene, writePng(QStringLiteral("a.png")));
   ASSERT_NE(annotate, nullptr);
   EXPECT_EQ(annotate->windowTitle(), QStringLiteral("Glimmora Annotate"));
-  EXPECT_EQ(annotate->size(), QSize(1100, 760));
+  EXPECT_EQ(annotate->size(), fitted(QSize(1100, 760)));
 
   QDir().mkpath(testsupport::sandboxHome() + QStringLiteral("/p.glimmora-rec"));
   QWidget *studio = app.windows().open(GlimmoraApp::kStudioScene,
                                        QUrl::fromLocalFile(testsupport::sandboxHome() + QStringLiteral("/p.glimmora-rec")));
   ASSERT_NE(studio, nullptr);
   EXPECT_EQ(studio->windowTitle(), QStringLiteral("Glimmora Recording Editor"));
-  EXPECT_EQ(studio->size(), QSize(1360, 860));
+  EXPECT_EQ(studio->size(), fitted(QSize(1360, 860)));
   for (QWidget *window : {library, annotate, studio}) {
     const QImage picture = window->grab().toImage();
     picture.save(testsupport::outputDir(QStringLiteral("app")) + QLatin1Char('/') + window->objectName() + QStringLiteral(".png"));

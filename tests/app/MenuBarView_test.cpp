@@ -4,6 +4,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
+#include "ui/SymbolImage.h"
 
 #include <QAction>
 #include <QDir>
@@ -132,6 +133,13 @@ TEST_F(TrayMenu, HoldsEveryCommandInItsFourGroups) {
                                   "record.circle", "square.grid.2x2", "film.stack", "clock.arrow.circlepath",
                                   "text.viewfinder", "folder", "sidebar.right", "eye.slash", "gearshape",
                                   "arrow.down.circle", "power"}));
+  // Every item carries a drawn symbol, so the icon column is even.
+  for (const QAction *action : menu->actions()) {
+    if (!action->isSeparator()) {
+      EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
+  }
+  for (const QString &symbol : symbols) EXPECT_TRUE(SymbolImage::contains(symbol)) << symbol.toStdString();
   EXPECT_EQ(find(menu, QStringLiteral("Open Library"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
   EXPECT_EQ(find(menu, QStringLiteral("Settings…"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
   EXPECT_EQ(find(menu, QStringLiteral("Quit Glimmora"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));

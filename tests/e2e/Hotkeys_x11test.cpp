@@ -36,43 +36,49 @@ public:
   }
 };
 
+constexpr uint16_t kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
 // Another client can no longer grab a combination the application holds.
-bool heldByTheApplication(xcb_keysym_t keysym) {
+bool heldByTheApplication(xcb_keysym_t keysym, uint16_t modifiers = kCtrlAlt) {
   testsupport::X11OtherClient probe;
-  return !probe.grab(keysym, XCB_MOD_MASK_1);
+  return !probe.grab(keysym, modifiers);
 }
 
 bool hasChildProcess(qint64 pid) {
   return !run(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(pid)}).isEmpty();
 }
 
-TEST(Hotkeys, TheApplicationHoldsAltOneToFive) {
+TEST(Hotkeys, TheApplicationHoldsCtrlAltOneToFiveAndLeavesAltAlone) {
   Glimmora app;
   ASSERT_TRUE(app.waitForLaunch());
-  for (xcb_keysym_t digit : kDigits) EXPECT_TRUE(heldByTheApplication(digit)) << "keysym " << digit;
+  for (xcb_keysym_t digit : kDigits) {
+    EXPECT_TRUE(heldByTheApplication(digit)) << "keysym " << digit;
+    // Alt with a digit switches tabs in browsers and terminals: it stays theirs.
+    EXPECT_FALSE(heldByTheApplication(digit, XCB_MOD_MASK_1)) << "keysym " << digit;
+  }
 }
 
 TEST(Hotkeys, AKeyAnotherClientHoldsLeavesTheOthersToTheApplication) {
   testsupport::X11OtherClient other;
-  ASSERT_TRUE(other.grab(XK_2, XCB_MOD_MASK_1));
+  ASSERT_TRUE(other.grab(XK_2, kCtrlAlt));
   Glimmora app;
   ASSERT_TRUE(app.waitForLaunch());
   for (xcb_keysym_t digit : {XK_1, XK_3, XK_4, XK_5}) EXPECT_TRUE(heldByTheApplication(digit)) << "keysym " << digit;
 }
 
-TEST(Hotkeys, AltOneTakesAFullScreenCaptureIntoTheHistory) {
+TEST(Hotkeys, CtrlAltOneTakesAFullScreenCaptureIntoTheHistory) {
   Glimmora app;
   ASSERT_TRUE(app.waitForLaunch());
-  key(QStringLiteral("alt+1"));
+  key(QStringLiteral("ctrl+alt+1"));
   EXPECT_TRUE(testsupport::waitUntil([] { return historyRecords() == 1; }, 10000));
   const QStringList stored = QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/History")).entryList(QDir::Files);
   EXPECT_EQ(stored.size(), 1) << stored.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST(Hotkeys, AltThreeStartsAnAreaSelectionThatEscapeCancels) {
+TEST(Hotkeys, CtrlAltThreeStartsAnAreaSelectionThatEscapeCancels) {
   Glimmora app;
   ASSERT_TRUE(app.waitForLaunch());
-  key(QStringLiteral("alt+3"));
+  key(QStringLiteral("ctrl+alt+3"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return hasChildProcess(app.pid()); }, 5000));
   // Let the selection take the keyboard before cancelling it.
   testsupport::waitUntil([] { return false; }, 1000);
