@@ -190,7 +190,9 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
     // An unreadable sidecar counts as none; the capture still holds its edit.
     m_captureIsFlattened = hasSidecar;
     if (const auto preset = m_services.activePreset()) {
-      background = preset->background.settings();
+      // Held to the ranges a style import accepts, as documents are: a damaged
+      // saved style cannot ask for a giant canvas.
+      background = preset->background.clampedToImportRanges().settings();
       appliedPreset = preset->id;
     }
   }

@@ -58,6 +58,19 @@ TEST_F(ModelLoad, ACaptureWithoutSidecarTakesTheActiveStyle) {
   EXPECT_EQ(model->engine().viewport.imageSize, QSizeF(120, 80));
 }
 
+TEST_F(ModelLoad, ADamagedActiveStyleIsHeldToTheImportRanges) {
+  const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
+  AnnotationBackgroundSettings huge = solidLook(0.9);
+  huge.padding = 5000;
+  huge.watermark.fontSize = 1e7;
+  huge.camera.zoom = 90;
+  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), StoredBackground::from(huge)};
+  model->load(capture, {});
+  EXPECT_DOUBLE_EQ(model->backgroundSettings().padding, 0.45);
+  EXPECT_DOUBLE_EQ(model->backgroundSettings().watermark.fontSize, 160);
+  EXPECT_DOUBLE_EQ(model->backgroundSettings().camera.zoom, 2.5);
+}
+
 TEST_F(ModelLoad, AVersionTwoSidecarWithItsBaseImageOpensTheBase) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));

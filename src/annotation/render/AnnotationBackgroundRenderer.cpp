@@ -155,36 +155,42 @@ void drawBackground(const AnnotationBackgroundStyle &style, const QRectF &rect, 
 
 void drawShadow(QPainter &painter, const QPainterPath &shape, const AnnotationShadowLayer &layer) {
   if (!(layer.alpha > 0) || shape.isEmpty()) return;
-  // The blur's sigma is the layer's radius; the layer holds the shape's
-  // bounds grown by three sigmas, so that nothing visible is cut.
-  const double sigma = std::max(0.0, layer.radius);
+  // The blur's sigma is the layer's radius, in device pixels. The shape is
+  // blurred on a copy reduced so that the sigma is about 4 pixels (a soft
+  // shadow has no detail to lose) and drawn back enlarged, outside the shape.
+  const QTransform toDevice = painter.transform();
+  const double scale = std::sqrt(std::abs(toDevice.determinant()));
+  const double sigma = std::max(0.0, layer.radius) * scale;
   const double margin = std::ceil(3 * sigma) + 2;
-  const QRectF bounds = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
-  const QRect area = painter.transform().mapRect(bounds).toAlignedRect();
+  QRectF area = toDevice.mapRect(shape.boundingRect()).adjusted(-margin, -margin, margin, margin);
+  if (const QPaintDevice *device = painter.device())
+    area &= QRectF(-margin, -margin - layer.yOffset * scale, device->width() + 2 * margin,
+                   device->height() + 2 * margin + std::abs(layer.yOffset * scale));
   if (area.isEmpty()) return;
-  QImage mask = transparentBitmap(area.size());
+  const double reduction = std::max(1.0, sigma / 4);
+  const QSize maskSize(std::max(1, int(std::ceil(area.width() / reduction))),
+                       std::max(1, int(std::ceil(area.height() / reduction))));
+  QImage mask = transparentBitmap(maskSize);
   if (mask.isNull()) return;
   {
     QPainter maskPainter(&mask);
     maskPainter.setRenderHint(QPainter::Antialiasing);
+    maskPainter.scale(1 / reduction, 1 / reduction);
     maskPainter.translate(-area.topLeft());
-    maskPainter.setTransform(painter.transform(), true);
+    maskPainter.setTransform(toDevice, true);
     maskPainter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(layer.alpha)));
   }
-  const double scale = std::sqrt(std::abs(painter.transform().determinant()));
-  QImage shadow = Engine::RedactionEffects::gaussianBlurred(mask, sigma * scale).value_or(mask);
-  {
-    // Cut the shape out: its inside keeps what lies under it.
-    QPainter cut(&shadow);
-    cut.setRenderHint(QPainter::Antialiasing);
-    cut.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    cut.translate(-area.topLeft() - QPointF(0, layer.yOffset * scale));
-    cut.setTransform(painter.transform(), true);
-    cut.fillPath(shape, Qt::black);
-  }
+  const QImage shadow = Engine::RedactionEffects::gaussianBlurred(mask, sigma / reduction).value_or(mask);
+  // Only outside the shape: what lies under it stays untouched.
+  QPainterPath outside;
+  outside.setFillRule(Qt::OddEvenFill);
+  outside.addRect(area.adjusted(-1, -1, 1, 1 + std::abs(layer.yOffset * scale)));
+  outside.addPath(toDevice.map(shape));
   painter.save();
   painter.resetTransform();
-  painter.drawImage(QPointF(area.topLeft()) + QPointF(0, layer.yOffset * scale), shadow);
+  painter.setClipPath(outside, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(area.translated(0, layer.yOffset * scale), shadow);
   painter.restore();
 }
 
