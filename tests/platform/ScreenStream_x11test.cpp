@@ -9,6 +9,10 @@
 
 namespace {
 
+// A loaded machine can take seconds to start a stream; its first frame is
+// what these tests wait for, not how soon it comes.
+constexpr int kStreamFirstFrameMs = 20000;
+
 using x11test::TestWindow;
 using x11test::WindowOptions;
 
@@ -64,7 +68,7 @@ TEST(ScreenStream, SendsTheAreasPixelsAtItsSizeStampedWhenTaken) {
   configuration.outputSize = QSize(100, 60);
   const double before = MonotonicClock::now();
   ASSERT_TRUE(stream.start(configuration, log.onFrame(), log.onError()).ok());
-  ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }, kStreamFirstFrameMs));
   stream.stop();
   const ScreenStreamFrame frame = log.last();
   EXPECT_EQ(frame.image.size(), QSize(100, 60));
@@ -122,7 +126,7 @@ TEST(ScreenStream, AWindowIsRecordedEvenWhereAnotherCoversIt) {
   configuration.window = recorded.id();
   configuration.outputSize = QSize(240, 160);
   ASSERT_TRUE(stream.start(configuration, log.onFrame(), log.onError()).ok());
-  ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }, kStreamFirstFrameMs));
   stream.stop();
   const ScreenStreamFrame frame = log.last();
   EXPECT_EQ(frame.image.size(), QSize(240, 160));
@@ -144,7 +148,7 @@ TEST(ScreenStream, AResizedWindowIsFittedIntoTheFrameAndSaysWhere) {
   configuration.window = window.id();
   configuration.outputSize = QSize(200, 100);
   ASSERT_TRUE(stream.start(configuration, log.onFrame(), log.onError()).ok());
-  ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }, kStreamFirstFrameMs));
   const quint32 size[] = {100, 100};
   xcb_configure_window(window.connection().get(), window.id(), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
   window.connection().sync();
