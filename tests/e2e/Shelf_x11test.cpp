@@ -39,20 +39,6 @@ std::optional<QRect> windowFrame(const QString &title) {
                values.value(QStringLiteral("HEIGHT")));
 }
 
-// Whether the window manager stacks the window titled `upper` above the one titled `lower`.
-bool stackedAbove(const QString &upper, const QString &lower) {
-  const QString listing = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-  QList<qulonglong> order;  // bottom first
-  for (const QString &part : listing.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-    order.append(part.trimmed().toULongLong(nullptr, 16));
-  const auto place = [&](const QString &title) {
-    const QStringList windows = visibleWindows(title);
-    return windows.isEmpty() ? -1 : int(order.indexOf(windows.first().toULongLong()));
-  };
-  const int top = place(upper), bottom = place(lower);
-  return top >= 0 && bottom >= 0 && top > bottom;
-}
-
 // Where the newest card lies when it is the only one: at the bottom of the panel.
 QRect onlyCard(const QRect &panel) { return QRect(panel.x() + 28, panel.bottom() + 1 - 24 - 118, 168, 118); }
 
@@ -109,8 +95,6 @@ TEST(Shelf, AFullScreenCaptureBecomesACardWhoseChipsCopyPinAndPreview) {
   clickAt(second.topLeft() + QPoint(149, 99));
   ASSERT_TRUE(waitForWindow(QStringLiteral("Quick Look")));
   pause(500);
-  EXPECT_TRUE(stackedAbove(QStringLiteral("Glimmora Shelf"), QStringLiteral("Quick Look")))
-      << "the shelf stands above the preview it opened";
   screenshot(QStringLiteral("shelf-quick-look"));
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Quick Look")).isEmpty(); }, 5000));

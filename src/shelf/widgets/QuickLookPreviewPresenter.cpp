@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 QuickLookPreviewPresenter &QuickLookPreviewPresenter::shared() {
@@ -89,7 +90,9 @@ void QuickLookPreviewPresenter::present(QuickLookContent content, const QUrl &ed
   m_panel->show();
   m_panel->raise();
   m_panel->activateWindow();
-  CaptureShelfPresenter::shared().keepAbove();
+  if (QWindow *window = m_panel->windowHandle())
+    connect(window, &QWindow::activeChanged, this, &QuickLookPreviewPresenter::keepShelfAbove, Qt::UniqueConnection);
+  keepShelfAbove();
   Q_EMIT presented();
 }
 
@@ -110,6 +113,8 @@ void QuickLookPreviewPresenter::toggleExpanded() {
   m_panel->setExpanded(m_isExpanded);
   Q_EMIT presented();
 }
+
+void QuickLookPreviewPresenter::keepShelfAbove() { CaptureShelfPresenter::shared().keepAbove(); }
 
 void QuickLookPreviewPresenter::openInEditor() {
   const bool isVideo = m_content && m_content->isVideo;

@@ -51,6 +51,9 @@ private:
   void present(QuickLookContent content, const QUrl &editorURL);
   [[nodiscard]] QScreen *targetScreen() const;
   [[nodiscard]] QuickLookPanel *makePanel();
+  // The window manager raises the panel when it activates it, whenever it
+  // gets to that; the shelf goes back on top once the panel is active.
+  void keepShelfAbove();
 
   QPointer<QuickLookPanel> m_panel;
   std::optional<QUrl> m_previewURL;
