@@ -89,7 +89,9 @@ TEST(MascotNotices, ATextCaptureIsSpokenInTheBalloonAndStaysOutOfCaptures) {
   MascotWordsWindow words;
   words.show();
   ASSERT_TRUE(testsupport::waitUntil([&] { return words.isVisible(); }));
-  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true})");
+  // No shelf card: an unsaved one would make quitting ask first.
+  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true,
+                         "afterCapture.screenshot.showOverlay": false})");
   ASSERT_TRUE(app.process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
   captureTheWords(words);
@@ -130,7 +132,7 @@ TEST(MascotNotices, WithTheMascotOffTheNoticeShowsInThePill) {
 
 TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
   MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true,
-                         "poboBalloons": "none"})");
+                         "poboBalloons": "none", "afterCapture.screenshot.showOverlay": false})");
   ASSERT_TRUE(app.process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
   // Five captures, so that the panel has more than its four recents to pick from.
