@@ -141,7 +141,7 @@ TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return call.isFinished(); }, 30000));
     ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
   }
-  ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 5; }, 10000));
+  ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == 5; }, 10000));
   pause(500);
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+6")});
   ASSERT_TRUE(testsupport::waitUntil(
