@@ -74,7 +74,9 @@ TEST(MascotNotices, ATextCaptureIsSpokenInTheBalloonAndStaysOutOfCaptures) {
   MascotWordsWindow words;
   words.show();
   ASSERT_TRUE(testsupport::waitUntil([&] { return words.isVisible(); }));
-  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true})");
+  // No shelf card: an unsaved one would make quitting ask first.
+  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true,
+                         "afterCapture.screenshot.showOverlay": false})");
   ASSERT_TRUE(app.process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
   captureTheWords(words);
@@ -115,7 +117,7 @@ TEST(MascotNotices, WithTheMascotOffTheNoticeShowsInThePill) {
 
 TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
   MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true,
-                         "poboBalloons": "none"})");
+                         "poboBalloons": "none", "afterCapture.screenshot.showOverlay": false})");
   ASSERT_TRUE(app.process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
   // Five captures, so that the panel has more than its four recents to pick from.
@@ -124,7 +126,7 @@ TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return call.isFinished(); }, 30000));
     ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
   }
-  ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 5; }, 10000));
+  ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == 5; }, 10000));
   pause(500);
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+6")});
   ASSERT_TRUE(testsupport::waitUntil(

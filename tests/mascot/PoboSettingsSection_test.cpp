@@ -1,7 +1,9 @@
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboSettingsRows.h"
+#include "mascot/widgets/PoboHost.h"
 #include "mascot/widgets/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
+#include "settings/SettingsRow.h"
 #include "ui/InspectorToggle.h"
 
 #include "support/TestEnvironment.h"
@@ -49,6 +51,23 @@ TEST_F(PoboSettingsSectionTest, SwitchesDimTheirRowsLiveAndKeepTheirValues) {
   store.setBool(PoboPreferences::kEnabled, true);
   EXPECT_EQ(dimmed(), (QList<bool>{false, false, false, false, false, false, false, false, true}));
   EXPECT_EQ(store.string(PoboPreferences::kSize), QStringLiteral("large")) << "a faded row keeps its value";
+}
+
+TEST_F(PoboSettingsSectionTest, EveryRowShowsItsDetailUnderItsTitle) {
+  const QList<PoboSettingsRows::Row> &rows = PoboSettingsRows::rows();
+  ASSERT_EQ(section.rowWidgets().size(), rows.size());
+  for (int index = 0; index < rows.size(); ++index) {
+    const auto *row = qobject_cast<SettingsRow *>(section.rowWidgets()[index]);
+    ASSERT_NE(row, nullptr);
+    const QStringList lines = row->visibleLines();
+    ASSERT_EQ(lines.size(), 2) << rows[index].title.toStdString();
+    EXPECT_EQ(lines[0], rows[index].title);
+    EXPECT_FALSE(lines[1].isEmpty());
+  }
+  // The tab's height row names the key that opens the panel.
+  const auto *height = qobject_cast<SettingsRow *>(section.rowWidgets().last());
+  EXPECT_TRUE(height->detail().endsWith(PoboHost::panelShortcut().displayText() + QLatin1Char('.')))
+      << height->detail().toStdString();
 }
 
 TEST_F(PoboSettingsSectionTest, FlippingASwitchWritesOnlyItsKey) {

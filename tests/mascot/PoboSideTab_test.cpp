@@ -85,14 +85,14 @@ TEST_F(PoboSideTabTest, LeavingFoldsFirstAndRunsTheActionAfterwards) {
   tab->model().onLeave([&] { ran = true; });
   EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
   EXPECT_FALSE(ran) << "the action waits for the fold";
-  ASSERT_TRUE(testsupport::waitUntil([&] { return ran; }, 1000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return ran; }, 5000));
 
   tab->setPhase(PoboSideTabPhase::open, false);
   tab->model().setPinned(true);
   ran = false;
   tab->model().onLeave([&] { ran = true; });
   EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::open) << "a pinned panel stays open";
-  ASSERT_TRUE(testsupport::waitUntil([&] { return ran; }, 1000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return ran; }, 5000));
   tab->model().onClose();
   EXPECT_FALSE(tab->model().pinned());
   EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);

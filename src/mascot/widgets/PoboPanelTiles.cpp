@@ -24,16 +24,22 @@ void paintRoundedFill(QPainter &painter, const QRectF &rect, double radius, cons
   painter.fillPath(path, color);
 }
 
+// The panel's buttons: titled, pointing hand, no keyboard focus, the full
+// width offered at a fixed height.
+void setUpPanelButton(QAbstractButton *button, const QString &title, int height) {
+  button->setText(title);
+  button->setAccessibleName(title);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  button->setFixedHeight(height);
+}
+
 }  // namespace
 
 PoboPanelTile::PoboPanelTile(QString title, QString keys, QString symbol, std::optional<PoboColor> tint, QWidget *parent)
     : QAbstractButton(parent), m_keys(std::move(keys)), m_symbol(std::move(symbol)), m_tint(std::move(tint)) {
-  setText(title);
-  setAccessibleName(title);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
-  setFixedHeight(70);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setUpPanelButton(this, title, 70);
 }
 
 void PoboPanelTile::paintEvent(QPaintEvent *) {
@@ -62,12 +68,7 @@ void PoboPanelTile::paintEvent(QPaintEvent *) {
 
 PoboSmallAction::PoboSmallAction(QString title, QString keys, QString symbol, QWidget *parent)
     : QAbstractButton(parent), m_keys(std::move(keys)), m_symbol(std::move(symbol)) {
-  setText(title);
-  setAccessibleName(title);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
-  setFixedHeight(30);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setUpPanelButton(this, title, 30);
 }
 
 void PoboSmallAction::paintEvent(QPaintEvent *) {
@@ -94,13 +95,8 @@ void PoboSmallAction::paintEvent(QPaintEvent *) {
 }
 
 PoboRecentTile::PoboRecentTile(PoboRecent recent, QWidget *parent) : QAbstractButton(parent), m_recent(std::move(recent)) {
-  setText(m_recent.name);
   setPlainToolTip(this, m_recent.name);
-  setAccessibleName(m_recent.name);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFixedHeight(sizeHint().height());
+  setUpPanelButton(this, m_recent.name, sizeHint().height());
 }
 
 QSize PoboRecentTile::sizeHint() const {
@@ -156,12 +152,7 @@ void PoboRecentTile::paintEvent(QPaintEvent *) {
 }
 
 PoboRowButton::PoboRowButton(QString title, QString keys, QWidget *parent) : QAbstractButton(parent), m_keys(std::move(keys)) {
-  setText(title);
-  setAccessibleName(title);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
-  setFixedHeight(30);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setUpPanelButton(this, title, 30);
 }
 
 void PoboRowButton::paintEvent(QPaintEvent *) {

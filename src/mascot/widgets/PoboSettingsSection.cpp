@@ -7,14 +7,8 @@
 #include "settings/SettingsRow.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorToggle.h"
-#include "ui/PlainToolTip.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
-
-namespace {
-constexpr double kSectionDimmedOpacity = 0.45;
-}  // namespace
 
 PoboSettingsSection::PoboSettingsSection(UserDefaults &store, QWidget *parent) : QWidget(parent), m_store(store) {
   auto *layout = new QVBoxLayout(this);
@@ -47,18 +41,13 @@ PoboSettingsSection::PoboSettingsSection(UserDefaults &store, QWidget *parent) :
     QString detail = row.detail;
     if (row.key == QStringLiteral("poboSideTabPlace")) detail = detail.arg(PoboHost::panelShortcut().displayText());
     auto *rowWidget = new SettingsRow(row.title, control);
-    setPlainToolTip(rowWidget, detail);
+    rowWidget->setDetail(detail);
     rowWidget->setAccessibleDescription(detail);
     group->addRow(rowWidget);
     m_rows << rowWidget;
-    auto *fade = new QGraphicsOpacityEffect(rowWidget);
-    fade->setOpacity(1.0);
-    rowWidget->setGraphicsEffect(fade);
-    m_refreshers << [this, rowWidget, fade, row, showValue] {
+    m_refreshers << [this, rowWidget, row, showValue] {
       if (showValue) showValue();
-      const bool dimmed = PoboSettingsRows::isDimmed(m_store, row);
-      rowWidget->setEnabled(!dimmed);
-      fade->setOpacity(dimmed ? kSectionDimmedOpacity : 1.0);
+      rowWidget->setDimmed(PoboSettingsRows::isDimmed(m_store, row));
     };
   }
   refresh();
