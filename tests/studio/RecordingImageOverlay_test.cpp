@@ -129,6 +129,18 @@ TEST(OverlayImage, StillPhotosAreBoundedAndUpright) {
   EXPECT_LT(upright->aspect(), 1);
 }
 
+TEST(OverlayImage, WebPThroughTheImageFormatsPlugin) {
+  ASSERT_TRUE(QImageWriter::supportedImageFormats().contains("webp")) << "qt6-image-formats-plugins is missing";
+  QImage still(300, 200, QImage::Format_ARGB32);
+  still.fill(Qt::magenta);
+  const QString path = testsupport::sandboxHome() + QStringLiteral("/still.webp");
+  ASSERT_TRUE(still.save(path, "WEBP"));
+  const auto picture = RecordingOverlayImage::decode(path);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->frames().size(), 1u);
+  EXPECT_NEAR(picture->aspect(), 1.5, 1e-9);
+}
+
 TEST(OverlayImage, ByteBudgetsBoundAnimationsAndTheStore) {
   const QString gif = writeFixture(QStringLiteral("many.gif"), tinyGif({10, 10, 10, 10}));
   // Room for two 2 × 2 frames of 16 bytes each.
