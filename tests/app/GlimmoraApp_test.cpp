@@ -49,12 +49,14 @@ QUrl writePng(const QString &name, int side = 8) {
 
 TEST(GlimmoraApp, ScenesHaveTheirTitlesAndSizes) {
   GlimmoraApp app;
-  // A scene's size, shrunk to the screen where that is smaller.
-  const auto fitted = [](QSize size) { return size.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()); };
+  // A scene's size, shrunk to the screen where that is smaller, though never below the window's own minimum.
+  const auto fitted = [](QSize size, QSize minimum = {}) {
+    return size.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()).expandedTo(minimum);
+  };
   QWidget *library = app.windows().open(GlimmoraApp::kLibraryScene);
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(library->windowTitle(), QStringLiteral("Glimmora Library"));
-  EXPECT_EQ(library->size(), fitted(QSize(1180, 760)));
+  EXPECT_EQ(library->size(), fitted(QSize(1180, 760), library->minimumSize()));
   EXPECT_EQ(app.windows().open(GlimmoraApp::kLibraryScene), library);
 
   QWidget *annotate = app.windows().open(GlimmoraApp::kAnnotationScene, writePng(QStringLiteral("a.png")));

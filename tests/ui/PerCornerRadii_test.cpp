@@ -1,5 +1,5 @@
 #include "ui/Drawing.h"
-#include "ui/PerCornerRadii.h"
+#include "platform/PerCornerRadii.h"
 
 #include <QImage>
 #include <QPainter>

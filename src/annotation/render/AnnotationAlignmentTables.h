@@ -1,7 +1,7 @@
 #pragma once
 
 #include "annotation/AnnotationBackgroundSettings.h"
-#include "ui/PerCornerRadii.h"
+#include "platform/PerCornerRadii.h"
 
 // Where a card sits in the slack of its canvas for an alignment (0 = flush
 // with the left or top edge, 1 = flush with the right or bottom edge), and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PerCornerRadii.h"
+#include "platform/PerCornerRadii.h"
 
 #include <QRectF>
 

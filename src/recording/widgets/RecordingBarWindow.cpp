@@ -2,7 +2,7 @@
 
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/CaptureCountdownPresenter.h"
+#include "capture/widgets/CaptureCountdownPresenter.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/XcbConnection.h"
 #include "recording/RecordingBarPresenter.h"

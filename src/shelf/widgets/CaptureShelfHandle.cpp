@@ -4,7 +4,7 @@
 #include "ui/Font.h"
 #include "ui/GlassSurface.h"
 #include "ui/Palette.h"
-#include "ui/PerCornerRadii.h"
+#include "platform/PerCornerRadii.h"
 #include "ui/SymbolImage.h"
 
 #include <QMouseEvent>
