@@ -28,7 +28,8 @@ TEST(AppLaunch, AfterTheWelcomeTheLibraryOpens) {
 }
 
 TEST(AppLaunch, LoginLaunchAfterTheWelcomeOpensNoWindowUntilReopened) {
-  writeDefaults(R"({"glimmora.welcomeDone": true})");
+  // The mascot is a companion that shows whenever it is on; this is about the windows a launch opens.
+  writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false})");
   Glimmora app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   // Give the launch decision time to run; nothing may appear.
