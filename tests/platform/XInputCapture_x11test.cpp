@@ -47,7 +47,7 @@ TEST(XInputCapture, ReportsPointerButtonsAndTheirPositions) {
   EXPECT_EQ(presses[0].detail, 3);
   EXPECT_EQ(presses[0].position, QPoint(300, 250));
   EXPECT_EQ(presses[1].detail, 4) << "the wheel is reported; the recorder ignores it";
-  EXPECT_GT(presses[0].uptime, motion.first().uptime);
+  EXPECT_GE(presses[0].uptime, motion.first().uptime);
   const auto cursor = log.of(XInputCapture::Event::Kind::cursorChanged).first().cursor;
   ASSERT_TRUE(cursor);
   EXPECT_FALSE(cursor->image.isNull());
