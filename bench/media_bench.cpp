@@ -15,11 +15,11 @@ QString benchMovie(QSize size) {
   static QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("bench-%1x%2.mov").arg(size.width()).arg(size.height()));
   if (!QFile::exists(path)) {
-    testmovie::Spec spec;
-    spec.size = size;
-    spec.fps = 30;
-    spec.seconds = 2;
-    testmovie::write(path, spec);
+    testmovie::Recipe recipe;
+    recipe.size = size;
+    recipe.fps = 30;
+    recipe.seconds = 2;
+    testmovie::write(path, recipe);
   }
   return path;
 }

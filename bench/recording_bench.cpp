@@ -53,8 +53,8 @@ public:
       QThread::msleep(10);
       pa_threaded_mainloop_lock(m_loop);
     }
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kBenchRate, 1};
-    m_stream = pa_stream_new(m_context, "clicks", &spec, nullptr);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, kBenchRate, 1};
+    m_stream = pa_stream_new(m_context, "clicks", &sampleFormat, nullptr);
     pa_stream_set_write_callback(m_stream, &ClickPlayer::write, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = quint32(-1);

@@ -15,12 +15,12 @@ int main(int argc, char **argv) {
   QGuiApplication application(argc, argv);
   QTemporaryDir folder;
   const QString movie = folder.filePath(QStringLiteral("edited-1080p60.mp4"));
-  testmovie::Spec spec;
-  spec.size = {1920, 1080};
-  spec.fps = 60;
-  spec.seconds = 20;
-  spec.audio = false;
-  if (!testmovie::write(movie, spec)) return 1;
+  testmovie::Recipe recipe;
+  recipe.size = {1920, 1080};
+  recipe.fps = 60;
+  recipe.seconds = 20;
+  recipe.audio = false;
+  if (!testmovie::write(movie, recipe)) return 1;
 
   // Ten segments of the 20 s movie at mixed speeds, with cuts between them.
   using namespace std::chrono_literals;
@@ -50,13 +50,13 @@ int main(int argc, char **argv) {
   ffmpeg.waitForFinished(-1);
   const double ffmpegSeconds = timer.nsecsElapsed() / 1e9;
   const double editedFps = frames / editedSeconds;
-  const double ffmpegFps = spec.fps * spec.seconds / ffmpegSeconds;
+  const double ffmpegFps = recipe.fps * recipe.seconds / ffmpegSeconds;
   std::printf("EditedSource: %d frames in %.2f s = %.1f fps\n", frames, editedSeconds, editedFps);
-  std::printf("ffmpeg to null: %d frames in %.2f s = %.1f fps\n", int(spec.fps * spec.seconds), ffmpegSeconds, ffmpegFps);
+  std::printf("ffmpeg to null: %d frames in %.2f s = %.1f fps\n", int(recipe.fps * recipe.seconds), ffmpegSeconds, ffmpegFps);
   std::printf("ratio: %.2f\n", editedFps / ffmpegFps);
 
   const QString track = folder.filePath(QStringLiteral("track-10min.m4a"));
-  testmovie::Spec sound;
+  testmovie::Recipe sound;
   sound.video = false;
   sound.seconds = 600;
   if (!testmovie::write(track, sound)) return 1;

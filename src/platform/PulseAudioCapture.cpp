@@ -151,8 +151,8 @@ Result<void> PulseAudioCapture::start(const QString &source, int channels, int s
   if (auto opened = p.connection.open(); !opened) return opened;
 
   pa_threaded_mainloop_lock(p.connection.loop);
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, quint32(sampleRate), quint8(channels)};
-  p.stream = pa_stream_new(p.connection.context, "Glimmora recording", &spec, nullptr);
+  const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, quint32(sampleRate), quint8(channels)};
+  p.stream = pa_stream_new(p.connection.context, "Glimmora recording", &sampleFormat, nullptr);
   if (!p.stream) {
     const QString reason = pulseError(p.connection.context);
     pa_threaded_mainloop_unlock(p.connection.loop);

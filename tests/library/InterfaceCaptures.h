@@ -11,7 +11,7 @@
 // a sidebar and rows of text in a light or dark theme, at a given text size.
 namespace InterfaceCaptures {
 
-struct Spec {
+struct Recipe {
   QStringList words;  // drawn once each, one per row after the title
   bool dark = false;
   int pixelSize = 14;
@@ -19,31 +19,31 @@ struct Spec {
   quint32 seed = 1;
 };
 
-inline QImage make(const Spec &spec) {
-  QImage image(spec.size, QImage::Format_RGB32);
-  const QColor ground = spec.dark ? QColor(0x1E, 0x1F, 0x24) : QColor(0xF7, 0xF7, 0xF5);
-  const QColor panel = spec.dark ? QColor(0x2A, 0x2C, 0x33) : QColor(0xE9, 0xEA, 0xEE);
-  const QColor ink = spec.dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x1C, 0x1C, 0x1E);
+inline QImage make(const Recipe &recipe) {
+  QImage image(recipe.size, QImage::Format_RGB32);
+  const QColor ground = recipe.dark ? QColor(0x1E, 0x1F, 0x24) : QColor(0xF7, 0xF7, 0xF5);
+  const QColor panel = recipe.dark ? QColor(0x2A, 0x2C, 0x33) : QColor(0xE9, 0xEA, 0xEE);
+  const QColor ink = recipe.dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x1C, 0x1C, 0x1E);
   image.fill(ground);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.fillRect(QRect(0, 0, spec.size.width(), 38), panel);
-  painter.fillRect(QRect(0, 38, 180, spec.size.height() - 38), panel);
-  QRandomGenerator random(spec.seed);
+  painter.fillRect(QRect(0, 0, recipe.size.width(), 38), panel);
+  painter.fillRect(QRect(0, 38, 180, recipe.size.height() - 38), panel);
+  QRandomGenerator random(recipe.seed);
   for (int i = 0; i < 3; ++i) painter.fillRect(QRect(12 + 20 * i, 13, 12, 12), QColor::fromHsv(int(random.bounded(360)), 160, 220));
   QFont font(QStringLiteral("Inter"));
-  font.setPixelSize(spec.pixelSize);
+  font.setPixelSize(recipe.pixelSize);
   painter.setFont(font);
   painter.setPen(ink);
-  const int lineHeight = int(spec.pixelSize * 1.9);
+  const int lineHeight = int(recipe.pixelSize * 1.9);
   int y = 60 + lineHeight;
-  for (const QString &word : spec.words) {
+  for (const QString &word : recipe.words) {
     painter.drawText(QPoint(210, y), word);
     y += lineHeight;
   }
   // Sidebar entries without the searched words.
-  painter.setPen(spec.dark ? QColor(0xA0, 0xA0, 0xA8) : QColor(0x60, 0x60, 0x68));
-  font.setPixelSize(std::max(11, spec.pixelSize - 2));
+  painter.setPen(recipe.dark ? QColor(0xA0, 0xA0, 0xA8) : QColor(0x60, 0x60, 0x68));
+  font.setPixelSize(std::max(11, recipe.pixelSize - 2));
   painter.setFont(font);
   const QStringList sidebar{QStringLiteral("Inbox"), QStringLiteral("Projects"), QStringLiteral("Archive")};
   for (int i = 0; i < sidebar.size(); ++i) painter.drawText(QPoint(18, 70 + i * lineHeight), sidebar.at(i));

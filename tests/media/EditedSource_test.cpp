@@ -19,12 +19,12 @@ MovieMicros secondsOf(double seconds) { return MovieMicros(std::llround(seconds 
 QString editedSourceMovie() {
   static const QString path = [] {
     const QString file = testsupport::sandboxHome() + QStringLiteral("/edited-source.mp4");
-    testmovie::Spec spec;
-    spec.fps = kEditedFps;
-    spec.seconds = 12;
-    spec.toneHz = 500;
+    testmovie::Recipe recipe;
+    recipe.fps = kEditedFps;
+    recipe.seconds = 12;
+    recipe.toneHz = 500;
     QString error;
-    if (!testmovie::write(file, spec, &error)) ADD_FAILURE() << error.toStdString();
+    if (!testmovie::write(file, recipe, &error)) ADD_FAILURE() << error.toStdString();
     return file;
   }();
   return path;

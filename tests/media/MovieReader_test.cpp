@@ -17,16 +17,16 @@ using namespace std::chrono_literals;
 QString moviePath(const QString &name) { return QDir(testsupport::sandboxHome()).filePath(name); }
 
 // A movie written once per process and name.
-QString writtenMovie(const QString &name, const testmovie::Spec &spec) {
+QString writtenMovie(const QString &name, const testmovie::Recipe &recipe) {
   const QString path = moviePath(name);
   if (!QFile::exists(path)) {
     QString error;
-    EXPECT_TRUE(testmovie::write(path, spec, &error)) << error.toStdString();
+    EXPECT_TRUE(testmovie::write(path, recipe, &error)) << error.toStdString();
   }
   return path;
 }
 
-QString plainMovie() { return writtenMovie(QStringLiteral("plain.mov"), testmovie::Spec{}); }
+QString plainMovie() { return writtenMovie(QStringLiteral("plain.mov"), testmovie::Recipe{}); }
 
 std::unique_ptr<MovieReader> openReader(const QString &path, MovieReader::Options options = {}) {
   auto reader = MovieReader::open(path, options);
@@ -115,19 +115,19 @@ class MovieReaderTurn : public testing::TestWithParam<TurnRow> {};
 // A track stored sideways comes out upright: turning the decoded picture back
 // by the stored rotation gives the picture that was written.
 TEST_P(MovieReaderTurn, AppliesTheDisplayMatrix) {
-  testmovie::Spec spec;
-  spec.rotation = GetParam().rotation;
-  spec.audio = false;
-  spec.seconds = 1;
-  auto reader = openReader(writtenMovie(QStringLiteral("turn-%1.mov").arg(spec.rotation), spec));
+  testmovie::Recipe recipe;
+  recipe.rotation = GetParam().rotation;
+  recipe.audio = false;
+  recipe.seconds = 1;
+  auto reader = openReader(writtenMovie(QStringLiteral("turn-%1.mov").arg(recipe.rotation), recipe));
   ASSERT_TRUE(reader);
-  EXPECT_EQ(reader->rotationDegrees(), spec.rotation);
+  EXPECT_EQ(reader->rotationDegrees(), recipe.rotation);
   EXPECT_EQ(reader->frameSize(), GetParam().upright);
   ASSERT_TRUE(reader->seek(700ms).ok());
   auto frame = reader->nextVideoFrame();
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->image.size(), GetParam().upright);
-  const QImage stored = frame->image.transformed(QTransform().rotate(-spec.rotation));
+  const QImage stored = frame->image.transformed(QTransform().rotate(-recipe.rotation));
   EXPECT_EQ(testmovie::frameIndex(stored), 7);
 }
 
@@ -203,10 +203,10 @@ TEST(MovieReader, RefusesWhatItCannotRead) {
   EXPECT_FALSE(MovieReader::open(moviePath(QStringLiteral("missing.mov"))).ok());
   testsupport::writeFile(moviePath(QStringLiteral("notes.mov")), "this is not a movie");
   EXPECT_FALSE(MovieReader::open(moviePath(QStringLiteral("notes.mov"))).ok());
-  testmovie::Spec silentSpec;
-  silentSpec.audio = false;
-  silentSpec.seconds = 0.5;
-  const QString silent = writtenMovie(QStringLiteral("silent.mov"), silentSpec);
+  testmovie::Recipe silentRecipe;
+  silentRecipe.audio = false;
+  silentRecipe.seconds = 0.5;
+  const QString silent = writtenMovie(QStringLiteral("silent.mov"), silentRecipe);
   EXPECT_FALSE(MovieReader::open(silent, {MovieReader::Streams::audio}).ok());
   EXPECT_TRUE(MovieReader::open(silent, {MovieReader::Streams::both}).ok());
 }

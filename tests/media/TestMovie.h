@@ -24,7 +24,7 @@ extern "C" {
 
 namespace testmovie {
 
-struct Spec {
+struct Recipe {
   QSize size{160, 96};
   int fps = 10;
   double seconds = 3;
@@ -48,13 +48,13 @@ inline QColor colourOfSecond(int second) {
 }
 
 // The picture of frame `index` as stored (before any turn).
-inline QImage framePicture(const Spec &spec, int index) {
-  QImage picture(spec.size, QImage::Format_RGB32);
-  picture.fill(colourOfSecond(index / spec.fps));
+inline QImage framePicture(const Recipe &recipe, int index) {
+  QImage picture(recipe.size, QImage::Format_RGB32);
+  picture.fill(colourOfSecond(index / recipe.fps));
   QPainter painter(&picture);
-  const double cell = double(spec.size.width()) / kBarcodeBits;
+  const double cell = double(recipe.size.width()) / kBarcodeBits;
   for (int bit = 0; bit < kBarcodeBits; ++bit)
-    painter.fillRect(QRectF(bit * cell, spec.size.height() - kBarcodeHeight, cell, kBarcodeHeight),
+    painter.fillRect(QRectF(bit * cell, recipe.size.height() - kBarcodeHeight, cell, kBarcodeHeight),
                      (index >> bit) & 1 ? Qt::white : Qt::black);
   return picture;
 }
@@ -99,7 +99,7 @@ inline bool drain(AVFormatContext *format, AVCodecContext *codec, AVStream *stre
 }  // namespace detail
 
 // Writes the movie; false (with `error`) when libav refuses.
-inline bool write(const QString &path, const Spec &spec, QString *error = nullptr) {
+inline bool write(const QString &path, const Recipe &recipe, QString *error = nullptr) {
   av_log_set_level(AV_LOG_ERROR);
   const auto fail = [&](const char *what) {
     if (error) *error = QString::fromLatin1(what);
@@ -115,16 +115,16 @@ inline bool write(const QString &path, const Spec &spec, QString *error = nullpt
 
   std::unique_ptr<AVCodecContext, detail::CodecFree> video;
   AVStream *videoStream = nullptr;
-  if (spec.video) {
-    const AVCodec *codec = avcodec_find_encoder_by_name(spec.videoCodec);
+  if (recipe.video) {
+    const AVCodec *codec = avcodec_find_encoder_by_name(recipe.videoCodec);
     if (!codec) return fail("no video encoder");
     video.reset(avcodec_alloc_context3(codec));
-    video->width = spec.size.width();
-    video->height = spec.size.height();
+    video->width = recipe.size.width();
+    video->height = recipe.size.height();
     video->pix_fmt = AV_PIX_FMT_YUV420P;
-    video->time_base = AVRational{1, spec.fps};
-    video->framerate = AVRational{spec.fps, 1};
-    video->gop_size = spec.fps;
+    video->time_base = AVRational{1, recipe.fps};
+    video->framerate = AVRational{recipe.fps, 1};
+    video->gop_size = recipe.fps;
     video->max_b_frames = 2;
     if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(video->priv_data, "preset", "ultrafast", 0);
@@ -133,16 +133,16 @@ inline bool write(const QString &path, const Spec &spec, QString *error = nullpt
     videoStream = avformat_new_stream(format, nullptr);
     videoStream->time_base = video->time_base;
     avcodec_parameters_from_context(videoStream->codecpar, video.get());
-    if (spec.rotation != 0) {
+    if (recipe.rotation != 0) {
       auto *matrix = reinterpret_cast<int32_t *>(
           av_stream_new_side_data(videoStream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
-      av_display_rotation_set(matrix, double(spec.rotation));
+      av_display_rotation_set(matrix, double(recipe.rotation));
     }
   }
 
   std::unique_ptr<AVCodecContext, detail::CodecFree> audio;
   AVStream *audioStream = nullptr;
-  if (spec.audio) {
+  if (recipe.audio) {
     const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec) return fail("no audio encoder");
     audio.reset(avcodec_alloc_context3(codec));
@@ -163,19 +163,19 @@ inline bool write(const QString &path, const Spec &spec, QString *error = nullpt
 
   std::unique_ptr<AVFrame, detail::FrameFree> frame(av_frame_alloc());
   if (video) {
-    const int frames = int(std::lround(spec.seconds * spec.fps));
-    SwsContext *scaler = sws_getContext(spec.size.width(), spec.size.height(), AV_PIX_FMT_BGRA, spec.size.width(),
-                                        spec.size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const int frames = int(std::lround(recipe.seconds * recipe.fps));
+    SwsContext *scaler = sws_getContext(recipe.size.width(), recipe.size.height(), AV_PIX_FMT_BGRA, recipe.size.width(),
+                                        recipe.size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     for (int index = 0; index < frames; ++index) {
       av_frame_unref(frame.get());
       frame->format = AV_PIX_FMT_YUV420P;
-      frame->width = spec.size.width();
-      frame->height = spec.size.height();
+      frame->width = recipe.size.width();
+      frame->height = recipe.size.height();
       av_frame_get_buffer(frame.get(), 0);
-      const QImage picture = framePicture(spec, index);
+      const QImage picture = framePicture(recipe, index);
       const uint8_t *source[1] = {picture.constBits()};
       const int stride[1] = {int(picture.bytesPerLine())};
-      sws_scale(scaler, source, stride, 0, spec.size.height(), frame->data, frame->linesize);
+      sws_scale(scaler, source, stride, 0, recipe.size.height(), frame->data, frame->linesize);
       frame->pts = index;
       if (!detail::drain(format, video.get(), videoStream, frame.get())) return fail("video encoding failed");
     }
@@ -183,7 +183,7 @@ inline bool write(const QString &path, const Spec &spec, QString *error = nullpt
     if (!detail::drain(format, video.get(), videoStream, nullptr)) return fail("video flush failed");
   }
   if (audio) {
-    const int total = int(std::lround(spec.audioSeconds.value_or(spec.seconds) * 48000));
+    const int total = int(std::lround(recipe.audioSeconds.value_or(recipe.seconds) * 48000));
     const int size = audio->frame_size > 0 ? audio->frame_size : 1024;
     for (int start = 0; start < total; start += size) {
       av_frame_unref(frame.get());
@@ -195,7 +195,7 @@ inline bool write(const QString &path, const Spec &spec, QString *error = nullpt
       for (int channel = 0; channel < 2; ++channel) {
         auto *samples = reinterpret_cast<float *>(frame->data[channel]);
         for (int i = 0; i < frame->nb_samples; ++i)
-          samples[i] = float(0.5 * std::sin(2 * M_PI * spec.toneHz * (start + i) / 48000.0));
+          samples[i] = float(0.5 * std::sin(2 * M_PI * recipe.toneHz * (start + i) / 48000.0));
       }
       frame->pts = start;
       if (!detail::drain(format, audio.get(), audioStream, frame.get())) return fail("audio encoding failed");

@@ -34,10 +34,10 @@ protected:
   QUuid addRecording() {
     const QString movie = testsupport::sandboxHome() + QStringLiteral("/card-recording.mov");
     if (!QFile::exists(movie)) {
-      testmovie::Spec spec;
-      spec.seconds = 0.3;
-      spec.audio = false;
-      EXPECT_TRUE(testmovie::write(movie, spec));
+      testmovie::Recipe recipe;
+      recipe.seconds = 0.3;
+      recipe.audio = false;
+      EXPECT_TRUE(testmovie::write(movie, recipe));
     }
     defaults().setBool(QStringLiteral("afterCapture.recording.openVideoEditor"), false);
     shelf.addVideo(QUrl::fromLocalFile(movie));

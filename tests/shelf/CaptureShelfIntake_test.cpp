@@ -24,11 +24,11 @@ protected:
     QDir().mkpath(folder);
     const QString movie = folder + QStringLiteral("/screen.mov");
     if (!QFile::exists(movie)) {
-      testmovie::Spec spec;
-      spec.seconds = 0.5;
-      spec.audio = false;
+      testmovie::Recipe recipe;
+      recipe.seconds = 0.5;
+      recipe.audio = false;
       QString error;
-      EXPECT_TRUE(testmovie::write(movie, spec, &error)) << error.toStdString();
+      EXPECT_TRUE(testmovie::write(movie, recipe, &error)) << error.toStdString();
     }
     return QUrl::fromLocalFile(movie);
   }

@@ -266,11 +266,11 @@ TEST_F(QuickLookPresenterTest, SpaceClosesAndOpenWithGlimmoraHandsTheFileToItsEd
 }
 
 TEST_F(QuickLookPresenterTest, PlaysAMovieAndStopsItWhenDismissed) {
-  testmovie::Spec spec;
-  spec.size = QSize(320, 180);
-  spec.seconds = 2;
+  testmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = 2;
   const QString path = shelftest::scratchFolder() + QStringLiteral("/ql-movie.mov");
-  ASSERT_TRUE(testmovie::write(path, spec));
+  ASSERT_TRUE(testmovie::write(path, recipe));
   presenter.show(QUrl::fromLocalFile(path));
   ASSERT_TRUE(testsupport::waitUntil([&] { return presenter.isVisible(); }, 5000));
   EXPECT_TRUE(presenter.content()->isVideo);

@@ -21,11 +21,11 @@ QString playerMovie(const QString &name = QStringLiteral("player.mov"),
                     std::optional<double> audioSeconds = std::nullopt) {
   const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
   if (!QFile::exists(path)) {
-    testmovie::Spec spec;
-    spec.seconds = 1.5;
-    spec.audioSeconds = audioSeconds;
+    testmovie::Recipe recipe;
+    recipe.seconds = 1.5;
+    recipe.audioSeconds = audioSeconds;
     QString error;
-    EXPECT_TRUE(testmovie::write(path, spec, &error)) << error.toStdString();
+    EXPECT_TRUE(testmovie::write(path, recipe, &error)) << error.toStdString();
   }
   return path;
 }

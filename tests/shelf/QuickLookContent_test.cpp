@@ -50,12 +50,12 @@ TEST(QuickLookContent, DecodesLargeStillsAtMostFourThousandPixelsWide) {
 }
 
 TEST(QuickLookContent, ReadsAMovieAsItIsShown) {
-  testmovie::Spec spec;
-  spec.rotation = 90;
-  spec.seconds = 3;
+  testmovie::Recipe recipe;
+  recipe.rotation = 90;
+  recipe.seconds = 3;
   const QString path = quickLookFile(QStringLiteral("portrait.mov"));
   QString error;
-  ASSERT_TRUE(testmovie::write(path, spec, &error)) << error.toStdString();
+  ASSERT_TRUE(testmovie::write(path, recipe, &error)) << error.toStdString();
   const auto content = QuickLookContent::load(QUrl::fromLocalFile(path), kQuickLookReading);
   ASSERT_TRUE(content);
   EXPECT_TRUE(content->isVideo);

@@ -166,7 +166,7 @@ TEST(AudioPeaks, BucketsOf25MillisecondsNormalised) {
 
 TEST(AudioPeaks, LoadsFromMoviesAndGivesNothingWithoutSound) {
   const QString toneFile = testsupport::sandboxHome() + QStringLiteral("/tone.mp4");
-  testmovie::Spec tone;
+  testmovie::Recipe tone;
   tone.seconds = 1;
   ASSERT_TRUE(testmovie::write(toneFile, tone));
   const auto peaks = RecordingAudioPeaks::load(toneFile);
@@ -183,7 +183,7 @@ TEST(AudioPeaks, LoadsFromMoviesAndGivesNothingWithoutSound) {
   EXPECT_EQ(background.result(), peaks);
 
   const QString silentFile = testsupport::sandboxHome() + QStringLiteral("/mute.mp4");
-  testmovie::Spec mute;
+  testmovie::Recipe mute;
   mute.audio = false;
   ASSERT_TRUE(testmovie::write(silentFile, mute));
   EXPECT_TRUE(RecordingAudioPeaks::load(silentFile).empty());
@@ -193,7 +193,7 @@ TEST(AudioPeaks, LoadsFromMoviesAndGivesNothingWithoutSound) {
 
 TEST(AudioClipReader, ReadsThePlacedPartOfTheFileInEditorTime) {
   const QString toneFile = testsupport::sandboxHome() + QStringLiteral("/tone3.mp4");
-  testmovie::Spec tone;
+  testmovie::Recipe tone;
   tone.seconds = 3;
   ASSERT_TRUE(testmovie::write(toneFile, tone));
   const auto clip = audioClip(2, 1, 3);

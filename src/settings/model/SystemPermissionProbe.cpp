@@ -99,8 +99,8 @@ public:
 
   // Opens a recording stream on the default source and closes it again.
   bool openRecordStream() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
-    pa_stream *stream = pa_stream_new(m_context, "Glimmora microphone check", &spec, nullptr);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, 48000, 1};
+    pa_stream *stream = pa_stream_new(m_context, "Glimmora microphone check", &sampleFormat, nullptr);
     if (!stream) return false;
     bool opened = false;
     if (pa_stream_connect_record(stream, nullptr, nullptr, PA_STREAM_NOFLAGS) == 0) {
