@@ -203,6 +203,13 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
 
   if (!usable) {
     if (session) RecordingSessionStore::deleteSession(*session);
+    // The user threw this recording away: that it held nothing worth keeping is no failure.
+    if (action == ScreenRecordingFinishAction::discard || action == ScreenRecordingFinishAction::restart) {
+      if (action == ScreenRecordingFinishAction::restart && source) return startRecording(*source);
+      hideRecordingBar();
+      removeAreaOutline();
+      return;
+    }
     setErrorMessage(result.error ? finishTr("Recording failed: ") + result.error->message
                                  : finishTr("Failed to finish recording."));
     hideRecordingBar();

@@ -75,7 +75,7 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   EXPECT_TRUE(testsupport::waitUntil([&] { return !bar->isVisible(); }));
   EXPECT_EQ(presenter.mode(), RecordingBarPresenter::Mode::picker);
   EXPECT_FALSE(QFileInfo::exists(folder->toLocalFile()));
-  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_TRUE(alerts.isEmpty()) << (alerts.isEmpty() ? QString() : alerts.first().message + QLatin1Char(' ') + alerts.first().information).toStdString();
   RecordingAlert::runner() = {};
 }
 
