@@ -28,15 +28,19 @@ TEST(AppLaunch, AfterTheWelcomeTheLibraryOpens) {
 }
 
 TEST(AppLaunch, LoginLaunchAfterTheWelcomeOpensNoWindowUntilReopened) {
-  // The mascot is a companion that shows whenever it is on; this is about the windows a launch opens.
-  writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false})");
+  // The mascot and its side tab show whenever they are on; this is about the windows a launch opens.
+  writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false})");
   Glimmora app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   // Give the launch decision time to run; nothing may appear.
   testsupport::waitUntil([] { return false; }, 1500);
-  EXPECT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                                QString::number(app.pid())})
-                  .isEmpty());
+  const QStringList shown = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--pid"), QString::number(app.pid())})
+                               .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList names;
+  for (const QString &window : shown)
+    names << run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
+  EXPECT_TRUE(shown.isEmpty()) << names.join(QStringLiteral(", ")).toStdString();
 
   int status = -1;
   run(QStringLiteral(GLIMMORA_BINARY), {}, &status);

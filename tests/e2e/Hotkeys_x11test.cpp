@@ -80,10 +80,13 @@ TEST(Hotkeys, CtrlAltThreeStartsAnAreaSelectionThatEscapeCancels) {
   ASSERT_TRUE(app.waitForLaunch());
   key(QStringLiteral("ctrl+alt+3"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return hasChildProcess(app.pid()); }, 5000));
-  // Let the selection take the keyboard before cancelling it.
-  testsupport::waitUntil([] { return false; }, 1000);
-  key(QStringLiteral("Escape"));
-  EXPECT_TRUE(testsupport::waitUntil([&] { return !hasChildProcess(app.pid()); }, 5000));
+  // An Escape sent before the selection holds the keyboard goes elsewhere; a
+  // loaded machine can take seconds to show it, so Escape is pressed until the
+  // selection ends.
+  EXPECT_TRUE(testsupport::waitUntil([&] {
+    key(QStringLiteral("Escape"));
+    return testsupport::waitUntil([&] { return !hasChildProcess(app.pid()); }, 500);
+  }, 10000));
   testsupport::waitUntil([] { return false; }, 1000);
   EXPECT_LE(historyRecords(), 0);
   EXPECT_TRUE(QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/History")).entryList(QDir::Files).isEmpty());
