@@ -9,6 +9,25 @@ function(glimmora_warnings target)
   endif()
 endfunction()
 
+# glimmora_shared_pch(<target> <owner> <links> <header>...)
+# Every target of one kind reads the same precompiled header, made once by the
+# small <owner> target: one per target would cost about 170 MB of disk and a
+# few seconds of compiling each.
+function(glimmora_shared_pch target owner links)
+  if(NOT TARGET ${owner})
+    set(stub ${PROJECT_BINARY_DIR}/${owner}.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "")
+    endif()
+    add_library(${owner} OBJECT ${stub})
+    target_link_libraries(${owner} PRIVATE ${links})
+    set_target_properties(${owner} PROPERTIES UNITY_BUILD OFF)
+    target_precompile_headers(${owner} PRIVATE ${ARGN})
+    glimmora_warnings(${owner})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # glimmora_library(<name> [DIRS dir...] [WIDGETS] [SOURCES ...] [LINK ...] [PRIVATE_LINK ...])
 # Creates the static library glimmora_<name> from every .cpp and .h in DIRS
 # (folders relative to the current one, "." by default) plus SOURCES, with src/
@@ -32,7 +51,7 @@ function(glimmora_library name)
   add_library(${target} STATIC ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
-  target_precompile_headers(${target} PRIVATE
+  glimmora_shared_pch(${target} glimmora_pch Qt6::Core
     <QString> <QList> <QObject> <QHash> <QJsonObject> <QJsonArray> <QJsonValue> <QDateTime> <QUrl>
     <functional> <memory> <optional> <vector> <string>)
   set_target_properties(${target} PROPERTIES GLIMMORA_WIDGETS ${ARG_WIDGETS})
@@ -114,7 +133,7 @@ function(glimmora_test folder)
   endif()
   add_executable(${target} ${sources} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE glimmora_testsupport ${ARG_LINK} GTest::gmock)
-  target_precompile_headers(${target} PRIVATE
+  glimmora_shared_pch(${target} glimmora_test_pch "GTest::gmock;Qt6::Gui"
     <gtest/gtest.h> <gmock/gmock.h>
     <QString> <QList> <QObject> <QHash> <QImage> <QJsonObject> <QJsonArray> <QJsonValue> <QDateTime> <QUrl>
     <functional> <memory> <optional> <vector> <string>)
