@@ -2,6 +2,7 @@
 
 #include "platform/Appearance.h"
 
+#include "app/MenuBarStatusImage.h"
 #include "app/MenuBarView.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/UserDefaults.h"
@@ -18,13 +19,20 @@
 
 namespace {
 
-const QString kRestingIcon = QStringLiteral(":/icons/glimmora.svg");
-
 // Drawn at twice the size, so that high-density trays stay sharp.
 constexpr qreal kImageScale = 2;
 
-QIcon iconFor(const MenuBarStatusLabel &status) {
-  return status.isRecording() ? QIcon(QPixmap::fromImage(*status.recordingImage)) : QIcon(kRestingIcon);
+enum class TrayArtwork { none, resting, recordingLight, recordingDark };
+
+QIcon iconFor(TrayArtwork artwork) {
+  QIcon icon;
+  for (const int size : MenuBarStatusImage::kTraySizes) {
+    const QImage image = artwork == TrayArtwork::resting
+                             ? MenuBarStatusImage::restingSymbol(size)
+                             : MenuBarStatusImage::recordingSymbol(size, artwork == TrayArtwork::recordingDark);
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
 }
 
 }  // namespace
@@ -65,7 +73,14 @@ void MenuBarExtra::refreshStatus() {
 void MenuBarExtra::applyStatus() {
   m_view->setStatusLine(m_status.isRecording() ? std::optional<QString>(m_status.accessibilityLabel) : std::nullopt);
   if (!m_tray) return;
-  m_tray->setIcon(iconFor(m_status));
+  const TrayArtwork artwork = !m_status.isRecording() ? TrayArtwork::resting
+                              : isDarkAppearance()    ? TrayArtwork::recordingDark
+                                                      : TrayArtwork::recordingLight;
+  // The clock moves in the tooltip; the picture changes only with the state.
+  if (int(artwork) != m_trayArtwork) {
+    m_trayArtwork = int(artwork);
+    m_tray->setIcon(iconFor(artwork));
+  }
   m_tray->setToolTip(m_status.accessibilityLabel);
 }
 
@@ -74,6 +89,7 @@ void MenuBarExtra::setInserted(bool inserted) {
   if (!inserted) {
     delete m_tray;
     m_tray = nullptr;
+    m_trayArtwork = 0;
     return;
   }
   m_tray = new QSystemTrayIcon(this);

@@ -12,7 +12,8 @@ class QMenu;
 class QSystemTrayIcon;
 
 // The tray icon with its menu. The icon shows the resting artwork, or the
-// recording clock while a recording runs or is paused; the menu is rebuilt
+// recording symbol while a recording runs or is paused (the clock is in the
+// tooltip and the menu's top line); the menu is rebuilt
 // whenever the history, the recording projects or the recording state change.
 class MenuBarExtra final : public QObject {
   Q_OBJECT
@@ -45,4 +46,6 @@ private:
   // Follows the recording manager's elapsed time while a recording runs.
   QTimer m_clock;
   MenuBarStatusLabel m_status;
+  // The picture the tray shows now (0: none yet).
+  int m_trayArtwork = 0;
 };

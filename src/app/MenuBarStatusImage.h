@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+
 class QPainter;
 class QPainterPath;
 class QRectF;
@@ -23,6 +25,20 @@ namespace MenuBarStatusImage {
 
 // "JetBrains Mono" Medium when registered, else the system's fixed font in medium weight.
 [[nodiscard]] QFont monoFont(qreal pixelSize);
+
+// The square sizes trays ask for. Each is drawn for its own pixel grid rather
+// than scaled from one picture, so that straight strokes cover whole pixels.
+inline constexpr std::array<int, 4> kTraySizes{16, 22, 24, 32};
+
+// The tray artwork at rest, `pixelSize` pixels square: light strokes and the
+// green dot on the dark plate of the application icon.
+[[nodiscard]] QImage restingSymbol(int pixelSize);
+
+// The tray artwork while recording, `pixelSize` pixels square: the capture
+// symbol and its red dot on an opaque plate of the appearance's colours with
+// the red tint, so that it shows on dark and light panels alike. A tray icon is
+// square: the clock goes into the tooltip and the menu instead.
+[[nodiscard]] QImage recordingSymbol(int pixelSize, bool dark);
 
 // The symbol in `square`, drawn from a 254-unit design space.
 void drawSymbol(QPainter &painter, const QRectF &square, const QColor &ink, const QColor &dot);

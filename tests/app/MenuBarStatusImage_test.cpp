@@ -5,12 +5,14 @@
 #include "ui/BrandFonts.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -92,6 +94,91 @@ TEST(StatusImage, CornerStrokesFollowTheirFivePoints) {
   EXPECT_NEAR(bounds.bottom(), 210, 0.01);
   EXPECT_EQ(QPointF(corners.elementAt(0)), QPointF(44, 94));
 }
+
+// The image laid over a panel of one colour, as the tray shows it.
+QImage overPanel(const QImage &image, const QColor &panel) {
+  QImage shown(image.size(), QImage::Format_RGB32);
+  shown.fill(panel);
+  QPainter painter(&shown);
+  painter.drawImage(0, 0, image);
+  return shown;
+}
+
+double luminance(const QColor &color) {
+  const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct TrayCase {
+  const char *name;
+  // Null: the resting artwork; otherwise recording in that appearance.
+  std::optional<bool> recordingDark;
+  // The symbol's top-left vertical stroke, in the artwork's design units.
+  double strokeX, strokeY, strokeWidth, designSize, margin;
+
+  friend void PrintTo(const TrayCase &tray, std::ostream *out) { *out << tray.name; }
+};
+
+class TrayArtwork : public testing::TestWithParam<TrayCase> {
+protected:
+  static QImage draw(const TrayCase &tray, int size) {
+    return tray.recordingDark ? MenuBarStatusImage::recordingSymbol(size, *tray.recordingDark)
+                              : MenuBarStatusImage::restingSymbol(size);
+  }
+};
+
+// Across a straight stroke, every pixel is the ink or the plate: nothing
+// half-covered that would blur a 1 or 2 pixel line.
+TEST_P(TrayArtwork, StraightStrokesCoverWholePixelsAtEveryTraySize) {
+  const TrayCase &tray = GetParam();
+  for (const int size : MenuBarStatusImage::kTraySizes) {
+    const QImage image = draw(tray, size);
+    image.save(testsupport::outputDir(QStringLiteral("app")) + QStringLiteral("/tray-%1-%2.png").arg(tray.name).arg(size));
+    ASSERT_EQ(image.size(), QSize(size, size));
+    const double margin = std::round(size * tray.margin);
+    const double scale = (size - 2 * margin) / tray.designSize;
+    const int row = int(margin + tray.strokeY * scale);
+    const int centre = int(margin + tray.strokeX * scale);
+    const QColor ink = image.pixelColor(centre, row);
+    const QColor plate = image.pixelColor(centre + std::max(3, size / 6), row);
+    int inkPixels = 0;
+    for (int x = std::max(0, centre - size / 6); x <= centre + size / 8; ++x) {
+      const QColor pixel = image.pixelColor(x, row);
+      EXPECT_TRUE(pixel == ink || pixel == plate)
+          << "size " << size << " x " << x << ": " << pixel.name(QColor::HexArgb).toStdString() << " between "
+          << ink.name().toStdString() << " and " << plate.name().toStdString();
+      inkPixels += pixel == ink;
+    }
+    EXPECT_EQ(inkPixels, std::max(1, int(std::lround(tray.strokeWidth * scale)))) << "size " << size;
+  }
+}
+
+// Shown on a dark or a light panel, whatever the appearance, the strokes stand
+// out from what lies around them.
+TEST_P(TrayArtwork, StaysVisibleOnDarkAndLightPanels) {
+  const TrayCase &tray = GetParam();
+  for (const QColor &panel : {QColor(0x1E, 0x1E, 0x22), QColor(0xF2, 0xF2, 0xF2)}) {
+    const int size = 22;
+    const QImage shown = overPanel(draw(tray, size), panel);
+    const double margin = std::round(size * tray.margin);
+    const double scale = (size - 2 * margin) / tray.designSize;
+    const QPoint stroke(int(margin + tray.strokeX * scale), int(margin + tray.strokeY * scale));
+    const QColor ink = shown.pixelColor(stroke);
+    const QColor beside = shown.pixelColor(stroke + QPoint(4, 0));
+    EXPECT_GE(contrast(ink, beside), 4.5) << "panel " << panel.name().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, TrayArtwork,
+                         testing::Values(TrayCase{"resting", std::nullopt, 14, 23, 5, 64, 0},
+                                         TrayCase{"recordingLight", false, 44, 86, 34, 254, 0.1},
+                                         TrayCase{"recordingDark", true, 44, 86, 34, 254, 0.1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct LabelCase {
   const char *name;
