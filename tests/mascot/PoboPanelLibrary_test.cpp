@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+
 namespace {
 
 class PanelLibraryTest : public testing::Test {
@@ -25,8 +28,13 @@ protected:
     library.services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
     library.services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
     library.installOpener([this] { ++opened; });
-    thumbnails.decoder = [this](const CaptureLibraryItem &item) {
-      decoded << item.name;
+    // Decodes run on the thumbnail workers and may outlive the test: they
+    // share what they record rather than reach into the fixture.
+    thumbnails.decoder = [decodes = decodes](const CaptureLibraryItem &item) {
+      {
+        const std::lock_guard lock(decodes->mutex);
+        decodes->names << item.name;
+      }
       QImage image(8, 8, QImage::Format_ARGB32);
       image.fill(Qt::red);
       return image;
@@ -64,7 +72,15 @@ protected:
   CaptureLibraryModel library;
   CaptureLibraryThumbnails thumbnails;
   PoboSideTabModel panel;
-  QStringList decoded;
+  struct Decodes {
+    std::mutex mutex;
+    QStringList names;
+  };
+  std::shared_ptr<Decodes> decodes = std::make_shared<Decodes>();
+  QStringList decoded() const {
+    const std::lock_guard lock(decodes->mutex);
+    return decodes->names;
+  }
   int opened = 0;
 };
 
@@ -84,7 +100,7 @@ TEST_F(PanelLibraryTest, RecentsAreTheLibrarysFourNewestWithTheirThumbnails) {
                          [](const PoboRecent &recent) { return !recent.image.isNull(); }) == 3;
   }));
   // The text capture asks for no picture.
-  EXPECT_EQ(decoded, (QStringList{"six", "five", "four"}));
+  EXPECT_EQ(decoded(), (QStringList{"six", "five", "four"}));
   EXPECT_TRUE(panel.recents()[3].image.isNull());
   EXPECT_TRUE(panel.recents()[3].item.capturedText.has_value());
 }
@@ -155,7 +171,7 @@ TEST_F(PanelLibraryTest, AnItemGoneFromTheLibraryBeforeItsThumbnailGetsNoPicture
   panel.services.thumbnail(gone, &context, [&](QImage image) { answer = image; });
   ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }));
   EXPECT_TRUE(answer->isNull());
-  EXPECT_TRUE(decoded.isEmpty());
+  EXPECT_TRUE(decoded().isEmpty());
 }
 
 }  // namespace
