@@ -70,7 +70,7 @@ protected:
 
   bool startAndSettle() {
     index->start();
-    return testsupport::waitUntil([this] { return index->isLoaded() && !index->isRunning(); });
+    return testsupport::waitUntil([this] { return index->isLoaded() && !index->isRunning(); }, 10000);
   }
   bool settle() {
     return testsupport::waitUntil([this] { return !index->isRunning() && index->readingCount() == 0; }, 10000);
