@@ -47,7 +47,7 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
   QuitAlert alert;
   alert.message = unsavedCaptures == 1 ? delegateTr("You have 1 unsaved capture")
                                        : delegateTr("You have ") + QString::number(unsavedCaptures) + delegateTr(" unsaved captures");
-  alert.information = delegateTr("These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto "
+  alert.information = delegateTr("These captures haven't been saved to this computer and will be lost if you quit. Turn on Auto "
                          "Save in Settings to keep every capture automatically.");
   if (unsavedProjects == 1)
     alert.information += QStringLiteral("\n\n") +

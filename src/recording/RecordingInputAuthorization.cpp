@@ -38,7 +38,7 @@ RecordingAlert deniedAlert(Input input, bool isRestricted) {
   alert.message = authorizationTr("%1 access needed").arg(title(input));
   if (isRestricted) {
     alert.information =
-        authorizationTr("Glimmora can't use the %1 because access is restricted on this Mac.").arg(title(input).toLower());
+        authorizationTr("Glimmora can't use the %1 because access is restricted on this computer.").arg(title(input).toLower());
     alert.buttons = {authorizationTr("OK")};
   } else {
     alert.information = authorizationTr("Allow Glimmora to use the %1 in Privacy & Security, then select it again.")

@@ -22,7 +22,7 @@ struct AlertCase {
   const char *information;
 };
 
-const char kNotSaved[] = "These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto "
+const char kNotSaved[] = "These captures haven't been saved to this computer and will be lost if you quit. Turn on Auto "
                          "Save in Settings to keep every capture automatically.";
 
 const AlertCase kAlerts[] = {
@@ -36,11 +36,11 @@ const AlertCase kAlerts[] = {
      "discarded."},
     {"one_capture", unsavedCapturesQuitAlert(1, 0), "You have 1 unsaved capture", kNotSaved},
     {"two_captures_one_project", unsavedCapturesQuitAlert(2, 1), "You have 2 unsaved captures",
-     "These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto Save in Settings to "
+     "These captures haven't been saved to this computer and will be lost if you quit. Turn on Auto Save in Settings to "
      "keep every capture automatically.\n\n1 recording project has unsaved edits. Those are kept and restored the "
      "next time you open them."},
     {"twelve_captures_three_projects", unsavedCapturesQuitAlert(12, 3), "You have 12 unsaved captures",
-     "These captures haven't been saved to your Mac and will be lost if you quit. Turn on Auto Save in Settings to "
+     "These captures haven't been saved to this computer and will be lost if you quit. Turn on Auto Save in Settings to "
      "keep every capture automatically.\n\n3 recording projects have unsaved edits. Those are kept and restored the "
      "next time you open them."},
 };

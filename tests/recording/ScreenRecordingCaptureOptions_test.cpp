@@ -129,7 +129,7 @@ const DeniedAlertCase kDeniedAlertCases[] = {
      "Allow Glimmora to use the camera in Privacy & Security, then select it again.",
      {"Open System Settings", "Cancel"}},
     {"microphone_restricted", Input::microphone, Status::restricted, "Microphone access needed",
-     "Glimmora can't use the microphone because access is restricted on this Mac.", {"OK"}},
+     "Glimmora can't use the microphone because access is restricted on this computer.", {"OK"}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingInputAuthorizationAlerts, testing::ValuesIn(kDeniedAlertCases),
                          [](const auto &info) { return std::string(info.param.name); });
