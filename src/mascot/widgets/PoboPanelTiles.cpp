@@ -69,6 +69,9 @@ void PoboPanelTile::paintEvent(QPaintEvent *) {
 PoboSmallAction::PoboSmallAction(QString title, QString keys, QString symbol, QWidget *parent)
     : QAbstractButton(parent), m_keys(std::move(keys)), m_symbol(std::move(symbol)) {
   setUpPanelButton(this, title, 30);
+  // Desktop key names are long ("Ctrl+Alt+2"); where they leave the title no
+  // room they give way, and the tooltip still tells them.
+  if (!m_keys.isEmpty()) setPlainToolTip(this, title + QStringLiteral("  ") + m_keys);
 }
 
 void PoboSmallAction::paintEvent(QPaintEvent *) {
@@ -82,13 +85,17 @@ void PoboSmallAction::paintEvent(QPaintEvent *) {
   SymbolImage::paint(painter, m_symbol, QPointF(x + symbolSide / 2, height() / 2.0), 11, label);
   x += symbolSide + 6;
   const QFont keysFont = BrandFonts::monospaced(10);
-  const double keysWidth = QFontMetricsF(keysFont).horizontalAdvance(m_keys);
   const QFont titleFont = Font::system(12, QFont::DemiBold);
+  const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
+  double keysWidth = QFontMetricsF(keysFont).horizontalAdvance(m_keys);
+  const bool keysFit = !m_keys.isEmpty() && x + titleWidth + 6 + keysWidth + 10 <= width();
+  if (!keysFit) keysWidth = 0;
   painter.setFont(titleFont);
   painter.setPen(label);
-  const double titleRoom = width() - 10 - keysWidth - 6 - x;
+  const double titleRoom = width() - 10 - (keysFit ? keysWidth + 6 : 0) - x;
   painter.drawText(QRectF(x, 0, titleRoom, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, titleRoom));
+  if (!keysFit) return;
   painter.setFont(keysFont);
   painter.setPen(Palette::secondaryLabel().resolve(dark));
   painter.drawText(QRectF(width() - 10 - keysWidth, 0, keysWidth, height()), Qt::AlignRight | Qt::AlignVCenter, m_keys);
