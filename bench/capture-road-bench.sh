@@ -47,8 +47,9 @@ convert -background '#1c1f2b' -fill '#f6f4ef' -font DejaVu-Sans -pointsize 11 -d
   label:'cd /home/user/projects && make install\nBuild finished in 12 seconds with 3 warnings\nOpen Recent Files: report_2024.pdf notes.txt' \
   -bordercolor '#1c1f2b' -border 12 "$work/text.png"
 convert "$work/busy.png" "$work/text.png" -geometry +200+200 -composite "$work/screen.png"
-display -window root "$work/screen.png"
-read -r text_width text_height < <(identify -format '%w %h' "$work/text.png")
+# display sets the root window's picture and then reports failure on Xvfb.
+display -window root "$work/screen.png" || true
+read -r text_width text_height < <(identify -format '%w %h\n' "$work/text.png")
 convert "$work/screen.png" -crop "${text_width}x${text_height}+200+200" +repage "$work/crop.png"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
