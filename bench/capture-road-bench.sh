@@ -33,13 +33,21 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-capture-bench-XXXXXX")
 display=${GLIMMORA_BENCH_DISPLAY:-132}
 Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+wm=
 cleanup() {
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 export DISPLAY=":$display"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A window manager as on a desktop; without one the root picture does not stay.
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 0.5
+fi
 
 # The screen: a photo-like fractal with a panel of small light-on-dark text.
 convert -size 1920x1080 -seed 7 plasma:fractal -blur 0x1 "$work/busy.png"
@@ -136,7 +144,7 @@ def ours_text():
     wait_until(lambda: clipboard() == marker, 5)
     intent("CaptureText")
     if not wait_until(overlay_shown, 15):
-        raise SystemExit("the text capture's overlay did not show")
+        return None, "the text capture's overlay did not show"
     time.sleep(0.3)
     subprocess.run(["xdotool", "mousemove", str(tx), str(ty), "mousedown", "1",
                     "mousemove", str(tx + tw // 2), str(ty + th // 2), "mousemove", str(tx + tw - 1), str(ty + th - 1)])
@@ -150,7 +158,8 @@ def ours_text():
             return True
         return False
     if not wait_until(copied, 30, 0.005):
-        raise SystemExit("no text reached the clipboard")
+        subprocess.run(["xdotool", "key", "Escape"])
+        return None, "no text reached the clipboard"
     return time.monotonic() - released, text[0]
 
 def tesseract_text():
@@ -195,8 +204,12 @@ for _ in range(runs):
 
 texts = {"glimmora text capture": [], "tesseract on the crop": []}
 ours_read = theirs_read = ""
+text_failure = None
 for _ in range(runs):
     elapsed, ours_read = ours_text()
+    if elapsed is None:
+        text_failure = ours_read
+        break
     texts["glimmora text capture"].append(elapsed)
     elapsed, theirs_read = tesseract_text()
     texts["tesseract on the crop"].append(elapsed)
@@ -205,6 +218,11 @@ stop_app(process)
 report("full screen 1920x1080: trigger -> stored file", full, "scrot -o" if has_scrot else "import -window root")
 for name, size in sizes.items():
     print("%-34s file %9d bytes" % (name, size))
+if text_failure:
+    print("== text capture: not measured (%s)" % text_failure)
+    texts = {"tesseract on the crop": [tesseract_text()[0] for _ in range(runs)]}
+    theirs_read = tesseract_text()[1]
+    ours_read = ""
 report("text capture: mouse release -> clipboard", texts, "tesseract on the crop")
 print("glimmora read:  " + " | ".join(ours_read.split("\n")))
 print("tesseract read: " + " | ".join(line for line in theirs_read.split("\n") if line.strip()))
