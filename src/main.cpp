@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/GlimmoraApp.h"
 #include "app/IntentsAdaptor.h"
+#include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
 #include "app/AppLog.h"
@@ -74,5 +75,7 @@ int main(int argc, char *argv[]) {
   options.loginLaunch = parser.isSet(autostart);
   for (const QString &path : paths) options.files << QUrl::fromLocalFile(path);
   glimmora.launch(options);
+  // The first text capture should not pay for setting the recogniser up.
+  ImageTextRecognizer::warmUpWhenIdle();
   return application.exec();
 }

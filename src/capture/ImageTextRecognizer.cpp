@@ -7,14 +7,63 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace ImageTextRecognizer {
+
+namespace {
+
+constexpr int kWarmUpRetryMs = 5000;
+
+// One thread for every text capture: its recogniser is set up once and kept
+// (a fresh one costs a tenth of a second or more), and captures queue on it.
+QThreadPool *textThread() {
+  static QThreadPool *pool = [] {
+    auto *created = new QThreadPool;
+    created->setMaxThreadCount(1);
+    created->setExpiryTimeout(-1);
+    created->setObjectName(QStringLiteral("Text recognition"));
+    // Joined before the application object goes, while the recogniser can still end cleanly.
+    if (QCoreApplication::instance())
+      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
+                       [created] { created->waitForDone(); });
+    return created;
+  }();
+  return pool;
+}
+
+bool machineIsIdle() {
+  double load = 0;
+  if (::getloadavg(&load, 1) != 1) return true;
+  return load < double(QThread::idealThreadCount());
+}
+
+void warmUpAfter(int delayMs, int waitedMs) {
+  QTimer::singleShot(delayMs, QCoreApplication::instance(), [waitedMs, delayMs] {
+    const int waited = waitedMs + delayMs;
+    if (!machineIsIdle() && waited < kWarmUpLatestMs) {
+      warmUpAfter(kWarmUpRetryMs, waited);
+      return;
+    }
+    textThread()->start([] { TextSymbols::warmUp(); });
+  });
+}
+
+}  // namespace
+
+void warmUpWhenIdle() {
+  static bool scheduled = false;
+  if (std::exchange(scheduled, true) || !QCoreApplication::instance()) return;
+  warmUpAfter(kWarmUpFirstLookMs, 0);
+}
 
 std::vector<TextObservation> observations(const QString &path) {
   QImageReader reader(path);
@@ -62,7 +111,7 @@ QString recognizeTextNow(const QString &path) {
 }
 
 QFuture<QString> recognizeText(const QString &path) {
-  return QtConcurrent::run([path] { return recognizeTextNow(path); });
+  return QtConcurrent::run(textThread(), [path] { return recognizeTextNow(path); });
 }
 
 }  // namespace ImageTextRecognizer

@@ -24,8 +24,17 @@ namespace ImageTextRecognizer {
 
 // The text of the image file, one line per recognised line in reading order,
 // joined with "\n". Never fails: an unreadable image, an image without text and
-// a failed recognition all give "". Runs on the global thread pool.
+// a failed recognition all give "". Runs on the text thread, one image after
+// the other, with the recogniser that thread keeps set up.
 [[nodiscard]] QFuture<QString> recognizeText(const QString &path);
+
+// Sets the text thread's recogniser up ahead of the first text capture, once
+// the machine has little else to do (a one-minute load below the number of
+// processors, or after kWarmUpLatestMs in any case). Call from the thread of
+// the event loop; calling again does nothing.
+inline constexpr int kWarmUpFirstLookMs = 2000;
+inline constexpr int kWarmUpLatestMs = 60000;
+void warmUpWhenIdle();
 
 // The same, on the calling thread.
 [[nodiscard]] QString recognizeTextNow(const QString &path);

@@ -5,6 +5,7 @@
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/HeifCodec.h"
 #include "platform/AtomicFile.h"
+#include "platform/CapturePng.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -75,7 +76,10 @@ Result<QByteArray> encode(const QUrl &source, const QString &contentType) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, contentType == kJpegType ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
-  if (contentType == kJpegType) writer.setQuality(quality);
+  if (contentType == kJpegType)
+    writer.setQuality(quality);
+  else
+    CapturePng::configure(writer);
   if (!writer.write(image)) return ScreenshotFileError::writeUnknown(localPath(source));
   return bytes;
 }

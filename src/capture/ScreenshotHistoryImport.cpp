@@ -70,6 +70,21 @@ bool importPlaceWithoutReplacing(const QByteArray &from, const QByteArray &to) {
   return true;
 }
 
+// What a file created with mode 0666 ends up with under this process's umask
+// (read without changing it: umask() is not safe beside other threads).
+mode_t importCreationMode() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray &line : status.readAll().split('\n')) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+      if (ok) return mode_t(0666 & ~mask);
+    }
+  }
+  return mode_t(0644);
+}
+
 // Creates the hidden temporary file exclusively; its path in `path`.
 int importCreateTemporary(const QString &folder, QString *path) {
   static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -84,8 +99,10 @@ int importCreateTemporary(const QString &folder, QString *path) {
   return -1;
 }
 
-// Gives the finished copy the first free still name of the folder.
-Result<QString> importNameCopy(const QString &temporary, const QString &folder, const QString &extension) {
+// Gives the finished copy the first free still name of the folder; a failed
+// placement leaves its errno in `placementError`.
+Result<QString> importNameCopy(const QString &temporary, const QString &folder, const QString &extension,
+                               int *placementError = nullptr) {
   const QByteArray from = QFile::encodeName(temporary);
   const QString stamp = ScreenshotFileNaming::timestamp(QDateTime::currentDateTime());
   const QString dotted = QLatin1Char('.') + extension;
@@ -99,6 +116,7 @@ Result<QString> importNameCopy(const QString &temporary, const QString &folder, 
       name = QStringLiteral("Glimmora_") + JsonCoding::uuidString(QUuid::createUuid()) + dotted;
     const QString path = QDir(folder).filePath(name);
     if (importPlaceWithoutReplacing(from, QFile::encodeName(path))) return path;
+    if (placementError) *placementError = errno;
     if (errno != EEXIST) return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(path, importSystemError(errno)));
   }
   return ScreenshotFileError::fileSystem(QStringLiteral("No free name in %1").arg(folder));
@@ -157,6 +175,33 @@ Result<CopiedFile> copyIntoFolder(const QString &sourcePath, const QString &fold
   if (!named) return discard(named.error());
   const QSize size = ScreenshotImageLoader::imageSize(QUrl::fromLocalFile(named.value())).value_or(QSize(0, 0));
   return CopiedFile{named.value(), size};
+}
+
+Result<CopiedFile> moveIntoFolder(const QString &sourcePath, const QString &folder, const std::atomic<bool> *cancelled) {
+  const QByteArray source = QFile::encodeName(sourcePath);
+  // Not followed: a link put in the capture's place must not carry its target away.
+  struct stat byName {};
+  if (::lstat(source.constData(), &byName) != 0)
+    return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(sourcePath, importSystemError(errno)));
+  if (!S_ISREG(byName.st_mode)) return ScreenshotFileError::refused(sourcePath, QStringLiteral("it is not a regular file"));
+  if (byName.st_size > kMaxBytes) return ScreenshotFileError::refused(sourcePath, QStringLiteral("it is larger than any image"));
+  if (!QDir().mkpath(folder)) return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create ") + folder);
+
+  QString extension = ScreenshotFileNaming::pathExtension(QFileInfo(sourcePath).fileName());
+  if (extension.isEmpty()) extension = QStringLiteral("png");
+  int placementError = 0;
+  const Result<QString> named = importNameCopy(sourcePath, folder, extension, &placementError);
+  if (named) {
+    // A copy would have been made with the usual mode; the moved file gets it too.
+    ::chmod(QFile::encodeName(named.value()).constData(), importCreationMode());
+    const QSize size = ScreenshotImageLoader::imageSize(QUrl::fromLocalFile(named.value())).value_or(QSize(0, 0));
+    return CopiedFile{named.value(), size};
+  }
+  if (placementError != EXDEV) return named.error();
+  // Another file system: copied, and the source goes only once the copy is whole.
+  auto copied = copyIntoFolder(sourcePath, folder, cancelled);
+  if (copied) ::unlink(source.constData());
+  return copied;
 }
 
 void removeInterruptedCopies(const QString &folder) {

@@ -35,6 +35,14 @@ struct CopiedFile {
 [[nodiscard]] Result<CopiedFile> copyIntoFolder(const QString &sourcePath, const QString &folder,
                                                 const std::atomic<bool> *cancelled = nullptr);
 
+// The same for a file that is ours to give away (a capture in the private
+// temporary folder): within one file system it is renamed into `folder`, so
+// that no byte is copied, and across file systems it is copied and the
+// source removed once the copy has its name. The same checks, names and
+// failures as `copyIntoFolder`; a failure leaves the source in place.
+[[nodiscard]] Result<CopiedFile> moveIntoFolder(const QString &sourcePath, const QString &folder,
+                                                const std::atomic<bool> *cancelled = nullptr);
+
 // Removes the temporary copies that interrupted imports left in `folder`.
 void removeInterruptedCopies(const QString &folder);
 

@@ -26,6 +26,16 @@ namespace {
 
 constexpr int kDisplayNameLimit = 60;
 
+// A capture of ours in the private temporary folder is moved into the
+// history; anything else is the user's and is copied.
+Result<ScreenshotHistoryImport::CopiedFile> bringIntoFolder(const QString &sourcePath, const QString &folder,
+                                                            const std::atomic<bool> *cancelled) {
+  const QString temporary = AppPaths::temporaryDirectory();
+  if (!temporary.isEmpty() && AppPaths::isInside(sourcePath, temporary))
+    return ScreenshotHistoryImport::moveIntoFolder(sourcePath, folder, cancelled);
+  return ScreenshotHistoryImport::copyIntoFolder(sourcePath, folder, cancelled);
+}
+
 QString standardizedPath(const QUrl &url) {
   const QString path = url.toLocalFile();
   if (path.isEmpty()) return {};
@@ -192,7 +202,7 @@ Result<QUrl> ScreenshotHistoryStore::tryImportScreenshot(const QUrl &file, const
                                                          const std::optional<QString> &capturedText) {
   const QString sourcePath = file.toLocalFile();
   if (sourcePath.isEmpty()) return importFailed(file, ScreenshotFileError::noSuchFile(file.toString()));
-  const auto copied = ScreenshotHistoryImport::copyIntoFolder(sourcePath, historyDirectory());
+  const auto copied = bringIntoFolder(sourcePath, historyDirectory(), nullptr);
   if (!copied) return importFailed(file, copied.error());
   return recordImport(copied->path, copied->pixelSize, source, capturedText, sourcePath);
 }
@@ -219,7 +229,7 @@ void ScreenshotHistoryStore::importScreenshotInBackground(const QUrl &file, cons
     return;
   }
   m_importPool->start([this, sourcePath, folder, finish = std::move(finish)] {
-    auto copied = ScreenshotHistoryImport::copyIntoFolder(sourcePath, folder, &m_cancelImports);
+    auto copied = bringIntoFolder(sourcePath, folder, &m_cancelImports);
     QMetaObject::invokeMethod(this, [finish, copied = std::move(copied)] { finish(copied); }, Qt::QueuedConnection);
   });
 }

@@ -6,6 +6,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/CapturePng.h"
 #include "platform/Displays.h"
 #include "capture/CaptureLog.h"
 #include "platform/UserDefaults.h"
@@ -227,6 +228,7 @@ void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optio
   // the untrimmed file whole.
   const Result<void> written = AtomicFile::writeWith(path, [&](QIODevice &device) -> Result<void> {
     QImageWriter writer(&device, "png");
+    CapturePng::configure(writer);
     for (const QString &key : image.textKeys()) writer.setText(key, image.text(key));
     if (!writer.write(*trimmed)) return Result<void>::failure(writer.errorString());
     return Result<void>::success();

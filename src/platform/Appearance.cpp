@@ -149,3 +149,4 @@ void Appearance::applyIfChanged(const std::function<void()> &change) {
 }
 
 #include "Appearance.moc"
+#include "moc_Appearance.cpp"

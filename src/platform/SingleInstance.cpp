@@ -80,3 +80,4 @@ bool SingleInstance::forward(const QStringList &files, QString *error, const QSt
 }
 
 #include "SingleInstance.moc"
+#include "moc_SingleInstance.cpp"

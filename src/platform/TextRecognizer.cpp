@@ -1,10 +1,14 @@
 #include "TextRecognizer.h"
 
-#include <QImage>
+#include "platform/Log.h"
+#include "platform/TextRecognizerEngine.h"
+#include "platform/TextRecognizerModulePath.h"
 
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLibrary>
 
 std::optional<QRectF> RecognizedTextLine::boundsOfRange(qsizetype start, qsizetype length) const {
   std::optional<QRectF> united;
@@ -19,23 +23,51 @@ std::optional<QRectF> RecognizedTextLine::boundsOfRange(qsizetype start, qsizety
 
 namespace {
 
-bool pollTextRecognizerCancellation(void *isCancelled, int /*words*/) {
-  return (*static_cast<const std::function<bool()> *>(isCancelled))();
+// The folders the engine module may lie in: beside the installed program
+// ("bin/../lib/glimmora"), then where this build put it (tests run from
+// folders of their own).
+QStringList textRecognizerModuleFolders() {
+  QStringList folders;
+  if (QCoreApplication::instance())
+    folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/glimmora");
+  folders << QStringLiteral(GLIMMORA_TEXT_RECOGNITION_MODULE_DIR);
+  return folders;
+}
+
+// Loads the module once per process; null when it cannot be found or loaded.
+CreateTextRecognizerEngine textRecognizerEngineFactory() {
+  static const CreateTextRecognizerEngine factory = []() -> CreateTextRecognizerEngine {
+    for (const QString &folder : textRecognizerModuleFolders()) {
+      const QString path = QDir(folder).filePath(QString::fromLatin1(kTextRecognizerModuleName));
+      if (!QFileInfo::exists(path)) continue;
+      // Kept loaded for the rest of the process: engines live in thread-local storage.
+      auto *module = new QLibrary(path);
+      module->setLoadHints(QLibrary::PreventUnloadHint);
+      if (auto entry = reinterpret_cast<CreateTextRecognizerEngine>(module->resolve(kTextRecognizerEngineEntry)))
+        return entry;
+      logWarning(lcPlatform, QStringLiteral("The text recogniser could not be loaded: ") + module->errorString());
+      delete module;
+    }
+    logWarning(lcPlatform, QStringLiteral("The text recogniser's module %1 was not found")
+                               .arg(QString::fromLatin1(kTextRecognizerModuleName)));
+    return nullptr;
+  }();
+  return factory;
 }
 
 }  // namespace
 
 struct TextRecognizer::Private {
-  tesseract::TessBaseAPI api;
-  // Whether Init was tried, and whether it worked.
+  std::unique_ptr<TextRecognizerEngine> engine;
+  // Whether setting the engine up was tried, and whether it worked.
   std::optional<bool> ready;
 
-  ~Private() {
-    if (ready) api.End();
-  }
-
   bool initialise() {
-    if (!ready) ready = api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
+    if (!ready) {
+      const CreateTextRecognizerEngine create = textRecognizerEngineFactory();
+      if (create) engine.reset(create());
+      ready = engine && engine->initialise();
+    }
     return *ready;
   }
 };
@@ -56,51 +88,5 @@ std::vector<RecognizedTextLine> TextRecognizer::recognizeLines(const QImage &sou
   if (source.isNull() || source.width() < 1 || source.height() < 1 || cancelled()) return {};
   if (!d->initialise()) return {};
   const QImage image = source.format() == QImage::Format_Grayscale8 ? source : source.convertToFormat(QImage::Format_Grayscale8);
-  tesseract::TessBaseAPI &api = d->api;
-  api.SetPageSegMode(tesseract::PSM_AUTO);
-  api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
-  api.SetSourceResolution(144);
-
-  tesseract::ETEXT_DESC monitor;
-  monitor.cancel = &pollTextRecognizerCancellation;
-  monitor.cancel_this = const_cast<std::function<bool()> *>(&cancelled);
-  // Whatever happens below, the next image starts from a clean page.
-  struct PageClear {
-    tesseract::TessBaseAPI &api;
-    ~PageClear() { api.Clear(); }
-  } clear{api};
-  if (api.Recognize(&monitor) != 0 || cancelled()) return {};
-
-  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-  if (!it) return {};
-  const double width = image.width();
-  const double height = image.height();
-  auto normalised = [&](tesseract::PageIteratorLevel level) -> QRectF {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (!it->BoundingBox(level, &left, &top, &right, &bottom)) return {};
-    return QRectF(left / width, top / height, (right - left) / width, (bottom - top) / height);
-  };
-
-  std::vector<RecognizedTextLine> lines;
-  auto closeLine = [&] {
-    if (!lines.empty() && lines.back().text.trimmed().isEmpty()) lines.pop_back();
-  };
-  do {
-    if (it->Empty(tesseract::RIL_SYMBOL)) continue;
-    if (lines.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
-      closeLine();
-      lines.push_back(RecognizedTextLine{QString(), normalised(tesseract::RIL_TEXTLINE), {}});
-    } else if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
-      lines.back().text += QLatin1Char(' ');
-      lines.back().characterBoxes.append(QRectF());
-    }
-    std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-    if (!text) continue;
-    const QString symbol = QString::fromUtf8(text.get());
-    const QRectF box = normalised(tesseract::RIL_SYMBOL);
-    lines.back().text += symbol;
-    for (qsizetype i = 0; i < symbol.size(); ++i) lines.back().characterBoxes.append(box);
-  } while (it->Next(tesseract::RIL_SYMBOL));
-  closeLine();
-  return lines;
+  return d->engine->recognizeLines(image, cancelled);
 }

@@ -31,7 +31,8 @@ struct RecognizedTextLine {
   [[nodiscard]] std::optional<QRectF> boundsOfRange(qsizetype start, qsizetype length) const;
 };
 
-// English text recognition down to the characters (Tesseract underneath).
+// English text recognition down to the characters (Tesseract underneath, in a
+// module loaded at the first use).
 // Setting the recogniser up costs a tenth of a second or more, so one object
 // is meant to serve many images.
 // Thread-safety: one thread at a time uses an object; objects are independent.

@@ -1,6 +1,7 @@
 #include "capture/ImageTextRecognizer.h"
 
 #include "capture/Notices.h"
+#include "capture/TextSymbols.h"
 #include "support/TestEnvironment.h"
 
 #include <QFontDatabase>
@@ -24,22 +25,43 @@ QStringList texts(const std::vector<TextObservation> &observations) {
 
 // Renders lines of text the way a screen shows them, with a bundled font so
 // that every machine draws the same pixels.
-QString renderText(const QStringList &lines, const QString &name, QColor background = Qt::white,
-                   QColor ink = Qt::black) {
+QImage renderedTextImage(const QStringList &lines, int pixelSize, QColor background, QColor ink) {
   static const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Inter-Regular.otf"));
   QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
-  font.setPixelSize(22);
-  QImage image(640, 40 + 36 * int(lines.size()), QImage::Format_RGB32);
+  font.setPixelSize(pixelSize);
+  // The spacing of a list or a terminal: lines 1.6 letters apart.
+  const int step = pixelSize * 8 / 5;
+  QImage image(pixelSize * 30, pixelSize * 2 + step * int(lines.size()), QImage::Format_RGB32);
   image.fill(background);
   QPainter painter(&image);
   painter.setFont(font);
   painter.setPen(ink);
-  for (int i = 0; i < lines.size(); ++i) painter.drawText(24, 44 + 36 * i, lines[i]);
+  for (int i = 0; i < lines.size(); ++i) painter.drawText(pixelSize, pixelSize * 3 / 2 + step * i, lines[i]);
   painter.end();
+  return image;
+}
+
+QString renderText(const QStringList &lines, const QString &name, QColor background = Qt::white,
+                   QColor ink = Qt::black, int pixelSize = 22) {
   const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
-  image.save(path);
+  renderedTextImage(lines, pixelSize, background, ink).save(path);
   return path;
 }
+
+struct SmallTextCase {
+  const char *name;
+  int pixelSize;
+  bool dark;
+};
+
+void PrintTo(const SmallTextCase &row, std::ostream *out) { *out << row.name; }
+
+const SmallTextCase kSmallTextCases[] = {
+    {"light_11px", 11, false}, {"dark_11px", 11, true},  {"light_14px", 14, false},
+    {"dark_14px", 14, true},   {"dark_16px", 16, true}, {"dark_22px", 22, true},
+};
+
+class SmallAndDarkText : public testing::TestWithParam<SmallTextCase> {};
 
 }  // namespace
 
@@ -94,6 +116,50 @@ TEST(ImageTextRecognizer, ReadsLightTextOnADarkBackground) {
   const QString path = renderText({QStringLiteral("Build finished in 12 seconds")}, QStringLiteral("dark.png"),
                                   QColor(0x1C, 0x1F, 0x2B), QColor(0xF6, 0xF4, 0xEF));
   EXPECT_EQ(ImageTextRecognizer::recognizeTextNow(path), QStringLiteral("Build finished in 12 seconds"));
+}
+
+// Interface text: small, often light on dark, with paths that a misread
+// letter spoils ("/home" read as "shome").
+TEST_P(SmallAndDarkText, IsReadWordForWord) {
+  const SmallTextCase &row = GetParam();
+  const QStringList lines{QStringLiteral("cd /home/user/projects && make install"),
+                          QStringLiteral("Build finished in 12 seconds with 3 warnings"),
+                          QStringLiteral("Open Recent Files: report_2024.pdf notes.txt")};
+  const QString path = renderText(lines, QStringLiteral("small-%1.png").arg(QLatin1String(row.name)),
+                                  row.dark ? QColor(0x1C, 0x1F, 0x2B) : QColor(Qt::white),
+                                  row.dark ? QColor(0xF6, 0xF4, 0xEF) : QColor(Qt::black), row.pixelSize);
+  EXPECT_EQ(ImageTextRecognizer::recognizeText(path).result(), lines.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallAndDarkText, testing::ValuesIn(kSmallTextCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Only small text is enlarged, and light text on a dark ground is turned
+// into dark ink on a light one.
+TEST(TextPreparation, SmallTextIsEnlargedAndDarkGroundsInverted) {
+  const QStringList lines{QStringLiteral("Settings General Appearance"), QStringLiteral("Shortcuts About")};
+  const QImage small = renderedTextImage(lines, 11, Qt::white, Qt::black);
+  const QImage large = renderedTextImage(lines, 24, Qt::white, Qt::black);
+  const QImage dark = renderedTextImage(lines, 24, QColor(0x1C, 0x1F, 0x2B), QColor(0xF6, 0xF4, 0xEF));
+
+  const TextSymbols::InkLines smallLines = TextSymbols::measureInkLines(small);
+  const TextSymbols::InkLines largeLines = TextSymbols::measureInkLines(large);
+  EXPECT_LT(smallLines.medianHeight, TextSymbols::kSmallLineHeight);
+  EXPECT_GE(largeLines.medianHeight, TextSymbols::kSmallLineHeight);
+  EXPECT_FALSE(largeLines.darkGround);
+  EXPECT_TRUE(TextSymbols::measureInkLines(dark).darkGround);
+  EXPECT_EQ(TextSymbols::measureInkLines(dark).medianHeight, largeLines.medianHeight);
+
+  EXPECT_EQ(TextSymbols::preparedForRecognition(small).size(), small.size() * 2);
+  EXPECT_EQ(TextSymbols::preparedForRecognition(large).size(), large.size());
+  const QImage inverted = TextSymbols::preparedForRecognition(dark);
+  ASSERT_EQ(inverted.format(), QImage::Format_Grayscale8);
+  EXPECT_GT(qGray(inverted.pixel(2, 2)), 200);
+
+  QImage blank(200, 80, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  EXPECT_EQ(TextSymbols::measureInkLines(blank).medianHeight, 0);
+  EXPECT_EQ(TextSymbols::preparedForRecognition(blank).size(), blank.size());
 }
 
 TEST(ImageTextRecognizer, NothingToReadGivesAnEmptyString) {

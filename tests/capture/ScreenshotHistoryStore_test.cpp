@@ -1,5 +1,6 @@
 #include "capture/ScreenshotHistoryStore.h"
 
+#include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotFileNaming.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
@@ -183,6 +184,74 @@ TEST_F(HistoryStoreTest, ATemporaryCaptureIsRemovedOnceImported) {
   EXPECT_TRUE(store.isInHistory(stored));
   EXPECT_FALSE(QFileInfo::exists(*temporary));
   EXPECT_EQ(store.items().first().pixelWidth, 10);
+}
+
+// Within one file system the capture itself becomes the history's file: the
+// same inode, no byte read, and the mode a copy would have had.
+TEST_F(HistoryStoreTest, ATemporaryCaptureIsMovedIntoTheHistoryNotCopied) {
+  ScreenshotHistoryStore store(root());
+  const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("capture"), QStringLiteral(".png"));
+  ASSERT_TRUE(temporary.has_value());
+  QImage image(12, 8, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(*temporary, "PNG"));
+  ASSERT_EQ(::chmod(QFile::encodeName(*temporary).constData(), 0600), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(*temporary).constData(), &before), 0);
+  QDir().mkpath(root() + QStringLiteral("/History"));
+  struct stat folder {};
+  ASSERT_EQ(::stat(QFile::encodeName(root()).constData(), &folder), 0);
+  if (folder.st_dev != before.st_dev) GTEST_SKIP() << "the temporary folder lies on another file system here";
+
+  const mode_t previousMask = ::umask(027);
+  const QUrl stored = store.importScreenshot(QUrl::fromLocalFile(*temporary), std::nullopt, std::nullopt);
+  ::umask(previousMask);
+  ASSERT_TRUE(store.isInHistory(stored));
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(stored.toLocalFile()).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 0777, mode_t(0640));
+  EXPECT_FALSE(QFileInfo::exists(*temporary));
+  EXPECT_EQ(QImage(stored.toLocalFile()).size(), QSize(12, 8));
+  EXPECT_EQ(store.items().first().pixelWidth, 12);
+}
+
+// What is moved is only ever a regular file: a link in the capture's place is
+// refused and its target stays where it is.
+TEST_F(HistoryStoreTest, ALinkInTheCapturesPlaceIsNotMoved) {
+  const QUrl target = png(QStringLiteral("target.png"));
+  const QString link = sandbox.path() + QStringLiteral("/capture.png");
+  ASSERT_TRUE(QFile::link(target.toLocalFile(), link));
+  const auto moved = ScreenshotHistoryImport::moveIntoFolder(link, root() + QStringLiteral("/History"));
+  ASSERT_FALSE(moved);
+  EXPECT_EQ(ScreenshotFileError::kindOf(moved.error()), ScreenshotFileError::Kind::refused);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(target.toLocalFile()));
+  EXPECT_TRUE(QDir(root() + QStringLiteral("/History")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Across file systems the capture is copied whole and only then removed.
+TEST_F(HistoryStoreTest, ACaptureOnAnotherFileSystemIsCopiedThenRemoved) {
+  QTemporaryDir elsewhere(QStringLiteral("/dev/shm/glimmora-move-XXXXXX"));
+  if (!elsewhere.isValid()) GTEST_SKIP() << "no second file system to move from";
+  struct stat source {};
+  struct stat folder {};
+  const QString history = root() + QStringLiteral("/History");
+  QDir().mkpath(history);
+  ASSERT_EQ(::stat(QFile::encodeName(elsewhere.path()).constData(), &source), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(history).constData(), &folder), 0);
+  if (source.st_dev == folder.st_dev) GTEST_SKIP() << "/dev/shm shares the history's file system here";
+  QImage image(7, 5, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  const QString path = elsewhere.path() + QStringLiteral("/capture.png");
+  ASSERT_TRUE(image.save(path, "PNG"));
+
+  const auto moved = ScreenshotHistoryImport::moveIntoFolder(path, history);
+  ASSERT_TRUE(moved) << moved.errorMessage().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_EQ(moved->pixelSize, QSize(7, 5));
+  EXPECT_EQ(QImage(moved->path), image);
+  EXPECT_EQ(QDir(history).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(moved->path).fileName()});
 }
 
 TEST_F(HistoryStoreTest, RecordingTakesSizeAndDurationFromItsManifest) {

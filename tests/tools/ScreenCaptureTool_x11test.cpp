@@ -87,6 +87,31 @@ TEST_F(ScreenCaptureToolTest, AWholeDisplayEqualsTheServersPicture) {
   EXPECT_EQ(filesLeft(), QStringList{QStringLiteral("capture.png")});
 }
 
+// A whole display starts no graphical application: no platform plugin is
+// looked for, while a selection loads one as before.
+TEST_F(ScreenCaptureToolTest, AWholeDisplayStartsWithoutThePlatformPlugin) {
+  QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
+  traced.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+  TestWindow window(patterned());
+  ASSERT_TRUE(window.show());
+
+  QProcess display;
+  display.setProcessEnvironment(traced);
+  display.start(tooltest::toolPath(), {QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), out});
+  ASSERT_TRUE(display.waitForFinished(10000));
+  EXPECT_EQ(display.exitCode(), ScreenCaptureExit::kSuccess);
+  EXPECT_FALSE(display.readAllStandardError().contains("platforms"));
+  EXPECT_EQ(readPng(out), serverPicture(Displays::list().first().bounds));
+
+  QProcess area;
+  area.setProcessEnvironment(traced);
+  area.start(tooltest::toolPath(), {QStringLiteral("-i"), QStringLiteral("-x"), out});
+  ASSERT_TRUE(testsupport::waitUntil(tooltest::overlayShown, 10000));
+  area.kill();
+  area.waitForFinished(5000);
+  EXPECT_TRUE(area.readAllStandardError().contains("platforms"));
+}
+
 TEST_F(ScreenCaptureToolTest, DisplaysAreCountedFromTheFirstWithThePrimaryFirst) {
   // Two monitors side by side over the whole screen, the right one primary.
   const QSize screen = QGuiApplication::primaryScreen()->virtualSize();

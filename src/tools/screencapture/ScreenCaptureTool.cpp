@@ -1,6 +1,7 @@
 #include "ScreenCaptureTool.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/CapturePng.h"
 #include "platform/Displays.h"
 #include "platform/InputMonitor.h"
 #include "platform/ScreenGrabber.h"
@@ -111,6 +112,7 @@ QString ScreenCaptureTool::writeImage(const QImage &image, const QString &path) 
   if (!QFileInfo(path).absoluteDir().exists()) return QStringLiteral("the folder of %1 does not exist").arg(path);
   const Result<void> written = AtomicFile::writeWith(path, [&image](QIODevice &device) -> Result<void> {
     QImageWriter writer(&device, "png");
+    CapturePng::configure(writer);
     if (!writer.write(image)) return Result<void>::failure(writer.errorString());
     return Result<void>::success();
   });

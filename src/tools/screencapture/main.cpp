@@ -4,11 +4,26 @@
 #include "tools/screencapture/ScreenCaptureTool.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+namespace {
+
+// Runs the tool in the application object already made; its exit status.
+int runScreenCapture(const ScreenCaptureOptions &options) {
+  QCoreApplication::setApplicationName(QStringLiteral("glimmora-screencapture"));
+  ScreenCaptureTool tool(options);
+  QObject::connect(&tool, &ScreenCaptureTool::finished, QCoreApplication::instance(),
+                   [](int status) { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+  tool.start();
+  return QCoreApplication::exec();
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
   // The tool lives only as long as whoever started it: when that process
@@ -20,6 +35,20 @@ int main(int argc, char **argv) {
   // The tool grabs the X server and shows its selection there, whatever
   // platform the parent process was told to use.
   qputenv("QT_QPA_PLATFORM", "xcb");
+
+  // A whole display needs no window: grabbing and encoding run without the
+  // widget stack, the platform plugin or the font configuration, whose start
+  // would cost more than the grab. Anything else (a selection, or a command
+  // line only Qt's own options make sense of) starts the full application.
+  QStringList raw;
+  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  const auto quick = ScreenCaptureOptions::parse(raw);
+  if (const auto *options = std::get_if<ScreenCaptureOptions>(&quick);
+      options && options->mode == ScreenCaptureOptions::Mode::display) {
+    QCoreApplication app(argc, argv);
+    return runScreenCapture(*options);
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("glimmora-screencapture"));
   QApplication::setQuitOnLastWindowClosed(false);
@@ -32,10 +61,5 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: glimmora-screencapture [-D n | -w | -i] [-o] [-T s] [-x] [-t png] FILE\n");
     return ScreenCaptureExit::kUsage;
   }
-
-  ScreenCaptureTool tool(std::get<ScreenCaptureOptions>(parsed));
-  QObject::connect(&tool, &ScreenCaptureTool::finished, &app, [](int status) { QApplication::exit(status); },
-                   Qt::QueuedConnection);
-  tool.start();
-  return QApplication::exec();
+  return runScreenCapture(std::get<ScreenCaptureOptions>(parsed));
 }

@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# The capture road against the usual Linux tools, on a private Xvfb with a
+# busy photo-like screen, interleaved, medians of RUNS (default 9, at least 9):
+#   1. trigger -> stored file of a full-screen capture through D-Bus, against
+#      scrot (when installed), ImageMagick's import and a bare
+#      glimmora-screencapture -D 1, with the file sizes;
+#   2. mouse release -> clipboard of a text capture, against the tesseract
+#      command on the same crop;
+#   3. exec -> D-Bus name of the application.
+# Each line ends with the ratio to the reference. Uses the build in build/test
+# (or $GLIMMORA_BUILD_DIR); the machine's load is printed beside the figures.
+# Usage: bench/capture-road-bench.sh [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-9}
+(( runs >= 9 )) || { echo "at least 9 runs" >&2; exit 2; }
+build=${GLIMMORA_BUILD_DIR:-$root/build/test}
+app="$build/bin/glimmora"
+tool="$build/bin/glimmora-screencapture"
+for needed in "$app" "$tool"; do
+  [[ -x "$needed" ]] || { echo "missing $needed: build first (ninja -C $build glimmora glimmora-screencapture)" >&2; exit 1; }
+done
+for command in Xvfb xdotool xclip convert display import tesseract dbus-send python3; do
+  command -v "$command" >/dev/null || { echo "missing the command $command" >&2; exit 1; }
+done
+command -v scrot >/dev/null || echo "scrot is not installed: its column is left out"
+
+if [[ -z "${GLIMMORA_BENCH_IN_BUS:-}" ]]; then
+  exec env GLIMMORA_BENCH_IN_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-capture-bench-XXXXXX")
+display=${GLIMMORA_BENCH_DISPLAY:-132}
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wm=
+cleanup() {
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A window manager as on a desktop; without one the root picture does not stay.
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 0.5
+fi
+
+# The screen: a photo-like fractal with a panel of small light-on-dark text.
+convert -size 1920x1080 -seed 7 plasma:fractal -blur 0x1 "$work/busy.png"
+convert -background '#1c1f2b' -fill '#f6f4ef' -font DejaVu-Sans -pointsize 11 -density 96 \
+  label:'cd /home/user/projects && make install\nBuild finished in 12 seconds with 3 warnings\nOpen Recent Files: report_2024.pdf notes.txt' \
+  -bordercolor '#1c1f2b' -border 12 "$work/text.png"
+convert "$work/busy.png" "$work/text.png" -geometry +200+200 -composite "$work/screen.png"
+# display sets the root window's picture and then reports failure on Xvfb.
+display -window root "$work/screen.png" || true
+read -r text_width text_height < <(identify -format '%w %h\n' "$work/text.png")
+convert "$work/screen.png" -crop "${text_width}x${text_height}+200+200" +repage "$work/crop.png"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
+export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "$app" "$tool" "$work" "$runs" 200 200 "$text_width" "$text_height" <<'PY'
+import glob, os, shutil, statistics, subprocess, sys, time
+
+app, tool, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+tx, ty, tw, th = map(int, sys.argv[5:9])
+history = os.path.join(os.environ["XDG_DATA_HOME"], "Glimmora", "History")
+service, path = "app.glimmora.Glimmora", "/app/glimmora/Glimmora"
+
+def wait_until(test, timeout=30.0, step=0.002):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if test():
+            return True
+        time.sleep(step)
+    return False
+
+def bus_name_owned():
+    r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                        "org.freedesktop.DBus.NameHasOwner", "string:" + service], capture_output=True, text=True)
+    return "boolean true" in r.stdout
+
+def start_app():
+    started = time.monotonic()
+    process = subprocess.Popen([app], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not wait_until(bus_name_owned, 60):
+        raise SystemExit("the application did not take its D-Bus name")
+    return process, time.monotonic() - started
+
+def stop_app(process):
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+def intent(method):
+    subprocess.Popen(["dbus-send", "--session", "--type=method_call", "--dest=" + service, path,
+                      "app.glimmora.Intents." + method])
+
+def stored():
+    return set(glob.glob(os.path.join(history, "Glimmora_*")))
+
+def ours_full_screen():
+    before = stored()
+    started = time.monotonic()
+    intent("TakeFullScreenScreenshot")
+    new = []
+    def arrived():
+        new[:] = stored() - before
+        return bool(new)
+    if not wait_until(arrived):
+        raise SystemExit("no capture arrived in the history")
+    elapsed = time.monotonic() - started
+    return elapsed, os.path.getsize(new[0])
+
+def command_capture(argv, out):
+    if os.path.exists(out):
+        os.remove(out)
+    started = time.monotonic()
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.monotonic() - started, os.path.getsize(out)
+
+def clipboard():
+    r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True)
+    return r.stdout if r.returncode == 0 else ""
+
+def overlay_shown():
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "glimmora-screencapture"],
+                       capture_output=True, text=True)
+    return bool(r.stdout.strip())
+
+def ours_text():
+    marker = "bench-marker-%f" % time.monotonic()
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=marker, text=True)
+    wait_until(lambda: clipboard() == marker, 5)
+    intent("CaptureText")
+    if not wait_until(overlay_shown, 15):
+        return None, "the text capture's overlay did not show"
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "mousemove", str(tx), str(ty), "mousedown", "1",
+                    "mousemove", str(tx + tw // 2), str(ty + th // 2), "mousemove", str(tx + tw - 1), str(ty + th - 1)])
+    subprocess.run(["xdotool", "mouseup", "1"])
+    released = time.monotonic()
+    text = []
+    def copied():
+        value = clipboard()
+        if value and value != marker:
+            text[:] = [value]
+            return True
+        return False
+    if not wait_until(copied, 30, 0.005):
+        subprocess.run(["xdotool", "key", "Escape"])
+        return None, "no text reached the clipboard"
+    return time.monotonic() - released, text[0]
+
+def tesseract_text():
+    started = time.monotonic()
+    r = subprocess.run(["tesseract", os.path.join(work, "crop.png"), "-"], capture_output=True, text=True)
+    return time.monotonic() - started, r.stdout
+
+def median(values):
+    return statistics.median(values)
+
+def report(title, rows, reference):
+    print("== " + title)
+    base = median(rows[reference])
+    for name, values in rows.items():
+        print("%-34s median %8.1f ms   ratio to %s %.2f" % (name, median(values) * 1000, reference, median(values) / base))
+
+# 3 first, from a cold application each time.
+starts = []
+for _ in range(runs):
+    process, elapsed = start_app()
+    starts.append(elapsed)
+    stop_app(process)
+
+process, _ = start_app()
+time.sleep(3)
+full = {"glimmora (D-Bus)": [], "glimmora-screencapture -D 1": [], "import -window root": []}
+sizes = {name: 0 for name in full}
+has_scrot = shutil.which("scrot") is not None
+if has_scrot:
+    full["scrot -o"] = []
+    sizes["scrot -o"] = 0
+for _ in range(runs):
+    elapsed, size = ours_full_screen()
+    full["glimmora (D-Bus)"].append(elapsed); sizes["glimmora (D-Bus)"] = size
+    elapsed, size = command_capture([tool, "-D", "1", "-x", "-t", "png", os.path.join(work, "tool.png")], os.path.join(work, "tool.png"))
+    full["glimmora-screencapture -D 1"].append(elapsed); sizes["glimmora-screencapture -D 1"] = size
+    elapsed, size = command_capture(["import", "-window", "root", os.path.join(work, "import.png")], os.path.join(work, "import.png"))
+    full["import -window root"].append(elapsed); sizes["import -window root"] = size
+    if has_scrot:
+        elapsed, size = command_capture(["scrot", "-o", os.path.join(work, "scrot.png")], os.path.join(work, "scrot.png"))
+        full["scrot -o"].append(elapsed); sizes["scrot -o"] = size
+
+texts = {"glimmora text capture": [], "tesseract on the crop": []}
+ours_read = theirs_read = ""
+text_failure = None
+for _ in range(runs):
+    elapsed, ours_read = ours_text()
+    if elapsed is None:
+        text_failure = ours_read
+        break
+    texts["glimmora text capture"].append(elapsed)
+    elapsed, theirs_read = tesseract_text()
+    texts["tesseract on the crop"].append(elapsed)
+stop_app(process)
+
+report("full screen 1920x1080: trigger -> stored file", full, "scrot -o" if has_scrot else "import -window root")
+for name, size in sizes.items():
+    print("%-34s file %9d bytes" % (name, size))
+if text_failure:
+    print("== text capture: not measured (%s)" % text_failure)
+    texts = {"tesseract on the crop": [tesseract_text()[0] for _ in range(runs)]}
+    theirs_read = tesseract_text()[1]
+    ours_read = ""
+report("text capture: mouse release -> clipboard", texts, "tesseract on the crop")
+print("glimmora read:  " + " | ".join(ours_read.split("\n")))
+print("tesseract read: " + " | ".join(line for line in theirs_read.split("\n") if line.strip()))
+print("== start: exec -> D-Bus name")
+print("%-34s median %8.1f ms" % ("glimmora", median(starts) * 1000))
+PY
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
