@@ -190,6 +190,25 @@ TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatRe
   EXPECT_TRUE(window.model().hasUnsavedChanges());  // a copy changes nothing else
 }
 
+TEST_F(AnnotationWindowTest, APickedWallpaperIsRecordedAndBecomesTheFill) {
+  AnnotationEditorWindow &window = openLoaded();
+  const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("window-wall.png"), annotationtest::quadrants(64, 48));
+  QList<QUrl> recent;
+  AnnotationEditorWindow::services().addRecentWallpaper = [&](const QUrl &url) { recent.append(url); };
+  std::optional<QUrl> answer;
+  AnnotationEditorWindow::services().chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) {
+    done(answer);
+  };
+  window.pickCustomWallpaper();  // cancelled
+  EXPECT_TRUE(recent.isEmpty());
+  EXPECT_TRUE(window.model().backgroundSettings().style.isNone());
+  answer = wallpaper;
+  window.pickCustomWallpaper();
+  EXPECT_EQ(recent, QList{wallpaper});
+  EXPECT_EQ(window.model().backgroundSettings().customWallpaper, AnnotationCustomWallpaper{wallpaper});
+  EXPECT_EQ(window.model().backgroundSettings().style, AnnotationBackgroundStyle::customWallpaper({wallpaper}));
+}
+
 TEST_F(AnnotationWindowTest, AnUnreadableCaptureShowsTheFailureAndNoToast) {
   const QUrl broken = annotationtest::writeFile(QStringLiteral("broken.png"), "not an image");
   AnnotationEditorWindow &window = open(broken);

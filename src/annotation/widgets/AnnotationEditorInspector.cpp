@@ -2,6 +2,7 @@
 
 #include "annotation/AnnotationEditorLabels.h"
 #include "annotation/AnnotationEditorModel.h"
+#include "annotation/widgets/AnnotationInlineFillPicker.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/EditorSection.h"
 #include "ui/Font.h"
@@ -287,8 +288,22 @@ void AnnotationEditorInspector::buildSections() {
   m_frameFillSlot = new QWidget;
   auto *fillLayout = new QVBoxLayout(m_frameFillSlot);
   fillLayout->setContentsMargins(0, 0, 0, 0);
-  m_frameFillSlot->hide();
   frameLayout->addWidget(m_frameFillSlot);
+  AnnotationInlineFillPicker::Callbacks fill;
+  fill.style = [this] { return m_model.backgroundSettings().style; };
+  fill.setStyle = [this](const AnnotationBackgroundStyle &style) {
+    editBackground([&](AnnotationBackgroundSettings &s) { s.style = style; });
+  };
+  fill.rememberedWallpaper = [this] { return m_model.backgroundSettings().customWallpaper; };
+  fill.onEditorAction = m_onEditorAction;
+  fill.onPickWallpaper = [this] {
+    if (onPickWallpaper) onPickWallpaper();
+  };
+  fill.onPreview = [this](const AnnotationBackgroundStyle &style, bool hovering) {
+    m_model.previewBackground(style, hovering);
+  };
+  m_fillPicker = new AnnotationInlineFillPicker(std::move(fill));
+  fillLayout->addWidget(m_fillPicker);
   m_frameControls = new QWidget;
   auto *controls = new QVBoxLayout(m_frameControls);
   controls->setContentsMargins(0, 0, 0, 0);
@@ -738,6 +753,7 @@ void AnnotationEditorInspector::refreshStyle() {
 
 void AnnotationEditorInspector::refreshBackground() {
   const AnnotationBackgroundSettings &settings = m_model.backgroundSettings();
+  if (m_fillPicker) m_fillPicker->refresh();
   for (const SliderLink &link : m_sliders)
     if (!link.slider->isDragging()) link.slider->setValue(link.get(settings));
   for (InspectorSegmented *segmented : m_backgroundSegments) {
@@ -758,6 +774,7 @@ void AnnotationEditorInspector::refreshBackground() {
 
 void AnnotationEditorInspector::setSlotView(Slot slot, QWidget *view) {
   QWidget *holder = slot == Slot::savedStyles ? m_savedStylesSlot : m_frameFillSlot;
+  if (slot == Slot::frameFill) m_fillPicker = nullptr;
   auto *layout = static_cast<QVBoxLayout *>(holder->layout());
   while (QLayoutItem *item = layout->takeAt(0)) {
     delete item->widget();

@@ -25,7 +25,8 @@ enum class AnnotationEditorFocusedField { watermarkText };
 // background look. It owns no data: every control reads the window's model
 // and writes it; every edit made by a click first runs `onEditorAction`.
 // Two slots take views of other parts of the editor: the saved styles at the
-// top and the background fill chooser at the top of the "Frame" section.
+// top, and the fill chooser at the top of the "Frame" section, which holds the
+// inspector's own chooser until another view is put there.
 class AnnotationEditorInspector final : public QWidget {
   Q_OBJECT
 public:
@@ -41,6 +42,8 @@ public:
   // The watermark text field reports focus changes here; the window clears it.
   void setFocusedField(std::optional<AnnotationEditorFocusedField> field);
   std::function<void(std::optional<AnnotationEditorFocusedField>)> onFocusedFieldChange;
+  // The fill chooser's add-wallpaper tile.
+  std::function<void()> onPickWallpaper;
 
   [[nodiscard]] EditorSection *section(const QString &title) const;
   [[nodiscard]] QList<EditorSection *> sections() const;
@@ -76,6 +79,7 @@ private:
   QVBoxLayout *m_stack = nullptr;
   QWidget *m_savedStylesSlot = nullptr;
   QWidget *m_frameFillSlot = nullptr;
+  class AnnotationInlineFillPicker *m_fillPicker = nullptr;
   EditorSection *m_annotation = nullptr;
   QString m_annotationKey;
   QList<std::function<void()>> m_styleRefreshers;

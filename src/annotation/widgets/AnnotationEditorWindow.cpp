@@ -177,6 +177,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, QWidget *parent)
   inspectorLayout->setContentsMargins(0, 0, 0, 0);
   inspectorLayout->setSpacing(0);
   m_inspector = new AnnotationEditorInspector(*m_model, UserDefaults::standard(), [this] { setFocusedField(std::nullopt); });
+  m_inspector->onPickWallpaper = [this] { pickCustomWallpaper(); };
   m_inspector->onFocusedFieldChange = [this](std::optional<AnnotationEditorFocusedField> field) { m_focusedField = field; };
   inspectorLayout->addWidget(m_inspector, 1);
   auto *footer = new QWidget;
