@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ protected:
     };
     AnnotationEditorWindow::services().showShelf = [this] { ++shelfShown; };
     UserDefaults::standard().remove(QLatin1String(AnnotationInspectorSectionState::kKey));
+    UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
     UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
     const QUrl file = annotationtest::writeImage(QStringLiteral("window-capture.png"), annotationtest::quadrants(320, 200));
     capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);

@@ -6,6 +6,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/EditorSection.h"
 #include "ui/Font.h"
+#include "ui/InspectorFieldChrome.h"
 #include "ui/InspectorFieldPair.h"
 #include "ui/InspectorIconButton.h"
 #include "ui/InspectorRow.h"
@@ -192,6 +193,9 @@ AnnotationEditorInspector::AnnotationEditorInspector(AnnotationEditorModel &mode
   m_stack->setContentsMargins(14, 14, 14, 20);
   m_stack->setSpacing(12);
   m_scroll->setWidget(content);
+  // The panel's card shows through: setWidget() turns the content's fill on.
+  content->setAutoFillBackground(false);
+  m_scroll->setAutoFillBackground(false);
   outer->addWidget(m_scroll);
   buildSections();
   connect(&m_model, &AnnotationEditorModel::changed, this, [this](Property property) {
@@ -507,7 +511,17 @@ void AnnotationEditorInspector::buildSections() {
   connect(m_watermarkText, &QLineEdit::textEdited, this, [this](const QString &text) {
     editBackground([&](auto &s) { s.watermark.text = text; });
   });
-  watermarkLayout->addWidget(m_watermarkText);
+  m_watermarkText->setFrame(false);
+  m_watermarkText->setFont(Font::inspectorValue());
+  m_watermarkText->setAttribute(Qt::WA_MacShowFocusRect, false);
+  {
+    // The field draws on the inspector's own chrome, in either appearance.
+    QPalette palette = m_watermarkText->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Palette::label().resolve(this));
+    m_watermarkText->setPalette(palette);
+  }
+  watermarkLayout->addWidget(new InspectorField(m_watermarkText, 28, 7));
   m_watermarkDetails = new QWidget;
   auto *details = new QVBoxLayout(m_watermarkDetails);
   details->setContentsMargins(0, 0, 0, 0);
