@@ -132,6 +132,10 @@ public:
   [[nodiscard]] QSize imageSize() const { return m_imageSize; }
   [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }
   [[nodiscard]] bool isCommitting() const { return m_isCommitting; }
+  // The window reports its own failures here and clears them with its toast.
+  void setErrorMessage(const std::optional<QString> &message) {
+    assign(m_errorMessage, message, Property::errorMessage);
+  }
 
   // MARK: loading (the window calls these)
 
@@ -332,9 +336,6 @@ private:
   void setBaseImageURL(const std::optional<QUrl> &url) { assign(m_baseImageURL, url, Property::baseImageURL); }
   void setPreviewImage(const QImage &image);
   void setImageSize(QSize size) { assign(m_imageSize, size, Property::imageSize); }
-  void setErrorMessage(const std::optional<QString> &message) {
-    assign(m_errorMessage, message, Property::errorMessage);
-  }
   void setIsCommitting(bool committing) { assign(m_isCommitting, committing, Property::isCommitting); }
   void setSavedSnapshot(const std::optional<EditSnapshot> &snapshot);
 

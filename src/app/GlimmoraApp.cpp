@@ -1,5 +1,6 @@
 #include "GlimmoraApp.h"
 
+#include "annotation/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
@@ -11,6 +12,7 @@
 #include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
+#include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryHookup.h"
@@ -99,9 +101,15 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     return windows && (windows->window(kAnnotationScene, url) ||
                        windows->window(kStudioScene, ScreenshotHistoryStore::shared().editorURL(url)));
   };
+  // Annotation windows enter the activation policy themselves; the Studio window through this.
   connect(m_windows, &WindowOpener::windowOpened, this, [](const QString &id, QWidget *window) {
-    if (id == kAnnotationScene || id == kStudioScene) CaptureShelfWiring::trackEditorWindow(window);
+    if (id != kStudioScene || window->property("glimmoraPolicyEntered").toBool()) return;
+    window->setProperty("glimmoraPolicyEntered", true);
+    auto guard = std::make_shared<AppActivationPolicyGuard>(true);
+    guard->enter();
+    QObject::connect(window, &QObject::destroyed, [guard] { guard->leave(); });
   });
+  installAnnotationServices();
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
   CaptureTextFeedbackPresenter::setSecretTest(
       [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
@@ -133,6 +141,23 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAreaSelectionWindow::install();
   RecordingBarWindow::install();
   RecordingAreaHighlight::install();
+}
+
+void GlimmoraApp::installAnnotationServices() {
+  // The annotation layer sits below the shelf and the library: it reaches them through these.
+  AppActivationPolicy::Hooks &policy = AppActivationPolicy::hooks();
+  policy.tuckShelf = [] { CaptureShelf::shared().tuck(CaptureShelf::TuckReason::editor); };
+  policy.untuckShelf = [] { CaptureShelf::shared().untuck(CaptureShelf::TuckReason::editor); };
+  AnnotationEditorWindowServices &annotation = AnnotationEditorWindow::services();
+  annotation.applyAnnotation = [](const QUrl &original, const QUrl &history, bool addsIfMissing) {
+    return CaptureShelf::shared().applyAnnotation(original, history, addsIfMissing);
+  };
+  annotation.showShelf = [] { CaptureShelfPresenter::shared().show(std::nullopt); };
+  annotation.addOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::add(url); };
+  annotation.removeOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::remove(url); };
+  SettingsContext &settings = SettingsContext::shared();
+  settings.enterRegularPolicy = [] { AppActivationPolicy::enter(false); };
+  settings.leaveRegularPolicy = [] { AppActivationPolicy::leave(false); };
 }
 
 void GlimmoraApp::installSettingsServices() {

@@ -71,6 +71,7 @@ Q_SIGNALS:
 
 private:
   void installSettingsServices();
+  void installAnnotationServices();
   void registerScenes();
   void installRecordingServices();
   void finishQuit(bool shouldTerminate);

@@ -32,7 +32,9 @@ const QHash<QString, QString> &table() {
              "record.circle.fill", "rectangle.dashed", "rectangle.stack", "scissors", "sidebar.right", "sparkles",
              "speaker.wave.2.fill", "square.and.arrow.down", "square.and.arrow.up", "square.grid.2x2", "stop.circle",
              "stop.fill", "sun.max", "text.viewfinder", "textformat", "timer", "trash", "video", "video.fill",
-             "viewfinder", "waveform", "xmark", "xmark.circle.fill"})
+             "viewfinder", "waveform", "xmark", "xmark.circle.fill", "rectangle", "square.fill", "circle",
+             "square.dashed.inset.filled", "scribble", "1.circle.fill", "checkerboard.rectangle", "wand.and.sparkles",
+             "square.and.arrow.down.on.square", "info.circle.fill", "hand.point.up.left"})
       map.insert(QString::fromLatin1(name), QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(name)));
     map.insert(QStringLiteral("aspectratio"), QStringLiteral(":/symbols/crop.ratio.svg"));
     map.insert(QStringLiteral("pin"), QStringLiteral(":/symbols/pin.svg"));

@@ -1,0 +1,829 @@
+#include "AnnotationEditorInspector.h"
+
+#include "annotation/AnnotationEditorLabels.h"
+#include "annotation/AnnotationEditorModel.h"
+#include "annotation/widgets/AnnotationInlineFillPicker.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "ui/EditorSection.h"
+#include "ui/Font.h"
+#include "ui/InspectorFieldChrome.h"
+#include "ui/InspectorFieldPair.h"
+#include "ui/InspectorIconButton.h"
+#include "ui/InspectorRow.h"
+#include "ui/InspectorSegmented.h"
+#include "ui/InspectorSlider.h"
+#include "ui/InspectorValueFormat.h"
+#include "ui/KitLabel.h"
+#include "ui/Palette.h"
+
+#include <QColorDialog>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using Engine::AnnotationSwatch;
+using Engine::AnnotationTool;
+using Property = AnnotationEditorModel::Property;
+
+struct AnnotationEditorInspector::SliderLink {
+  InspectorSlider *slider;
+  std::function<double(const AnnotationBackgroundSettings &)> get;
+};
+
+namespace {
+
+constexpr int kInspectorSwatchSide = 18;
+
+InspectorValueFormat inspectorPercentFormat(double step = 0.01, bool sign = false) {
+  return {100, 0, QStringLiteral("%"), sign, step, {QStringLiteral("%")}};
+}
+
+InspectorValueFormat inspectorDegreesFormat(bool sign) {
+  return {1, 0, QStringLiteral("°"), sign, 1,
+          {QStringLiteral("degrees"), QStringLiteral("degree"), QStringLiteral("deg"), QStringLiteral("°")}};
+}
+
+void setDimmed(QWidget *widget, bool enabled, qreal dimmedOpacity = 0.4) {
+  widget->setEnabled(enabled);
+  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
+  if (!effect) {
+    effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+  }
+  effect->setOpacity(enabled ? 1.0 : dimmedOpacity);
+}
+
+KitLabel *inspectorCaption(const QString &text, QWidget *parent) {
+  return new KitLabel(text, Font::inspectorLabel(), Palette::secondaryLabel(), parent);
+}
+
+// A round swatch, or the rainbow well that opens the colour chooser.
+class AnnotationSwatchButton final : public QWidget {
+public:
+  AnnotationSwatchButton(std::optional<AnnotationSwatch> swatch, std::function<bool()> isSelected,
+                         std::function<std::optional<QColor>()> wellColor, std::function<void()> action,
+                         QWidget *parent)
+      : QWidget(parent), m_swatch(std::move(swatch)), m_isSelected(std::move(isSelected)),
+        m_wellColor(std::move(wellColor)), m_action(std::move(action)) {
+    setFixedSize(kInspectorSwatchSide + 4, kInspectorSwatchSide + 4);
+    setCursor(Qt::PointingHandCursor);
+    const QString help = m_swatch ? m_swatch->displayTitle() : AnnotationSwatchStrip::tr("Custom color");
+    setToolTip(help);
+    setAccessibleName(help);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
+    if (m_swatch) {
+      painter.setPen(QPen(Palette::hairline().resolve(this), 0.5));
+      painter.setBrush(m_swatch->color());
+      painter.drawEllipse(circle);
+    } else if (const auto colour = m_wellColor ? m_wellColor() : std::nullopt) {
+      painter.setPen(QPen(Palette::hairline().resolve(this), 0.5));
+      painter.setBrush(*colour);
+      painter.drawEllipse(circle);
+    } else {
+      QConicalGradient rainbow(circle.center(), 90);
+      const QColor stops[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta, Qt::red};
+      for (int i = 0; i < 7; ++i) rainbow.setColorAt(i / 6.0, stops[i]);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(rainbow);
+      painter.drawEllipse(circle);
+    }
+    if (m_isSelected && m_isSelected()) {
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(Palette::accent().resolve(this), 2));
+      painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled() && m_action)
+      m_action();
+  }
+
+private:
+  std::optional<AnnotationSwatch> m_swatch;
+  std::function<bool()> m_isSelected;
+  std::function<std::optional<QColor>()> m_wellColor;
+  std::function<void()> m_action;
+};
+
+bool isBuiltInSwatch(const AnnotationSwatch &swatch) { return Engine::Swatches::allCases().contains(swatch); }
+
+// The application's colour chooser as a child of the inspector's window, so it
+// goes with that window; every colour picked is reported.
+void presentColorChooser(QWidget *anchor, const QColor &current, std::function<void(const QColor &)> onChange) {
+  auto *dialog = new QColorDialog(current, anchor->window());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setOption(QColorDialog::ShowAlphaChannel, false);
+  dialog->setOption(QColorDialog::NoButtons, true);
+  dialog->setWindowTitle(AnnotationSwatchStrip::tr("Colors"));
+  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+  QObject::connect(dialog, &QColorDialog::currentColorChanged, dialog,
+                   [onChange = std::move(onChange)](const QColor &colour) {
+                     if (colour.isValid()) onChange(colour);
+                   });
+  dialog->show();
+}
+
+}  // namespace
+
+AnnotationSwatchStrip::AnnotationSwatchStrip(std::function<AnnotationSwatch()> selected,
+                                             std::function<void(const AnnotationSwatch &)> onSelect, QWidget *parent)
+    : QWidget(parent), m_selected(std::move(selected)), m_onSelect(std::move(onSelect)) {
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  row->addStretch(1);
+  for (const AnnotationSwatch &swatch : Engine::Swatches::palette()) {
+    auto *button = new AnnotationSwatchButton(
+        swatch, [this, swatch] { return m_selected() == swatch; }, {},
+        [this, swatch] { m_onSelect(swatch); }, this);
+    m_buttons.append(button);
+    row->addWidget(button);
+  }
+  auto *well = new AnnotationSwatchButton(
+      std::nullopt, [this] { return !isBuiltInSwatch(m_selected()); },
+      [this]() -> std::optional<QColor> {
+        const AnnotationSwatch current = m_selected();
+        if (isBuiltInSwatch(current)) return std::nullopt;
+        return current.color();
+      },
+      [this] {
+        presentColorChooser(this, m_selected().color(), [strip = QPointer<AnnotationSwatchStrip>(this)](const QColor &c) {
+          if (strip) strip->m_onSelect(AnnotationSwatch::custom(c));
+        });
+      },
+      this);
+  m_buttons.append(well);
+  row->addWidget(well);
+}
+
+QSize AnnotationSwatchStrip::sizeHint() const {
+  return {int(m_buttons.size()) * (kInspectorSwatchSide + 6), kInspectorSwatchSide + 4};
+}
+
+AnnotationEditorInspector::AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults,
+                                                     std::function<void()> onEditorAction, QWidget *parent)
+    : QWidget(parent), m_model(model), m_defaults(defaults), m_onEditorAction(std::move(onEditorAction)),
+      m_expanded(AnnotationInspectorSectionState::loadExpandedSections(defaults)) {
+  setObjectName(QStringLiteral("AnnotationEditorInspector"));
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  m_scroll = new QScrollArea(this);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->setWidgetResizable(true);
+  m_scroll->viewport()->setAutoFillBackground(false);
+  auto *content = new QWidget;
+  content->setAutoFillBackground(false);
+  m_stack = new QVBoxLayout(content);
+  m_stack->setContentsMargins(14, 14, 14, 20);
+  m_stack->setSpacing(12);
+  m_scroll->setWidget(content);
+  // The panel's card shows through: setWidget() turns the content's fill on.
+  content->setAutoFillBackground(false);
+  m_scroll->setAutoFillBackground(false);
+  outer->addWidget(m_scroll);
+  buildSections();
+  connect(&m_model, &AnnotationEditorModel::changed, this, [this](Property property) {
+    switch (property) {
+    case Property::backgroundSettings: refreshBackground(); break;
+    case Property::selectedTool:
+    case Property::revision:
+      if (annotationSectionKey() != m_annotationKey)
+        rebuildAnnotationSection();
+      else
+        refreshStyle();
+      break;
+    case Property::selectedSwatch:
+    case Property::strokeWidth:
+    case Property::dashStyle:
+    case Property::redactionDensity:
+    case Property::textFontFamily:
+    case Property::textFontSize:
+    case Property::textIsBold:
+    case Property::textIsItalic:
+    case Property::textIsUnderline:
+    case Property::textAlignment: refreshStyle(); break;
+    default: break;
+    }
+  });
+}
+
+AnnotationEditorInspector::~AnnotationEditorInspector() = default;
+
+void AnnotationEditorInspector::editBackground(const std::function<void(AnnotationBackgroundSettings &)> &change) {
+  AnnotationBackgroundSettings settings = m_model.backgroundSettings();
+  change(settings);
+  (void)m_model.setBackgroundSettings(settings);
+}
+
+InspectorSlider *AnnotationEditorInspector::addSlider(QVBoxLayout *layout, const QString &title, double lower,
+                                                      double upper, const InspectorValueFormat &format,
+                                                      std::function<double(const AnnotationBackgroundSettings &)> get,
+                                                      std::function<void(AnnotationBackgroundSettings &, double)> set,
+                                                      bool runsEditorAction) {
+  auto *slider = new InspectorSlider(title, get(m_model.backgroundSettings()), lower, upper, format);
+  connect(slider, &InspectorSlider::valueEdited, this, [this, set = std::move(set), runsEditorAction](double value) {
+    if (runsEditorAction && m_onEditorAction) m_onEditorAction();
+    editBackground([&](AnnotationBackgroundSettings &settings) { set(settings, value); });
+  });
+  m_sliders.append({slider, std::move(get)});
+  if (layout) layout->addWidget(slider);
+  return slider;
+}
+
+InspectorResetButton *AnnotationEditorInspector::makeResetButton(
+    const QString &title, std::function<void(AnnotationBackgroundSettings &)> reset) {
+  auto *button = new InspectorResetButton(title, [this, reset = std::move(reset)] {
+    if (m_onEditorAction) m_onEditorAction();
+    editBackground(reset);
+  });
+  button->setAccessibleName(title);
+  return button;
+}
+
+void AnnotationEditorInspector::buildSections() {
+  m_savedStylesSlot = new QWidget;
+  auto *stylesLayout = new QVBoxLayout(m_savedStylesSlot);
+  stylesLayout->setContentsMargins(0, 0, 0, 0);
+  m_savedStylesSlot->hide();
+  m_stack->addWidget(m_savedStylesSlot);
+
+  rebuildAnnotationSection();
+
+  // Canvas: the aspect of the canvas around the card.
+  const QList<QVariant> ratios{
+      QVariant::fromValue(AnnotationBackgroundAspectRatio::automatic), QVariant::fromValue(AnnotationBackgroundAspectRatio::square),
+      QVariant::fromValue(AnnotationBackgroundAspectRatio::fourThree), QVariant::fromValue(AnnotationBackgroundAspectRatio::threeTwo),
+      QVariant::fromValue(AnnotationBackgroundAspectRatio::sixteenNine)};
+  m_aspect = new InspectorSegmented(
+      ratios,
+      [this](const QVariant &option) {
+        return option.value<AnnotationBackgroundAspectRatio>() == m_model.backgroundSettings().aspectRatio;
+      },
+      [this](const QVariant &option) {
+        if (m_onEditorAction) m_onEditorAction();
+        editBackground([&](AnnotationBackgroundSettings &s) { s.aspectRatio = option.value<AnnotationBackgroundAspectRatio>(); });
+      },
+      [](const QVariant &option) { return backgroundTitle(option.value<AnnotationBackgroundAspectRatio>()); }, 26, true);
+  m_backgroundSegments.append(m_aspect);
+  m_stack->addWidget(new EditorSection(tr("Canvas"), std::nullopt, std::nullopt, true, 12, 20, 8, std::nullopt, {},
+                                       std::nullopt, m_aspect));
+
+  // Frame: the fill slot, then padding, corners, shadow and its look.
+  auto *frame = new QWidget;
+  auto *frameLayout = new QVBoxLayout(frame);
+  frameLayout->setContentsMargins(0, 0, 0, 0);
+  frameLayout->setSpacing(10);
+  m_frameFillSlot = new QWidget;
+  auto *fillLayout = new QVBoxLayout(m_frameFillSlot);
+  fillLayout->setContentsMargins(0, 0, 0, 0);
+  frameLayout->addWidget(m_frameFillSlot);
+  AnnotationInlineFillPicker::Callbacks fill;
+  fill.style = [this] { return m_model.backgroundSettings().style; };
+  fill.setStyle = [this](const AnnotationBackgroundStyle &style) {
+    editBackground([&](AnnotationBackgroundSettings &s) { s.style = style; });
+  };
+  fill.rememberedWallpaper = [this] { return m_model.backgroundSettings().customWallpaper; };
+  fill.onEditorAction = m_onEditorAction;
+  fill.onPickWallpaper = [this] {
+    if (onPickWallpaper) onPickWallpaper();
+  };
+  fill.onPreview = [this](const AnnotationBackgroundStyle &style, bool hovering) {
+    m_model.previewBackground(style, hovering);
+  };
+  m_fillPicker = new AnnotationInlineFillPicker(std::move(fill));
+  fillLayout->addWidget(m_fillPicker);
+  m_frameControls = new QWidget;
+  auto *controls = new QVBoxLayout(m_frameControls);
+  controls->setContentsMargins(0, 0, 0, 0);
+  controls->setSpacing(10);
+  addSlider(controls, tr("Padding"), 0.04, 0.45, inspectorPercentFormat(),
+            [](const auto &s) { return s.padding; }, [](auto &s, double v) { s.padding = v; }, false);
+  addSlider(controls, tr("Corners"), 0, 0.12, inspectorPercentFormat(),
+            [](const auto &s) { return s.cornerRadius; }, [](auto &s, double v) { s.cornerRadius = v; }, false);
+  addSlider(controls, tr("Shadow"), 0, 1, inspectorPercentFormat(), [](const auto &s) { return s.shadow; },
+            [](auto &s, double v) { s.shadow = v; }, false);
+  const QList<QVariant> looks{QVariant::fromValue(AnnotationShadowStyle::soft), QVariant::fromValue(AnnotationShadowStyle::longShadow),
+                              QVariant::fromValue(AnnotationShadowStyle::glow), QVariant::fromValue(AnnotationShadowStyle::crisp)};
+  auto *shadowLook = new InspectorSegmented(
+      looks, [this](const QVariant &o) { return o.value<AnnotationShadowStyle>() == m_model.backgroundSettings().shadowStyle; },
+      [this](const QVariant &o) {
+        if (m_onEditorAction) m_onEditorAction();
+        editBackground([&](AnnotationBackgroundSettings &s) { s.shadowStyle = o.value<AnnotationShadowStyle>(); });
+      },
+      [](const QVariant &o) { return backgroundTitle(o.value<AnnotationShadowStyle>()); }, 26, true);
+  m_backgroundSegments.append(shadowLook);
+  controls->addWidget(shadowLook);
+  frameLayout->addWidget(m_frameControls);
+  auto *frameSection = new EditorSection(tr("Frame"), std::nullopt, std::nullopt, true, 12, 20, 10, std::nullopt, {},
+                                         std::nullopt, frame);
+  const QString frameResetTitle = tr("Reset padding, corners, shadow and alignment");
+  auto *frameReset = makeResetButton(frameResetTitle, [](AnnotationBackgroundSettings &s) {
+    const AnnotationBackgroundSettings fresh;
+    s.padding = fresh.padding;
+    s.cornerRadius = fresh.cornerRadius;
+    s.shadow = fresh.shadow;
+    s.shadowStyle = fresh.shadowStyle;
+    s.alignment = fresh.alignment;
+  });
+  frameSection->addTrailing(frameReset);
+  m_resets.append({frameReset, [](const AnnotationBackgroundSettings &s) {
+                     const AnnotationBackgroundSettings fresh;
+                     return !(s.padding == fresh.padding && s.cornerRadius == fresh.cornerRadius &&
+                              s.shadow == fresh.shadow && s.shadowStyle == fresh.shadowStyle &&
+                              s.alignment == fresh.alignment);
+                   }});
+  m_stack->addWidget(frameSection);
+
+  auto *advanced = new QWidget;
+  auto *advancedLayout = new QVBoxLayout(advanced);
+  advancedLayout->setContentsMargins(0, 0, 0, 0);
+  advancedLayout->setSpacing(0);
+  const auto featureSection = [&](const QString &title, qreal top, qreal header, bool rule, const QString &toggleTitle,
+                                  QWidget *content, std::function<bool &(AnnotationBackgroundSettings &)> flag) {
+    auto *section = new EditorSection(title, std::nullopt, std::nullopt, rule, top, header, 10,
+                                      flag(const_cast<AnnotationBackgroundSettings &>(m_model.backgroundSettings())),
+                                      toggleTitle, std::nullopt, content);
+    connect(section, &EditorSection::flipped, this, [this, flag](bool on) {
+      if (m_onEditorAction) m_onEditorAction();
+      editBackground([&](AnnotationBackgroundSettings &s) { flag(s) = on; });
+    });
+    advancedLayout->addWidget(section);
+    return section;
+  };
+
+  // Border.
+  auto *border = new QWidget;
+  auto *borderLayout = new QVBoxLayout(border);
+  borderLayout->setContentsMargins(0, 0, 0, 8);
+  borderLayout->setSpacing(10);
+  borderLayout->addWidget(new InspectorRow(
+      tr("Color"), new AnnotationSwatchStrip([this] { return m_model.backgroundSettings().border.color; },
+                                             [this](const AnnotationSwatch &swatch) {
+                                               if (m_onEditorAction) m_onEditorAction();
+                                               editBackground([&](auto &s) { s.border.color = swatch; });
+                                             })));
+  auto *thickness = addSlider(nullptr, tr("Thickness"), 0.002, 0.08, inspectorPercentFormat(0.001),
+                              [](const auto &s) { return s.border.thickness; },
+                              [](auto &s, double v) { s.border.thickness = v; }, true);
+  thickness->setFormat({100, 1, QStringLiteral("%"), false, 0.001, {QStringLiteral("%")}});
+  auto *opacity = addSlider(nullptr, tr("Opacity"), 0, 1, inspectorPercentFormat(),
+                            [](const auto &s) { return s.border.opacity; }, [](auto &s, double v) { s.border.opacity = v; }, true);
+  borderLayout->addWidget(new InspectorFieldPair(thickness, opacity));
+  m_border = featureSection(tr("Border"), 6, 26, true, tr("Enable border"), border,
+                            [](AnnotationBackgroundSettings &s) -> bool & { return s.border.isEnabled; });
+  auto *borderReset = makeResetButton(tr("Reset border"), [](AnnotationBackgroundSettings &s) {
+    s.border = {};
+    s.border.isEnabled = true;
+  });
+  m_border->addTrailing(borderReset);
+  m_resets.append({borderReset, [](const AnnotationBackgroundSettings &s) {
+                     return s.border.isEnabled && s.border != AnnotationScreenshotBorderSettings{};
+                   }});
+
+  // Camera: folds away; every write moves an old projection to the current one.
+  auto *camera = new QWidget;
+  auto *cameraLayout = new QVBoxLayout(camera);
+  cameraLayout->setContentsMargins(0, 0, 0, 8);
+  cameraLayout->setSpacing(10);
+  const auto cameraSlider = [&](const QString &title, double lower, double upper, const InspectorValueFormat &format,
+                                double AnnotationCameraSettings::*field) {
+    return addSlider(nullptr, title, lower, upper, format,
+                     [field](const AnnotationBackgroundSettings &s) { return s.camera.*field; },
+                     [field](AnnotationBackgroundSettings &s, double v) {
+                       if (s.camera.projectionVersion <= 1) {
+                         s.camera.projectionVersion = 2;
+                         if (std::abs(s.camera.fieldOfViewDegrees - 45) <= 0.0001) s.camera.fieldOfViewDegrees = 24;
+                       }
+                       s.camera.*field = v;
+                     },
+                     true);
+  };
+  const InspectorValueFormat zoomFormat{1, 2, QStringLiteral("×"), false, 0.01, {QStringLiteral("×"), QStringLiteral("x")}};
+  cameraLayout->addWidget(inspectorCaption(tr("Camera angle"), camera));
+  cameraLayout->addWidget(new InspectorFieldPair(
+      cameraSlider(tr("Tilt X"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::tiltXDegrees),
+      cameraSlider(tr("Tilt Y"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::tiltYDegrees)));
+  auto *rollHolder = new QWidget;
+  rollHolder->setFixedHeight(32);
+  cameraLayout->addWidget(new InspectorFieldPair(
+      cameraSlider(tr("Roll"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::rollDegrees), rollHolder));
+  cameraLayout->addWidget(inspectorCaption(tr("Framing"), camera));
+  cameraLayout->addWidget(new InspectorFieldPair(
+      cameraSlider(tr("FOV"), 18, 80, inspectorDegreesFormat(false), &AnnotationCameraSettings::fieldOfViewDegrees),
+      cameraSlider(tr("Zoom"), 0.4, 2.5, zoomFormat, &AnnotationCameraSettings::zoom)));
+  cameraLayout->addWidget(new InspectorFieldPair(
+      cameraSlider(tr("Pan X"), -0.5, 0.5, inspectorPercentFormat(0.01, true), &AnnotationCameraSettings::panX),
+      cameraSlider(tr("Pan Y"), -0.5, 0.5, inspectorPercentFormat(0.01, true), &AnnotationCameraSettings::panY)));
+  cameraLayout->addWidget(inspectorCaption(tr("Card"), camera));
+  cameraLayout->addWidget(new InspectorFieldPair(
+      cameraSlider(tr("Rotate X"), -60, 60, inspectorDegreesFormat(true), &AnnotationCameraSettings::rotationXDegrees),
+      cameraSlider(tr("Rotate Y"), -60, 60, inspectorDegreesFormat(true), &AnnotationCameraSettings::rotationYDegrees)));
+  const bool cameraDefault = m_model.backgroundSettings().camera.isDefault();
+  m_camera = new EditorSection(tr("Camera"), std::nullopt, cameraDefault ? tr("Face on") : tr("In perspective"), false,
+                               0, 38, 10, std::nullopt, {},
+                               m_expanded.contains(AnnotationInspectorAdvancedSection::camera), camera);
+  connect(m_camera, &EditorSection::expansionToggled, this, [this](bool expanded) {
+    if (expanded)
+      m_expanded.insert(AnnotationInspectorAdvancedSection::camera);
+    else
+      m_expanded.remove(AnnotationInspectorAdvancedSection::camera);
+    m_camera->setExpanded(expanded);
+    AnnotationInspectorSectionState::saveExpandedSections(m_defaults, m_expanded);
+  });
+  auto *cameraReset = makeResetButton(tr("Reset camera"), [](AnnotationBackgroundSettings &s) { s.camera = {}; });
+  m_camera->addTrailing(cameraReset);
+  m_resets.append({cameraReset, [](const AnnotationBackgroundSettings &s) { return !s.camera.isDefault(); }});
+  advancedLayout->addWidget(m_camera);
+
+  // Progressive blur.
+  auto *blur = new QWidget;
+  auto *blurLayout = new QVBoxLayout(blur);
+  blurLayout->setContentsMargins(0, 0, 0, 8);
+  blurLayout->setSpacing(10);
+  const QList<QVariant> edgeModes{QVariant::fromValue(AnnotationProgressiveBlurEdgeMode::clipped),
+                                  QVariant::fromValue(AnnotationProgressiveBlurEdgeMode::bleed)};
+  auto *edge = new InspectorSegmented(
+      edgeModes, [this](const QVariant &o) { return o.value<AnnotationProgressiveBlurEdgeMode>() == m_model.backgroundSettings().progressiveBlur.edgeMode; },
+      [this](const QVariant &o) {
+        if (m_onEditorAction) m_onEditorAction();
+        editBackground([&](auto &s) { s.progressiveBlur.edgeMode = o.value<AnnotationProgressiveBlurEdgeMode>(); });
+      },
+      [](const QVariant &o) { return backgroundTitle(o.value<AnnotationProgressiveBlurEdgeMode>()); }, 26, true);
+  m_backgroundSegments.append(edge);
+  blurLayout->addWidget(new InspectorRow(tr("Apply to"), edge));
+  const QList<QVariant> blurModes{QVariant::fromValue(AnnotationProgressiveBlurMode::radial),
+                                  QVariant::fromValue(AnnotationProgressiveBlurMode::directional)};
+  auto *mode = new InspectorSegmented(
+      blurModes, [this](const QVariant &o) { return o.value<AnnotationProgressiveBlurMode>() == m_model.backgroundSettings().progressiveBlur.mode; },
+      [this](const QVariant &o) {
+        if (m_onEditorAction) m_onEditorAction();
+        editBackground([&](auto &s) { s.progressiveBlur.mode = o.value<AnnotationProgressiveBlurMode>(); });
+      },
+      [](const QVariant &o) { return backgroundTitle(o.value<AnnotationProgressiveBlurMode>()); }, 26, true);
+  m_backgroundSegments.append(mode);
+  blurLayout->addWidget(mode);
+  blurLayout->addWidget(new InspectorFieldPair(
+      addSlider(nullptr, tr("Strength"), 1, 40, InspectorValueFormat::pixels(),
+                [](const auto &s) { return s.progressiveBlur.strength; }, [](auto &s, double v) { s.progressiveBlur.strength = v; }, true),
+      addSlider(nullptr, tr("Falloff"), 0.05, 1, inspectorPercentFormat(),
+                [](const auto &s) { return s.progressiveBlur.falloff; }, [](auto &s, double v) { s.progressiveBlur.falloff = v; }, true)));
+  blurLayout->addWidget(new InspectorFieldPair(
+      addSlider(nullptr, tr("Focus"), 0.05, 1, inspectorPercentFormat(),
+                [](const auto &s) { return s.progressiveBlur.focusSize; }, [](auto &s, double v) { s.progressiveBlur.focusSize = v; }, true),
+      addSlider(nullptr, tr("Angle"), -180, 180, inspectorDegreesFormat(false),
+                [](const auto &s) { return s.progressiveBlur.directionDegrees; },
+                [](auto &s, double v) { s.progressiveBlur.directionDegrees = v; }, true)));
+  m_blur = featureSection(tr("Progressive Blur"), 0, 38, false, tr("Enable progressive blur"), blur,
+                          [](AnnotationBackgroundSettings &s) -> bool & { return s.progressiveBlur.isEnabled; });
+  auto *blurReset = makeResetButton(tr("Reset progressive blur"), [](AnnotationBackgroundSettings &s) {
+    s.progressiveBlur = {};
+    s.progressiveBlur.isEnabled = true;
+  });
+  m_blur->addTrailing(blurReset);
+  m_resets.append({blurReset, [](const AnnotationBackgroundSettings &s) {
+                     return s.progressiveBlur.isEnabled && s.progressiveBlur != AnnotationProgressiveBlurSettings{};
+                   }});
+
+  // Watermark: the text, and its look once the text holds more than blanks.
+  auto *watermark = new QWidget;
+  auto *watermarkLayout = new QVBoxLayout(watermark);
+  watermarkLayout->setContentsMargins(0, 0, 0, 8);
+  watermarkLayout->setSpacing(10);
+  m_watermarkText = new QLineEdit(m_model.backgroundSettings().watermark.text);
+  m_watermarkText->setPlaceholderText(tr("Watermark text"));
+  m_watermarkText->installEventFilter(this);
+  connect(m_watermarkText, &QLineEdit::textEdited, this, [this](const QString &text) {
+    editBackground([&](auto &s) { s.watermark.text = text; });
+  });
+  m_watermarkText->setFrame(false);
+  m_watermarkText->setFont(Font::inspectorValue());
+  m_watermarkText->setAttribute(Qt::WA_MacShowFocusRect, false);
+  {
+    // The field draws on the inspector's own chrome, in either appearance.
+    QPalette palette = m_watermarkText->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Palette::label().resolve(this));
+    m_watermarkText->setPalette(palette);
+  }
+  watermarkLayout->addWidget(new InspectorField(m_watermarkText, 28, 7));
+  m_watermarkDetails = new QWidget;
+  auto *details = new QVBoxLayout(m_watermarkDetails);
+  details->setContentsMargins(0, 0, 0, 0);
+  details->setSpacing(10);
+  details->addWidget(new InspectorFieldPair(
+      addSlider(nullptr, tr("Density"), 2, 10, InspectorValueFormat::integer(),
+                [](const auto &s) { return s.watermark.density; }, [](auto &s, double v) { s.watermark.density = v; }, false),
+      addSlider(nullptr, tr("Size"), 8, 160, InspectorValueFormat::pixels(),
+                [](const auto &s) { return s.watermark.fontSize; }, [](auto &s, double v) { s.watermark.fontSize = v; }, false)));
+  details->addWidget(new InspectorFieldPair(
+      addSlider(nullptr, tr("Angle"), -90, 90, inspectorDegreesFormat(false),
+                [](const auto &s) { return s.watermark.rotationDegrees; },
+                [](auto &s, double v) { s.watermark.rotationDegrees = v; }, false),
+      addSlider(nullptr, tr("Opacity"), 0, 0.75, inspectorPercentFormat(),
+                [](const auto &s) { return s.watermark.opacity; }, [](auto &s, double v) { s.watermark.opacity = v; }, false)));
+  details->addWidget(new InspectorRow(
+      tr("Color"), new AnnotationSwatchStrip(
+                       [this] {
+                         const AnnotationWatermarkColor &c = m_model.backgroundSettings().watermark.color;
+                         for (const AnnotationSwatch &swatch : Engine::Swatches::allCases())
+                           if (std::abs(swatch.red - c.red) < 0.002 && std::abs(swatch.green - c.green) < 0.002 &&
+                               std::abs(swatch.blue - c.blue) < 0.002)
+                             return swatch;
+                         return AnnotationSwatch::custom(QColor::fromRgbF(c.red, c.green, c.blue, c.alpha));
+                       },
+                       [this](const AnnotationSwatch &swatch) {
+                         editBackground([&](auto &s) {
+                           s.watermark.color = {swatch.red, swatch.green, swatch.blue, swatch.alpha};
+                         });
+                       })));
+  watermarkLayout->addWidget(m_watermarkDetails);
+  m_watermark = featureSection(tr("Watermark"), 0, 38, false, tr("Enable watermark"), watermark,
+                               [](AnnotationBackgroundSettings &s) -> bool & { return s.watermark.isEnabled; });
+  auto *watermarkReset = makeResetButton(tr("Reset watermark"), [](AnnotationBackgroundSettings &s) {
+    s.watermark = {};
+    s.watermark.isEnabled = true;
+  });
+  m_watermark->addTrailing(watermarkReset);
+  m_resets.append({watermarkReset, [](const AnnotationBackgroundSettings &s) {
+                     return s.watermark.isEnabled && s.watermark != AnnotationWatermarkSettings{};
+                   }});
+
+  m_stack->addWidget(advanced);
+  m_stack->addStretch(1);
+  refreshBackground();
+}
+
+QString AnnotationEditorInspector::annotationSectionKey() const {
+  const auto tool = m_model.inspectedTool();
+  return QStringLiteral("%1|%2%3%4%5%6|%7")
+      .arg(tool ? enumName(*tool) : QString())
+      .arg(int(m_model.isTextStyleAvailable()))
+      .arg(int(m_model.isColorStyleAvailable()))
+      .arg(int(m_model.isStrokeStyleAvailable()))
+      .arg(int(m_model.isDashStyleAvailable()))
+      .arg(int(m_model.isRedactionStyleAvailable()))
+      .arg(m_model.engine().selectedIds().size() >= 2 ? m_model.engine().selectedIds().size() : 0);
+}
+
+void AnnotationEditorInspector::rebuildAnnotationSection() {
+  m_annotationKey = annotationSectionKey();
+  m_styleRefreshers.clear();
+  int index = 1;
+  if (m_annotation) {
+    index = m_stack->indexOf(m_annotation);
+    delete m_annotation;
+    m_annotation = nullptr;
+  }
+  const bool offersStyle = m_model.isTextStyleAvailable() || m_model.isColorStyleAvailable() ||
+                           m_model.isStrokeStyleAvailable() || m_model.isDashStyleAvailable() ||
+                           m_model.isRedactionStyleAvailable();
+  if (!offersStyle) return;
+  const auto tool = m_model.inspectedTool();
+  m_annotation = new EditorSection(tr("Annotation"), tool ? std::optional(Engine::toolTitle(*tool)) : std::nullopt,
+                                   std::nullopt, true, 12, 20, 10, std::nullopt, {}, std::nullopt, buildStyleControls());
+  m_annotation->setObjectName(QStringLiteral("annotationSection"));
+  m_stack->insertWidget(index, m_annotation);
+  refreshStyle();
+}
+
+QWidget *AnnotationEditorInspector::buildStyleControls() {
+  auto *controls = new QWidget;
+  auto *rows = new QVBoxLayout(controls);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(10);
+  const auto selected = m_model.engine().selectedIds().size();
+  if (selected >= 2) rows->addWidget(inspectorCaption(tr("%n annotations selected", nullptr, int(selected)), controls));
+  if (m_model.isTextStyleAvailable()) {
+    rows->addWidget(buildTextStyleControls());
+    return controls;
+  }
+  const auto editorAction = [this] {
+    if (m_onEditorAction) m_onEditorAction();
+  };
+  if (m_model.isColorStyleAvailable()) {
+    auto *strip = new AnnotationSwatchStrip([this] { return m_model.selectedSwatch(); },
+                                            [this, editorAction](const AnnotationSwatch &swatch) {
+                                              editorAction();
+                                              m_model.setSwatch(swatch);
+                                            });
+    rows->addWidget(new InspectorRow(tr("Color"), strip));
+    m_styleRefreshers.append([strip] { strip->update(); for (QWidget *b : strip->swatchButtons()) b->update(); });
+  }
+  if (m_model.isStrokeStyleAvailable()) {
+    auto *stroke = new InspectorSlider(tr("Stroke"), m_model.strokeWidth(), 1, 14, InspectorValueFormat::integer());
+    connect(stroke, &InspectorSlider::valueEdited, this, [this, editorAction](double value) {
+      editorAction();
+      (void)m_model.setStrokeWidth(std::round(value));
+    });
+    rows->addWidget(stroke);
+    m_styleRefreshers.append([this, stroke] { stroke->setValue(m_model.strokeWidth()); });
+  }
+  if (m_model.isDashStyleAvailable()) {
+    using Engine::DashStyle;
+    auto *dash = new InspectorSegmented(
+        {QVariant::fromValue(DashStyle::solid), QVariant::fromValue(DashStyle::dashed), QVariant::fromValue(DashStyle::dotted)},
+        [this](const QVariant &o) { return o.value<DashStyle>() == m_model.dashStyle(); },
+        [this, editorAction](const QVariant &o) {
+          editorAction();
+          m_model.setDashStyle(o.value<DashStyle>());
+        },
+        [](const QVariant &o) {
+          switch (o.value<DashStyle>()) {
+          case DashStyle::dashed: return tr("Dashed");
+          case DashStyle::dotted: return tr("Dotted");
+          default: return tr("Solid");
+          }
+        },
+        26, true);
+    rows->addWidget(dash);
+    m_styleRefreshers.append([dash] { dash->update(); });
+  }
+  if (m_model.isRedactionStyleAvailable()) {
+    auto *strength = new InspectorSlider(tr("Strength"), m_model.redactionDensity(), 0.15, 1.0, inspectorPercentFormat());
+    connect(strength, &InspectorSlider::valueEdited, this, [this, editorAction](double value) {
+      editorAction();
+      (void)m_model.setRedactionDensity(value);
+    });
+    rows->addWidget(strength);
+    m_styleRefreshers.append([this, strength] { strength->setValue(m_model.redactionDensity()); });
+  }
+  auto *note = inspectorCaption({}, controls);
+  note->setWraps(true);
+  note->setObjectName(QStringLiteral("toolNote"));
+  rows->addWidget(note);
+  m_styleRefreshers.append([this, note] {
+    const auto text = AnnotationEditorLabels::toolNote(m_model.inspectedTool(), int(m_model.engine().nextNumberedValue()));
+    note->setText(text.value_or(QString()));
+    note->setVisible(text.has_value());
+  });
+  return controls;
+}
+
+QWidget *AnnotationEditorInspector::buildTextStyleControls() {
+  using Engine::AnnoFontFamily;
+  auto *text = new QWidget;
+  auto *rows = new QVBoxLayout(text);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(10);
+  auto *family = new InspectorSegmented(
+      {QVariant::fromValue(AnnoFontFamily::pro), QVariant::fromValue(AnnoFontFamily::compact),
+       QVariant::fromValue(AnnoFontFamily::rounded)},
+      [this](const QVariant &o) { return o.value<AnnoFontFamily>() == m_model.textFontFamily(); },
+      [this](const QVariant &o) { m_model.setTextFontFamily(o.value<AnnoFontFamily>()); },
+      [](const QVariant &o) {
+        switch (o.value<AnnoFontFamily>()) {
+        case AnnoFontFamily::compact: return tr("Compact");
+        case AnnoFontFamily::rounded: return tr("Rounded");
+        default: return tr("Pro");
+        }
+      },
+      26, true);
+  family->setToolTip(tr("Font family"));
+  rows->addWidget(new InspectorRow(tr("Font"), family));
+  auto *strip = new AnnotationSwatchStrip([this] { return m_model.selectedSwatch(); },
+                                          [this](const AnnotationSwatch &swatch) { m_model.setSwatch(swatch); });
+  rows->addWidget(new InspectorRow(tr("Color"), strip));
+  enum class TextTrait { bold, italic, underline };
+  auto *traits = new InspectorSegmented(
+      {QVariant::fromValue(int(TextTrait::bold)), QVariant::fromValue(int(TextTrait::italic)),
+       QVariant::fromValue(int(TextTrait::underline))},
+      [this](const QVariant &o) {
+        switch (TextTrait(o.toInt())) {
+        case TextTrait::bold: return m_model.textIsBold();
+        case TextTrait::italic: return m_model.textIsItalic();
+        case TextTrait::underline: return m_model.textIsUnderline();
+        }
+        return false;
+      },
+      [this](const QVariant &o) {
+        switch (TextTrait(o.toInt())) {
+        case TextTrait::bold: m_model.setTextBold(!m_model.textIsBold()); break;
+        case TextTrait::italic: m_model.setTextItalic(!m_model.textIsItalic()); break;
+        case TextTrait::underline: m_model.setTextUnderline(!m_model.textIsUnderline()); break;
+        }
+      },
+      [](const QVariant &o) {
+        switch (TextTrait(o.toInt())) {
+        case TextTrait::bold: return QStringLiteral("B");
+        case TextTrait::italic: return QStringLiteral("I");
+        case TextTrait::underline: return QStringLiteral("U");
+        }
+        return QString();
+      },
+      26, true);
+  // One click, one size change: each press of the stepper is a single edit.
+  auto *size = new QWidget;
+  auto *sizeRow = new QHBoxLayout(size);
+  sizeRow->setContentsMargins(0, 0, 0, 0);
+  sizeRow->setSpacing(4);
+  auto *sizeValue = new KitLabel({}, Font::inspectorValue(), Palette::label(), size);
+  sizeValue->setAlignment(Qt::AlignCenter);
+  sizeValue->setMinimumWidth(34);
+  sizeRow->addWidget(new InspectorIconButton(QStringLiteral("minus"), tr("Smaller"),
+                                             [this] { (void)m_model.setTextFontSize(m_model.textFontSize() - 2); }));
+  sizeRow->addWidget(sizeValue);
+  sizeRow->addWidget(new InspectorIconButton(QStringLiteral("plus"), tr("Larger"),
+                                             [this] { (void)m_model.setTextFontSize(m_model.textFontSize() + 2); }));
+  rows->addWidget(new InspectorFieldPair(traits, size));
+  auto *alignment = new InspectorSegmented(
+      {QVariant(AnnotationEditorModel::kAlignLeft), QVariant(AnnotationEditorModel::kAlignCenter),
+       QVariant(AnnotationEditorModel::kAlignRight)},
+      [this](const QVariant &o) { return o.toInt() == m_model.textAlignment(); },
+      [this](const QVariant &o) { m_model.setTextAlignment(o.toInt()); },
+      [](const QVariant &o) {
+        if (o.toInt() == AnnotationEditorModel::kAlignCenter) return tr("Center");
+        return o.toInt() == AnnotationEditorModel::kAlignRight ? tr("Right") : tr("Left");
+      },
+      26, true);
+  rows->addWidget(new InspectorRow(tr("Align"), alignment));
+  m_styleRefreshers.append([this, family, strip, traits, alignment, sizeValue] {
+    for (QWidget *widget : {static_cast<QWidget *>(family), static_cast<QWidget *>(traits), static_cast<QWidget *>(alignment)})
+      widget->update();
+    for (QWidget *button : strip->swatchButtons()) button->update();
+    sizeValue->setText(QString::number(qRound(m_model.textFontSize())));
+  });
+  return text;
+}
+
+void AnnotationEditorInspector::refreshStyle() {
+  for (const auto &refresh : m_styleRefreshers) refresh();
+}
+
+void AnnotationEditorInspector::refreshBackground() {
+  const AnnotationBackgroundSettings &settings = m_model.backgroundSettings();
+  if (m_fillPicker) m_fillPicker->refresh();
+  for (const SliderLink &link : m_sliders)
+    if (!link.slider->isDragging()) link.slider->setValue(link.get(settings));
+  for (InspectorSegmented *segmented : m_backgroundSegments) {
+    segmented->update();
+    for (QWidget *segment : segmented->segments()) segment->update();
+  }
+  for (const auto &[button, shown] : m_resets) button->setVisible(shown(settings));
+  setDimmed(m_aspect, settings.usesCanvasLayout());
+  setDimmed(m_frameControls, settings.requiresCanvasLayout());
+  m_border->setOn(settings.border.isEnabled);
+  m_blur->setOn(settings.progressiveBlur.isEnabled);
+  m_watermark->setOn(settings.watermark.isEnabled);
+  if (m_camera->noteLabel())
+    m_camera->noteLabel()->setText(settings.camera.isDefault() ? tr("Face on") : tr("In perspective"));
+  if (m_watermarkText->text() != settings.watermark.text) m_watermarkText->setText(settings.watermark.text);
+  m_watermarkDetails->setVisible(!settings.watermark.text.trimmed().isEmpty());
+}
+
+void AnnotationEditorInspector::setSlotView(Slot slot, QWidget *view) {
+  QWidget *holder = slot == Slot::savedStyles ? m_savedStylesSlot : m_frameFillSlot;
+  if (slot == Slot::frameFill) m_fillPicker = nullptr;
+  auto *layout = static_cast<QVBoxLayout *>(holder->layout());
+  while (QLayoutItem *item = layout->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  if (view) layout->addWidget(view);
+  holder->setVisible(view != nullptr);
+}
+
+void AnnotationEditorInspector::setFocusedField(std::optional<AnnotationEditorFocusedField> field) {
+  if (field == AnnotationEditorFocusedField::watermarkText) {
+    m_watermarkText->setFocus();
+  } else if (m_watermarkText->hasFocus()) {
+    m_watermarkText->clearFocus();
+  }
+}
+
+EditorSection *AnnotationEditorInspector::section(const QString &title) const {
+  for (EditorSection *candidate : sections())
+    if (candidate->titlePart() && candidate->titlePart()->accessibleName() == title) return candidate;
+  return nullptr;
+}
+
+QList<EditorSection *> AnnotationEditorInspector::sections() const { return findChildren<EditorSection *>(); }
+
+InspectorResetButton *AnnotationEditorInspector::resetButton(const QString &help) const {
+  for (const auto &[button, shown] : m_resets)
+    if (button->toolTip() == help) return button;
+  return nullptr;
+}
+
+bool AnnotationEditorInspector::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == m_watermarkText && onFocusedFieldChange) {
+    if (event->type() == QEvent::FocusIn) onFocusedFieldChange(AnnotationEditorFocusedField::watermarkText);
+    if (event->type() == QEvent::FocusOut) onFocusedFieldChange(std::nullopt);
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "annotation/AnnotationBackgroundSettings.h"
+#include "annotation/AnnotationInspectorSectionState.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class AnnotationEditorModel;
+class EditorSection;
+class InspectorSlider;
+class InspectorResetButton;
+class InspectorSegmented;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class UserDefaults;
+
+// The keyboard focus of the inspector's text fields.
+enum class AnnotationEditorFocusedField { watermarkText };
+
+// The annotation window's inspector: one scrolling column of sections that
+// edit the style of the tool or the selected shapes and the capture's
+// background look. It owns no data: every control reads the window's model
+// and writes it; every edit made by a click first runs `onEditorAction`.
+// Two slots take views of other parts of the editor: the saved styles at the
+// top, and the fill chooser at the top of the "Frame" section, which holds the
+// inspector's own chooser until another view is put there.
+class AnnotationEditorInspector final : public QWidget {
+  Q_OBJECT
+public:
+  enum class Slot { savedStyles, frameFill };
+
+  AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults, std::function<void()> onEditorAction,
+                            QWidget *parent = nullptr);
+  ~AnnotationEditorInspector() override;
+
+  // Puts `view` into a slot in place of what stood there.
+  void setSlotView(Slot slot, QWidget *view);
+
+  // The watermark text field reports focus changes here; the window clears it.
+  void setFocusedField(std::optional<AnnotationEditorFocusedField> field);
+  std::function<void(std::optional<AnnotationEditorFocusedField>)> onFocusedFieldChange;
+  // The fill chooser's add-wallpaper tile.
+  std::function<void()> onPickWallpaper;
+
+  [[nodiscard]] EditorSection *section(const QString &title) const;
+  [[nodiscard]] QList<EditorSection *> sections() const;
+  [[nodiscard]] InspectorResetButton *resetButton(const QString &help) const;
+  [[nodiscard]] QSet<AnnotationInspectorAdvancedSection> expandedSections() const { return m_expanded; }
+  [[nodiscard]] QLineEdit *watermarkField() const { return m_watermarkText; }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  struct SliderLink;
+  void buildSections();
+  void rebuildAnnotationSection();
+  [[nodiscard]] QWidget *buildStyleControls();
+  [[nodiscard]] QWidget *buildTextStyleControls();
+  void refreshBackground();
+  void refreshStyle();
+  void editBackground(const std::function<void(AnnotationBackgroundSettings &)> &change);
+  InspectorSlider *addSlider(QVBoxLayout *layout, const QString &title, double lower, double upper,
+                             const struct InspectorValueFormat &format,
+                             std::function<double(const AnnotationBackgroundSettings &)> get,
+                             std::function<void(AnnotationBackgroundSettings &, double)> set, bool runsEditorAction);
+  InspectorResetButton *makeResetButton(const QString &title, std::function<void(AnnotationBackgroundSettings &)> reset);
+  [[nodiscard]] QString annotationSectionKey() const;
+
+  AnnotationEditorModel &m_model;
+  UserDefaults &m_defaults;
+  std::function<void()> m_onEditorAction;
+  QSet<AnnotationInspectorAdvancedSection> m_expanded;
+
+  QScrollArea *m_scroll = nullptr;
+  QVBoxLayout *m_stack = nullptr;
+  QWidget *m_savedStylesSlot = nullptr;
+  QWidget *m_frameFillSlot = nullptr;
+  class AnnotationInlineFillPicker *m_fillPicker = nullptr;
+  EditorSection *m_annotation = nullptr;
+  QString m_annotationKey;
+  QList<std::function<void()>> m_styleRefreshers;
+  InspectorSegmented *m_aspect = nullptr;
+  QWidget *m_frameControls = nullptr;
+  EditorSection *m_border = nullptr;
+  EditorSection *m_camera = nullptr;
+  EditorSection *m_blur = nullptr;
+  EditorSection *m_watermark = nullptr;
+  QWidget *m_watermarkDetails = nullptr;
+  QLineEdit *m_watermarkText = nullptr;
+  QList<SliderLink> m_sliders;
+  QList<QPair<InspectorResetButton *, std::function<bool(const AnnotationBackgroundSettings &)>>> m_resets;
+  QList<InspectorSegmented *> m_backgroundSegments;
+};
+
+// A row of colour swatches with a well for any other colour.
+class AnnotationSwatchStrip final : public QWidget {
+  Q_OBJECT
+public:
+  AnnotationSwatchStrip(std::function<Engine::AnnotationSwatch()> selected,
+                        std::function<void(const Engine::AnnotationSwatch &)> onSelect, QWidget *parent = nullptr);
+  [[nodiscard]] QList<QWidget *> swatchButtons() const { return m_buttons; }
+  [[nodiscard]] QSize sizeHint() const override;
+
+private:
+  std::function<Engine::AnnotationSwatch()> m_selected;
+  std::function<void(const Engine::AnnotationSwatch &)> m_onSelect;
+  QList<QWidget *> m_buttons;
+};

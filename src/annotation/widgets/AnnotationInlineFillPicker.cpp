@@ -1,0 +1,217 @@
+#include "AnnotationInlineFillPicker.h"
+
+#include "ui/InspectorSegmented.h"
+#include "ui/InspectorTile.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "ui/Palette.h"
+#include "ui/SymbolImage.h"
+
+#include <QColorDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFillColumns = 6;
+
+QLinearGradient fillGradient(const AnnotationBackgroundGradient &gradient, const QRectF &rect) {
+  QLinearGradient fill(rect.left() + gradient.startPoint.x() * rect.width(),
+                       rect.top() + gradient.startPoint.y() * rect.height(),
+                       rect.left() + gradient.endPoint.x() * rect.width(),
+                       rect.top() + gradient.endPoint.y() * rect.height());
+  const qsizetype count = gradient.colors.size();
+  for (qsizetype i = 0; i < count; ++i)
+    fill.setColorAt(count > 1 ? double(i) / double(count - 1) : 0, gradient.colors.at(i).color());
+  return fill;
+}
+
+// A diagonal stroke over an empty tile: no fill.
+void paintNoFill(QPainter &painter, const QRectF &rect, const QWidget *widget) {
+  painter.setPen(QPen(Palette::record().resolve(widget), 1.5));
+  painter.drawLine(rect.bottomLeft() + QPointF(4, -4), rect.topRight() + QPointF(-4, 4));
+}
+
+}  // namespace
+
+QString fillLibraryTitle(AnnotationBackgroundFillLibrary library) {
+  switch (library) {
+  case AnnotationBackgroundFillLibrary::color: return AnnotationInlineFillPicker::tr("Color");
+  case AnnotationBackgroundFillLibrary::gradient: return AnnotationInlineFillPicker::tr("Gradient");
+  case AnnotationBackgroundFillLibrary::wallpaper: return AnnotationInlineFillPicker::tr("Wallpaper");
+  }
+  return {};
+}
+
+AnnotationInlineFillPicker::AnnotationInlineFillPicker(Callbacks callbacks, QWidget *parent)
+    : QWidget(parent), m_callbacks(std::move(callbacks)) {
+  auto *stack = new QVBoxLayout(this);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(10);
+  m_libraries = new InspectorSegmented(
+      {QVariant::fromValue(AnnotationBackgroundFillLibrary::color), QVariant::fromValue(AnnotationBackgroundFillLibrary::gradient),
+       QVariant::fromValue(AnnotationBackgroundFillLibrary::wallpaper)},
+      [this](const QVariant &o) { return o.value<AnnotationBackgroundFillLibrary>() == library(); },
+      [this](const QVariant &o) { selectLibrary(o.value<AnnotationBackgroundFillLibrary>()); },
+      [](const QVariant &o) { return fillLibraryTitle(o.value<AnnotationBackgroundFillLibrary>()); }, 26, true);
+  stack->addWidget(m_libraries);
+  m_grid = new QWidget(this);
+  m_gridLayout = new QGridLayout(m_grid);
+  m_gridLayout->setContentsMargins(0, 0, 0, 0);
+  m_gridLayout->setHorizontalSpacing(7);
+  m_gridLayout->setVerticalSpacing(7);
+  stack->addWidget(m_grid);
+  rebuildTiles();
+}
+
+AnnotationBackgroundFillLibrary AnnotationInlineFillPicker::library() const {
+  if (m_chosen) return *m_chosen;
+  const AnnotationBackgroundStyle style = m_callbacks.style();
+  if (std::holds_alternative<AnnotationBackgroundColor>(style.fill)) return AnnotationBackgroundFillLibrary::color;
+  if (std::holds_alternative<AnnotationCustomWallpaper>(style.fill)) return AnnotationBackgroundFillLibrary::wallpaper;
+  return AnnotationBackgroundFillLibrary::gradient;
+}
+
+void AnnotationInlineFillPicker::selectLibrary(AnnotationBackgroundFillLibrary chosen) {
+  if (m_callbacks.onEditorAction) m_callbacks.onEditorAction();
+  m_chosen = chosen;
+  switch (chosen) {
+  case AnnotationBackgroundFillLibrary::color:
+    if (!AnnotationBackgroundColor::plainPresets().isEmpty())
+      m_callbacks.setStyle(AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::plainPresets().first()));
+    break;
+  case AnnotationBackgroundFillLibrary::gradient:
+    if (!AnnotationBackgroundGradient::presets().isEmpty())
+      m_callbacks.setStyle(AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first()));
+    break;
+  case AnnotationBackgroundFillLibrary::wallpaper:
+    // Only a wallpaper whose file is still an image comes back.
+    if (const auto remembered = m_callbacks.rememberedWallpaper ? m_callbacks.rememberedWallpaper() : std::nullopt;
+        remembered && QFileInfo(remembered->url.toLocalFile()).isFile() &&
+        !QImageReader::imageFormat(remembered->url.toLocalFile()).isEmpty())
+      m_callbacks.setStyle(AnnotationBackgroundStyle::customWallpaper(*remembered));
+    break;
+  }
+  refresh();
+}
+
+InspectorTile *AnnotationInlineFillPicker::addTile(const QString &title, const AnnotationBackgroundStyle &fill,
+                                                   bool hovers, std::function<void(QPainter &, const QRectF &)> content) {
+  auto *tile = new InspectorTile(
+      title, 1, m_callbacks.style() == fill,
+      [this, fill] {
+        if (m_callbacks.onEditorAction) m_callbacks.onEditorAction();
+        m_callbacks.setStyle(fill);
+        refresh();
+      },
+      std::move(content), 8, m_grid);
+  const int index = int(m_tiles.size());
+  m_gridLayout->addWidget(tile, index / kFillColumns, index % kFillColumns);
+  m_tiles.append(tile);
+  m_tileFills.insert(tile, fill);
+  if (hovers) tile->installEventFilter(this);
+  return tile;
+}
+
+void AnnotationInlineFillPicker::rebuildTiles() {
+  m_shown = library();
+  qDeleteAll(m_tiles);
+  m_tiles.clear();
+  m_tileFills.clear();
+  switch (*m_shown) {
+  case AnnotationBackgroundFillLibrary::color:
+    for (const AnnotationBackgroundColor &colour : AnnotationBackgroundColor::plainPresets())
+      addTile(colour.displayTitle(), AnnotationBackgroundStyle::solid(colour), true,
+              [colour](QPainter &painter, const QRectF &rect) { painter.fillRect(rect, colour.color()); });
+    {
+      auto *custom = new InspectorCustomBackgroundColorTile(
+          [this]() -> QColor {
+            const AnnotationBackgroundStyle style = m_callbacks.style();
+            if (const auto *solid = std::get_if<AnnotationBackgroundColor>(&style.fill)) return solid->color();
+            return Qt::black;
+          },
+          [this](const QColor &current, std::function<void(const QColor &)> onChange) {
+            auto *dialog = new QColorDialog(current, window());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setOption(QColorDialog::NoButtons, true);
+            PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+            connect(dialog, &QColorDialog::currentColorChanged, dialog, [onChange = std::move(onChange)](const QColor &c) {
+              if (c.isValid()) onChange(c);
+            });
+            dialog->show();
+          },
+          [this] {
+            if (m_callbacks.onEditorAction) m_callbacks.onEditorAction();
+          },
+          [this](const QColor &chosen) {
+            m_callbacks.setStyle(AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(chosen)));
+            refresh();
+          },
+          m_grid);
+      const int index = int(m_tiles.size());
+      m_gridLayout->addWidget(custom, index / kFillColumns, index % kFillColumns);
+      m_tiles.append(custom);
+    }
+    break;
+  case AnnotationBackgroundFillLibrary::gradient:
+    for (const AnnotationBackgroundGradient &gradient : AnnotationBackgroundGradient::presets())
+      addTile(gradient.displayTitle(), AnnotationBackgroundStyle::gradient(gradient), true,
+              [gradient](QPainter &painter, const QRectF &rect) { painter.fillRect(rect, fillGradient(gradient, rect)); });
+    break;
+  case AnnotationBackgroundFillLibrary::wallpaper: {
+    if (const auto remembered = m_callbacks.rememberedWallpaper ? m_callbacks.rememberedWallpaper() : std::nullopt) {
+      QImageReader reader(remembered->url.toLocalFile());
+      reader.setAutoTransform(true);
+      const QSize full = reader.size();
+      if (full.isValid()) reader.setScaledSize(full.scaled(96, 96, Qt::KeepAspectRatioByExpanding));
+      const QImage thumbnail = reader.read();
+      addTile(QFileInfo(remembered->url.toLocalFile()).fileName(), AnnotationBackgroundStyle::customWallpaper(*remembered),
+              true, [thumbnail](QPainter &painter, const QRectF &rect) {
+                if (thumbnail.isNull()) return;
+                const QSizeF size = QSizeF(thumbnail.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+                painter.drawImage(QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size), thumbnail);
+              });
+    }
+    auto *add = new InspectorTile(
+        tr("Add wallpaper"), 1, false,
+        [this] {
+          if (m_callbacks.onEditorAction) m_callbacks.onEditorAction();
+          if (m_callbacks.onPickWallpaper) m_callbacks.onPickWallpaper();
+        },
+        [add = QPointer<QWidget>(m_grid)](QPainter &painter, const QRectF &rect) {
+          SymbolImage::paint(painter, QStringLiteral("plus"), rect.center(), 12,
+                             Palette::secondaryLabel().resolve(add.data()), QFont::Medium);
+        },
+        8, m_grid);
+    const int index = int(m_tiles.size());
+    m_gridLayout->addWidget(add, index / kFillColumns, index % kFillColumns);
+    m_tiles.append(add);
+    break;
+  }
+  }
+  addTile(tr("No background"), AnnotationBackgroundStyle{}, true,
+          [grid = QPointer<QWidget>(m_grid)](QPainter &painter, const QRectF &rect) { paintNoFill(painter, rect, grid.data()); });
+}
+
+void AnnotationInlineFillPicker::refresh() {
+  if (library() != m_shown) rebuildTiles();
+  const AnnotationBackgroundStyle style = m_callbacks.style();
+  for (InspectorTile *tile : m_tiles)
+    if (const auto fill = m_tileFills.constFind(tile); fill != m_tileFills.constEnd()) tile->setSelected(*fill == style);
+  m_libraries->update();
+  for (QWidget *segment : m_libraries->segments()) segment->update();
+}
+
+bool AnnotationInlineFillPicker::eventFilter(QObject *watched, QEvent *event) {
+  const auto fill = m_tileFills.constFind(watched);
+  if (fill != m_tileFills.constEnd() && m_callbacks.onPreview) {
+    if (event->type() == QEvent::Enter) m_callbacks.onPreview(*fill, true);
+    if (event->type() == QEvent::Leave) m_callbacks.onPreview(*fill, false);
+  }
+  return QWidget::eventFilter(watched, event);
+}

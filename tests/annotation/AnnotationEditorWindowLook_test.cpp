@@ -1,0 +1,70 @@
+#include "annotation/widgets/AnnotationEditorWindow.h"
+
+#include "AnnotationTestImages.h"
+#include "annotation/AnnotationEditorModel.h"
+#include "annotation/AnnotationInspectorSectionState.h"
+#include "annotation/widgets/AnnotationToolDock.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/Appearance.h"
+#include "platform/UserDefaults.h"
+#include "support/ReferenceImage.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Engine::AnnotationTool;
+
+// Lets the canvas preview and the springs settle.
+void settleWindowLook(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The window with a rectangle drawn, the border and watermark on and the camera open.
+QImage photographEditor(bool dark) {
+  Appearance::shared().forceDark(dark);
+  UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
+  UserDefaults::standard().set(QLatin1String(AnnotationInspectorSectionState::kKey), QJsonArray{QStringLiteral("camera")});
+  const QUrl file = annotationtest::writeImage(QStringLiteral("look-capture.png"), annotationtest::quadrants(480, 300));
+  const QUrl capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
+  AnnotationEditorWindow window(capture);
+  window.resize(1180, 1500);
+  window.show();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
+  window.toolDock()->toolButton(AnnotationTool::rectangle)->click();
+  const QRectF frame(0, 0, 480, 300);
+  window.model().beginInteraction({90, 70}, frame, frame);
+  window.model().updateInteraction({300, 220}, frame, frame);
+  window.model().endInteraction({300, 220}, frame, frame);
+  AnnotationBackgroundSettings look = window.model().backgroundSettings();
+  look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first());
+  look.border.isEnabled = true;
+  look.watermark.isEnabled = true;
+  look.watermark.text = QStringLiteral("Draft");
+  EXPECT_TRUE(window.model().setBackgroundSettings(look));
+  settleWindowLook(1500);
+  QImage image = window.grab().toImage();
+  {
+    // The subtitle names the imported file after the time of the import: blank it.
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, 420 * int(image.devicePixelRatio()), 52), Qt::black);
+  }
+  Appearance::shared().forceDark(std::nullopt);
+  return image;
+}
+
+TEST(AnnotationEditorWindowLook, LightAndDark) {
+  const testsupport::ImageTolerance tolerance{12, 2500};
+  EXPECT_TRUE(testsupport::matchesReference(photographEditor(false), QStringLiteral("annotation/editor-window-light"), tolerance));
+  EXPECT_TRUE(testsupport::matchesReference(photographEditor(true), QStringLiteral("annotation/editor-window-dark"), tolerance));
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include "annotation/widgets/AnnotationEditorWindow.h"
+
+#include "AnnotationTestImages.h"
+#include "annotation/AnnotationEditorModel.h"
+#include "annotation/AnnotationInspectorSectionState.h"
+#include "annotation/widgets/AnnotationToolDock.h"
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+#include "ui/EditorHeader.h"
+#include "ui/EditorSection.h"
+#include "ui/GlassActionCapsule.h"
+#include "ui/GlassCapsuleButton.h"
+#include "ui/GlassIconButton.h"
+#include "ui/InspectorIconButton.h"
+#include "ui/InspectorSlider.h"
+#include "ui/KitLabel.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Engine::AnnotationTool;
+
+// A window on a capture of the shared history, with the application's hooks
+// replaced by recorders.
+class AnnotationWindowTest : public testing::Test {
+protected:
+  void SetUp() override {
+    savedServices = AnnotationEditorWindow::services();
+    AnnotationEditorWindow::services() = {};
+    AnnotationEditorWindow::services().applyAnnotation = [this](const QUrl &original, const QUrl &history, bool adds) {
+      shelfUpdates.append({original, history, adds});
+      return shelfHasCard;
+    };
+    AnnotationEditorWindow::services().showShelf = [this] { ++shelfShown; };
+    UserDefaults::standard().remove(QLatin1String(AnnotationInspectorSectionState::kKey));
+    UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
+    UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
+    const QUrl file = annotationtest::writeImage(QStringLiteral("window-capture.png"), annotationtest::quadrants(320, 200));
+    capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
+    ASSERT_FALSE(capture.isEmpty());
+  }
+  void TearDown() override {
+    windows.clear();
+    AnnotationEditorWindow::services() = savedServices;
+  }
+
+  AnnotationEditorWindow &open(const QUrl &url) {
+    windows.push_back(std::make_unique<AnnotationEditorWindow>(url));
+    AnnotationEditorWindow &window = *windows.back();
+    window.resize(1200, 760);
+    window.show();
+    return window;
+  }
+  AnnotationEditorWindow &openLoaded() {
+    AnnotationEditorWindow &window = open(capture);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
+    return window;
+  }
+  // A rectangle dragged across the middle of the image.
+  static void drawRectangle(AnnotationEditorWindow &window) {
+    window.toolDock()->toolButton(AnnotationTool::rectangle)->click();
+    const QRectF frame(0, 0, 320, 200);
+    AnnotationEditorModel &model = window.model();
+    model.beginInteraction({60, 50}, frame, frame);
+    model.updateInteraction({200, 150}, frame, frame);
+    model.endInteraction({200, 150}, frame, frame);
+  }
+  static bool waitIdle(AnnotationEditorWindow &window) {
+    return testsupport::waitUntil([&] { return !window.isBusy(); }, 30000);
+  }
+
+  struct ShelfUpdate {
+    QUrl original;
+    QUrl history;
+    bool addsIfMissing;
+  };
+  QUrl capture;
+  QList<ShelfUpdate> shelfUpdates;
+  bool shelfHasCard = true;
+  int shelfShown = 0;
+  std::vector<std::unique_ptr<AnnotationEditorWindow>> windows;
+  AnnotationEditorWindowServices savedServices;
+};
+
+TEST_F(AnnotationWindowTest, ALoadedCaptureShowsItsNameTheDockAndNothingToSave) {
+  AnnotationEditorWindow &window = openLoaded();
+  EXPECT_NE(window.canvas(), nullptr);
+  EXPECT_EQ(window.header()->titleLabel()->text(), QStringLiteral("Screenshot"));
+  EXPECT_EQ(window.header()->subtitleLabel()->text(), capture.fileName());
+  EXPECT_FALSE(window.saveButton()->isEnabled());
+  EXPECT_EQ(window.saveButton()->toolTip(), QStringLiteral("All changes saved"));
+  EXPECT_TRUE(window.toolDock()->isVisible());
+  // With the inspector shown, save-a-copy and Done live in its footer.
+  EXPECT_FALSE(window.headerDoneButton()->isVisible());
+  EXPECT_TRUE(window.footerDoneButton()->isVisible());
+  window.toggleInspector();
+  EXPECT_TRUE(window.headerDoneButton()->isVisible());
+  EXPECT_TRUE(window.headerSaveAsButton()->isVisible());
+  EXPECT_FALSE(window.inspector()->isVisible());
+  EXPECT_EQ(window.minimumWidth(), 760);
+}
+
+TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow) {
+  AnnotationEditorWindow &window = openLoaded();
+  drawRectangle(window);
+  ASSERT_EQ(window.model().engine().document().shapes().size(), 1);
+  EXPECT_EQ(window.header()->subtitleLabel()->text(), QStringLiteral("Edited · ") + capture.fileName());
+  EXPECT_TRUE(window.saveButton()->isEnabled());
+  EXPECT_EQ(window.saveButton()->toolTip(), QStringLiteral("Save annotations (⌘S)"));
+
+  EditorSection *annotation = window.inspector()->section(QStringLiteral("Annotation"));
+  ASSERT_NE(annotation, nullptr);
+  // The rectangle's controls hold one slider: the stroke.
+  const QList<InspectorSlider *> sliders = annotation->findChildren<InspectorSlider *>();
+  ASSERT_EQ(sliders.size(), 1);
+  InspectorSlider *stroke = sliders.first();
+  window.model().engine().setSelectedIds({window.model().engine().document().shapes().first().id});
+  Q_EMIT stroke->valueEdited(6.4);  // typed: rounds to a whole width
+  EXPECT_EQ(window.model().strokeWidth(), 6);
+  const Engine::AnnoShape styled = window.model().engine().document().shapes().first();
+
+  window.saveEdits();
+  EXPECT_TRUE(window.isSaving());
+  window.saveEdits();  // during the confirmation: nothing
+  ASSERT_TRUE(waitIdle(window));
+  ASSERT_EQ(shelfUpdates.size(), 1);
+  EXPECT_EQ(shelfUpdates.first().original, capture);
+  EXPECT_FALSE(shelfUpdates.first().addsIfMissing);
+  EXPECT_FALSE(window.model().hasUnsavedChanges());
+  EXPECT_EQ(window.saveButton()->toolTip(), QStringLiteral("All changes saved"));
+
+  AnnotationEditorWindow &reopened = open(shelfUpdates.first().history);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return reopened.hasImage(); }));
+  ASSERT_EQ(reopened.model().engine().document().shapes().size(), 1);
+  EXPECT_EQ(reopened.model().engine().document().shapes().first(), styled);
+}
+
+TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {
+  shelfHasCard = false;
+  AnnotationEditorWindow &window = openLoaded();
+  drawRectangle(window);
+  window.finishEditing();
+  EXPECT_TRUE(window.isFinishing());
+  EXPECT_EQ(window.footerDoneButton()->helpText(), QStringLiteral("Saving…"));
+  EXPECT_FALSE(window.footerDoneButton()->isEnabled());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !window.isVisible(); }, 30000));
+  ASSERT_EQ(shelfUpdates.size(), 1);
+  EXPECT_TRUE(shelfUpdates.first().addsIfMissing);
+  EXPECT_EQ(shelfShown, 1);
+}
+
+TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatReadWhenAsked) {
+  AnnotationEditorWindow &window = openLoaded();
+  drawRectangle(window);
+  const QByteArray before = testsupport::readFile(capture.toLocalFile());
+  std::optional<QUrl> answer = capture;
+  QString proposed;
+  AnnotationEditorWindow::services().chooseCopyDestination =
+      [&](QWidget *parent, const QString &name, ScreenshotExportFormat, AnnotationEditorWindowServices::FileChoice done) {
+        EXPECT_EQ(parent, &window);
+        proposed = name;
+        // The setting changes while the dialog is open: the copy keeps the format it was offered in.
+        UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
+        done(answer);
+      };
+  UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
+  window.saveAs();
+  EXPECT_EQ(proposed, QFileInfo(capture.fileName()).completeBaseName() + QStringLiteral(".jpg"));
+  ASSERT_TRUE(window.toastMessage().has_value());
+  EXPECT_TRUE(window.toastMessage()->isError);
+  EXPECT_EQ(testsupport::readFile(capture.toLocalFile()), before);
+
+  window.clearToast();
+  const QString target = testsupport::outputDir() + QStringLiteral("/window-copy.jpg");
+  QFile::remove(target);
+  answer = QUrl::fromLocalFile(target);
+  UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
+  QSignalSpy finished(&window, &AnnotationEditorWindow::actionFinished);
+  window.saveAs();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() > 0; }, 30000));
+  EXPECT_FALSE(window.toastMessage().has_value());
+  EXPECT_EQ(QImageReader(target).format(), QByteArray("jpeg"));
+  EXPECT_TRUE(window.model().hasUnsavedChanges());  // a copy changes nothing else
+}
+
+TEST_F(AnnotationWindowTest, APickedWallpaperIsRecordedAndBecomesTheFill) {
+  AnnotationEditorWindow &window = openLoaded();
+  const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("window-wall.png"), annotationtest::quadrants(64, 48));
+  QList<QUrl> recent;
+  AnnotationEditorWindow::services().addRecentWallpaper = [&](const QUrl &url) { recent.append(url); };
+  std::optional<QUrl> answer;
+  AnnotationEditorWindow::services().chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) {
+    done(answer);
+  };
+  window.pickCustomWallpaper();  // cancelled
+  EXPECT_TRUE(recent.isEmpty());
+  EXPECT_TRUE(window.model().backgroundSettings().style.isNone());
+  answer = wallpaper;
+  window.pickCustomWallpaper();
+  EXPECT_EQ(recent, QList{wallpaper});
+  EXPECT_EQ(window.model().backgroundSettings().customWallpaper, AnnotationCustomWallpaper{wallpaper});
+  EXPECT_EQ(window.model().backgroundSettings().style, AnnotationBackgroundStyle::customWallpaper({wallpaper}));
+}
+
+TEST_F(AnnotationWindowTest, AnUnreadableCaptureShowsTheFailureAndNoToast) {
+  const QUrl broken = annotationtest::writeFile(QStringLiteral("broken.png"), "not an image");
+  AnnotationEditorWindow &window = open(broken);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().errorMessage().has_value(); }));
+  EXPECT_FALSE(window.hasImage());
+  EXPECT_FALSE(window.toastMessage().has_value());
+  EXPECT_EQ(window.canvas(), nullptr);
+  EXPECT_FALSE(window.toolDock()->isVisible());
+}
+
+TEST_F(AnnotationWindowTest, DockActionsEndTextFocusFirstAndCropFollowsCanCrop) {
+  AnnotationEditorWindow &window = openLoaded();
+  AnnotationEditorModel &model = window.model();
+  model.selectTool(AnnotationTool::select);
+  QList<AnnotationTool> toolAtAction;
+  int crops = 0;
+  AnnotationToolDock dock(model, [&] { toolAtAction.append(model.selectedTool()); }, false, [&] { ++crops; });
+  dock.toolButton(AnnotationTool::arrow)->click();
+  EXPECT_EQ(toolAtAction, QList{AnnotationTool::select});
+  EXPECT_EQ(model.selectedTool(), AnnotationTool::arrow);
+  EXPECT_TRUE(dock.toolButton(AnnotationTool::arrow)->isSelected());
+  EXPECT_FALSE(dock.toolButton(AnnotationTool::select)->isSelected());
+  dock.cropButton()->click();
+  EXPECT_EQ(crops, 0);
+  EXPECT_EQ(toolAtAction.size(), 1);
+  dock.setCanCrop(true);
+  dock.cropButton()->click();
+  EXPECT_EQ(crops, 1);
+  EXPECT_EQ(toolAtAction.size(), 2);
+}
+
+TEST_F(AnnotationWindowTest, InspectorSectionsFollowTheToolAndTheFeatureSwitches) {
+  AnnotationEditorWindow &window = openLoaded();
+  AnnotationEditorInspector &inspector = *window.inspector();
+  window.model().selectTool(AnnotationTool::select);
+  EXPECT_EQ(inspector.section(QStringLiteral("Annotation")), nullptr);
+  window.model().selectTool(AnnotationTool::rectangle);
+  ASSERT_NE(inspector.section(QStringLiteral("Annotation")), nullptr);
+
+  EditorSection *border = inspector.section(QStringLiteral("Border"));
+  ASSERT_NE(border, nullptr);
+  InspectorResetButton *reset = inspector.resetButton(QStringLiteral("Reset border"));
+  ASSERT_NE(reset, nullptr);
+  EXPECT_TRUE(reset->isHidden());
+  Q_EMIT border->flipped(true);
+  EXPECT_TRUE(window.model().backgroundSettings().border.isEnabled);
+  EXPECT_FALSE(reset->isHidden());  // on, though every other value is the default
+  AnnotationBackgroundSettings thick = window.model().backgroundSettings();
+  thick.border.thickness = 0.05;
+  ASSERT_TRUE(window.model().setBackgroundSettings(thick));
+  reset->click();
+  EXPECT_TRUE(window.model().backgroundSettings().border.isEnabled);
+  EXPECT_EQ(window.model().backgroundSettings().border.thickness, 0.012);
+  Q_EMIT border->flipped(false);
+  EXPECT_TRUE(reset->isHidden());
+
+  EditorSection *camera = inspector.section(QStringLiteral("Camera"));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->isExpanded(), false);
+  EXPECT_EQ(camera->noteLabel()->text(), QStringLiteral("Face on"));
+  Q_EMIT camera->expansionToggled(true);
+  EXPECT_EQ(UserDefaults::standard().object(QLatin1String(AnnotationInspectorSectionState::kKey)),
+            QJsonValue(QJsonArray{QStringLiteral("camera")}));
+  AnnotationBackgroundSettings lens = window.model().backgroundSettings();
+  lens.camera.fieldOfViewDegrees = 30;
+  ASSERT_TRUE(window.model().setBackgroundSettings(lens));
+  EXPECT_EQ(camera->noteLabel()->text(), QStringLiteral("In perspective"));
+  EXPECT_FALSE(inspector.resetButton(QStringLiteral("Reset camera"))->isHidden());
+}
+
+}  // namespace
