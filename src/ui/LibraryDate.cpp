@@ -23,8 +23,13 @@ QString dayMonthFormat(const QLocale &locale, bool withYear) {
   return format.trimmed();
 }
 
+// Hours and minutes: some locales (the C locale among them) put seconds in
+// their short time format, which a capture's date never shows.
 QString timeText(const QLocale &locale, const QDateTime &date) {
-  return locale.toString(date.time(), QLocale::ShortFormat);
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  static const QRegularExpression seconds(QStringLiteral("[^HhmAaPp]*s+"));
+  format.remove(seconds);
+  return locale.toString(date.time(), format.trimmed());
 }
 
 }  // namespace
