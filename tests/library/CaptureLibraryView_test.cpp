@@ -211,7 +211,9 @@ TEST_F(LibraryWindowTest, InspectorFollowsTheSelection) {
   texts.clear();
   for (QLabel *label : inspector.findChildren<QLabel *>()) texts << label->text();
   EXPECT_TRUE(texts.contains(QStringLiteral("No Selection")));
-  EXPECT_EQ(inspector.findChild<QAbstractButton *>(QStringLiteral("inspectorEdit")), nullptr);
+  // The footer's actions leave with it.
+  EXPECT_TRUE(testsupport::waitUntil(
+      [&] { return inspector.findChild<QAbstractButton *>(QStringLiteral("inspectorEdit")) == nullptr; }));
 }
 
 // The appearance's motion wish, pinned for one test.
@@ -361,6 +363,53 @@ TEST_F(LibraryWindowTest, SelectingAnOffScreenCaptureScrollsItToTheCentre) {
   model->setSelection({model->visibleItems()[20].id});
   QCoreApplication::processEvents();
   EXPECT_TRUE(centred());
+}
+
+TEST_F(LibraryWindowTest, AppsSectionFoldsOnItsSpringAndAtOnceUnderReducedMotion) {
+  CaptureSource editor;
+  editor.appName = QStringLiteral("Editor");
+  addRecord(QStringLiteral("one"), 1, std::nullopt, editor);
+  open();
+  const auto rows = [&] {
+    QCoreApplication::processEvents();
+    return view->findChild<QWidget *>(QStringLiteral("LibrarySidebarAppRows"));
+  };
+  ASSERT_NE(rows(), nullptr);
+  ASSERT_TRUE(rows()->isVisible());
+  const int fullHeight = rows()->height();
+  ASSERT_GT(fullHeight, 0);
+  {
+    LibraryMotionPin pin(false);
+    defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), false);
+    EXPECT_TRUE(rows()->isVisible()) << "folding, not yet folded";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !rows()->isVisible(); }));
+    defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), true);
+    EXPECT_TRUE(rows()->isVisible());
+    EXPECT_LT(rows()->maximumHeight(), fullHeight) << "opens from folded";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return rows()->height() == fullHeight; }));
+  }
+  LibraryMotionPin pin(true);
+  defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), false);
+  EXPECT_FALSE(rows()->isVisible());
+  defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), true);
+  EXPECT_TRUE(rows()->isVisible());
+}
+
+TEST_F(LibraryWindowTest, ErrorAlertShowsTheMessageAsPlainTextAndOkClearsIt) {
+  open();
+  const QString message = QStringLiteral("<b>disk</b> full & <i>gone</i>");
+  model->setErrorMessage(message);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() != nullptr; }));
+  EXPECT_EQ(view->alert()->text(), QStringLiteral("The Library action could not be completed"));
+  EXPECT_EQ(view->alert()->informativeText(), message);
+  auto *informative = view->alert()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+  ASSERT_NE(informative, nullptr);
+  EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+  view->alert()->button(QMessageBox::Ok)->click();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return view->alert() == nullptr; }));
+  EXPECT_FALSE(model->errorMessage().has_value());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->alert(), nullptr) << "does not come back until a new message";
 }
 
 }  // namespace

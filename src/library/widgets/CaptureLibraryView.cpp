@@ -79,6 +79,13 @@ void viewPaintSymbol(QPainter &painter, const QString &name, const QRectF &box, 
   SymbolImage::paint(painter, name, box.center(), size, color, weight);
 }
 
+// An alert's informative text, never read as markup: it may quote outside text.
+void viewSetPlainInformativeText(QMessageBox *dialog, const QString &text) {
+  dialog->setInformativeText(text);
+  if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    label->setTextFormat(Qt::PlainText);
+}
+
 QString viewFilterSymbol(CaptureLibraryFilter filter) {
   switch (filter) {
     case CaptureLibraryFilter::all: return QStringLiteral("photo.on.rectangle");
@@ -552,6 +559,9 @@ struct CaptureLibraryView::Parts {
   LibraryPresenceEffect *noticePresence = nullptr;
   LibraryPresenceEffect *sortOfferPresence = nullptr;
   SpringAnimator *inspectorPresence = nullptr;
+  SpringAnimator *categoriesFold = nullptr;
+  SpringAnimator *appsFold = nullptr;
+  std::vector<std::function<void()>> foldAppliers;  // size each folding section's rows to its spring
   int inspectorWidth = 316;
   QString emptySignature;
 };
@@ -660,6 +670,27 @@ void CaptureLibraryView::build() {
   p.sidebarScroll->viewport()->setAutoFillBackground(false);
   p.sidebarScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   p.sidebarScroll->onMove = [this](int offset) { moveScope(offset); };
+  // Sections fold and unfold by the height of their rows.
+  const auto makeFold = [this](const QString &key, const QString &name) {
+    auto *spring = new SpringAnimator(viewStoredBool(m_defaults, key, true) ? 1.0 : 0.0, this);
+    const auto apply = [this, spring, name] {
+      QWidget *content = m_parts->sidebarScroll->widget();
+      auto *rows = content ? content->findChild<QWidget *>(name) : nullptr;
+      if (!rows) return;
+      const double value = spring->value();
+      const bool resting = !spring->isRunning();
+      rows->setVisible(!(resting && value < 0.5));
+      rows->setMaximumHeight(resting && value >= 0.5
+                                 ? QWIDGETSIZE_MAX
+                                 : int(std::lround(rows->sizeHint().height() * std::clamp(value, 0.0, 1.0))));
+    };
+    connect(spring, &SpringAnimator::valueChanged, this, apply);
+    connect(spring, &SpringAnimator::finished, this, apply);
+    m_parts->foldAppliers.push_back(apply);
+    return spring;
+  };
+  p.categoriesFold = makeFold(kCategoriesExpandedKey, QStringLiteral("LibrarySidebarCategoryRows"));
+  p.appsFold = makeFold(kAppsExpandedKey, QStringLiteral("LibrarySidebarAppRows"));
   sidebarColumn->addWidget(p.sidebarScroll, 1);
   p.sidebarFooter = new QWidget;
   p.sidebarFooter->setObjectName(QStringLiteral("LibrarySidebarFooter"));
@@ -1006,6 +1037,9 @@ void CaptureLibraryView::settingChanged(const QString &key) {
     refreshDetail();
   } else if (key == kCategoriesExpandedKey || key == kAppsExpandedKey) {
     refreshSidebar();
+    SpringAnimator *fold = key == kCategoriesExpandedKey ? m_parts->categoriesFold : m_parts->appsFold;
+    fold->animateTo(viewStoredBool(m_defaults, key, true) ? 1.0 : 0.0, Animation::fold());
+    for (const auto &apply : m_parts->foldAppliers) apply();
   } else if (key == kSortExistingKey || key == kSortOfferDismissedKey) {
     refreshDetail();
   }
@@ -1019,12 +1053,23 @@ void CaptureLibraryView::refreshSidebar() {
   column->setContentsMargins(10, 0, 10, 28);
   column->setSpacing(1);
   const auto scope = m_model.scope();
+  QVBoxLayout *rows = column;
   const auto addRow = [&](const QString &title, int count, bool selected, const CaptureLibraryScope &target,
                           std::function<void(QPainter &, QRectF, QColor)> icon) {
     auto *row = new LibrarySidebarRowButton(title, count, selected, std::move(icon));
     connect(row, &QAbstractButton::clicked, this, [this, target] { m_model.setScope(target); });
-    column->addWidget(row);
+    rows->addWidget(row);
   };
+  // The rows of a folding section, in a box whose height the fold spring sets.
+  const auto beginSection = [&](const QString &name) {
+    auto *box = new QWidget;
+    box->setObjectName(name);
+    rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(1);
+    column->addWidget(box);
+  };
+  const auto endSection = [&] { rows = column; };
   column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Library"), std::nullopt, {}));
   for (const auto filter : enumCases<CaptureLibraryFilter>()) {
     const auto target = CaptureLibraryScope::kind(filter);
@@ -1040,39 +1085,40 @@ void CaptureLibraryView::refreshSidebar() {
     column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Categories"), expanded, [this, expanded] {
       m_defaults.setBool(kCategoriesExpandedKey, !expanded);
     }));
-    if (expanded) {
-      for (const auto &facet : m_model.categoryFacets()) {
-        const auto target = CaptureLibraryScope::category(facet.category);
-        const QString symbol = captureCategorySymbol(facet.category);
-        addRow(captureCategoryTitle(facet.category), facet.count, scope == target, target,
-               [symbol](QPainter &painter, QRectF box, QColor ink) {
-                 viewPaintSymbol(painter, SymbolImage::contains(symbol) ? symbol : QStringLiteral("folder"), box, 14, ink);
-               });
-      }
+    beginSection(QStringLiteral("LibrarySidebarCategoryRows"));
+    for (const auto &facet : m_model.categoryFacets()) {
+      const auto target = CaptureLibraryScope::category(facet.category);
+      const QString symbol = captureCategorySymbol(facet.category);
+      addRow(captureCategoryTitle(facet.category), facet.count, scope == target, target,
+             [symbol](QPainter &painter, QRectF box, QColor ink) {
+               viewPaintSymbol(painter, SymbolImage::contains(symbol) ? symbol : QStringLiteral("folder"), box, 14, ink);
+             });
     }
+    endSection();
   }
   if (!m_model.appFacets().empty()) {
     const bool expanded = viewStoredBool(m_defaults, kAppsExpandedKey, true);
     column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Apps"), expanded, [this, expanded] {
       m_defaults.setBool(kAppsExpandedKey, !expanded);
     }));
-    if (expanded) {
-      for (const auto &facet : m_model.appFacets()) {
-        const auto target = CaptureLibraryScope::app(facet.id);
-        const QIcon icon = LibraryAppIcons::icon(facet.bundleIdentifier);
-        addRow(facet.name, facet.count, scope == target, target, [icon](QPainter &painter, QRectF box, QColor ink) {
-          if (icon.isNull())
-            viewPaintSymbol(painter, QStringLiteral("macwindow"), box, 14, ink);
-          else
-            icon.paint(&painter, box.toRect());
-        });
-      }
+    beginSection(QStringLiteral("LibrarySidebarAppRows"));
+    for (const auto &facet : m_model.appFacets()) {
+      const auto target = CaptureLibraryScope::app(facet.id);
+      const QIcon icon = LibraryAppIcons::icon(facet.bundleIdentifier);
+      addRow(facet.name, facet.count, scope == target, target, [icon](QPainter &painter, QRectF box, QColor ink) {
+        if (icon.isNull())
+          viewPaintSymbol(painter, QStringLiteral("macwindow"), box, 14, ink);
+        else
+          icon.paint(&painter, box.toRect());
+      });
     }
+    endSection();
   }
   column->addStretch(1);
   delete p.sidebarScroll->takeWidget();
   p.sidebarScroll->setWidget(content);
   content->setAutoFillBackground(false);
+  for (const auto &apply : p.foldAppliers) apply();
   p.sidebarScroll->verticalScrollBar()->setValue(scrollValue);
   p.title->setText(scopeTitle());
 }
@@ -1253,8 +1299,8 @@ void CaptureLibraryView::refreshAlerts() {
     const QString title = count == 1 ? viewTr("Move capture to Trash?")
                                      : viewTr("Move %1 captures to Trash?").arg(qulonglong(count));
     auto *dialog = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    dialog->setInformativeText(
-        viewTr("The local files and their edits will move to Trash. Exported copies will remain available."));
+    viewSetPlainInformativeText(
+        dialog, viewTr("The local files and their edits will move to Trash. Exported copies will remain available."));
     m_alert = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTextFormat(Qt::PlainText);
@@ -1276,7 +1322,7 @@ void CaptureLibraryView::refreshAlerts() {
   if (const auto &error = m_model.errorMessage()) {
     const QString title = viewTr("The Library action could not be completed");
     auto *dialog = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
-    dialog->setInformativeText(*error);
+    viewSetPlainInformativeText(dialog, *error);
     m_alert = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "LibraryPresenceEffect.h"
 
+#include "ui/Motion.h"
 #include "ui/SpringAnimator.h"
 
 #include <QPainter>
@@ -27,6 +28,16 @@ void LibraryPresenceEffect::setPresent(bool present, const SpringAnimation &spri
   m_spring->animateTo(present ? 1.0 : 0.0, spring);
   // From the first frame on, before the spring's first step.
   apply(m_spring->value());
+}
+
+void LibraryPresenceEffect::enter(const SpringAnimation &spring) {
+  if (Motion::reduced()) {
+    setPresent(true, spring);
+    return;
+  }
+  m_present = false;
+  m_spring->jumpTo(0.0);
+  setPresent(true, spring);
 }
 
 void LibraryPresenceEffect::apply(qreal value) {

@@ -17,6 +17,8 @@ public:
 
   // Brings the widget in or takes it out along `spring`.
   void setPresent(bool present, const SpringAnimation &spring);
+  // Brings the widget in from nothing, even when it is already there.
+  void enter(const SpringAnimation &spring);
   [[nodiscard]] bool isPresent() const { return m_present; }
   // 0 gone, 1 fully there; may overshoot while the spring rings.
   [[nodiscard]] qreal presence() const;
