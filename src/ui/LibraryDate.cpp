@@ -12,7 +12,8 @@ QString dayMonthFormat(const QLocale &locale, bool withYear) {
   QString format = locale.dateFormat(QLocale::LongFormat);
   static const QRegularExpression weekday(QStringLiteral("d{3,4}[^dMy]*"));
   format.remove(weekday);
-  format.replace(QRegularExpression(QStringLiteral("M{3,4}")), QStringLiteral("MMM"));
+  static const QRegularExpression longMonth(QStringLiteral("M{3,4}"));
+  format.replace(longMonth, QStringLiteral("MMM"));
   if (!withYear) {
     // The year and the separator that joins it to its neighbour.
     static const QRegularExpression yearAfter(QStringLiteral("[^dMy]*y+"));
