@@ -21,6 +21,18 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <ctime>
+
+namespace {
+
+// CPU time of the calling (GUI) thread: what a frame costs, whatever else the machine runs.
+qint64 benchThreadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -88,6 +100,7 @@ int main(int argc, char **argv) {
 
   QElapsedTimer timer;
   timer.start();
+  const qint64 showCpu = benchThreadCpuNanoseconds();
   view.show();
   while (!pageReady()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -95,6 +108,7 @@ int main(int argc, char **argv) {
   }
   collection.viewport()->repaint();
   const double firstPage = timer.nsecsElapsed() / 1e9;
+  const double firstPageCpu = (benchThreadCpuNanoseconds() - showCpu) / 1e9;
   int firstPageCells = 0;
   for (int row = 0; row < collection.itemsModel().rowCount(); ++row) {
     if (collection.visualRect(collection.itemsModel().index(row)).top() > collection.viewport()->height()) break;
@@ -105,22 +119,31 @@ int main(int argc, char **argv) {
   QScrollBar *bar = collection.verticalScrollBar();
   qint64 longest = 0;
   qint64 total = 0;
+  qint64 longestCpu = 0;
+  qint64 totalCpu = 0;
   int frames = 0;
   for (int value = 0; value <= bar->maximum(); value += 40) {
     QElapsedTimer frame;
     frame.start();
+    const qint64 frameCpu = benchThreadCpuNanoseconds();
     bar->setValue(value);
     collection.viewport()->repaint();
     QCoreApplication::processEvents();
     const qint64 spent = frame.nsecsElapsed();
+    const qint64 spentCpu = benchThreadCpuNanoseconds() - frameCpu;
     longest = std::max(longest, spent);
     total += spent;
+    longestCpu = std::max(longestCpu, spentCpu);
+    totalCpu += spentCpu;
     ++frames;
   }
 
   std::printf("captures                        %d (1440 × 900 PNG), %s layout\n", count, list ? "list" : "grid");
-  std::printf("show to first page of thumbnails %.3f s (scan, layout and %d thumbnails)\n", firstPage, firstPageCells);
-  std::printf("scroll top to bottom             %d frames, mean %.2f ms, longest %.2f ms\n", frames,
+  std::printf("show to first page of thumbnails %.3f s wall, %.3f s GUI-thread CPU (scan, layout and %d thumbnails)\n",
+              firstPage, firstPageCpu, firstPageCells);
+  std::printf("scroll top to bottom             %d frames, wall mean %.2f ms, longest %.2f ms\n", frames,
               frames ? total / 1e6 / frames : 0.0, longest / 1e6);
+  std::printf("                                 GUI-thread CPU mean %.2f ms, longest %.2f ms\n",
+              frames ? totalCpu / 1e6 / frames : 0.0, longestCpu / 1e6);
   return 0;
 }

@@ -12,7 +12,8 @@ QString dayMonthFormat(const QLocale &locale, bool withYear) {
   QString format = locale.dateFormat(QLocale::LongFormat);
   static const QRegularExpression weekday(QStringLiteral("d{3,4}[^dMy]*"));
   format.remove(weekday);
-  format.replace(QRegularExpression(QStringLiteral("M{3,4}")), QStringLiteral("MMM"));
+  static const QRegularExpression longMonth(QStringLiteral("M{3,4}"));
+  format.replace(longMonth, QStringLiteral("MMM"));
   if (!withYear) {
     // The year and the separator that joins it to its neighbour.
     static const QRegularExpression yearAfter(QStringLiteral("[^dMy]*y+"));
@@ -23,8 +24,13 @@ QString dayMonthFormat(const QLocale &locale, bool withYear) {
   return format.trimmed();
 }
 
+// Hours and minutes: some locales (the C locale among them) put seconds in
+// their short time format, which a capture's date never shows.
 QString timeText(const QLocale &locale, const QDateTime &date) {
-  return locale.toString(date.time(), QLocale::ShortFormat);
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  static const QRegularExpression seconds(QStringLiteral("[^HhmAaPp]*s+"));
+  format.remove(seconds);
+  return locale.toString(date.time(), format.trimmed());
 }
 
 }  // namespace

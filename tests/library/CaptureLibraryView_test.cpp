@@ -6,10 +6,15 @@
 #include "library/LibraryModelFixture.h"
 #include "library/LibraryPrinters.h"
 #include "library/widgets/LibraryCollectionView.h"
+#include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
+#include "ui/AppearanceScope.h"
+#include "ui/Palette.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -206,7 +211,205 @@ TEST_F(LibraryWindowTest, InspectorFollowsTheSelection) {
   texts.clear();
   for (QLabel *label : inspector.findChildren<QLabel *>()) texts << label->text();
   EXPECT_TRUE(texts.contains(QStringLiteral("No Selection")));
-  EXPECT_EQ(inspector.findChild<QAbstractButton *>(QStringLiteral("inspectorEdit")), nullptr);
+  // The footer's actions leave with it.
+  EXPECT_TRUE(testsupport::waitUntil(
+      [&] { return inspector.findChild<QAbstractButton *>(QStringLiteral("inspectorEdit")) == nullptr; }));
+}
+
+// The appearance's motion wish, pinned for one test.
+class LibraryMotionPin {
+public:
+  explicit LibraryMotionPin(bool reduced) { Appearance::shared().forceReducedMotion(reduced); }
+  ~LibraryMotionPin() { Appearance::shared().forceReducedMotion(std::nullopt); }
+};
+
+TEST_F(LibraryWindowTest, RenameStaysDisabledForABlankName) {
+  add(QStringLiteral("holiday"), 1);
+  open();
+  model->setSelection({model->visibleItems().front().id});
+  model->perform(CaptureLibraryAction::rename);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() != nullptr; }));
+  auto *field = view->alert()->findChild<QLineEdit *>(QStringLiteral("LibraryRenameField"));
+  auto *confirm = view->alert()->findChild<QPushButton *>(QStringLiteral("LibraryRenameConfirm"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_TRUE(confirm->isEnabled()) << "starts from the current name";
+  struct BlankCase {
+    const char *text;
+    bool enabled;
+  };
+  for (const BlankCase &row : {BlankCase{"", false}, BlankCase{"   ", false}, BlankCase{" \n\t ", false},
+                               BlankCase{" x ", true}, BlankCase{"a", true}}) {
+    field->setText(QString::fromUtf8(row.text));
+    EXPECT_EQ(confirm->isEnabled(), row.enabled) << '"' << row.text << '"';
+  }
+  // Cancel leaves the name as it was.
+  field->setText(QStringLiteral("renamed"));
+  view->alert()->reject();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return view->alert() == nullptr; }));
+  EXPECT_FALSE(model->renamingItem().has_value());
+  EXPECT_EQ(model->visibleItems().front().name, QStringLiteral("holiday"));
+}
+
+TEST_F(LibraryWindowTest, TrashTitleCountsInPlainDigitsAndOneIsSingular) {
+  add(QStringLiteral("one"), 1);
+  open();
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const CaptureLibraryItem item = model->visibleItems().front();
+  model->setPendingTrash(std::vector<CaptureLibraryItem>(1200, item));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() != nullptr; }));
+  EXPECT_EQ(view->alert()->text(), QStringLiteral("Move 1200 captures to Trash?"));
+  view->alert()->reject();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() == nullptr; }));
+  EXPECT_TRUE(model->pendingTrash().empty());
+  model->setPendingTrash({item});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() != nullptr; }));
+  EXPECT_EQ(view->alert()->text(), QStringLiteral("Move capture to Trash?"));
+  view->alert()->reject();
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(LibraryWindowTest, PosePlateShowsOnlyInTheDarkAppearance) {
+  open();
+  for (const bool dark : {false, true}) {
+    AppearanceScope::setForcedDark(view.get(), dark);
+    QCoreApplication::processEvents();
+    auto *plate = view->findChild<QWidget *>(QStringLiteral("LibraryPosePlate"));
+    ASSERT_NE(plate, nullptr);
+    const QImage shot = view->grab().toImage();
+    // Above the pose, inside the plate's rounded corners.
+    const QPoint probe = plate->mapTo(view.get(), QPoint(plate->width() / 2, 4));
+    const QColor expected = dark ? QColor(0x2B, 0x2F, 0x3E) : Palette::libraryGround().resolve(false);
+    EXPECT_EQ(shot.pixelColor(probe).rgb(), expected.rgb()) << (dark ? "dark" : "light");
+  }
+}
+
+TEST_F(LibraryWindowTest, ADisabledPillIsDrawnAtFortyPercent) {
+  open();
+  AppearanceScope::setForcedDark(view.get(), false);
+  auto pills = view->findChildren<QAbstractButton *>(QStringLiteral("LibraryActionPill"));
+  ASSERT_FALSE(pills.isEmpty());
+  QAbstractButton *pill = pills.front();  // the primary "Capture Area"
+  const QPoint probe(6, pill->height() / 2);
+  const QColor accent = Palette::accent().resolve(false);
+  EXPECT_EQ(pill->grab().toImage().pixelColor(probe).rgb(), accent.rgb());
+  pill->setEnabled(false);
+  const QColor ground = Palette::libraryGround().resolve(false);
+  const QImage shot = view->grab().toImage();
+  const QColor dimmed = shot.pixelColor(pill->mapTo(view.get(), probe));
+  const auto blend = [](int over, int under) { return int(std::lround(0.4 * over + 0.6 * under)); };
+  EXPECT_NEAR(dimmed.red(), blend(accent.red(), ground.red()), 2);
+  EXPECT_NEAR(dimmed.green(), blend(accent.green(), ground.green()), 2);
+  EXPECT_NEAR(dimmed.blue(), blend(accent.blue(), ground.blue()), 2);
+}
+
+TEST_F(LibraryWindowTest, InspectorSlidesShutWithMotionAndAtOnceWithout) {
+  add(QStringLiteral("one"), 1);
+  open();
+  {
+    LibraryMotionPin pin(false);
+    ASSERT_TRUE(view->inspector().isVisible());
+    view->setInspectorVisible(false);
+    EXPECT_TRUE(view->inspector().isVisible()) << "still on its way out";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !view->inspector().isVisible(); }));
+    view->setInspectorVisible(true);
+    EXPECT_TRUE(view->inspector().isVisible());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->inspector().width() >= 260; }));
+  }
+  LibraryMotionPin pin(true);
+  view->setInspectorVisible(false);
+  EXPECT_FALSE(view->inspector().isVisible());
+  view->setInspectorVisible(true);
+  EXPECT_TRUE(view->inspector().isVisible());
+  EXPECT_GE(view->inspector().width(), 260);
+}
+
+TEST_F(LibraryWindowTest, SelectionLookAnimatesOnlyForCellsOnScreenAndNotUnderReducedMotion) {
+  for (int i = 0; i < 120; ++i) add(QStringLiteral("shot%1").arg(i, 3, 10, QLatin1Char('0')), i);
+  open();
+  auto &collection = view->collection();
+  {
+    LibraryMotionPin pin(false);
+    model->setSelection({model->visibleItems().front().id});
+    EXPECT_EQ(collection.animatingSelectionCount(), 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return collection.animatingSelectionCount() == 0; }));
+    collection.selectAll();
+    const int animating = collection.animatingSelectionCount();
+    EXPECT_GT(animating, 1);
+    EXPECT_LT(animating, 60) << "cells off screen change at once";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return collection.animatingSelectionCount() == 0; }));
+  }
+  LibraryMotionPin pin(true);
+  model->setSelection({model->visibleItems().front().id});
+  EXPECT_EQ(collection.animatingSelectionCount(), 0);
+}
+
+TEST_F(LibraryWindowTest, SelectingAnOffScreenCaptureScrollsItToTheCentre) {
+  for (int i = 0; i < 300; ++i) add(QStringLiteral("shot%1").arg(i, 3, 10, QLatin1Char('0')), i);
+  open();
+  auto &collection = view->collection();
+  const auto centred = [&] {
+    const QRect cell = collection.visualRect(collection.currentIndex());
+    return std::abs(cell.center().y() - collection.viewport()->height() / 2) <= 2;
+  };
+  {
+    LibraryMotionPin pin(false);
+    model->setSelection({model->visibleItems()[200].id});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(centred()) << "on its way";
+    EXPECT_TRUE(testsupport::waitUntil(centred));
+  }
+  LibraryMotionPin pin(true);
+  model->setSelection({model->visibleItems()[20].id});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(centred());
+}
+
+TEST_F(LibraryWindowTest, AppsSectionFoldsOnItsSpringAndAtOnceUnderReducedMotion) {
+  CaptureSource editor;
+  editor.appName = QStringLiteral("Editor");
+  addRecord(QStringLiteral("one"), 1, std::nullopt, editor);
+  open();
+  const auto rows = [&] {
+    QCoreApplication::processEvents();
+    return view->findChild<QWidget *>(QStringLiteral("LibrarySidebarAppRows"));
+  };
+  ASSERT_NE(rows(), nullptr);
+  ASSERT_TRUE(rows()->isVisible());
+  const int fullHeight = rows()->height();
+  ASSERT_GT(fullHeight, 0);
+  {
+    LibraryMotionPin pin(false);
+    defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), false);
+    EXPECT_TRUE(rows()->isVisible()) << "folding, not yet folded";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !rows()->isVisible(); }));
+    defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), true);
+    EXPECT_TRUE(rows()->isVisible());
+    EXPECT_LT(rows()->maximumHeight(), fullHeight) << "opens from folded";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return rows()->height() == fullHeight; }));
+  }
+  LibraryMotionPin pin(true);
+  defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), false);
+  EXPECT_FALSE(rows()->isVisible());
+  defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), true);
+  EXPECT_TRUE(rows()->isVisible());
+}
+
+TEST_F(LibraryWindowTest, ErrorAlertShowsTheMessageAsPlainTextAndOkClearsIt) {
+  open();
+  const QString message = QStringLiteral("<b>disk</b> full & <i>gone</i>");
+  model->setErrorMessage(message);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() != nullptr; }));
+  EXPECT_EQ(view->alert()->text(), QStringLiteral("The Library action could not be completed"));
+  EXPECT_EQ(view->alert()->informativeText(), message);
+  auto *informative = view->alert()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+  ASSERT_NE(informative, nullptr);
+  EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+  view->alert()->button(QMessageBox::Ok)->click();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return view->alert() == nullptr; }));
+  EXPECT_FALSE(model->errorMessage().has_value());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->alert(), nullptr) << "does not come back until a new message";
 }
 
 }  // namespace

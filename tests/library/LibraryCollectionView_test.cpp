@@ -1,5 +1,6 @@
 #include "library/CaptureLibraryPresentation.h"
 #include "library/widgets/LibraryCollectionView.h"
+#include "support/TestEnvironment.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -96,8 +97,12 @@ TEST_F(CollectionBridgeTest, ScrollsASingleOffscreenSelectionToTheMiddle) {
   apply(collectionItems(60), 1, {QStringLiteral("item40"), QStringLiteral("item41")});
   EXPECT_EQ(view.verticalScrollBar()->value(), 0) << "two selected items scroll nothing";
   apply(collectionItems(60), 1, {QStringLiteral("item40")});
-  const QRect rect = view.visualRect(view.itemsModel().index(40));
-  EXPECT_NEAR(rect.center().y(), view.viewport()->height() / 2, 2);
+  // Animated, unless motion is reduced.
+  const auto centred = [&] {
+    const QRect rect = view.visualRect(view.itemsModel().index(40));
+    return std::abs(rect.center().y() - view.viewport()->height() / 2) <= 2;
+  };
+  EXPECT_TRUE(testsupport::waitUntil(centred));
   // The user scrolls away; an update with the same selection leaves the scroll alone.
   view.verticalScrollBar()->setValue(0);
   apply(collectionItems(60), 1, {QStringLiteral("item40")});

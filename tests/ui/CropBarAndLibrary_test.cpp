@@ -167,6 +167,18 @@ TEST(LibraryDate, FullTextCarriesYearAndTime) {
   QLocale::setDefault(QLocale::c());
 }
 
+TEST(LibraryDate, TimesShowHoursAndMinutesEvenWhereTheLocaleAddsSeconds) {
+  const QDateTime date(QDate(2024, 5, 10), QTime(14, 59, 30), QTimeZone::utc());
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(LibraryDate::shortText(date, kNow, QTimeZone::utc()), QStringLiteral("Today, 14:59"));
+  EXPECT_FALSE(LibraryDate::fullText(date.toLocalTime()).contains(QStringLiteral(":30")));
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const QString american = LibraryDate::shortText(date, kNow, QTimeZone::utc());
+  EXPECT_TRUE(american.startsWith(QStringLiteral("Today, 2:59"))) << american.toStdString();
+  EXPECT_TRUE(american.endsWith(QStringLiteral("PM"))) << american.toStdString();
+  QLocale::setDefault(QLocale::c());
+}
+
 TEST(LibraryMark, StrokesScaleWithTheSizeAndTheDotIsAlwaysTheDotColour) {
   LibraryMark mark(254, Color::fixed(Qt::black));
   AppearanceScope::setForcedDark(&mark, false);

@@ -6,6 +6,8 @@
 #include "library/CaptureLibraryPresentation.h"
 #include "library/CaptureLibraryScanner.h"
 #include "library/widgets/LibraryAppIcons.h"
+#include "library/widgets/LibraryPresenceEffect.h"
+#include "ui/Motion.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryFlowLayout.h"
 #include "library/widgets/LibraryLabel.h"
@@ -351,6 +353,15 @@ CaptureLibraryInspector::CaptureLibraryInspector(CaptureLibraryModel &model, Cap
   m_footerLayout = new QVBoxLayout(m_footerHost);
   m_footerLayout->setContentsMargins(14, 10, 14, 14);
   column->addWidget(m_footerHost);
+  m_footerHost->hide();
+  m_footerPresence = new LibraryPresenceEffect(0.92, LibraryPresenceEffect::Anchor::bottom, 10, m_footerHost);
+  connect(m_footerPresence, &LibraryPresenceEffect::presenceChanged, this, [this] {
+    if (m_footerPresence->isPresent() || m_footerPresence->isAnimating()) return;
+    while (QLayoutItem *item = m_footerLayout->takeAt(0)) {
+      delete item->widget();
+      delete item;
+    }
+  });
 
   const auto changed = [this] { scheduleRebuild(); };
   connect(&m_model, &CaptureLibraryModel::selectionChanged, this, changed);
@@ -515,13 +526,23 @@ void CaptureLibraryInspector::rebuild() {
   m_scroll->setWidget(content);
   content->setAutoFillBackground(false);
   m_scroll->verticalScrollBar()->setValue(scrollValue);
-
-  while (QLayoutItem *item = m_footerLayout->takeAt(0)) {
-    delete item->widget();
-    delete item;
+  // Between the prompt and a selection the column fades over.
+  const bool showsSelection = !selected.empty();
+  if (showsSelection != m_showedSelection && isVisible()) {
+    auto *fade = new LibraryPresenceEffect(1.0, LibraryPresenceEffect::Anchor::centre, 0, content);
+    fade->enter(Animation::morph());
   }
-  m_footerHost->setVisible(!selected.empty());
-  if (!selected.empty()) m_footerLayout->addWidget(actionFooter(selected));
+  m_showedSelection = showsSelection;
+
+  // The footer keeps its last actions while it leaves.
+  if (showsSelection) {
+    while (QLayoutItem *item = m_footerLayout->takeAt(0)) {
+      delete item->widget();
+      delete item;
+    }
+    m_footerLayout->addWidget(actionFooter(selected));
+  }
+  m_footerPresence->setPresent(showsSelection, Animation::morph());
 }
 
 QWidget *CaptureLibraryInspector::singleItem(const CaptureLibraryItem &item) {

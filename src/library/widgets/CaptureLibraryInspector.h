@@ -15,6 +15,7 @@ class CaptureLibraryIndex;
 class QScrollArea;
 class QVBoxLayout;
 class QLabel;
+class LibraryPresenceEffect;
 
 // The inspector column of the library window: a prompt without selection;
 // for one capture its thumbnail, title and chips, source and page cards,
@@ -56,6 +57,8 @@ private:
   QScrollArea *m_scroll;
   QWidget *m_footerHost;
   QVBoxLayout *m_footerLayout;
+  LibraryPresenceEffect *m_footerPresence;
+  bool m_showedSelection = false;
   bool m_rebuildPending = false;
   bool m_showsAllText = false;
   QStringList m_selectedIDs;

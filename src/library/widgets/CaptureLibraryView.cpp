@@ -10,16 +10,20 @@
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryCollectionView.h"
 #include "library/widgets/LibraryLabel.h"
+#include "library/widgets/LibraryPresenceEffect.h"
 #include "mascot/Pobo.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/ScreenRecordingManager.h"
+#include "ui/BrandFonts.h"
 #include "ui/Font.h"
+#include "ui/GlassIconButton.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassSurface.h"
 #include "ui/LibraryMark.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 #include "ui/ToolbarPill.h"
 #include "updates/UpdaterManager.h"
@@ -73,6 +77,13 @@ QLabel *viewLabel(const QString &text, const QFont &font, const DynamicColor &co
 void viewPaintSymbol(QPainter &painter, const QString &name, const QRectF &box, qreal size, const QColor &color,
                      QFont::Weight weight = QFont::Normal) {
   SymbolImage::paint(painter, name, box.center(), size, color, weight);
+}
+
+// An alert's informative text, never read as markup: it may quote outside text.
+void viewSetPlainInformativeText(QMessageBox *dialog, const QString &text) {
+  dialog->setInformativeText(text);
+  if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    label->setTextFormat(Qt::PlainText);
 }
 
 QString viewFilterSymbol(CaptureLibraryFilter filter) {
@@ -349,8 +360,8 @@ public:
     setAccessibleName(m_title);
   }
   [[nodiscard]] QSize sizeHint() const override {
-    qreal width = 32 + QFontMetricsF(Font::system(13, QFont::DemiBold)).horizontalAdvance(m_title);
-    if (m_hotkey) width += 6 + QFontMetricsF(Font::inspectorNumeric()).horizontalAdvance(*m_hotkey);
+    qreal width = 32 + QFontMetricsF(titleFont()).horizontalAdvance(m_title);
+    if (m_hotkey) width += 8 + QFontMetricsF(hintFont()).horizontalAdvance(*m_hotkey);
     return QSize(int(std::ceil(width)), 34);
   }
 
@@ -358,43 +369,54 @@ protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) painter.setOpacity(0.45);
+    if (!isEnabled()) painter.setOpacity(0.4);
     QPainterPath capsule;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     QColor ink;
+    QColor hintInk;
     if (m_isPrimary) {
       painter.fillPath(capsule, Palette::accent().resolve(this));
       ink = Palette::onAccent().resolve(this);
+      hintInk = ink;
+      hintInk.setAlphaF(hintInk.alphaF() * 0.8);
     } else {
       painter.fillPath(capsule, Palette::libraryControl().resolve(this));
-      painter.strokePath(capsule, QPen(Palette::libraryControlEdge().resolve(this), 1));
+      // A half-point stroke inside the capsule.
+      QPainterPath inner;
+      const QRectF edge = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+      inner.addRoundedRect(edge, edge.height() / 2, edge.height() / 2);
+      painter.strokePath(inner, QPen(Palette::libraryControlEdge().resolve(this), 0.5));
       ink = Palette::label().resolve(this);
+      hintInk = Palette::tertiaryLabel().resolve(this);
     }
-    const QFont titleFont = Font::system(13, QFont::DemiBold);
-    painter.setFont(titleFont);
+    painter.setFont(titleFont());
     painter.setPen(ink);
-    const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(m_title);
+    const qreal titleWidth = QFontMetricsF(titleFont()).horizontalAdvance(m_title);
     painter.drawText(QRectF(16, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
     if (m_hotkey) {
-      QColor quiet = ink;
-      quiet.setAlphaF(0.7);
-      painter.setPen(quiet);
-      painter.setFont(Font::inspectorNumeric());
-      painter.drawText(QRectF(16 + titleWidth + 6, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, *m_hotkey);
+      painter.setPen(hintInk);
+      painter.setFont(hintFont());
+      painter.drawText(QRectF(16 + titleWidth + 8, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, *m_hotkey);
     }
   }
 
 private:
+  static QFont titleFont() { return Font::system(13, QFont::DemiBold); }
+  // The brand's monospaced face, or the system's fixed-pitch one when it is not registered.
+  static QFont hintFont() { return BrandFonts::monospaced(11); }
+
   QString m_title;
   std::optional<QString> m_hotkey;
   bool m_isPrimary;
 };
 
-// The mascot on its plate.
+// The mascot on its plate: the plate shows in the dark appearance only.
 class LibraryPosePlate final : public QWidget {
 public:
-  explicit LibraryPosePlate(const QString &pose) : m_image(PoboSprites::asset(pose)) { setFixedSize(210, 176); }
+  explicit LibraryPosePlate(const QString &pose) : m_image(PoboSprites::asset(pose)) {
+    setObjectName(QStringLiteral("LibraryPosePlate"));
+    setFixedSize(210, 176);
+  }
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -403,7 +425,7 @@ protected:
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath plate;
     plate.addRoundedRect(QRectF(rect()), 44, 44);
-    painter.fillPath(plate, Palette::fill().resolve(this));
+    painter.fillPath(plate, Color::dynamic(0x2B2F3E, 0x2B2F3E, 0.0, 1.0).resolve(this));
     if (m_image.isNull()) return;
     QSizeF size = m_image.size();
     size.scale(QSizeF(width(), 145), Qt::KeepAspectRatio);
@@ -436,43 +458,48 @@ protected:
   }
 };
 
-// A symbol and a title in the secondary colour, with a hover fill: the sidebar's footer.
-class LibraryFooterButton final : public QAbstractButton {
+// The sidebar footer's Settings row: gear and title, with a rounded fill while hovered.
+class LibrarySettingsRow final : public QAbstractButton {
 public:
-  LibraryFooterButton(QString title, QString symbol) : m_title(std::move(title)), m_symbol(std::move(symbol)) {
+  LibrarySettingsRow() : m_hover(new SpringAnimator(0.0, this)) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(m_title);
-    setFixedHeight(28);
+    setAccessibleName(viewTr("Settings"));
+    setToolTip(viewTr("Settings"));
+    setFixedHeight(30);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_hover, &SpringAnimator::valueChanged, this, qOverload<>(&QWidget::update));
   }
+  [[nodiscard]] bool isHovering() const { return m_hover->target() > 0.5; }
   [[nodiscard]] QSize sizeHint() const override {
-    return QSize(int(std::ceil(20 + SymbolImage::rowWidth(m_symbol, 12, m_title, Font::dsBody(), 6))), 28);
-  }
-  void setTitle(const QString &title) {
-    m_title = title;
-    setAccessibleName(title);
-    updateGeometry();
-    update();
+    return QSize(int(std::ceil(20 + 18 + 8 + QFontMetricsF(Font::dsBody()).horizontalAdvance(accessibleName()))), 30);
   }
 
 protected:
+  bool event(QEvent *event) override {
+    if (event->type() == QEvent::HoverEnter) m_hover->animateTo(1.0, Animation::morphQuick());
+    if (event->type() == QEvent::HoverLeave) m_hover->animateTo(0.0, Animation::morphQuick());
+    return QAbstractButton::event(event);
+  }
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (underMouse()) {
+    if (const qreal hover = std::clamp(m_hover->value(), 0.0, 1.0); hover > 0) {
       QPainterPath shape;
       shape.addRoundedRect(QRectF(rect()), 8, 8);
-      painter.fillPath(shape, Palette::hoverFill().resolve(this));
+      QColor fill = Palette::hoverFill().resolve(this);
+      fill.setAlphaF(fill.alphaF() * hover);
+      painter.fillPath(shape, fill);
     }
-    const QRectF content = QRectF(rect()).adjusted(10, 0, -10, 0);
-    const qreal width = SymbolImage::rowWidth(m_symbol, 12, m_title, Font::dsBody(), 6);
-    SymbolImage::paintRow(painter, QRectF(content.left(), 0, width, height()), m_symbol, 12, QFont::Normal, m_title,
-                          Font::dsBody(), Palette::secondaryLabel().resolve(this), 6);
+    const QColor ink = Palette::label().resolve(this);
+    viewPaintSymbol(painter, QStringLiteral("gearshape"), QRectF(10, 0, 18, height()), 13, ink);
+    painter.setFont(Font::dsBody());
+    painter.setPen(ink);
+    painter.drawText(QRectF(10 + 18 + 8, 0, width() - 46, height()), Qt::AlignVCenter | Qt::AlignLeft, accessibleName());
   }
 
 private:
-  QString m_title;
-  QString m_symbol;
+  SpringAnimator *m_hover;
 };
 
 // The transient notice: the library mark and one line on glass.
@@ -529,6 +556,13 @@ struct CaptureLibraryView::Parts {
   QLabel *statusRight = nullptr;
   QProgressBar *indexSpinner = nullptr;
   LibraryNoticePill *notice = nullptr;
+  LibraryPresenceEffect *noticePresence = nullptr;
+  LibraryPresenceEffect *sortOfferPresence = nullptr;
+  SpringAnimator *inspectorPresence = nullptr;
+  SpringAnimator *categoriesFold = nullptr;
+  SpringAnimator *appsFold = nullptr;
+  std::vector<std::function<void()>> foldAppliers;  // size each folding section's rows to its spring
+  int inspectorWidth = 316;
   QString emptySignature;
 };
 
@@ -636,29 +670,53 @@ void CaptureLibraryView::build() {
   p.sidebarScroll->viewport()->setAutoFillBackground(false);
   p.sidebarScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   p.sidebarScroll->onMove = [this](int offset) { moveScope(offset); };
+  // Sections fold and unfold by the height of their rows.
+  const auto makeFold = [this](const QString &key, const QString &name) {
+    auto *spring = new SpringAnimator(viewStoredBool(m_defaults, key, true) ? 1.0 : 0.0, this);
+    const auto apply = [this, spring, name] {
+      QWidget *content = m_parts->sidebarScroll->widget();
+      auto *rows = content ? content->findChild<QWidget *>(name) : nullptr;
+      if (!rows) return;
+      const double value = spring->value();
+      const bool resting = !spring->isRunning();
+      rows->setVisible(!(resting && value < 0.5));
+      rows->setMaximumHeight(resting && value >= 0.5
+                                 ? QWIDGETSIZE_MAX
+                                 : int(std::lround(rows->sizeHint().height() * std::clamp(value, 0.0, 1.0))));
+    };
+    connect(spring, &SpringAnimator::valueChanged, this, apply);
+    connect(spring, &SpringAnimator::finished, this, apply);
+    m_parts->foldAppliers.push_back(apply);
+    return spring;
+  };
+  p.categoriesFold = makeFold(kCategoriesExpandedKey, QStringLiteral("LibrarySidebarCategoryRows"));
+  p.appsFold = makeFold(kAppsExpandedKey, QStringLiteral("LibrarySidebarAppRows"));
   sidebarColumn->addWidget(p.sidebarScroll, 1);
   p.sidebarFooter = new QWidget;
+  p.sidebarFooter->setObjectName(QStringLiteral("LibrarySidebarFooter"));
   auto *footerRow = new QHBoxLayout(p.sidebarFooter);
-  footerRow->setContentsMargins(8, 6, 8, 10);
-  auto *settings = new LibraryFooterButton(viewTr("Settings"), QStringLiteral("gearshape"));
+  footerRow->setContentsMargins(10, 6, 10, 10);
+  footerRow->setSpacing(8);
+  auto *settings = new LibrarySettingsRow;
   settings->setObjectName(QStringLiteral("LibrarySettingsButton"));
   connect(settings, &QAbstractButton::clicked, this, [] {
     if (services().openSettings) services().openSettings();
   });
-  footerRow->addWidget(settings);
-  footerRow->addStretch(1);
+  footerRow->addWidget(settings, 1);
   // A newer version, once the updater has found one.
-  auto *download = new LibraryFooterButton(QString(), QStringLiteral("arrow.down.circle"));
+  auto *download = new GlassIconButton(QStringLiteral("arrow.down"), QString(), 30, 12, true, std::nullopt,
+                                       [] { UpdaterManager::shared().runUserCheck(); });
   download->setObjectName(QStringLiteral("LibraryDownloadButton"));
-  connect(download, &QAbstractButton::clicked, this, [] { UpdaterManager::shared().runUserCheck(); });
-  const auto showUpdate = [download] {
+  download->hide();
+  auto *downloadPresence = new LibraryPresenceEffect(0.7, LibraryPresenceEffect::Anchor::centre, 0, download);
+  const auto showUpdate = [download, downloadPresence] {
     const auto version = UpdaterManager::shared().availableUpdateVersion();
-    download->setTitle(version ? viewTr("Download Glimmora ") + *version : QString());
-    download->setVisible(version.has_value());
+    if (version) download->setHelp(viewTr("Download Glimmora ") + *version);
+    downloadPresence->setPresent(version.has_value(), Animation::morph());
   };
   connect(&UpdaterManager::shared(), &UpdaterManager::changed, download, showUpdate);
   showUpdate();
-  sidebarColumn->addWidget(download);
+  footerRow->addWidget(download);
   sidebarColumn->addWidget(p.sidebarFooter);
   p.splitter->addWidget(p.sidebar);
 
@@ -783,6 +841,11 @@ void CaptureLibraryView::build() {
   accept->setObjectName(QStringLiteral("LibrarySortOfferAccept"));
   offerRow->addWidget(accept);
   detailColumn->addWidget(p.sortOffer);
+  p.sortOffer->hide();
+  p.sortOfferPresence = new LibraryPresenceEffect(1.0, LibraryPresenceEffect::Anchor::centre, 0, p.sortOffer);
+  connect(p.sortOfferPresence, &LibraryPresenceEffect::presenceChanged, p.sortOffer, [offer = p.sortOffer](qreal value) {
+    offer->setFixedHeight(int(std::lround(64 * std::clamp(value, 0.0, 1.0))));
+  });
 
   // Browser: loading, collection or empty state.
   p.browser = new QStackedWidget;
@@ -852,10 +915,27 @@ void CaptureLibraryView::build() {
   p.splitter->setStretchFactor(2, 0);
   p.splitter->setSizes({236, 700, 316});
   m_inspector->setVisible(inspectorVisible());
+  // The inspector column slides open and shut by its width.
+  p.inspectorPresence = new SpringAnimator(inspectorVisible() ? 1.0 : 0.0, this);
+  connect(p.inspectorPresence, &SpringAnimator::valueChanged, this, [this](double value) {
+    Parts &parts = *m_parts;
+    QList<int> sizes = parts.splitter->sizes();
+    if (sizes.size() < 3) return;
+    const int shared = sizes[1] + sizes[2];
+    const int width = std::max(1, int(std::lround(parts.inspectorWidth * std::max(0.0, value))));
+    sizes[2] = std::min(width, shared - 1);
+    sizes[1] = shared - sizes[2];
+    parts.splitter->setSizes(sizes);
+  });
+  connect(p.inspectorPresence, &SpringAnimator::finished, this, [this] {
+    m_inspector->setMinimumWidth(260);
+    if (m_parts->inspectorPresence->target() < 0.5) m_inspector->hide();
+  });
 
   p.notice = new LibraryNoticePill;
   p.notice->setParent(p.detail);
   p.notice->hide();
+  p.noticePresence = new LibraryPresenceEffect(0.92, LibraryPresenceEffect::Anchor::bottom, 10, p.notice);
 }
 
 void CaptureLibraryView::paintEvent(QPaintEvent *) {
@@ -938,7 +1018,17 @@ void CaptureLibraryView::settingChanged(const QString &key) {
     refreshDetail();
     refreshToolbar();
   } else if (key == kInspectorVisibleKey) {
-    m_inspector->setVisible(inspectorVisible());
+    Parts &p = *m_parts;
+    const bool visible = inspectorVisible();
+    if (!visible && !m_inspector->isHidden() && !p.inspectorPresence->isRunning())
+      p.inspectorWidth = std::max(260, m_inspector->width());
+    m_inspector->setMinimumWidth(1);
+    if (visible) m_inspector->setVisible(true);
+    p.inspectorPresence->animateTo(visible ? 1.0 : 0.0, Animation::morph());
+    if (!p.inspectorPresence->isRunning()) {
+      m_inspector->setMinimumWidth(260);
+      m_inspector->setVisible(visible);
+    }
     refreshToolbar();
   } else if (key == kAnalyzeCapturesKey) {
     if (!viewStoredBool(m_defaults, kAnalyzeCapturesKey, true) && m_model.scope() && m_model.scope()->isCategory())
@@ -947,6 +1037,9 @@ void CaptureLibraryView::settingChanged(const QString &key) {
     refreshDetail();
   } else if (key == kCategoriesExpandedKey || key == kAppsExpandedKey) {
     refreshSidebar();
+    SpringAnimator *fold = key == kCategoriesExpandedKey ? m_parts->categoriesFold : m_parts->appsFold;
+    fold->animateTo(viewStoredBool(m_defaults, key, true) ? 1.0 : 0.0, Animation::fold());
+    for (const auto &apply : m_parts->foldAppliers) apply();
   } else if (key == kSortExistingKey || key == kSortOfferDismissedKey) {
     refreshDetail();
   }
@@ -960,12 +1053,23 @@ void CaptureLibraryView::refreshSidebar() {
   column->setContentsMargins(10, 0, 10, 28);
   column->setSpacing(1);
   const auto scope = m_model.scope();
+  QVBoxLayout *rows = column;
   const auto addRow = [&](const QString &title, int count, bool selected, const CaptureLibraryScope &target,
                           std::function<void(QPainter &, QRectF, QColor)> icon) {
     auto *row = new LibrarySidebarRowButton(title, count, selected, std::move(icon));
     connect(row, &QAbstractButton::clicked, this, [this, target] { m_model.setScope(target); });
-    column->addWidget(row);
+    rows->addWidget(row);
   };
+  // The rows of a folding section, in a box whose height the fold spring sets.
+  const auto beginSection = [&](const QString &name) {
+    auto *box = new QWidget;
+    box->setObjectName(name);
+    rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(1);
+    column->addWidget(box);
+  };
+  const auto endSection = [&] { rows = column; };
   column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Library"), std::nullopt, {}));
   for (const auto filter : enumCases<CaptureLibraryFilter>()) {
     const auto target = CaptureLibraryScope::kind(filter);
@@ -981,39 +1085,40 @@ void CaptureLibraryView::refreshSidebar() {
     column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Categories"), expanded, [this, expanded] {
       m_defaults.setBool(kCategoriesExpandedKey, !expanded);
     }));
-    if (expanded) {
-      for (const auto &facet : m_model.categoryFacets()) {
-        const auto target = CaptureLibraryScope::category(facet.category);
-        const QString symbol = captureCategorySymbol(facet.category);
-        addRow(captureCategoryTitle(facet.category), facet.count, scope == target, target,
-               [symbol](QPainter &painter, QRectF box, QColor ink) {
-                 viewPaintSymbol(painter, SymbolImage::contains(symbol) ? symbol : QStringLiteral("folder"), box, 14, ink);
-               });
-      }
+    beginSection(QStringLiteral("LibrarySidebarCategoryRows"));
+    for (const auto &facet : m_model.categoryFacets()) {
+      const auto target = CaptureLibraryScope::category(facet.category);
+      const QString symbol = captureCategorySymbol(facet.category);
+      addRow(captureCategoryTitle(facet.category), facet.count, scope == target, target,
+             [symbol](QPainter &painter, QRectF box, QColor ink) {
+               viewPaintSymbol(painter, SymbolImage::contains(symbol) ? symbol : QStringLiteral("folder"), box, 14, ink);
+             });
     }
+    endSection();
   }
   if (!m_model.appFacets().empty()) {
     const bool expanded = viewStoredBool(m_defaults, kAppsExpandedKey, true);
     column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Apps"), expanded, [this, expanded] {
       m_defaults.setBool(kAppsExpandedKey, !expanded);
     }));
-    if (expanded) {
-      for (const auto &facet : m_model.appFacets()) {
-        const auto target = CaptureLibraryScope::app(facet.id);
-        const QIcon icon = LibraryAppIcons::icon(facet.bundleIdentifier);
-        addRow(facet.name, facet.count, scope == target, target, [icon](QPainter &painter, QRectF box, QColor ink) {
-          if (icon.isNull())
-            viewPaintSymbol(painter, QStringLiteral("macwindow"), box, 14, ink);
-          else
-            icon.paint(&painter, box.toRect());
-        });
-      }
+    beginSection(QStringLiteral("LibrarySidebarAppRows"));
+    for (const auto &facet : m_model.appFacets()) {
+      const auto target = CaptureLibraryScope::app(facet.id);
+      const QIcon icon = LibraryAppIcons::icon(facet.bundleIdentifier);
+      addRow(facet.name, facet.count, scope == target, target, [icon](QPainter &painter, QRectF box, QColor ink) {
+        if (icon.isNull())
+          viewPaintSymbol(painter, QStringLiteral("macwindow"), box, 14, ink);
+        else
+          icon.paint(&painter, box.toRect());
+      });
     }
+    endSection();
   }
   column->addStretch(1);
   delete p.sidebarScroll->takeWidget();
   p.sidebarScroll->setWidget(content);
   content->setAutoFillBackground(false);
+  for (const auto &apply : p.foldAppliers) apply();
   p.sidebarScroll->verticalScrollBar()->setValue(scrollValue);
   p.title->setText(scopeTitle());
 }
@@ -1044,7 +1149,7 @@ void CaptureLibraryView::refreshToolbar() {
 void CaptureLibraryView::refreshDetail() {
   Parts &p = *m_parts;
   const bool offer = showsSortOffer();
-  p.sortOffer->setVisible(offer);
+  p.sortOfferPresence->setPresent(offer, Animation::morph());
   if (offer) p.sortOfferMessage->setText(CaptureLibraryPresentation::sortOfferMessage(m_index.unsortedExistingCount()));
   p.listHeader->setVisible(layout() == CaptureLibraryLayout::list);
   switch (browser()) {
@@ -1131,7 +1236,7 @@ void CaptureLibraryView::refreshNotice() {
   Parts &p = *m_parts;
   const auto &notice = m_model.notice();
   if (!notice) {
-    p.notice->hide();
+    p.noticePresence->setPresent(false, Animation::morph());
     return;
   }
   p.notice->text = *notice;
@@ -1141,13 +1246,21 @@ void CaptureLibraryView::refreshNotice() {
   auto *mark = p.notice->findChild<LibraryMark *>();
   if (!mark) mark = new LibraryMark(16, std::nullopt, p.notice);
   mark->setGeometry(12, (size.height() - 16) / 2, 16, 16);
-  p.notice->show();
+  p.noticePresence->setPresent(true, Animation::morph());
   p.notice->raise();
   p.notice->update();
 }
 
 void CaptureLibraryView::refreshAlerts() {
-  if (m_alert) return;
+  if (m_alert) {
+    // The rename field follows the model's text both ways.
+    auto *field = m_alert->findChild<QLineEdit *>(QStringLiteral("LibraryRenameField"));
+    if (field && field->text() != m_model.renameText()) {
+      field->setText(m_model.renameText());
+      field->selectAll();
+    }
+    return;
+  }
   QPointer<CaptureLibraryView> self(this);
   if (m_model.renamingItem()) {
     auto *dialog = new QMessageBox(this);
@@ -1162,8 +1275,12 @@ void CaptureLibraryView::refreshAlerts() {
     if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout())) grid->addWidget(field, 1, 2);
     connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { m_model.setRenameText(text); });
     QPushButton *rename = dialog->addButton(viewTr("Rename"), QMessageBox::AcceptRole);
+    rename->setObjectName(QStringLiteral("LibraryRenameConfirm"));
     dialog->addButton(viewTr("Cancel"), QMessageBox::RejectRole);
     dialog->setDefaultButton(rename);
+    const auto enableRename = [rename](const QString &text) { rename->setEnabled(!text.trimmed().isEmpty()); };
+    connect(field, &QLineEdit::textChanged, rename, enableRename);
+    enableRename(field->text());
     connect(dialog, &QMessageBox::finished, this, [this, dialog, rename] {
       const bool confirmed = dialog->clickedButton() == rename;
       m_alert.clear();
@@ -1180,10 +1297,10 @@ void CaptureLibraryView::refreshAlerts() {
   if (!m_model.pendingTrash().empty()) {
     const auto count = m_model.pendingTrash().size();
     const QString title = count == 1 ? viewTr("Move capture to Trash?")
-                                     : viewTr("Move %1 captures to Trash?").arg(QLocale().toString(qlonglong(count)));
+                                     : viewTr("Move %1 captures to Trash?").arg(qulonglong(count));
     auto *dialog = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    dialog->setInformativeText(
-        viewTr("The local files and their edits will move to Trash. Exported copies will remain available."));
+    viewSetPlainInformativeText(
+        dialog, viewTr("The local files and their edits will move to Trash. Exported copies will remain available."));
     m_alert = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTextFormat(Qt::PlainText);
@@ -1205,7 +1322,7 @@ void CaptureLibraryView::refreshAlerts() {
   if (const auto &error = m_model.errorMessage()) {
     const QString title = viewTr("The Library action could not be completed");
     auto *dialog = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
-    dialog->setInformativeText(*error);
+    viewSetPlainInformativeText(dialog, *error);
     m_alert = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTextFormat(Qt::PlainText);

@@ -22,6 +22,20 @@
 
 namespace {
 
+// `color` at `amount` of its strength.
+QColor cellFaded(QColor color, double amount) {
+  color.setAlphaF(float(color.alphaF() * std::clamp(amount, 0.0, 1.0)));
+  return color;
+}
+
+// From `from` at 0 to `to` at 1.
+QColor cellMixed(const QColor &from, const QColor &to, double amount) {
+  const float t = float(std::clamp(amount, 0.0, 1.0));
+  const auto mix = [t](float a, float b) { return a + (b - a) * t; };
+  return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                          mix(from.alphaF(), to.alphaF()));
+}
+
 constexpr qreal kCellThumbnailRatio = 1.45;
 constexpr int kCellHighlightLimit = 24;
 
@@ -61,7 +75,8 @@ void LibraryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
   if (!item) return;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  const bool selected = option.state.testFlag(QStyle::State_Selected);
+  const bool isSelected = option.state.testFlag(QStyle::State_Selected);
+  const double selected = std::clamp(selectionProgress.value(item->id, isSelected ? 1.0 : 0.0), 0.0, 1.0);
   if (layout == CaptureLibraryLayout::grid)
     paintGridTile(*painter, option.rect, *item, selected, option.widget);
   else
@@ -119,9 +134,9 @@ void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, 
 }
 
 void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item,
-                                        bool selected, const QWidget *constWidget) const {
+                                        double selected, const QWidget *constWidget) const {
   auto *widget = const_cast<QWidget *>(constWidget);
-  if (selected) painter.fillPath(cellRounded(frame, 16), Palette::fill().resolve(widget));
+  if (selected > 0) painter.fillPath(cellRounded(frame, 16), cellFaded(Palette::fill().resolve(widget), selected));
   const QRectF thumb = gridThumbnailRect(frame);
   paintThumbnail(painter, thumb, 10, item, widget);
 
@@ -181,12 +196,15 @@ void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, 
                           onBadge, 4);
   }
   // The selection ring stands outside the thumbnail, with a gap of ground colour.
-  if (selected) {
+  if (selected > 0) {
+    painter.save();
+    painter.setOpacity(painter.opacity() * selected);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Palette::libraryGround().resolve(widget), 2));
     painter.drawPath(cellRounded(thumb.adjusted(-1, -1, 1, 1), 12));
     painter.setPen(QPen(Palette::accent().resolve(widget), 2.5));
     painter.drawPath(cellRounded(thumb.adjusted(-3.25, -3.25, 3.25, 3.25), 14.5));
+    painter.restore();
   }
 
   // Title block: the name on a pill when selected, then the subtitle.
@@ -198,9 +216,9 @@ void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, 
   const qreal nameTop = thumb.bottom() + 7;
   const QRectF pill(blockLeft - 4, nameTop, std::min(nameMetrics.horizontalAdvance(name) + 12, available + 4),
                     nameMetrics.height() + 2);
-  if (selected) painter.fillPath(cellRounded(pill, 5), Palette::selectedRow().resolve(widget));
+  if (selected > 0) painter.fillPath(cellRounded(pill, 5), cellFaded(Palette::selectedRow().resolve(widget), selected));
   painter.setFont(nameFont);
-  painter.setPen(selected ? Palette::onSelectedRow().resolve(widget) : Palette::label().resolve(widget));
+  painter.setPen(cellMixed(Palette::label().resolve(widget), Palette::onSelectedRow().resolve(widget), selected));
   painter.drawText(pill.adjusted(6, 1, -6, -1), Qt::AlignLeft | Qt::AlignVCenter, name);
   const QFont subtitleFont = Font::dsCaption();
   painter.setFont(subtitleFont);
@@ -211,15 +229,15 @@ void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, 
 }
 
 void LibraryCellDelegate::paintListRow(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item,
-                                       bool selected, bool hovering, const QWidget *constWidget) const {
+                                       double selected, bool hovering, const QWidget *constWidget) const {
   auto *widget = const_cast<QWidget *>(constWidget);
-  if (selected)
-    painter.fillPath(cellRounded(frame, 8), Palette::selectedRow().resolve(widget));
-  else if (hovering)
-    painter.fillPath(cellRounded(frame, 8), Palette::hoverFill().resolve(widget));
+  if (hovering && selected < 1)
+    painter.fillPath(cellRounded(frame, 8), cellFaded(Palette::hoverFill().resolve(widget), 1 - selected));
+  if (selected > 0) painter.fillPath(cellRounded(frame, 8), cellFaded(Palette::selectedRow().resolve(widget), selected));
   const auto widths = CaptureLibraryPresentation::listColumnWidths(frame.width());
-  const QColor primary = selected ? Palette::onSelectedRow().resolve(widget) : Palette::label().resolve(widget);
-  const QColor secondary = selected ? Palette::onSelectedRow().resolve(widget) : Palette::secondaryLabel().resolve(widget);
+  const QColor onSelected = Palette::onSelectedRow().resolve(widget);
+  const QColor primary = cellMixed(Palette::label().resolve(widget), onSelected, selected);
+  const QColor secondary = cellMixed(Palette::secondaryLabel().resolve(widget), onSelected, selected);
   const QFont body = Font::dsBody();
   qreal x = frame.left() + 10;
   // Name: thumbnail, name, unsaved-edits dot.

@@ -2,6 +2,7 @@
 
 #include "library/CaptureLibraryItem.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -21,16 +22,20 @@ public:
   QStringList searchTokens;
   // Whose analyses give the search matches; none draws no matches.
   const CaptureLibraryIndex *index = nullptr;
+  // How far each cell whose selection is changing has come (0 unselected,
+  // 1 selected; may overshoot); cells not listed are at rest.
+  QHash<QString, double> selectionProgress;
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
   [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
   bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                  const QModelIndex &index) override;
 
-  void paintGridTile(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item, bool selected,
+  // `selection` runs from 0 (unselected) to 1 (selected) while the look changes.
+  void paintGridTile(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item, double selection,
                      const QWidget *widget) const;
-  void paintListRow(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item, bool selected, bool hovering,
-                    const QWidget *widget) const;
+  void paintListRow(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item, double selection,
+                    bool hovering, const QWidget *widget) const;
   // The thumbnail's frame inside a grid tile.
   [[nodiscard]] static QRectF gridThumbnailRect(const QRectF &frame);
 

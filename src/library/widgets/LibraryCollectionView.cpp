@@ -3,12 +3,14 @@
 #include "library/CaptureLibraryPresentation.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "ui/Palette.h"
+#include "ui/SpringAnimator.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -39,8 +41,10 @@ const CaptureLibraryItem *CaptureLibraryItemsModel::item(int row) const {
 }
 
 LibraryCollectionView::LibraryCollectionView(QWidget *parent)
-    : QListView(parent), m_model(new CaptureLibraryItemsModel(this)) {
+    : QListView(parent), m_model(new CaptureLibraryItemsModel(this)), m_scrollSpring(new SpringAnimator(0.0, this)) {
   setObjectName(QStringLiteral("LibraryCollectionView"));
+  connect(m_scrollSpring, &SpringAnimator::valueChanged, this,
+          [this](double value) { verticalScrollBar()->setValue(int(std::lround(value))); });
   setAccessibleName(tr("Captures"));
   setFrameShape(QFrame::NoFrame);
   setUniformItemSizes(true);
@@ -92,7 +96,7 @@ void LibraryCollectionView::apply(CaptureLibraryCollection value) {
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (desired.size() == 1) {
       const QModelIndex only = m_model->index(*desired.cbegin());
-      if (!viewport()->rect().intersects(visualRect(only))) scrollTo(only, PositionAtCenter);
+      if (!viewport()->rect().intersects(visualRect(only))) scrollToCentreAnimated(only);
       // Made current after the scroll, so that the view's own scroll to it finds it shown.
       selectionModel()->setCurrentIndex(only, QItemSelectionModel::NoUpdate);
     }
@@ -162,9 +166,26 @@ QModelIndex LibraryCollectionView::indexAt(const QPoint &point) const {
   return {};
 }
 
+void LibraryCollectionView::scrollToCentreAnimated(const QModelIndex &index) {
+  const QRect rect = contentRect(index.row());
+  if (rect.isNull()) return;
+  const int target = std::clamp(rect.center().y() - viewport()->height() / 2, 0, verticalScrollBar()->maximum());
+  m_scrollRow = index.row();
+  if (!m_scrollSpring->isRunning()) m_scrollSpring->jumpTo(verticalScrollBar()->value());
+  m_scrollSpring->animateTo(target, Animation::fold());
+}
+
+void LibraryCollectionView::wheelEvent(QWheelEvent *event) {
+  // The user's own scrolling ends a running one.
+  if (m_scrollSpring->isRunning()) m_scrollSpring->jumpTo(m_scrollSpring->value());
+  QListView::wheelEvent(event);
+}
+
 void LibraryCollectionView::scrollTo(const QModelIndex &index, ScrollHint hint) {
   const QRect rect = contentRect(index.row());
   if (rect.isNull()) return;
+  // The row already on its way to the centre.
+  if (m_scrollSpring->isRunning() && index.row() == m_scrollRow && hint == EnsureVisible) return;
   const int top = verticalOffset();
   const int height = viewport()->height();
   int target = top;
@@ -238,8 +259,40 @@ void LibraryCollectionView::paintEvent(QPaintEvent *event) {
 
 void LibraryCollectionView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
   QListView::selectionChanged(selected, deselected);
+  animateSelection(selected, true);
+  animateSelection(deselected, false);
   viewport()->update();
   reportSelection();
+}
+
+void LibraryCollectionView::animateSelection(const QItemSelection &range, bool selected) {
+  if (Motion::reduced()) return;
+  auto *delegate = static_cast<LibraryCellDelegate *>(itemDelegate());
+  // Only cells on screen animate; a Select All of thousands changes the rest at once.
+  const QRect shown = viewport()->rect();
+  for (const QModelIndex &index : range.indexes()) {
+    const CaptureLibraryItem *item = m_model->item(index.row());
+    if (!item) continue;
+    SpringAnimator *spring = m_selectionSprings.value(item->id);
+    if (!spring) {
+      if (!isVisible() || !visualRect(index).intersects(shown)) continue;
+      spring = new SpringAnimator(selected ? 0.0 : 1.0, this);
+      const QString id = item->id;
+      m_selectionSprings.insert(id, spring);
+      delegate->selectionProgress.insert(id, spring->value());
+      connect(spring, &SpringAnimator::valueChanged, this, [this, delegate, id](double value) {
+        delegate->selectionProgress.insert(id, value);
+        if (const auto row = m_indices.constFind(id); row != m_indices.cend())
+          viewport()->update(visualRect(m_model->index(*row)).adjusted(-4, -4, 4, 4));
+      });
+      connect(spring, &SpringAnimator::finished, this, [this, delegate, id] {
+        delegate->selectionProgress.remove(id);
+        if (SpringAnimator *done = m_selectionSprings.take(id)) done->deleteLater();
+        viewport()->update();
+      });
+    }
+    spring->animateTo(selected ? 1.0 : 0.0, Animation::morphQuick());
+  }
 }
 
 void LibraryCollectionView::reportSelection() {

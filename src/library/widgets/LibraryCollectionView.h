@@ -13,6 +13,7 @@
 
 class CaptureLibraryIndex;
 class QMenu;
+class SpringAnimator;
 
 // What the window hands the collection at every change of the model.
 struct CaptureLibraryCollection {
@@ -57,6 +58,8 @@ public:
   [[nodiscard]] const LibraryCollectionLayout &collectionLayout() const { return m_layout; }
   [[nodiscard]] CaptureLibraryItemsModel &itemsModel() { return *m_model; }
   [[nodiscard]] int reloadCount() const { return m_reloads; }
+  // Cells whose selection look is still changing.
+  [[nodiscard]] int animatingSelectionCount() const { return int(m_selectionSprings.size()); }
   // The index whose analyses the cells draw search matches from.
   void setIndex(const CaptureLibraryIndex *index);
 
@@ -85,6 +88,7 @@ protected:
   [[nodiscard]] bool isIndexHidden(const QModelIndex &index) const override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
@@ -93,12 +97,17 @@ private:
   void send(CaptureLibraryAction action);
   void prepareLayout();
   void reportSelection();
+  void animateSelection(const QItemSelection &range, bool selected);
+  void scrollToCentreAnimated(const QModelIndex &index);
   [[nodiscard]] QRect contentRect(int row) const;
 
   CaptureLibraryItemsModel *m_model;
   CaptureLibraryCollection m_value;
   LibraryCollectionLayout m_layout;
   QHash<QString, int> m_indices;
+  QHash<QString, SpringAnimator *> m_selectionSprings;
+  SpringAnimator *m_scrollSpring;
+  int m_scrollRow = -1;  // the row the running scroll brings to the centre
   bool m_updating = false;
   bool m_initialLoad = true;
   int m_reloads = 0;
