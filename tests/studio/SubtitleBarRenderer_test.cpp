@@ -1,5 +1,7 @@
 #include "studio/motion/SubtitleBarRenderer.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -77,6 +79,7 @@ TEST(SubtitleBarRenderer, KaraokeColoursFollowTheSpokenWords) {
   const auto bar = SubtitleBarRenderer::layout({1920, 1080}, cue, style);
   ASSERT_TRUE(bar);
   const QImage image = subtitleFrame(cue, line, style);
+  image.save(testsupport::outputDir("studio") + "/subtitle-karaoke.png");
   const double third = bar->barRect.width() / 3;
   const QRectF left(bar->barRect.left(), bar->barRect.top(), third, bar->barRect.height());
   const QRectF middle = left.translated(third, 0);

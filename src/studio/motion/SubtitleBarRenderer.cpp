@@ -111,6 +111,7 @@ void draw(QPainter &painter, QSizeF canvas, const QString &cueText,
   const QString text = highlighted ? karaokeText(*karaoke) : cueText;
   const double dotsPerInch = painter.device() ? painter.device()->logicalDpiY() : 72;
   QTextLayout textLayout(text, QFont(), painter.device());
+  if (highlighted) textLayout.setFormats(karaokeFormats(*karaoke));
   const SubtitleLaidOut out = fitSubtitle(textLayout, canvas, style, dotsPerInch);
   if (!(out.width > 0)) return;
   const BarLayout bar = barFor(out, canvas, style);
@@ -122,7 +123,6 @@ void draw(QPainter &painter, QSizeF canvas, const QString &cueText,
   background.addRoundedRect(bar.barRect, bar.cornerRadius, bar.cornerRadius);
   painter.fillPath(background, QColor::fromRgbF(0, 0, 0, 0.78f));
 
-  if (highlighted) textLayout.setFormats(karaokeFormats(*karaoke));
   // Lines past the third are not shown; each advances 1.12 line heights.
   const double columnLeft = bar.barRect.center().x() - SubtitleBarMetrics::maximumTextWidth(canvas, bar.fontSize) / 2;
   double y = bar.barRect.top() + 0.5 * bar.fontSize;
