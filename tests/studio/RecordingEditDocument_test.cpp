@@ -164,4 +164,23 @@ TEST(RecordingEditDocumentFiles, DraftsSavesAndUnsavedChanges) {
   EXPECT_TRUE(opened.saved->zoomEnabled);
 }
 
+TEST(RecordingEditDraftWriter, DraftsFollowTheEditAndAFailureIsReportedOnce) {
+  QTemporaryDir project;
+  const QDir folder(project.path());
+  const auto saved = *editFrom(styleOnlyDocument());
+  auto changed = saved;
+  changed.zoomEnabled = false;
+  RecordingEditDraftWriter writer(project.path());
+  EXPECT_FALSE(writer.update(changed, saved));
+  EXPECT_TRUE(folder.exists("edit.draft.json"));
+  EXPECT_FALSE(writer.update(saved, saved));
+  EXPECT_FALSE(folder.exists("edit.draft.json")) << "back to the saved edit: no draft";
+
+  testsupport::writeFile(folder.filePath("blocker"), "a file where a folder should be");
+  RecordingEditDraftWriter stuck(folder.filePath("blocker/project"));
+  const auto first = stuck.update(changed, saved);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(stuck.update(changed, saved)) << "reported once";
+}
+
 }  // namespace

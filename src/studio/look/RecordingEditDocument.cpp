@@ -325,3 +325,18 @@ bool hasUnsavedChanges(const QString &projectFolder) {
 }
 
 }  // namespace RecordingEditDocumentFiles
+
+std::optional<Failure> RecordingEditDraftWriter::update(const RecordingEditDocument &current,
+                                                        const std::optional<RecordingEditDocument> &lastSaved) {
+  const QString draft = QDir(m_projectFolder).filePath(QString::fromLatin1(RecordingEditDocumentFiles::kDraftName));
+  if (lastSaved && *lastSaved == current) {
+    QFile::remove(draft);
+    return std::nullopt;
+  }
+  const auto written = RecordingEditDocumentFiles::writeDraft(m_projectFolder, current);
+  if (written) return std::nullopt;
+  logWarning(lcStudioLanes, QStringLiteral("The edit draft could not be written: %1").arg(written.error().message));
+  if (m_reportedFailure) return std::nullopt;
+  m_reportedFailure = true;
+  return written.error();
+}

@@ -8,6 +8,7 @@
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/lanes/RecordingRedaction.h"
 #include "studio/look/RecordingStudioStyle.h"
+#include "studio/motion/RecordingOverlayEffects.h"
 #include "studio/motion/RecordingTranscriptWord.h"
 #include "studio/motion/SubtitleTimeline.h"
 #include "studio/motion/ZoomCue.h"
@@ -18,14 +19,6 @@
 
 #include <optional>
 #include <vector>
-
-// Where keystroke captions and the speed badge sit on the screen card.
-enum class RecordingKeystrokePlacement { topLeft, topCenter, topRight, bottomLeft, bottomCenter, bottomRight };
-
-template <>
-struct EnumNames<RecordingKeystrokePlacement> {
-  static constexpr std::array names{"topLeft", "topCenter", "topRight", "bottomLeft", "bottomCenter", "bottomRight"};
-};
 
 enum class RecordingExportAspect { original, wide16x9, vertical9x16, square, portrait4x5 };
 
@@ -129,3 +122,19 @@ struct Opened {
 [[nodiscard]] bool hasUnsavedChanges(const QString &projectFolder);
 
 }  // namespace RecordingEditDocumentFiles
+
+// Keeps a project's draft in step with the editor: the draft is removed while
+// the edit equals the saved document and written otherwise. The first failed
+// write of an editing session is handed back to be shown; later ones are only
+// logged, so a full disk does not raise a message on every change.
+class RecordingEditDraftWriter {
+public:
+  explicit RecordingEditDraftWriter(QString projectFolder) : m_projectFolder(std::move(projectFolder)) {}
+
+  [[nodiscard]] std::optional<Failure> update(const RecordingEditDocument &current,
+                                              const std::optional<RecordingEditDocument> &lastSaved);
+
+private:
+  QString m_projectFolder;
+  bool m_reportedFailure = false;
+};
