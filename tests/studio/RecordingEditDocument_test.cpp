@@ -88,6 +88,11 @@ TEST(RecordingEditDocument, ValuesAreLimitedWhenTakenOver) {
        [](const auto &d) { return d.appliedZoomCues().at(0).zoom == RecordingEditDocument::kMaximumZoom; }},
       {"subtitleCues", QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(5000, 'x')}}},
        [](const auto &d) { return d.appliedSubtitleCues().at(0).text.size() == 500; }},
+      {"textOverlays", QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(5000, 'x')}, {"fontSize", 50}}},
+       [](const auto &d) {
+         const auto overlay = d.appliedTextOverlays().at(0);
+         return overlay.text.size() == 500 && overlay.fontSize == 1 && d.textOverlays->at(0).fontSize == 50;
+       }},
   };
   for (const auto &row : rows) {
     QJsonObject json = styleOnlyDocument();
@@ -126,6 +131,7 @@ TEST(RecordingEditDocumentFiles, ADamagedEditOpensWithItsGoodItemsAndKeepsTheFil
   QJsonObject json = styleOnlyDocument();
   json["zoomCues"] = QJsonArray{zoomJson(1, 2), QJsonObject{{"start", "soon"}}, zoomJson(3, 4)};
   json["redactions"] = QJsonArray{42};
+  json["textOverlays"] = QJsonArray{QJsonObject{{"start", 0}, {"end", 2}, {"text", "Hello"}}, QJsonObject{{"text", "no times"}}};
   json["subtitleCues"] = QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", "kept"}}, QJsonObject{{"end", 1}}};
   testsupport::writeFile(folder.filePath("edit.json"), QJsonDocument(json).toJson());
   testsupport::writeFile(folder.filePath("edit.draft.json"), "{\"style\": {\"padd");
@@ -137,7 +143,9 @@ TEST(RecordingEditDocumentFiles, ADamagedEditOpensWithItsGoodItemsAndKeepsTheFil
   EXPECT_EQ(opened.current->redactions->size(), 0u);
   ASSERT_EQ(opened.current->subtitleCues->size(), 1u);
   EXPECT_EQ(opened.current->subtitleCues->at(0).text, "kept");
-  EXPECT_EQ(opened.droppedItems, 3);
+  ASSERT_EQ(opened.current->textOverlays->size(), 1u);
+  EXPECT_EQ(opened.current->textOverlays->at(0).text, "Hello");
+  EXPECT_EQ(opened.droppedItems, 4);
   ASSERT_EQ(opened.keptAside.size(), 1);
   EXPECT_TRUE(QFileInfo(opened.keptAside[0]).fileName().startsWith("edit.draft.unreadable-"));
   EXPECT_EQ(testsupport::readFile(opened.keptAside[0]), "{\"style\": {\"padd");

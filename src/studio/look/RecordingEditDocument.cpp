@@ -73,7 +73,7 @@ QJsonObject RecordingEditDocument::toJson() const {
   auto items = [](const auto &v) { return editItemsJson(v); };
   auto placement = [](RecordingKeystrokePlacement p) { return QJsonValue(enumName(p)); };
   put("cameraLayoutCues", cameraLayoutCues, items);
-  put("textOverlays", textOverlays, same);
+  put("textOverlays", textOverlays, items);
   put("redactions", redactions, items);
   put("imageOverlays", imageOverlays, items);
   put("audioClips", audioClips, items);
@@ -178,19 +178,7 @@ std::optional<RecordingEditDocument> RecordingEditDocument::fromJson(const QJson
   document.clips = readEditLane<RecordingClipSegment>(*object, "clips", dropped);
   document.subtitleCues = readEditLane<RecordingSubtitleCue>(*object, "subtitleCues", dropped);
   document.subtitleWords = readEditLane<RecordingTranscriptWord>(*object, "subtitleWords", dropped);
-  if (!JsonReader::isAbsent(*object, editKey("textOverlays"))) {
-    const QJsonValue overlays = object->value(editKey("textOverlays"));
-    QJsonArray kept;
-    if (!overlays.isArray()) ++dropped;
-    for (const QJsonValue &overlay : overlays.toArray()) {
-      if (!overlay.isObject() || std::size_t(kept.size()) >= kMaximumLaneItems) {
-        ++dropped;
-        continue;
-      }
-      kept.append(overlay);
-    }
-    document.textOverlays = kept;
-  }
+  document.textOverlays = readEditLane<RecordingTextOverlay>(*object, "textOverlays", dropped);
   if (droppedItems) *droppedItems = dropped;
   return document;
 }
@@ -225,9 +213,21 @@ SubtitleBarStyle RecordingEditDocument::appliedSubtitleBarStyle() const {
   return bar;
 }
 
+namespace {
+// A caption or overlay text longer than a screen can show is cut, not taken over whole.
+constexpr qsizetype kLongestCaption = 500;
+}  // namespace
+
+std::vector<RecordingTextOverlay> RecordingEditDocument::appliedTextOverlays() const {
+  std::vector<RecordingTextOverlay> overlays = textOverlays.value_or(std::vector<RecordingTextOverlay>{});
+  for (RecordingTextOverlay &overlay : overlays) {
+    if (overlay.text.size() > kLongestCaption) overlay.text.truncate(kLongestCaption);
+    overlay.fontSize = std::isfinite(overlay.fontSize) ? std::clamp(overlay.fontSize, 0.005, 1.0) : 0.08;
+  }
+  return overlays;
+}
+
 std::vector<RecordingSubtitleCue> RecordingEditDocument::appliedSubtitleCues() const {
-  // A caption longer than a screen can show is cut, not taken over whole.
-  constexpr qsizetype kLongestCaption = 500;
   std::vector<RecordingSubtitleCue> cues = subtitleCues.value_or(std::vector<RecordingSubtitleCue>{});
   for (RecordingSubtitleCue &cue : cues)
     if (cue.text.size() > kLongestCaption) cue.text.truncate(kLongestCaption);

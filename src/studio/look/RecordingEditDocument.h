@@ -9,6 +9,7 @@
 #include "studio/lanes/RecordingRedaction.h"
 #include "studio/look/RecordingStudioStyle.h"
 #include "studio/motion/RecordingOverlayEffects.h"
+#include "studio/motion/RecordingTextOverlay.h"
 #include "studio/motion/RecordingTranscriptWord.h"
 #include "studio/motion/SubtitleTimeline.h"
 #include "studio/motion/ZoomCue.h"
@@ -41,8 +42,7 @@ struct RecordingEditDocument {
   bool zoomEnabled = true;
   std::vector<ZoomCue> zoomCues;
   std::optional<std::vector<RecordingCameraLayoutCue>> cameraLayoutCues;
-  // Text overlays are carried through unchanged until the text lane reads them.
-  std::optional<QJsonArray> textOverlays;
+  std::optional<std::vector<RecordingTextOverlay>> textOverlays;
   std::optional<std::vector<RecordingRedaction>> redactions;
   std::optional<std::vector<RecordingImageOverlay>> imageOverlays;
   std::optional<std::vector<RecordingAudioClip>> audioClips;
@@ -90,6 +90,8 @@ struct RecordingEditDocument {
   [[nodiscard]] RecordingKeystrokePlacement appliedSpeedBadgePlacement() const;
   [[nodiscard]] SubtitleBarStyle appliedSubtitleBarStyle() const;
   [[nodiscard]] std::vector<RecordingSubtitleCue> appliedSubtitleCues() const;
+  // Font sizes limited to what a picture can hold, texts to a caption's length.
+  [[nodiscard]] std::vector<RecordingTextOverlay> appliedTextOverlays() const;
   [[nodiscard]] RecordingExportAspect appliedExportAspect() const;
   [[nodiscard]] bool appliedExportAspectFits() const { return exportAspectMode == QStringLiteral("fit"); }
   [[nodiscard]] bool appliedAudioExportIsWave() const { return audioExportFormat == QStringLiteral("wav"); }
