@@ -202,10 +202,7 @@ std::optional<StoredBackgroundStyle> StoredBackgroundStyle::fromJson(const QJson
   return readFillAt(found, reader, *payload, JsonReader::member(path, caseKey), error);
 }
 
-// MARK: background
-
-StoredBackground StoredBackground::from(const AnnotationBackgroundSettings &settings) {
-  StoredBackground stored;
+StoredBackgroundStyle StoredBackgroundStyle::from(const AnnotationBackgroundStyle &live) {
   struct Visitor {
     StoredBackgroundStyle operator()(const AnnotationBackgroundStyle::None &) const { return {}; }
     StoredBackgroundStyle operator()(const AnnotationBackgroundColor &color) const {
@@ -218,7 +215,30 @@ StoredBackground StoredBackground::from(const AnnotationBackgroundSettings &sett
       return {StoredBackgroundStyle::CustomWallpaper{wallpaper.url.toLocalFile()}};
     }
   };
-  stored.style = std::visit(Visitor{}, settings.style.fill);
+  return std::visit(Visitor{}, live.fill);
+}
+
+AnnotationBackgroundStyle StoredBackgroundStyle::backgroundStyle() const {
+  struct Visitor {
+    AnnotationBackgroundStyle operator()(const StoredBackgroundStyle::None &) const { return {}; }
+    AnnotationBackgroundStyle operator()(const StoredColor &color) const {
+      return AnnotationBackgroundStyle::solid(color.backgroundColor());
+    }
+    AnnotationBackgroundStyle operator()(const StoredGradient &gradient) const {
+      return AnnotationBackgroundStyle::gradient(gradient.backgroundGradient());
+    }
+    AnnotationBackgroundStyle operator()(const StoredBackgroundStyle::CustomWallpaper &wallpaper) const {
+      return AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(wallpaper.path)});
+    }
+  };
+  return std::visit(Visitor{}, fill);
+}
+
+// MARK: background
+
+StoredBackground StoredBackground::from(const AnnotationBackgroundSettings &settings) {
+  StoredBackground stored;
+  stored.style = StoredBackgroundStyle::from(settings.style);
   stored.padding = settings.padding;
   stored.cornerRadius = settings.cornerRadius;
   stored.shadow = settings.shadow;
@@ -235,19 +255,7 @@ StoredBackground StoredBackground::from(const AnnotationBackgroundSettings &sett
 
 AnnotationBackgroundSettings StoredBackground::settings() const {
   AnnotationBackgroundSettings settings;
-  struct Visitor {
-    AnnotationBackgroundStyle operator()(const StoredBackgroundStyle::None &) const { return {}; }
-    AnnotationBackgroundStyle operator()(const StoredColor &color) const {
-      return AnnotationBackgroundStyle::solid(color.backgroundColor());
-    }
-    AnnotationBackgroundStyle operator()(const StoredGradient &gradient) const {
-      return AnnotationBackgroundStyle::gradient(gradient.backgroundGradient());
-    }
-    AnnotationBackgroundStyle operator()(const StoredBackgroundStyle::CustomWallpaper &wallpaper) const {
-      return AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(wallpaper.path)});
-    }
-  };
-  settings.style = std::visit(Visitor{}, style.fill);
+  settings.style = style.backgroundStyle();
   settings.padding = padding;
   settings.cornerRadius = cornerRadius;
   settings.shadow = shadow;

@@ -13,6 +13,7 @@ struct JsonDecodeError;
 struct AnnotationBackgroundColor;
 struct AnnotationBackgroundGradient;
 struct AnnotationBackgroundSettings;
+struct AnnotationBackgroundStyle;
 
 // The persisted mirror of a background look: enumerations as their raw
 // strings (kept exactly as read, mapped to defaults only on conversion),
@@ -74,6 +75,10 @@ struct StoredBackgroundStyle {
   std::variant<None, StoredColor, StoredGradient, CustomWallpaper> fill;
 
   bool operator==(const StoredBackgroundStyle &) const = default;
+
+  // Wallpapers as the path of their file URL, and back.
+  [[nodiscard]] static StoredBackgroundStyle from(const AnnotationBackgroundStyle &live);
+  [[nodiscard]] AnnotationBackgroundStyle backgroundStyle() const;
 
   [[nodiscard]] QJsonObject toJson() const;
   // None or several case keys fail with a type mismatch, "Invalid number of

@@ -131,6 +131,34 @@ struct EditedSource::Private {
   bool segmentDrained = false;
   std::unique_ptr<TempoFilter> tempo;
   std::vector<float> pending;
+  // With a narration, `audio` reads it and its sound stops here (editor time).
+  bool narrates = false;
+  MovieMicros narrationEnd{0};
+
+  std::optional<MovieAudioChunk> nextNarrationChunk() {
+    if (!positioned) {
+      if (auto sought = audio->seek(audioCursor); !sought) {
+        error = sought.errorMessage();
+        return std::nullopt;
+      }
+      positioned = true;
+    }
+    while (auto chunk = audio->nextAudioChunk()) {
+      const std::int64_t first = std::max<std::int64_t>(0, framesAt(audioCursor - chunk->time));
+      const std::int64_t last =
+          std::min<std::int64_t>(chunk->frameCount(), std::max<std::int64_t>(0, framesAt(narrationEnd - chunk->time)));
+      if (last <= first) {
+        if (chunk->time >= narrationEnd) return std::nullopt;
+        continue;
+      }
+      MovieAudioChunk out;
+      out.time = chunk->time + timeOfFrame(first);
+      out.samples.assign(chunk->samples.begin() + first * 2, chunk->samples.begin() + last * 2);
+      audioCursor = chunk->time + timeOfFrame(last);
+      return out;
+    }
+    return std::nullopt;
+  }
 
   std::int64_t segmentEndFrame(std::size_t index) const {
     return framesAt(editorStarts[index] + segments[index].editorLength());
@@ -207,9 +235,27 @@ Result<std::unique_ptr<EditedSource>> EditedSource::open(const QString &path, st
   return std::unique_ptr<EditedSource>(new EditedSource(std::move(d)));
 }
 
+Result<std::unique_ptr<EditedSource>> EditedSource::openWithNarration(const QString &path,
+                                                                      std::vector<EditedSegment> segments,
+                                                                      const QString &narrationPath) {
+  auto source = open(path, std::move(segments), MovieReader::Streams::video);
+  if (!source) return source;
+  MovieReader::Options options;
+  options.streams = MovieReader::Streams::audio;
+  auto narration = MovieReader::open(narrationPath, options);
+  if (!narration) return narration.error();
+  Private &d = *(*source)->d;
+  d.audio = std::move(narration).value();
+  d.narrates = true;
+  d.narrationEnd = std::min(d.duration, d.audio->duration());
+  return source;
+}
+
 MovieMicros EditedSource::duration() const { return d->duration; }
 bool EditedSource::hasVideo() const { return d->video && d->video->hasVideo(); }
-bool EditedSource::hasAudio() const { return d->audio && d->audio->hasAudio(); }
+bool EditedSource::hasAudio() const {
+  return d->audio && d->audio->hasAudio() && (!d->narrates || d->narrationEnd > MovieMicros(0));
+}
 QSize EditedSource::frameSize() const { return d->video ? d->video->frameSize() : QSize(); }
 double EditedSource::frameRate() const { return d->video ? d->video->frameRate() : 0; }
 QString EditedSource::lastError() const { return d->error; }
@@ -254,6 +300,10 @@ Result<void> EditedSource::seekAudio(MovieMicros editorTime) {
   if (!hasAudio()) return Result<void>::failure(QStringLiteral("The movie has no sound"));
   d->pending.clear();
   d->positioned = false;
+  if (d->narrates) {
+    d->audioCursor = std::clamp(editorTime, MovieMicros(0), d->narrationEnd);
+    return Result<void>::success();
+  }
   d->editorFrame = framesAt(std::clamp(editorTime, MovieMicros(0), d->duration));
   const auto source = sourceTime(editorTime);
   if (!source) {
@@ -269,6 +319,7 @@ Result<void> EditedSource::seekAudio(MovieMicros editorTime) {
 
 std::optional<MovieAudioChunk> EditedSource::nextAudioChunk() {
   if (!hasAudio()) return std::nullopt;
+  if (d->narrates) return d->nextNarrationChunk();
   while (d->audioSegment < d->segments.size()) {
     const std::int64_t endFrame = d->segmentEndFrame(d->audioSegment);
     if (!d->positioned && !d->startSegment()) return std::nullopt;

@@ -30,6 +30,12 @@ public:
   [[nodiscard]] static Result<std::unique_ptr<EditedSource>> open(const QString &path,
                                                                   std::vector<EditedSegment> segments,
                                                                   MovieReader::Streams streams = MovieReader::Streams::both);
+  // The edited pictures of `path` with a narration file as their only sound:
+  // the narration plays straight from the start of the edit, neither cut nor
+  // sped up with the clips, and is cut off where the edit ends.
+  [[nodiscard]] static Result<std::unique_ptr<EditedSource>> openWithNarration(const QString &path,
+                                                                               std::vector<EditedSegment> segments,
+                                                                               const QString &narrationPath);
   ~EditedSource();
   EditedSource(const EditedSource &) = delete;
   EditedSource &operator=(const EditedSource &) = delete;

@@ -105,6 +105,42 @@ TEST(EditedSource, SoundLastsTheEditAndKeepsItsPitchWhenSpedUp) {
   EXPECT_EQ(late->time, 5s);
 }
 
+QString narrationFile(double seconds) {
+  const QString file = testsupport::sandboxHome() + QStringLiteral("/narration-%1.m4a").arg(seconds);
+  testmovie::Recipe recipe;
+  recipe.video = false;
+  recipe.seconds = seconds;
+  recipe.toneHz = 300;
+  QString error;
+  if (!testmovie::write(file, recipe, &error)) ADD_FAILURE() << error.toStdString();
+  return file;
+}
+
+TEST(EditedSource, ANarrationReplacesTheSoundAndEndsWithTheEditOrItself) {
+  struct NarrationCase {
+    double narrationSeconds;
+    double soundSeconds;
+  };
+  for (const auto &row : {NarrationCase{10, 6}, NarrationCase{2, 2}}) {
+    auto opened = EditedSource::openWithNarration(editedSourceMovie(), cutAndFastEdit(), narrationFile(row.narrationSeconds));
+    ASSERT_TRUE(opened) << opened.errorMessage().toStdString();
+    auto &source = *opened;
+    EXPECT_EQ(source->duration(), 6s);
+    EXPECT_TRUE(source->videoFrame(5s)) << "the edited pictures stay";
+    std::vector<float> sound;
+    while (auto chunk = source->nextAudioChunk()) sound.insert(sound.end(), chunk->samples.begin(), chunk->samples.end());
+    EXPECT_NEAR(double(sound.size()) / 2 / 48000, row.soundSeconds, 0.03) << row.narrationSeconds;
+    EXPECT_NEAR(toneFrequency(sound, 48000 / 2, 48000), 300, 10) << "the narration, not the recording's 500 Hz";
+  }
+  auto opened = EditedSource::openWithNarration(editedSourceMovie(), cutAndFastEdit(), narrationFile(10));
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE((*opened)->seekAudio(4s));
+  const auto later = (*opened)->nextAudioChunk();
+  ASSERT_TRUE(later);
+  EXPECT_NEAR(double(later->time.count()), 4e6, 1000) << "the narration runs straight on, not through the cut";
+  EXPECT_FALSE(EditedSource::openWithNarration(editedSourceMovie(), cutAndFastEdit(), "/nonexistent.m4a"));
+}
+
 TEST(EditedSource, RefusesUnreadableFilesAndEmptyEdits) {
   EXPECT_FALSE(EditedSource::open(QStringLiteral("/nonexistent.mp4"), cutAndFastEdit()));
   auto empty = EditedSource::open(editedSourceMovie(), {});

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/EnumNames.h"
+#include "platform/Result.h"
+#include "studio/lanes/RecordingAudioClip.h"
+#include "studio/lanes/RecordingCameraLayoutTimeline.h"
+#include "studio/lanes/RecordingClipTimeline.h"
+#include "studio/lanes/RecordingImageOverlay.h"
+#include "studio/lanes/RecordingRedaction.h"
+#include "studio/look/RecordingStudioStyle.h"
+#include "studio/motion/RecordingOverlayEffects.h"
+#include "studio/motion/RecordingTextOverlay.h"
+#include "studio/motion/RecordingTranscriptWord.h"
+#include "studio/motion/SubtitleTimeline.h"
+#include "studio/motion/ZoomCue.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRectF>
+
+#include <optional>
+#include <vector>
+
+enum class RecordingExportAspect { original, wide16x9, vertical9x16, square, portrait4x5 };
+
+template <>
+struct EnumNames<RecordingExportAspect> {
+  static constexpr std::array names{"original", "wide16x9", "vertical9x16", "square", "portrait4x5"};
+};
+
+// Everything the user changed about a recording: "edit.json" and its draft
+// "edit.draft.json" in the project folder. Values are kept as stored; the
+// `applied…` members give what the Studio takes over, with defaults and limits.
+struct RecordingEditDocument {
+  static constexpr qint64 kCurrentFormatVersion = 5;
+  // Items beyond this many in one lane are not taken over.
+  static constexpr std::size_t kMaximumLaneItems = 2000;
+  static constexpr double kMaximumZoom = 10;
+
+  qint64 formatVersion = 1;
+  StoredRecordingStudioStyle style;
+  bool zoomEnabled = true;
+  std::vector<ZoomCue> zoomCues;
+  std::optional<std::vector<RecordingCameraLayoutCue>> cameraLayoutCues;
+  std::optional<std::vector<RecordingTextOverlay>> textOverlays;
+  std::optional<std::vector<RecordingRedaction>> redactions;
+  std::optional<std::vector<RecordingImageOverlay>> imageOverlays;
+  std::optional<std::vector<RecordingAudioClip>> audioClips;
+  std::optional<std::vector<RecordingClipSegment>> clips;
+  std::optional<double> trimStart;
+  std::optional<double> trimEnd;
+  // The export options object, carried through unchanged.
+  std::optional<QJsonObject> exportSettings;
+  std::optional<bool> showsClickEffects;
+  std::optional<bool> showsKeystrokes;
+  std::optional<RecordingKeystrokePlacement> keystrokePlacement;
+  std::optional<bool> showsSpeedBadge;
+  std::optional<RecordingKeystrokePlacement> speedBadgePlacement;
+  std::optional<bool> showsSubtitles;
+  std::optional<std::vector<RecordingSubtitleCue>> subtitleCues;
+  std::optional<std::vector<RecordingTranscriptWord>> subtitleWords;
+  std::optional<double> subtitleVerticalPosition;
+  std::optional<double> subtitleFontScale;
+  std::optional<bool> subtitleWordHighlight;
+  std::optional<QString> exportAspect;
+  std::optional<QString> exportAspectMode;
+  // Normalised [[x, y], [width, height]]; the older "canvasCropRect" is read into it.
+  std::optional<QRectF> videoCropRect;
+  std::optional<QString> replacementAudioFileName;
+  std::optional<QString> replacementAudioDisplayName;
+  std::optional<QString> audioExportFormat;
+  std::optional<double> audioVolume;
+
+  bool operator==(const RecordingEditDocument &) const = default;
+
+  [[nodiscard]] QJsonObject toJson() const;
+  // Fails when "style" is missing or unreadable or a value has the wrong
+  // type. A lane item that does not decode is left out and counted in
+  // `droppedItems`, so one bad item never costs the rest of the edit.
+  [[nodiscard]] static std::optional<RecordingEditDocument> fromJson(const QJsonValue &value, JsonDecodeError *error,
+                                                                     int *droppedItems = nullptr);
+  // Sorted keys, no whitespace: equal documents give equal bytes.
+  [[nodiscard]] Result<QByteArray> encode() const;
+
+  // What the Studio takes over.
+  [[nodiscard]] RecordingStudioStyle appliedStyle() const { return style.value(); }
+  [[nodiscard]] std::vector<ZoomCue> appliedZoomCues() const;
+  [[nodiscard]] RecordingClipTimeline appliedClipTimeline(double sourceDuration) const;
+  [[nodiscard]] RecordingKeystrokePlacement appliedKeystrokePlacement() const;
+  [[nodiscard]] RecordingKeystrokePlacement appliedSpeedBadgePlacement() const;
+  [[nodiscard]] SubtitleBarStyle appliedSubtitleBarStyle() const;
+  [[nodiscard]] std::vector<RecordingSubtitleCue> appliedSubtitleCues() const;
+  // Font sizes limited to what a picture can hold, texts to a caption's length.
+  [[nodiscard]] std::vector<RecordingTextOverlay> appliedTextOverlays() const;
+  [[nodiscard]] RecordingExportAspect appliedExportAspect() const;
+  [[nodiscard]] bool appliedExportAspectFits() const { return exportAspectMode == QStringLiteral("fit"); }
+  [[nodiscard]] bool appliedAudioExportIsWave() const { return audioExportFormat == QStringLiteral("wav"); }
+  [[nodiscard]] double appliedAudioVolume() const;
+};
+
+// Reading and writing the two files of a project folder.
+namespace RecordingEditDocumentFiles {
+
+inline constexpr const char *kSavedName = "edit.json";
+inline constexpr const char *kDraftName = "edit.draft.json";
+
+struct Opened {
+  // The saved document, when "edit.json" decodes.
+  std::optional<RecordingEditDocument> saved;
+  // What the Studio takes over: the draft when it decodes, else the saved one.
+  std::optional<RecordingEditDocument> current;
+  // Files that did not decode, each moved aside as "<name>.unreadable-<date>.json".
+  QStringList keptAside;
+  // Lane items left out of the documents that were read.
+  int droppedItems = 0;
+};
+
+[[nodiscard]] Opened open(const QString &projectFolder);
+// A document that fails to decode counts as missing; nothing is moved.
+[[nodiscard]] std::optional<RecordingEditDocument> read(const QString &path);
+[[nodiscard]] Result<void> save(const QString &projectFolder, const RecordingEditDocument &document);
+[[nodiscard]] Result<void> writeDraft(const QString &projectFolder, const RecordingEditDocument &document);
+// Whether the draft decodes and differs from a readable "edit.json".
+[[nodiscard]] bool hasUnsavedChanges(const QString &projectFolder);
+
+}  // namespace RecordingEditDocumentFiles
+
+// Keeps a project's draft in step with the editor: the draft is removed while
+// the edit equals the saved document and written otherwise. The first failed
+// write of an editing session is handed back to be shown; later ones are only
+// logged, so a full disk does not raise a message on every change.
+class RecordingEditDraftWriter {
+public:
+  explicit RecordingEditDraftWriter(QString projectFolder) : m_projectFolder(std::move(projectFolder)) {}
+
+  [[nodiscard]] std::optional<Failure> update(const RecordingEditDocument &current,
+                                              const std::optional<RecordingEditDocument> &lastSaved);
+
+private:
+  QString m_projectFolder;
+  bool m_reportedFailure = false;
+};

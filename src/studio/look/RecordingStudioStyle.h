@@ -1,0 +1,90 @@
+#pragma once
+
+#include "annotation/AnnotationBackgroundSettings.h"
+#include "annotation/StoredBackground.h"
+#include "studio/lanes/RecordingCameraLayout.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+struct JsonDecodeError;
+
+// Camera touch-up: 0 is off, 1 the strongest.
+struct StudioCameraBeauty {
+  double faceLight = 0;
+  double skinSmoothing = 0;
+  bool operator==(const StudioCameraBeauty &) const = default;
+};
+
+struct RecordingCameraBubbleSettings {
+  bool isVisible = true;
+  double roundness = 0.25;
+  RecordingCameraLayout layout;
+  bool shrinksDuringZoom = true;
+  double zoomShrinkAmount = 0.1;
+  StudioCameraBeauty beauty;
+  bool operator==(const RecordingCameraBubbleSettings &) const = default;
+};
+
+// The look of a recording in the Studio. Lengths are fractions of the
+// canvas's shorter side.
+struct RecordingStudioStyle {
+  AnnotationBackgroundStyle background = defaultBackground();
+  double padding = 0.06;
+  double cornerRadius = 0.02;
+  double shadow = 0.45;
+  double cursorScale = 1.7;
+  bool hidesCursor = false;
+  RecordingCameraBubbleSettings camera;
+
+  bool operator==(const RecordingStudioStyle &) const = default;
+
+  // The first built-in gradient; none without gradients.
+  [[nodiscard]] static AnnotationBackgroundStyle defaultBackground();
+  // A wallpaper background whose file is gone.
+  [[nodiscard]] bool hasMissingCustomWallpaper() const;
+};
+
+// The flat form a style is saved in. Defaults are left out; the older camera
+// keys are still written, derived from the layout, and read only when
+// "cameraLayout" is missing. Nothing is clamped until `value()`.
+struct StoredRecordingStudioStyle {
+  StoredBackgroundStyle background;
+  double padding = 0;
+  double cornerRadius = 0;
+  double shadow = 0;
+  std::optional<double> cursorScale;
+  std::optional<bool> hidesCursor;
+  bool cameraIsVisible = true;
+  double cameraCenterX = 0.85;
+  double cameraCenterY = 0.85;
+  double cameraSize = 0.26;
+  double cameraRoundness = 0.25;
+  std::optional<RecordingCameraLayout> cameraLayout;
+  std::optional<bool> cameraShrinksDuringZoom;
+  std::optional<double> cameraZoomShrinkAmount;
+  std::optional<double> cameraFaceLight;
+  std::optional<double> cameraSkinSmoothing;
+
+  bool operator==(const StoredRecordingStudioStyle &) const = default;
+
+  [[nodiscard]] static StoredRecordingStudioStyle from(const RecordingStudioStyle &style);
+  // The live style, with older camera keys migrated and optional camera values clamped.
+  [[nodiscard]] RecordingStudioStyle value() const;
+
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<StoredRecordingStudioStyle> fromJson(const QJsonValue &value,
+                                                                          JsonDecodeError *error,
+                                                                          const QString &path = {});
+};
+
+// The background used last, for recordings opened without an edit.
+namespace RecordingStudioDefaults {
+
+inline constexpr const char *kLastUsedBackgroundKey = "recordingStudio.lastUsedBackground.v1";
+
+[[nodiscard]] AnnotationBackgroundStyle background();
+void setBackground(const AnnotationBackgroundStyle &background);
+
+}  // namespace RecordingStudioDefaults

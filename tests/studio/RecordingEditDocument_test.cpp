@@ -1,0 +1,194 @@
+#include "studio/look/RecordingEditDocument.h"
+
+#include "platform/JsonDecodeError.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject styleOnlyDocument() {
+  return {{"style", StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson()}};
+}
+
+std::optional<RecordingEditDocument> editFrom(const QJsonObject &json, int *dropped = nullptr) {
+  JsonDecodeError error;
+  return RecordingEditDocument::fromJson(json, &error, dropped);
+}
+
+QJsonObject zoomJson(double start, double end) {
+  ZoomCue cue;
+  cue.id = QUuid::createUuid();
+  cue.start = start;
+  cue.end = end;
+  return cue.toJson();
+}
+
+TEST(RecordingEditDocument, AStyleAloneIsAWholeDocument) {
+  const auto document = editFrom(styleOnlyDocument());
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->formatVersion, 1);
+  EXPECT_TRUE(document->zoomEnabled);
+  EXPECT_TRUE(document->zoomCues.empty());
+  EXPECT_FALSE(document->clips);
+  EXPECT_FALSE(document->showsSpeedBadge);
+  EXPECT_EQ(document->appliedKeystrokePlacement(), RecordingKeystrokePlacement::bottomCenter);
+  EXPECT_EQ(document->appliedSpeedBadgePlacement(), RecordingKeystrokePlacement::topRight);
+  EXPECT_EQ(document->appliedStyle(), RecordingStudioStyle{});
+  EXPECT_FALSE(document->toJson().contains("showsSpeedBadge"));
+
+  EXPECT_FALSE(editFrom({{"zoomEnabled", true}})) << "no style";
+  QJsonObject wrongType = styleOnlyDocument();
+  wrongType["audioVolume"] = "loud";
+  EXPECT_FALSE(editFrom(wrongType));
+}
+
+TEST(RecordingEditDocument, OlderCropAndTrimKeysAreReadAndWrittenAnew) {
+  QJsonObject json = styleOnlyDocument();
+  json["canvasCropRect"] = QJsonArray{QJsonArray{0.1, 0}, QJsonArray{0.8, 1}};
+  json["trimStart"] = 2;
+  json["trimEnd"] = 8;
+  json["clips"] = QJsonArray{};
+  auto document = editFrom(json);
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->videoCropRect, QRectF(0.1, 0, 0.8, 1));
+  const auto clips = document->appliedClipTimeline(10);
+  ASSERT_EQ(clips.segments.size(), 1u);
+  EXPECT_DOUBLE_EQ(clips.segments[0].sourceStart, 2);
+  EXPECT_DOUBLE_EQ(clips.segments[0].sourceEnd, 8);
+  const QJsonObject rewritten = document->toJson();
+  EXPECT_TRUE(rewritten.contains("videoCropRect"));
+  EXPECT_FALSE(rewritten.contains("canvasCropRect"));
+
+  json["videoCropRect"] = QJsonArray{QJsonArray{0, 0}, QJsonArray{0.5, 0.5}};
+  EXPECT_EQ(editFrom(json)->videoCropRect, QRectF(0, 0, 0.5, 0.5)) << "the newer key wins";
+}
+
+TEST(RecordingEditDocument, ValuesAreLimitedWhenTakenOver) {
+  struct TakeOverRow {
+    const char *key;
+    QJsonValue stored;
+    std::function<bool(const RecordingEditDocument &)> check;
+  };
+  const std::vector<TakeOverRow> rows{
+      {"exportAspect", "cinema", [](const auto &d) { return d.appliedExportAspect() == RecordingExportAspect::original; }},
+      {"exportAspect", "square", [](const auto &d) { return d.appliedExportAspect() == RecordingExportAspect::square; }},
+      {"exportAspectMode", "Fit", [](const auto &d) { return !d.appliedExportAspectFits(); }},
+      {"exportAspectMode", "fit", [](const auto &d) { return d.appliedExportAspectFits(); }},
+      {"audioExportFormat", "WAV", [](const auto &d) { return !d.appliedAudioExportIsWave(); }},
+      {"audioVolume", 3.5, [](const auto &d) { return d.appliedAudioVolume() == 2; }},
+      {"audioVolume", -1, [](const auto &d) { return d.appliedAudioVolume() == 0; }},
+      {"subtitleFontScale", 40, [](const auto &d) { return d.appliedSubtitleBarStyle().fontScale == 1.8; }},
+      {"zoomCues", QJsonArray{[] { auto z = zoomJson(0, 1); z["zoom"] = 400; return z; }()},
+       [](const auto &d) { return d.appliedZoomCues().at(0).zoom == RecordingEditDocument::kMaximumZoom; }},
+      {"subtitleCues", QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(5000, 'x')}}},
+       [](const auto &d) { return d.appliedSubtitleCues().at(0).text.size() == 500; }},
+      {"textOverlays", QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(5000, 'x')}, {"fontSize", 50}}},
+       [](const auto &d) {
+         const auto overlay = d.appliedTextOverlays().at(0);
+         return overlay.text.size() == 500 && overlay.fontSize == 1 && d.textOverlays->at(0).fontSize == 50;
+       }},
+  };
+  for (const auto &row : rows) {
+    QJsonObject json = styleOnlyDocument();
+    json[row.key] = row.stored;
+    const auto document = editFrom(json);
+    ASSERT_TRUE(document) << row.key;
+    EXPECT_TRUE(row.check(*document)) << row.key << " " << row.stored.toVariant().toString().left(20).toStdString();
+  }
+
+  QJsonArray many;
+  for (std::size_t i = 0; i < RecordingEditDocument::kMaximumLaneItems + 5; ++i) many.append(zoomJson(i, i + 0.5));
+  QJsonObject crowded = styleOnlyDocument();
+  crowded["zoomCues"] = many;
+  int dropped = 0;
+  EXPECT_EQ(editFrom(crowded, &dropped)->zoomCues.size(), RecordingEditDocument::kMaximumLaneItems);
+  EXPECT_EQ(dropped, 5);
+}
+
+TEST(RecordingEditDocument, EqualityAndBytes) {
+  JsonDecodeError decodeError;
+  auto document = *editFrom(styleOnlyDocument());
+  document.zoomCues.push_back(*ZoomCue::fromJson(zoomJson(1, 2), &decodeError));
+  document.subtitleWords = std::vector<RecordingTranscriptWord>{{" hi", 1, 1.2}};
+  const auto again = editFrom(QJsonDocument::fromJson(*document.encode()).object());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, document);
+  EXPECT_EQ(*again->encode(), *document.encode());
+  auto newer = document;
+  newer.formatVersion = RecordingEditDocument::kCurrentFormatVersion;
+  EXPECT_NE(newer, document);
+}
+
+TEST(RecordingEditDocumentFiles, ADamagedEditOpensWithItsGoodItemsAndKeepsTheFileAside) {
+  QTemporaryDir project;
+  const QDir folder(project.path());
+  QJsonObject json = styleOnlyDocument();
+  json["zoomCues"] = QJsonArray{zoomJson(1, 2), QJsonObject{{"start", "soon"}}, zoomJson(3, 4)};
+  json["redactions"] = QJsonArray{42};
+  json["textOverlays"] = QJsonArray{QJsonObject{{"start", 0}, {"end", 2}, {"text", "Hello"}}, QJsonObject{{"text", "no times"}}};
+  json["subtitleCues"] = QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", "kept"}}, QJsonObject{{"end", 1}}};
+  testsupport::writeFile(folder.filePath("edit.json"), QJsonDocument(json).toJson());
+  testsupport::writeFile(folder.filePath("edit.draft.json"), "{\"style\": {\"padd");
+
+  const auto opened = RecordingEditDocumentFiles::open(project.path());
+  ASSERT_TRUE(opened.current);
+  EXPECT_EQ(opened.current->zoomCues.size(), 2u);
+  EXPECT_EQ(opened.current->zoomCues[1].start, 3);
+  EXPECT_EQ(opened.current->redactions->size(), 0u);
+  ASSERT_EQ(opened.current->subtitleCues->size(), 1u);
+  EXPECT_EQ(opened.current->subtitleCues->at(0).text, "kept");
+  ASSERT_EQ(opened.current->textOverlays->size(), 1u);
+  EXPECT_EQ(opened.current->textOverlays->at(0).text, "Hello");
+  EXPECT_EQ(opened.droppedItems, 4);
+  ASSERT_EQ(opened.keptAside.size(), 1);
+  EXPECT_TRUE(QFileInfo(opened.keptAside[0]).fileName().startsWith("edit.draft.unreadable-"));
+  EXPECT_EQ(testsupport::readFile(opened.keptAside[0]), "{\"style\": {\"padd");
+  EXPECT_FALSE(folder.exists("edit.draft.json"));
+}
+
+TEST(RecordingEditDocumentFiles, DraftsSavesAndUnsavedChanges) {
+  QTemporaryDir project;
+  const QDir folder(project.path());
+  auto document = *editFrom(styleOnlyDocument());
+  EXPECT_FALSE(RecordingEditDocumentFiles::hasUnsavedChanges(project.path()));
+  ASSERT_TRUE(RecordingEditDocumentFiles::writeDraft(project.path(), document));
+  EXPECT_TRUE(RecordingEditDocumentFiles::hasUnsavedChanges(project.path())) << "a draft without a saved edit";
+  ASSERT_TRUE(RecordingEditDocumentFiles::save(project.path(), document));
+  EXPECT_FALSE(folder.exists("edit.draft.json"));
+  document.zoomEnabled = false;
+  ASSERT_TRUE(RecordingEditDocumentFiles::writeDraft(project.path(), document));
+  EXPECT_TRUE(RecordingEditDocumentFiles::hasUnsavedChanges(project.path()));
+  testsupport::writeFile(folder.filePath("edit.draft.json"), "garbage");
+  EXPECT_FALSE(RecordingEditDocumentFiles::hasUnsavedChanges(project.path())) << "an unreadable draft is no draft";
+
+  const auto opened = RecordingEditDocumentFiles::open(project.path());
+  ASSERT_TRUE(opened.saved);
+  EXPECT_TRUE(opened.saved->zoomEnabled);
+}
+
+TEST(RecordingEditDraftWriter, DraftsFollowTheEditAndAFailureIsReportedOnce) {
+  QTemporaryDir project;
+  const QDir folder(project.path());
+  const auto saved = *editFrom(styleOnlyDocument());
+  auto changed = saved;
+  changed.zoomEnabled = false;
+  RecordingEditDraftWriter writer(project.path());
+  EXPECT_FALSE(writer.update(changed, saved));
+  EXPECT_TRUE(folder.exists("edit.draft.json"));
+  EXPECT_FALSE(writer.update(saved, saved));
+  EXPECT_FALSE(folder.exists("edit.draft.json")) << "back to the saved edit: no draft";
+
+  testsupport::writeFile(folder.filePath("blocker"), "a file where a folder should be");
+  RecordingEditDraftWriter stuck(folder.filePath("blocker/project"));
+  const auto first = stuck.update(changed, saved);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(stuck.update(changed, saved)) << "reported once";
+}
+
+}  // namespace

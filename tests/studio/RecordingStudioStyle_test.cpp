@@ -1,0 +1,147 @@
+#include "studio/look/RecordingStudioStyle.h"
+
+#include "platform/JsonDecodeError.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject olderStyle(double centerX, double centerY, double size, double roundness) {
+  QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  json.remove("cameraLayout");
+  json["cameraCenterX"] = centerX;
+  json["cameraCenterY"] = centerY;
+  json["cameraSize"] = size;
+  json["cameraRoundness"] = roundness;
+  return json;
+}
+
+RecordingStudioStyle styleFromJson(const QJsonObject &json) {
+  JsonDecodeError error;
+  const auto stored = StoredRecordingStudioStyle::fromJson(json, &error);
+  EXPECT_TRUE(stored) << error.message.toStdString();
+  return stored ? stored->value() : RecordingStudioStyle{};
+}
+
+TEST(RecordingStudioStyle, TheDefaultLookFlattensToItsRequiredKeys) {
+  const QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  QStringList keys = json.keys();
+  keys.sort();
+  EXPECT_EQ(keys, (QStringList{"background", "cameraCenterX", "cameraCenterY", "cameraIsVisible", "cameraLayout",
+                               "cameraRoundness", "cameraSize", "cornerRadius", "cursorScale", "padding", "shadow"}));
+  EXPECT_EQ(json["cameraCenterX"].toDouble(), 0.85);
+  EXPECT_EQ(json["cameraCenterY"].toDouble(), 0.85);
+  EXPECT_EQ(json["cameraSize"].toDouble(), 0.26);
+  EXPECT_EQ(json["cameraRoundness"].toDouble(), 0.25);
+  ASSERT_TRUE(json["background"].toObject().contains("gradient"));
+
+  RecordingStudioStyle topTrailing;
+  topTrailing.camera.layout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::split);
+  topTrailing.camera.layout.corner = RecordingCameraLayout::Corner::topTrailing;
+  const QJsonObject corner = StoredRecordingStudioStyle::from(topTrailing).toJson();
+  EXPECT_EQ(corner["cameraCenterX"].toDouble(), 0.85);
+  EXPECT_EQ(corner["cameraCenterY"].toDouble(), 0.15);
+}
+
+TEST(RecordingStudioStyle, AStyleSurvivesItsStoredForm) {
+  RecordingStudioStyle style;
+  style.background = AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile("/tmp/wall paper.png")});
+  style.padding = 0.1;
+  style.hidesCursor = true;
+  style.camera.isVisible = false;
+  style.camera.roundness = 0.5;
+  style.camera.layout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::cutout);
+  style.camera.layout.corner = RecordingCameraLayout::Corner::topLeading;
+  style.camera.shrinksDuringZoom = false;
+  style.camera.zoomShrinkAmount = 0.3;
+  style.camera.beauty = {0.4, 1};
+  const QJsonObject json = StoredRecordingStudioStyle::from(style).toJson();
+  EXPECT_EQ(json["hidesCursor"].toBool(), true);
+  EXPECT_EQ(json["cameraShrinksDuringZoom"].toBool(true), false);
+  EXPECT_EQ(styleFromJson(json), style);
+  EXPECT_EQ(json["cameraRoundness"].toDouble(), 0.5) << "kept with a layout present";
+}
+
+TEST(RecordingStudioStyle, OptionalCameraValuesAreClampedWhenTakenOver) {
+  struct ClampRow {
+    const char *key;
+    double stored;
+    double shrink;
+    double faceLight;
+  };
+  for (const auto &row : {ClampRow{"cameraZoomShrinkAmount", 0.02, 0.05, 0}, ClampRow{"cameraZoomShrinkAmount", 0.9, 0.4, 0},
+                          ClampRow{"cameraFaceLight", 1.4, 0.1, 1}, ClampRow{"cameraFaceLight", -0.2, 0.1, 0}}) {
+    QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+    json[row.key] = row.stored;
+    const auto style = styleFromJson(json);
+    EXPECT_DOUBLE_EQ(style.camera.zoomShrinkAmount, row.shrink) << row.key << " " << row.stored;
+    EXPECT_DOUBLE_EQ(style.camera.beauty.faceLight, row.faceLight) << row.key << " " << row.stored;
+  }
+}
+
+TEST(RecordingStudioStyle, OlderCameraKeysMigrateToALayout) {
+  struct MigrationRow {
+    double x, y, size, roundness;
+    RecordingCameraLayout::Corner corner;
+    RecordingCameraLayout::Shape shape;
+    double layoutSize;
+    double liveRoundness;
+  };
+  using Corner = RecordingCameraLayout::Corner;
+  using Shape = RecordingCameraLayout::Shape;
+  for (const auto &row : {MigrationRow{0.2, 0.8, 0.6, 0.5, Corner::bottomLeading, Shape::circle, 0.45, 0.25},
+                          MigrationRow{0.2, 0.8, 0.6, 0.3, Corner::bottomLeading, Shape::square, 0.45, 0.3},
+                          MigrationRow{0.5, 0.5, 0.2, 0.1, Corner::bottomTrailing, Shape::square, 0.2, 0.1},
+                          MigrationRow{0.1, 0.1, 0.05, 0.1, Corner::topLeading, Shape::square, 0.12, 0.1}}) {
+    const auto style = styleFromJson(olderStyle(row.x, row.y, row.size, row.roundness));
+    EXPECT_EQ(style.camera.layout.kind, RecordingCameraLayout::Kind::pictureInPicture);
+    EXPECT_EQ(style.camera.layout.corner, row.corner) << row.x << "," << row.y;
+    EXPECT_EQ(style.camera.layout.shape, row.shape) << row.roundness;
+    EXPECT_DOUBLE_EQ(style.camera.layout.size, row.layoutSize);
+    EXPECT_DOUBLE_EQ(style.camera.roundness, row.liveRoundness);
+  }
+}
+
+TEST(RecordingStudioStyle, RequiredKeysAndTypesAreEnforced) {
+  const QJsonObject full = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  JsonDecodeError error;
+  for (const char *key : {"background", "padding", "cameraIsVisible", "cameraRoundness"}) {
+    QJsonObject json = full;
+    json.remove(key);
+    EXPECT_FALSE(StoredRecordingStudioStyle::fromJson(json, &error)) << key;
+  }
+  QJsonObject wrongType = full;
+  wrongType["cursorScale"] = "big";
+  EXPECT_FALSE(StoredRecordingStudioStyle::fromJson(wrongType, &error));
+}
+
+TEST(RecordingStudioStyle, MissingWallpaperIsReported) {
+  const QString file = QDir(testsupport::outputDir()).filePath("wallpaper.png");
+  testsupport::writeFile(file, "png");
+  RecordingStudioStyle style;
+  style.background = AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(file)});
+  EXPECT_FALSE(style.hasMissingCustomWallpaper());
+  QFile::remove(file);
+  EXPECT_TRUE(style.hasMissingCustomWallpaper());
+  EXPECT_FALSE(RecordingStudioStyle{}.hasMissingCustomWallpaper());
+  EXPECT_FALSE(RecordingStudioStyle{AnnotationBackgroundStyle::none()}.hasMissingCustomWallpaper());
+}
+
+TEST(RecordingStudioDefaults, LastUsedBackgroundFallsBackToTheFirstGradient) {
+  const QString key = QString::fromLatin1(RecordingStudioDefaults::kLastUsedBackgroundKey);
+  UserDefaults::standard().remove(key);
+  EXPECT_EQ(RecordingStudioDefaults::background(), RecordingStudioStyle::defaultBackground());
+  UserDefaults::standard().setData(key, "not json");
+  EXPECT_EQ(RecordingStudioDefaults::background(), RecordingStudioStyle::defaultBackground());
+  const auto solid = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::terracotta());
+  RecordingStudioDefaults::setBackground(solid);
+  EXPECT_EQ(RecordingStudioDefaults::background(), solid);
+}
+
+}  // namespace
