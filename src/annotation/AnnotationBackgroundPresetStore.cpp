@@ -281,11 +281,11 @@ std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::saveP
 }
 
 std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::deletePreset(const QUuid &id) {
-  const auto found = std::find_if(m_presets.begin(), m_presets.end(), [&](const auto &preset) { return preset.id == id; });
-  if (found == m_presets.end()) return std::nullopt;
+  const auto found = std::find_if(m_presets.cbegin(), m_presets.cend(), [&](const auto &preset) { return preset.id == id; });
+  if (found == m_presets.cend()) return std::nullopt;
   const AnnotationBackgroundPreset removed = *found;
   QList<AnnotationBackgroundPreset> remaining = m_presets;
-  remaining.removeAt(std::distance(m_presets.begin(), found));
+  remaining.removeAt(std::distance(m_presets.cbegin(), found));
   setPresets(std::move(remaining));
   if (m_activePresetID == id) setActiveID(std::nullopt);
   persist();

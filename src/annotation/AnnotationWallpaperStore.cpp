@@ -6,13 +6,13 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QJsonArray>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -20,6 +20,9 @@
 #include <QTemporaryFile>
 #include <QUuid>
 #include <QtConcurrent>
+
+#include <unicode/coll.h>
+#include <unicode/unistr.h>
 
 #include <memory>
 
@@ -137,11 +140,20 @@ QStringList AnnotationWallpaperStore::wallpaperPaths(const QString &folder) {
     const QString path = it.next();
     if (isSupportedImageFile(path)) paths.append(path);
   }
-  QCollator collator;
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  // A file manager's order: letter case ignored, digit runs compared by value.
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> collator(
+      icu::Collator::createInstance(icu::Locale(QLocale().name().toUtf8().constData()), status));
+  if (U_FAILURE(status) || !collator) return paths;
+  collator->setStrength(icu::Collator::SECONDARY);
+  collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+  auto name = [](const QString &path) {
+    const QString file = QFileInfo(path).fileName();
+    return icu::UnicodeString(reinterpret_cast<const char16_t *>(file.utf16()), static_cast<int32_t>(file.size()));
+  };
   std::stable_sort(paths.begin(), paths.end(), [&](const QString &a, const QString &b) {
-    return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    UErrorCode compareStatus = U_ZERO_ERROR;
+    return collator->compare(name(a), name(b), compareStatus) == UCOL_LESS;
   });
   return paths;
 }

@@ -14,6 +14,11 @@
 
 #include <memory>
 
+// Saved styles print as their name and id in failure messages.
+void PrintTo(const AnnotationBackgroundPreset &preset, std::ostream *out) {
+  *out << preset.name.toStdString() << " (" << preset.id.toString().toStdString() << ')';
+}
+
 namespace {
 
 const QString kPresetLibraryKey = QString::fromLatin1(AnnotationBackgroundPresetStore::kLibraryKey);
@@ -102,7 +107,7 @@ TEST_F(PresetStoreTest, AnIntactLibraryIsReadAsItIsAndNotRewritten) {
   const QUuid id = QUuid::createUuid();
   // Key order and spacing that the writer would not produce show a rewrite.
   for (const QByteArray &bytes : {QByteArray(R"({ "presets": [], "version": 1 })"),
-                                  libraryBytes({presetObject(id, "Mine")}, JsonCoding::uuidString(id)) + "  "}) {
+                                  QByteArray(libraryBytes({presetObject(id, "Mine")}, JsonCoding::uuidString(id)) + "  ")}) {
     defaults->setData(kPresetLibraryKey, bytes);
     auto &presets = start();
     EXPECT_EQ(stored(kPresetLibraryKey), bytes);

@@ -54,7 +54,11 @@ T awaitUnsplash(const std::function<void(std::function<void(T)>)> &start) {
   std::optional<T> outcome;
   start([&](T value) { outcome.emplace(std::move(value)); });
   EXPECT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }, 10000));
-  return outcome ? std::move(*outcome) : T(Failure(QStringLiteral("timed out")));
+  if (outcome) return std::move(*outcome);
+  if constexpr (std::is_constructible_v<T, Failure>)
+    return T(Failure(QStringLiteral("timed out")));
+  else
+    return T{};
 }
 
 class UnsplashClientTest : public testing::Test {
