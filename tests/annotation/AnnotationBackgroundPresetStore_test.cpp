@@ -2,6 +2,7 @@
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -164,7 +165,9 @@ TEST_F(PresetStoreTest, NewerLibraryIsReadAsFarAsPossibleAndNeverOverwritten) {
   const QByteArray bytes = libraryBytes({presetObject(kept, "Kept"), future}, JsonCoding::uuidString(kept), 2);
   defaults->setData(kPresetLibraryKey, bytes);
 
+  testsupport::LogCapture log;
   auto &presets = start();
+  EXPECT_TRUE(log.contains("glimmora.annotation", "written by a newer version"));
   EXPECT_FALSE(presets.isWritable());
   EXPECT_EQ(presetNames(presets.presets()), QStringList{"Kept"});
   EXPECT_EQ(presets.activePresetID(), kept);

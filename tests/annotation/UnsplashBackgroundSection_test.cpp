@@ -1,7 +1,7 @@
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/widgets/UnsplashBackgroundSection.h"
-#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "support/InMemoryKeychain.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -25,24 +25,6 @@
 namespace {
 
 using testsupport::LocalHttpServer;
-
-class SectionKeychain final : public Keychain {
-public:
-  QMap<QString, QString> items;
-  void read(const QString &account, std::function<void(Result<std::optional<QString>>)> done) override {
-    QTimer::singleShot(0, [this, account, done] {
-      done(items.contains(account) ? std::optional(items.value(account)) : std::nullopt);
-    });
-  }
-  void write(const QString &account, const QString &secret, std::function<void(Result<void>)> done) override {
-    items.insert(account, secret);
-    QTimer::singleShot(0, [done] { done(Result<void>::success()); });
-  }
-  void remove(const QString &account, std::function<void(Result<void>)> done) override {
-    items.remove(account);
-    QTimer::singleShot(0, [done] { done(Result<void>::success()); });
-  }
-};
 
 QByteArray sectionThumbnail(QColor color) {
   QImage image(64, 48, QImage::Format_RGB32);
@@ -75,7 +57,7 @@ TEST(UnsplashSection, KeyFormThenSearchResults) {
   api.answer("/api/topics/wallpapers/photos", {200, QJsonDocument(photos).toJson(), {}});
 
   QNetworkAccessManager network;
-  SectionKeychain keychain;
+  testsupport::InMemoryKeychain keychain;
   UnsplashClient client(network, keychain, defaults);
   UnsplashBrowser browser(client, root + "/Wallpapers/Unsplash");
   QWidget window;
@@ -93,9 +75,9 @@ TEST(UnsplashSection, KeyFormThenSearchResults) {
     if (button->text() == "Save") save = button;
   ASSERT_TRUE(keyField && save);
   EXPECT_TRUE(keyField->isVisible());
+  window.grab().save(testsupport::outputDir("annotation") + "/unsplash-section-key-form.png");
   keyField->setText("   ");
   EXPECT_FALSE(save->isEnabled());
-  window.grab().save(testsupport::outputDir("annotation") + "/unsplash-section-key-form.png");
 
   keyField->setText(" the-key ");
   EXPECT_TRUE(save->isEnabled());

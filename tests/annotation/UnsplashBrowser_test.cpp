@@ -1,6 +1,6 @@
 #include "annotation/UnsplashBrowser.h"
-#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "support/InMemoryKeychain.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -20,26 +20,6 @@
 namespace {
 
 using testsupport::LocalHttpServer;
-
-class BrowserKeychain final : public Keychain {
-public:
-  QMap<QString, QString> items;
-  void read(const QString &account, std::function<void(Result<std::optional<QString>>)> done) override {
-    QTimer::singleShot(0, [this, account, done] {
-      done(items.contains(account) ? std::optional(items.value(account)) : std::nullopt);
-    });
-  }
-  void write(const QString &account, const QString &secret, std::function<void(Result<void>)> done) override {
-    QTimer::singleShot(0, [this, account, secret, done] {
-      items.insert(account, secret);
-      done(Result<void>::success());
-    });
-  }
-  void remove(const QString &account, std::function<void(Result<void>)> done) override {
-    items.remove(account);
-    QTimer::singleShot(0, [done] { done(Result<void>::success()); });
-  }
-};
 
 class UnsplashBrowserTest : public testing::Test {
 protected:
@@ -99,7 +79,7 @@ protected:
   QString root;
   LocalHttpServer api;
   QNetworkAccessManager network;
-  BrowserKeychain keychain;
+  testsupport::InMemoryKeychain keychain;
   QMap<int, QStringList> repeats;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<UnsplashClient> client;

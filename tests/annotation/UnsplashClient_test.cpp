@@ -1,6 +1,6 @@
 #include "annotation/UnsplashClient.h"
-#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "support/InMemoryKeychain.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -21,33 +21,6 @@
 namespace {
 
 using testsupport::LocalHttpServer;
-
-// The keychain of a test: a map, answering later like the real one.
-class InMemoryKeychain final : public Keychain {
-public:
-  QMap<QString, QString> items;
-  bool available = true;
-
-  void read(const QString &account, std::function<void(Result<std::optional<QString>>)> done) override {
-    QTimer::singleShot(0, [this, account, done] {
-      if (!available) return done(Failure(QStringLiteral("No secret service")));
-      done(items.contains(account) ? std::optional(items.value(account)) : std::nullopt);
-    });
-  }
-  void write(const QString &account, const QString &secret, std::function<void(Result<void>)> done) override {
-    QTimer::singleShot(0, [this, account, secret, done] {
-      if (!available) return done(Result<void>::failure(QStringLiteral("No secret service")));
-      items.insert(account, secret);
-      done(Result<void>::success());
-    });
-  }
-  void remove(const QString &account, std::function<void(Result<void>)> done) override {
-    QTimer::singleShot(0, [this, account, done] {
-      items.remove(account);
-      done(Result<void>::success());
-    });
-  }
-};
 
 template <typename T>
 T awaitUnsplash(const std::function<void(std::function<void(T)>)> &start) {
@@ -102,7 +75,7 @@ protected:
   LocalHttpServer api;
   LocalHttpServer images;
   QNetworkAccessManager network;
-  InMemoryKeychain keychain;
+  testsupport::InMemoryKeychain keychain;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<UnsplashClient> client;
 };
@@ -186,6 +159,17 @@ TEST_F(UnsplashClientTest, KeyLeftInTheSettingsMovesIntoTheKeychain) {
   EXPECT_TRUE(testsupport::waitUntil([&] { return !defaults->contains(UnsplashClient::kLegacyAccessKeyKey); }));
   EXPECT_EQ(keychain.items.value(UnsplashClient::kKeychainAccount), QStringLiteral("old-key"));
   EXPECT_FALSE(testsupport::readFile(defaults->filePath()).contains("old-key"));
+}
+
+TEST_F(UnsplashClientTest, KeyInTheSettingsStaysWhenTheKeychainIsMissing) {
+  keychain.items.clear();
+  keychain.available = false;
+  defaults->setString(UnsplashClient::kLegacyAccessKeyKey, "old-key");
+  api.answer("/api/topics/wallpapers/photos", {200, "[]", {}});
+  ASSERT_TRUE(photos("", 1));
+  EXPECT_EQ(api.requests().last().headers.value("authorization"), QByteArray("Client-ID old-key"));
+  testsupport::waitUntil([] { return false; }, 100);
+  EXPECT_EQ(defaults->string(UnsplashClient::kLegacyAccessKeyKey), QStringLiteral("old-key"));
 }
 
 TEST_F(UnsplashClientTest, SavedKeyIsTrimmedAndInForce) {

@@ -8,11 +8,13 @@
 #include "ui/SymbolImage.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -26,14 +28,43 @@ constexpr int kUnsplashColumns = 3;
 
 QString sectionText(const char *text) { return QCoreApplication::translate("UnsplashBackgroundSection", text); }
 
+QColor sectionSecondaryColor(const QWidget *widget) { return widget->palette().color(QPalette::PlaceholderText); }
+
 QLabel *linkLabel(const QString &text, const QUrl &url, qreal pointSize, QWidget *parent) {
   auto *label = new QLabel(parent);
-  label->setText(QStringLiteral("<a href=\"%1\" style=\"color: palette(placeholder-text); text-decoration: none\">%2</a>")
-                     .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped()));
+  label->setText(QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: none\">%3</a>")
+                     .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), sectionSecondaryColor(parent).name(),
+                          text.toHtmlEscaped()));
   label->setOpenExternalLinks(true);
   label->setFont(Font::system(pointSize));
   return label;
 }
+
+// A one-line link whose text is cut at the end when the column is narrow.
+class UnsplashCreditLink final : public QWidget {
+public:
+  UnsplashCreditLink(QString text, QUrl url, QWidget *parent) : QWidget(parent), m_text(std::move(text)), m_url(std::move(url)) {
+    setFont(Font::system(9.5));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setFixedHeight(fontMetrics().height());
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setPen(sectionSecondaryColor(this));
+    const QRect area = rect().adjusted(3, 0, -3, 0);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (rect().contains(event->position().toPoint())) QDesktopServices::openUrl(m_url);
+  }
+
+private:
+  QString m_text;
+  QUrl m_url;
+};
 
 QPushButton *plainButton(const QString &title, QWidget *parent) {
   auto *button = new QPushButton(title, parent);
@@ -134,6 +165,7 @@ UnsplashBackgroundSection::UnsplashBackgroundSection(UnsplashBrowser &browser, s
   m_errorLabel->setWordWrap(true);
   m_errorLabel->setStyleSheet(QStringLiteral("color: #d92d20"));
   column->addWidget(m_errorLabel);
+  column->addStretch(1);
 
   connect(&m_browser, &UnsplashBrowser::changed, this, &UnsplashBackgroundSection::refresh);
   refresh();
@@ -237,10 +269,8 @@ void UnsplashBackgroundSection::rebuildGrid() {
     tile->setToolTip(sectionText("Photo by %1 on Unsplash").arg(photo.userName));
     tile->setEnabled(!m_browser.downloadingID() || downloading);
     cellColumn->addWidget(tile);
-    auto *credit = linkLabel(photo.userName, UnsplashClient::referral(photo.userProfileURL), 9.5, cell);
+    auto *credit = new UnsplashCreditLink(photo.userName, UnsplashClient::referral(photo.userProfileURL), cell);
     credit->setToolTip(sectionText("%1 on Unsplash").arg(photo.userName));
-    credit->setContentsMargins(3, 0, 3, 0);
-    credit->setMinimumWidth(10);
     cellColumn->addWidget(credit);
     m_gridLayout->addWidget(cell, index / kUnsplashColumns, index % kUnsplashColumns, Qt::AlignTop);
     ++index;
