@@ -28,11 +28,17 @@ constexpr int kUnsplashColumns = 3;
 
 QString sectionText(const char *text) { return QCoreApplication::translate("UnsplashBackgroundSection", text); }
 
-QColor sectionSecondaryColor(const QWidget *widget) { return widget->palette().color(QPalette::PlaceholderText); }
+QColor sectionSecondaryColor(const QWidget *widget) {
+  // The text colour at 55 % over the window, as an opaque colour rich text can use.
+  const QColor text = widget->palette().color(QPalette::WindowText);
+  const QColor window = widget->palette().color(QPalette::Window);
+  auto mix = [](int over, int under) { return int(over * 0.55 + under * 0.45); };
+  return QColor(mix(text.red(), window.red()), mix(text.green(), window.green()), mix(text.blue(), window.blue()));
+}
 
 QLabel *linkLabel(const QString &text, const QUrl &url, qreal pointSize, QWidget *parent) {
   auto *label = new QLabel(parent);
-  label->setText(QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: none\">%3</a>")
+  label->setText(QStringLiteral("<a href=\"%1\" style=\"text-decoration: none\"><span style=\"color: %2\">%3</span></a>")
                      .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), sectionSecondaryColor(parent).name(),
                           text.toHtmlEscaped()));
   label->setOpenExternalLinks(true);
