@@ -315,6 +315,11 @@ StoredBackground StoredBackground::clampedToImportRanges() const {
     b.directionDegrees = clamped(b.directionDegrees, 0, 180);
   }
   if (result.border) {
+    Engine::CodableSwatch &color = result.border->color;
+    color.id = cut(color.id, kNameLength);
+    color.title = cut(color.title, kNameLength);
+    for (double *component : {&color.red, &color.green, &color.blue, &color.alpha})
+      *component = clamped(*component, 0, 1);
     result.border->thickness = clamped(result.border->thickness, 0.002, 0.08);
     result.border->opacity = clamped(result.border->opacity, 0, 1);
   }

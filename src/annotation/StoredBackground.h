@@ -114,7 +114,7 @@ struct StoredBackground {
 
   // The same look with its numbers limited to the ranges a style import
   // accepts and its texts and colour lists cut to the import's lengths; the
-  // border colour is kept as it is, as an import keeps it.
+  // border colour is limited like a fill colour.
   [[nodiscard]] StoredBackground clampedToImportRanges() const;
 
   [[nodiscard]] QJsonObject toJson() const;

@@ -233,7 +233,7 @@ TEST(StoredBackground, ClampingToImportRanges) {
   EXPECT_EQ(clamped.camera->fieldOfViewDegrees, 18);
   EXPECT_EQ(clamped.progressiveBlur->directionDegrees, 180);
   EXPECT_EQ(clamped.progressiveBlur->strength, 0);
-  EXPECT_EQ(clamped.border->color.red, 2);  // border colours are kept as they are
+  EXPECT_EQ(clamped.border->color.red, 1);  // border colours are limited like fill colours
   EXPECT_EQ(clamped.border->thickness, 0.08);
   EXPECT_EQ(clamped.watermark->text.size(), 500);
   EXPECT_EQ(clamped.watermark->opacity, 0.75);
