@@ -15,12 +15,13 @@ struct SpokenAudio {
   int sampleRate = 0;
 };
 
-// `text` read out by espeak-ng at its own rate (22,050 Hz), or nothing when
+// `text` read out in American English by espeak-ng at its own rate (22,050 Hz), or nothing when
 // the synthesiser is missing.
 inline std::optional<SpokenAudio> speakWithSynthesizer(const QString &text, int wordsPerMinute = 150) {
   QProcess espeak;
   espeak.start(QStringLiteral("espeak-ng"),
-               {QStringLiteral("--stdout"), QStringLiteral("-s"), QString::number(wordsPerMinute), text});
+               {QStringLiteral("--stdout"), QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
+                QString::number(wordsPerMinute), text});
   if (!espeak.waitForFinished(60000) || espeak.exitCode() != 0) return std::nullopt;
   const QByteArray wav = espeak.readAllStandardOutput();
   if (wav.size() < 12 || !wav.startsWith("RIFF")) return std::nullopt;
