@@ -1,6 +1,11 @@
 #include "recording/teleprompter/TeleprompterController.h"
 #include "recording/teleprompter/TeleprompterSpeechEngine.h"
 #include "recording/widgets/TeleprompterOverlayWindow.h"
+#include "recording/RecordingBarPresenter.h"
+#include "recording/widgets/RecordingBarTeleprompter.h"
+#include "recording/widgets/RecordingBarWindow.h"
+#include "ui/InspectorSegmented.h"
+#include "ui/InspectorToggle.h"
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/UserDefaults.h"
@@ -11,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 
 #include <thread>
 
@@ -22,6 +29,27 @@ using testsupport::waitUntil;
 // A layout whose words are one unit wide, so a width of 2.5 holds two words a line.
 TeleprompterScriptLayout twoWordsALine(const QString &script) {
   return TeleprompterScriptLayout(script, 3.0, [](const QString &) { return 1.0; });
+}
+
+TEST(TeleprompterReadingSummary, CountsWordsAcrossLinesAndReadsAtOneHundredFiftyAMinute) {
+  const auto words = [](int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i) list.append(QStringLiteral("w"));
+    return list.join(u'\n');
+  };
+  const std::pair<QString, const char *> cases[] = {
+      {QString(), "No script yet"},
+      {QStringLiteral(" \n\t \n"), "No script yet"},
+      {words(1), "1 word · about 1 s"},
+      {words(2), "2 words · about 1 s"},
+      {words(74), "74 words · about 30 s"},
+      {words(150), "150 words · about 1 min"},
+      {words(151), "151 words · about 1 min"},
+      {words(155), "155 words · about 1 min 2 s"},
+      {words(300) + QStringLiteral(" w w w w w"), "305 words · about 2 min 2 s"},
+  };
+  for (const auto &[script, summary] : cases)
+    EXPECT_EQ(teleprompterReadingSummary(script), QString::fromUtf8(summary)) << summary;
 }
 
 TEST(TeleprompterOverlayModel, IslandSizesFollowTheModeAndTheLineCount) {
@@ -256,6 +284,51 @@ TEST_F(TeleprompterOverlayWindowTest, AnInjectedNotchShapesTheIslandAndAnEmptySc
   TeleprompterOverlayWindow empty;
   empty.show(QStringLiteral("  \n "), std::nullopt);
   EXPECT_FALSE(empty.isVisible());
+}
+
+TEST(RecordingBarTeleprompter, StoresEveryChangeAndStandsOnThePickerRowWhileOpen) {
+  auto &defaults = UserDefaults::standard();
+  defaults.remove(QStringLiteral("recordingTeleprompterEnabled"));
+  defaults.setString(QStringLiteral("recordingTeleprompterScript"), QString());
+  defaults.remove(QStringLiteral("recordingTeleprompterLineCount"));
+  auto &presenter = RecordingBarPresenter::shared();
+  const auto savedPanel = presenter.panel;
+  presenter.panel = {};
+  presenter.hide();
+
+  RecordingBarWindow bar;
+  RecordingBarTeleprompter *panel = bar.teleprompterPanel();
+  ASSERT_TRUE(panel);
+  presenter.showPicker();
+  EXPECT_FALSE(panel->isVisibleTo(&bar));
+  bar.pickerControls()->teleprompter->click();
+  ASSERT_TRUE(presenter.isTeleprompterOpen());
+  EXPECT_TRUE(panel->isVisibleTo(&bar));
+  EXPECT_EQ(panel->geometry().bottom() + 1, bar.bar()->geometry().top());
+  EXPECT_GE(panel->width(), bar.bar()->width());
+  EXPECT_TRUE(bar.mask().contains(panel->geometry().center()));
+
+  EXPECT_EQ(panel->summaryText(), QStringLiteral("No script yet"));
+  EXPECT_EQ(panel->subtitleText(), QStringLiteral("Turn on to show it under the notch"));
+  panel->editor()->setPlainText(QStringLiteral("Hello\nworld"));
+  EXPECT_EQ(defaults.string(QStringLiteral("recordingTeleprompterScript")), QStringLiteral("Hello\nworld"));
+  EXPECT_EQ(panel->summaryText(), QStringLiteral("2 words · about 1 s"));
+
+  panel->enabledToggle()->click();
+  EXPECT_TRUE(defaults.boolValue(QStringLiteral("recordingTeleprompterEnabled")));
+  EXPECT_EQ(panel->subtitleText(), QStringLiteral("Shown under the notch while you record"));
+
+  // No stored count shows 3; choosing 5 stores it.
+  const QList<QWidget *> segments = panel->lineCountPicker()->segments();
+  ASSERT_EQ(segments.size(), 4);
+  QTest::mouseClick(segments[3], Qt::LeftButton);
+  EXPECT_EQ(defaults.integerValue(QStringLiteral("recordingTeleprompterLineCount")), 5);
+
+  bar.pickerControls()->teleprompter->click();
+  EXPECT_FALSE(presenter.isTeleprompterOpen());
+  EXPECT_FALSE(panel->isVisibleTo(&bar));
+  presenter.hide();
+  presenter.panel = savedPanel;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QSizeF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,6 +17,23 @@ const QString kTeleprompterEnabledKey = QStringLiteral("recordingTeleprompterEna
 const QString kTeleprompterScriptKey = QStringLiteral("recordingTeleprompterScript");
 
 }  // namespace
+
+QString teleprompterReadingSummary(const QString &script) {
+  const qsizetype words = TeleprompterScriptText::displayWords(script).size();
+  if (words == 0) return QObject::tr("No script yet");
+  // Halves round away from zero.
+  const qint64 seconds = qint64(std::floor(double(words) / 150.0 * 60.0 + 0.5));
+  QString duration;
+  if (seconds > 59) {
+    const qint64 minutes = seconds / 60;
+    const qint64 rest = seconds % 60;
+    duration = rest > 0 ? QObject::tr("%1 min %2 s").arg(minutes).arg(rest) : QObject::tr("%1 min").arg(minutes);
+  } else {
+    duration = QObject::tr("%1 s").arg(std::max<qint64>(1, seconds));
+  }
+  if (words == 1) return QObject::tr("1 word · about %1").arg(duration);
+  return QObject::tr("%1 words · about %2").arg(words).arg(duration);
+}
 
 int TeleprompterOverlayModel::lineCountFromSetting(qint64 stored) {
   if (stored == 0) return kDefaultLineCount;

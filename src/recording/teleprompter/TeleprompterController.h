@@ -16,6 +16,9 @@
 class TeleprompterAudioTracker;
 class ScreenRecordingManager;
 
+// "12 words · about 5 s": how long a script takes to read at 150 words a minute.
+[[nodiscard]] QString teleprompterReadingSummary(const QString &script);
+
 // What the teleprompter island shows: the script in lines, how far the
 // speaker has got and the island's size.
 class TeleprompterOverlayModel {
