@@ -10,6 +10,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/UserDefaults.h"
 
+#include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 namespace {
 
 using testsupport::waitUntil;
+using testsupport::matchesReference;
 
 // A layout whose words are one unit wide, so a width of 2.5 holds two words a line.
 TeleprompterScriptLayout twoWordsALine(const QString &script) {
@@ -263,6 +265,11 @@ TEST_F(TeleprompterOverlayWindowTest, OpensAtTheTopCentreLeftOutOfCapturesAndScr
   window.updateProgress(3);  // never back
   EXPECT_EQ(window.model().spokenWordCount, 5);
   EXPECT_GT(window.model().layout.lines().size(), 2);
+  window.updateProgress(12);
+  window.settle();
+  // Said words dimmed, the last one in the accent colour, the next line scrolled in.
+  EXPECT_TRUE(matchesReference(window.grab().toImage(), QStringLiteral("recording/teleprompter_island_pill"),
+                               {8, 60}));
 
   window.hideIsland();
   EXPECT_FALSE(window.model().isExpanded);
@@ -279,6 +286,10 @@ TEST_F(TeleprompterOverlayWindowTest, AnInjectedNotchShapesTheIslandAndAnEmptySc
   ASSERT_TRUE(window.isVisible());
   EXPECT_EQ(window.model().notch, (TeleprompterOverlayModel::Notch{190, 30}));
   EXPECT_EQ(window.size(), QSize(400, 30 + 6 + 3 * 20 + 24 + 40));
+  ASSERT_TRUE(waitUntil([&] { return window.model().isExpanded; }));
+  window.settle();
+  EXPECT_TRUE(matchesReference(window.grab().toImage(), QStringLiteral("recording/teleprompter_island_notch"),
+                               {8, 60}));
   window.hide();
 
   TeleprompterOverlayWindow empty;
@@ -323,6 +334,9 @@ TEST(RecordingBarTeleprompter, StoresEveryChangeAndStandsOnThePickerRowWhileOpen
   ASSERT_EQ(segments.size(), 4);
   QTest::mouseClick(segments[3], Qt::LeftButton);
   EXPECT_EQ(defaults.integerValue(QStringLiteral("recordingTeleprompterLineCount")), 5);
+  waitUntil([&] { return panel->enabledToggle()->knobPosition() >= 1.0; });
+  EXPECT_TRUE(matchesReference(bar.grab(bar.bar()->geometry().united(panel->geometry()).adjusted(-4, -4, 4, 4)).toImage(),
+                               QStringLiteral("recording/bar_teleprompter_panel"), {8, 120}));
 
   bar.pickerControls()->teleprompter->click();
   EXPECT_FALSE(presenter.isTeleprompterOpen());

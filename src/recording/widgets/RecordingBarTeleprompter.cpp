@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,8 +73,9 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
   QFont editorFont = m_editor->font();
   editorFont.setPixelSize(13);
   m_editor->setFont(editorFont);
-  m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(235,235,240); "
-                                         "padding: 8px 9px; }"));
+  m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(235,235,240); }"));
+  m_editor->setContentsMargins(5, 4, 5, 4);
+  m_editor->document()->setDocumentMargin(4);
   QPalette editorPalette = m_editor->palette();
   editorPalette.setColor(QPalette::PlaceholderText, kPrompterInactiveTint);
   m_editor->setPalette(editorPalette);

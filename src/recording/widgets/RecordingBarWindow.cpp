@@ -408,9 +408,9 @@ void RecordingBarWindow::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   QRect surface = m_bar->geometry();
-  if (m_prompter->isVisible()) surface = surface.united(m_prompter->geometry());
+  if (!m_prompter->isHidden()) surface = surface.united(m_prompter->geometry());
   const QRectF frame = QRectF(surface).adjusted(0.25, 0.25, -0.25, -0.25);
-  const double radius = m_prompter->isVisible() ? 22 : 16;
+  const double radius = m_prompter->isHidden() ? 16 : 22;
   p.setPen(QPen(kBarEdge, 0.5));
   p.setBrush(kBarSurface);
   p.drawRoundedRect(frame, radius, radius);
