@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
-#include <ckd_alloc.h>
 #include <pocketsphinx.h>
 
 #include <algorithm>
@@ -83,6 +83,26 @@ QByteArray speechScriptLanguageModel(const QStringList &words) {
   arpa += "-1.0000 </s> 0.0000\n-99.0000 <s> -0.3010\n" + unigrams;
   arpa += "\n\\2-grams:\n" + bigrams + "\n\\end\\\n";
   return arpa;
+}
+
+// The words the pronunciation dictionary knows, read once.
+const QSet<QString> &speechDictionary() {
+  static const QSet<QString> words = [] {
+    QSet<QString> known;
+    QFile file(speechModelPath("cmudict-en-us.dict"));
+    if (!file.open(QIODevice::ReadOnly)) return known;
+    const QByteArray all = file.readAll();
+    for (const QByteArray &line : all.split('\n')) {
+      const qsizetype space = line.indexOf(' ');
+      if (space <= 0) continue;
+      QByteArray word = line.left(space);
+      // Alternative pronunciations are listed as "word(2)".
+      if (const qsizetype paren = word.indexOf('('); paren > 0) word.truncate(paren);
+      known.insert(QString::fromUtf8(word));
+    }
+    return known;
+  }();
+  return words;
 }
 
 }  // namespace
@@ -173,35 +193,34 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::create(HypothesisHan
                                                                    const QString &expectedText) {
   const Failure unavailable{QStringLiteral("The speech model could not be loaded.")};
   if (!isModelAvailable()) return unavailable;
-  auto d = std::make_unique<Private>();
-  const QByteArray hmm = speechModelPath("en-us").toUtf8();
-  const QByteArray lm = speechModelPath("en-us.lm.bin").toUtf8();
-  const QByteArray dict = speechModelPath("cmudict-en-us.dict").toUtf8();
-  d->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                          dict.constData(), "-logfn", "/dev/null", "-samprate", "16000", nullptr);
-  if (!d->config) return unavailable;
-  d->decoder = ps_init(d->config);
-  if (!d->decoder) return unavailable;
+  // A script's own small model loads in a fraction of the time of the whole
+  // language's and hears the script far better.
+  QString languageModel = speechModelPath("en-us.lm.bin");
+  std::optional<QString> scriptModel;
   if (!expectedText.trimmed().isEmpty()) {
+    const QSet<QString> &dictionary = speechDictionary();
     QStringList known;
-    for (const QString &word : speechDictionaryWords(expectedText)) {
-      char *phones = ps_lookup_word(d->decoder, word.toUtf8().constData());
-      if (!phones) continue;
-      ckd_free(phones);
-      known.append(word);
-    }
+    for (const QString &word : speechDictionaryWords(expectedText))
+      if (dictionary.contains(word)) known.append(word);
     if (!known.isEmpty()) {
-      const auto path = AppPaths::createTemporaryFile(QStringLiteral("script"), QStringLiteral(".lm"));
-      QFile file(path.value_or(QString()));
-      const bool written = path && file.open(QIODevice::WriteOnly) && file.write(speechScriptLanguageModel(known)) >= 0;
-      file.close();
-      const QByteArray native = QFile::encodeName(file.fileName());
-      const bool loaded = written && ps_set_lm_file(d->decoder, "script", native.constData()) == 0 &&
-                          ps_set_search(d->decoder, "script") == 0;
-      if (path) QFile::remove(*path);
-      if (!loaded) return unavailable;
+      scriptModel = AppPaths::createTemporaryFile(QStringLiteral("script"), QStringLiteral(".lm"));
+      QFile file(scriptModel.value_or(QString()));
+      if (!scriptModel || !file.open(QIODevice::WriteOnly) || file.write(speechScriptLanguageModel(known)) < 0) {
+        if (scriptModel) QFile::remove(*scriptModel);
+        return unavailable;
+      }
+      languageModel = *scriptModel;
     }
   }
+  auto d = std::make_unique<Private>();
+  const QByteArray hmm = QFile::encodeName(speechModelPath("en-us"));
+  const QByteArray lm = QFile::encodeName(languageModel);
+  const QByteArray dict = QFile::encodeName(speechModelPath("cmudict-en-us.dict"));
+  d->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
+                          dict.constData(), "-logfn", "/dev/null", "-samprate", "16000", nullptr);
+  if (d->config) d->decoder = ps_init(d->config);
+  if (scriptModel) QFile::remove(*scriptModel);
+  if (!d->decoder) return unavailable;
   d->onHypothesis = std::move(onHypothesis);
   return std::unique_ptr<SpeechRecognizer>(new SpeechRecognizer(std::move(d)));
 }

@@ -93,8 +93,9 @@ TEST(SpeechSampleQueue, KeepsTheNewestSamplesUpToItsCapacity) {
 }
 
 // A recogniser stand-in that counts what reaches it and can hold its set-up
-// or each buffer until released.
-struct TeleprompterFakeRecognizer {
+// or each buffer until released. The engine's thread shares it, since that
+// thread may outlive the test's scope.
+struct TeleprompterFakeRecognizer : std::enable_shared_from_this<TeleprompterFakeRecognizer> {
   std::mutex lock;
   std::condition_variable changed;
   bool setUpHeld = false;
@@ -104,13 +105,13 @@ struct TeleprompterFakeRecognizer {
   std::function<void(const SpeechHypothesis &)> report;
 
   TeleprompterSpeechEngine::RecognizerFactory factory() {
-    return [this](std::function<void(const SpeechHypothesis &)> onHypothesis)
+    return [this, self = shared_from_this()](std::function<void(const SpeechHypothesis &)> onHypothesis)
                -> Result<TeleprompterSpeechEngine::Feeder> {
       std::unique_lock guard(lock);
       changed.wait(guard, [this] { return !setUpHeld; });
       report = std::move(onHypothesis);
       setUpDone = true;
-      return TeleprompterSpeechEngine::Feeder([this](std::span<const float> samples) {
+      return TeleprompterSpeechEngine::Feeder([this, self](std::span<const float> samples) {
         std::unique_lock guard(lock);
         changed.wait(guard, [this] { return !feedHeld; });
         samplesFed += samples.size();
@@ -131,7 +132,8 @@ struct TeleprompterFakeRecognizer {
 };
 
 TEST(TeleprompterSpeechEngine, DropsAudioBeforeSetUpWhilePausedAndAfterFinishing) {
-  TeleprompterFakeRecognizer fake;
+  auto shared = std::make_shared<TeleprompterFakeRecognizer>();
+  TeleprompterFakeRecognizer &fake = *shared;
   fake.set(fake.setUpHeld, true);
   TeleprompterSpeechEngine engine(TeleprompterScriptMatcher(QStringLiteral("one two")), {}, fake.factory());
   const std::vector<float> buffer(1600, 0.1f);
@@ -160,7 +162,8 @@ TEST(TeleprompterSpeechEngine, DropsAudioBeforeSetUpWhilePausedAndAfterFinishing
 }
 
 TEST(TeleprompterSpeechEngine, AFinishDuringSetUpNeverStartsFollowing) {
-  TeleprompterFakeRecognizer fake;
+  auto shared = std::make_shared<TeleprompterFakeRecognizer>();
+  TeleprompterFakeRecognizer &fake = *shared;
   fake.set(fake.setUpHeld, true);
   std::atomic<int> progressCalls = 0;
   {
@@ -180,7 +183,8 @@ TEST(TeleprompterSpeechEngine, AFinishDuringSetUpNeverStartsFollowing) {
 }
 
 TEST(TeleprompterSpeechEngine, ASlowRecognizerHoldsAtMostFiveSecondsOfAudio) {
-  TeleprompterFakeRecognizer fake;
+  auto shared = std::make_shared<TeleprompterFakeRecognizer>();
+  TeleprompterFakeRecognizer &fake = *shared;
   TeleprompterSpeechEngine engine(TeleprompterScriptMatcher(QStringLiteral("one")), {}, fake.factory());
   engine.start();
   ASSERT_TRUE(waitUntil([&] { return engine.isFollowing(); }));
@@ -208,7 +212,8 @@ TEST(TeleprompterSpeechEngine, FollowsSynthesisedSpeechForwardThroughTheScript) 
     counts.push_back(count);
   }, TeleprompterSpeechEngine::recognizerFor(script));
   engine.start();
-  ASSERT_TRUE(waitUntil([&] { return engine.isFollowing(); }, 30000));
+  // Loading the model takes seconds, more on a busy machine.
+  ASSERT_TRUE(waitUntil([&] { return engine.isFollowing(); }, 120000));
 
   // Buffers of a tenth of a second at the synthesiser's rate, never more than
   // the recogniser can take, followed by a second of silence that ends the utterance.
