@@ -3,6 +3,7 @@
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/UserDefaults.h"
+#include "recording/widgets/RecordingAreaSelectionWindow.h"
 
 #include <QEasingCurve>
 #include <QGuiApplication>
@@ -90,6 +91,9 @@ void TeleprompterOverlayWindow::show(const QString &script, std::optional<quint3
   if (m_model.layout.lines().isEmpty()) return;
 
   PreviewWindowCaptureExclusion::shared().registerWindow(this);
+  m_composited = RecordingAreaSelectionWindow::compositorRuns();
+  m_cut = QRegion();
+  clearMask();
   const int width = int(m_model.expandedWidth) + 2 * kShadowMargin;
   const int height = int(std::ceil(m_model.expandedHeight())) + kShadowMargin;
   const QRect frame = screen->geometry();
@@ -173,10 +177,20 @@ void TeleprompterOverlayWindow::paintEvent(QPaintEvent *) {
   const QRectF island((width() - size.width()) / 2, 0, size.width(), size.height());
   const QPainterPath shape = teleprompterNotchPath(island, std::max(0.0, top), std::max(0.0, bottom));
 
+  // Without a compositor the window's clear parts would show black: the
+  // window is cut to the island itself, shadowless.
+  const bool composited = m_composited;
+  if (!composited) {
+    const QRegion cut(shape.toFillPolygon().toPolygon());
+    if (cut != m_cut) {
+      m_cut = cut;
+      setMask(cut);
+    }
+  }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   // A soft shadow under the opened island: stacked translucent copies.
-  const double shadow = std::clamp(t, 0.0, 1.0) * 0.45;
+  const double shadow = composited ? std::clamp(t, 0.0, 1.0) * 0.45 : 0.0;
   if (shadow > 0) {
     for (int step = 6; step >= 1; --step) {
       const double grow = step * 3.0;

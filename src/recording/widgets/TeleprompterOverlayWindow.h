@@ -3,6 +3,7 @@
 #include "recording/teleprompter/TeleprompterController.h"
 
 #include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -50,4 +51,6 @@ private:
   QVariantAnimation *m_expansion;  // 0 collapsed ... 1 expanded
   QVariantAnimation *m_scroll;     // the top line, in lines
   quint64 m_hideGeneration = 0;
+  bool m_composited = true;
+  QRegion m_cut;  // the window's shape where no compositor runs
 };
