@@ -31,6 +31,8 @@
 #include "recording/widgets/RecordingAreaHighlight.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
+#include "recording/widgets/TeleprompterOverlayWindow.h"
+#include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
@@ -141,6 +143,8 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAreaSelectionWindow::install();
   RecordingBarWindow::install();
   RecordingAreaHighlight::install();
+  TeleprompterController::shared().install(ScreenRecordingManager::shared());
+  TeleprompterOverlayWindow::install();
 }
 
 void GlimmoraApp::installAnnotationServices() {

@@ -54,6 +54,8 @@ public:
 
   // How many display words count as spoken after the recognised tokens `spoken`.
   [[nodiscard]] int spokenDisplayWordCount(const QStringList &spoken) const;
+  // Whether the script has any word to listen for.
+  [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
 
 private:
   struct Entry {

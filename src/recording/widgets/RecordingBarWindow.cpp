@@ -5,6 +5,7 @@
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/XcbConnection.h"
+#include "recording/widgets/RecordingBarTeleprompter.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/bar/BarTooltipModel.h"
 #include "recording/RecordingSourceCatalog.h"
@@ -153,6 +154,12 @@ void RecordingBarButton::paintEvent(QPaintEvent *) {
       p.setPen(QPen(ink, 2, Qt::DashLine, Qt::FlatCap));
       p.drawRect(QRectF(c.x() - 8, c.y() - 6, 16, 12));
       break;
+    case Symbol::teleprompter:
+      // Lines of a script under a notch.
+      p.drawLine(QPointF(c.x() - 8, c.y() - 6), QPointF(c.x() + 8, c.y() - 6));
+      p.drawLine(QPointF(c.x() - 6, c.y() - 1), QPointF(c.x() + 6, c.y() - 1));
+      p.drawLine(QPointF(c.x() - 6, c.y() + 4), QPointF(c.x() + 3, c.y() + 4));
+      break;
     case Symbol::close:
       p.drawLine(QPointF(c.x() - 5, c.y() - 5), QPointF(c.x() + 5, c.y() + 5));
       p.drawLine(QPointF(c.x() + 5, c.y() - 5), QPointF(c.x() - 5, c.y() + 5));
@@ -252,14 +259,20 @@ RecordingPickerControls::RecordingPickerControls(QWidget *parent) : QWidget(pare
   display = new RecordingBarButton(QStringLiteral("display"), RecordingBarButton::Symbol::display, kBarActiveTint, this);
   window = new RecordingBarButton(QStringLiteral("window"), RecordingBarButton::Symbol::window, kBarActiveTint, this);
   area = new RecordingBarButton(QStringLiteral("area"), RecordingBarButton::Symbol::area, kBarActiveTint, this);
+  teleprompter = new RecordingBarButton(QStringLiteral("teleprompter"), RecordingBarButton::Symbol::teleprompter,
+                                        kBarActiveTint, this);
   close = new RecordingBarButton(QStringLiteral("close"), RecordingBarButton::Symbol::close, kBarActiveTint, this);
   display->setTitle(barTr("Display"));
+  teleprompter->setTitle(barTr("Teleprompter"));
   window->setTitle(barTr("Window"));
   area->setTitle(barTr("Area"));
   close->setTitle(barTr("Close"));
   for (auto *button : {display, window, area}) row->addWidget(button);
   row->addWidget(barDivider(this));
+  row->addWidget(teleprompter);
+  row->addWidget(barDivider(this));
   row->addWidget(close);
+  connect(teleprompter, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().toggleTeleprompter(); });
 
   const auto barDisplay = [this]() -> quint32 {
     const auto id = ActiveDisplayResolver::displayID(this->window->screen());
@@ -326,7 +339,11 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   m_row->addWidget(m_session);
   m_row->addWidget(m_picker);
   for (auto *button : m_bar->findChildren<RecordingBarButton *>()) button->setTooltipModel(m_tooltip);
+  m_prompter = new RecordingBarTeleprompter(this);
+  m_prompter->hide();
   connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::modeChanged, this, &RecordingBarWindow::applyMode);
+  connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::teleprompterOpenChanged, this,
+          &RecordingBarWindow::layOutBar);
   applyMode();
 }
 
@@ -364,8 +381,21 @@ void RecordingBarWindow::layOutBar() {
                     size.height());
   m_bar->setGeometry(frame);
   RecordingBarPresenter::shared().setBarFrameInPanel(QRectF(frame));
+  // The teleprompter panel stands on the picker row, at least as wide as it.
+  const auto &presenter = RecordingBarPresenter::shared();
+  const bool prompterOpen =
+      presenter.isTeleprompterOpen() && presenter.mode() == RecordingBarPresenter::Mode::picker;
+  QRegion region(frame);
+  if (prompterOpen) {
+    const int panelWidth = std::max(frame.width(), kTeleprompterPanelWidth);
+    const QRect panel((width() - panelWidth) / 2, frame.top() - RecordingBarTeleprompter::kHeight, panelWidth,
+                      RecordingBarTeleprompter::kHeight);
+    m_prompter->setGeometry(panel);
+    region = region.united(panel);
+  }
+  m_prompter->setVisible(prompterOpen);
   // Only the bar takes clicks; the rest of the panel lets them through.
-  setMask(QRegion(frame).united(tooltipRect()));
+  setMask(region.united(tooltipRect()));
   update();
 }
 
@@ -377,8 +407,10 @@ void RecordingBarWindow::resizeEvent(QResizeEvent *event) {
 void RecordingBarWindow::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF frame = QRectF(m_bar->geometry()).adjusted(0.25, 0.25, -0.25, -0.25);
-  const double radius = RecordingBarPresenter::shared().isTeleprompterOpen() ? 22 : 16;
+  QRect surface = m_bar->geometry();
+  if (!m_prompter->isHidden()) surface = surface.united(m_prompter->geometry());
+  const QRectF frame = QRectF(surface).adjusted(0.25, 0.25, -0.25, -0.25);
+  const double radius = m_prompter->isHidden() ? 16 : 22;
   p.setPen(QPen(kBarEdge, 0.5));
   p.setBrush(kBarSurface);
   p.drawRoundedRect(frame, radius, radius);

@@ -12,10 +12,12 @@ class QMenu;
 
 // A round icon button of the recording bar: a hover disc behind a drawn
 // symbol; its title is the tooltip the bar shows and its accessible name.
+class RecordingBarTeleprompter;
+
 class RecordingBarButton final : public QAbstractButton {
   Q_OBJECT
 public:
-  enum class Symbol { pause, play, restart, stop, trash, display, window, area, close };
+  enum class Symbol { pause, play, restart, stop, trash, display, window, area, teleprompter, close };
   RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent = nullptr);
   void setSymbol(Symbol symbol);
   // The title is the tooltip text; the bar's tooltip model shows it.
@@ -76,6 +78,7 @@ public:
   RecordingBarButton *display = nullptr;
   RecordingBarButton *window = nullptr;
   RecordingBarButton *area = nullptr;
+  RecordingBarButton *teleprompter = nullptr;
   RecordingBarButton *close = nullptr;
 
 private:
@@ -92,6 +95,7 @@ public:
   static constexpr int kSpaceUnderBar = 56;
   static constexpr int kBarLift = 48;
   static constexpr int kRowHeight = 52;
+  static constexpr int kTeleprompterPanelWidth = 380;
 
   explicit RecordingBarWindow(QWidget *parent = nullptr);
   // Installs the window as the recording bar presenter's panel.
@@ -102,6 +106,7 @@ public:
   [[nodiscard]] QWidget *bar() const { return m_bar; }
   [[nodiscard]] RecordingSessionControls *sessionControls() const { return m_session; }
   [[nodiscard]] RecordingPickerControls *pickerControls() const { return m_picker; }
+  [[nodiscard]] RecordingBarTeleprompter *teleprompterPanel() const { return m_prompter; }
   [[nodiscard]] BarTooltipModel *tooltip() const { return m_tooltip; }
   // Where the tooltip pill stands, in the panel; empty while none shows.
   [[nodiscard]] QRect tooltipRect() const;
@@ -125,5 +130,6 @@ private:
   QHBoxLayout *m_row = nullptr;
   RecordingSessionControls *m_session = nullptr;
   RecordingPickerControls *m_picker = nullptr;
+  RecordingBarTeleprompter *m_prompter = nullptr;
   std::optional<QPoint> m_dragOffset;
 };
