@@ -239,10 +239,14 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
   const int height = std::max(1, int(std::ceil(layout.canvasSize.height())));
   QImage canvas = transparentBitmap(QSize(width, height));
   if (canvas.isNull()) return bitmapFailure();
-  QPainter painter(&canvas);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  drawBackground(settings.style, QRectF(0, 0, width, height), painter);
+  QPainter painter;
+  const auto beginCanvas = [&] {
+    if (!painter.begin(&canvas)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    return true;
+  };
+  const QRectF canvasRect(0, 0, width, height);
 
   const bool borderVisible = settings.border.isVisible() && content.width() >= 1 && content.height() >= 1;
   const double borderWidth =
@@ -266,6 +270,8 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
       blur.isEnabled && blur.strength > 0.01 && blur.edgeMode == AnnotationProgressiveBlurEdgeMode::bleed;
 
   if (!settings.camera.hasEffect()) {
+    if (!beginCanvas()) return bitmapFailure();
+    drawBackground(settings.style, canvasRect, painter);
     drawScreenshotFrameBacking(settings, geometry, !settings.style.isNone(), painter);
     drawClippedScreenshot(painter, pixels, imageRect, outline);
     if (foregroundOverlay) foregroundOverlay({painter, canvas, layout, imageRect, outline});
@@ -279,8 +285,16 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
       foregroundRect |= shadowSource.translated(0, layer->yOffset).adjusted(-margin, -margin, margin, margin);
     }
     const QRect foregroundPixels = foregroundRect.toAlignedRect();
-    QImage foreground = transparentBitmap(foregroundPixels.size());
-    if (foreground.isNull()) return bitmapFailure();
+    // A layer no larger than the canvas is drawn in the canvas bitmap itself,
+    // which gets its background once the layer is warped out of it: a 4K
+    // scene then needs one full-size bitmap less.
+    const bool layerInCanvas = foregroundPixels == canvas.rect();
+    QImage separateLayer;
+    if (!layerInCanvas) {
+      separateLayer = transparentBitmap(foregroundPixels.size());
+      if (separateLayer.isNull()) return bitmapFailure();
+    }
+    QImage &foreground = layerInCanvas ? canvas : separateLayer;
     {
       QPainter layerPainter(&foreground);
       layerPainter.setRenderHint(QPainter::Antialiasing);
@@ -290,11 +304,15 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
       if (foregroundOverlay) foregroundOverlay({layerPainter, foreground, layout, imageRect, outline});
     }
     const AnnotationCameraProjection projection = AnnotationCameraGeometry::projection(
-        QRectF(0, 0, width, height), imageRect, QSizeF(width, height), settings.camera);
-    const auto projected = AnnotationMockupEffectsRenderer::projectedForeground(
+        canvasRect, imageRect, QSizeF(width, height), settings.camera);
+    const auto projected = AnnotationMockupEffectsRenderer::projectedForegroundLayer(
         foreground, QRectF(foregroundPixels), projection, QSizeF(width, height));
     if (!projected) return projected.error();
-    painter.drawImage(QPointF(0, 0), projected.value());
+    separateLayer = {};
+    if (layerInCanvas) canvas.fill(Qt::transparent);
+    if (!beginCanvas()) return bitmapFailure();
+    drawBackground(settings.style, canvasRect, painter);
+    painter.drawImage(projected.value().origin, projected.value().image);
   }
 
   if (blursScene) {
