@@ -1,5 +1,7 @@
 #include "SceneImageOps.h"
 
+#include "platform/LargeBitmap.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -89,7 +91,7 @@ QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigm
   }
 
   // The sharp image gives way to the blurred mix across the first level's share.
-  QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage result = LargeBitmap::create(source.size());
   if (result.isNull()) return result;
   cv::Mat out = writableSceneMatOf(result, CV_8UC4);
   if (blurred.size() == full.size())
@@ -123,7 +125,7 @@ QImage warped(const QImage &image, const QTransform &map, const QRect &region) {
                              QTransform::fromTranslate(-0.5 - region.x(), -0.5 - region.y());
   const cv::Matx33d forward(indices.m11(), indices.m21(), indices.m31(), indices.m12(), indices.m22(), indices.m32(),
                             indices.m13(), indices.m23(), indices.m33());
-  QImage result(region.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage result = LargeBitmap::create(region.size());
   if (result.isNull()) return result;
   cv::Mat out = writableSceneMatOf(result, CV_8UC4);
   cv::warpPerspective(sceneMatOf(source, CV_8UC4), out, cv::Mat(forward), out.size(), cv::INTER_LINEAR,

@@ -10,8 +10,12 @@
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/BoundedCGImageCache.h"
+#include "platform/LargeBitmap.h"
 
 #include <QLinearGradient>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -24,7 +28,7 @@ namespace {
 Failure bitmapFailure() { return ScreenshotFileError::writeUnknown(QStringLiteral("scene bitmap")); }
 
 QImage transparentBitmap(const QSize &size) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  QImage image = LargeBitmap::create(size);
   if (!image.isNull()) image.fill(Qt::transparent);
   return image;
 }
@@ -237,6 +241,14 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
   const AnnotationBackgroundLayout layout = AnnotationBackgroundLayout::make(contentSize, settings);
   const int width = std::max(1, int(std::ceil(layout.canvasSize.width())));
   const int height = std::max(1, int(std::ceil(layout.canvasSize.height())));
+  // The screenshot's blur runs beside the canvas's allocation and filling,
+  // which are bound by page faults rather than arithmetic.
+  QFuture<Result<QImage>> blurredContent;
+  if (settings.progressiveBlur.edgeMode == AnnotationProgressiveBlurEdgeMode::clipped)
+    blurredContent = QtConcurrent::run(QThreadPool::globalInstance(), [&content, &settings] {
+      return AnnotationMockupEffectsRenderer::progressiveBlur(content, settings.progressiveBlur);
+    });
+  const auto joinBlur = qScopeGuard([&blurredContent] { blurredContent.waitForFinished(); });
   QImage canvas = transparentBitmap(QSize(width, height));
   if (canvas.isNull()) return bitmapFailure();
   QPainter painter;
@@ -260,8 +272,8 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
   const QPainterPath outline = PerCornerRadii::path(geometry.imageRect, geometry.imageCornerRadii);
 
   QImage pixels = content;
-  if (settings.progressiveBlur.edgeMode == AnnotationProgressiveBlurEdgeMode::clipped) {
-    auto blurred = AnnotationMockupEffectsRenderer::progressiveBlur(content, settings.progressiveBlur);
+  if (blurredContent.isValid()) {
+    auto blurred = blurredContent.result();
     if (!blurred) return blurred.error();
     pixels = std::move(blurred).value();
   }
