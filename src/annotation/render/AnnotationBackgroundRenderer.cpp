@@ -53,6 +53,16 @@ void drawMissingWallpaperFallback(const QRectF &rect, QPainter &painter) {
   painter.restore();
 }
 
+// The last shadow a thread drew: its shape in the shadow area's own
+// coordinates, the mask size, the blur and alpha, and the blurred mask.
+struct ShadowCacheEntry {
+  QPainterPath placedShape;
+  QSize maskSize;
+  double sigma = 0;
+  double alpha = 0;
+  QImage shadow;
+};
+
 void drawClippedScreenshot(QPainter &painter, const QImage &pixels, const QRectF &imageRect,
                            const QPainterPath &outline) {
   painter.save();
@@ -174,17 +184,23 @@ void drawShadow(QPainter &painter, const QPainterPath &shape, const AnnotationSh
   const double reduction = std::max(1.0, sigma / 4);
   const QSize maskSize(std::max(1, int(std::ceil(area.width() / reduction))),
                        std::max(1, int(std::ceil(area.height() / reduction))));
-  QImage mask = transparentBitmap(maskSize);
-  if (mask.isNull()) return;
-  {
-    QPainter maskPainter(&mask);
-    maskPainter.setRenderHint(QPainter::Antialiasing);
-    maskPainter.scale(1 / reduction, 1 / reduction);
-    maskPainter.translate(-area.topLeft());
-    maskPainter.setTransform(toDevice, true);
-    maskPainter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(layer.alpha)));
+  // A repaint of an unchanged (or only moved) card reuses its blurred shadow.
+  thread_local ShadowCacheEntry cached;
+  QPainterPath placed = toDevice.map(shape).translated(-area.topLeft());
+  if (cached.shadow.isNull() || cached.maskSize != maskSize || cached.sigma != sigma ||
+      cached.alpha != layer.alpha || cached.placedShape != placed) {
+    QImage mask = transparentBitmap(maskSize);
+    if (mask.isNull()) return;
+    {
+      QPainter maskPainter(&mask);
+      maskPainter.setRenderHint(QPainter::Antialiasing);
+      maskPainter.scale(1 / reduction, 1 / reduction);
+      maskPainter.fillPath(placed, QColor::fromRgbF(0, 0, 0, float(layer.alpha)));
+    }
+    cached = {std::move(placed), maskSize, sigma, layer.alpha,
+              Engine::RedactionEffects::gaussianBlurred(mask, sigma / reduction).value_or(mask)};
   }
-  const QImage shadow = Engine::RedactionEffects::gaussianBlurred(mask, sigma / reduction).value_or(mask);
+  const QImage shadow = cached.shadow;
   // Only outside the shape: what lies under it stays untouched.
   QPainterPath outside;
   outside.setFillRule(Qt::OddEvenFill);
