@@ -37,8 +37,13 @@ std::optional<QImage> gaussianBlurred(const QImage &image, double sigma) {
   if (image.isNull()) return std::nullopt;
   QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (!(sigma > 0)) return source.copy();
-  const cv::Mat input = matOf(source);
-  cv::Mat output;
+  // Read through constBits: the converted image may share the caller's pixels.
+  const cv::Mat input(source.height(), source.width(), CV_8UC4, const_cast<uchar *>(source.constBits()),
+                      std::size_t(source.bytesPerLine()));
+  // The result is written straight into the image's own pixels.
+  QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
+  if (result.isNull()) return std::nullopt;
+  cv::Mat output = matOf(result);
   // Large radii blur a reduced copy: the same look for a fraction of the work.
   const double reduction = std::max(1.0, sigma / 4);
   if (reduction > 1.5 && source.width() / reduction >= 2 && source.height() / reduction >= 2) {
@@ -49,9 +54,6 @@ std::optional<QImage> gaussianBlurred(const QImage &image, double sigma) {
   } else {
     cv::GaussianBlur(input, output, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
   }
-  QImage result(output.cols, output.rows, QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < output.rows; ++y)
-    std::copy_n(output.ptr<uchar>(y), std::size_t(output.cols) * 4, result.scanLine(y));
   return result;
 }
 

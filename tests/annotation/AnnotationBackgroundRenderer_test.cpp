@@ -2,7 +2,10 @@
 
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "annotation/AnnotationTestImages.h"
+#include "Engine/RedactionEffects.h"
+#include "annotation/render/AnnotationCameraGeometry.h"
 #include "annotation/render/AnnotationMockupEffectsRenderer.h"
+#include "annotation/render/AnnotationProgressiveBlurBlendMask.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "platform/BoundedCGImageCache.h"
 #include "support/ReferenceImage.h"
@@ -10,6 +13,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,169 @@ TEST(MockupEffects, MaskRampsFromTheFocusOutwards) {
   const int halfway = qGray(mask.pixel(200 + 42, 100));
   EXPECT_GT(halfway, 100);
   EXPECT_LT(halfway, 155);
+}
+
+// Channel differences of two same-sized images: how many pixels differ by
+// more than `tolerance`, and the largest difference.
+struct SceneImageDifference {
+  int pixelsOver = 0;
+  int largest = 0;
+};
+
+SceneImageDifference sceneDifference(const QImage &a, const QImage &b, int tolerance) {
+  SceneImageDifference difference;
+  if (a.size() != b.size()) return {a.width() * a.height() + 1, 255};
+  const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < left.height(); ++y) {
+    const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
+    const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+    for (int x = 0; x < left.width(); ++x) {
+      const int channel = std::max({std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
+                                    std::abs(qBlue(l[x]) - qBlue(r[x])), std::abs(qAlpha(l[x]) - qAlpha(r[x]))});
+      difference.largest = std::max(difference.largest, channel);
+      if (channel > tolerance) ++difference.pixelsOver;
+    }
+  }
+  return difference;
+}
+
+QImage checkerboard(int width, int height, int cell) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.setPixel(x, y, ((x / cell + y / cell) % 2) ? qRgb(240, 200, 40) : qRgb(20, 60, 180));
+  return image;
+}
+
+// The blur the straightforward way: every level blurred at full size, each
+// pixel mixing the two levels around its mask value.
+QImage levelsMixedAtFullSize(const QImage &content, const AnnotationProgressiveBlurSettings &blur, double radius) {
+  constexpr int kReferenceLevels = 4;
+  const QImage mask = AnnotationMockupEffectsRenderer::blurMask(content.size(), blur);
+  std::vector<QImage> levels{content};
+  for (int level = 1; level <= kReferenceLevels; ++level)
+    levels.push_back(*Engine::RedactionEffects::gaussianBlurred(content, radius * level / kReferenceLevels));
+  QImage result(content.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < content.height(); ++y)
+    for (int x = 0; x < content.width(); ++x) {
+      const double position = qGray(mask.pixel(x, y)) / 255.0 * kReferenceLevels;
+      const int lower = std::min(int(position), kReferenceLevels - 1);
+      const double t = position - lower;
+      const QRgb a = levels[std::size_t(lower)].pixel(x, y), b = levels[std::size_t(lower + 1)].pixel(x, y);
+      const auto mix = [t](int from, int to) { return int(std::lround(from * (1 - t) + to * t)); };
+      result.setPixel(x, y, qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
+                                  mix(qAlpha(a), qAlpha(b))));
+    }
+  return result;
+}
+
+TEST(MockupEffects, BlurMadeAtReducedSizeMatchesLevelsMixedAtFullSize) {
+  const QImage content = checkerboard(480, 320, 12);
+  struct BlurCase {
+    const char *name;
+    AnnotationProgressiveBlurMode mode;
+    double strength;
+  };
+  for (const BlurCase &row : {BlurCase{"radial", AnnotationProgressiveBlurMode::radial, 120},
+                              BlurCase{"directional", AnnotationProgressiveBlurMode::directional, 120},
+                              BlurCase{"weak radial", AnnotationProgressiveBlurMode::radial, 18}}) {
+    SCOPED_TRACE(row.name);
+    AnnotationProgressiveBlurSettings blur;
+    blur.isEnabled = true;
+    blur.mode = row.mode;
+    blur.strength = row.strength;
+    blur.focusPosition = {0.4, 0.6};
+    blur.directionDegrees = 30;
+    const QImage fast = AnnotationMockupEffectsRenderer::progressiveBlur(content, blur).value();
+    const QImage reference = levelsMixedAtFullSize(content, blur, std::max(0.5, row.strength * 320 / 1000));
+    const SceneImageDifference difference = sceneDifference(fast, reference, 8);
+    EXPECT_LE(difference.pixelsOver, content.width() * content.height() / 100);
+    EXPECT_LE(difference.largest, 40);
+    // The focus itself is the content, untouched.
+    EXPECT_EQ(fast.pixel(192, 192), content.pixel(192, 192));
+  }
+}
+
+TEST(MockupEffects, WarpLandsWhereAPainterDrawsTheProjection) {
+  const QImage foreground = checkerboard(240, 160, 8);
+  const QRectF sourceRect(30, 20, 240, 160);
+  const QSizeF canvasSize(300, 200);
+  AnnotationCameraSettings camera;
+  camera.rotationYDegrees = 18;
+  camera.tiltXDegrees = -9;
+  const AnnotationCameraProjection projection =
+      AnnotationCameraGeometry::projection(QRectF(QPointF(0, 0), canvasSize), sourceRect, canvasSize, camera);
+  const QImage warped =
+      AnnotationMockupEffectsRenderer::projectedForeground(foreground, sourceRect, projection, canvasSize).value();
+
+  QImage painted(canvasSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+  painted.fill(Qt::transparent);
+  const QPolygonF corners{projection.forward.map(sourceRect.topLeft()),
+                          projection.forward.map(sourceRect.topRight()),
+                          projection.forward.map(sourceRect.bottomRight()),
+                          projection.forward.map(sourceRect.bottomLeft())};
+  QTransform map;
+  const QPolygonF pixels{QPointF(0, 0), QPointF(240, 0), QPointF(240, 160), QPointF(0, 160)};
+  ASSERT_TRUE(QTransform::quadToQuad(pixels, corners, map));
+  {
+    QPainter painter(&painted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(map);
+    painter.drawImage(0, 0, foreground);
+  }
+  // Only the layer's outline may differ (edge smoothing); a half-pixel slip
+  // would show along every checker edge.
+  const SceneImageDifference difference = sceneDifference(warped, painted, 24);
+  EXPECT_LE(difference.pixelsOver, 2 * int(sourceRect.width() + sourceRect.height()));
+  EXPECT_EQ(warped.pixel(0, 0), 0u);
+}
+
+TEST(MockupEffects, ProjectionOutsideTheCanvasLeavesItClear) {
+  const AnnotationCameraProjection projection(
+      QRectF(0, 0, 40, 40), {QPointF(5000, 0), QPointF(5040, 0), QPointF(5040, 40), QPointF(5000, 40)});
+  const auto layer = AnnotationMockupEffectsRenderer::projectedForegroundLayer(checkerboard(40, 40, 4), QRectF(0, 0, 40, 40),
+                                                                               projection, QSizeF(100, 100));
+  ASSERT_TRUE(layer.ok());
+  EXPECT_EQ(layer.value().image.pixel(0, 0), 0u);
+}
+
+// Alpha of a blend mask along a line from the focus.
+int blendMaskAlpha(const QImage &mask, QPointF at) { return qAlpha(mask.pixel(at.toPoint())); }
+
+TEST(BlendMask, EachLevelRampsAcrossItsShareOfTheTransition) {
+  AnnotationProgressiveBlurSettings blur;
+  blur.isEnabled = true;
+  blur.focusSize = 0;
+  blur.falloff = 0.5;
+  blur.focusPosition = {0.5, 0.5};
+  // 800 × 400: sharp radius 16, transition 136; the directional band's half width 10.
+  const QSize size(800, 400);
+  struct RampCase {
+    const char *name;
+    AnnotationProgressiveBlurMode mode;
+    int level, count;
+    double from, to;  // the ramp's ends, measured from the focus centre
+  };
+  for (const RampCase &row : {RampCase{"radial, one level", AnnotationProgressiveBlurMode::radial, 0, 1, 16, 152},
+                              RampCase{"radial, level 1 of 4", AnnotationProgressiveBlurMode::radial, 1, 4, 50, 84},
+                              RampCase{"directional, level 1 of 4", AnnotationProgressiveBlurMode::directional, 1, 4,
+                                       44, 78}}) {
+    SCOPED_TRACE(row.name);
+    blur.mode = row.mode;
+    const QImage mask = AnnotationProgressiveBlurBlendMask::image(size, blur, row.level, row.count);
+    const QPointF focus(400, 200);
+    // Directional with angle 0 has its band along x, so it is measured along y.
+    const QPointF direction = row.mode == AnnotationProgressiveBlurMode::radial ? QPointF(1, 0) : QPointF(0, 1);
+    for (const double sign : {1.0, -1.0}) {
+      EXPECT_EQ(blendMaskAlpha(mask, focus + sign * (row.from - 3) * direction), 0);
+      EXPECT_EQ(blendMaskAlpha(mask, focus + sign * (row.to + 3) * direction), 255);
+      const int middle = blendMaskAlpha(mask, focus + sign * (row.from + row.to) / 2 * direction);
+      EXPECT_GT(middle, 90);
+      EXPECT_LT(middle, 165);
+      if (row.mode == AnnotationProgressiveBlurMode::radial) break;
+    }
+  }
 }
 
 }  // namespace

@@ -184,6 +184,38 @@ TEST_F(CanvasStage, SceneSettlesOnlyWhileNothingIsSelected) {
   EXPECT_FALSE(canvas->settledScene().has_value());
 }
 
+TEST_F(CanvasStage, SettledSceneFadesInOverTheLiveBlur) {
+  AnnotationBackgroundSettings settings = look();
+  settings.progressiveBlur.isEnabled = true;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return canvas->settledScene().has_value(); }, 10000));
+  EXPECT_LT(canvas->settledSceneOpacity(), 1.0);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return canvas->settledSceneOpacity() == 1.0; }, 3000));
+}
+
+TEST_F(CanvasStage, LiveSceneBlurKeepsTheFocusSharpAndBlursAwayFromIt) {
+  AnnotationBackgroundSettings settings = look();
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  const QImage sharp = canvas->grab().toImage();
+  settings.progressiveBlur.isEnabled = true;
+  settings.progressiveBlur.focusSize = 0;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  // A selection keeps the scene from settling, so the live stack shows.
+  addShape(rectangle("box", 40, 30, 100, 60, true));
+  model->engine().setSelectedIds({sid("box")});
+  model->engine().onChange();
+  const QRectF image = canvas->stage().imageFrame;
+  const QImage blurred = canvas->grab().toImage();
+  ASSERT_FALSE(canvas->settledScene().has_value());
+  // The quadrants meet at the image's centre (the focus) and along its middle
+  // lines: crisp at the centre, smeared where the vertical line meets the top.
+  const auto colourAt = [](const QImage &picture, QPointF point) { return picture.pixelColor(point.toPoint()); };
+  const QPointF nearCentre = image.center() + QPointF(2, 2);
+  const QPointF farEdge(image.center().x() + 1, image.top() + 3);
+  EXPECT_EQ(colourAt(blurred, nearCentre), colourAt(sharp, nearCentre));
+  EXPECT_NE(colourAt(blurred, farEdge), colourAt(sharp, farEdge));
+}
+
 TEST_F(CanvasStage, ClippedBlurSwapsInABlurredScreenshot) {
   AnnotationBackgroundSettings settings = look();
   settings.progressiveBlur.isEnabled = true;

@@ -10,8 +10,12 @@
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/BoundedCGImageCache.h"
+#include "platform/LargeBitmap.h"
 
 #include <QLinearGradient>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -24,7 +28,7 @@ namespace {
 Failure bitmapFailure() { return ScreenshotFileError::writeUnknown(QStringLiteral("scene bitmap")); }
 
 QImage transparentBitmap(const QSize &size) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  QImage image = LargeBitmap::create(size);
   if (!image.isNull()) image.fill(Qt::transparent);
   return image;
 }
@@ -48,6 +52,16 @@ void drawMissingWallpaperFallback(const QRectF &rect, QPainter &painter) {
   painter.drawRect(rect.adjusted(8, 8, -8, -8));
   painter.restore();
 }
+
+// The last shadow a thread drew: its shape in the shadow area's own
+// coordinates, the mask size, the blur and alpha, and the blurred mask.
+struct ShadowCacheEntry {
+  QPainterPath placedShape;
+  QSize maskSize;
+  double sigma = 0;
+  double alpha = 0;
+  QImage shadow;
+};
 
 void drawClippedScreenshot(QPainter &painter, const QImage &pixels, const QRectF &imageRect,
                            const QPainterPath &outline) {
@@ -170,17 +184,23 @@ void drawShadow(QPainter &painter, const QPainterPath &shape, const AnnotationSh
   const double reduction = std::max(1.0, sigma / 4);
   const QSize maskSize(std::max(1, int(std::ceil(area.width() / reduction))),
                        std::max(1, int(std::ceil(area.height() / reduction))));
-  QImage mask = transparentBitmap(maskSize);
-  if (mask.isNull()) return;
-  {
-    QPainter maskPainter(&mask);
-    maskPainter.setRenderHint(QPainter::Antialiasing);
-    maskPainter.scale(1 / reduction, 1 / reduction);
-    maskPainter.translate(-area.topLeft());
-    maskPainter.setTransform(toDevice, true);
-    maskPainter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(layer.alpha)));
+  // A repaint of an unchanged (or only moved) card reuses its blurred shadow.
+  thread_local ShadowCacheEntry cached;
+  QPainterPath placed = toDevice.map(shape).translated(-area.topLeft());
+  if (cached.shadow.isNull() || cached.maskSize != maskSize || cached.sigma != sigma ||
+      cached.alpha != layer.alpha || cached.placedShape != placed) {
+    QImage mask = transparentBitmap(maskSize);
+    if (mask.isNull()) return;
+    {
+      QPainter maskPainter(&mask);
+      maskPainter.setRenderHint(QPainter::Antialiasing);
+      maskPainter.scale(1 / reduction, 1 / reduction);
+      maskPainter.fillPath(placed, QColor::fromRgbF(0, 0, 0, float(layer.alpha)));
+    }
+    cached = {std::move(placed), maskSize, sigma, layer.alpha,
+              Engine::RedactionEffects::gaussianBlurred(mask, sigma / reduction).value_or(mask)};
   }
-  const QImage shadow = Engine::RedactionEffects::gaussianBlurred(mask, sigma / reduction).value_or(mask);
+  const QImage shadow = cached.shadow;
   // Only outside the shape: what lies under it stays untouched.
   QPainterPath outside;
   outside.setFillRule(Qt::OddEvenFill);
@@ -237,12 +257,24 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
   const AnnotationBackgroundLayout layout = AnnotationBackgroundLayout::make(contentSize, settings);
   const int width = std::max(1, int(std::ceil(layout.canvasSize.width())));
   const int height = std::max(1, int(std::ceil(layout.canvasSize.height())));
+  // The screenshot's blur runs beside the canvas's allocation and filling,
+  // which are bound by page faults rather than arithmetic.
+  QFuture<Result<QImage>> blurredContent;
+  if (settings.progressiveBlur.edgeMode == AnnotationProgressiveBlurEdgeMode::clipped)
+    blurredContent = QtConcurrent::run(QThreadPool::globalInstance(), [&content, &settings] {
+      return AnnotationMockupEffectsRenderer::progressiveBlur(content, settings.progressiveBlur);
+    });
+  const auto joinBlur = qScopeGuard([&blurredContent] { blurredContent.waitForFinished(); });
   QImage canvas = transparentBitmap(QSize(width, height));
   if (canvas.isNull()) return bitmapFailure();
-  QPainter painter(&canvas);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  drawBackground(settings.style, QRectF(0, 0, width, height), painter);
+  QPainter painter;
+  const auto beginCanvas = [&] {
+    if (!painter.begin(&canvas)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    return true;
+  };
+  const QRectF canvasRect(0, 0, width, height);
 
   const bool borderVisible = settings.border.isVisible() && content.width() >= 1 && content.height() >= 1;
   const double borderWidth =
@@ -256,8 +288,8 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
   const QPainterPath outline = PerCornerRadii::path(geometry.imageRect, geometry.imageCornerRadii);
 
   QImage pixels = content;
-  if (settings.progressiveBlur.edgeMode == AnnotationProgressiveBlurEdgeMode::clipped) {
-    auto blurred = AnnotationMockupEffectsRenderer::progressiveBlur(content, settings.progressiveBlur);
+  if (blurredContent.isValid()) {
+    auto blurred = blurredContent.result();
     if (!blurred) return blurred.error();
     pixels = std::move(blurred).value();
   }
@@ -266,6 +298,8 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
       blur.isEnabled && blur.strength > 0.01 && blur.edgeMode == AnnotationProgressiveBlurEdgeMode::bleed;
 
   if (!settings.camera.hasEffect()) {
+    if (!beginCanvas()) return bitmapFailure();
+    drawBackground(settings.style, canvasRect, painter);
     drawScreenshotFrameBacking(settings, geometry, !settings.style.isNone(), painter);
     drawClippedScreenshot(painter, pixels, imageRect, outline);
     if (foregroundOverlay) foregroundOverlay({painter, canvas, layout, imageRect, outline});
@@ -279,8 +313,16 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
       foregroundRect |= shadowSource.translated(0, layer->yOffset).adjusted(-margin, -margin, margin, margin);
     }
     const QRect foregroundPixels = foregroundRect.toAlignedRect();
-    QImage foreground = transparentBitmap(foregroundPixels.size());
-    if (foreground.isNull()) return bitmapFailure();
+    // A layer no larger than the canvas is drawn in the canvas bitmap itself,
+    // which gets its background once the layer is warped out of it: a 4K
+    // scene then needs one full-size bitmap less.
+    const bool layerInCanvas = foregroundPixels == canvas.rect();
+    QImage separateLayer;
+    if (!layerInCanvas) {
+      separateLayer = transparentBitmap(foregroundPixels.size());
+      if (separateLayer.isNull()) return bitmapFailure();
+    }
+    QImage &foreground = layerInCanvas ? canvas : separateLayer;
     {
       QPainter layerPainter(&foreground);
       layerPainter.setRenderHint(QPainter::Antialiasing);
@@ -290,11 +332,15 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
       if (foregroundOverlay) foregroundOverlay({layerPainter, foreground, layout, imageRect, outline});
     }
     const AnnotationCameraProjection projection = AnnotationCameraGeometry::projection(
-        QRectF(0, 0, width, height), imageRect, QSizeF(width, height), settings.camera);
-    const auto projected = AnnotationMockupEffectsRenderer::projectedForeground(
+        canvasRect, imageRect, QSizeF(width, height), settings.camera);
+    const auto projected = AnnotationMockupEffectsRenderer::projectedForegroundLayer(
         foreground, QRectF(foregroundPixels), projection, QSizeF(width, height));
     if (!projected) return projected.error();
-    painter.drawImage(QPointF(0, 0), projected.value());
+    separateLayer = {};
+    if (layerInCanvas) canvas.fill(Qt::transparent);
+    if (!beginCanvas()) return bitmapFailure();
+    drawBackground(settings.style, canvasRect, painter);
+    painter.drawImage(projected.value().origin, projected.value().image);
   }
 
   if (blursScene) {

@@ -1,6 +1,6 @@
 #include "AnnotationMockupEffectsRenderer.h"
 
-#include "Engine/RedactionEffects.h"
+#include "Engine/SceneImageOps.h"
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "annotation/render/AnnotationCameraGeometry.h"
 #include "annotation/render/AnnotationProgressiveBlurGeometry.h"
@@ -9,7 +9,6 @@
 #include <QPolygonF>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -17,6 +16,8 @@ namespace {
 // Blur levels between sharp and the full radius; each pixel blends the two
 // levels around its mask value.
 constexpr int kMockupBlurLevels = 4;
+// Mask samples across one transition width.
+constexpr double kMockupMaskSamplesPerTransition = 64;
 
 Failure blurFailure() {
   return {AnnotationMockupEffectsError::progressiveBlurFailed, QStringLiteral("The progressive blur failed")};
@@ -46,17 +47,27 @@ double smoothRamp(double value, double from, double to) {
 
 namespace AnnotationMockupEffectsRenderer {
 
-QImage blurMask(const QSize &size, const AnnotationProgressiveBlurSettings &settings) {
-  QImage mask(size, QImage::Format_Grayscale8);
-  if (mask.isNull()) return mask;
+namespace {
+
+// The blur mask of `size` sampled on a coarser grid (pixel centres aligned),
+// to be stretched over `size`.
+QImage blurMaskGrid(const QSize &size, const AnnotationProgressiveBlurSettings &settings) {
   const AnnotationProgressiveBlurGeometry geometry = blurGeometryFor(size, settings);
   const bool radial = settings.mode == AnnotationProgressiveBlurMode::radial;
   const double transition = geometry.transitionWidth;
-  for (int y = 0; y < size.height(); ++y) {
+  // The mask changes slowly across its transition (at least a tenth of the
+  // shorter side), so a grid a fraction of the transition apart, enlarged
+  // bilinearly, stays within a level or two of the exact value.
+  const double step = std::max(1.0, std::floor(transition / kMockupMaskSamplesPerTransition));
+  const QSize grid(std::max(1, int(std::ceil(size.width() / step))), std::max(1, int(std::ceil(size.height() / step))));
+  const double stepX = double(size.width()) / grid.width(), stepY = double(size.height()) / grid.height();
+  QImage mask(grid, QImage::Format_Grayscale8);
+  if (mask.isNull()) return mask;
+  for (int y = 0; y < grid.height(); ++y) {
     uchar *line = mask.scanLine(y);
-    const double dy = y + 0.5 - geometry.focus.y();
-    for (int x = 0; x < size.width(); ++x) {
-      const double dx = x + 0.5 - geometry.focus.x();
+    const double dy = (y + 0.5) * stepY - geometry.focus.y();
+    for (int x = 0; x < grid.width(); ++x) {
+      const double dx = (x + 0.5) * stepX - geometry.focus.x();
       double value;
       if (radial) {
         // A linear ramp from the sharp disc out across the transition.
@@ -74,55 +85,34 @@ QImage blurMask(const QSize &size, const AnnotationProgressiveBlurSettings &sett
   return mask;
 }
 
+}  // namespace
+
+QImage blurMask(const QSize &size, const AnnotationProgressiveBlurSettings &settings) {
+  if (size.isEmpty()) return QImage(size, QImage::Format_Grayscale8);
+  return Engine::SceneImageOps::enlargedMask(blurMaskGrid(size, settings), size);
+}
+
 Result<QImage> progressiveBlur(const QImage &image, const AnnotationProgressiveBlurSettings &settings) {
   if (!blurIsActive(settings)) return image;
   if (image.width() < 1 || image.height() < 1) return blurFailure();
   const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const AnnotationProgressiveBlurGeometry geometry = blurGeometryFor(source.size(), settings);
-  const QImage mask = blurMask(source.size(), settings);
-  std::array<QImage, kMockupBlurLevels + 1> levels;
-  levels[0] = source;
-  for (int level = 1; level <= kMockupBlurLevels; ++level) {
-    auto blurred = Engine::RedactionEffects::gaussianBlurred(source, geometry.renderRadius * level / kMockupBlurLevels);
-    if (!blurred) return blurFailure();
-    levels[std::size_t(level)] = std::move(*blurred);
-  }
-  QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
-  if (result.isNull() || mask.isNull()) return blurFailure();
-  for (int y = 0; y < result.height(); ++y) {
-    const uchar *maskLine = mask.constScanLine(y);
-    auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
-    std::array<const QRgb *, kMockupBlurLevels + 1> lines{};
-    for (std::size_t level = 0; level < levels.size(); ++level)
-      lines[level] = reinterpret_cast<const QRgb *>(levels[level].constScanLine(y));
-    for (int x = 0; x < result.width(); ++x) {
-      const int scaled = maskLine[x] * kMockupBlurLevels;  // level × 255 + fraction
-      const int lower = std::min(scaled / 255, kMockupBlurLevels);
-      const int weight = scaled - lower * 255;
-      const QRgb a = lines[std::size_t(lower)][x];
-      if (weight == 0 || lower == kMockupBlurLevels) {
-        out[x] = a;
-        continue;
-      }
-      const QRgb b = lines[std::size_t(lower + 1)][x];
-      const auto mix = [weight](int from, int to) { return (from * (255 - weight) + to * weight + 127) / 255; };
-      out[x] = qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
-                     mix(qAlpha(a), qAlpha(b)));
-    }
-  }
+  const QImage mask = blurMaskGrid(source.size(), settings);
+  if (mask.isNull()) return blurFailure();
+  QImage result =
+      Engine::SceneImageOps::progressivelyBlurred(source, mask, geometry.renderRadius, kMockupBlurLevels);
+  if (result.isNull()) return blurFailure();
   return result;
 }
 
-Result<QImage> projectedForeground(const QImage &foreground, const QRectF &sourceRect,
-                                   const AnnotationCameraProjection &projection, const QSizeF &canvasSize) {
+Result<AnnotationProjectedLayer> projectedForegroundLayer(const QImage &foreground, const QRectF &sourceRect,
+                                                          const AnnotationCameraProjection &projection,
+                                                          const QSizeF &canvasSize) {
   const Failure failure(AnnotationMockupEffectsError::cameraProjectionFailed,
                         QStringLiteral("The camera projection failed"));
   if (!(canvasSize.width() > 0) || !(canvasSize.height() > 0) || foreground.isNull() || sourceRect.isEmpty())
     return failure;
-  QImage canvas(int(std::ceil(canvasSize.width())), int(std::ceil(canvasSize.height())),
-                QImage::Format_ARGB32_Premultiplied);
-  if (canvas.isNull()) return failure;
-  canvas.fill(Qt::transparent);
+  const QRect canvasPixels(0, 0, int(std::ceil(canvasSize.width())), int(std::ceil(canvasSize.height())));
   const QPolygonF corners{projection.forward.map(sourceRect.topLeft()),
                           projection.forward.map(QPointF(sourceRect.right(), sourceRect.top())),
                           projection.forward.map(sourceRect.bottomRight()),
@@ -131,11 +121,32 @@ Result<QImage> projectedForeground(const QImage &foreground, const QRectF &sourc
                          QPointF(0, foreground.height())};
   QTransform warp;
   if (!QTransform::quadToQuad(pixels, corners, warp)) return failure;
+  // Only the pixels the warped layer can reach are computed; a pixel of
+  // margin keeps its smoothed edge.
+  const QRect reach = corners.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & canvasPixels;
+  if (reach.isEmpty()) {
+    QImage empty(1, 1, QImage::Format_ARGB32_Premultiplied);
+    if (empty.isNull()) return failure;
+    empty.fill(Qt::transparent);
+    return AnnotationProjectedLayer{empty, QPoint(0, 0)};
+  }
+  QImage image = Engine::SceneImageOps::warped(foreground, warp, reach);
+  if (image.isNull()) return failure;
+  return AnnotationProjectedLayer{std::move(image), reach.topLeft()};
+}
+
+Result<QImage> projectedForeground(const QImage &foreground, const QRectF &sourceRect,
+                                   const AnnotationCameraProjection &projection, const QSizeF &canvasSize) {
+  const auto layer = projectedForegroundLayer(foreground, sourceRect, projection, canvasSize);
+  if (!layer) return layer.error();
+  QImage canvas(int(std::ceil(canvasSize.width())), int(std::ceil(canvasSize.height())),
+                QImage::Format_ARGB32_Premultiplied);
+  if (canvas.isNull())
+    return Failure(AnnotationMockupEffectsError::cameraProjectionFailed, QStringLiteral("The camera projection failed"));
+  canvas.fill(Qt::transparent);
   QPainter painter(&canvas);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setTransform(warp);
-  painter.drawImage(QPointF(0, 0), foreground);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(layer.value().origin, layer.value().image);
   painter.end();
   return canvas;
 }

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRectF>
 #include <QSizeF>
 
@@ -27,6 +28,13 @@ namespace AnnotationMockupEffectsRenderer {
 // The blur mask over a size: 0 (sharp) to 1 (fully blurred), one byte per pixel.
 [[nodiscard]] QImage blurMask(const QSize &size, const AnnotationProgressiveBlurSettings &settings);
 
+// The projected layer as the part of the canvas it can reach: `image` goes
+// at `origin` (canvas pixels) and is transparent around the warped layer.
+struct AnnotationProjectedLayer {
+  QImage image;
+  QPoint origin;
+};
+
 // A canvas-sized image with `foreground` (whose pixels cover `sourceRect`,
 // top-left canvas coordinates) warped onto the corners of `sourceRect`
 // mapped through the projection's forward map. An empty canvas fails with
@@ -34,5 +42,10 @@ namespace AnnotationMockupEffectsRenderer {
 [[nodiscard]] Result<QImage> projectedForeground(const QImage &foreground, const QRectF &sourceRect,
                                                  const AnnotationCameraProjection &projection,
                                                  const QSizeF &canvasSize);
+// The same warp without the transparent rest of the canvas.
+[[nodiscard]] Result<AnnotationProjectedLayer> projectedForegroundLayer(const QImage &foreground,
+                                                                        const QRectF &sourceRect,
+                                                                        const AnnotationCameraProjection &projection,
+                                                                        const QSizeF &canvasSize);
 
 }  // namespace AnnotationMockupEffectsRenderer

@@ -29,6 +29,15 @@ Result<QImage> loadSource(const QUrl &sourceURL) {
   return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Opaque captures are RGB32, whose bytes (alpha 0xff) already are those of
+// premultiplied ARGB32: they are read in place, sparing a full-size copy.
+QImage premultipliedView(const QImage &image) {
+  if (image.format() != QImage::Format_RGB32)
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+}
+
 Result<void> encode(const QImage &image, ImageType type, QIODevice &device) {
   const int quality = int(std::lround(GlimmoraPreferences::compressionQuality() * 100));
   if (type == ImageType::heic) {
@@ -84,7 +93,7 @@ void drawAnnotations(const QList<Engine::AnnoShape> &shapes, const QList<Engine:
 Result<QImage> renderImage(const QImage &sourceImage, const QList<Engine::AnnoShape> &shapes,
                            const QList<Engine::ArrowBinding> &bindings,
                            const AnnotationBackgroundSettings &backgroundSettings) {
-  const QImage source = sourceImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage source = premultipliedView(sourceImage);
   const QSizeF pageSize = source.size();
   if (backgroundSettings.hasRenderableContent()) {
     return AnnotationBackgroundRenderer::compose(

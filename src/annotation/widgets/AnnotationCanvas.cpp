@@ -4,11 +4,13 @@
 #include "Engine/widgets/AnnoCanvasView.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
-#include "annotation/render/AnnotationMockupEffectsRenderer.h"
+#include "annotation/render/AnnotationProgressiveBlurBlendMask.h"
+#include "Engine/RedactionEffects.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationCropOverlay.h"
 #include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
 #include "annotation/widgets/AnnotationKeyCommandHandler.h"
+#include "platform/FutureContinuation.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,6 +25,10 @@ namespace {
 
 constexpr int kBlurPreviewDelayMs = 12;
 constexpr int kSceneSettleDelayMs = 200;
+// The settled scene fades in over the live blur, easing out.
+constexpr int kSceneSettleFadeMs = 180;
+// Blurred copies stacked over the sharp scene while it is edited.
+constexpr int kSceneBlurLevels = 3;
 
 bool movesShapes(const Engine::AnnoInteraction &interaction) {
   return std::holds_alternative<Engine::Interaction::Translating>(interaction) ||
@@ -90,6 +96,14 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, std::function<v
   m_settleDebounce.setInterval(kSceneSettleDelayMs);
   connect(&m_blurDebounce, &QTimer::timeout, this, &AnnotationCanvas::startBlurPreview);
   connect(&m_settleDebounce, &QTimer::timeout, this, &AnnotationCanvas::startSceneSettle);
+  m_settleFade.setStartValue(0.0);
+  m_settleFade.setEndValue(1.0);
+  m_settleFade.setDuration(kSceneSettleFadeMs);
+  m_settleFade.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&m_settleFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    m_settleOpacity = value.toDouble();
+    update();
+  });
   connect(&m_model, &AnnotationEditorModel::changed, this,
           [this](AnnotationEditorModel::Property property) { modelChanged(int(property)); });
 }
@@ -258,9 +272,9 @@ void AnnotationCanvas::paintStageFill(QPainter &painter, const QRectF &rect) {
     m_wallpaperImage = {};
     m_wallpaperFailed = false;
     if (!m_wallpaperLease) m_wallpaperLease.emplace(AnnotationWallpaperPreviewCache::imageCache().makeLease());
-    AnnotationWallpaperPreviewCache::shared()
-        .image(wallpaper->url, kStageWallpaperPixels)
-        .then(this, [this, identity](const QImage &image) {
+    FutureContinuation::whenReady(
+        AnnotationWallpaperPreviewCache::shared().image(wallpaper->url, kStageWallpaperPixels), this,
+        [this, identity](const QImage &image) {
           if (identity != m_wallpaperIdentity) return;
           m_wallpaperImage = image;
           m_wallpaperFailed = image.isNull();
@@ -272,28 +286,51 @@ void AnnotationCanvas::paintStageFill(QPainter &painter, const QRectF &rect) {
 
 void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasStage &current) {
   const qreal ratio = devicePixelRatioF();
-  QImage scene(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
-               QImage::Format_ARGB32_Premultiplied);
-  scene.setDevicePixelRatio(ratio);
-  scene.fill(Qt::transparent);
-  {
-    QPainter scenePainter(&scene);
-    paintScene(scenePainter, current, true);
-  }
   painter.save();
   painter.setClipRect(current.canvasFrame);
-  const QRect area = QRectF(current.canvasFrame.topLeft() * ratio, current.canvasFrame.size() * ratio)
-                         .toAlignedRect()
-                         .intersected(QRect(QPoint(0, 0), scene.size()));
-  if (m_settledScene && m_settleKey && m_settledScene->key == *m_settleKey) {
+  const bool settled = m_settledScene && m_settleKey && m_settledScene->key == *m_settleKey;
+  // The live stack is hidden once the settled scene has fully faded in.
+  if (!settled || m_settleOpacity < 1) {
+    const QRect area = QRectF(current.canvasFrame.topLeft() * ratio, current.canvasFrame.size() * ratio)
+                           .toAlignedRect()
+                           .intersected(QRect(QPoint(0, 0), QSize(int(std::ceil(width() * ratio)),
+                                                                  int(std::ceil(height() * ratio)))));
+    if (!area.isEmpty()) {
+      // The sharp scene, then blurred copies that show more and more away
+      // from the focus, each through its blend mask.
+      QImage scene(area.size(), QImage::Format_ARGB32_Premultiplied);
+      scene.fill(Qt::transparent);
+      {
+        QPainter scenePainter(&scene);
+        scenePainter.translate(-QPointF(area.topLeft()));
+        scenePainter.scale(ratio, ratio);
+        paintScene(scenePainter, current, true);
+      }
+      const auto &blur = m_model.backgroundSettings().progressiveBlur;
+      const double baseRadius =
+          std::max(0.5, std::min(current.canvasFrame.width(), current.canvasFrame.height()) * blur.strength / 1000);
+      QImage stacked = scene;
+      {
+        QPainter stackPainter(&stacked);
+        for (int level = 0; level < kSceneBlurLevels; ++level) {
+          auto copy = Engine::RedactionEffects::gaussianBlurred(scene, (level + 1.0) / kSceneBlurLevels * baseRadius *
+                                                                           ratio);
+          if (!copy) continue;
+          {
+            QPainter maskPainter(&*copy);
+            maskPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            maskPainter.drawImage(0, 0, AnnotationProgressiveBlurBlendMask::image(copy->size(), blur, level,
+                                                                                   kSceneBlurLevels));
+          }
+          stackPainter.drawImage(0, 0, *copy);
+        }
+      }
+      painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio), stacked);
+    }
+  }
+  if (settled) {
+    painter.setOpacity(m_settleOpacity);
     painter.drawImage(current.canvasFrame, m_settledScene->image);
-  } else if (!area.isEmpty()) {
-    QImage part = scene.copy(area);
-    part.setDevicePixelRatio(1);
-    const auto blurred =
-        AnnotationMockupEffectsRenderer::progressiveBlur(part, m_model.backgroundSettings().progressiveBlur);
-    painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio),
-                      blurred ? blurred.value() : part);
   }
   painter.restore();
 }
@@ -494,9 +531,9 @@ void AnnotationCanvas::startBlurPreview() {
   auto cancelled = std::make_shared<std::atomic_bool>(false);
   m_blurCancel = cancelled;
   const QImage source = m_model.previewImage();
-  AnnotationProgressiveBlurPreviewWorker::shared()
-      .render(source, key.blur, key.contentPixelWidth, cancelled)
-      .then(this, [this, cancelled, sourceID = source.cacheKey()](const QImage &image) {
+  FutureContinuation::whenReady(
+      AnnotationProgressiveBlurPreviewWorker::shared().render(source, key.blur, key.contentPixelWidth, cancelled),
+      this, [this, cancelled, sourceID = source.cacheKey()](const QImage &image) {
         if (cancelled->load()) return;
         m_blurredImage = image;
         m_blurredSourceID = image.isNull() ? 0 : sourceID;
@@ -509,12 +546,16 @@ void AnnotationCanvas::startSceneSettle() {
   const AnnotationSceneSettleKey key = *m_settleKey;
   auto cancelled = std::make_shared<std::atomic_bool>(false);
   m_settleCancel = cancelled;
-  AnnotationProgressiveBlurPreviewWorker::shared()
-      .renderScene(m_model.previewImage(), key.shapes, key.bindings, key.settings, key.contentPixelWidth,
-                   QSizeF(m_model.imageSize()), cancelled)
-      .then(this, [this, cancelled, key](const QImage &image) {
+  FutureContinuation::whenReady(
+      AnnotationProgressiveBlurPreviewWorker::shared().renderScene(m_model.previewImage(), key.shapes, key.bindings,
+                                                                   key.settings, key.contentPixelWidth,
+                                                                   QSizeF(m_model.imageSize()), cancelled),
+      this, [this, cancelled, key](const QImage &image) {
         if (cancelled->load() || image.isNull()) return;
         m_settledScene = AnnotationSceneSettleResult{key, image};
+        m_settleOpacity = 0;
+        m_settleFade.stop();
+        m_settleFade.start();
         update();
       });
 }

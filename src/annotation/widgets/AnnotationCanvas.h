@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,8 @@ public:
   [[nodiscard]] bool hasActiveInteraction() const { return m_hasActiveInteraction; }
   [[nodiscard]] const std::optional<AnnotationSceneSettleResult> &settledScene() const { return m_settledScene; }
   [[nodiscard]] const QImage &progressivelyBlurredImage() const { return m_blurredImage; }
+  // How far the settled scene has faded in over the live blur (0 … 1).
+  [[nodiscard]] double settledSceneOpacity() const { return m_settleOpacity; }
 
   // The plus-shaped cursor of drawing tools (a black plus outlined in white).
   [[nodiscard]] static QCursor annotationPlusCursor();
@@ -103,4 +106,6 @@ private:
   AnnotationPreviewCancellation m_settleCancel;
   QTimer m_blurDebounce;
   QTimer m_settleDebounce;
+  QVariantAnimation m_settleFade;
+  double m_settleOpacity = 0;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+
+#include <type_traits>
+#include <utility>
+
+namespace FutureContinuation {
+
+// Runs `handler` on the context's thread once `future` is ready, with its
+// result (nothing for a void future), and never once the context is gone:
+// the watcher is the context's child and dies with it. Qt 6.4's
+// QFuture::then(context, ...) asserts when the context dies first, which a
+// window closed during a background render does. Call on the context's thread.
+template <typename T, typename Handler>
+void whenReady(const QFuture<T> &future, QObject *context, Handler handler) {
+  auto *watcher = new QFutureWatcher<T>(context);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handler = std::move(handler)]() mutable {
+    watcher->deleteLater();
+    if constexpr (std::is_void_v<T>)
+      handler();
+    else
+      handler(watcher->future().result());
+  });
+  watcher->setFuture(future);
+}
+
+}  // namespace FutureContinuation
