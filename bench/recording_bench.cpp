@@ -70,8 +70,7 @@ public:
   }
 
 private:
-  static void write(pa_stream *stream, size_t bytes, void *userdata) {
-    auto *self = static_cast<ClickPlayer *>(userdata);
+  static void write(pa_stream *stream, size_t bytes, void *) {
     const size_t count = bytes / sizeof(float);
     std::vector<float> samples(count, 0.0f);
     // The sample written now is heard after what is still queued before it.

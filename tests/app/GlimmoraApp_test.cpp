@@ -61,8 +61,9 @@ TEST(GlimmoraApp, ScenesHaveTheirTitlesAndSizes) {
 
   QWidget *annotate = app.windows().open(GlimmoraApp::kAnnotationScene, writePng(QStringLiteral("a.png")));
   ASSERT_NE(annotate, nullptr);
-  EXPECT_EQ(annotate->windowTitle(), QStringLiteral("Glimmora Annotate"));
-  EXPECT_EQ(annotate->size(), fitted(QSize(1100, 760)));
+  // The annotation window is named by its header: the capture it shows.
+  EXPECT_EQ(annotate->windowTitle(), QStringLiteral("Screenshot[*]"));
+  EXPECT_EQ(annotate->size(), fitted(QSize(1100, 760), annotate->minimumSize()));
 
   QDir().mkpath(testsupport::sandboxHome() + QStringLiteral("/p.glimmora-rec"));
   QWidget *studio = app.windows().open(GlimmoraApp::kStudioScene,
