@@ -63,7 +63,7 @@ TEST(AppLaunch, ASecondLaunchHandsItsImageToTheFirst) {
   second.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("some.png")});
   ASSERT_TRUE(second.waitForFinished(15000));
   EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Glimmora Annotate")).size() == 1; }));
+  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(kAnnotationWindowTitle).size() == 1; }));
   EXPECT_TRUE(visibleWindows(QStringLiteral("Glimmora Library")).isEmpty());
   EXPECT_EQ(app.terminate(), 0);
 }
@@ -75,7 +75,7 @@ TEST(AppLaunch, OpeningAFileAtLaunchShowsOnlyItsEditor) {
   ASSERT_TRUE(image.save(path));
   Glimmora app({path});
   ASSERT_TRUE(app.waitForService());
-  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Glimmora Annotate")).size() == 1; }));
+  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(kAnnotationWindowTitle).size() == 1; }));
   testsupport::waitUntil([] { return false; }, 500);
   EXPECT_TRUE(visibleWindows(QStringLiteral("Welcome to Glimmora")).isEmpty());
   EXPECT_EQ(app.terminate(), 0);

@@ -88,7 +88,7 @@ TEST(CaptureSafety, OpeningFilesThatAreNoImagesNeitherBlocksNorFillsTheDisk) {
   EXPECT_EQ(status, 0);
   pause(1000);
   EXPECT_TRUE(answersAtOnce());
-  EXPECT_TRUE(visibleWindows(QStringLiteral("Glimmora Annotate")).isEmpty());
+  EXPECT_TRUE(visibleWindows(kAnnotationWindowTitle).isEmpty());
   EXPECT_EQ(historyRecords().size(), records);
   for (const QFileInfo &file : QDir(historyFolder()).entryInfoList(QDir::Files | QDir::Hidden))
     EXPECT_LT(file.size(), 1024 * 1024) << file.fileName().toStdString();

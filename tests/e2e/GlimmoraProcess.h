@@ -38,6 +38,10 @@ inline QString run(const QString &program, const QStringList &arguments, int *ex
 inline void xdotool(const QStringList &arguments) { run(QStringLiteral("xdotool"), arguments); }
 
 // Visible windows whose title is exactly `title`.
+// An annotation window is named by its header: "Screenshot" for a capture
+// the user has not named.
+inline const QString kAnnotationWindowTitle = QStringLiteral("Screenshot");
+
 inline QStringList visibleWindows(const QString &title) {
   const QString out = run(QStringLiteral("xdotool"),
                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
