@@ -3,6 +3,8 @@
 #include "annotation/AnnotationEditorLabels.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/widgets/AnnotationInlineFillPicker.h"
+#include "annotation/widgets/AnnotationProgressiveBlurInspector.h"
+#include "annotation/widgets/AnnotationScreenshotBorderInspector.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/EditorSection.h"
 #include "ui/Font.h"
@@ -368,23 +370,16 @@ void AnnotationEditorInspector::buildSections() {
   };
 
   // Border.
+  auto *borderView = new AnnotationScreenshotBorderInspector(
+      [this] { return m_model.backgroundSettings().border; },
+      [this](const AnnotationScreenshotBorderSettings &border) { editBackground([&](auto &s) { s.border = border; }); },
+      m_onEditorAction);
+  connect(&m_model, &AnnotationEditorModel::changed, borderView, [borderView](Property property) {
+    if (property == Property::backgroundSettings) borderView->refresh();
+  });
   auto *border = new QWidget;
-  auto *borderLayout = new QVBoxLayout(border);
-  borderLayout->setContentsMargins(0, 0, 0, 8);
-  borderLayout->setSpacing(10);
-  borderLayout->addWidget(new InspectorRow(
-      tr("Color"), new AnnotationSwatchStrip([this] { return m_model.backgroundSettings().border.color; },
-                                             [this](const AnnotationSwatch &swatch) {
-                                               if (m_onEditorAction) m_onEditorAction();
-                                               editBackground([&](auto &s) { s.border.color = swatch; });
-                                             })));
-  auto *thickness = addSlider(nullptr, tr("Thickness"), 0.002, 0.08, inspectorPercentFormat(0.001),
-                              [](const auto &s) { return s.border.thickness; },
-                              [](auto &s, double v) { s.border.thickness = v; }, true);
-  thickness->setFormat({100, 1, QStringLiteral("%"), false, 0.001, {QStringLiteral("%")}});
-  auto *opacity = addSlider(nullptr, tr("Opacity"), 0, 1, inspectorPercentFormat(),
-                            [](const auto &s) { return s.border.opacity; }, [](auto &s, double v) { s.border.opacity = v; }, true);
-  borderLayout->addWidget(new InspectorFieldPair(thickness, opacity));
+  (new QVBoxLayout(border))->addWidget(borderView);
+  border->layout()->setContentsMargins(0, 0, 0, 8);
   m_border = featureSection(tr("Border"), 6, 26, true, tr("Enable border"), border,
                             [](AnnotationBackgroundSettings &s) -> bool & { return s.border.isEnabled; });
   auto *borderReset = makeResetButton(tr("Reset border"), [](AnnotationBackgroundSettings &s) {
@@ -452,43 +447,18 @@ void AnnotationEditorInspector::buildSections() {
   advancedLayout->addWidget(m_camera);
 
   // Progressive blur.
+  auto *blurView = new AnnotationProgressiveBlurInspector(
+      [this] { return m_model.backgroundSettings().progressiveBlur; },
+      [this](const AnnotationProgressiveBlurSettings &blur) {
+        editBackground([&](auto &s) { s.progressiveBlur = blur; });
+      },
+      m_onEditorAction);
+  connect(&m_model, &AnnotationEditorModel::changed, blurView, [blurView](Property property) {
+    if (property == Property::backgroundSettings) blurView->refresh();
+  });
   auto *blur = new QWidget;
-  auto *blurLayout = new QVBoxLayout(blur);
-  blurLayout->setContentsMargins(0, 0, 0, 8);
-  blurLayout->setSpacing(10);
-  const QList<QVariant> edgeModes{QVariant::fromValue(AnnotationProgressiveBlurEdgeMode::clipped),
-                                  QVariant::fromValue(AnnotationProgressiveBlurEdgeMode::bleed)};
-  auto *edge = new InspectorSegmented(
-      edgeModes, [this](const QVariant &o) { return o.value<AnnotationProgressiveBlurEdgeMode>() == m_model.backgroundSettings().progressiveBlur.edgeMode; },
-      [this](const QVariant &o) {
-        if (m_onEditorAction) m_onEditorAction();
-        editBackground([&](auto &s) { s.progressiveBlur.edgeMode = o.value<AnnotationProgressiveBlurEdgeMode>(); });
-      },
-      [](const QVariant &o) { return backgroundTitle(o.value<AnnotationProgressiveBlurEdgeMode>()); }, 26, true);
-  m_backgroundSegments.append(edge);
-  blurLayout->addWidget(new InspectorRow(tr("Apply to"), edge));
-  const QList<QVariant> blurModes{QVariant::fromValue(AnnotationProgressiveBlurMode::radial),
-                                  QVariant::fromValue(AnnotationProgressiveBlurMode::directional)};
-  auto *mode = new InspectorSegmented(
-      blurModes, [this](const QVariant &o) { return o.value<AnnotationProgressiveBlurMode>() == m_model.backgroundSettings().progressiveBlur.mode; },
-      [this](const QVariant &o) {
-        if (m_onEditorAction) m_onEditorAction();
-        editBackground([&](auto &s) { s.progressiveBlur.mode = o.value<AnnotationProgressiveBlurMode>(); });
-      },
-      [](const QVariant &o) { return backgroundTitle(o.value<AnnotationProgressiveBlurMode>()); }, 26, true);
-  m_backgroundSegments.append(mode);
-  blurLayout->addWidget(mode);
-  blurLayout->addWidget(new InspectorFieldPair(
-      addSlider(nullptr, tr("Strength"), 1, 40, InspectorValueFormat::pixels(),
-                [](const auto &s) { return s.progressiveBlur.strength; }, [](auto &s, double v) { s.progressiveBlur.strength = v; }, true),
-      addSlider(nullptr, tr("Falloff"), 0.05, 1, inspectorPercentFormat(),
-                [](const auto &s) { return s.progressiveBlur.falloff; }, [](auto &s, double v) { s.progressiveBlur.falloff = v; }, true)));
-  blurLayout->addWidget(new InspectorFieldPair(
-      addSlider(nullptr, tr("Focus"), 0.05, 1, inspectorPercentFormat(),
-                [](const auto &s) { return s.progressiveBlur.focusSize; }, [](auto &s, double v) { s.progressiveBlur.focusSize = v; }, true),
-      addSlider(nullptr, tr("Angle"), -180, 180, inspectorDegreesFormat(false),
-                [](const auto &s) { return s.progressiveBlur.directionDegrees; },
-                [](auto &s, double v) { s.progressiveBlur.directionDegrees = v; }, true)));
+  (new QVBoxLayout(blur))->addWidget(blurView);
+  blur->layout()->setContentsMargins(0, 0, 0, 8);
   m_blur = featureSection(tr("Progressive Blur"), 0, 38, false, tr("Enable progressive blur"), blur,
                           [](AnnotationBackgroundSettings &s) -> bool & { return s.progressiveBlur.isEnabled; });
   auto *blurReset = makeResetButton(tr("Reset progressive blur"), [](AnnotationBackgroundSettings &s) {
