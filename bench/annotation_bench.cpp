@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +76,7 @@ void BM_FinalRender4K(benchmark::State &state) {
     benchmark::DoNotOptimize(image);
   }
 }
-BENCHMARK(BM_FinalRender4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FinalRender4K)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One canvas on a 4K capture with the same look (without the camera, so the
 // engine's surface draws itself as it does while editing).
@@ -116,7 +117,12 @@ void repaintCanvas(benchmark::State &state, bool actualSize) {
     bench.model->setZoomPercent(100);
   else
     bench.model->fitCanvas();
-  QCoreApplication::processEvents();
+  // The previews and blurs the canvas starts finish first, so that only the
+  // repaint is measured.
+  for (int round = 0; round < 3; ++round) {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+  }
   QImage target(bench.canvas->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     bench.canvas->render(&target);
@@ -126,8 +132,8 @@ void repaintCanvas(benchmark::State &state, bool actualSize) {
 
 void BM_CanvasRepaintActualSize(benchmark::State &state) { repaintCanvas(state, true); }
 void BM_CanvasRepaintFit(benchmark::State &state) { repaintCanvas(state, false); }
-BENCHMARK(BM_CanvasRepaintActualSize)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CanvasRepaintFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CanvasRepaintActualSize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_CanvasRepaintFit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

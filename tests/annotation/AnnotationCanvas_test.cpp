@@ -89,6 +89,33 @@ TEST_F(CanvasStage, PictureAtActualSizeEqualsTheFinalRender) {
   EXPECT_LE(differingPixels(picture, rendered.value(), 8), picture.width() * picture.height() / 100);
 }
 
+TEST_F(CanvasStage, PictureBelowActualSizeEqualsTheReducedFinalRender) {
+  // Fine lines: a reduction made for another size shows in them.
+  QImage lines(300, 200, QImage::Format_RGB32);
+  lines.fill(Qt::white);
+  for (int x = 0; x < lines.width(); x += 5)
+    for (int y = 0; y < lines.height(); ++y) lines.setPixel(x, y, qRgb(0, 0, 0));
+  model->load(importCapture(lines), {});
+  ASSERT_TRUE(model->setBackgroundSettings(look()).ok());
+  addShape(rectangle("box", 40, 30, 100, 60, true));
+  model->engine().setSelectedIds({});
+  const auto rendered = AnnotationRenderer::renderImage(lines, model->engine().document().shapes(),
+                                                        model->engine().document().bindings(), look());
+  ASSERT_TRUE(rendered.ok());
+  for (const int percent : {50, 70}) {
+    model->setZoomPercent(percent);
+    QCoreApplication::processEvents();
+    const QRect frame = canvas->stage().canvasFrame.toRect();
+    ASSERT_LT(frame.width(), rendered.value().width()) << percent;
+    // Twice, so that the second picture comes from the kept reduction.
+    for (int paint = 0; paint < 2; ++paint) {
+      const QImage picture = canvas->grab().toImage().copy(frame);
+      const QImage expected = rendered.value().scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      EXPECT_LE(differingPixels(picture, expected, 24), picture.width() * picture.height() / 50) << percent;
+    }
+  }
+}
+
 TEST_F(CanvasStage, DrawingThroughTheCameraLandsWhereThePointerWas) {
   AnnotationBackgroundSettings settings = look();
   settings.camera.rotationYDegrees = 20;

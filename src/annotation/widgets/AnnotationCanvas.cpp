@@ -194,6 +194,8 @@ void AnnotationCanvas::hideEvent(QHideEvent *event) {
   m_blurDebounce.stop();
   m_settleDebounce.stop();
   m_blurredImage = {};
+  m_reducedImage = {};
+  m_reducedSourceID = 0;
   m_blurredSourceID = 0;
   m_settledScene.reset();
   m_wallpaperIdentity.clear();
@@ -251,11 +253,27 @@ void AnnotationCanvas::paintScene(QPainter &painter, const AnnotationCanvasStage
   if (!image.isNull() && !geometry.imageRect.isEmpty()) {
     painter.save();
     painter.setClipPath(PerCornerRadii::path(geometry.imageRect, geometry.imageCornerRadii), Qt::IntersectClip);
-    painter.drawImage(geometry.imageRect, image);
+    // Below actual size a plain scale draws an image reduced once for this
+    // size, so a repaint never smooth-scales the whole capture.
+    const QTransform &toDevice = painter.deviceTransform();
+    const QSize pixels = toDevice.mapRect(geometry.imageRect).size().toSize();
+    if (toDevice.type() <= QTransform::TxScale && pixels.width() > 0 && pixels.height() > 0 &&
+        pixels.width() < image.width() && pixels.height() < image.height())
+      painter.drawImage(geometry.imageRect, reducedImage(image, pixels));
+    else
+      painter.drawImage(geometry.imageRect, image);
     painter.restore();
   }
   if (drawShapes) m_surface->drawContents(painter);
   painter.restore();
+}
+
+const QImage &AnnotationCanvas::reducedImage(const QImage &image, QSize pixels) {
+  if (m_reducedSourceID != image.cacheKey() || m_reducedImage.size() != pixels) {
+    m_reducedImage = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_reducedSourceID = image.cacheKey();
+  }
+  return m_reducedImage;
 }
 
 void AnnotationCanvas::paintStageFill(QPainter &painter, const QRectF &rect) {

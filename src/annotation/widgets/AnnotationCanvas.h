@@ -74,6 +74,8 @@ private:
   void startBlurPreview();
   void startSceneSettle();
   [[nodiscard]] QImage displayedImage(const AnnotationCanvasStage &stage) const;
+  // `image` already reduced to `pixels`, made once per image and size.
+  [[nodiscard]] const QImage &reducedImage(const QImage &image, QSize pixels);
   [[nodiscard]] AnnotationSceneSettleKey sceneSettleKey(const AnnotationCanvasStage &stage) const;
   [[nodiscard]] bool textHasFocus() const;
 
@@ -98,6 +100,8 @@ private:
   std::optional<BoundedCGImageCache::Lease> m_wallpaperLease;
 
   QImage m_blurredImage;
+  QImage m_reducedImage;
+  qint64 m_reducedSourceID = 0;
   qint64 m_blurredSourceID = 0;
   std::optional<AnnotationSceneSettleResult> m_settledScene;
   std::optional<AnnotationProgressiveBlurPreviewKey> m_blurKey;
