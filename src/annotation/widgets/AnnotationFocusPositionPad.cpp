@@ -21,6 +21,7 @@ constexpr qreal kFocusPadMarker = 10;
 constexpr qreal kFocusPadMarkerDragging = 12;
 const SpringAnimation kFocusPadMarkerSpring{0.12, 0.85, 0};
 const SpringAnimation kFocusPadCentreSpring{0.18, 0.85, 0};
+const SpringAnimation kFocusPadModeSpring{0.18, 0.85, 0};
 
 QColor focusPadTint(const DynamicColor &color, const QWidget *widget, double opacity) {
   QColor c = color.resolve(widget);
@@ -38,7 +39,10 @@ AnnotationFocusPositionPad::AnnotationFocusPositionPad(std::function<State()> st
       m_setPosition(std::move(setPosition)),
       m_onInteractionBegan(std::move(onInteractionBegan)),
       m_marker(new SpringAnimator(kFocusPadMarker, this)),
-      m_centring(new SpringAnimator(1, this)) {
+      m_centring(new SpringAnimator(1, this)),
+      m_modeFade(new SpringAnimator(1, this)),
+      m_drawnMode(m_state().mode),
+      m_previousMode(m_drawnMode) {
   setObjectName(QStringLiteral("AnnotationFocusPositionPad"));
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -48,6 +52,7 @@ AnnotationFocusPositionPad::AnnotationFocusPositionPad(std::function<State()> st
   setAccessibleName(tr("Blur focus position"));
   AppearanceScope::repaintOnChange(this);
   connect(m_marker, &SpringAnimator::valueChanged, this, qOverload<>(&QWidget::update));
+  connect(m_modeFade, &SpringAnimator::valueChanged, this, qOverload<>(&QWidget::update));
   connect(m_centring, &SpringAnimator::valueChanged, this, [this](double t) {
     if (!m_isCentring) return;
     const QPointF centre(0.5, 0.5);
@@ -70,8 +75,9 @@ QPointF AnnotationFocusPositionPad::focusPoint() const {
   return geometry.focus;
 }
 
-QRectF AnnotationFocusPositionPad::focusArea() const {
-  const State s = m_state();
+QRectF AnnotationFocusPositionPad::focusArea() const { return focusArea(m_state()); }
+
+QRectF AnnotationFocusPositionPad::focusArea(const State &s) const {
   const AnnotationProgressiveBlurGeometry geometry(QRectF(0, 0, width(), height()), s.position, s.focusSize, 0,
                                                    s.directionDegrees, 0,
                                                    AnnotationProgressiveBlurGeometry::CoordinateOrigin::upperLeft);
@@ -83,6 +89,34 @@ QRectF AnnotationFocusPositionPad::focusArea() const {
   const double length = 2 * std::hypot(width(), height());
   const double thickness = std::max(2.0, 2 * geometry.directionalFocusHalfWidth);
   return {geometry.focus.x() - length / 2, geometry.focus.y() - thickness / 2, length, thickness};
+}
+
+void AnnotationFocusPositionPad::paintFocusArea(QPainter &painter, const State &state,
+                                                AnnotationProgressiveBlurMode mode, double opacity) const {
+  State shape = state;
+  shape.mode = mode;
+  const QRectF area = focusArea(shape);
+  const QPointF focus = area.center();
+  const QColor highlight = Palette::highlight().resolve(this);
+  const auto withAlpha = [&](double alpha) {
+    QColor c = highlight;
+    c.setAlphaF(c.alphaF() * alpha * std::clamp(opacity, 0.0, 1.0));
+    return c;
+  };
+  painter.save();
+  if (mode == AnnotationProgressiveBlurMode::radial) {
+    painter.setBrush(withAlpha(0.055));
+    painter.setPen(QPen(withAlpha(0.34), 1));
+    painter.drawEllipse(area);
+  } else {
+    painter.translate(focus);
+    painter.rotate(state.directionDegrees);
+    painter.translate(-focus);
+    painter.setBrush(withAlpha(0.055));
+    painter.setPen(QPen(withAlpha(0.28), 1));
+    painter.drawPath(Drawing::continuousRoundedRect(area, 3));
+  }
+  painter.restore();
 }
 
 double AnnotationFocusPositionPad::markerDiameter() const { return m_marker->value(); }
@@ -107,12 +141,6 @@ QPainterPath AnnotationFocusPositionPad::outline() const {
 void AnnotationFocusPositionPad::paintEvent(QPaintEvent *) {
   refreshAccessibility();
   const State state = m_state();
-  const QColor highlight = Palette::highlight().resolve(this);
-  const auto withAlpha = [&](double opacity) {
-    QColor c = highlight;
-    c.setAlphaF(c.alphaF() * opacity);
-    return c;
-  };
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QPainterPath clip = outline();
@@ -125,27 +153,21 @@ void AnnotationFocusPositionPad::paintEvent(QPaintEvent *) {
   painter.drawLine(QPointF(width() / 2.0, 0), QPointF(width() / 2.0, height()));
   painter.drawLine(QPointF(0, height() / 2.0), QPointF(width(), height() / 2.0));
 
-  const QRectF area = focusArea();
-  const QPointF focus = area.center();
-  if (state.mode == AnnotationProgressiveBlurMode::radial) {
-    painter.setBrush(withAlpha(0.055));
-    painter.setPen(QPen(withAlpha(0.34), 1));
-    painter.drawEllipse(area);
-  } else {
-    painter.save();
-    painter.translate(focus);
-    painter.rotate(state.directionDegrees);
-    painter.translate(-focus);
-    painter.setBrush(withAlpha(0.055));
-    painter.setPen(QPen(withAlpha(0.28), 1));
-    painter.drawPath(Drawing::continuousRoundedRect(area, 3));
-    painter.restore();
+  if (state.mode != m_drawnMode) {
+    m_previousMode = m_drawnMode;
+    m_drawnMode = state.mode;
+    m_modeFade->jumpTo(0);
+    m_modeFade->animateTo(1, kFocusPadModeSpring);
   }
+  const double fade = m_modeFade->value();
+  if (fade < 1) paintFocusArea(painter, state, m_previousMode, 1 - fade);
+  paintFocusArea(painter, state, state.mode, fade);
+  const QPointF focus = focusArea(state).center();
 
   const double d = markerDiameter();
   const QRectF marker(focus.x() - d / 2, focus.y() - d / 2, d, d);
   Drawing::shadow(painter, Drawing::circle(marker), QColor::fromRgbF(0, 0, 0, 0.22f), 3, QPointF(0, 1));
-  painter.setBrush(highlight);
+  painter.setBrush(Palette::highlight().resolve(this));
   painter.setPen(QPen(QColor(255, 255, 255, 230), 1.5));
   painter.drawEllipse(marker);
   painter.restore();

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPainter;
 class SpringAnimator;
 
 // A small pad standing for the capture: it shows where the sharp area of the
@@ -55,6 +56,8 @@ protected:
   void leaveEvent(QEvent *event) override;
 
 private:
+  [[nodiscard]] QRectF focusArea(const State &state) const;
+  void paintFocusArea(QPainter &painter, const State &state, AnnotationProgressiveBlurMode mode, double opacity) const;
   void dragTo(QPointF local);
   void endDrag();
   [[nodiscard]] QPainterPath outline() const;
@@ -68,5 +71,9 @@ private:
   SpringAnimator *m_marker;
   SpringAnimator *m_centring;
   QPointF m_centringFrom;
+  // A change of mode fades the old focus shape into the new one.
+  SpringAnimator *m_modeFade;
+  AnnotationProgressiveBlurMode m_drawnMode;
+  AnnotationProgressiveBlurMode m_previousMode;
   bool m_isCentring = false;
 };
