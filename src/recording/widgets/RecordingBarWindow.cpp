@@ -7,8 +7,17 @@
 #include "platform/XcbConnection.h"
 #include "recording/widgets/RecordingBarTeleprompter.h"
 #include "recording/RecordingBarPresenter.h"
+#include "recording/CameraRecordingManager.h"
+#include "recording/RecordingDeviceCatalog.h"
+#include "recording/bar/RecordingPickerInputs.h"
+#include "platform/UserDefaults.h"
+#include "ui/InspectorToggle.h"
+#include "ui/Palette.h"
+#include "ui/SymbolImage.h"
 #include "recording/bar/BarTooltipModel.h"
 #include "recording/RecordingSourceCatalog.h"
+#include "recording/RecordingSourceTargetPresenter.h"
+#include "recording/widgets/RecordingSourceTargetWindow.h"
 #include "recording/ScreenRecordingManager.h"
 
 #include <QGuiApplication>
@@ -34,6 +43,13 @@ const QColor kBarEdge(255, 255, 255, 46);
 
 QString barTr(const char *text) { return QCoreApplication::translate("RecordingBar", text); }
 
+// Symbols of controls that are off.
+QColor barInactiveTint() {
+  QColor tint = kBarActiveTint;
+  tint.setAlphaF(0.4f);
+  return tint;
+}
+
 }  // namespace
 
 RecordingBarButton::RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent)
@@ -46,6 +62,18 @@ RecordingBarButton::RecordingBarButton(QString id, Symbol symbol, QColor tint, Q
 void RecordingBarButton::setSymbol(Symbol symbol) {
   if (symbol == m_symbol) return;
   m_symbol = symbol;
+  update();
+}
+
+void RecordingBarButton::setSelected(bool selected) {
+  if (selected == m_selected) return;
+  m_selected = selected;
+  update();
+}
+
+void RecordingBarButton::setTint(QColor tint) {
+  if (tint == m_tint) return;
+  m_tint = tint;
   update();
 }
 
@@ -97,7 +125,7 @@ void RecordingBarButton::changeEvent(QEvent *event) {
 void RecordingBarButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (m_hovered && isEnabled()) {
+  if ((m_hovered && isEnabled()) || m_selected) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, isDown() ? 56 : 32));
     p.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
@@ -164,6 +192,49 @@ void RecordingBarButton::paintEvent(QPaintEvent *) {
       p.drawLine(QPointF(c.x() - 5, c.y() - 5), QPointF(c.x() + 5, c.y() + 5));
       p.drawLine(QPointF(c.x() + 5, c.y() - 5), QPointF(c.x() - 5, c.y() + 5));
       break;
+    case Symbol::camera:
+    case Symbol::cameraOff: {
+      p.setPen(Qt::NoPen);
+      p.drawRoundedRect(QRectF(c.x() - 9, c.y() - 6, 13, 12), 2.5, 2.5);
+      const QPointF lens[] = {{c.x() + 5, c.y() - 1.5}, {c.x() + 10, c.y() - 5}, {c.x() + 10, c.y() + 5},
+                              {c.x() + 5, c.y() + 1.5}};
+      p.drawPolygon(lens, 4);
+      break;
+    }
+    case Symbol::microphone:
+    case Symbol::microphoneOff:
+      p.setPen(Qt::NoPen);
+      p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 10, 7, 13), 3.5, 3.5);
+      p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(QRectF(c.x() - 6.5, c.y() - 6, 13, 12), 200 * 16, 140 * 16);
+      p.drawLine(QPointF(c.x(), c.y() + 6), QPointF(c.x(), c.y() + 9));
+      break;
+    case Symbol::speaker:
+    case Symbol::speakerOff: {
+      p.setPen(Qt::NoPen);
+      const QPointF body[] = {{c.x() - 9, c.y() - 3}, {c.x() - 5, c.y() - 3}, {c.x(), c.y() - 8},
+                              {c.x(), c.y() + 8}, {c.x() - 5, c.y() + 3}, {c.x() - 9, c.y() + 3}};
+      p.drawPolygon(body, 6);
+      if (m_symbol == Symbol::speaker) {
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(c.x() - 4, c.y() - 4, 8, 8), -50 * 16, 100 * 16);
+        p.drawArc(QRectF(c.x() - 8, c.y() - 8, 16, 16), -50 * 16, 100 * 16);
+      }
+      break;
+    }
+    case Symbol::timer:
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(c.x(), c.y() + 1), 8, 8);
+      p.drawLine(QPointF(c.x(), c.y() + 1), QPointF(c.x(), c.y() - 4));
+      p.drawLine(QPointF(c.x() - 2.5, c.y() - 9.5), QPointF(c.x() + 2.5, c.y() - 9.5));
+      break;
+  }
+  // The off forms are struck through.
+  if (m_symbol == Symbol::cameraOff || m_symbol == Symbol::microphoneOff || m_symbol == Symbol::speakerOff) {
+    p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(c.x() - 9, c.y() - 9), QPointF(c.x() + 9, c.y() + 9));
   }
 }
 
@@ -256,55 +327,215 @@ RecordingPickerControls::RecordingPickerControls(QWidget *parent) : QWidget(pare
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
-  display = new RecordingBarButton(QStringLiteral("display"), RecordingBarButton::Symbol::display, kBarActiveTint, this);
-  window = new RecordingBarButton(QStringLiteral("window"), RecordingBarButton::Symbol::window, kBarActiveTint, this);
-  area = new RecordingBarButton(QStringLiteral("area"), RecordingBarButton::Symbol::area, kBarActiveTint, this);
-  teleprompter = new RecordingBarButton(QStringLiteral("teleprompter"), RecordingBarButton::Symbol::teleprompter,
-                                        kBarActiveTint, this);
-  close = new RecordingBarButton(QStringLiteral("close"), RecordingBarButton::Symbol::close, kBarActiveTint, this);
-  display->setTitle(barTr("Display"));
-  teleprompter->setTitle(barTr("Teleprompter"));
-  window->setTitle(barTr("Window"));
-  area->setTitle(barTr("Area"));
-  close->setTitle(barTr("Close"));
-  for (auto *button : {display, window, area}) row->addWidget(button);
-  row->addWidget(barDivider(this));
-  row->addWidget(teleprompter);
-  row->addWidget(barDivider(this));
-  row->addWidget(close);
-  connect(teleprompter, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().toggleTeleprompter(); });
-
-  const auto barDisplay = [this]() -> quint32 {
-    const auto id = ActiveDisplayResolver::displayID(this->window->screen());
-    return id.value_or(0);
+  const auto button = [this](const char *id, RecordingBarButton::Symbol symbol) {
+    return new RecordingBarButton(QString::fromLatin1(id), symbol, kBarActiveTint, this);
   };
-  connect(display, &QAbstractButton::clicked, this, [barDisplay] {
-    const quint32 displayID = barDisplay();
-    RecordingBarPresenter::shared().closeTeleprompter();
-    CaptureCoordinator::shared().recordFullscreen(displayID);
+  using Symbol = RecordingBarButton::Symbol;
+  display = button("display", Symbol::display);
+  window = button("window", Symbol::window);
+  area = button("area", Symbol::area);
+  camera = button("camera", Symbol::cameraOff);
+  microphone = button("microphone", Symbol::microphoneOff);
+  systemAudio = button("systemAudio", Symbol::speakerOff);
+  teleprompter = button("teleprompter", Symbol::teleprompter);
+  timer = button("timer", Symbol::timer);
+  close = button("close", Symbol::close);
+  display->setTitle(barTr("Point at a screen to record"));
+  display->setAccessibleName(barTr("Display - point at the screen to record, then click it"));
+  window->setTitle(barTr("Point at a window to record"));
+  window->setAccessibleName(barTr("Window - point at the window to record, then click it"));
+  area->setTitle(barTr("Drag to select a region"));
+  area->setAccessibleName(barTr("Area - drag to select the region to record"));
+  close->setTitle(barTr("Close"));
+  close->setAccessibleName(barTr("Close the recorder - Esc"));
+  for (auto *item : {display, window, area}) row->addWidget(item);
+  row->addWidget(barDivider(this));
+  for (auto *item : {camera, microphone, systemAudio, teleprompter, timer, close}) row->addWidget(item);
+
+  connect(teleprompter, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().toggleTeleprompter(); });
+  connect(systemAudio, &QAbstractButton::clicked, this,
+          [] { RecordingPickerInputs::setSystemAudio(!RecordingPickerInputs::systemAudio()); });
+  connect(camera, &QAbstractButton::clicked, this, [this] { popUp(makeCameraMenu(), camera); });
+  connect(microphone, &QAbstractButton::clicked, this, [this] { popUp(makeMicrophoneMenu(), microphone); });
+  connect(timer, &QAbstractButton::clicked, this, [this] { popUp(makeTimerMenu(), timer); });
+  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, &RecordingPickerControls::refreshInputs);
+  m_cameras = RecordingDeviceCatalog::cameras();
+  refreshInputs();
+
+  auto &target = RecordingSourceTargetPresenter::shared();
+  using TargetMode = RecordingSourceTargetPresenter::Mode;
+  connect(display, &QAbstractButton::clicked, this, [&target] {
+    if (target.mode() == TargetMode::display)
+      target.cancel();
+    else
+      target.begin(TargetMode::display);
   });
-  connect(area, &QAbstractButton::clicked, this, [barDisplay] {
-    const quint32 displayID = barDisplay();
-    RecordingBarPresenter::shared().closeTeleprompter();
-    CaptureCoordinator::shared().recordArea(displayID);
+  connect(window, &QAbstractButton::clicked, this, [&target] {
+    if (target.mode() == TargetMode::window)
+      target.cancel();
+    else
+      target.begin(TargetMode::window);
   });
-  connect(window, &QAbstractButton::clicked, this, &RecordingPickerControls::showWindowMenu);
-  connect(close, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().hide(); });
+  window->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(window, &QWidget::customContextMenuRequested, this, &RecordingPickerControls::showWindowMenu);
+  connect(area, &QAbstractButton::clicked, this, &RecordingPickerControls::startAreaRecording);
+  connect(close, &QAbstractButton::clicked, this, [] {
+    RecordingBarPresenter::shared().hide();
+    CameraRecordingManager::shared().stopPreview();
+  });
+  connect(&target, &RecordingSourceTargetPresenter::modeChanged, this, &RecordingPickerControls::refreshSources);
+  const auto &catalog = RecordingSourceCatalog::shared();
+  for (auto signal : {&RecordingSourceCatalog::loadingChanged, &RecordingSourceCatalog::displaysChanged,
+                      &RecordingSourceCatalog::errorMessageChanged})
+    connect(&catalog, signal, this, &RecordingPickerControls::refreshSources);
+  connect(&CaptureCountdownPresenter::shared(), &CaptureCountdownPresenter::isRunningChanged, this,
+          &RecordingPickerControls::refreshSources);
+  refreshSources();
+}
+
+void RecordingPickerControls::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  m_cameras = RecordingDeviceCatalog::cameras();
+  refreshInputs();
+  RecordingSourceCatalog::shared().refresh();
+}
+
+void RecordingPickerControls::refreshInputs() {
+  using Symbol = RecordingBarButton::Symbol;
+  const QColor inactive = barInactiveTint();
+  const QString cameraID = RecordingPickerInputs::cameraID();
+  const auto cameraTexts = RecordingPickerInputs::cameraTexts(cameraID, m_cameras);
+  camera->setSymbol(cameraID.isEmpty() ? Symbol::cameraOff : Symbol::camera);
+  camera->setTint(cameraID.isEmpty() ? inactive : kBarActiveTint);
+  camera->setTitle(cameraTexts.tooltip);
+  camera->setAccessibleName(cameraTexts.accessibility);
+
+  const QString microphoneID = RecordingPickerInputs::microphoneID();
+  const auto microphoneTexts = RecordingPickerInputs::microphoneTexts(microphoneID);
+  microphone->setSymbol(microphoneID.isEmpty() ? Symbol::microphoneOff : Symbol::microphone);
+  microphone->setTint(microphoneID.isEmpty() ? inactive : kBarActiveTint);
+  microphone->setTitle(microphoneTexts.tooltip);
+  microphone->setAccessibleName(microphoneTexts.accessibility);
+
+  const bool audioOn = RecordingPickerInputs::systemAudio();
+  systemAudio->setSymbol(audioOn ? Symbol::speaker : Symbol::speakerOff);
+  systemAudio->setTint(audioOn ? kBarActiveTint : inactive);
+  systemAudio->setTitle(audioOn ? barTr("System audio on") : barTr("System audio off"));
+  systemAudio->setAccessibleName(audioOn ? barTr("System audio on - click to stop capturing what you hear")
+                                         : barTr("System audio off - click to capture what you hear"));
+
+  const bool prompterOn = RecordingPickerInputs::teleprompterEnabled();
+  teleprompter->setTint(prompterOn ? kBarActiveTint : inactive);
+  teleprompter->setTitle(prompterOn ? barTr("Teleprompter on") : barTr("Teleprompter off"));
+  teleprompter->setAccessibleName(prompterOn ? barTr("Teleprompter on - click to edit the script")
+                                             : barTr("Teleprompter off - click to write a script"));
+
+  const int delay = RecordingPickerInputs::startDelaySeconds();
+  const auto timerTexts = RecordingPickerInputs::timerTexts(delay);
+  timer->setTint(delay != 0 ? kBarActiveTint : inactive);
+  timer->setTitle(timerTexts.tooltip);
+  timer->setAccessibleName(timerTexts.accessibility);
+}
+
+QMenu *RecordingPickerControls::makeCameraMenu() {
+  // No hot-plug notice reaches us here, so the list is read as the menu opens.
+  m_cameras = RecordingDeviceCatalog::cameras();
+  refreshInputs();
+  auto *menu = new QMenu(this);
+  const QString chosen = RecordingPickerInputs::cameraID();
+  auto *off = menu->addAction(barTr("Off"), [] {
+    RecordingPickerInputs::clearCamera();
+    CameraRecordingManager::shared().stopPreview();
+  });
+  off->setCheckable(true);
+  off->setChecked(chosen.isEmpty());
+  menu->addSeparator();
+  if (m_cameras.isEmpty()) menu->addAction(barTr("No cameras available"))->setEnabled(false);
+  for (const CameraDeviceInfo &device : std::as_const(m_cameras)) {
+    const QString id = device.uniqueID;
+    auto *item = menu->addAction(device.name, [id] {
+      if (!RecordingPickerInputs::selectCamera(id)) return;
+      const auto display = ActiveDisplayResolver::displayID(
+          ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
+      CameraRecordingManager::shared().startPreview(id, display, {});
+    });
+    item->setCheckable(true);
+    item->setChecked(chosen == id);
+  }
+  return menu;
+}
+
+QMenu *RecordingPickerControls::makeMicrophoneMenu() {
+  auto *menu = new QMenu(this);
+  const QString chosen = RecordingPickerInputs::microphoneID();
+  auto *off = menu->addAction(barTr("Off"), [] { RecordingPickerInputs::clearMicrophone(); });
+  off->setCheckable(true);
+  off->setChecked(chosen.isEmpty());
+  menu->addSeparator();
+  // Listed afresh each time: sound servers gain and lose sources at any moment.
+  for (const AudioSourceInfo &source : RecordingDeviceCatalog::microphones()) {
+    const QString id = source.name;
+    auto *item = menu->addAction(source.description.isEmpty() ? source.name : source.description,
+                                 [id] { RecordingPickerInputs::selectMicrophone(id); });
+    item->setCheckable(true);
+    item->setChecked(chosen == id);
+  }
+  return menu;
+}
+
+QMenu *RecordingPickerControls::makeTimerMenu() {
+  auto *menu = new QMenu(this);
+  const int chosen = RecordingPickerInputs::startDelaySeconds();
+  for (const int seconds : RecordingPickerInputs::kTimerOptions) {
+    auto *item = menu->addAction(RecordingPickerInputs::timerLabel(seconds),
+                                 [seconds] { RecordingPickerInputs::setStartDelaySeconds(seconds); });
+    item->setCheckable(true);
+    item->setChecked(chosen == seconds);
+  }
+  return menu;
+}
+
+void RecordingPickerControls::popUp(QMenu *menu, RecordingBarButton *button) {
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  menu->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height() + 8));
+}
+
+void RecordingPickerControls::refreshSources() {
+  const auto &catalog = RecordingSourceCatalog::shared();
+  const auto &mode = RecordingSourceTargetPresenter::shared().mode();
+  const bool counting = CaptureCountdownPresenter::shared().isRunning();
+  display->setSelected(mode == RecordingSourceTargetPresenter::Mode::display);
+  window->setSelected(mode == RecordingSourceTargetPresenter::Mode::window);
+  display->setEnabled(!counting);
+  window->setEnabled(!counting && !catalog.isLoading());
+  area->setEnabled(!catalog.isLoading() && !catalog.displays().isEmpty() && !counting);
+}
+
+void RecordingPickerControls::startAreaRecording() {
+  const auto &displays = RecordingSourceCatalog::shared().displays();
+  if (displays.isEmpty()) return;
+  const auto active = ActiveDisplayResolver::displayID(
+      ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
+  quint32 chosen = displays.first().id;
+  for (const auto &entry : displays)
+    if (active && entry.id == *active) chosen = entry.id;
+  RecordingSourceTargetPresenter::shared().cancel();
+  RecordingBarPresenter::shared().hide();
+  CaptureCoordinator::shared().recordArea(chosen);
 }
 
 void RecordingPickerControls::showWindowMenu() {
   auto *menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
   const auto &catalog = RecordingSourceCatalog::shared();
-  if (catalog.errorMessage()) {
-    menu->addAction(*catalog.errorMessage())->setEnabled(false);
-    menu->addAction(barTr("Retry"), [] { RecordingSourceCatalog::shared().refresh(); });
-  } else if (catalog.windows().isEmpty()) {
-    menu->addAction(catalog.isLoading() ? barTr("Loading windows…") : barTr("No windows to record"))->setEnabled(false);
-  }
+  if (catalog.errorMessage())
+    menu->addAction(barTr("Could not load windows: ") + *catalog.errorMessage())->setEnabled(false);
+  else if (catalog.windows().isEmpty())
+    menu->addAction(barTr("No app windows found"))->setEnabled(false);
   for (const WindowList::Window &entry : catalog.windows()) {
     const quint32 id = entry.id;
     menu->addAction(RecordingSourceCatalog::windowTitle(entry), [id] {
+      RecordingSourceTargetPresenter::shared().cancel();
       // The window may have closed while the menu was open.
       const auto open = WindowList::onScreenWindows();
       if (std::none_of(open.cbegin(), open.cend(), [id](const WindowList::Window &w) { return w.id == id; })) return;
@@ -312,8 +543,66 @@ void RecordingPickerControls::showWindowMenu() {
       CaptureCoordinator::shared().recordWindow(id);
     });
   }
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
-  menu->popup(window->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height() + 8));
+  popUp(menu, window);
+}
+
+namespace {
+
+const QString kBarIncludeOwnWindowsKey = QStringLiteral("includeAppWindowsInCaptures");
+
+QFont barBannerFont(const QWidget *widget) {
+  QFont font = widget->font();
+  font.setPixelSize(11);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+
+}  // namespace
+
+RecordingBarBanner::RecordingBarBanner(QWidget *parent) : QWidget(parent) {
+  setFixedHeight(kHeight);
+  auto *row = new QHBoxLayout(this);
+  // Room for the warning symbol and the text, which are painted.
+  row->setContentsMargins(12, 8, 12, 0);
+  row->addStretch(1);
+  m_toggle = new InspectorToggle(barTr("Include Glimmora windows in captures"),
+                                 UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey),
+                                 InspectorToggle::Size::regular, this);
+  m_toggle->setAccessibleDescription(barTr("Turn off to hide Glimmora windows from screenshots and recordings"));
+  row->addWidget(m_toggle);
+  connect(m_toggle, &InspectorToggle::flipped, this,
+          [](bool on) { UserDefaults::standard().setBool(kBarIncludeOwnWindowsKey, on); });
+}
+
+void RecordingBarBanner::refresh() { m_toggle->setOn(UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey)); }
+
+void RecordingBarBanner::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  // Square top corners: the top lies under the bar, which the window paints below us.
+  p.setClipRect(QRect(0, 8, width(), height() - 8));
+  const QRectF frame = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+  const double radius = 12;
+  QPainterPath shape;
+  shape.moveTo(frame.topLeft());
+  shape.lineTo(frame.topRight());
+  shape.lineTo(frame.right(), frame.bottom() - radius);
+  shape.arcTo(QRectF(frame.right() - 2 * radius, frame.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
+  shape.lineTo(frame.left() + radius, frame.bottom());
+  shape.arcTo(QRectF(frame.left(), frame.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
+  shape.closeSubpath();
+  p.setPen(QPen(kBarEdge, 0.5));
+  p.setBrush(kBarSurface);
+  p.drawPath(shape);
+  const QRectF content(12, 8, m_toggle->x() - 20, height() - 8);
+  const double symbol = SymbolImage::boxSide(11);
+  SymbolImage::paint(p, QStringLiteral("exclamationmark.triangle.fill"),
+                     QPointF(content.left() + symbol / 2, content.center().y()), 11, Palette::warning().resolve(this),
+                     QFont::Medium);
+  p.setFont(barBannerFont(this));
+  p.setPen(kBarActiveTint);
+  p.drawText(content.adjusted(symbol + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             barTr("Glimmora windows will be captured"));
 }
 
 RecordingBarWindow::RecordingBarWindow(QWidget *parent)
@@ -323,6 +612,8 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   resize(kPanelSize);
   m_tooltip = new BarTooltipModel({}, this);
   connect(m_tooltip, &BarTooltipModel::visibleChanged, this, &RecordingBarWindow::layOutBar);
+  // Made before the bar, so that its top lies under the bar.
+  m_banner = new RecordingBarBanner(this);
   m_bar = new QWidget(this);
   m_row = new QHBoxLayout(m_bar);
   m_row->setContentsMargins(2, 6, 6, 6);
@@ -342,6 +633,15 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   m_prompter = new RecordingBarTeleprompter(this);
   m_prompter->hide();
   connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::modeChanged, this, &RecordingBarWindow::applyMode);
+  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
+    if (key != kBarIncludeOwnWindowsKey) return;
+    // The new sharing applies to every registered window, and the window
+    // list gains or loses our own windows.
+    PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows();
+    RecordingSourceCatalog::shared().refresh();
+    m_banner->refresh();
+    layOutBar();
+  });
   connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::teleprompterOpenChanged, this,
           &RecordingBarWindow::layOutBar);
   applyMode();
@@ -394,7 +694,16 @@ void RecordingBarWindow::layOutBar() {
     region = region.united(panel);
   }
   m_prompter->setVisible(prompterOpen);
-  // Only the bar takes clicks; the rest of the panel lets them through.
+  // The banner: inset 14 on both sides, its top 8 under the bar, 28 below it.
+  const bool bannerShown = presenter.mode() == RecordingBarPresenter::Mode::picker &&
+                           UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey);
+  const QRect banner(frame.left() + 14, frame.bottom() + 1 + 28 - RecordingBarBanner::kHeight, frame.width() - 28,
+                     RecordingBarBanner::kHeight);
+  m_banner->setGeometry(banner);
+  m_banner->setVisible(bannerShown);
+  RecordingBarPresenter::shared().setVisibilityBannerFrameInPanel(bannerShown ? QRectF(banner) : QRectF());
+  if (bannerShown) region = region.united(banner);
+  // Only the bar and its banner take clicks; the rest of the panel lets them through.
   setMask(region.united(tooltipRect()));
   update();
 }
@@ -497,6 +806,9 @@ void RecordingBarWindow::install() {
     if (window) window->hide();
   };
   presenter.services.cancelCountdown = [] { CaptureCountdownPresenter::shared().cancel(); };
+  presenter.services.isTargeting = [] { return RecordingSourceTargetPresenter::shared().mode().has_value(); };
+  presenter.services.cancelTargeting = [] { RecordingSourceTargetPresenter::shared().cancel(); };
+  RecordingSourceTargetWindow::install();
   presenter.services.activeDisplayID = [] {
     return ActiveDisplayResolver::displayID(
         ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));

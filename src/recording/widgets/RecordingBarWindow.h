@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CameraSource.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 
@@ -17,7 +19,10 @@ class RecordingBarTeleprompter;
 class RecordingBarButton final : public QAbstractButton {
   Q_OBJECT
 public:
-  enum class Symbol { pause, play, restart, stop, trash, display, window, area, teleprompter, close };
+  enum class Symbol {
+    pause, play, restart, stop, trash, display, window, area, teleprompter, close,
+    camera, cameraOff, microphone, microphoneOff, speaker, speakerOff, timer
+  };
   RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent = nullptr);
   void setSymbol(Symbol symbol);
   // The title is the tooltip text; the bar's tooltip model shows it.
@@ -26,6 +31,10 @@ public:
   void setTooltipModel(BarTooltipModel *model) { m_tooltip = model; }
   void endHover() { setHovering(false); }
   [[nodiscard]] Symbol symbol() const { return m_symbol; }
+  // A selected control shows its disc without hover.
+  void setSelected(bool selected);
+  [[nodiscard]] bool isSelected() const { return m_selected; }
+  void setTint(QColor tint);
   [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
 
 protected:
@@ -45,6 +54,7 @@ private:
   Symbol m_symbol;
   QColor m_tint;
   bool m_hovered = false;
+  bool m_selected = false;
 };
 
 // The row of a running recording: the elapsed time and pause or resume,
@@ -78,11 +88,49 @@ public:
   RecordingBarButton *display = nullptr;
   RecordingBarButton *window = nullptr;
   RecordingBarButton *area = nullptr;
+  RecordingBarButton *camera = nullptr;
+  RecordingBarButton *microphone = nullptr;
+  RecordingBarButton *systemAudio = nullptr;
   RecordingBarButton *teleprompter = nullptr;
+  RecordingBarButton *timer = nullptr;
   RecordingBarButton *close = nullptr;
 
+  // The menus of the input controls, as they would open now.
+  [[nodiscard]] QMenu *makeCameraMenu();
+  [[nodiscard]] QMenu *makeMicrophoneMenu();
+  [[nodiscard]] QMenu *makeTimerMenu();
+  // Reads the chosen inputs again.
+  void refreshInputs();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
+  void popUp(QMenu *menu, RecordingBarButton *button);
+  QList<CameraDeviceInfo> m_cameras;
   void showWindowMenu();
+  void startAreaRecording();
+  void refreshSources();
+};
+
+class InspectorToggle;
+
+// The strip under the picker row while the application's own windows are
+// set to be captured, with the switch that hides them again.
+class RecordingBarBanner final : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int kHeight = 36;
+  explicit RecordingBarBanner(QWidget *parent = nullptr);
+  [[nodiscard]] InspectorToggle *toggle() const { return m_toggle; }
+  // Shows the stored setting.
+  void refresh();
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  InspectorToggle *m_toggle = nullptr;
 };
 
 // The floating bar: a borderless tool window near the bottom of the active
@@ -107,6 +155,7 @@ public:
   [[nodiscard]] RecordingSessionControls *sessionControls() const { return m_session; }
   [[nodiscard]] RecordingPickerControls *pickerControls() const { return m_picker; }
   [[nodiscard]] RecordingBarTeleprompter *teleprompterPanel() const { return m_prompter; }
+  [[nodiscard]] RecordingBarBanner *banner() const { return m_banner; }
   [[nodiscard]] BarTooltipModel *tooltip() const { return m_tooltip; }
   // Where the tooltip pill stands, in the panel; empty while none shows.
   [[nodiscard]] QRect tooltipRect() const;
@@ -131,5 +180,6 @@ private:
   RecordingSessionControls *m_session = nullptr;
   RecordingPickerControls *m_picker = nullptr;
   RecordingBarTeleprompter *m_prompter = nullptr;
+  RecordingBarBanner *m_banner = nullptr;
   std::optional<QPoint> m_dragOffset;
 };
