@@ -4,6 +4,7 @@
 
 #include "platform/Displays.h"
 #include "platform/UserDefaults.h"
+#include "ui/InspectorToggle.h"
 #include "recording/RecordingAlert.h"
 #include "recording/RecordingSession.h"
 #include "support/TestEnvironment.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,67 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   EXPECT_FALSE(QFileInfo::exists(folder->toLocalFile()));
   EXPECT_TRUE(alerts.isEmpty()) << (alerts.isEmpty() ? QString() : alerts.first().message + QLatin1Char(' ') + alerts.first().information).toStdString();
   RecordingAlert::runner() = {};
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordingBar, TheBannerShowsWhileOwnWindowsAreCapturedAndItsSwitchHidesThem) {
+  const QString key = QStringLiteral("includeAppWindowsInCaptures");
+  UserDefaults::standard().setBool(key, true);
+  RecordingBarWindow::install();
+  auto &presenter = RecordingBarPresenter::shared();
+  presenter.showPicker();
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  RecordingBarBanner *banner = bar->banner();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return banner->isVisible(); }));
+  const QPointF below = QRectF(banner->geometry()).center() + QPointF(0, 8);
+  EXPECT_FALSE(bar->bar()->geometry().contains(below.toPoint()));
+  EXPECT_TRUE(presenter.containsPanelPoint(below)) << "the banner takes clicks";
+  bar->grab(bar->bar()->geometry().united(banner->geometry()).adjusted(-12, -12, 12, 12))
+      .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-banner.png"));
+
+  banner->toggle()->click();
+  EXPECT_FALSE(UserDefaults::standard().boolValue(key));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !banner->isVisible(); }));
+  EXPECT_FALSE(presenter.containsPanelPoint(below)) << "clicks below the bar pass through again";
+  presenter.hide();
+}
+
+TEST(RecordingBar, TheTimerMenuStoresTheDelayAndTheControlFollowsIt) {
+  UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 0);
+  RecordingBarWindow::install();
+  RecordingBarPresenter::shared().showPicker();
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  RecordingPickerControls *row = bar->pickerControls();
+  EXPECT_EQ(row->timer->title(), QStringLiteral("Timer off"));
+  QMenu *menu = row->makeTimerMenu();
+  QStringList labels;
+  for (QAction *action : menu->actions()) labels << action->text();
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("None"), QStringLiteral("1 second"), QStringLiteral("3 seconds"),
+                                 QStringLiteral("5 seconds")}));
+  EXPECT_TRUE(menu->actions().first()->isChecked());
+  menu->actions().at(2)->trigger();
+  EXPECT_EQ(UserDefaults::standard().integerValue(QStringLiteral("recordingStartDelaySeconds")), 3);
+  EXPECT_EQ(row->timer->title(), QStringLiteral("Timer 3s"));
+  EXPECT_EQ(row->timer->accessibleName(), QStringLiteral("Timer: 3 seconds before recording starts"));
+  delete menu;
+
+  menu = row->makeCameraMenu();
+  QStringList cameraItems;
+  for (QAction *action : menu->actions()) cameraItems << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  // Xvfb has no camera.
+  EXPECT_EQ(cameraItems, (QStringList{QStringLiteral("Off"), QStringLiteral("-"), QStringLiteral("No cameras available")}));
+  menu->popup(row->timer->mapToGlobal(QPoint(0, -120)));
+  testsupport::waitUntil([] { return false; }, 300);
+  QGuiApplication::primaryScreen()->grabWindow(0).copy(bar->geometry().adjusted(0, 100, 0, 0))
+      .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-camera-menu.png"));
+  delete menu;
+  UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 0);
+  RecordingBarPresenter::shared().hide();
 }
 
 }  // namespace
