@@ -4,6 +4,7 @@
 
 #include "platform/Displays.h"
 #include "platform/UserDefaults.h"
+#include "ui/AppearanceScope.h"
 #include "ui/InspectorToggle.h"
 #include "recording/RecordingAlert.h"
 #include "recording/RecordingSession.h"
@@ -140,6 +141,38 @@ TEST(RecordingBar, TheTimerMenuStoresTheDelayAndTheControlFollowsIt) {
       .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-camera-menu.png"));
   delete menu;
   UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 0);
+  RecordingBarPresenter::shared().hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordingBar, TheBarAndItsSymbolsFollowTheLightOrDarkAppearance) {
+  RecordingBarWindow::install();
+  RecordingBarPresenter::shared().showPicker();
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  RecordingBarButton *close = bar->pickerControls()->close;
+  for (const bool dark : {false, true}) {
+    AppearanceScope::setForcedDark(bar, dark);
+    const QImage image = bar->grab(bar->bar()->geometry()).toImage();
+    bar->grab(bar->bar()->geometry().adjusted(-12, -12, 12, 12))
+        .save(testsupport::outputDir(QStringLiteral("recording")) +
+              (dark ? QStringLiteral("/recording-bar-dark.png") : QStringLiteral("/recording-bar-light.png")));
+    // The cross of the close button, and the glass just beside the button.
+    const QPoint cross = close->mapTo(bar->bar(), close->rect().center());
+    const int ink = qGray(image.pixel(cross));
+    const int glass = qGray(image.pixel(cross + QPoint(0, 18)));
+    if (dark) {
+      EXPECT_LT(glass, 110);
+      EXPECT_GT(ink, glass + 80);
+    } else {
+      EXPECT_GT(glass, 150);
+      EXPECT_LT(ink, glass - 80);
+    }
+  }
+  AppearanceScope::setForcedDark(bar, std::nullopt);
   RecordingBarPresenter::shared().hide();
 }
 

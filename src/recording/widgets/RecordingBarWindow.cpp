@@ -11,6 +11,9 @@
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/bar/RecordingPickerInputs.h"
 #include "platform/UserDefaults.h"
+#include "recording/widgets/BarMetrics.h"
+#include "ui/AppearanceScope.h"
+#include "ui/GlassSurface.h"
 #include "ui/InspectorToggle.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
@@ -36,23 +39,62 @@
 
 namespace {
 
-const QColor kBarActiveTint(235, 235, 240);
-const QColor kBarRecordTint(255, 69, 58);
-const QColor kBarSurface(28, 28, 32, 232);
-const QColor kBarEdge(255, 255, 255, 46);
 
 QString barTr(const char *text) { return QCoreApplication::translate("RecordingBar", text); }
 
-// Symbols of controls that are off.
-QColor barInactiveTint() {
-  QColor tint = kBarActiveTint;
-  tint.setAlphaF(0.4f);
-  return tint;
+// The bar's glass in a shape, edged inside with a hairline.
+void paintBarSurface(QPainter &p, const QPainterPath &shape, const QWidget *widget) {
+  GlassSurface::paintBackground(p, shape, GlimmoraGlass{}, widget);
+  p.setPen(QPen(BarMetrics::edge().resolve(widget), 0.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shape);
 }
+
+QPainterPath barRoundedShape(const QRectF &frame, double radius) {
+  QPainterPath shape;
+  shape.addRoundedRect(frame.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
+  return shape;
+}
+
+// A hairline between groups of controls.
+class BarDivider final : public QWidget {
+public:
+  explicit BarDivider(QWidget *parent) : QWidget(parent) { setFixedSize(11, 24); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.fillRect(QRectF(5, 0, 1, height()), BarMetrics::stroke().resolve(this));
+  }
+};
+
+// Two columns of three dots by which the bar is dragged.
+class BarDragHandle final : public QWidget {
+public:
+  explicit BarDragHandle(QWidget *parent) : QWidget(parent) {
+    setFixedSize(16, 40);
+    setCursor(Qt::OpenHandCursor);
+    setToolTip(QCoreApplication::translate("RecordingBar", "Drag to move"));
+    setAccessibleName(QCoreApplication::translate("RecordingBar", "Move bar"));
+    // The window drags itself by any press outside its controls.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(BarMetrics::inactiveTint().resolve(this));
+    const QPointF origin(width() / 2.0 - 4.5, height() / 2.0 - 7.5);
+    for (int column = 0; column < 2; ++column)
+      for (int row = 0; row < 3; ++row) p.drawEllipse(QRectF(origin.x() + column * 6, origin.y() + row * 6, 3, 3));
+  }
+};
 
 }  // namespace
 
-RecordingBarButton::RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent)
+RecordingBarButton::RecordingBarButton(QString id, Symbol symbol, DynamicColor tint, QWidget *parent)
     : QAbstractButton(parent), m_id(std::move(id)), m_symbol(symbol), m_tint(tint) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
@@ -71,7 +113,7 @@ void RecordingBarButton::setSelected(bool selected) {
   update();
 }
 
-void RecordingBarButton::setTint(QColor tint) {
+void RecordingBarButton::setTint(const DynamicColor &tint) {
   if (tint == m_tint) return;
   m_tint = tint;
   update();
@@ -127,11 +169,11 @@ void RecordingBarButton::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   if ((m_hovered && isEnabled()) || m_selected) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, isDown() ? 56 : 32));
+    p.setBrush(BarMetrics::hoverFill().withOpacity(isDown() ? 1.6 : 1.0).resolve(this));
     p.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
   }
-  QColor ink = m_tint;
-  if (!isEnabled()) ink.setAlphaF(0.35f);
+  QColor ink = m_tint.resolve(this);
+  if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.3f);
   p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(ink);
   const QPointF c = QRectF(rect()).center();
@@ -240,14 +282,7 @@ void RecordingBarButton::paintEvent(QPaintEvent *) {
 
 namespace {
 
-QWidget *barDivider(QWidget *parent) {
-  auto *divider = new QWidget(parent);
-  divider->setFixedSize(9, 24);
-  divider->setAttribute(Qt::WA_StyledBackground);
-  divider->setStyleSheet(QStringLiteral("background: transparent; border-left: 1px solid rgba(255,255,255,40); "
-                                        "margin-left: 4px;"));
-  return divider;
-}
+QWidget *barDivider(QWidget *parent) { return new BarDivider(parent); }
 
 }  // namespace
 
@@ -263,15 +298,12 @@ RecordingSessionControls::RecordingSessionControls(QWidget *parent) : QWidget(pa
   elapsed->setMinimumWidth(56);
   elapsed->setFixedHeight(40);
   elapsed->setContentsMargins(24, 0, 2, 0);  // room for the dot
-  QPalette palette = elapsed->palette();
-  palette.setColor(QPalette::WindowText, kBarActiveTint);
-  elapsed->setPalette(palette);
   row->addWidget(elapsed);
   row->addWidget(barDivider(this));
-  pauseResume = new RecordingBarButton(QStringLiteral("pauseResume"), RecordingBarButton::Symbol::pause, kBarActiveTint, this);
-  restart = new RecordingBarButton(QStringLiteral("restart"), RecordingBarButton::Symbol::restart, kBarActiveTint, this);
-  stop = new RecordingBarButton(QStringLiteral("stop"), RecordingBarButton::Symbol::stop, kBarRecordTint, this);
-  discard = new RecordingBarButton(QStringLiteral("discard"), RecordingBarButton::Symbol::trash, kBarActiveTint, this);
+  pauseResume = new RecordingBarButton(QStringLiteral("pauseResume"), RecordingBarButton::Symbol::pause, BarMetrics::activeTint(), this);
+  restart = new RecordingBarButton(QStringLiteral("restart"), RecordingBarButton::Symbol::restart, BarMetrics::activeTint(), this);
+  stop = new RecordingBarButton(QStringLiteral("stop"), RecordingBarButton::Symbol::stop, BarMetrics::recordTint(), this);
+  discard = new RecordingBarButton(QStringLiteral("discard"), RecordingBarButton::Symbol::trash, BarMetrics::activeTint(), this);
   restart->setTitle(barTr("Start over"));
   restart->setAccessibleName(barTr("Restart - discard what's recorded and start again"));
   stop->setTitle(barTr("Stop and save"));
@@ -316,7 +348,13 @@ void RecordingSessionControls::refresh() {
 void RecordingSessionControls::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QColor dot = kBarRecordTint;
+  // The time follows the appearance as the symbols do.
+  if (const QColor ink = BarMetrics::activeTint().resolve(this); elapsed->palette().color(QPalette::WindowText) != ink) {
+    QPalette palette = elapsed->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    elapsed->setPalette(palette);
+  }
+  QColor dot = BarMetrics::recordTint().resolve(this);
   dot.setAlphaF(m_paused ? 0.35f : 1.0f);
   p.setPen(Qt::NoPen);
   p.setBrush(dot);
@@ -328,7 +366,7 @@ RecordingPickerControls::RecordingPickerControls(QWidget *parent) : QWidget(pare
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
   const auto button = [this](const char *id, RecordingBarButton::Symbol symbol) {
-    return new RecordingBarButton(QString::fromLatin1(id), symbol, kBarActiveTint, this);
+    return new RecordingBarButton(QString::fromLatin1(id), symbol, BarMetrics::activeTint(), this);
   };
   using Symbol = RecordingBarButton::Symbol;
   display = button("display", Symbol::display);
@@ -402,37 +440,37 @@ void RecordingPickerControls::showEvent(QShowEvent *event) {
 
 void RecordingPickerControls::refreshInputs() {
   using Symbol = RecordingBarButton::Symbol;
-  const QColor inactive = barInactiveTint();
+  const DynamicColor &inactive = BarMetrics::inactiveTint();
   const QString cameraID = RecordingPickerInputs::cameraID();
   const auto cameraTexts = RecordingPickerInputs::cameraTexts(cameraID, m_cameras);
   camera->setSymbol(cameraID.isEmpty() ? Symbol::cameraOff : Symbol::camera);
-  camera->setTint(cameraID.isEmpty() ? inactive : kBarActiveTint);
+  camera->setTint(cameraID.isEmpty() ? inactive : BarMetrics::activeTint());
   camera->setTitle(cameraTexts.tooltip);
   camera->setAccessibleName(cameraTexts.accessibility);
 
   const QString microphoneID = RecordingPickerInputs::microphoneID();
   const auto microphoneTexts = RecordingPickerInputs::microphoneTexts(microphoneID);
   microphone->setSymbol(microphoneID.isEmpty() ? Symbol::microphoneOff : Symbol::microphone);
-  microphone->setTint(microphoneID.isEmpty() ? inactive : kBarActiveTint);
+  microphone->setTint(microphoneID.isEmpty() ? inactive : BarMetrics::activeTint());
   microphone->setTitle(microphoneTexts.tooltip);
   microphone->setAccessibleName(microphoneTexts.accessibility);
 
   const bool audioOn = RecordingPickerInputs::systemAudio();
   systemAudio->setSymbol(audioOn ? Symbol::speaker : Symbol::speakerOff);
-  systemAudio->setTint(audioOn ? kBarActiveTint : inactive);
+  systemAudio->setTint(audioOn ? BarMetrics::activeTint() : inactive);
   systemAudio->setTitle(audioOn ? barTr("System audio on") : barTr("System audio off"));
   systemAudio->setAccessibleName(audioOn ? barTr("System audio on - click to stop capturing what you hear")
                                          : barTr("System audio off - click to capture what you hear"));
 
   const bool prompterOn = RecordingPickerInputs::teleprompterEnabled();
-  teleprompter->setTint(prompterOn ? kBarActiveTint : inactive);
+  teleprompter->setTint(prompterOn ? BarMetrics::activeTint() : inactive);
   teleprompter->setTitle(prompterOn ? barTr("Teleprompter on") : barTr("Teleprompter off"));
   teleprompter->setAccessibleName(prompterOn ? barTr("Teleprompter on - click to edit the script")
                                              : barTr("Teleprompter off - click to write a script"));
 
   const int delay = RecordingPickerInputs::startDelaySeconds();
   const auto timerTexts = RecordingPickerInputs::timerTexts(delay);
-  timer->setTint(delay != 0 ? kBarActiveTint : inactive);
+  timer->setTint(delay != 0 ? BarMetrics::activeTint() : inactive);
   timer->setTitle(timerTexts.tooltip);
   timer->setAccessibleName(timerTexts.accessibility);
 }
@@ -591,16 +629,14 @@ void RecordingBarBanner::paintEvent(QPaintEvent *) {
   shape.lineTo(frame.left() + radius, frame.bottom());
   shape.arcTo(QRectF(frame.left(), frame.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
   shape.closeSubpath();
-  p.setPen(QPen(kBarEdge, 0.5));
-  p.setBrush(kBarSurface);
-  p.drawPath(shape);
+  paintBarSurface(p, shape, this);
   const QRectF content(12, 8, m_toggle->x() - 20, height() - 8);
   const double symbol = SymbolImage::boxSide(11);
   SymbolImage::paint(p, QStringLiteral("exclamationmark.triangle.fill"),
                      QPointF(content.left() + symbol / 2, content.center().y()), 11, Palette::warning().resolve(this),
                      QFont::Medium);
   p.setFont(barBannerFont(this));
-  p.setPen(kBarActiveTint);
+  p.setPen(BarMetrics::activeTint().resolve(this));
   p.drawText(content.adjusted(symbol + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
              barTr("Glimmora windows will be captured"));
 }
@@ -608,6 +644,7 @@ void RecordingBarBanner::paintEvent(QPaintEvent *) {
 RecordingBarWindow::RecordingBarWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setAttribute(Qt::WA_TranslucentBackground);
+  AppearanceScope::repaintOnChange(this);
   setWindowTitle(barTr("Recording Bar"));
   resize(kPanelSize);
   m_tooltip = new BarTooltipModel({}, this);
@@ -618,13 +655,7 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   m_row = new QHBoxLayout(m_bar);
   m_row->setContentsMargins(2, 6, 6, 6);
   m_row->setSpacing(0);
-  auto *handle = new QLabel(QStringLiteral("⋮⋮"), m_bar);
-  handle->setFixedWidth(18);
-  handle->setAlignment(Qt::AlignCenter);
-  handle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,90);"));
-  handle->setCursor(Qt::OpenHandCursor);
-  handle->setAttribute(Qt::WA_TransparentForMouseEvents);
-  m_row->addWidget(handle);
+  m_row->addWidget(new BarDragHandle(m_bar));
   m_session = new RecordingSessionControls(m_bar);
   m_picker = new RecordingPickerControls(m_bar);
   m_row->addWidget(m_session);
@@ -647,13 +678,18 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   applyMode();
 }
 
+QFont RecordingBarWindow::tooltipFont() const {
+  QFont font = this->font();
+  font.setPixelSize(11);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+
 QRect RecordingBarWindow::tooltipRect() const {
   const auto &visible = m_tooltip->visible();
   if (!visible) return {};
-  QFont font = this->font();
-  font.setPixelSize(12);
-  const QSize text = QFontMetrics(font).size(Qt::TextSingleLine, visible->text);
-  const QSize pill(text.width() + 20, text.height() + 10);
+  const QSize text = QFontMetrics(tooltipFont()).size(Qt::TextSingleLine, visible->text);
+  const QSize pill(text.width() + 18, 24);
   // Its centre over the control, 20 points above the top of the row.
   const QPointF centre(visible->frame.center().x(), m_bar->y() - 20);
   return QRect(QPoint(int(centre.x() - pill.width() / 2.0), int(centre.y() - pill.height() / 2.0)), pill);
@@ -718,18 +754,11 @@ void RecordingBarWindow::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   QRect surface = m_bar->geometry();
   if (!m_prompter->isHidden()) surface = surface.united(m_prompter->geometry());
-  const QRectF frame = QRectF(surface).adjusted(0.25, 0.25, -0.25, -0.25);
-  const double radius = m_prompter->isHidden() ? 16 : 22;
-  p.setPen(QPen(kBarEdge, 0.5));
-  p.setBrush(kBarSurface);
-  p.drawRoundedRect(frame, radius, radius);
+  paintBarSurface(p, barRoundedShape(QRectF(surface), m_prompter->isHidden() ? 16 : 22), this);
   if (const QRect pill = tooltipRect(); !pill.isEmpty()) {
-    QFont font = this->font();
-    font.setPixelSize(12);
-    p.setFont(font);
-    p.setBrush(kBarSurface);
-    p.drawRoundedRect(QRectF(pill).adjusted(0.25, 0.25, -0.25, -0.25), pill.height() / 2.0, pill.height() / 2.0);
-    p.setPen(kBarActiveTint);
+    paintBarSurface(p, barRoundedShape(QRectF(pill), 8), this);
+    p.setFont(tooltipFont());
+    p.setPen(BarMetrics::activeTint().resolve(this));
     p.drawText(pill, Qt::AlignCenter, m_tooltip->visible()->text);
   }
 }

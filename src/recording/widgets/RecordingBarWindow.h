@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CameraSource.h"
+#include "ui/DynamicColor.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -23,7 +24,7 @@ public:
     pause, play, restart, stop, trash, display, window, area, teleprompter, close,
     camera, cameraOff, microphone, microphoneOff, speaker, speakerOff, timer
   };
-  RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent = nullptr);
+  RecordingBarButton(QString id, Symbol symbol, DynamicColor tint, QWidget *parent = nullptr);
   void setSymbol(Symbol symbol);
   // The title is the tooltip text; the bar's tooltip model shows it.
   void setTitle(const QString &title);
@@ -34,7 +35,7 @@ public:
   // A selected control shows its disc without hover.
   void setSelected(bool selected);
   [[nodiscard]] bool isSelected() const { return m_selected; }
-  void setTint(QColor tint);
+  void setTint(const DynamicColor &tint);
   [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
 
 protected:
@@ -52,7 +53,7 @@ private:
   QString m_title;
   BarTooltipModel *m_tooltip = nullptr;
   Symbol m_symbol;
-  QColor m_tint;
+  DynamicColor m_tint;
   bool m_hovered = false;
   bool m_selected = false;
 };
@@ -172,6 +173,7 @@ protected:
 private:
   void applyMode();
   void layOutBar();
+  [[nodiscard]] QFont tooltipFont() const;
   void markStickyAndAbove();
 
   QWidget *m_bar = nullptr;
