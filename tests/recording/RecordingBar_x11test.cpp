@@ -1,6 +1,7 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/RecordingBarWindow.h"
+#include "recording/widgets/RecordingBarTeleprompter.h"
 
 #include "platform/Displays.h"
 #include "platform/UserDefaults.h"
@@ -174,6 +175,33 @@ TEST(RecordingBar, TheBarAndItsSymbolsFollowTheLightOrDarkAppearance) {
   }
   AppearanceScope::setForcedDark(bar, std::nullopt);
   RecordingBarPresenter::shared().hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordingBar, OpeningTheTeleprompterPanelGrowsTheGlassOverTheModeChange) {
+  RecordingBarWindow::install();
+  auto &presenter = RecordingBarPresenter::shared();
+  presenter.showPicker();
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return bar->isVisible(); }));
+  presenter.toggleTeleprompter();
+  ASSERT_TRUE(presenter.isTeleprompterOpen());
+  const QRect panel = bar->teleprompterPanel()->geometry();
+  const QPoint nearTop = panel.topLeft() + QPoint(panel.width() / 2, 6);
+  const int alphaAtOnce = qAlpha(bar->grab().toImage().pixel(nearTop));
+  testsupport::waitUntil([] { return false; }, RecordingBarWindow::kModeChangeMilliseconds + 200);
+  const QImage settled = bar->grab().toImage();
+  const int alphaSettled = qAlpha(settled.pixel(nearTop));
+  EXPECT_GT(alphaSettled, 0);
+  EXPECT_LT(alphaAtOnce, alphaSettled) << "the glass grows towards the panel rather than jumping";
+  presenter.closeTeleprompter();
+  testsupport::waitUntil([] { return false; }, RecordingBarWindow::kModeChangeMilliseconds + 200);
+  EXPECT_EQ(qAlpha(bar->grab().toImage().pixel(nearTop)), 0);
+  presenter.hide();
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "recording/widgets/RecordingSourceTargetWindow.h"
 #include "recording/ScreenRecordingManager.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -169,11 +171,13 @@ void RecordingBarButton::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   if ((m_hovered && isEnabled()) || m_selected) {
     p.setPen(Qt::NoPen);
-    p.setBrush(BarMetrics::hoverFill().withOpacity(isDown() ? 1.6 : 1.0).resolve(this));
-    p.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
+    p.setBrush(BarMetrics::hoverFill().resolve(this));
+    p.drawEllipse(QRectF(rect()).center(), 16, 16);
   }
   QColor ink = m_tint.resolve(this);
   if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.3f);
+  // A pressed control dims its symbol.
+  if (isDown()) ink.setAlphaF(ink.alphaF() * 0.55f);
   p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(ink);
   const QPointF c = QRectF(rect()).center();
@@ -663,7 +667,18 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   for (auto *button : m_bar->findChildren<RecordingBarButton *>()) button->setTooltipModel(m_tooltip);
   m_prompter = new RecordingBarTeleprompter(this);
   m_prompter->hide();
-  connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::modeChanged, this, &RecordingBarWindow::applyMode);
+  connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::modeChanged, this,
+          [this](bool animated) { applyMode(animated); });
+  m_morph = new QVariantAnimation(this);
+  m_morph->setDuration(kModeChangeMilliseconds);
+  m_morph->setStartValue(0.0);
+  m_morph->setEndValue(1.0);
+  m_morph->setEasingCurve(QEasingCurve::OutCubic);
+  connect(m_morph, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { stepMorph(value.toDouble()); });
+  connect(m_morph, &QVariantAnimation::finished, this, [this] {
+    clearFades();
+    layOutBar();
+  });
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key != kBarIncludeOwnWindowsKey) return;
     // The new sharing applies to every registered window, and the window
@@ -674,8 +689,14 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
     layOutBar();
   });
   connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::teleprompterOpenChanged, this,
-          &RecordingBarWindow::layOutBar);
-  applyMode();
+          [this](bool animated) {
+            const QRectF from = m_shownSurface;
+            const double fromRadius = m_shownRadius;
+            layOutBar();
+            if (animated)
+              startMorph(from, fromRadius, RecordingBarPresenter::shared().isTeleprompterOpen() ? m_prompter : nullptr);
+          });
+  applyMode(false);
 }
 
 QFont RecordingBarWindow::tooltipFont() const {
@@ -702,12 +723,55 @@ QRect RecordingBarWindow::placement(const QRect &visibleFrame) {
           kPanelSize.height()};
 }
 
-void RecordingBarWindow::applyMode() {
+void RecordingBarWindow::applyMode(bool animated) {
   const bool recording = RecordingBarPresenter::shared().mode() == RecordingBarPresenter::Mode::recording;
+  const QRectF from = m_shownSurface;
+  const double fromRadius = m_shownRadius;
   m_session->setVisible(recording);
   m_picker->setVisible(!recording);
   if (recording) m_session->refresh();
   layOutBar();
+  // The new row comes in with a fade; the old one leaves at once.
+  if (animated) startMorph(from, fromRadius, recording ? static_cast<QWidget *>(m_session) : m_picker);
+}
+
+void RecordingBarWindow::startMorph(const QRectF &from, double fromRadius, QWidget *incoming) {
+  // A hidden bar changes at once.
+  if (from.isEmpty() || !isVisible()) {
+    m_morph->stop();
+    clearFades();
+    return;
+  }
+  if (incoming) {
+    auto *effect = new QGraphicsOpacityEffect(incoming);
+    effect->setOpacity(0);
+    incoming->setGraphicsEffect(effect);
+  }
+  m_morphFrom = from;
+  m_morphFromRadius = fromRadius;
+  m_morph->stop();
+  m_morph->start();
+  stepMorph(0);
+}
+
+void RecordingBarWindow::clearFades() {
+  for (QWidget *incoming : {static_cast<QWidget *>(m_session), static_cast<QWidget *>(m_picker),
+                            static_cast<QWidget *>(m_prompter)})
+    incoming->setGraphicsEffect(nullptr);
+}
+
+void RecordingBarWindow::stepMorph(double progress) {
+  const auto blend = [progress](double a, double b) { return a + (b - a) * progress; };
+  m_shownSurface = QRectF(blend(m_morphFrom.left(), m_targetSurface.left()), blend(m_morphFrom.top(), m_targetSurface.top()),
+                          blend(m_morphFrom.width(), m_targetSurface.width()),
+                          blend(m_morphFrom.height(), m_targetSurface.height()));
+  m_shownRadius = blend(m_morphFromRadius, m_targetRadius);
+  for (QWidget *incoming : {static_cast<QWidget *>(m_session), static_cast<QWidget *>(m_picker),
+                            static_cast<QWidget *>(m_prompter)})
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(incoming->graphicsEffect())) effect->setOpacity(progress);
+  // The window takes clicks wherever the surface stands during the change.
+  setMask(mask().united(m_shownSurface.toAlignedRect()));
+  update();
 }
 
 void RecordingBarWindow::layOutBar() {
@@ -740,6 +804,12 @@ void RecordingBarWindow::layOutBar() {
   RecordingBarPresenter::shared().setVisibilityBannerFrameInPanel(bannerShown ? QRectF(banner) : QRectF());
   if (bannerShown) region = region.united(banner);
   // Only the bar and its banner take clicks; the rest of the panel lets them through.
+  m_targetSurface = QRectF(prompterOpen ? frame.united(m_prompter->geometry()) : frame);
+  m_targetRadius = prompterOpen ? 22 : 16;
+  if (!m_morph || m_morph->state() != QAbstractAnimation::Running) {
+    m_shownSurface = m_targetSurface;
+    m_shownRadius = m_targetRadius;
+  }
   setMask(region.united(tooltipRect()));
   update();
 }
@@ -752,9 +822,7 @@ void RecordingBarWindow::resizeEvent(QResizeEvent *event) {
 void RecordingBarWindow::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QRect surface = m_bar->geometry();
-  if (!m_prompter->isHidden()) surface = surface.united(m_prompter->geometry());
-  paintBarSurface(p, barRoundedShape(QRectF(surface), m_prompter->isHidden() ? 16 : 22), this);
+  paintBarSurface(p, barRoundedShape(m_shownSurface, m_shownRadius), this);
   if (const QRect pill = tooltipRect(); !pill.isEmpty()) {
     paintBarSurface(p, barRoundedShape(QRectF(pill), 8), this);
     p.setFont(tooltipFont());

@@ -12,6 +12,7 @@ class BarTooltipModel;
 class QLabel;
 class QHBoxLayout;
 class QMenu;
+class QVariantAnimation;
 
 // A round icon button of the recording bar: a hover disc behind a drawn
 // symbol; its title is the tooltip the bar shows and its accessible name.
@@ -145,6 +146,8 @@ public:
   static constexpr int kBarLift = 48;
   static constexpr int kRowHeight = 52;
   static constexpr int kTeleprompterPanelWidth = 380;
+  // Switching modes and opening or closing the teleprompter panel.
+  static constexpr int kModeChangeMilliseconds = 340;
 
   explicit RecordingBarWindow(QWidget *parent = nullptr);
   // Installs the window as the recording bar presenter's panel.
@@ -171,8 +174,12 @@ protected:
   void hideEvent(QHideEvent *event) override;
 
 private:
-  void applyMode();
+  void applyMode(bool animated);
   void layOutBar();
+  // Animates the glass from where it stood, fading `incoming` in.
+  void startMorph(const QRectF &from, double fromRadius, QWidget *incoming);
+  void stepMorph(double progress);
+  void clearFades();
   [[nodiscard]] QFont tooltipFont() const;
   void markStickyAndAbove();
 
@@ -183,5 +190,14 @@ private:
   RecordingPickerControls *m_picker = nullptr;
   RecordingBarTeleprompter *m_prompter = nullptr;
   RecordingBarBanner *m_banner = nullptr;
+  // The glass behind the bar and its open panel: where it stands now, and
+  // where it is going while a change animates.
+  QVariantAnimation *m_morph = nullptr;
+  QRectF m_shownSurface;
+  double m_shownRadius = 16;
+  QRectF m_targetSurface;
+  double m_targetRadius = 16;
+  QRectF m_morphFrom;
+  double m_morphFromRadius = 16;
   std::optional<QPoint> m_dragOffset;
 };
