@@ -23,7 +23,9 @@
 #include "recording/widgets/RecordingSourceTargetWindow.h"
 #include "recording/ScreenRecordingManager.h"
 
+#include <QDateTime>
 #include <QGraphicsOpacityEffect>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QVariantAnimation>
 #include <QHBoxLayout>
@@ -270,6 +272,22 @@ void RecordingBarButton::paintEvent(QPaintEvent *) {
       }
       break;
     }
+    case Symbol::progress: {
+      // A turning arc; the button repaints itself while it shows one.
+      p.setBrush(Qt::NoBrush);
+      const int start = int((QDateTime::currentMSecsSinceEpoch() % 1000) * 360 / 1000);
+      p.drawArc(QRectF(c.x() - 7, c.y() - 7, 14, 14), -start * 16, 270 * 16);
+      QTimer::singleShot(40, this, qOverload<>(&QWidget::update));
+      break;
+    }
+    case Symbol::warning: {
+      p.setBrush(Qt::NoBrush);
+      const QPointF triangle[] = {{c.x(), c.y() - 8}, {c.x() + 9, c.y() + 7}, {c.x() - 9, c.y() + 7}};
+      p.drawPolygon(triangle, 3);
+      p.drawLine(QPointF(c.x(), c.y() - 3), QPointF(c.x(), c.y() + 2));
+      p.drawPoint(QPointF(c.x(), c.y() + 4.5));
+      break;
+    }
     case Symbol::timer:
       p.setBrush(Qt::NoBrush);
       p.drawEllipse(QPointF(c.x(), c.y() + 1), 8, 8);
@@ -406,7 +424,13 @@ RecordingPickerControls::RecordingPickerControls(QWidget *parent) : QWidget(pare
 
   auto &target = RecordingSourceTargetPresenter::shared();
   using TargetMode = RecordingSourceTargetPresenter::Mode;
-  connect(display, &QAbstractButton::clicked, this, [&target] {
+  connect(display, &QAbstractButton::clicked, this, [this, &target] {
+    const auto &catalog = RecordingSourceCatalog::shared();
+    if (catalog.isLoading()) return;
+    if (catalog.errorMessage() || catalog.displays().isEmpty()) {
+      popUp(makeSourcesFailureMenu(), display);
+      return;
+    }
     if (target.mode() == TargetMode::display)
       target.cancel();
     else
@@ -543,10 +567,33 @@ void RecordingPickerControls::popUp(QMenu *menu, RecordingBarButton *button) {
   menu->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height() + 8));
 }
 
+QMenu *RecordingPickerControls::makeSourcesFailureMenu() {
+  auto *menu = new QMenu(this);
+  const auto &catalog = RecordingSourceCatalog::shared();
+  menu->addAction(catalog.errorMessage().value_or(barTr("No screens are available.")))->setEnabled(false);
+  menu->addAction(barTr("Retry"), [] { RecordingSourceCatalog::shared().refresh(); });
+  // Any X client may read the screen, so there is no permission to open.
+  return menu;
+}
+
 void RecordingPickerControls::refreshSources() {
   const auto &catalog = RecordingSourceCatalog::shared();
   const auto &mode = RecordingSourceTargetPresenter::shared().mode();
   const bool counting = CaptureCountdownPresenter::shared().isRunning();
+  using Symbol = RecordingBarButton::Symbol;
+  if (catalog.isLoading()) {
+    display->setSymbol(Symbol::progress);
+    display->setTitle(barTr("Finding screens and windows…"));
+    display->setAccessibleName(barTr("Finding screens and windows"));
+  } else if (catalog.errorMessage() || catalog.displays().isEmpty()) {
+    display->setSymbol(Symbol::warning);
+    display->setTitle(barTr("Recording sources unavailable - click to retry"));
+    display->setAccessibleName(barTr("Recording sources unavailable - retry or open permissions"));
+  } else {
+    display->setSymbol(Symbol::display);
+    display->setTitle(barTr("Point at a screen to record"));
+    display->setAccessibleName(barTr("Display - point at the screen to record, then click it"));
+  }
   display->setSelected(mode == RecordingSourceTargetPresenter::Mode::display);
   window->setSelected(mode == RecordingSourceTargetPresenter::Mode::window);
   display->setEnabled(!counting);

@@ -23,7 +23,7 @@ class RecordingBarButton final : public QAbstractButton {
 public:
   enum class Symbol {
     pause, play, restart, stop, trash, display, window, area, teleprompter, close,
-    camera, cameraOff, microphone, microphoneOff, speaker, speakerOff, timer
+    camera, cameraOff, microphone, microphoneOff, speaker, speakerOff, timer, progress, warning
   };
   RecordingBarButton(QString id, Symbol symbol, DynamicColor tint, QWidget *parent = nullptr);
   void setSymbol(Symbol symbol);
@@ -101,6 +101,8 @@ public:
   [[nodiscard]] QMenu *makeCameraMenu();
   [[nodiscard]] QMenu *makeMicrophoneMenu();
   [[nodiscard]] QMenu *makeTimerMenu();
+  // The display control's menu when no display can be recorded.
+  [[nodiscard]] QMenu *makeSourcesFailureMenu();
   // Reads the chosen inputs again.
   void refreshInputs();
 
