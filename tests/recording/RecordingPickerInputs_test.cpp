@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"
+#include "recording/RecordingInputsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,40 +12,13 @@ namespace {
 using RecordingInputAuthorization::Input;
 using RecordingInputAuthorization::Status;
 
-class PickerInputsFixture : public testing::Test {
+// Two cameras to choose between.
+class PickerInputsFixture : public RecordingInputsFixture {
 protected:
-  void SetUp() override {
-    saved = RecordingDeviceCatalog::backend();
-    savedReader = RecordingInputAuthorization::statusReader();
-    RecordingDeviceCatalog::backend() = {
-        [this] { return cameras; },
-        [this]() -> std::optional<QList<AudioSourceInfo>> { return sources; },
-    };
-    RecordingInputAuthorization::statusReader() = [this](Input input, const QString &) {
-      return input == Input::camera ? cameraStatus : microphoneStatus;
-    };
-    for (const char *key : {"recordingCameraDeviceID", "recordingMicrophoneDeviceID", "recordingStartDelaySeconds"})
-      UserDefaults::standard().remove(QString::fromLatin1(key));
-    RecordingAlert::runner() = [this](const RecordingAlert &alert) {
-      alerts << alert;
-      return 0;
-    };
+  PickerInputsFixture() {
+    cameras = {{QStringLiteral("usb-front"), QStringLiteral("Front Camera"), QStringLiteral("/dev/video0")},
+               {QStringLiteral("usb-desk"), QStringLiteral("Desk Camera"), QStringLiteral("/dev/video2")}};
   }
-  void TearDown() override {
-    RecordingDeviceCatalog::backend() = saved;
-    RecordingInputAuthorization::statusReader() = savedReader;
-    RecordingAlert::runner() = {};
-  }
-
-  RecordingDeviceCatalog::Backend saved;
-  RecordingInputAuthorization::StatusReader savedReader;
-  QList<CameraDeviceInfo> cameras{{QStringLiteral("usb-front"), QStringLiteral("Front Camera"), QStringLiteral("/dev/video0")},
-                                  {QStringLiteral("usb-desk"), QStringLiteral("Desk Camera"), QStringLiteral("/dev/video2")}};
-  QList<AudioSourceInfo> sources{{QStringLiteral("alsa_input.usb"), QStringLiteral("Headset"), false},
-                                 {QStringLiteral("alsa_output.monitor"), QStringLiteral("Speakers"), true}};
-  Status cameraStatus = Status::authorized;
-  Status microphoneStatus = Status::authorized;
-  QList<RecordingAlert> alerts;
 };
 
 TEST_F(PickerInputsFixture, ARefusedCameraClearsEvenAnEarlierChoiceAndSaysWhy) {

@@ -74,10 +74,28 @@ struct TargetFixture {
   void settle() const {
     waitUntil([this] { return !catalog->isLoading(); });
   }
+
+  // A presenter targeting in `mode` once its catalog refresh is over.
+  RecordingSourceTargetPresenter &started(RecordingSourceTargetPresenter::Mode mode) {
+    auto &made = make();
+    made.begin(mode);
+    settle();
+    return made;
+  }
+};
+
+// A fixture whose stack and catalog hold only the editor.
+struct EditorTargetFixture : TargetFixture {
+  EditorTargetFixture();
 };
 
 const WindowList::Window kTargetEditor =
     targetTestWindow(1, QStringLiteral("Editor"), QStringLiteral("notes.txt"), {100, 100, 800, 600});
+
+EditorTargetFixture::EditorTargetFixture() {
+  stack = {kTargetEditor};
+  listed = {kTargetEditor};
+}
 
 struct TargetStackCase {
   const char *what;
@@ -122,12 +140,8 @@ TEST(RecordingSourceTargetPresenter, TargetsTheFrontMostWindowThatCounts) {
 }
 
 TEST(RecordingSourceTargetPresenter, WindowEdgesAreInclusiveOnTheTopLeftOnly) {
-  TargetFixture fixture;
-  fixture.stack = {kTargetEditor};
-  fixture.listed = {kTargetEditor};
-  auto &presenter = fixture.make();
-  presenter.begin(RecordingSourceTargetPresenter::Mode::window);
-  fixture.settle();
+  EditorTargetFixture fixture;
+  auto &presenter = fixture.started(RecordingSourceTargetPresenter::Mode::window);
   EXPECT_TRUE(presenter.windowTarget(QPointF(100, 100)));
   EXPECT_TRUE(presenter.windowTarget(QPointF(899.5, 699.5)));
   EXPECT_FALSE(presenter.windowTarget(QPointF(900, 400)));
@@ -210,12 +224,8 @@ TEST(RecordingSourceTargetPresenter, DescribesADisplayWithItsRateWhenKnown) {
 }
 
 TEST(RecordingSourceTargetPresenter, MovingWithinOneTargetNotifiesNobody) {
-  TargetFixture fixture;
-  fixture.stack = {kTargetEditor};
-  fixture.listed = {kTargetEditor};
-  auto &presenter = fixture.make();
-  presenter.begin(RecordingSourceTargetPresenter::Mode::window);
-  fixture.settle();
+  EditorTargetFixture fixture;
+  auto &presenter = fixture.started(RecordingSourceTargetPresenter::Mode::window);
   QSignalSpy changes(&presenter, &RecordingSourceTargetPresenter::targetChanged);
   presenter.updateTarget(QPointF(200, 200));
   presenter.updateTarget(QPointF(300, 250));
@@ -227,9 +237,7 @@ TEST(RecordingSourceTargetPresenter, MovingWithinOneTargetNotifiesNobody) {
 }
 
 TEST(RecordingSourceTargetPresenter, SwitchingModesKeepsTheOverlayAndCancelEndsEverything) {
-  TargetFixture fixture;
-  fixture.stack = {kTargetEditor};
-  fixture.listed = {kTargetEditor};
+  EditorTargetFixture fixture;
   auto &presenter = fixture.make();
   QSignalSpy modes(&presenter, &RecordingSourceTargetPresenter::modeChanged);
   presenter.begin(RecordingSourceTargetPresenter::Mode::display);
@@ -250,9 +258,7 @@ TEST(RecordingSourceTargetPresenter, SwitchingModesKeepsTheOverlayAndCancelEndsE
 }
 
 TEST(RecordingSourceTargetPresenter, ARefreshFinishingAfterCancelChangesNothing) {
-  TargetFixture fixture;
-  fixture.stack = {kTargetEditor};
-  fixture.listed = {kTargetEditor};
+  EditorTargetFixture fixture;
   auto &presenter = fixture.make();
   presenter.environment.pointer = [] { return std::optional<QPointF>(QPointF(200, 200)); };
   presenter.begin(RecordingSourceTargetPresenter::Mode::window);
@@ -265,12 +271,8 @@ TEST(RecordingSourceTargetPresenter, ARefreshFinishingAfterCancelChangesNothing)
 }
 
 TEST(RecordingSourceTargetPresenter, CommitClosesThePopoverThenRecordsWhatIsUnderThePointer) {
-  TargetFixture fixture;
-  fixture.stack = {kTargetEditor};
-  fixture.listed = {kTargetEditor};
-  auto &presenter = fixture.make();
-  presenter.begin(RecordingSourceTargetPresenter::Mode::window);
-  fixture.settle();
+  EditorTargetFixture fixture;
+  auto &presenter = fixture.started(RecordingSourceTargetPresenter::Mode::window);
   presenter.commit(QPointF(1500, 900));
   EXPECT_TRUE(fixture.calls.isEmpty()) << "nothing under the pointer: targeting goes on";
   EXPECT_TRUE(presenter.mode());
@@ -287,12 +289,8 @@ TEST(RecordingSourceTargetPresenter, CommitClosesThePopoverThenRecordsWhatIsUnde
 }
 
 TEST(RecordingSourceTargetPresenter, AWindowClosedSinceTheSnapshotIsNotHandedOn) {
-  TargetFixture fixture;
-  fixture.stack = {kTargetEditor};
-  fixture.listed = {kTargetEditor};
-  auto &presenter = fixture.make();
-  presenter.begin(RecordingSourceTargetPresenter::Mode::window);
-  fixture.settle();
+  EditorTargetFixture fixture;
+  auto &presenter = fixture.started(RecordingSourceTargetPresenter::Mode::window);
   presenter.updateTarget(QPointF(200, 200));
   fixture.stack.clear();  // the editor closes; the catalog still lists it
   presenter.commit(QPointF(200, 200));
