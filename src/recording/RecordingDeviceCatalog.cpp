@@ -18,6 +18,14 @@ std::optional<CameraDeviceInfo> camera(const QString &uniqueID) {
   return std::nullopt;
 }
 
+QList<AudioSourceInfo> microphones() {
+  QList<AudioSourceInfo> found;
+  if (!backend().audioSources) return found;
+  for (const AudioSourceInfo &source : backend().audioSources().value_or(QList<AudioSourceInfo>{}))
+    if (!source.isMonitor) found.append(source);
+  return found;
+}
+
 std::optional<AudioSourceInfo> microphone(const QString &uniqueID) {
   if (uniqueID.isEmpty() || !backend().audioSources) return std::nullopt;
   const auto sources = backend().audioSources();

@@ -26,6 +26,8 @@ struct Backend {
 [[nodiscard]] QList<CameraDeviceInfo> cameras();
 // None for the empty identifier (without asking the system) and for an unknown one.
 [[nodiscard]] std::optional<CameraDeviceInfo> camera(const QString &uniqueID);
+// The sound server's sources that are not monitors, in its order.
+[[nodiscard]] QList<AudioSourceInfo> microphones();
 // A source of the sound server that is not a monitor.
 [[nodiscard]] std::optional<AudioSourceInfo> microphone(const QString &uniqueID);
 

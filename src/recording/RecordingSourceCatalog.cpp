@@ -1,5 +1,6 @@
 #include "RecordingSourceCatalog.h"
 
+#include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
 
 #include <QCollator>
@@ -58,7 +59,7 @@ void RecordingSourceCatalog::refresh(std::function<void()> finished) {
   QPointer<RecordingSourceCatalog> self(this);
   auto loader = m_loader;
   auto future = QtConcurrent::run([loader] { return loader(); });
-  future.then(this, [self, finished = std::move(finished)](Result<Content> loaded) {
+  FutureContinuation::whenReady(future, this, [self, finished = std::move(finished)](const Result<Content> &loaded) {
     if (!self) return;
     self->apply(loaded);
     if (finished) finished();

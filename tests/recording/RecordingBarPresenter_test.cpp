@@ -145,7 +145,7 @@ TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThr
   EXPECT_FALSE(window->sessionControls()->isVisible());
   const QRect bar = window->bar()->geometry();
   EXPECT_EQ(window->mask(), QRegion(bar));
-  EXPECT_EQ(window->pickerControls()->area->title(), QStringLiteral("Area"));
+  EXPECT_EQ(window->pickerControls()->area->title(), QStringLiteral("Drag to select a region"));
   EXPECT_EQ(bar.bottom() + 1, window->height() - RecordingBarWindow::kSpaceUnderBar);
   EXPECT_NEAR(bar.center().x(), window->width() / 2, 1);
   // A tooltip over a control stands above the row and takes its place in the mask.

@@ -1,9 +1,12 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/RecordingBarWindow.h"
+#include "recording/widgets/RecordingBarTeleprompter.h"
 
 #include "platform/Displays.h"
 #include "platform/UserDefaults.h"
+#include "ui/AppearanceScope.h"
+#include "ui/InspectorToggle.h"
 #include "recording/RecordingAlert.h"
 #include "recording/RecordingSession.h"
 #include "support/TestEnvironment.h"
@@ -11,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,126 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   EXPECT_FALSE(QFileInfo::exists(folder->toLocalFile()));
   EXPECT_TRUE(alerts.isEmpty()) << (alerts.isEmpty() ? QString() : alerts.first().message + QLatin1Char(' ') + alerts.first().information).toStdString();
   RecordingAlert::runner() = {};
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordingBar, TheBannerShowsWhileOwnWindowsAreCapturedAndItsSwitchHidesThem) {
+  const QString key = QStringLiteral("includeAppWindowsInCaptures");
+  UserDefaults::standard().setBool(key, true);
+  RecordingBarWindow::install();
+  auto &presenter = RecordingBarPresenter::shared();
+  presenter.showPicker();
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  RecordingBarBanner *banner = bar->banner();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return banner->isVisible(); }));
+  const QPointF below = QRectF(banner->geometry()).center() + QPointF(0, 8);
+  EXPECT_FALSE(bar->bar()->geometry().contains(below.toPoint()));
+  EXPECT_TRUE(presenter.containsPanelPoint(below)) << "the banner takes clicks";
+  bar->grab(bar->bar()->geometry().united(banner->geometry()).adjusted(-12, -12, 12, 12))
+      .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-banner.png"));
+
+  banner->toggle()->click();
+  EXPECT_FALSE(UserDefaults::standard().boolValue(key));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !banner->isVisible(); }));
+  EXPECT_FALSE(presenter.containsPanelPoint(below)) << "clicks below the bar pass through again";
+  presenter.hide();
+}
+
+TEST(RecordingBar, TheTimerMenuStoresTheDelayAndTheControlFollowsIt) {
+  UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 0);
+  RecordingBarWindow::install();
+  RecordingBarPresenter::shared().showPicker();
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  RecordingPickerControls *row = bar->pickerControls();
+  EXPECT_EQ(row->timer->title(), QStringLiteral("Timer off"));
+  QMenu *menu = row->makeTimerMenu();
+  QStringList labels;
+  for (QAction *action : menu->actions()) labels << action->text();
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("None"), QStringLiteral("1 second"), QStringLiteral("3 seconds"),
+                                 QStringLiteral("5 seconds")}));
+  EXPECT_TRUE(menu->actions().first()->isChecked());
+  menu->actions().at(2)->trigger();
+  EXPECT_EQ(UserDefaults::standard().integerValue(QStringLiteral("recordingStartDelaySeconds")), 3);
+  EXPECT_EQ(row->timer->title(), QStringLiteral("Timer 3s"));
+  EXPECT_EQ(row->timer->accessibleName(), QStringLiteral("Timer: 3 seconds before recording starts"));
+  delete menu;
+
+  menu = row->makeCameraMenu();
+  QStringList cameraItems;
+  for (QAction *action : menu->actions()) cameraItems << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  // Xvfb has no camera.
+  EXPECT_EQ(cameraItems, (QStringList{QStringLiteral("Off"), QStringLiteral("-"), QStringLiteral("No cameras available")}));
+  menu->popup(row->timer->mapToGlobal(QPoint(0, -120)));
+  testsupport::waitUntil([] { return false; }, 300);
+  QGuiApplication::primaryScreen()->grabWindow(0).copy(bar->geometry().adjusted(0, 100, 0, 0))
+      .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-camera-menu.png"));
+  delete menu;
+  UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 0);
+  RecordingBarPresenter::shared().hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordingBar, TheBarAndItsSymbolsFollowTheLightOrDarkAppearance) {
+  RecordingBarWindow::install();
+  RecordingBarPresenter::shared().showPicker();
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  RecordingBarButton *close = bar->pickerControls()->close;
+  for (const bool dark : {false, true}) {
+    AppearanceScope::setForcedDark(bar, dark);
+    const QImage image = bar->grab(bar->bar()->geometry()).toImage();
+    bar->grab(bar->bar()->geometry().adjusted(-12, -12, 12, 12))
+        .save(testsupport::outputDir(QStringLiteral("recording")) +
+              (dark ? QStringLiteral("/recording-bar-dark.png") : QStringLiteral("/recording-bar-light.png")));
+    // The cross of the close button, and the glass just beside the button.
+    const QPoint cross = close->mapTo(bar->bar(), close->rect().center());
+    const int ink = qGray(image.pixel(cross));
+    const int glass = qGray(image.pixel(cross + QPoint(0, 18)));
+    if (dark) {
+      EXPECT_LT(glass, 110);
+      EXPECT_GT(ink, glass + 80);
+    } else {
+      EXPECT_GT(glass, 150);
+      EXPECT_LT(ink, glass - 80);
+    }
+  }
+  AppearanceScope::setForcedDark(bar, std::nullopt);
+  RecordingBarPresenter::shared().hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordingBar, OpeningTheTeleprompterPanelGrowsTheGlassOverTheModeChange) {
+  RecordingBarWindow::install();
+  auto &presenter = RecordingBarPresenter::shared();
+  presenter.showPicker();
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return bar->isVisible(); }));
+  presenter.toggleTeleprompter();
+  ASSERT_TRUE(presenter.isTeleprompterOpen());
+  const QRect panel = bar->teleprompterPanel()->geometry();
+  const QPoint nearTop = panel.topLeft() + QPoint(panel.width() / 2, 6);
+  const int alphaAtOnce = qAlpha(bar->grab().toImage().pixel(nearTop));
+  testsupport::waitUntil([] { return false; }, RecordingBarWindow::kModeChangeMilliseconds + 200);
+  const QImage settled = bar->grab().toImage();
+  const int alphaSettled = qAlpha(settled.pixel(nearTop));
+  EXPECT_GT(alphaSettled, 0);
+  EXPECT_LT(alphaAtOnce, alphaSettled) << "the glass grows towards the panel rather than jumping";
+  presenter.closeTeleprompter();
+  testsupport::waitUntil([] { return false; }, RecordingBarWindow::kModeChangeMilliseconds + 200);
+  EXPECT_EQ(qAlpha(bar->grab().toImage().pixel(nearTop)), 0);
+  presenter.hide();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"
+#include "recording/RecordingInputsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,42 +15,7 @@ using RecordingInputAuthorization::Status;
 const QString kMicrophoneKey = QStringLiteral("recordingMicrophoneDeviceID");
 const QString kCameraKey = QStringLiteral("recordingCameraDeviceID");
 
-// The devices the catalogue finds and the answers the system gives, for one test.
-class InputsFixture : public testing::Test {
-protected:
-  void SetUp() override {
-    saved = RecordingDeviceCatalog::backend();
-    savedReader = RecordingInputAuthorization::statusReader();
-    RecordingDeviceCatalog::backend() = {
-        [this] { return cameras; },
-        [this]() -> std::optional<QList<AudioSourceInfo>> { return sources; },
-    };
-    RecordingInputAuthorization::statusReader() = [this](Input input, const QString &) {
-      return input == Input::camera ? cameraStatus : microphoneStatus;
-    };
-    for (const QString &key : {QStringLiteral("recordingSystemAudio"), kMicrophoneKey, kCameraKey})
-      UserDefaults::standard().remove(key);
-    alerts.clear();
-    RecordingAlert::runner() = [this](const RecordingAlert &alert) {
-      alerts << alert;
-      return 0;
-    };
-  }
-  void TearDown() override {
-    RecordingDeviceCatalog::backend() = saved;
-    RecordingInputAuthorization::statusReader() = savedReader;
-    RecordingAlert::runner() = {};
-  }
-
-  RecordingDeviceCatalog::Backend saved;
-  RecordingInputAuthorization::StatusReader savedReader;
-  QList<CameraDeviceInfo> cameras{{QStringLiteral("usb-cam"), QStringLiteral("Camera"), QStringLiteral("/dev/video0")}};
-  QList<AudioSourceInfo> sources{{QStringLiteral("alsa_input.usb"), QStringLiteral("Headset"), false},
-                                 {QStringLiteral("alsa_output.monitor"), QStringLiteral("Monitor"), true}};
-  Status cameraStatus = Status::authorized;
-  Status microphoneStatus = Status::authorized;
-  QList<RecordingAlert> alerts;
-};
+using InputsFixture = RecordingInputsFixture;
 
 TEST_F(InputsFixture, ReadsTheStoredChoicesAndAnEmptyIdentifierIsNone) {
   UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);

@@ -335,7 +335,10 @@ TEST(RecordingBarTeleprompter, StoresEveryChangeAndStandsOnThePickerRowWhileOpen
   QTest::mouseClick(segments[3], Qt::LeftButton);
   EXPECT_EQ(defaults.integerValue(QStringLiteral("recordingTeleprompterLineCount")), 5);
   waitUntil([&] { return panel->enabledToggle()->knobPosition() >= 1.0; });
-  EXPECT_TRUE(matchesReference(bar.grab(bar.bar()->geometry().united(panel->geometry()).adjusted(-4, -4, 4, 4)).toImage(),
+  // The glass settles around the open panel.
+  waitUntil([] { return false; }, RecordingBarWindow::kModeChangeMilliseconds + 100);
+  // The panel and the glass around it; the row below shows whether screens could be found.
+  EXPECT_TRUE(matchesReference(bar.grab(panel->geometry().adjusted(-4, -4, 4, 0)).toImage(),
                                QStringLiteral("recording/bar_teleprompter_panel"), {8, 120}));
 
   bar.pickerControls()->teleprompter->click();

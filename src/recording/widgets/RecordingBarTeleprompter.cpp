@@ -2,45 +2,49 @@
 
 #include "platform/UserDefaults.h"
 #include "recording/teleprompter/TeleprompterController.h"
+#include "recording/widgets/BarMetrics.h"
+#include "ui/AppearanceScope.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorToggle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor kPrompterActiveTint(235, 235, 240);
-const QColor kPrompterInactiveTint(235, 235, 240, 140);
-const QColor kPrompterEdge(255, 255, 255, 46);
 const QString kPrompterEnabledKey = QStringLiteral("recordingTeleprompterEnabled");
 const QString kPrompterScriptKey = QStringLiteral("recordingTeleprompterScript");
 const QString kPrompterLineCountKey = QStringLiteral("recordingTeleprompterLineCount");
 
-QLabel *prompterLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &colour, QWidget *parent) {
+// Texts in the active tint, or dimmed in the inactive one.
+const char *const kPrompterDimmedProperty = "glimmoraDimmed";
+
+QLabel *prompterLabel(const QString &text, int pixelSize, QFont::Weight weight, bool dimmed, QWidget *parent) {
   auto *label = new QLabel(text, parent);
   QFont font = label->font();
   font.setPixelSize(pixelSize);
   font.setWeight(weight);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
+  label->setProperty(kPrompterDimmedProperty, dimmed);
   return label;
 }
 
-QWidget *prompterHairline(QWidget *parent) {
-  auto *line = new QWidget(parent);
-  line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, kPrompterEdge);
-  line->setPalette(palette);
-  return line;
-}
+class PrompterHairline final : public QWidget {
+public:
+  explicit PrompterHairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.fillRect(rect(), BarMetrics::edge().resolve(this));
+  }
+};
+
+QWidget *prompterHairline(QWidget *parent) { return new PrompterHairline(parent); }
 
 }  // namespace
 
@@ -56,8 +60,8 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
   header->setSpacing(10);
   auto *titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(prompterLabel(tr("Teleprompter"), 13, QFont::DemiBold, kPrompterActiveTint, this));
-  m_subtitle = prompterLabel(QString(), 11, QFont::Normal, kPrompterInactiveTint, this);
+  titles->addWidget(prompterLabel(tr("Teleprompter"), 13, QFont::DemiBold, false, this));
+  m_subtitle = prompterLabel(QString(), 11, QFont::Normal, true, this);
   titles->addWidget(m_subtitle);
   header->addLayout(titles);
   header->addStretch(1);
@@ -73,12 +77,9 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
   QFont editorFont = m_editor->font();
   editorFont.setPixelSize(13);
   m_editor->setFont(editorFont);
-  m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(235,235,240); }"));
+  m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
   m_editor->setContentsMargins(5, 4, 5, 4);
   m_editor->document()->setDocumentMargin(4);
-  QPalette editorPalette = m_editor->palette();
-  editorPalette.setColor(QPalette::PlaceholderText, kPrompterInactiveTint);
-  m_editor->setPalette(editorPalette);
   m_editor->setPlainText(defaults.string(kPrompterScriptKey).value_or(QString()));
   stack->addWidget(m_editor, 1);
   stack->addWidget(prompterHairline(this));
@@ -86,10 +87,10 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
   auto *footer = new QHBoxLayout;
   footer->setContentsMargins(14, 9, 14, 9);
   footer->setSpacing(10);
-  m_summary = prompterLabel(QString(), 11, QFont::Normal, kPrompterInactiveTint, this);
+  m_summary = prompterLabel(QString(), 11, QFont::Normal, true, this);
   footer->addWidget(m_summary);
   footer->addStretch(1);
-  footer->addWidget(prompterLabel(tr("Lines"), 11, QFont::Normal, kPrompterInactiveTint, this));
+  footer->addWidget(prompterLabel(tr("Lines"), 11, QFont::Normal, true, this));
   m_lines = new InspectorSegmented(
       {2, 3, 4, 5},
       [](const InspectorSegmented::Option &option) {
@@ -115,6 +116,26 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
     refreshTexts();
   });
   refreshTexts();
+}
+
+void RecordingBarTeleprompter::paintEvent(QPaintEvent *event) {
+  // The texts take the colours of the appearance the bar draws in.
+  const bool dark = AppearanceScope::isDark(this);
+  if (m_coloursDark != dark) {
+    m_coloursDark = dark;
+    const QColor active = BarMetrics::activeTint().resolve(dark);
+    const QColor inactive = BarMetrics::inactiveTint().resolve(dark);
+    for (QLabel *label : findChildren<QLabel *>()) {
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, label->property(kPrompterDimmedProperty).toBool() ? inactive : active);
+      label->setPalette(palette);
+    }
+    QPalette editorPalette = m_editor->palette();
+    editorPalette.setColor(QPalette::Text, active);
+    editorPalette.setColor(QPalette::PlaceholderText, inactive);
+    m_editor->setPalette(editorPalette);
+  }
+  QWidget::paintEvent(event);
 }
 
 QString RecordingBarTeleprompter::summaryText() const { return m_summary->text(); }

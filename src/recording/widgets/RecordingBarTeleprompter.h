@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class InspectorToggle;
 class InspectorSegmented;
 class QLabel;
@@ -22,6 +24,9 @@ public:
   [[nodiscard]] QString summaryText() const;
   [[nodiscard]] QString subtitleText() const;
 
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
 private:
   void refreshTexts();
 
@@ -30,4 +35,5 @@ private:
   QPlainTextEdit *m_editor = nullptr;
   QLabel *m_summary = nullptr;
   InspectorSegmented *m_lines = nullptr;
+  std::optional<bool> m_coloursDark;
 };

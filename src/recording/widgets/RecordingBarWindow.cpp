@@ -7,11 +7,27 @@
 #include "platform/XcbConnection.h"
 #include "recording/widgets/RecordingBarTeleprompter.h"
 #include "recording/RecordingBarPresenter.h"
+#include "recording/CameraRecordingManager.h"
+#include "recording/RecordingDeviceCatalog.h"
+#include "recording/bar/RecordingPickerInputs.h"
+#include "platform/UserDefaults.h"
+#include "recording/widgets/BarMetrics.h"
+#include "ui/AppearanceScope.h"
+#include "ui/GlassSurface.h"
+#include "ui/InspectorToggle.h"
+#include "ui/Palette.h"
+#include "ui/SymbolImage.h"
 #include "recording/bar/BarTooltipModel.h"
 #include "recording/RecordingSourceCatalog.h"
+#include "recording/RecordingSourceTargetPresenter.h"
+#include "recording/widgets/RecordingSourceTargetWindow.h"
 #include "recording/ScreenRecordingManager.h"
 
+#include <QDateTime>
+#include <QGraphicsOpacityEffect>
+#include <QTimer>
 #include <QGuiApplication>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,16 +43,62 @@
 
 namespace {
 
-const QColor kBarActiveTint(235, 235, 240);
-const QColor kBarRecordTint(255, 69, 58);
-const QColor kBarSurface(28, 28, 32, 232);
-const QColor kBarEdge(255, 255, 255, 46);
 
 QString barTr(const char *text) { return QCoreApplication::translate("RecordingBar", text); }
 
+// The bar's glass in a shape, edged inside with a hairline.
+void paintBarSurface(QPainter &p, const QPainterPath &shape, const QWidget *widget) {
+  GlassSurface::paintBackground(p, shape, GlimmoraGlass{}, widget);
+  p.setPen(QPen(BarMetrics::edge().resolve(widget), 0.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shape);
+}
+
+QPainterPath barRoundedShape(const QRectF &frame, double radius) {
+  QPainterPath shape;
+  shape.addRoundedRect(frame.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
+  return shape;
+}
+
+// A hairline between groups of controls.
+class BarDivider final : public QWidget {
+public:
+  explicit BarDivider(QWidget *parent) : QWidget(parent) { setFixedSize(11, 24); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.fillRect(QRectF(5, 0, 1, height()), BarMetrics::stroke().resolve(this));
+  }
+};
+
+// Two columns of three dots by which the bar is dragged.
+class BarDragHandle final : public QWidget {
+public:
+  explicit BarDragHandle(QWidget *parent) : QWidget(parent) {
+    setFixedSize(16, 40);
+    setCursor(Qt::OpenHandCursor);
+    setToolTip(QCoreApplication::translate("RecordingBar", "Drag to move"));
+    setAccessibleName(QCoreApplication::translate("RecordingBar", "Move bar"));
+    // The window drags itself by any press outside its controls.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(BarMetrics::inactiveTint().resolve(this));
+    const QPointF origin(width() / 2.0 - 4.5, height() / 2.0 - 7.5);
+    for (int column = 0; column < 2; ++column)
+      for (int row = 0; row < 3; ++row) p.drawEllipse(QRectF(origin.x() + column * 6, origin.y() + row * 6, 3, 3));
+  }
+};
+
 }  // namespace
 
-RecordingBarButton::RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent)
+RecordingBarButton::RecordingBarButton(QString id, Symbol symbol, DynamicColor tint, QWidget *parent)
     : QAbstractButton(parent), m_id(std::move(id)), m_symbol(symbol), m_tint(tint) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
@@ -46,6 +108,18 @@ RecordingBarButton::RecordingBarButton(QString id, Symbol symbol, QColor tint, Q
 void RecordingBarButton::setSymbol(Symbol symbol) {
   if (symbol == m_symbol) return;
   m_symbol = symbol;
+  update();
+}
+
+void RecordingBarButton::setSelected(bool selected) {
+  if (selected == m_selected) return;
+  m_selected = selected;
+  update();
+}
+
+void RecordingBarButton::setTint(const DynamicColor &tint) {
+  if (tint == m_tint) return;
+  m_tint = tint;
   update();
 }
 
@@ -97,13 +171,15 @@ void RecordingBarButton::changeEvent(QEvent *event) {
 void RecordingBarButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (m_hovered && isEnabled()) {
+  if ((m_hovered && isEnabled()) || m_selected) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, isDown() ? 56 : 32));
-    p.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
+    p.setBrush(BarMetrics::hoverFill().resolve(this));
+    p.drawEllipse(QRectF(rect()).center(), 16, 16);
   }
-  QColor ink = m_tint;
-  if (!isEnabled()) ink.setAlphaF(0.35f);
+  QColor ink = m_tint.resolve(this);
+  if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.3f);
+  // A pressed control dims its symbol.
+  if (isDown()) ink.setAlphaF(ink.alphaF() * 0.55f);
   p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(ink);
   const QPointF c = QRectF(rect()).center();
@@ -164,19 +240,71 @@ void RecordingBarButton::paintEvent(QPaintEvent *) {
       p.drawLine(QPointF(c.x() - 5, c.y() - 5), QPointF(c.x() + 5, c.y() + 5));
       p.drawLine(QPointF(c.x() + 5, c.y() - 5), QPointF(c.x() - 5, c.y() + 5));
       break;
+    case Symbol::camera:
+    case Symbol::cameraOff: {
+      p.setPen(Qt::NoPen);
+      p.drawRoundedRect(QRectF(c.x() - 9, c.y() - 6, 13, 12), 2.5, 2.5);
+      const QPointF lens[] = {{c.x() + 5, c.y() - 1.5}, {c.x() + 10, c.y() - 5}, {c.x() + 10, c.y() + 5},
+                              {c.x() + 5, c.y() + 1.5}};
+      p.drawPolygon(lens, 4);
+      break;
+    }
+    case Symbol::microphone:
+    case Symbol::microphoneOff:
+      p.setPen(Qt::NoPen);
+      p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 10, 7, 13), 3.5, 3.5);
+      p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(QRectF(c.x() - 6.5, c.y() - 6, 13, 12), 200 * 16, 140 * 16);
+      p.drawLine(QPointF(c.x(), c.y() + 6), QPointF(c.x(), c.y() + 9));
+      break;
+    case Symbol::speaker:
+    case Symbol::speakerOff: {
+      p.setPen(Qt::NoPen);
+      const QPointF body[] = {{c.x() - 9, c.y() - 3}, {c.x() - 5, c.y() - 3}, {c.x(), c.y() - 8},
+                              {c.x(), c.y() + 8}, {c.x() - 5, c.y() + 3}, {c.x() - 9, c.y() + 3}};
+      p.drawPolygon(body, 6);
+      if (m_symbol == Symbol::speaker) {
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(c.x() - 4, c.y() - 4, 8, 8), -50 * 16, 100 * 16);
+        p.drawArc(QRectF(c.x() - 8, c.y() - 8, 16, 16), -50 * 16, 100 * 16);
+      }
+      break;
+    }
+    case Symbol::progress: {
+      // A turning arc; the button repaints itself while it shows one.
+      p.setBrush(Qt::NoBrush);
+      const int start = int((QDateTime::currentMSecsSinceEpoch() % 1000) * 360 / 1000);
+      p.drawArc(QRectF(c.x() - 7, c.y() - 7, 14, 14), -start * 16, 270 * 16);
+      QTimer::singleShot(40, this, qOverload<>(&QWidget::update));
+      break;
+    }
+    case Symbol::warning: {
+      p.setBrush(Qt::NoBrush);
+      const QPointF triangle[] = {{c.x(), c.y() - 8}, {c.x() + 9, c.y() + 7}, {c.x() - 9, c.y() + 7}};
+      p.drawPolygon(triangle, 3);
+      p.drawLine(QPointF(c.x(), c.y() - 3), QPointF(c.x(), c.y() + 2));
+      p.drawPoint(QPointF(c.x(), c.y() + 4.5));
+      break;
+    }
+    case Symbol::timer:
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(c.x(), c.y() + 1), 8, 8);
+      p.drawLine(QPointF(c.x(), c.y() + 1), QPointF(c.x(), c.y() - 4));
+      p.drawLine(QPointF(c.x() - 2.5, c.y() - 9.5), QPointF(c.x() + 2.5, c.y() - 9.5));
+      break;
+  }
+  // The off forms are struck through.
+  if (m_symbol == Symbol::cameraOff || m_symbol == Symbol::microphoneOff || m_symbol == Symbol::speakerOff) {
+    p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(c.x() - 9, c.y() - 9), QPointF(c.x() + 9, c.y() + 9));
   }
 }
 
 namespace {
 
-QWidget *barDivider(QWidget *parent) {
-  auto *divider = new QWidget(parent);
-  divider->setFixedSize(9, 24);
-  divider->setAttribute(Qt::WA_StyledBackground);
-  divider->setStyleSheet(QStringLiteral("background: transparent; border-left: 1px solid rgba(255,255,255,40); "
-                                        "margin-left: 4px;"));
-  return divider;
-}
+QWidget *barDivider(QWidget *parent) { return new BarDivider(parent); }
 
 }  // namespace
 
@@ -192,15 +320,12 @@ RecordingSessionControls::RecordingSessionControls(QWidget *parent) : QWidget(pa
   elapsed->setMinimumWidth(56);
   elapsed->setFixedHeight(40);
   elapsed->setContentsMargins(24, 0, 2, 0);  // room for the dot
-  QPalette palette = elapsed->palette();
-  palette.setColor(QPalette::WindowText, kBarActiveTint);
-  elapsed->setPalette(palette);
   row->addWidget(elapsed);
   row->addWidget(barDivider(this));
-  pauseResume = new RecordingBarButton(QStringLiteral("pauseResume"), RecordingBarButton::Symbol::pause, kBarActiveTint, this);
-  restart = new RecordingBarButton(QStringLiteral("restart"), RecordingBarButton::Symbol::restart, kBarActiveTint, this);
-  stop = new RecordingBarButton(QStringLiteral("stop"), RecordingBarButton::Symbol::stop, kBarRecordTint, this);
-  discard = new RecordingBarButton(QStringLiteral("discard"), RecordingBarButton::Symbol::trash, kBarActiveTint, this);
+  pauseResume = new RecordingBarButton(QStringLiteral("pauseResume"), RecordingBarButton::Symbol::pause, BarMetrics::activeTint(), this);
+  restart = new RecordingBarButton(QStringLiteral("restart"), RecordingBarButton::Symbol::restart, BarMetrics::activeTint(), this);
+  stop = new RecordingBarButton(QStringLiteral("stop"), RecordingBarButton::Symbol::stop, BarMetrics::recordTint(), this);
+  discard = new RecordingBarButton(QStringLiteral("discard"), RecordingBarButton::Symbol::trash, BarMetrics::activeTint(), this);
   restart->setTitle(barTr("Start over"));
   restart->setAccessibleName(barTr("Restart - discard what's recorded and start again"));
   stop->setTitle(barTr("Stop and save"));
@@ -245,7 +370,13 @@ void RecordingSessionControls::refresh() {
 void RecordingSessionControls::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QColor dot = kBarRecordTint;
+  // The time follows the appearance as the symbols do.
+  if (const QColor ink = BarMetrics::activeTint().resolve(this); elapsed->palette().color(QPalette::WindowText) != ink) {
+    QPalette palette = elapsed->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    elapsed->setPalette(palette);
+  }
+  QColor dot = BarMetrics::recordTint().resolve(this);
   dot.setAlphaF(m_paused ? 0.35f : 1.0f);
   p.setPen(Qt::NoPen);
   p.setBrush(dot);
@@ -256,55 +387,244 @@ RecordingPickerControls::RecordingPickerControls(QWidget *parent) : QWidget(pare
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
-  display = new RecordingBarButton(QStringLiteral("display"), RecordingBarButton::Symbol::display, kBarActiveTint, this);
-  window = new RecordingBarButton(QStringLiteral("window"), RecordingBarButton::Symbol::window, kBarActiveTint, this);
-  area = new RecordingBarButton(QStringLiteral("area"), RecordingBarButton::Symbol::area, kBarActiveTint, this);
-  teleprompter = new RecordingBarButton(QStringLiteral("teleprompter"), RecordingBarButton::Symbol::teleprompter,
-                                        kBarActiveTint, this);
-  close = new RecordingBarButton(QStringLiteral("close"), RecordingBarButton::Symbol::close, kBarActiveTint, this);
-  display->setTitle(barTr("Display"));
-  teleprompter->setTitle(barTr("Teleprompter"));
-  window->setTitle(barTr("Window"));
-  area->setTitle(barTr("Area"));
-  close->setTitle(barTr("Close"));
-  for (auto *button : {display, window, area}) row->addWidget(button);
-  row->addWidget(barDivider(this));
-  row->addWidget(teleprompter);
-  row->addWidget(barDivider(this));
-  row->addWidget(close);
-  connect(teleprompter, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().toggleTeleprompter(); });
-
-  const auto barDisplay = [this]() -> quint32 {
-    const auto id = ActiveDisplayResolver::displayID(this->window->screen());
-    return id.value_or(0);
+  const auto button = [this](const char *id, RecordingBarButton::Symbol symbol) {
+    return new RecordingBarButton(QString::fromLatin1(id), symbol, BarMetrics::activeTint(), this);
   };
-  connect(display, &QAbstractButton::clicked, this, [barDisplay] {
-    const quint32 displayID = barDisplay();
-    RecordingBarPresenter::shared().closeTeleprompter();
-    CaptureCoordinator::shared().recordFullscreen(displayID);
+  using Symbol = RecordingBarButton::Symbol;
+  display = button("display", Symbol::display);
+  window = button("window", Symbol::window);
+  area = button("area", Symbol::area);
+  camera = button("camera", Symbol::cameraOff);
+  microphone = button("microphone", Symbol::microphoneOff);
+  systemAudio = button("systemAudio", Symbol::speakerOff);
+  teleprompter = button("teleprompter", Symbol::teleprompter);
+  timer = button("timer", Symbol::timer);
+  close = button("close", Symbol::close);
+  display->setTitle(barTr("Point at a screen to record"));
+  display->setAccessibleName(barTr("Display - point at the screen to record, then click it"));
+  window->setTitle(barTr("Point at a window to record"));
+  window->setAccessibleName(barTr("Window - point at the window to record, then click it"));
+  area->setTitle(barTr("Drag to select a region"));
+  area->setAccessibleName(barTr("Area - drag to select the region to record"));
+  close->setTitle(barTr("Close"));
+  close->setAccessibleName(barTr("Close the recorder - Esc"));
+  for (auto *item : {display, window, area}) row->addWidget(item);
+  row->addWidget(barDivider(this));
+  for (auto *item : {camera, microphone, systemAudio, teleprompter, timer, close}) row->addWidget(item);
+
+  connect(teleprompter, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().toggleTeleprompter(); });
+  connect(systemAudio, &QAbstractButton::clicked, this,
+          [] { RecordingPickerInputs::setSystemAudio(!RecordingPickerInputs::systemAudio()); });
+  connect(camera, &QAbstractButton::clicked, this, [this] { popUp(makeCameraMenu(), camera); });
+  connect(microphone, &QAbstractButton::clicked, this, [this] { popUp(makeMicrophoneMenu(), microphone); });
+  connect(timer, &QAbstractButton::clicked, this, [this] { popUp(makeTimerMenu(), timer); });
+  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, &RecordingPickerControls::refreshInputs);
+  m_cameras = RecordingDeviceCatalog::cameras();
+  refreshInputs();
+
+  auto &target = RecordingSourceTargetPresenter::shared();
+  using TargetMode = RecordingSourceTargetPresenter::Mode;
+  connect(display, &QAbstractButton::clicked, this, [this, &target] {
+    const auto &catalog = RecordingSourceCatalog::shared();
+    if (catalog.isLoading()) return;
+    if (catalog.errorMessage() || catalog.displays().isEmpty()) {
+      popUp(makeSourcesFailureMenu(), display);
+      return;
+    }
+    if (target.mode() == TargetMode::display)
+      target.cancel();
+    else
+      target.begin(TargetMode::display);
   });
-  connect(area, &QAbstractButton::clicked, this, [barDisplay] {
-    const quint32 displayID = barDisplay();
-    RecordingBarPresenter::shared().closeTeleprompter();
-    CaptureCoordinator::shared().recordArea(displayID);
+  connect(window, &QAbstractButton::clicked, this, [&target] {
+    if (target.mode() == TargetMode::window)
+      target.cancel();
+    else
+      target.begin(TargetMode::window);
   });
-  connect(window, &QAbstractButton::clicked, this, &RecordingPickerControls::showWindowMenu);
-  connect(close, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().hide(); });
+  window->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(window, &QWidget::customContextMenuRequested, this, &RecordingPickerControls::showWindowMenu);
+  connect(area, &QAbstractButton::clicked, this, &RecordingPickerControls::startAreaRecording);
+  connect(close, &QAbstractButton::clicked, this, [] {
+    RecordingBarPresenter::shared().hide();
+    CameraRecordingManager::shared().stopPreview();
+  });
+  connect(&target, &RecordingSourceTargetPresenter::modeChanged, this, &RecordingPickerControls::refreshSources);
+  const auto &catalog = RecordingSourceCatalog::shared();
+  for (auto signal : {&RecordingSourceCatalog::loadingChanged, &RecordingSourceCatalog::displaysChanged,
+                      &RecordingSourceCatalog::errorMessageChanged})
+    connect(&catalog, signal, this, &RecordingPickerControls::refreshSources);
+  connect(&CaptureCountdownPresenter::shared(), &CaptureCountdownPresenter::isRunningChanged, this,
+          &RecordingPickerControls::refreshSources);
+  refreshSources();
+}
+
+void RecordingPickerControls::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  m_cameras = RecordingDeviceCatalog::cameras();
+  refreshInputs();
+  RecordingSourceCatalog::shared().refresh();
+}
+
+void RecordingPickerControls::refreshInputs() {
+  using Symbol = RecordingBarButton::Symbol;
+  const DynamicColor &inactive = BarMetrics::inactiveTint();
+  const QString cameraID = RecordingPickerInputs::cameraID();
+  const auto cameraTexts = RecordingPickerInputs::cameraTexts(cameraID, m_cameras);
+  camera->setSymbol(cameraID.isEmpty() ? Symbol::cameraOff : Symbol::camera);
+  camera->setTint(cameraID.isEmpty() ? inactive : BarMetrics::activeTint());
+  camera->setTitle(cameraTexts.tooltip);
+  camera->setAccessibleName(cameraTexts.accessibility);
+
+  const QString microphoneID = RecordingPickerInputs::microphoneID();
+  const auto microphoneTexts = RecordingPickerInputs::microphoneTexts(microphoneID);
+  microphone->setSymbol(microphoneID.isEmpty() ? Symbol::microphoneOff : Symbol::microphone);
+  microphone->setTint(microphoneID.isEmpty() ? inactive : BarMetrics::activeTint());
+  microphone->setTitle(microphoneTexts.tooltip);
+  microphone->setAccessibleName(microphoneTexts.accessibility);
+
+  const bool audioOn = RecordingPickerInputs::systemAudio();
+  systemAudio->setSymbol(audioOn ? Symbol::speaker : Symbol::speakerOff);
+  systemAudio->setTint(audioOn ? BarMetrics::activeTint() : inactive);
+  systemAudio->setTitle(audioOn ? barTr("System audio on") : barTr("System audio off"));
+  systemAudio->setAccessibleName(audioOn ? barTr("System audio on - click to stop capturing what you hear")
+                                         : barTr("System audio off - click to capture what you hear"));
+
+  const bool prompterOn = RecordingPickerInputs::teleprompterEnabled();
+  teleprompter->setTint(prompterOn ? BarMetrics::activeTint() : inactive);
+  teleprompter->setTitle(prompterOn ? barTr("Teleprompter on") : barTr("Teleprompter off"));
+  teleprompter->setAccessibleName(prompterOn ? barTr("Teleprompter on - click to edit the script")
+                                             : barTr("Teleprompter off - click to write a script"));
+
+  const int delay = RecordingPickerInputs::startDelaySeconds();
+  const auto timerTexts = RecordingPickerInputs::timerTexts(delay);
+  timer->setTint(delay != 0 ? BarMetrics::activeTint() : inactive);
+  timer->setTitle(timerTexts.tooltip);
+  timer->setAccessibleName(timerTexts.accessibility);
+}
+
+QMenu *RecordingPickerControls::makeCameraMenu() {
+  // No hot-plug notice reaches us here, so the list is read as the menu opens.
+  m_cameras = RecordingDeviceCatalog::cameras();
+  refreshInputs();
+  auto *menu = new QMenu(this);
+  const QString chosen = RecordingPickerInputs::cameraID();
+  auto *off = menu->addAction(barTr("Off"), [] {
+    RecordingPickerInputs::clearCamera();
+    CameraRecordingManager::shared().stopPreview();
+  });
+  off->setCheckable(true);
+  off->setChecked(chosen.isEmpty());
+  menu->addSeparator();
+  if (m_cameras.isEmpty()) menu->addAction(barTr("No cameras available"))->setEnabled(false);
+  for (const CameraDeviceInfo &device : std::as_const(m_cameras)) {
+    const QString id = device.uniqueID;
+    auto *item = menu->addAction(device.name, [id] {
+      if (!RecordingPickerInputs::selectCamera(id)) return;
+      const auto display = ActiveDisplayResolver::displayID(
+          ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
+      CameraRecordingManager::shared().startPreview(id, display, {});
+    });
+    item->setCheckable(true);
+    item->setChecked(chosen == id);
+  }
+  return menu;
+}
+
+QMenu *RecordingPickerControls::makeMicrophoneMenu() {
+  auto *menu = new QMenu(this);
+  const QString chosen = RecordingPickerInputs::microphoneID();
+  auto *off = menu->addAction(barTr("Off"), [] { RecordingPickerInputs::clearMicrophone(); });
+  off->setCheckable(true);
+  off->setChecked(chosen.isEmpty());
+  menu->addSeparator();
+  // Listed afresh each time: sound servers gain and lose sources at any moment.
+  for (const AudioSourceInfo &source : RecordingDeviceCatalog::microphones()) {
+    const QString id = source.name;
+    auto *item = menu->addAction(source.description.isEmpty() ? source.name : source.description,
+                                 [id] { RecordingPickerInputs::selectMicrophone(id); });
+    item->setCheckable(true);
+    item->setChecked(chosen == id);
+  }
+  return menu;
+}
+
+QMenu *RecordingPickerControls::makeTimerMenu() {
+  auto *menu = new QMenu(this);
+  const int chosen = RecordingPickerInputs::startDelaySeconds();
+  for (const int seconds : RecordingPickerInputs::kTimerOptions) {
+    auto *item = menu->addAction(RecordingPickerInputs::timerLabel(seconds),
+                                 [seconds] { RecordingPickerInputs::setStartDelaySeconds(seconds); });
+    item->setCheckable(true);
+    item->setChecked(chosen == seconds);
+  }
+  return menu;
+}
+
+void RecordingPickerControls::popUp(QMenu *menu, RecordingBarButton *button) {
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  menu->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height() + 8));
+}
+
+QMenu *RecordingPickerControls::makeSourcesFailureMenu() {
+  auto *menu = new QMenu(this);
+  const auto &catalog = RecordingSourceCatalog::shared();
+  menu->addAction(catalog.errorMessage().value_or(barTr("No screens are available.")))->setEnabled(false);
+  menu->addAction(barTr("Retry"), [] { RecordingSourceCatalog::shared().refresh(); });
+  // Any X client may read the screen, so there is no permission to open.
+  return menu;
+}
+
+void RecordingPickerControls::refreshSources() {
+  const auto &catalog = RecordingSourceCatalog::shared();
+  const auto &mode = RecordingSourceTargetPresenter::shared().mode();
+  const bool counting = CaptureCountdownPresenter::shared().isRunning();
+  using Symbol = RecordingBarButton::Symbol;
+  if (catalog.isLoading()) {
+    display->setSymbol(Symbol::progress);
+    display->setTitle(barTr("Finding screens and windows…"));
+    display->setAccessibleName(barTr("Finding screens and windows"));
+  } else if (catalog.errorMessage() || catalog.displays().isEmpty()) {
+    display->setSymbol(Symbol::warning);
+    display->setTitle(barTr("Recording sources unavailable - click to retry"));
+    display->setAccessibleName(barTr("Recording sources unavailable - retry or open permissions"));
+  } else {
+    display->setSymbol(Symbol::display);
+    display->setTitle(barTr("Point at a screen to record"));
+    display->setAccessibleName(barTr("Display - point at the screen to record, then click it"));
+  }
+  display->setSelected(mode == RecordingSourceTargetPresenter::Mode::display);
+  window->setSelected(mode == RecordingSourceTargetPresenter::Mode::window);
+  display->setEnabled(!counting);
+  window->setEnabled(!counting && !catalog.isLoading());
+  area->setEnabled(!catalog.isLoading() && !catalog.displays().isEmpty() && !counting);
+}
+
+void RecordingPickerControls::startAreaRecording() {
+  const auto &displays = RecordingSourceCatalog::shared().displays();
+  if (displays.isEmpty()) return;
+  const auto active = ActiveDisplayResolver::displayID(
+      ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
+  quint32 chosen = displays.first().id;
+  for (const auto &entry : displays)
+    if (active && entry.id == *active) chosen = entry.id;
+  RecordingSourceTargetPresenter::shared().cancel();
+  RecordingBarPresenter::shared().hide();
+  CaptureCoordinator::shared().recordArea(chosen);
 }
 
 void RecordingPickerControls::showWindowMenu() {
   auto *menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
   const auto &catalog = RecordingSourceCatalog::shared();
-  if (catalog.errorMessage()) {
-    menu->addAction(*catalog.errorMessage())->setEnabled(false);
-    menu->addAction(barTr("Retry"), [] { RecordingSourceCatalog::shared().refresh(); });
-  } else if (catalog.windows().isEmpty()) {
-    menu->addAction(catalog.isLoading() ? barTr("Loading windows…") : barTr("No windows to record"))->setEnabled(false);
-  }
+  if (catalog.errorMessage())
+    menu->addAction(barTr("Could not load windows: ") + *catalog.errorMessage())->setEnabled(false);
+  else if (catalog.windows().isEmpty())
+    menu->addAction(barTr("No app windows found"))->setEnabled(false);
   for (const WindowList::Window &entry : catalog.windows()) {
     const quint32 id = entry.id;
     menu->addAction(RecordingSourceCatalog::windowTitle(entry), [id] {
+      RecordingSourceTargetPresenter::shared().cancel();
       // The window may have closed while the menu was open.
       const auto open = WindowList::onScreenWindows();
       if (std::none_of(open.cbegin(), open.cend(), [id](const WindowList::Window &w) { return w.id == id; })) return;
@@ -312,28 +632,81 @@ void RecordingPickerControls::showWindowMenu() {
       CaptureCoordinator::shared().recordWindow(id);
     });
   }
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
-  menu->popup(window->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height() + 8));
+  popUp(menu, window);
+}
+
+namespace {
+
+const QString kBarIncludeOwnWindowsKey = QStringLiteral("includeAppWindowsInCaptures");
+
+QFont barBannerFont(const QWidget *widget) {
+  QFont font = widget->font();
+  font.setPixelSize(11);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+
+}  // namespace
+
+RecordingBarBanner::RecordingBarBanner(QWidget *parent) : QWidget(parent) {
+  setFixedHeight(kHeight);
+  auto *row = new QHBoxLayout(this);
+  // Room for the warning symbol and the text, which are painted.
+  row->setContentsMargins(12, 8, 12, 0);
+  row->addStretch(1);
+  m_toggle = new InspectorToggle(barTr("Include Glimmora windows in captures"),
+                                 UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey),
+                                 InspectorToggle::Size::regular, this);
+  m_toggle->setAccessibleDescription(barTr("Turn off to hide Glimmora windows from screenshots and recordings"));
+  row->addWidget(m_toggle);
+  connect(m_toggle, &InspectorToggle::flipped, this,
+          [](bool on) { UserDefaults::standard().setBool(kBarIncludeOwnWindowsKey, on); });
+}
+
+void RecordingBarBanner::refresh() { m_toggle->setOn(UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey)); }
+
+void RecordingBarBanner::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  // Square top corners: the top lies under the bar, which the window paints below us.
+  p.setClipRect(QRect(0, 8, width(), height() - 8));
+  const QRectF frame = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+  const double radius = 12;
+  QPainterPath shape;
+  shape.moveTo(frame.topLeft());
+  shape.lineTo(frame.topRight());
+  shape.lineTo(frame.right(), frame.bottom() - radius);
+  shape.arcTo(QRectF(frame.right() - 2 * radius, frame.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
+  shape.lineTo(frame.left() + radius, frame.bottom());
+  shape.arcTo(QRectF(frame.left(), frame.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
+  shape.closeSubpath();
+  paintBarSurface(p, shape, this);
+  const QRectF content(12, 8, m_toggle->x() - 20, height() - 8);
+  const double symbol = SymbolImage::boxSide(11);
+  SymbolImage::paint(p, QStringLiteral("exclamationmark.triangle.fill"),
+                     QPointF(content.left() + symbol / 2, content.center().y()), 11, Palette::warning().resolve(this),
+                     QFont::Medium);
+  p.setFont(barBannerFont(this));
+  p.setPen(BarMetrics::activeTint().resolve(this));
+  p.drawText(content.adjusted(symbol + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             barTr("Glimmora windows will be captured"));
 }
 
 RecordingBarWindow::RecordingBarWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setAttribute(Qt::WA_TranslucentBackground);
+  AppearanceScope::repaintOnChange(this);
   setWindowTitle(barTr("Recording Bar"));
   resize(kPanelSize);
   m_tooltip = new BarTooltipModel({}, this);
   connect(m_tooltip, &BarTooltipModel::visibleChanged, this, &RecordingBarWindow::layOutBar);
+  // Made before the bar, so that its top lies under the bar.
+  m_banner = new RecordingBarBanner(this);
   m_bar = new QWidget(this);
   m_row = new QHBoxLayout(m_bar);
   m_row->setContentsMargins(2, 6, 6, 6);
   m_row->setSpacing(0);
-  auto *handle = new QLabel(QStringLiteral("⋮⋮"), m_bar);
-  handle->setFixedWidth(18);
-  handle->setAlignment(Qt::AlignCenter);
-  handle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,90);"));
-  handle->setCursor(Qt::OpenHandCursor);
-  handle->setAttribute(Qt::WA_TransparentForMouseEvents);
-  m_row->addWidget(handle);
+  m_row->addWidget(new BarDragHandle(m_bar));
   m_session = new RecordingSessionControls(m_bar);
   m_picker = new RecordingPickerControls(m_bar);
   m_row->addWidget(m_session);
@@ -341,19 +714,50 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   for (auto *button : m_bar->findChildren<RecordingBarButton *>()) button->setTooltipModel(m_tooltip);
   m_prompter = new RecordingBarTeleprompter(this);
   m_prompter->hide();
-  connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::modeChanged, this, &RecordingBarWindow::applyMode);
+  connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::modeChanged, this,
+          [this](bool animated) { applyMode(animated); });
+  m_morph = new QVariantAnimation(this);
+  m_morph->setDuration(kModeChangeMilliseconds);
+  m_morph->setStartValue(0.0);
+  m_morph->setEndValue(1.0);
+  m_morph->setEasingCurve(QEasingCurve::OutCubic);
+  connect(m_morph, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { stepMorph(value.toDouble()); });
+  connect(m_morph, &QVariantAnimation::finished, this, [this] {
+    clearFades();
+    layOutBar();
+  });
+  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
+    if (key != kBarIncludeOwnWindowsKey) return;
+    // The new sharing applies to every registered window, and the window
+    // list gains or loses our own windows.
+    PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows();
+    RecordingSourceCatalog::shared().refresh();
+    m_banner->refresh();
+    layOutBar();
+  });
   connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::teleprompterOpenChanged, this,
-          &RecordingBarWindow::layOutBar);
-  applyMode();
+          [this](bool animated) {
+            const QRectF from = m_shownSurface;
+            const double fromRadius = m_shownRadius;
+            layOutBar();
+            if (animated)
+              startMorph(from, fromRadius, RecordingBarPresenter::shared().isTeleprompterOpen() ? m_prompter : nullptr);
+          });
+  applyMode(false);
+}
+
+QFont RecordingBarWindow::tooltipFont() const {
+  QFont font = this->font();
+  font.setPixelSize(11);
+  font.setWeight(QFont::Medium);
+  return font;
 }
 
 QRect RecordingBarWindow::tooltipRect() const {
   const auto &visible = m_tooltip->visible();
   if (!visible) return {};
-  QFont font = this->font();
-  font.setPixelSize(12);
-  const QSize text = QFontMetrics(font).size(Qt::TextSingleLine, visible->text);
-  const QSize pill(text.width() + 20, text.height() + 10);
+  const QSize text = QFontMetrics(tooltipFont()).size(Qt::TextSingleLine, visible->text);
+  const QSize pill(text.width() + 18, 24);
   // Its centre over the control, 20 points above the top of the row.
   const QPointF centre(visible->frame.center().x(), m_bar->y() - 20);
   return QRect(QPoint(int(centre.x() - pill.width() / 2.0), int(centre.y() - pill.height() / 2.0)), pill);
@@ -366,12 +770,55 @@ QRect RecordingBarWindow::placement(const QRect &visibleFrame) {
           kPanelSize.height()};
 }
 
-void RecordingBarWindow::applyMode() {
+void RecordingBarWindow::applyMode(bool animated) {
   const bool recording = RecordingBarPresenter::shared().mode() == RecordingBarPresenter::Mode::recording;
+  const QRectF from = m_shownSurface;
+  const double fromRadius = m_shownRadius;
   m_session->setVisible(recording);
   m_picker->setVisible(!recording);
   if (recording) m_session->refresh();
   layOutBar();
+  // The new row comes in with a fade; the old one leaves at once.
+  if (animated) startMorph(from, fromRadius, recording ? static_cast<QWidget *>(m_session) : m_picker);
+}
+
+void RecordingBarWindow::startMorph(const QRectF &from, double fromRadius, QWidget *incoming) {
+  // A hidden bar changes at once.
+  if (from.isEmpty() || !isVisible()) {
+    m_morph->stop();
+    clearFades();
+    return;
+  }
+  if (incoming) {
+    auto *effect = new QGraphicsOpacityEffect(incoming);
+    effect->setOpacity(0);
+    incoming->setGraphicsEffect(effect);
+  }
+  m_morphFrom = from;
+  m_morphFromRadius = fromRadius;
+  m_morph->stop();
+  m_morph->start();
+  stepMorph(0);
+}
+
+void RecordingBarWindow::clearFades() {
+  for (QWidget *incoming : {static_cast<QWidget *>(m_session), static_cast<QWidget *>(m_picker),
+                            static_cast<QWidget *>(m_prompter)})
+    incoming->setGraphicsEffect(nullptr);
+}
+
+void RecordingBarWindow::stepMorph(double progress) {
+  const auto blend = [progress](double a, double b) { return a + (b - a) * progress; };
+  m_shownSurface = QRectF(blend(m_morphFrom.left(), m_targetSurface.left()), blend(m_morphFrom.top(), m_targetSurface.top()),
+                          blend(m_morphFrom.width(), m_targetSurface.width()),
+                          blend(m_morphFrom.height(), m_targetSurface.height()));
+  m_shownRadius = blend(m_morphFromRadius, m_targetRadius);
+  for (QWidget *incoming : {static_cast<QWidget *>(m_session), static_cast<QWidget *>(m_picker),
+                            static_cast<QWidget *>(m_prompter)})
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(incoming->graphicsEffect())) effect->setOpacity(progress);
+  // The window takes clicks wherever the surface stands during the change.
+  setMask(mask().united(m_shownSurface.toAlignedRect()));
+  update();
 }
 
 void RecordingBarWindow::layOutBar() {
@@ -394,7 +841,22 @@ void RecordingBarWindow::layOutBar() {
     region = region.united(panel);
   }
   m_prompter->setVisible(prompterOpen);
-  // Only the bar takes clicks; the rest of the panel lets them through.
+  // The banner: inset 14 on both sides, its top 8 under the bar, 28 below it.
+  const bool bannerShown = presenter.mode() == RecordingBarPresenter::Mode::picker &&
+                           UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey);
+  const QRect banner(frame.left() + 14, frame.bottom() + 1 + 28 - RecordingBarBanner::kHeight, frame.width() - 28,
+                     RecordingBarBanner::kHeight);
+  m_banner->setGeometry(banner);
+  m_banner->setVisible(bannerShown);
+  RecordingBarPresenter::shared().setVisibilityBannerFrameInPanel(bannerShown ? QRectF(banner) : QRectF());
+  if (bannerShown) region = region.united(banner);
+  // Only the bar and its banner take clicks; the rest of the panel lets them through.
+  m_targetSurface = QRectF(prompterOpen ? frame.united(m_prompter->geometry()) : frame);
+  m_targetRadius = prompterOpen ? 22 : 16;
+  if (!m_morph || m_morph->state() != QAbstractAnimation::Running) {
+    m_shownSurface = m_targetSurface;
+    m_shownRadius = m_targetRadius;
+  }
   setMask(region.united(tooltipRect()));
   update();
 }
@@ -407,20 +869,11 @@ void RecordingBarWindow::resizeEvent(QResizeEvent *event) {
 void RecordingBarWindow::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QRect surface = m_bar->geometry();
-  if (!m_prompter->isHidden()) surface = surface.united(m_prompter->geometry());
-  const QRectF frame = QRectF(surface).adjusted(0.25, 0.25, -0.25, -0.25);
-  const double radius = m_prompter->isHidden() ? 16 : 22;
-  p.setPen(QPen(kBarEdge, 0.5));
-  p.setBrush(kBarSurface);
-  p.drawRoundedRect(frame, radius, radius);
+  paintBarSurface(p, barRoundedShape(m_shownSurface, m_shownRadius), this);
   if (const QRect pill = tooltipRect(); !pill.isEmpty()) {
-    QFont font = this->font();
-    font.setPixelSize(12);
-    p.setFont(font);
-    p.setBrush(kBarSurface);
-    p.drawRoundedRect(QRectF(pill).adjusted(0.25, 0.25, -0.25, -0.25), pill.height() / 2.0, pill.height() / 2.0);
-    p.setPen(kBarActiveTint);
+    paintBarSurface(p, barRoundedShape(QRectF(pill), 8), this);
+    p.setFont(tooltipFont());
+    p.setPen(BarMetrics::activeTint().resolve(this));
     p.drawText(pill, Qt::AlignCenter, m_tooltip->visible()->text);
   }
 }
@@ -497,6 +950,9 @@ void RecordingBarWindow::install() {
     if (window) window->hide();
   };
   presenter.services.cancelCountdown = [] { CaptureCountdownPresenter::shared().cancel(); };
+  presenter.services.isTargeting = [] { return RecordingSourceTargetPresenter::shared().mode().has_value(); };
+  presenter.services.cancelTargeting = [] { RecordingSourceTargetPresenter::shared().cancel(); };
+  RecordingSourceTargetWindow::install();
   presenter.services.activeDisplayID = [] {
     return ActiveDisplayResolver::displayID(
         ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/CameraSource.h"
+#include "ui/DynamicColor.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 
@@ -9,6 +12,7 @@ class BarTooltipModel;
 class QLabel;
 class QHBoxLayout;
 class QMenu;
+class QVariantAnimation;
 
 // A round icon button of the recording bar: a hover disc behind a drawn
 // symbol; its title is the tooltip the bar shows and its accessible name.
@@ -17,8 +21,11 @@ class RecordingBarTeleprompter;
 class RecordingBarButton final : public QAbstractButton {
   Q_OBJECT
 public:
-  enum class Symbol { pause, play, restart, stop, trash, display, window, area, teleprompter, close };
-  RecordingBarButton(QString id, Symbol symbol, QColor tint, QWidget *parent = nullptr);
+  enum class Symbol {
+    pause, play, restart, stop, trash, display, window, area, teleprompter, close,
+    camera, cameraOff, microphone, microphoneOff, speaker, speakerOff, timer, progress, warning
+  };
+  RecordingBarButton(QString id, Symbol symbol, DynamicColor tint, QWidget *parent = nullptr);
   void setSymbol(Symbol symbol);
   // The title is the tooltip text; the bar's tooltip model shows it.
   void setTitle(const QString &title);
@@ -26,6 +33,10 @@ public:
   void setTooltipModel(BarTooltipModel *model) { m_tooltip = model; }
   void endHover() { setHovering(false); }
   [[nodiscard]] Symbol symbol() const { return m_symbol; }
+  // A selected control shows its disc without hover.
+  void setSelected(bool selected);
+  [[nodiscard]] bool isSelected() const { return m_selected; }
+  void setTint(const DynamicColor &tint);
   [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
 
 protected:
@@ -43,8 +54,9 @@ private:
   QString m_title;
   BarTooltipModel *m_tooltip = nullptr;
   Symbol m_symbol;
-  QColor m_tint;
+  DynamicColor m_tint;
   bool m_hovered = false;
+  bool m_selected = false;
 };
 
 // The row of a running recording: the elapsed time and pause or resume,
@@ -78,11 +90,51 @@ public:
   RecordingBarButton *display = nullptr;
   RecordingBarButton *window = nullptr;
   RecordingBarButton *area = nullptr;
+  RecordingBarButton *camera = nullptr;
+  RecordingBarButton *microphone = nullptr;
+  RecordingBarButton *systemAudio = nullptr;
   RecordingBarButton *teleprompter = nullptr;
+  RecordingBarButton *timer = nullptr;
   RecordingBarButton *close = nullptr;
 
+  // The menus of the input controls, as they would open now.
+  [[nodiscard]] QMenu *makeCameraMenu();
+  [[nodiscard]] QMenu *makeMicrophoneMenu();
+  [[nodiscard]] QMenu *makeTimerMenu();
+  // The display control's menu when no display can be recorded.
+  [[nodiscard]] QMenu *makeSourcesFailureMenu();
+  // Reads the chosen inputs again.
+  void refreshInputs();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
+  void popUp(QMenu *menu, RecordingBarButton *button);
+  QList<CameraDeviceInfo> m_cameras;
   void showWindowMenu();
+  void startAreaRecording();
+  void refreshSources();
+};
+
+class InspectorToggle;
+
+// The strip under the picker row while the application's own windows are
+// set to be captured, with the switch that hides them again.
+class RecordingBarBanner final : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int kHeight = 36;
+  explicit RecordingBarBanner(QWidget *parent = nullptr);
+  [[nodiscard]] InspectorToggle *toggle() const { return m_toggle; }
+  // Shows the stored setting.
+  void refresh();
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  InspectorToggle *m_toggle = nullptr;
 };
 
 // The floating bar: a borderless tool window near the bottom of the active
@@ -96,6 +148,8 @@ public:
   static constexpr int kBarLift = 48;
   static constexpr int kRowHeight = 52;
   static constexpr int kTeleprompterPanelWidth = 380;
+  // Switching modes and opening or closing the teleprompter panel.
+  static constexpr int kModeChangeMilliseconds = 340;
 
   explicit RecordingBarWindow(QWidget *parent = nullptr);
   // Installs the window as the recording bar presenter's panel.
@@ -107,6 +161,7 @@ public:
   [[nodiscard]] RecordingSessionControls *sessionControls() const { return m_session; }
   [[nodiscard]] RecordingPickerControls *pickerControls() const { return m_picker; }
   [[nodiscard]] RecordingBarTeleprompter *teleprompterPanel() const { return m_prompter; }
+  [[nodiscard]] RecordingBarBanner *banner() const { return m_banner; }
   [[nodiscard]] BarTooltipModel *tooltip() const { return m_tooltip; }
   // Where the tooltip pill stands, in the panel; empty while none shows.
   [[nodiscard]] QRect tooltipRect() const;
@@ -121,8 +176,13 @@ protected:
   void hideEvent(QHideEvent *event) override;
 
 private:
-  void applyMode();
+  void applyMode(bool animated);
   void layOutBar();
+  // Animates the glass from where it stood, fading `incoming` in.
+  void startMorph(const QRectF &from, double fromRadius, QWidget *incoming);
+  void stepMorph(double progress);
+  void clearFades();
+  [[nodiscard]] QFont tooltipFont() const;
   void markStickyAndAbove();
 
   QWidget *m_bar = nullptr;
@@ -131,5 +191,15 @@ private:
   RecordingSessionControls *m_session = nullptr;
   RecordingPickerControls *m_picker = nullptr;
   RecordingBarTeleprompter *m_prompter = nullptr;
+  RecordingBarBanner *m_banner = nullptr;
+  // The glass behind the bar and its open panel: where it stands now, and
+  // where it is going while a change animates.
+  QVariantAnimation *m_morph = nullptr;
+  QRectF m_shownSurface;
+  double m_shownRadius = 16;
+  QRectF m_targetSurface;
+  double m_targetRadius = 16;
+  QRectF m_morphFrom;
+  double m_morphFromRadius = 16;
   std::optional<QPoint> m_dragOffset;
 };

@@ -1,0 +1,83 @@
+#include "RecordingPickerInputs.h"
+
+#include "platform/UserDefaults.h"
+#include "recording/RecordingDeviceCatalog.h"
+#include "recording/RecordingInputAuthorization.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPickerCameraKey = QStringLiteral("recordingCameraDeviceID");
+const QString kPickerMicrophoneKey = QStringLiteral("recordingMicrophoneDeviceID");
+const QString kPickerSystemAudioKey = QStringLiteral("recordingSystemAudio");
+const QString kPickerDelayKey = QStringLiteral("recordingStartDelaySeconds");
+const QString kPickerTeleprompterKey = QStringLiteral("recordingTeleprompterEnabled");
+
+QString pickerTr(const char *text) { return QCoreApplication::translate("RecordingPicker", text); }
+
+bool pickerSelect(RecordingInputAuthorization::Input input, const QString &key, const QString &uniqueID) {
+  auto &defaults = UserDefaults::standard();
+  if (!RecordingInputAuthorization::ensureAccess(input, uniqueID)) {
+    defaults.setString(key, QString());
+    return false;
+  }
+  defaults.setString(key, uniqueID);
+  return true;
+}
+
+}  // namespace
+
+namespace RecordingPickerInputs {
+
+QString cameraID() { return UserDefaults::standard().string(kPickerCameraKey).value_or(QString()); }
+QString microphoneID() { return UserDefaults::standard().string(kPickerMicrophoneKey).value_or(QString()); }
+bool systemAudio() { return UserDefaults::standard().boolValue(kPickerSystemAudioKey); }
+int startDelaySeconds() { return int(UserDefaults::standard().integerValue(kPickerDelayKey)); }
+bool teleprompterEnabled() { return UserDefaults::standard().boolValue(kPickerTeleprompterKey); }
+
+void setSystemAudio(bool on) { UserDefaults::standard().setBool(kPickerSystemAudioKey, on); }
+void setStartDelaySeconds(int seconds) { UserDefaults::standard().setInteger(kPickerDelayKey, seconds); }
+void clearCamera() { UserDefaults::standard().setString(kPickerCameraKey, QString()); }
+void clearMicrophone() { UserDefaults::standard().setString(kPickerMicrophoneKey, QString()); }
+
+bool selectCamera(const QString &uniqueID) {
+  return pickerSelect(RecordingInputAuthorization::Input::camera, kPickerCameraKey, uniqueID);
+}
+
+bool selectMicrophone(const QString &uniqueID) {
+  return pickerSelect(RecordingInputAuthorization::Input::microphone, kPickerMicrophoneKey, uniqueID);
+}
+
+Texts cameraTexts(const QString &cameraID, const QList<CameraDeviceInfo> &cameras) {
+  if (cameraID.isEmpty()) return {pickerTr("Camera off"), pickerTr("Camera off - click to choose a camera")};
+  const auto found = std::find_if(cameras.cbegin(), cameras.cend(),
+                                  [&](const CameraDeviceInfo &camera) { return camera.uniqueID == cameraID; });
+  if (found == cameras.cend())
+    return {pickerTr("Camera unavailable"), pickerTr("Camera unavailable - click to choose another camera")};
+  return {pickerTr("Camera: %1").arg(found->name), pickerTr("Camera on - %1, click to switch").arg(found->name)};
+}
+
+Texts microphoneTexts(const QString &microphoneID) {
+  if (microphoneID.isEmpty())
+    return {pickerTr("Microphone off"), pickerTr("Microphone off - click to choose an input")};
+  const auto found = RecordingDeviceCatalog::microphone(microphoneID);
+  if (!found)
+    return {pickerTr("Microphone unavailable"), pickerTr("Microphone unavailable - choose another input")};
+  return {pickerTr("Microphone on"), pickerTr("Microphone on - %1").arg(found->description)};
+}
+
+QString timerLabel(int seconds) {
+  if (seconds == 0) return pickerTr("None");
+  if (seconds == 1) return pickerTr("1 second");
+  return pickerTr("%1 seconds").arg(seconds);
+}
+
+Texts timerTexts(int seconds) {
+  if (seconds == 0) return {pickerTr("Timer off"), pickerTr("Timer off - click to add a countdown before recording starts")};
+  return {pickerTr("Timer %1s").arg(seconds), pickerTr("Timer: %1 before recording starts").arg(timerLabel(seconds))};
+}
+
+}  // namespace RecordingPickerInputs

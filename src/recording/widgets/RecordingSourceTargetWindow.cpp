@@ -1,0 +1,295 @@
+#include "RecordingSourceTargetWindow.h"
+
+#include "capture/ActiveDisplayResolver.h"
+#include "capture/CaptureCoordinator.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/InputMonitor.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/XcbConnection.h"
+#include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingSourceTargetPresenter.h"
+#include "recording/widgets/RecordingAreaSelectionWindow.h"
+#include "recording/widgets/RecordingBarWindow.h"
+#include "ui/Palette.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTargetCardMaxWidth = 420;
+constexpr double kTargetCardPadding = 20;
+constexpr double kTargetCardSpacing = 10;
+constexpr double kTargetIconSide = 56;
+constexpr double kTargetPillHeight = 32;
+
+QString targetWindowTr(const char *text) { return QCoreApplication::translate("RecordingSourceTarget", text); }
+
+QFont targetFont(double pixelSize, QFont::Weight weight) {
+  QFont font = QApplication::font();
+  font.setPixelSize(int(std::lround(pixelSize)));
+  font.setWeight(weight);
+  return font;
+}
+
+// Up to `maxLines` lines of `text` wrapped at `width`, the last one elided.
+QStringList targetWrappedLines(const QString &text, const QFont &font, double width, int maxLines) {
+  QStringList lines;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  while (true) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    if (lines.size() == maxLines - 1) {
+      lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+      break;
+    }
+    lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// White text with the card's soft black shadow.
+void drawTargetShadowedText(QPainter &painter, const QRectF &rect, const QString &text, double opacity) {
+  painter.setPen(QColor::fromRgbF(0, 0, 0, 0.45 * opacity * 0.5));
+  for (const QPointF offset : {QPointF(0, 1), QPointF(0, 2), QPointF(1, 1), QPointF(-1, 1)})
+    painter.drawText(rect.translated(offset), Qt::AlignHCenter | Qt::AlignVCenter, text);
+  painter.setPen(QColor::fromRgbF(1, 1, 1, opacity));
+  painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, text);
+}
+
+QList<RecordingSourceTargetPresenter::Screen> targetScreens() {
+  QList<RecordingSourceTargetPresenter::Screen> screens;
+  for (QScreen *screen : QGuiApplication::screens()) {
+    RecordingSourceTargetPresenter::Screen entry;
+    entry.frame = QRectF(screen->geometry());
+    entry.displayID = ActiveDisplayResolver::displayID(screen);
+    entry.name = screen->model().isEmpty() ? screen->name() : screen->model();
+    if (entry.name.isEmpty()) entry.name = targetWindowTr("Display");
+    entry.scale = screen->devicePixelRatio();
+    entry.refreshRate = screen->refreshRate();
+    screens.append(entry);
+  }
+  return screens;
+}
+
+}  // namespace
+
+RecordingSourceTargetWindow::RecordingSourceTargetWindow(QRectF screenFrame, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      m_screenFrame(screenFrame) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setMouseTracking(true);
+  setWindowTitle(targetWindowTr("Choose What to Record"));
+  auto &presenter = RecordingSourceTargetPresenter::shared();
+  connect(&presenter, &RecordingSourceTargetPresenter::targetChanged, this, qOverload<>(&QWidget::update));
+}
+
+void RecordingSourceTargetWindow::enterEvent(QEnterEvent *event) {
+  RecordingSourceTargetPresenter::shared().updateTarget(event->globalPosition());
+  QWidget::enterEvent(event);
+}
+
+void RecordingSourceTargetWindow::mouseMoveEvent(QMouseEvent *event) {
+  setCursor(Qt::ArrowCursor);
+  RecordingSourceTargetPresenter::shared().updateTarget(event->globalPosition());
+}
+
+void RecordingSourceTargetWindow::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::RightButton) {
+    RecordingSourceTargetPresenter::shared().cancel();
+    return;
+  }
+  if (event->button() == Qt::LeftButton) m_pressed = true;
+}
+
+void RecordingSourceTargetWindow::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton || !m_pressed) return;
+  m_pressed = false;
+  RecordingSourceTargetPresenter::shared().commit(event->globalPosition());
+}
+
+void RecordingSourceTargetWindow::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape) {
+    RecordingSourceTargetPresenter::shared().cancel();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void RecordingSourceTargetWindow::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!m_backdrop.isNull()) painter.drawPixmap(rect(), m_backdrop);
+  const auto &presenter = RecordingSourceTargetPresenter::shared();
+  const auto &target = presenter.target();
+  if (!target || !target->frame.intersects(m_screenFrame)) return;
+  const QRectF local(target->frame.left() - m_screenFrame.left(), target->frame.top() - m_screenFrame.top(),
+                     target->frame.width(), target->frame.height());
+  const QRectF visible = local.intersected(QRectF(0, 0, m_screenFrame.width(), m_screenFrame.height()));
+  const QColor highlight = Palette::highlight().resolve(this);
+  const double radius = target->kind == RecordingSourceTargetPresenter::Target::Kind::window ? 16 : 0;
+  QColor fill = highlight;
+  fill.setAlphaF(0.28f);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(fill);
+  painter.drawRoundedRect(local, radius, radius);
+  // The border lies inside the edge.
+  painter.setPen(QPen(highlight, 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(local.adjusted(1, 1, -1, -1), std::max(0.0, radius - 1), std::max(0.0, radius - 1));
+  const auto owner = RecordingSourceTargetPresenter::cardScreenIndex(presenter.screens(), target->frame);
+  if (owner && presenter.screens()[*owner].frame == m_screenFrame) paintCard(painter, visible);
+}
+
+void RecordingSourceTargetWindow::paintCard(QPainter &painter, const QRectF &visible) {
+  const auto &target = *RecordingSourceTargetPresenter::shared().target();
+  const bool isWindow = target.kind == RecordingSourceTargetPresenter::Target::Kind::window;
+  const double textWidth = kTargetCardMaxWidth - 2 * kTargetCardPadding;
+  const QFont titleFont = targetFont(isWindow ? 22 : 30, QFont::Bold);
+  QFont detailFont = targetFont(12, QFont::DemiBold);
+  detailFont.setStyleHint(QFont::Monospace);
+  const QFont pillFont = targetFont(13, QFont::DemiBold);
+  const QStringList titleLines = targetWrappedLines(target.title, titleFont, textWidth, 2);
+  const double titleLineHeight = QFontMetricsF(titleFont).height();
+  const double detailHeight = QFontMetricsF(detailFont).height();
+  const QString pillText = targetWindowTr("Start Recording");
+  const double pillWidth = 14 + 14 + 6 + QFontMetricsF(pillFont).horizontalAdvance(pillText) + 14;
+
+  double height = titleLines.size() * titleLineHeight + 4 + detailHeight + kTargetCardSpacing + 4 + kTargetPillHeight;
+  if (!target.icon.isNull()) height += kTargetIconSide + kTargetCardSpacing;
+  double y = visible.center().y() - height / 2;
+  const double centreX = visible.center().x();
+
+  if (!target.icon.isNull()) {
+    painter.drawImage(QRectF(centreX - kTargetIconSide / 2, y, kTargetIconSide, kTargetIconSide), target.icon);
+    y += kTargetIconSide + kTargetCardSpacing;
+  }
+  painter.setFont(titleFont);
+  for (const QString &line : titleLines) {
+    drawTargetShadowedText(painter, QRectF(centreX - textWidth / 2, y, textWidth, titleLineHeight), line, 1);
+    y += titleLineHeight;
+  }
+  y += 4;
+  painter.setFont(detailFont);
+  drawTargetShadowedText(painter, QRectF(centreX - textWidth / 2, y, textWidth, detailHeight), target.detail, 0.85);
+  y += detailHeight + kTargetCardSpacing + 4;
+
+  // The pill is a label: any release on the cover commits.
+  const QRectF pill(centreX - pillWidth / 2, y, pillWidth, kTargetPillHeight);
+  QPainterPath capsule;
+  capsule.addRoundedRect(pill, kTargetPillHeight / 2, kTargetPillHeight / 2);
+  painter.setPen(Qt::NoPen);
+  for (int spread = 8; spread > 0; spread -= 2) {
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.3 / 4));
+    painter.drawRoundedRect(pill.translated(0, 2).adjusted(-spread / 2.0, -spread / 2.0, spread / 2.0, spread / 2.0),
+                            (kTargetPillHeight + spread) / 2, (kTargetPillHeight + spread) / 2);
+  }
+  painter.setBrush(Palette::record().resolve(this));
+  painter.drawPath(capsule);
+  painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.25), 0.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(pill.adjusted(0.25, 0.25, -0.25, -0.25), kTargetPillHeight / 2 - 0.25,
+                          kTargetPillHeight / 2 - 0.25);
+  // The record symbol: a ring around a dot.
+  const QPointF symbolCentre(pill.left() + 14 + 7, pill.center().y());
+  painter.setPen(QPen(Qt::white, 1.5));
+  painter.drawEllipse(symbolCentre, 6.5, 6.5);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(symbolCentre, 3.5, 3.5);
+  painter.setFont(pillFont);
+  painter.setPen(Qt::white);
+  painter.drawText(QRectF(pill.left() + 14 + 14 + 6, pill.top(), pill.width() - 48, pill.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, pillText);
+}
+
+QImage RecordingSourceTargetWindow::windowIcon(quint32 window) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
+  XcbConnection x;
+  if (!x.isValid()) return {};
+  const auto words = x.wordsProperty(window, x.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+  if (!words) return {};
+  // Width, height, then width × height ARGB words, for each size in turn.
+  qsizetype best = -1;
+  quint32 bestWidth = 0;
+  quint32 bestHeight = 0;
+  for (qsizetype at = 0; at + 2 <= words->size();) {
+    const quint32 width = words->at(at);
+    const quint32 height = words->at(at + 1);
+    const qsizetype count = qsizetype(width) * qsizetype(height);
+    if (width == 0 || height == 0 || width > 1024 || height > 1024 || at + 2 + count > words->size()) break;
+    const auto distance = [](quint32 side) { return std::abs(int(side) - 128); };
+    if (best < 0 || distance(width) < distance(bestWidth)) {
+      best = at;
+      bestWidth = width;
+      bestHeight = height;
+    }
+    at += 2 + count;
+  }
+  if (best < 0) return {};
+  QImage icon(int(bestWidth), int(bestHeight), QImage::Format_ARGB32);
+  for (quint32 row = 0; row < bestHeight; ++row) {
+    auto *line = reinterpret_cast<quint32 *>(icon.scanLine(int(row)));
+    for (quint32 column = 0; column < bestWidth; ++column)
+      line[column] = words->at(best + 2 + qsizetype(row) * bestWidth + column);
+  }
+  return icon;
+}
+
+void RecordingSourceTargetWindow::install() {
+  static QList<QPointer<RecordingSourceTargetWindow>> panels;
+  static QPointer<InputMonitor> escape;
+  auto &presenter = RecordingSourceTargetPresenter::shared();
+  presenter.environment.screens = targetScreens;
+  presenter.environment.icon = [](const WindowList::Window &window) { return windowIcon(window.id); };
+  presenter.services.recordFullscreen = [](quint32 displayID) { CaptureCoordinator::shared().recordFullscreen(displayID); };
+  presenter.services.recordWindow = [](quint32 windowID) { CaptureCoordinator::shared().recordWindow(windowID); };
+  presenter.services.closeTeleprompter = [] { RecordingBarPresenter::shared().closeTeleprompter(); };
+  presenter.overlay.hide = [] {
+    for (const auto &panel : std::as_const(panels))
+      if (panel) panel->close();
+    panels.clear();
+    if (escape) escape->deleteLater();
+  };
+  presenter.overlay.show = [] {
+    const bool composited = RecordingAreaSelectionWindow::compositorRuns();
+    for (QScreen *screen : QGuiApplication::screens()) {
+      auto *panel = new RecordingSourceTargetWindow(QRectF(screen->geometry()));
+      if (!composited) {
+        const double scale = std::max(1.0, screen->devicePixelRatio());
+        const QRect geometry = screen->geometry();
+        const QRect pixels(geometry.topLeft() * scale, geometry.size() * scale);
+        if (const auto still = makeScreenGrabber()->grab(pixels)) panel->setBackdrop(QPixmap::fromImage(*still));
+      }
+      panel->setGeometry(screen->geometry());
+      PreviewWindowCaptureExclusion::shared().registerWindow(panel);
+      panel->show();
+      panels.append(panel);
+    }
+    // The bar stays above the covers, so that its buttons still answer.
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *bar = qobject_cast<RecordingBarWindow *>(widget); bar && bar->isVisible()) bar->raise();
+    // Esc while another application has the keyboard; with one of ours
+    // focused the key reaches the bar, which steps back itself.
+    escape = new InputMonitor(qApp);
+    QObject::connect(escape, &InputMonitor::keyPressed, qApp, [](quint32 keysym) {
+      if (keysym == InputMonitor::kEscapeKeysym && !QGuiApplication::focusWindow())
+        RecordingSourceTargetPresenter::shared().cancel();
+    });
+    if (!escape->start()) escape->deleteLater();
+  };
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+#include "recording/RecordingAlert.h"
+#include "recording/RecordingDeviceCatalog.h"
+#include "recording/RecordingInputAuthorization.h"
+
+#include <gtest/gtest.h>
+
+// The devices the catalogue finds and the answers the system gives, for one test.
+class RecordingInputsFixture : public testing::Test {
+protected:
+  void SetUp() override {
+    saved = RecordingDeviceCatalog::backend();
+    savedReader = RecordingInputAuthorization::statusReader();
+    RecordingDeviceCatalog::backend() = {
+        [this] { return cameras; },
+        [this]() -> std::optional<QList<AudioSourceInfo>> { return sources; },
+    };
+    RecordingInputAuthorization::statusReader() = [this](RecordingInputAuthorization::Input input, const QString &) {
+      return input == RecordingInputAuthorization::Input::camera ? cameraStatus : microphoneStatus;
+    };
+    for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID",
+                            "recordingStartDelaySeconds"})
+      UserDefaults::standard().remove(QString::fromLatin1(key));
+    alerts.clear();
+    RecordingAlert::runner() = [this](const RecordingAlert &alert) {
+      alerts << alert;
+      return 0;
+    };
+  }
+  void TearDown() override {
+    RecordingDeviceCatalog::backend() = saved;
+    RecordingInputAuthorization::statusReader() = savedReader;
+    RecordingAlert::runner() = {};
+  }
+
+  RecordingDeviceCatalog::Backend saved;
+  RecordingInputAuthorization::StatusReader savedReader;
+  QList<CameraDeviceInfo> cameras{{QStringLiteral("usb-cam"), QStringLiteral("Camera"), QStringLiteral("/dev/video0")}};
+  QList<AudioSourceInfo> sources{{QStringLiteral("alsa_input.usb"), QStringLiteral("Headset"), false},
+                                 {QStringLiteral("alsa_output.monitor"), QStringLiteral("Monitor"), true}};
+  RecordingInputAuthorization::Status cameraStatus = RecordingInputAuthorization::Status::authorized;
+  RecordingInputAuthorization::Status microphoneStatus = RecordingInputAuthorization::Status::authorized;
+  QList<RecordingAlert> alerts;
+};
