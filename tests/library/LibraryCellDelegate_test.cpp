@@ -69,4 +69,27 @@ TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) 
   thumbnails.decoder = previous;
 }
 
+// Pictures of few colours come as palette or one-bit images: they draw in their own colours, not dithered.
+TEST(LibraryCellTiles, PaletteAndOneBitPicturesKeepTheirColours) {
+  auto &thumbnails = CaptureLibraryThumbnails::shared();
+  const auto previous = thumbnails.decoder;
+  for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
+    thumbnails.decoder = [format](const CaptureLibraryItem &) {
+      QImage image(640, 400, format);
+      image.setColorTable({qRgb(255, 0, 0), qRgb(255, 255, 255)});
+      image.fill(0);
+      return image;
+    };
+    const QString key = QStringLiteral("/tiles/palette-%1.png:%2").arg(int(format)).arg(QDateTime::currentMSecsSinceEpoch());
+    TileHostWidget host(tileItem(key));
+    host.resize(160, 100);
+    host.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tileIsRed(host.grab().toImage().pixelColor(80, 50)); })) << int(format);
+    const QImage shown = host.grab().toImage();
+    for (const QPoint at : {QPoint(40, 30), QPoint(41, 30), QPoint(120, 70), QPoint(121, 71)})
+      EXPECT_TRUE(tileIsRed(shown.pixelColor(at))) << int(format) << " at " << at.x() << "," << at.y();
+  }
+  thumbnails.decoder = previous;
+}
+
 }  // namespace

@@ -112,7 +112,9 @@ QImage cellComposedTile(const QImage *source, const CellTileLook &look) {
     size.scale(rect.size(), Qt::KeepAspectRatio);
     const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
     const QSize pixels = (size * look.ratio).toSize();
-    painter.drawImage(target, source->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Smooth scaling of palette and one-bit pictures gives noise: they are scaled in full colour.
+    const QImage colour = source->depth() >= 24 ? *source : source->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    painter.drawImage(target, colour.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   }
   painter.setClipping(false);
   painter.setPen(QPen(look.edge, 0.5));
@@ -125,11 +127,13 @@ QString cellElided(const QString &text, const QFont &font, qreal width, Qt::Text
   return QFontMetricsF(font).elidedText(text, mode, width);
 }
 
-// The short date of a capture, kept until the minute turns: judging "today"
-// asks for the system time zone, which reads the zone files, too slow for every
-// cell of every frame. Days and zone offsets change only on whole minutes.
-QString cellShortDate(const QDateTime &createdAt) {
-  static QHash<qint64, QString> texts;
+// The short date of a capture, kept by its id until the minute turns (a
+// capture's creation never changes): judging "today" and even reading a local
+// time's instant ask the system for its time zone, which reads the zone files,
+// too slow for every cell of every frame. Days and zone offsets change only on
+// whole minutes.
+QString cellShortDate(const CaptureLibraryItem &item) {
+  static QHash<QString, QString> texts;
   static qint64 validUntil = 0;
   static QDateTime now;
   const qint64 seconds = QDateTime::currentSecsSinceEpoch();
@@ -138,9 +142,8 @@ QString cellShortDate(const QDateTime &createdAt) {
     validUntil = (seconds / 60 + 1) * 60;
     now = QDateTime::currentDateTime();
   }
-  const qint64 key = createdAt.toMSecsSinceEpoch();
-  auto found = texts.constFind(key);
-  if (found == texts.cend()) found = texts.insert(key, LibraryDate::shortText(createdAt, now));
+  auto found = texts.constFind(item.id);
+  if (found == texts.cend()) found = texts.insert(item.id, LibraryDate::shortText(item.createdAt, now));
   return *found;
 }
 
@@ -324,7 +327,7 @@ void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, 
   const QFont subtitleFont = Font::dsCaption();
   painter.setFont(subtitleFont);
   painter.setPen(Palette::tertiaryLabel().resolve(widget));
-  const QString subtitle = item.subtitle(cellShortDate(item.createdAt));
+  const QString subtitle = item.subtitle(cellShortDate(item));
   painter.drawText(QRectF(blockLeft, pill.bottom() + 2, available, QFontMetricsF(subtitleFont).height()),
                    Qt::AlignLeft | Qt::AlignVCenter, cellElided(subtitle, subtitleFont, available));
 }
@@ -364,7 +367,7 @@ void LibraryCellDelegate::paintListRow(QPainter &painter, const QRectF &frame, c
   painter.setFont(body);
   painter.setPen(secondary);
   const QString columns[4] = {item.kindTitle(), item.source ? item.source->appName : QStringLiteral("—"),
-                              cellShortDate(item.createdAt),
+                              cellShortDate(item),
                               cellByteCount(item.byteCount)};
   for (int k = 0; k < 4; ++k) {
     const qreal width = widths[size_t(k + 1)];
