@@ -8,6 +8,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/CaptureLibraryView.h"
+#include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryCollectionView.h"
 #include "platform/UserDefaults.h"
 
@@ -87,8 +88,9 @@ int main(int argc, char **argv) {
   view.resize(1180, 760);
   LibraryCollectionView &collection = view.collection();
   auto &thumbnails = CaptureLibraryThumbnails::shared();
-  // The first page is painted once every cell on screen has its thumbnail.
+  // The first page is painted once every cell on screen has its thumbnail, fitted for its cell.
   const auto pageReady = [&] {
+    if (LibraryCellDelegate::tilesInPreparation() > 0) return false;
     if (collection.itemsModel().rowCount() == 0) return false;
     for (int row = 0; row < collection.itemsModel().rowCount(); ++row) {
       const QRect rect = collection.visualRect(collection.itemsModel().index(row));
@@ -102,11 +104,11 @@ int main(int argc, char **argv) {
   timer.start();
   const qint64 showCpu = benchThreadCpuNanoseconds();
   view.show();
-  while (!pageReady()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (timer.elapsed() > 60'000) break;
-  }
-  collection.viewport()->repaint();
+  // A paint with every thumbnail decoded asks for the tiles it lacks; the page is done once one needs none.
+  do {
+    while (!pageReady() && timer.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    collection.viewport()->repaint();
+  } while (LibraryCellDelegate::tilesInPreparation() > 0 && timer.elapsed() < 60'000);
   const double firstPage = timer.nsecsElapsed() / 1e9;
   const double firstPageCpu = (benchThreadCpuNanoseconds() - showCpu) / 1e9;
   int firstPageCells = 0;

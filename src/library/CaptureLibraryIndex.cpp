@@ -14,7 +14,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "library/LibraryFutures.h"
+#include "platform/FutureContinuation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,7 +102,7 @@ void CaptureLibraryIndex::start() {
   if (m_started) return;
   m_started = true;
   connect(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged, this, &CaptureLibraryIndex::capturesChanged);
-  whenReady(m_store->loadAll(), this, [this](const QHash<QString, CaptureAnalysis> &loaded) {
+  FutureContinuation::whenReady(m_store->loadAll(), this, [this](const QHash<QString, CaptureAnalysis> &loaded) {
     m_analyses = loaded;
     m_isLoaded = true;
     ++m_revision;
@@ -190,7 +190,7 @@ void CaptureLibraryIndex::sync(const std::vector<CaptureLibraryItem> &items, boo
 void CaptureLibraryIndex::retryUnsaved() {
   const auto unsaved = std::exchange(m_unsaved, {});
   for (const auto &[analysis, print] : unsaved) {
-    whenReady(m_store->save(analysis, print), this, [this, analysis, print](bool saved) {
+    FutureContinuation::whenReady(m_store->save(analysis, print), this, [this, analysis, print](bool saved) {
       if (!saved && m_analyses.contains(analysis.id)) m_unsaved.insert(analysis.id, {analysis, print});
     });
   }
@@ -238,7 +238,7 @@ void CaptureLibraryIndex::step() {
   isRead = isRead || !previous;
   auto cancelled = m_cancelled;
   auto sorter = m_sorter;
-  whenReady(QtConcurrent::run(m_analysisPool.get(),
+  FutureContinuation::whenReady(QtConcurrent::run(m_analysisPool.get(),
                     [item, previous, isRead, cancelled, sorter]() -> std::optional<CaptureLibraryAnalyzer::Result> {
                       lowerThreadPriority();
                       if (isRead) return CaptureLibraryAnalyzer::read(item, previous, cancelled.get());
@@ -251,7 +251,7 @@ void CaptureLibraryIndex::step() {
         }
         const CaptureAnalysis analysis = result->analysis;
         const std::optional<QByteArray> print = result->featurePrint;
-        whenReady(m_store->save(analysis, print), this, [this, item, isRead, analysis, print](bool saved) {
+        FutureContinuation::whenReady(m_store->save(analysis, print), this, [this, item, isRead, analysis, print](bool saved) {
           // The analysis serves this run even when it could not be saved; the
           // save is tried again at the next sync.
           if (!saved) m_unsaved.insert(analysis.id, {analysis, print});

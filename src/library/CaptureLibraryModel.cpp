@@ -9,7 +9,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "library/LibraryFutures.h"
+#include "platform/FutureContinuation.h"
 
 #include <algorithm>
 
@@ -97,7 +97,7 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
     const quint64 generation = m_refreshGeneration;
     auto cancelled = m_scanCancelled;
-    whenReady(QtConcurrent::run(&userInitiatedPool(),
+    FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                       [history = m_pendingHistory, historyDirectory = m_pendingHistoryDirectory,
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled] {
                         return CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
@@ -288,7 +288,7 @@ void CaptureLibraryModel::updateVisibleItems() {
     apply(std::move(filtered), tokens);
     return;
   }
-  whenReady(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                     [filtered = std::move(filtered), corpus = m_corpus, analyses = currentAnalyses(), tokens] {
                       std::vector<CaptureLibraryItem> kept;
                       for (const CaptureLibraryItem &item : filtered) {
@@ -338,7 +338,7 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
   }
   if (stale.empty() && m_corpus.size() == live.size()) return;
   const quint64 generation = m_corpusGeneration;
-  whenReady(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                     [stale, analyses] {
                       std::vector<std::pair<QString, QString>> documents;
                       documents.reserve(stale.size());

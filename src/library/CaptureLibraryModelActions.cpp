@@ -20,7 +20,7 @@
 #include <QMimeData>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "library/LibraryFutures.h"
+#include "platform/FutureContinuation.h"
 
 #include <memory>
 
@@ -227,7 +227,7 @@ void CaptureLibraryModel::exportItems(const std::vector<CaptureLibraryItem> &ite
             *failures << item.name + QStringLiteral(": ") + source.errorMessage();
             return (*next)(index + 1);
           }
-          whenReady(QtConcurrent::run([source = *source, name = item.name, folder] { return CaptureLibraryFiles::exportFile(source, name, folder); }), this, [this, item, exported, failures, next, index](const Result<QUrl> &copied) {
+          FutureContinuation::whenReady(QtConcurrent::run([source = *source, name = item.name, folder] { return CaptureLibraryFiles::exportFile(source, name, folder); }), this, [this, item, exported, failures, next, index](const Result<QUrl> &copied) {
                 if (copied) {
                   *exported << *copied;
                   if (item.isVideo && services.dismissShelfVideo) services.dismissShelfVideo(item.targetURL());
@@ -293,7 +293,7 @@ void CaptureLibraryModel::trashItems(std::vector<CaptureLibraryItem> items) {
         *failures << actionsTr("%1: close its editor before moving it to Trash.").arg(item.name);
         return (*next)(index + 1);
       }
-      whenReady(QtConcurrent::run([item] { return CaptureLibraryFiles::trash(item); }), this, [this, item, removedHistory, removedItems, failures, next, index](const Result<void> &trashed) {
+      FutureContinuation::whenReady(QtConcurrent::run([item] { return CaptureLibraryFiles::trash(item); }), this, [this, item, removedHistory, removedItems, failures, next, index](const Result<void> &trashed) {
             if (!trashed) {
               *failures << item.name + QStringLiteral(": ") + trashed.errorMessage();
             } else {

@@ -6,7 +6,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "library/LibraryFutures.h"
+#include "platform/FutureContinuation.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void CaptureLibraryThumbnails::pump() {
     ++m_running;
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
-    whenReady(QtConcurrent::run(&thumbnailPool(), [decode = decoder, item = next.item] { return decode ? decode(item) : QImage(); }), this, [this, next, generation](const QImage &image) {
+    FutureContinuation::whenReady(QtConcurrent::run(&thumbnailPool(), [decode = decoder, item = next.item] { return decode ? decode(item) : QImage(); }), this, [this, next, generation](const QImage &image) {
           --m_running;
           const bool cancelled = m_runningTickets.take(next.ticket);
           if (!cancelled && next.context) {

@@ -5,7 +5,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Trash.h"
-#include "shelf/ShelfFutures.h"
+#include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
 
 #include <QClipboard>
@@ -151,8 +151,8 @@ void CaptureShelf::saveWithPanel(const QUuid &id) {
       }
       QFuture<Result<void>> saving = self->services.saveMovie
                                          ? self->services.saveMovie(movie.value(), destination)
-                                         : readyFuture(Result<void>::failure(QStringLiteral("Saving is not available")));
-      whenReady(saving, self.data(), [succeeded, failed](Result<void> saved) {
+                                         : QtFuture::makeReadyFuture(Result<void>::failure(QStringLiteral("Saving is not available")));
+      FutureContinuation::whenReady(saving, self.data(), [succeeded, failed](Result<void> saved) {
         if (saved) succeeded();
         else failed(saved.error());
       });
@@ -191,7 +191,7 @@ void CaptureShelf::copy(const QUuid &id) {
 void CaptureShelf::copyText(const QUuid &id) {
   const auto card = item(id);
   if (!card || card->kind != PreviewMediaKind::image || !services.recognizeText) return;
-  whenReady(services.recognizeText(card->url), this, [this, id](const QString &text) {
+  FutureContinuation::whenReady(services.recognizeText(card->url), this, [this, id](const QString &text) {
     if (text.trimmed().isEmpty()) return;
     QGuiApplication::clipboard()->setText(text);
     finish(id, ShelfFlash::copiedText());
@@ -210,7 +210,7 @@ void CaptureShelf::compress(const QUuid &id) {
       QtConcurrent::run([compressCopy = services.compressToTemporaryJPEG, source = card->url] {
         return compressCopy(source, kCompressionQuality);
       });
-  whenReady(compressing, this, [this, id, cancelled](const Result<CompressedCopy> &result) {
+  FutureContinuation::whenReady(compressing, this, [this, id, cancelled](const Result<CompressedCopy> &result) {
     if (cancelled->load()) {
       // The card went while the copy was made: nobody will see it.
       if (result) QFile::remove(result->outputURL.toLocalFile());
@@ -318,8 +318,8 @@ void CaptureShelf::prepareDeliverable(const QUrl &url, const std::optional<QUuid
     engage(*itemID);
     update(*itemID, [](ShelfItem &item) { item.activity = ShelfActivity::preparing; });
   }
-  QFuture<Result<QUrl>> movie = services.resolveRecording ? services.resolveRecording(url) : readyFuture(Result<QUrl>(url));
-  whenReady(movie, this, [this, rendering, itemID, done = std::move(done)](Result<QUrl> resolved) {
+  QFuture<Result<QUrl>> movie = services.resolveRecording ? services.resolveRecording(url) : QtFuture::makeReadyFuture(Result<QUrl>(url));
+  FutureContinuation::whenReady(movie, this, [this, rendering, itemID, done = std::move(done)](Result<QUrl> resolved) {
     if (rendering) update(*itemID, [](ShelfItem &item) { item.activity.reset(); });
     done(std::move(resolved));
   });
@@ -357,8 +357,8 @@ void CaptureShelf::saveVideoToDefaultLocation(const QUrl &url, const std::option
     }
     QFuture<Result<QUrl>> saving = self->services.saveMovieToDefaultLocation
                                        ? self->services.saveMovieToDefaultLocation(movie.value())
-                                       : readyFuture(Result<QUrl>::failure(QStringLiteral("Saving is not available")));
-    whenReady(saving, self.data(), [done, failed](Result<QUrl> saved) {
+                                       : QtFuture::makeReadyFuture(Result<QUrl>::failure(QStringLiteral("Saving is not available")));
+    FutureContinuation::whenReady(saving, self.data(), [done, failed](Result<QUrl> saved) {
       if (saved) done(saved.value());
       else failed(saved.error());
     });

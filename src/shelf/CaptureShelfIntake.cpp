@@ -4,7 +4,7 @@
 
 #include "platform/UserDefaults.h"
 #include "recording/RecordingSession.h"
-#include "shelf/ShelfFutures.h"
+#include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
 
 #include <QDir>
@@ -74,7 +74,7 @@ void CaptureShelf::addVideo(const QUrl &url) {
 
 void CaptureShelf::loadVideoThumbnail(const QUuid &id, const QUrl &url) {
   if (!services.videoThumbnail) return;
-  whenReady(services.videoThumbnail(url, kThumbnailPixels), this, [this, id](const QImage &frame) {
+  FutureContinuation::whenReady(services.videoThumbnail(url, kThumbnailPixels), this, [this, id](const QImage &frame) {
     if (frame.isNull()) return;
     update(id, [&](ShelfItem &item) { item.thumbnail = frame; });
   });

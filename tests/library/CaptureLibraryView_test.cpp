@@ -3,6 +3,9 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryInspector.h"
 #include "library/widgets/CaptureLibraryView.h"
+#include "library/widgets/LibraryCardStack.h"
+#include "library/widgets/LibraryFoldBox.h"
+#include "library/widgets/LibraryLabel.h"
 #include "library/LibraryModelFixture.h"
 #include "library/LibraryPrinters.h"
 #include "library/widgets/LibraryCollectionView.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +226,94 @@ public:
   explicit LibraryMotionPin(bool reduced) { Appearance::shared().forceReducedMotion(reduced); }
   ~LibraryMotionPin() { Appearance::shared().forceReducedMotion(std::nullopt); }
 };
+
+TEST_F(LibraryWindowTest, ShowAllTextOpensOnTheFoldSpringAndAtOnceUnderReducedMotion) {
+  QStringList lines;
+  for (int i = 0; i < 30; ++i) lines << QStringLiteral("line %1").arg(i);
+  add(QStringLiteral("long"), 1, lines.join(QLatin1Char('\n')));
+  add(QStringLiteral("other"), 2);
+  open();
+  auto &inspector = view->inspector();
+  const auto select = [&](const QString &name) {
+    for (const auto &item : model->visibleItems())
+      if (item.name == name) model->setSelection({item.id});
+    QCoreApplication::processEvents();
+  };
+  const auto button = [&]() -> QToolButton * {
+    for (auto *each : inspector.findChildren<QToolButton *>())
+      if (each->text() == QStringLiteral("Show All Text") || each->text() == QStringLiteral("Show Less")) return each;
+    return nullptr;
+  };
+  const auto fold = [&] { return inspector.findChild<LibraryFoldBox *>(); };
+  select(QStringLiteral("long"));
+  ASSERT_NE(button(), nullptr);
+  ASSERT_NE(fold(), nullptr);
+  int collapsed = 0;
+  // Settled once the text has its height for the column's width.
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    const int now = fold()->height();
+    const bool same = now == collapsed && now > 0;
+    collapsed = now;
+    return same;
+  }));
+  {
+    LibraryMotionPin pin(false);
+    button()->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(button(), nullptr);
+    EXPECT_EQ(button()->text(), QStringLiteral("Show Less"));
+    EXPECT_TRUE(fold()->isFolding()) << "the text opens on a spring";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !fold()->isFolding() && fold()->height() > collapsed; }));
+  }
+  // Another capture starts folded again.
+  select(QStringLiteral("other"));
+  select(QStringLiteral("long"));
+  ASSERT_NE(button(), nullptr);
+  EXPECT_EQ(button()->text(), QStringLiteral("Show All Text"));
+
+  LibraryMotionPin pin(true);
+  button()->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(button()->text(), QStringLiteral("Show Less"));
+  EXPECT_FALSE(fold()->isFolding());
+}
+
+TEST_F(LibraryWindowTest, SelectionCountRollsAndTheStackMovesAsTheSelectionGrows) {
+  add(QStringLiteral("a"), 1);
+  add(QStringLiteral("b"), 2);
+  add(QStringLiteral("c"), 3);
+  open();
+  auto &inspector = view->inspector();
+  QStringList ids;
+  for (const auto &item : model->visibleItems()) ids << item.id;
+  const auto countLabel = [&](const QString &text) -> LibraryLabel * {
+    for (auto *label : inspector.findChildren<LibraryLabel *>())
+      if (label->text() == text) return label;
+    return nullptr;
+  };
+  {
+    LibraryMotionPin pin(false);
+    model->setSelection({ids[0], ids[1]});
+    QCoreApplication::processEvents();
+    model->setSelection({ids[0], ids[1], ids[2]});
+    QCoreApplication::processEvents();
+    LibraryLabel *count = countLabel(QStringLiteral("3 Captures"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isRolling());
+    auto *stack = inspector.findChild<LibraryCardStack *>();
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->shownIDs().size(), 3);
+    EXPECT_TRUE(stack->isMoving()) << "the third card comes in on a spring";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !count->isRolling() && !stack->isMoving(); }));
+  }
+  LibraryMotionPin pin(true);
+  model->setSelection({ids[0], ids[1]});
+  QCoreApplication::processEvents();
+  LibraryLabel *count = countLabel(QStringLiteral("2 Captures"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_FALSE(count->isRolling());
+  EXPECT_FALSE(inspector.findChild<LibraryCardStack *>()->isMoving());
+}
 
 TEST_F(LibraryWindowTest, RenameStaysDisabledForABlankName) {
   add(QStringLiteral("holiday"), 1);

@@ -7,7 +7,11 @@
 #include "library/CaptureLibraryScanner.h"
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryPresenceEffect.h"
+#include "library/widgets/LibraryCardStack.h"
+#include "library/widgets/LibraryFoldBox.h"
+#include "platform/FutureContinuation.h"
 #include "ui/Motion.h"
+#include "ui/SpringAnimator.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryFlowLayout.h"
 #include "library/widgets/LibraryLabel.h"
@@ -238,59 +242,6 @@ private:
   QString m_badge;
 };
 
-// Up to three thumbnails fanned on each other, the first on top.
-class InspectorCardStack final : public QWidget {
-public:
-  explicit InspectorCardStack(std::vector<CaptureLibraryItem> items) : m_items(std::move(items)) {
-    if (m_items.size() > 3) m_items.resize(3);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  }
-  [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-  [[nodiscard]] int heightForWidth(int width) const override { return int(std::round((width - 16) / 1.45)) + 12 + 16; }
-  [[nodiscard]] QSize sizeHint() const override { return QSize(280, heightForWidth(280)); }
-  [[nodiscard]] QSize minimumSizeHint() const override { return QSize(10, 10); }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(8, 12 + 8, width() - 16, std::round((width() - 16) / 1.45));
-    for (int n = int(m_items.size()) - 1; n >= 0; --n) {
-      painter.save();
-      painter.translate(card.center() - QPointF(0, 8.0 * n));
-      painter.rotate(n % 2 == 0 ? 3.5 * n : -3.5 * n);
-      painter.scale(1 - 0.06 * n, 1 - 0.06 * n);
-      const QRectF local(-card.width() / 2, -card.height() / 2, card.width(), card.height());
-      QPainterPath shadow;
-      shadow.addRoundedRect(local.translated(0, 3), 16, 16);
-      painter.fillPath(shadow, QColor(0, 0, 0, 30));
-      LibraryCellDelegate::paintThumbnail(painter, local, 16, m_items[size_t(n)], this);
-      painter.restore();
-    }
-  }
-
-private:
-  std::vector<CaptureLibraryItem> m_items;
-};
-
-QWidget *inspectorDetailRow(const QString &label, const QString &value) {
-  auto *row = new QWidget;
-  auto *layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
-  QLabel *name = inspectorLabel(label, Font::system(12), Palette::tertiaryLabel(), row);
-  name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  name->setMinimumWidth(name->sizeHint().width());
-  QFont valueFont = Font::system(12);
-  QLabel *text = inspectorLabel(value, valueFont, Palette::label(), row);
-  text->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  text->setWordWrap(true);
-  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(name, 0, Qt::AlignTop);
-  layout->addWidget(text, 1);
-  return row;
-}
-
 // Read-only text with the search tokens highlighted.
 QTextEdit *inspectorText(const QString &text, const QFont &font, const DynamicColor &color, const QStringList &tokens,
                          int maximumLines, QWidget *parent, const QWidget *appearance) {
@@ -450,7 +401,7 @@ void CaptureLibraryInspector::loadSize() {
     }
     return total;
   });
-  future.then(this, [this, cancelled](qint64 total) {
+  FutureContinuation::whenReady(future, this, [this, cancelled](qint64 total) {
     if (cancelled->load()) return;
     m_packageByteCount = total;
     scheduleRebuild();
@@ -466,7 +417,7 @@ void CaptureLibraryInspector::loadSimilar() {
   }
   QStringList among;
   for (const auto &item : m_model.items()) among.push_back(item.id);
-  m_index.similar(selected.front().id, among, 9).then(this, [this, generation](const QStringList &ids) {
+  FutureContinuation::whenReady(m_index.similar(selected.front().id, among, 9), this, [this, generation](const QStringList &ids) {
     if (generation != m_similarGeneration) return;
     m_similar.clear();
     for (const QString &id : ids) {
@@ -478,6 +429,7 @@ void CaptureLibraryInspector::loadSimilar() {
 
 void CaptureLibraryInspector::rebuild() {
   m_rebuildPending = false;
+  m_nextShownValues.clear();
   selectionMayHaveChanged();
   const int scrollValue = m_scroll->verticalScrollBar()->value();
   const auto selected = m_model.selectedItems();
@@ -526,6 +478,7 @@ void CaptureLibraryInspector::rebuild() {
   m_scroll->setWidget(content);
   content->setAutoFillBackground(false);
   m_scroll->verticalScrollBar()->setValue(scrollValue);
+  m_shownValues = std::exchange(m_nextShownValues, {});
   // Between the prompt and a selection the column fades over.
   const bool showsSelection = !selected.empty();
   if (showsSelection != m_showedSelection && isVisible()) {
@@ -657,18 +610,48 @@ QWidget *CaptureLibraryInspector::singleItem(const CaptureLibraryItem &item) {
   auto *rows = new QVBoxLayout(information);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(7);
-  rows->addWidget(inspectorDetailRow(inspectorTr("Dimensions"), item.dimensions()));
-  if (item.isVideo) rows->addWidget(inspectorDetailRow(inspectorTr("Duration"), item.durationText()));
-  rows->addWidget(inspectorDetailRow(inspectorTr("Size on disk"), sizeText()));
-  rows->addWidget(inspectorDetailRow(inspectorTr("Created"), LibraryDate::fullText(item.createdAt)));
+  // Values roll only while the same capture stays selected, not from one capture to the next.
+  const QString singleKey = QStringLiteral("single:") + item.id + QLatin1Char(':');
+  rows->addWidget(detailRow(singleKey + QStringLiteral("Dimensions"), inspectorTr("Dimensions"), item.dimensions()));
+  if (item.isVideo) rows->addWidget(detailRow(singleKey + QStringLiteral("Duration"), inspectorTr("Duration"), item.durationText()));
+  rows->addWidget(detailRow(singleKey + QStringLiteral("Size on disk"), inspectorTr("Size on disk"), sizeText()));
+  rows->addWidget(detailRow(singleKey + QStringLiteral("Created"), inspectorTr("Created"), LibraryDate::fullText(item.createdAt)));
   if (item.createdAt.secsTo(item.modifiedAt) >= 60)
-    rows->addWidget(inspectorDetailRow(inspectorTr("Modified"), LibraryDate::fullText(item.modifiedAt)));
+    rows->addWidget(detailRow(singleKey + QStringLiteral("Modified"), inspectorTr("Modified"), LibraryDate::fullText(item.modifiedAt)));
   column->addWidget(inspectorBlock(inspectorTr("Information"), nullptr, information));
   if (!item.capturedText) {
     if (QWidget *text = textSection(item)) column->addWidget(text);
   }
   if (QWidget *similar = similarSection()) column->addWidget(similar);
   return section;
+}
+
+QWidget *CaptureLibraryInspector::detailRow(const QString &key, const QString &label, const QString &value) {
+  auto *row = new QWidget;
+  auto *layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(12);
+  QLabel *name = inspectorLabel(label, Font::system(12), Palette::tertiaryLabel(), row);
+  name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  name->setMinimumWidth(name->sizeHint().width());
+  QLabel *text = rollingLabel(key, value, Font::system(12));
+  text->setParent(row);
+  text->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  text->setWordWrap(true);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(name, 0, Qt::AlignTop);
+  layout->addWidget(text, 1);
+  return row;
+}
+
+QLabel *CaptureLibraryInspector::rollingLabel(const QString &key, const QString &text, const QFont &font) {
+  auto *label = new LibraryLabel(text, font, Palette::label());
+  label->setMinimumWidth(1);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_nextShownValues.insert(key, text);
+  const auto previous = m_shownValues.constFind(key);
+  if (previous != m_shownValues.cend() && *previous != text && isVisible()) label->rollText(*previous, text, true);
+  return label;
 }
 
 QWidget *CaptureLibraryInspector::textSection(const CaptureLibraryItem &item) {
@@ -691,6 +674,7 @@ QWidget *CaptureLibraryInspector::textSection(const CaptureLibraryItem &item) {
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QToolButton::clicked, this, [this] {
       m_showsAllText = !m_showsAllText;
+      if (m_textFold && isVisible()) m_textFoldFrom = m_textFold->height();
       scheduleRebuild();
     });
     return button;
@@ -699,6 +683,14 @@ QWidget *CaptureLibraryInspector::textSection(const CaptureLibraryItem &item) {
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
+  // The text opens and shuts on the fold spring; a rebuild in the middle carries the motion on.
+  const auto folding = [this, content] {
+    auto *fold = new LibraryFoldBox(content);
+    if (!m_textFoldFrom && m_textFold && m_textFold->isFolding()) m_textFoldFrom = m_textFold->height();
+    if (m_textFoldFrom) fold->foldFrom(*std::exchange(m_textFoldFrom, std::nullopt), Animation::fold());
+    m_textFold = fold;
+    return fold;
+  };
 
   if (item.capturedText) {
     const QString &text = *item.capturedText;
@@ -706,7 +698,7 @@ QWidget *CaptureLibraryInspector::textSection(const CaptureLibraryItem &item) {
     column->addWidget(inspectorText(text, Font::system(12), Palette::label(), tokens,
                                     isLong && !m_showsAllText ? 12 : 0, content, this));
     if (isLong) column->addWidget(showMore(content), 0, Qt::AlignLeft);
-    return inspectorBlock(inspectorTr("Text"), makeCopy(text), content);
+    return inspectorBlock(inspectorTr("Text"), makeCopy(text), folding());
   }
   const auto found = m_index.analyses().constFind(item.id);
   if (found != m_index.analyses().cend() && found->version == CaptureAnalysis::kCurrentVersion) {
@@ -722,7 +714,7 @@ QWidget *CaptureLibraryInspector::textSection(const CaptureLibraryItem &item) {
       column->addWidget(inspectorText(paragraph, font, Palette::secondaryLabel(), tokens, 0, content, this));
     }
     if (paragraphs.size() > 6) column->addWidget(showMore(content), 0, Qt::AlignLeft);
-    return inspectorBlock(inspectorTr("Text"), makeCopy(found->text()), content);
+    return inspectorBlock(inspectorTr("Text"), makeCopy(found->text()), folding());
   }
   if (m_index.readingCount() + m_index.sortingCount() >= 1) {
     auto *row = new QHBoxLayout;
@@ -761,17 +753,21 @@ QWidget *CaptureLibraryInspector::multipleSelection(const std::vector<CaptureLib
   auto *column = new QVBoxLayout(section);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  column->addWidget(new InspectorCardStack(items));
-  column->addWidget(inspectorLabel(inspectorTr("%1 Captures").arg(QLocale().toString(qlonglong(items.size()))),
-                                   Font::system(17, QFont::Bold), Palette::label(), section));
+  const bool animated = m_cardStack && isVisible();
+  if (!m_cardStack) m_cardStack = new LibraryCardStack;
+  m_cardStack->setItems(items, animated);
+  column->addWidget(m_cardStack);
+  column->addWidget(rollingLabel(QStringLiteral("multiple:count"),
+                                 inspectorTr("%1 Captures").arg(QLocale().toString(qlonglong(items.size()))),
+                                 Font::system(17, QFont::Bold)));
   const auto recordings = std::count_if(items.cbegin(), items.cend(), [](const auto &item) { return item.isVideo; });
   auto *rowsBox = new QWidget;
   auto *rows = new QVBoxLayout(rowsBox);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(7);
-  rows->addWidget(inspectorDetailRow(inspectorTr("Screenshots"), QLocale().toString(qlonglong(items.size()) - recordings)));
-  rows->addWidget(inspectorDetailRow(inspectorTr("Recordings"), QLocale().toString(qlonglong(recordings))));
-  rows->addWidget(inspectorDetailRow(inspectorTr("Size on disk"), sizeText()));
+  rows->addWidget(detailRow(QStringLiteral("multiple:screenshots"), inspectorTr("Screenshots"), QLocale().toString(qlonglong(items.size()) - recordings)));
+  rows->addWidget(detailRow(QStringLiteral("multiple:recordings"), inspectorTr("Recordings"), QLocale().toString(qlonglong(recordings))));
+  rows->addWidget(detailRow(QStringLiteral("multiple:size"), inspectorTr("Size on disk"), sizeText()));
   column->addWidget(inspectorBlock(inspectorTr("Selection"), nullptr, rowsBox));
   return section;
 }

@@ -2,6 +2,7 @@
 
 #include "library/CaptureLibraryItem.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +17,8 @@ class QScrollArea;
 class QVBoxLayout;
 class QLabel;
 class LibraryPresenceEffect;
+class LibraryFoldBox;
+class LibraryCardStack;
 
 // The inspector column of the library window: a prompt without selection;
 // for one capture its thumbnail, title and chips, source and page cards,
@@ -51,6 +54,11 @@ private:
   [[nodiscard]] QWidget *textSection(const CaptureLibraryItem &item);
   [[nodiscard]] QWidget *similarSection();
   [[nodiscard]] QWidget *actionFooter(const std::vector<CaptureLibraryItem> &items);
+  // A row of the information or selection block; its value rolls when it
+  // changes under the same `key` from one rebuild to the next.
+  [[nodiscard]] QWidget *detailRow(const QString &key, const QString &label, const QString &value);
+  // A label whose text rolls like a detail row's value.
+  [[nodiscard]] QLabel *rollingLabel(const QString &key, const QString &text, const QFont &font);
 
   CaptureLibraryModel &m_model;
   CaptureLibraryIndex &m_index;
@@ -68,4 +76,10 @@ private:
   std::optional<qint64> m_packageByteCount;
   std::shared_ptr<std::atomic<bool>> m_sizeCancelled;
   quint64 m_similarGeneration = 0;
+  // The rolling texts of the last rebuild and of the one being built, by key.
+  QHash<QString, QString> m_shownValues;
+  QHash<QString, QString> m_nextShownValues;
+  QPointer<LibraryCardStack> m_cardStack;
+  QPointer<LibraryFoldBox> m_textFold;
+  std::optional<int> m_textFoldFrom;  // the text's height before "Show All Text" or "Show Less"
 };

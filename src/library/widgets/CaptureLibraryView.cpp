@@ -10,6 +10,7 @@
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryCollectionView.h"
 #include "library/widgets/LibraryLabel.h"
+#include "library/widgets/LibraryNumericText.h"
 #include "library/widgets/LibraryPresenceEffect.h"
 #include "mascot/Pobo.h"
 #include "platform/UserDefaults.h"
@@ -99,8 +100,13 @@ QString viewFilterSymbol(CaptureLibraryFilter filter) {
 // One selectable row of the sidebar: icon, title and count.
 class LibrarySidebarRowButton final : public QAbstractButton {
 public:
-  LibrarySidebarRowButton(QString title, int count, bool selected, std::function<void(QPainter &, QRectF, QColor)> icon)
-      : m_title(std::move(title)), m_count(count), m_selected(selected), m_icon(std::move(icon)) {
+  // `shownCount` is the count the row showed before, which rolls to `count` when `animated`.
+  LibrarySidebarRowButton(QString title, int count, std::optional<int> shownCount, bool animated, bool selected,
+                          std::function<void(QPainter &, QRectF, QColor)> icon)
+      : m_title(std::move(title)), m_count(count), m_selected(selected), m_icon(std::move(icon)),
+        m_countText(new LibraryNumericText(QLocale().toString(shownCount.value_or(count)), this)) {
+    connect(m_countText, &LibraryNumericText::changed, this, qOverload<>(&QWidget::update));
+    m_countText->setText(QLocale().toString(count), animated && shownCount && *shownCount != count);
     setFixedHeight(30);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
@@ -127,8 +133,7 @@ protected:
     const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
     painter.setFont(countFont);
     painter.setPen(quiet);
-    painter.drawText(QRectF(content.right() - countWidth, 0, countWidth, height()), Qt::AlignVCenter | Qt::AlignRight,
-                     count);
+    m_countText->paint(painter, QRectF(content.right() - countWidth, 0, countWidth, height()), Qt::AlignRight);
     painter.setFont(Font::dsBody());
     painter.setPen(ink);
     const qreal titleLeft = iconBox.right() + 10;
@@ -142,6 +147,7 @@ private:
   int m_count;
   bool m_selected;
   std::function<void(QPainter &, QRectF, QColor)> m_icon;
+  LibraryNumericText *m_countText;
 };
 
 // The title of a sidebar section, with a chevron that folds it when it can.
@@ -564,6 +570,7 @@ struct CaptureLibraryView::Parts {
   std::vector<std::function<void()>> foldAppliers;  // size each folding section's rows to its spring
   int inspectorWidth = 316;
   QString emptySignature;
+  QHash<QString, int> shownCounts;  // the sidebar's counts as last shown, by section and title
 };
 
 CaptureLibraryView::Services &CaptureLibraryView::services() {
@@ -1053,10 +1060,16 @@ void CaptureLibraryView::refreshSidebar() {
   column->setContentsMargins(10, 0, 10, 28);
   column->setSpacing(1);
   const auto scope = m_model.scope();
+  QHash<QString, int> counts;
   QVBoxLayout *rows = column;
   const auto addRow = [&](const QString &title, int count, bool selected, const CaptureLibraryScope &target,
                           std::function<void(QPainter &, QRectF, QColor)> icon) {
-    auto *row = new LibrarySidebarRowButton(title, count, selected, std::move(icon));
+    // A count that changes while the window is up rolls to its new value.
+    const QString key = rows->parentWidget() ? rows->parentWidget()->objectName() + QLatin1Char('/') + title : title;
+    const auto shown = p.shownCounts.constFind(key);
+    auto *row = new LibrarySidebarRowButton(title, count, shown != p.shownCounts.cend() ? std::optional(*shown) : std::nullopt,
+                                            isVisible(), selected, std::move(icon));
+    counts.insert(key, count);
     connect(row, &QAbstractButton::clicked, this, [this, target] { m_model.setScope(target); });
     rows->addWidget(row);
   };
@@ -1120,6 +1133,7 @@ void CaptureLibraryView::refreshSidebar() {
   content->setAutoFillBackground(false);
   for (const auto &apply : p.foldAppliers) apply();
   p.sidebarScroll->verticalScrollBar()->setValue(scrollValue);
+  p.shownCounts = std::move(counts);
   p.title->setText(scopeTitle());
 }
 

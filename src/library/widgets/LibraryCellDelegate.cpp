@@ -5,6 +5,7 @@
 #include "library/CaptureLibrarySearch.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/LibraryCollectionView.h"
+#include "platform/FutureContinuation.h"
 #include "ui/Font.h"
 #include "ui/LibraryDate.h"
 #include "ui/Palette.h"
@@ -12,13 +13,14 @@
 
 #include <QAbstractItemView>
 #include <QCache>
-#include <QPixmap>
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QThreadPool>
 #include <QToolTip>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -45,11 +47,48 @@ QHash<QString, QList<QPointer<QWidget>>> &cellThumbnailWaiters() {
   return waiters;
 }
 
-// Thumbnails scaled to the size a cell shows them at, by key and size; costs in KiB (48 MiB in all).
-QCache<QString, QPixmap> &cellScaledThumbnails() {
-  static QCache<QString, QPixmap> cache(48 * 1024);
+// Thumbnails as a cell draws them (fitted, on their placeholder ground, rounded
+// and edged), by key and look; costs in KiB (48 MiB in all). Drawing one is a
+// plain copy of pixels: the raster engine hands clipped fills of many spans to
+// its worker threads and waits for them, which a scrolling frame cannot afford.
+QCache<QString, QImage> &cellTiles() {
+  static QCache<QString, QImage> cache(48 * 1024);
   return cache;
 }
+
+// The cells waiting for a tile being composed, by tile key; one job per key.
+QHash<QString, QList<QPointer<QWidget>>> &cellTileWaiters() {
+  static QHash<QString, QList<QPointer<QWidget>>> waiters;
+  return waiters;
+}
+
+QThreadPool &cellTilePool() {
+  static QThreadPool *pool = [] {
+    auto *threads = new QThreadPool;
+    threads->setMaxThreadCount(2);
+    return threads;
+  }();
+  return *pool;
+}
+
+// How a tile looks apart from its picture.
+struct CellTileLook {
+  QSize pixels;
+  qreal ratio = 1.0;
+  qreal radius = 0.0;
+  QColor ground;
+  QColor edge;
+
+  [[nodiscard]] QString key() const {
+    return QStringLiteral("%1x%2/%3/%4/%5/%6")
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(ratio)
+        .arg(radius)
+        .arg(ground.rgba())
+        .arg(edge.rgba());
+  }
+};
 
 QPainterPath cellRounded(const QRectF &rect, qreal radius) {
   QPainterPath path;
@@ -57,8 +96,55 @@ QPainterPath cellRounded(const QRectF &rect, qreal radius) {
   return path;
 }
 
+// The tile of `look` with `source` fitted and centred in it, or only its ground without one.
+QImage cellComposedTile(const QImage *source, const CellTileLook &look) {
+  QImage tile(look.pixels, QImage::Format_ARGB32_Premultiplied);
+  tile.setDevicePixelRatio(look.ratio);
+  tile.fill(Qt::transparent);
+  QPainter painter(&tile);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF rect(QPointF(0, 0), QSizeF(look.pixels) / look.ratio);
+  painter.setClipPath(cellRounded(rect, look.radius));
+  painter.fillRect(rect, look.ground);
+  if (source && !source->isNull()) {
+    QSizeF size = source->size();
+    size.scale(rect.size(), Qt::KeepAspectRatio);
+    const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    const QSize pixels = (size * look.ratio).toSize();
+    // Smooth scaling of palette and one-bit pictures gives noise: they are scaled in full colour.
+    const QImage colour = source->depth() >= 24 ? *source : source->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    painter.drawImage(target, colour.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+  painter.setClipping(false);
+  painter.setPen(QPen(look.edge, 0.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(cellRounded(rect.adjusted(0.25, 0.25, -0.25, -0.25), look.radius));
+  return tile;
+}
+
 QString cellElided(const QString &text, const QFont &font, qreal width, Qt::TextElideMode mode = Qt::ElideRight) {
   return QFontMetricsF(font).elidedText(text, mode, width);
+}
+
+// The short date of a capture, kept by its id until the minute turns (a
+// capture's creation never changes): judging "today" and even reading a local
+// time's instant ask the system for its time zone, which reads the zone files,
+// too slow for every cell of every frame. Days and zone offsets change only on
+// whole minutes.
+QString cellShortDate(const CaptureLibraryItem &item) {
+  static QHash<QString, QString> texts;
+  static qint64 validUntil = 0;
+  static QDateTime now;
+  const qint64 seconds = QDateTime::currentSecsSinceEpoch();
+  if (seconds >= validUntil) {
+    texts.clear();
+    validUntil = (seconds / 60 + 1) * 60;
+    now = QDateTime::currentDateTime();
+  }
+  auto found = texts.constFind(item.id);
+  if (found == texts.cend()) found = texts.insert(item.id, LibraryDate::shortText(item.createdAt, now));
+  return *found;
 }
 
 QString cellByteCount(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
@@ -91,27 +177,39 @@ QRectF LibraryCellDelegate::gridThumbnailRect(const QRectF &frame) {
 
 void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, qreal radius,
                                          const CaptureLibraryItem &item, QWidget *widget) {
-  const QPainterPath shape = cellRounded(rect, radius);
-  painter.save();
-  painter.setClipPath(shape, Qt::IntersectClip);
-  painter.fillRect(rect, Palette::hoverFill().resolve(widget));
+  CellTileLook look;
+  look.ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  look.pixels = (rect.size() * look.ratio).toSize();
+  if (look.pixels.isEmpty()) return;
+  look.radius = radius;
+  look.ground = Palette::hoverFill().resolve(widget);
+  look.edge = Palette::label().resolve(widget);
+  look.edge.setAlphaF(0.12);
+  const QString lookKey = look.key();
+  auto &tiles = cellTiles();
   auto &service = CaptureLibraryThumbnails::shared();
-  if (const auto image = service.cached(item.thumbnailKey); image && !image->isNull()) {
-    QSizeF size = image->size();
-    size.scale(rect.size(), Qt::KeepAspectRatio);
-    const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    // Scaled once per key and size: scrolling then only copies pixels.
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels = (size * ratio).toSize();
-    const QString scaledKey = item.thumbnailKey + QLatin1Char('@') + QString::number(pixels.width()) + QLatin1Char('x') +
-                              QString::number(pixels.height());
-    auto &scaled = cellScaledThumbnails();
-    QPixmap *pixmap = scaled.object(scaledKey);
-    if (!pixmap) {
-      pixmap = new QPixmap(QPixmap::fromImage(image->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-      scaled.insert(scaledKey, pixmap, int(std::max<qint64>(1, qint64(pixels.width()) * pixels.height() * 4 / 1024)));
+  const auto image = service.cached(item.thumbnailKey);
+  QImage tile;
+  if (image && !image->isNull()) {
+    // Composed off this thread; the cell shows its ground until the tile is there.
+    const QString key = item.thumbnailKey + QLatin1Char('@') + lookKey;
+    if (const QImage *ready = tiles.object(key)) {
+      tile = *ready;
+    } else {
+      auto &waiting = cellTileWaiters()[key];
+      const bool first = waiting.isEmpty();
+      if (widget && !waiting.contains(widget)) waiting.push_back(widget);
+      if (first) {
+        FutureContinuation::whenReady(
+            QtConcurrent::run(&cellTilePool(), [source = *image, look] { return cellComposedTile(&source, look); }),
+            &service, [key](const QImage &composed) {
+              cellTiles().insert(key, new QImage(composed), int(std::max<qint64>(1, composed.sizeInBytes() / 1024)));
+              for (const QPointer<QWidget> &waiter : cellTileWaiters().take(key)) {
+                if (waiter) waiter->update();
+              }
+            });
+      }
     }
-    painter.drawPixmap(target, *pixmap, QRectF(pixmap->rect()));
   } else if (!image && widget && !item.thumbnailKey.isEmpty()) {
     auto &waiting = cellThumbnailWaiters()[item.thumbnailKey];
     const bool first = waiting.isEmpty();
@@ -125,13 +223,19 @@ void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, 
       });
     }
   }
-  painter.restore();
-  QColor edge = Palette::label().resolve(widget);
-  edge.setAlphaF(0.12);
-  painter.setPen(QPen(edge, 0.5));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(cellRounded(rect.adjusted(0.25, 0.25, -0.25, -0.25), radius));
+  if (tile.isNull()) {
+    const QString groundKey = QStringLiteral("ground@") + lookKey;
+    if (const QImage *ground = tiles.object(groundKey)) {
+      tile = *ground;
+    } else {
+      tile = cellComposedTile(nullptr, look);
+      tiles.insert(groundKey, new QImage(tile), int(std::max<qint64>(1, tile.sizeInBytes() / 1024)));
+    }
+  }
+  painter.drawImage(rect.topLeft(), tile);
 }
+
+int LibraryCellDelegate::tilesInPreparation() { return int(cellTileWaiters().size()); }
 
 void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item,
                                         double selected, const QWidget *constWidget) const {
@@ -223,7 +327,7 @@ void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, 
   const QFont subtitleFont = Font::dsCaption();
   painter.setFont(subtitleFont);
   painter.setPen(Palette::tertiaryLabel().resolve(widget));
-  const QString subtitle = item.subtitle(LibraryDate::shortText(item.createdAt, QDateTime::currentDateTime()));
+  const QString subtitle = item.subtitle(cellShortDate(item));
   painter.drawText(QRectF(blockLeft, pill.bottom() + 2, available, QFontMetricsF(subtitleFont).height()),
                    Qt::AlignLeft | Qt::AlignVCenter, cellElided(subtitle, subtitleFont, available));
 }
@@ -263,7 +367,7 @@ void LibraryCellDelegate::paintListRow(QPainter &painter, const QRectF &frame, c
   painter.setFont(body);
   painter.setPen(secondary);
   const QString columns[4] = {item.kindTitle(), item.source ? item.source->appName : QStringLiteral("—"),
-                              LibraryDate::shortText(item.createdAt, QDateTime::currentDateTime()),
+                              cellShortDate(item),
                               cellByteCount(item.byteCount)};
   for (int k = 0; k < 4; ++k) {
     const qreal width = widths[size_t(k + 1)];

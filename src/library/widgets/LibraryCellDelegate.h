@@ -12,7 +12,8 @@ class QPainter;
 // Draws one cell of the library's collection: a grid tile or a list row with
 // its thumbnail, badges, selection look and, during a search, boxes over the
 // thumbnail where the recognised text matches. Thumbnails come from the shared
-// thumbnail service; a cell whose thumbnail is not ready is repainted when it is.
+// thumbnail service and are fitted and rounded for their size off the GUI
+// thread; a cell whose thumbnail is not ready is repainted when it is.
 class LibraryCellDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 public:
@@ -44,4 +45,6 @@ public:
   // when it is not cached and repaints `widget` once it arrives.
   static void paintThumbnail(QPainter &painter, const QRectF &rect, qreal radius, const CaptureLibraryItem &item,
                              QWidget *widget);
+  // How many thumbnails are being made ready to draw, after their decode.
+  [[nodiscard]] static int tilesInPreparation();
 };

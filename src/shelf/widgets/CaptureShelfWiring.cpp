@@ -11,7 +11,7 @@
 #include "platform/AppPaths.h"
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
-#include "shelf/ShelfFutures.h"
+#include "platform/FutureContinuation.h"
 #include "shelf/ShelfRecordingFiles.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/PinnedScreenshotPresenter.h"
@@ -140,7 +140,7 @@ void install(CaptureShelf &shelf) {
 
   services.recordingNeedsRender = [](const QUrl &) { return false; };
   services.resolveRecording = [](const QUrl &movie) {
-    return readyFuture(Result<QUrl>(ShelfRecordingFiles::deliverable(movie)));
+    return QtFuture::makeReadyFuture(Result<QUrl>(ShelfRecordingFiles::deliverable(movie)));
   };
   services.copyMovieToClipboard = &ShelfRecordingFiles::copyToClipboard;
   services.saveMovie = [](const QUrl &movie, const QUrl &destination) {

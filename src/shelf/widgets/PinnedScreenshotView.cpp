@@ -4,7 +4,7 @@
 #include "capture/ImageTextRecognizer.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotFileActions.h"
-#include "shelf/ShelfFutures.h"
+#include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
 #include "shelf/widgets/ShelfChipButton.h"
 #include "shelf/widgets/ShelfSaveDialog.h"
@@ -127,7 +127,7 @@ void PinnedScreenshotView::copy() {
 }
 
 void PinnedScreenshotView::copyText() {
-  whenReady(ImageTextRecognizer::recognizeText(m_url.toLocalFile()), this, [](const QString &text) {
+  FutureContinuation::whenReady(ImageTextRecognizer::recognizeText(m_url.toLocalFile()), this, [](const QString &text) {
     if (!text.trimmed().isEmpty()) QGuiApplication::clipboard()->setText(text);
   });
 }

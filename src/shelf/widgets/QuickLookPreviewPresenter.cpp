@@ -2,7 +2,7 @@
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotImageLoader.h"
-#include "shelf/ShelfFutures.h"
+#include "platform/FutureContinuation.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/QuickLookPanel.h"
 
@@ -29,7 +29,7 @@ void QuickLookPreviewPresenter::show(const QUrl &url, const std::optional<QUrl> 
   m_isLoading = true;
   const QuickLookContent::ImageReading reading{&ScreenshotImageLoader::imageSize,
                                                &ScreenshotImageLoader::downsampledImage};
-  whenReady(QtConcurrent::run([url, reading] { return QuickLookContent::load(url, reading); }), this,
+  FutureContinuation::whenReady(QtConcurrent::run([url, reading] { return QuickLookContent::load(url, reading); }), this,
             [this, request, url, editor = editorURL.value_or(url)](std::optional<QuickLookContent> content) {
         // A newer request or a dismissal came meanwhile: this one is dropped.
         if (request != m_request) return;

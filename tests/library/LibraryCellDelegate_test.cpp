@@ -1,0 +1,95 @@
+#include "library/CaptureLibraryThumbnails.h"
+#include "library/widgets/LibraryCellDelegate.h"
+#include "support/TestEnvironment.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A widget that draws one capture's thumbnail over its whole area, the way a cell does.
+class TileHostWidget final : public QWidget {
+public:
+  explicit TileHostWidget(CaptureLibraryItem item) : m_item(std::move(item)) {}
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    LibraryCellDelegate::paintThumbnail(painter, QRectF(rect()), 10, m_item, this);
+  }
+
+private:
+  CaptureLibraryItem m_item;
+};
+
+CaptureLibraryItem tileItem(const QString &key) {
+  CaptureLibraryItem item;
+  item.id = key;
+  item.name = key;
+  item.thumbnailKey = key;
+  return item;
+}
+
+bool tileIsRed(const QColor &color) { return color.red() > 200 && color.green() < 60 && color.blue() < 60; }
+
+TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) {
+  auto &thumbnails = CaptureLibraryThumbnails::shared();
+  const auto previous = thumbnails.decoder;
+  // Wider than the cells: fitted, it leaves ground above and below.
+  thumbnails.decoder = [](const CaptureLibraryItem &) {
+    QImage image(640, 200, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+  };
+  const QString key = QStringLiteral("/tiles/red.png:%1").arg(QDateTime::currentMSecsSinceEpoch());
+  TileHostWidget small(tileItem(key));
+  TileHostWidget large(tileItem(key));
+  small.resize(120, 90);
+  large.resize(240, 180);
+  small.show();
+  large.show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return tileIsRed(small.grab().toImage().pixelColor(60, 45)); }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return tileIsRed(large.grab().toImage().pixelColor(120, 90)); }));
+  for (TileHostWidget *host : {&small, &large}) {
+    const QImage shown = host->grab().toImage();
+    const int w = shown.width();
+    const int h = shown.height();
+    EXPECT_FALSE(tileIsRed(shown.pixelColor(w / 2, 3))) << "ground above the fitted picture, at " << w;
+    EXPECT_FALSE(tileIsRed(shown.pixelColor(w / 2, h - 3))) << "ground below it";
+    EXPECT_TRUE(tileIsRed(shown.pixelColor(2, h / 2))) << "the picture spans the width";
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::white)) << "rounded corners let the cell show through";
+  }
+  // Another cell of the same size draws the composed tile at once, on its first paint.
+  TileHostWidget again(tileItem(key));
+  again.resize(120, 90);
+  EXPECT_TRUE(tileIsRed(again.grab().toImage().pixelColor(60, 45)));
+  thumbnails.decoder = previous;
+}
+
+// Pictures of few colours come as palette or one-bit images: they draw in their own colours, not dithered.
+TEST(LibraryCellTiles, PaletteAndOneBitPicturesKeepTheirColours) {
+  auto &thumbnails = CaptureLibraryThumbnails::shared();
+  const auto previous = thumbnails.decoder;
+  for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
+    thumbnails.decoder = [format](const CaptureLibraryItem &) {
+      QImage image(640, 400, format);
+      image.setColorTable({qRgb(255, 0, 0), qRgb(255, 255, 255)});
+      image.fill(0);
+      return image;
+    };
+    const QString key = QStringLiteral("/tiles/palette-%1.png:%2").arg(int(format)).arg(QDateTime::currentMSecsSinceEpoch());
+    TileHostWidget host(tileItem(key));
+    host.resize(160, 100);
+    host.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tileIsRed(host.grab().toImage().pixelColor(80, 50)); })) << int(format);
+    const QImage shown = host.grab().toImage();
+    for (const QPoint at : {QPoint(40, 30), QPoint(41, 30), QPoint(120, 70), QPoint(121, 71)})
+      EXPECT_TRUE(tileIsRed(shown.pixelColor(at))) << int(format) << " at " << at.x() << "," << at.y();
+  }
+  thumbnails.decoder = previous;
+}
+
+}  // namespace
