@@ -150,6 +150,20 @@ TEST(RecordingEditDocumentFiles, ADamagedEditOpensWithItsGoodItemsAndKeepsTheFil
   EXPECT_TRUE(QFileInfo(opened.keptAside[0]).fileName().startsWith("edit.draft.unreadable-"));
   EXPECT_EQ(testsupport::readFile(opened.keptAside[0]), "{\"style\": {\"padd");
   EXPECT_FALSE(folder.exists("edit.draft.json"));
+  EXPECT_TRUE(opened.notice().contains(QFileInfo(opened.keptAside[0]).fileName())) << "the user is told";
+
+  // Damaged again within the same second: the copy kept before stays whole.
+  testsupport::writeFile(folder.filePath("edit.draft.json"), "second damage");
+  const auto again = RecordingEditDocumentFiles::open(project.path());
+  ASSERT_EQ(again.keptAside.size(), 1);
+  EXPECT_NE(again.keptAside[0], opened.keptAside[0]);
+  EXPECT_EQ(testsupport::readFile(opened.keptAside[0]), "{\"style\": {\"padd");
+  EXPECT_EQ(testsupport::readFile(again.keptAside[0]), "second damage");
+
+  const auto whole = RecordingEditDocumentFiles::open(project.path());
+  EXPECT_TRUE(whole.keptAside.isEmpty());
+  EXPECT_EQ(whole.droppedItems, 4);
+  EXPECT_FALSE(whole.notice().isEmpty()) << "items left out are told too";
 }
 
 TEST(RecordingEditDocumentFiles, DraftsSavesAndUnsavedChanges) {

@@ -5,9 +5,11 @@
 #include "platform/JsonReader.h"
 #include "studio/lanes/StudioLanesLog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -52,11 +54,15 @@ std::optional<std::vector<Item>> readEditLane(const QJsonObject &object, const c
   return items;
 }
 
-QString unreadableName(const QString &fileName) {
+// A name beside `fileName` that no file has yet, so an earlier copy kept aside is never replaced.
+QString unreadableName(const QDir &folder, const QString &fileName) {
   QString base = fileName;
   base.chop(int(qstrlen(".json")));
-  return base + QStringLiteral(".unreadable-") +
-         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".json");
+  const QString stem = base + QStringLiteral(".unreadable-") +
+                       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString name = stem + QStringLiteral(".json");
+  for (int number = 2; folder.exists(name); ++number) name = stem + QStringLiteral("-%1.json").arg(number);
+  return name;
 }
 
 }  // namespace
@@ -280,13 +286,25 @@ EditFileRead readEditFile(const QString &path) {
 
 std::optional<RecordingEditDocument> read(const QString &path) { return readEditFile(path).document; }
 
+QString Opened::notice() const {
+  if (!keptAside.isEmpty())
+    return QCoreApplication::translate("Studio",
+                                       "Part of this recording\u2019s edit could not be read. It opens with what could "
+                                       "be read, and the damaged file was kept in the project folder as \u201c%1\u201d.")
+        .arg(QFileInfo(keptAside.constLast()).fileName());
+  if (droppedItems > 0)
+    return QCoreApplication::translate("Studio", "Some items of this recording\u2019s edit could not be read and were "
+                                                 "left out.");
+  return {};
+}
+
 Opened open(const QString &projectFolder) {
   const QDir folder(projectFolder);
   Opened opened;
   auto take = [&](const char *name) {
     EditFileRead read = readEditFile(folder.filePath(QString::fromLatin1(name)));
     if (read.state == EditFileState::unreadable) {
-      const QString aside = folder.filePath(unreadableName(QString::fromLatin1(name)));
+      const QString aside = folder.filePath(unreadableName(folder, QString::fromLatin1(name)));
       if (QFile::rename(folder.filePath(QString::fromLatin1(name)), aside)) opened.keptAside.append(aside);
       else logWarning(lcStudioLanes, QStringLiteral("Could not keep %1 aside").arg(QLatin1String(name)));
     }

@@ -113,6 +113,9 @@ struct Opened {
   QStringList keptAside;
   // Lane items left out of the documents that were read.
   int droppedItems = 0;
+
+  // What the Studio tells the user about files kept aside or items left out; empty when all was read.
+  [[nodiscard]] QString notice() const;
 };
 
 [[nodiscard]] Opened open(const QString &projectFolder);
