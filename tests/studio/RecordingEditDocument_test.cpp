@@ -88,6 +88,9 @@ TEST(RecordingEditDocument, ValuesAreLimitedWhenTakenOver) {
        [](const auto &d) { return d.appliedZoomCues().at(0).zoom == RecordingEditDocument::kMaximumZoom; }},
       {"subtitleCues", QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(5000, 'x')}}},
        [](const auto &d) { return d.appliedSubtitleCues().at(0).text.size() == 500; }},
+      {"subtitleCues",
+       QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(QString(499, 'x') + QString::fromUtf8("\U0001F600!"))}}},
+       [](const auto &d) { return d.appliedSubtitleCues().at(0).text == QString(499, 'x'); }},
       {"textOverlays", QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(5000, 'x')}, {"fontSize", 50}}},
        [](const auto &d) {
          const auto overlay = d.appliedTextOverlays().at(0);
@@ -109,6 +112,28 @@ TEST(RecordingEditDocument, ValuesAreLimitedWhenTakenOver) {
   int dropped = 0;
   EXPECT_EQ(editFrom(crowded, &dropped)->zoomCues.size(), RecordingEditDocument::kMaximumLaneItems);
   EXPECT_EQ(dropped, 5);
+}
+
+TEST(RecordingEditDocument, AReplacementNarrationIsTakenOnlyFromInsideTheProject) {
+  QTemporaryDir project;
+  testsupport::writeFile(QDir(project.path()).filePath("narration.m4a"), "sound");
+  testsupport::writeFile(QDir(project.path()).filePath("../outside.m4a"), "sound");
+  struct NarrationRow {
+    const char *name;
+    bool taken;
+  };
+  for (const NarrationRow row : {NarrationRow{"narration.m4a", true}, {"gone.m4a", false}, {"../outside.m4a", false},
+                                 {"/etc/hostname", false}, {"", false}}) {
+    QJsonObject json = styleOnlyDocument();
+    json["replacementAudioFileName"] = row.name;
+    const auto path = editFrom(json)->appliedReplacementAudioPath(project.path());
+    EXPECT_EQ(path.has_value(), row.taken) << row.name;
+    if (path) {
+      EXPECT_EQ(*path, QDir(project.path()).filePath(row.name));
+    }
+  }
+  EXPECT_FALSE(editFrom(styleOnlyDocument())->appliedReplacementAudioPath(project.path()));
+  QFile::remove(QDir(project.path()).filePath("../outside.m4a"));
 }
 
 TEST(RecordingEditDocument, EqualityAndBytes) {

@@ -4,6 +4,7 @@
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
 #include "studio/lanes/StudioLanesLog.h"
+#include "studio/lanes/StudioMediaFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -222,12 +223,18 @@ SubtitleBarStyle RecordingEditDocument::appliedSubtitleBarStyle() const {
 namespace {
 // A caption or overlay text longer than a screen can show is cut, not taken over whole.
 constexpr qsizetype kLongestCaption = 500;
+
+void cutCaption(QString &text) {
+  if (text.size() <= kLongestCaption) return;
+  // Never between the two halves of a character outside the basic plane.
+  text.truncate(text.at(kLongestCaption - 1).isHighSurrogate() ? kLongestCaption - 1 : kLongestCaption);
+}
 }  // namespace
 
 std::vector<RecordingTextOverlay> RecordingEditDocument::appliedTextOverlays() const {
   std::vector<RecordingTextOverlay> overlays = textOverlays.value_or(std::vector<RecordingTextOverlay>{});
   for (RecordingTextOverlay &overlay : overlays) {
-    if (overlay.text.size() > kLongestCaption) overlay.text.truncate(kLongestCaption);
+    cutCaption(overlay.text);
     overlay.fontSize = std::isfinite(overlay.fontSize) ? std::clamp(overlay.fontSize, 0.005, 1.0) : 0.08;
   }
   return overlays;
@@ -235,14 +242,20 @@ std::vector<RecordingTextOverlay> RecordingEditDocument::appliedTextOverlays() c
 
 std::vector<RecordingSubtitleCue> RecordingEditDocument::appliedSubtitleCues() const {
   std::vector<RecordingSubtitleCue> cues = subtitleCues.value_or(std::vector<RecordingSubtitleCue>{});
-  for (RecordingSubtitleCue &cue : cues)
-    if (cue.text.size() > kLongestCaption) cue.text.truncate(kLongestCaption);
+  for (RecordingSubtitleCue &cue : cues) cutCaption(cue.text);
   return cues;
 }
 
 RecordingExportAspect RecordingEditDocument::appliedExportAspect() const {
   if (!exportAspect) return RecordingExportAspect::original;
   return enumFromName<RecordingExportAspect>(*exportAspect).value_or(RecordingExportAspect::original);
+}
+
+std::optional<QString> RecordingEditDocument::appliedReplacementAudioPath(const QString &projectFolder) const {
+  if (!replacementAudioFileName) return std::nullopt;
+  const auto path = StudioMediaFiles::resolve(projectFolder, *replacementAudioFileName);
+  if (!path || !QFileInfo(*path).isFile()) return std::nullopt;
+  return path;
 }
 
 double RecordingEditDocument::appliedAudioVolume() const {

@@ -96,6 +96,9 @@ struct RecordingEditDocument {
   [[nodiscard]] bool appliedExportAspectFits() const { return exportAspectMode == QStringLiteral("fit"); }
   [[nodiscard]] bool appliedAudioExportIsWave() const { return audioExportFormat == QStringLiteral("wav"); }
   [[nodiscard]] double appliedAudioVolume() const;
+  // The replacement narration's path in the project folder, while that file
+  // exists; a name that is not a bare file name never reaches outside the folder.
+  [[nodiscard]] std::optional<QString> appliedReplacementAudioPath(const QString &projectFolder) const;
 };
 
 // Reading and writing the two files of a project folder.
