@@ -105,27 +105,33 @@ void drawBlurredGlyphs(QPainter &painter, const QList<QGlyphRun> &runs, QPointF 
                 .adjusted(-int(margin), -int(margin), int(margin), int(margin));
   }
   if (area.isEmpty()) return;
-  QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+  // A soft shape loses nothing when blurred small: the layer shrinks so the
+  // blur spans about two of its pixels, and is drawn enlarged.
+  const double reduction = deviation > 2 ? 2 / deviation : 1;
+  QImage layer(QSize(int(std::ceil(area.width() * reduction)), int(std::ceil(area.height() * reduction))),
+               QImage::Format_ARGB32_Premultiplied);
   if (layer.isNull()) return;
   layer.fill(Qt::transparent);
   {
     QPainter glyphs(&layer);
     glyphs.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    glyphs.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
+    glyphs.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()) *
+                        QTransform::fromScale(reduction, reduction));
     glyphs.setPen(color);
     for (const QGlyphRun &run : runs) glyphs.drawGlyphRun(origin, run);
   }
-  const auto blurred = Engine::RedactionEffects::gaussianBlurred(layer, deviation);
+  const auto blurred = Engine::RedactionEffects::gaussianBlurred(layer, deviation * reduction);
   if (!blurred) return;
   painter.save();
   painter.setOpacity(painter.opacity() * alpha);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   // The clip set before stays in force: it is kept in device space.
   painter.setViewTransformEnabled(false);
   painter.setWorldTransform(QTransform());
   const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-  QImage placed = *blurred;
-  placed.setDevicePixelRatio(ratio);
-  painter.drawImage(QPointF(area.left() / ratio, area.top() / ratio), placed);
+  painter.drawImage(QRectF(area.left() / ratio, area.top() / ratio, layer.width() / reduction / ratio,
+                           layer.height() / reduction / ratio),
+                    *blurred);
   painter.restore();
 }
 
