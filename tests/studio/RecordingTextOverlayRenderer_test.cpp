@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,27 @@ TEST(RecordingTextOverlayRenderer, OpacityTakesTheOverlayAsOneGroupAndThePainter
   EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
   painter.end();
   EXPECT_EQ(inkOf(image, QRect(310, 0, 490, 400)).total, 0) << "the painter's clip holds for blurred text too";
+}
+
+TEST(RecordingTextOverlayRenderer, AWorkerThreadAndADenseScreenDrawTheSameOverlay) {
+  auto overlay = rendererOverlay("Same everywhere", TextEffect::blur, TextEffect::none, TextUnit::letters);
+  overlay.hasBackground = false;
+  const QImage here = renderedOverlay(overlay, 0.3, 3, true, 0.8);
+  const QImage there = QtConcurrent::run([&overlay] { return renderedOverlay(overlay, 0.3, 3, true, 0.8); }).result();
+  EXPECT_TRUE(here == there) << "export threads draw what the preview draws";
+
+  QImage dense(kRendererCanvas * 2, QImage::Format_ARGB32_Premultiplied);
+  dense.setDevicePixelRatio(2);
+  dense.fill(Qt::transparent);
+  {
+    QPainter painter(&dense);
+    RecordingTextOverlayRenderer::draw(painter, overlay, 0.3, 3, QSizeF(kRendererCanvas), 0.8, true);
+  }
+  const OverlayInk single = inkOf(here);
+  const OverlayInk doubled = inkOf(dense, QRect(QPoint(0, 0), dense.size()));
+  EXPECT_NEAR(doubled.centroid.x(), 2 * single.centroid.x(), 2);
+  EXPECT_NEAR(doubled.centroid.y(), 2 * single.centroid.y(), 2);
+  EXPECT_NEAR(doubled.total, 4 * single.total, 0.05 * 4 * single.total) << "the same strength, four times the pixels";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -67,11 +68,18 @@ AnimationRanks animationRanks(const RecordingTextAnimation &animation, const Ove
   return result;
 }
 
-// The painter's transform down to device pixels, high-density surfaces included.
-QTransform deviceTransform(const QPainter &painter) {
-  const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-  return painter.combinedTransform() * QTransform::fromScale(ratio, ratio);
+// The device's size in pixels: images and pixmaps count pixels, windows points.
+QSize devicePixelSize(const QPaintDevice *device) {
+  if (!device) return {};
+  if (const auto *image = dynamic_cast<const QImage *>(device)) return image->size();
+  if (const auto *pixmap = dynamic_cast<const QPixmap *>(device)) return pixmap->size();
+  const double ratio = device->devicePixelRatioF();
+  return {int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio))};
 }
+
+// The painter's transform down to device pixels; it holds the scale of a
+// high-density surface already.
+QTransform deviceTransform(const QPainter &painter) { return painter.combinedTransform(); }
 
 double deviceLength(const QTransform &transform, double length) {
   const QPointF vector = transform.map(QPointF(length, 0)) - transform.map(QPointF(0, 0));
@@ -99,11 +107,8 @@ void drawBlurredGlyphs(QPainter &painter, const QList<QGlyphRun> &runs, QPointF 
   const QTransform toDevice = deviceTransform(painter);
   const double margin = std::ceil(3 * deviation) + 2;
   QRect area = toDevice.mapRect(bounds.translated(origin)).adjusted(-margin, -margin, margin, margin).toAlignedRect();
-  if (const QPaintDevice *device = painter.device()) {
-    const double ratio = device->devicePixelRatioF();
-    area &= QRect(0, 0, int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio)))
-                .adjusted(-int(margin), -int(margin), int(margin), int(margin));
-  }
+  if (const QSize pixels = devicePixelSize(painter.device()); !pixels.isEmpty())
+    area &= QRect(QPoint(0, 0), pixels).adjusted(-int(margin), -int(margin), int(margin), int(margin));
   if (area.isEmpty()) return;
   // A soft shape loses nothing when blurred small: the layer shrinks so the
   // blur spans about two of its pixels, and is drawn enlarged.
@@ -237,11 +242,8 @@ void draw(QPainter &painter, const RecordingTextOverlay &overlay, double local, 
   }
   // Below full opacity the overlay is composited as one group, so where its
   // parts overlap they do not show through each other.
-  const QPaintDevice *device = painter.device();
-  const double ratio = device ? device->devicePixelRatioF() : 1;
-  const QSize pixels(device ? int(std::ceil(device->width() * ratio)) : int(std::ceil(canvasSize.width())),
-                     device ? int(std::ceil(device->height() * ratio)) : int(std::ceil(canvasSize.height())));
-  QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+  const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+  QImage layer(devicePixelSize(painter.device()), QImage::Format_ARGB32_Premultiplied);
   if (!layer.isNull()) {
     layer.fill(Qt::transparent);
     {
