@@ -4,14 +4,12 @@
 #include "studio/motion/RecordingTextOverlayLayout.h"
 #include "studio/motion/RecordingTextOverlayMotion.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +23,6 @@ using OverlayMetrics = RecordingTextOverlayLayout::Metrics;
 using OverlayUnit = RecordingTextOverlayLayout::Unit;
 using OverlayPose = RecordingTextOverlayMotion::Pose;
 using OverlayUnitState = RecordingTextOverlayMotion::UnitState;
-
-// The resolution the layout measured at, so glyphs are as wide as measured.
-const QImage &rendererMeasuringSurface() {
-  static const QImage surface = [] {
-    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    return image;
-  }();
-  return surface;
-}
 
 QColor overlayColor(const RecordingOverlayColor &color) {
   const auto unit = [](double value) { return float(std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0); };
@@ -84,16 +71,6 @@ QTransform deviceTransform(const QPainter &painter) { return painter.combinedTra
 double deviceLength(const QTransform &transform, double length) {
   const QPointF vector = transform.map(QPointF(length, 0)) - transform.map(QPointF(0, 0));
   return std::hypot(vector.x(), vector.y());
-}
-
-QList<QGlyphRun> unitGlyphs(const QString &text, const QFont &font, double *ascent) {
-  QTextLayout layout(text, font, const_cast<QImage *>(&rendererMeasuringSurface()));
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLineWidth(1e9);
-  layout.endLayout();
-  *ascent = line.ascent();
-  return layout.glyphRuns();
 }
 
 // Glyphs drawn in `color` into a device-pixel layer, blurred by a Gaussian
@@ -189,8 +166,6 @@ void drawOverlay(QPainter &painter, const RecordingTextOverlay &overlay, double 
   const bool dropShadow = castsShadow && !overlay.hasBackground;
   const double shadowDeviation = deviceLength(deviceTransform(painter), 0.15 * metrics->fontSize) / 2;
   const QColor textColor = overlayColor(overlay.color);
-  const QFontMetricsF fontMetrics(metrics->font, const_cast<QImage *>(&rendererMeasuringSurface()));
-  const double baselineShift = (fontMetrics.ascent() - fontMetrics.descent()) / 2;
 
   for (std::size_t i = 0; i < units.size(); ++i) {
     const OverlayUnit &unit = units[i];
@@ -212,9 +187,8 @@ void drawOverlay(QPainter &painter, const RecordingTextOverlay &overlay, double 
     if (pose.scale != 1) painter.scale(pose.scale, pose.scale);
     painter.translate(-anchor);
 
-    double ascent = 0;
-    const QList<QGlyphRun> runs = unitGlyphs(unit.text, metrics->font, &ascent);
-    const QPointF origin(unit.x, lineCenterY + baselineShift - ascent);
+    const auto [runs, ascent] = RecordingTextOverlayLayout::shaped(unit.text, metrics->font);
+    const QPointF origin(unit.x, lineCenterY + metrics->baselineShift - ascent);
     if (pose.blurRadius > 0.3) {
       // Only the blurred copy shows, in place of the text.
       drawBlurredGlyphs(painter, runs, origin, textColor, deviceLength(deviceTransform(painter), pose.blurRadius) / 2, 1);
