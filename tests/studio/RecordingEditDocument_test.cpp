@@ -185,6 +185,16 @@ TEST(RecordingEditDocumentFiles, ADamagedEditOpensWithItsGoodItemsAndKeepsTheFil
   EXPECT_EQ(testsupport::readFile(opened.keptAside[0]), "{\"style\": {\"padd");
   EXPECT_EQ(testsupport::readFile(again.keptAside[0]), "second damage");
 
+  // A saved edit that is not JSON at all is kept aside the same way, and the project opens without it.
+  const QByteArray savedBytes = testsupport::readFile(folder.filePath("edit.json"));
+  testsupport::writeFile(folder.filePath("edit.json"), "]");
+  const auto brokenSave = RecordingEditDocumentFiles::open(project.path());
+  EXPECT_FALSE(brokenSave.current);
+  ASSERT_EQ(brokenSave.keptAside.size(), 1);
+  EXPECT_TRUE(QFileInfo(brokenSave.keptAside[0]).fileName().startsWith("edit.unreadable-"));
+  EXPECT_FALSE(brokenSave.notice().isEmpty());
+  testsupport::writeFile(folder.filePath("edit.json"), savedBytes);
+
   const auto whole = RecordingEditDocumentFiles::open(project.path());
   EXPECT_TRUE(whole.keptAside.isEmpty());
   EXPECT_EQ(whole.droppedItems, 4);

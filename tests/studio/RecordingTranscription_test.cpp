@@ -182,6 +182,13 @@ TEST_F(RecordingTranscriptionMovieTest, AWorkerReportsProgressAndCanBeCancelled)
   cancelled.cancel();
   cancelled.waitForFinished();
   EXPECT_EQ(cancelled.resultCount(), 0) << "a cancelled transcription hands back nothing";
+
+  // Cancelling while the narration is read stops at the next piece of sound.
+  int reports = 0;
+  const auto stopped = RecordingTranscriptionService::transcribe(
+      movie, [&reports](double) { ++reports; }, [&reports] { return reports >= 1; });
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(reports, 1);
 }
 
 }  // namespace
