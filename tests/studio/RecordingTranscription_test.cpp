@@ -99,18 +99,24 @@ protected:
   }
 
   // A movie with a silent stereo track first and a mono narration second,
-  // whose speech starts after `silence` seconds.
-  QString narratedMovie(const QString &name, const QString &script, double silence) {
+  // whose speech starts after `silence` seconds: as silence at the start of
+  // the track, or with `trackStartsLate` as the track's own start in the movie.
+  QString narratedMovie(const QString &name, const QString &script, double silence, bool trackStartsLate = false) {
     const QString speech = folder + "/" + name + ".wav";
     const QString movie = folder + "/" + name + ".mov";
     if (QProcess::execute("espeak-ng", {"-v", "en-us", "-s", "150", "-w", speech, script}) != 0) return {};
-    const QString delay = QString::number(int(silence * 1000));
-    const int status = QProcess::execute(
-        "ffmpeg", {"-y", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=black:s=160x96:r=10", "-f", "lavfi", "-i",
-                   "anullsrc=r=48000:cl=stereo", "-i", speech, "-filter_complex",
-                   QStringLiteral("[2:a]adelay=%1|%1,aresample=48000[n]").arg(delay), "-map", "0:v", "-map", "1:a",
-                   "-map", "[n]", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac:a:1", "1",
-                   "-ac:a:0", "2", "-shortest", movie});
+    QStringList arguments{"-y", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=black:s=160x96:r=10", "-f",
+                          "lavfi", "-i", "anullsrc=r=48000:cl=stereo"};
+    if (trackStartsLate)
+      arguments << "-itsoffset" << QString::number(silence) << "-i" << speech << "-map" << "0:v" << "-map" << "1:a"
+                << "-map" << "2:a";
+    else
+      arguments << "-i" << speech << "-filter_complex"
+                << QStringLiteral("[2:a]adelay=%1|%1[n]").arg(int(silence * 1000)) << "-map" << "0:v" << "-map"
+                << "1:a" << "-map" << "[n]";
+    arguments << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac" << "-ar" << "48000" << "-ac:a:0"
+              << "2" << "-ac:a:1" << "1" << "-shortest" << movie;
+    const int status = QProcess::execute("ffmpeg", arguments);
     return status == 0 ? movie : QString();
   }
 
@@ -170,12 +176,13 @@ TEST_F(RecordingTranscriptionMovieTest, MoviesWithoutSpeechOrSound) {
 }
 
 TEST_F(RecordingTranscriptionMovieTest, AWorkerReportsProgressAndCanBeCancelled) {
-  const QString movie = narratedMovie("worker", QStringLiteral("Hello there, this runs on a worker."), 0.5);
+  const QString movie = narratedMovie("worker", QStringLiteral("Hello there, this runs on a worker."), 1.0, true);
   ASSERT_FALSE(movie.isEmpty());
   auto future = RecordingTranscriptionService::start(movie);
   future.waitForFinished();
   ASSERT_EQ(future.resultCount(), 1);
-  EXPECT_TRUE(future.result());
+  ASSERT_TRUE(future.result()) << future.result().error().message.toStdString();
+  EXPECT_GE(future.result()->words.front().start, 0.95) << "a narration starting late keeps its place in the movie";
   EXPECT_EQ(future.progressValue(), 1000);
 
   auto cancelled = RecordingTranscriptionService::start(movie);
