@@ -29,6 +29,7 @@ struct Unit {
 };
 
 struct Metrics {
+  // For measuring on one thread; drawing, which may run on several, makes its own.
   QFont font;
   double fontSize = 1;
   QStringList lines;

@@ -165,6 +165,9 @@ void drawOverlay(QPainter &painter, const RecordingTextOverlay &overlay, double 
 
   const bool dropShadow = castsShadow && !overlay.hasBackground;
   const double shadowDeviation = deviceLength(deviceTransform(painter), 0.15 * metrics->fontSize) / 2;
+  // A font of this call's own: a font object caches its engines as it is
+  // used, so the shared layout's font is not used by two threads at once.
+  const QFont font = RecordingTextOverlayLayout::font(overlay.font, metrics->fontSize, overlay.isBold);
   const QColor textColor = overlayColor(overlay.color);
 
   for (std::size_t i = 0; i < units.size(); ++i) {
@@ -187,7 +190,7 @@ void drawOverlay(QPainter &painter, const RecordingTextOverlay &overlay, double 
     if (pose.scale != 1) painter.scale(pose.scale, pose.scale);
     painter.translate(-anchor);
 
-    const auto [runs, ascent] = RecordingTextOverlayLayout::shaped(unit.text, metrics->font);
+    const auto [runs, ascent] = RecordingTextOverlayLayout::shaped(unit.text, font);
     const QPointF origin(unit.x, lineCenterY + metrics->baselineShift - ascent);
     if (pose.blurRadius > 0.3) {
       // Only the blurred copy shows, in place of the text.
