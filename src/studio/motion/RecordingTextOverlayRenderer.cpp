@@ -196,7 +196,9 @@ void drawOverlay(QPainter &painter, const RecordingTextOverlay &overlay, double 
       // Only the blurred copy shows, in place of the text.
       drawBlurredGlyphs(painter, runs, origin, textColor, deviceLength(deviceTransform(painter), pose.blurRadius) / 2, 1);
     } else {
-      if (dropShadow) drawBlurredGlyphs(painter, runs, origin, Qt::black, shadowDeviation, 0.45);
+      // The shadow falls from the text as drawn, so a see-through colour casts a fainter one.
+      if (dropShadow)
+        drawBlurredGlyphs(painter, runs, origin, QColor(0, 0, 0, textColor.alpha()), shadowDeviation, 0.45);
       painter.setPen(textColor);
       for (const QGlyphRun &run : runs) painter.drawGlyphRun(origin, run);
     }
