@@ -396,6 +396,17 @@ Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString &path, cons
   const auto openDecoder = [&](AVMediaType type, int &index) -> CodecContextPtr {
     const AVCodec *codec = nullptr;
     index = av_find_best_stream(raw, type, -1, -1, &codec, 0);
+    if (type == AVMEDIA_TYPE_AUDIO && options.audioTrack) {
+      index = -1;
+      codec = nullptr;
+      int seen = 0;
+      for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (raw->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || seen++ != *options.audioTrack) continue;
+        index = int(i);
+        codec = avcodec_find_decoder(raw->streams[i]->codecpar->codec_id);
+        break;
+      }
+    }
     if (index < 0 || !codec) {
       index = -1;
       return nullptr;

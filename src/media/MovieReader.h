@@ -48,6 +48,8 @@ public:
     // A picture larger than this (width × height × 4) is refused.
     qint64 maxFrameBytes = qint64(256) << 20;
     int audioSampleRate = 48000;
+    // Which audio track to decode, counted in the file's order; the best one when empty.
+    std::optional<int> audioTrack;
   };
 
   using Sample = std::variant<MovieVideoFrame, MovieAudioChunk>;

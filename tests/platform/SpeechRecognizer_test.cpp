@@ -28,26 +28,6 @@ std::vector<float> toSixteenKilohertz(const SpokenAudio &audio) {
   return out;
 }
 
-QStringList lowerWords(const QString &text) {
-  QString letters;
-  for (const QChar c : text) letters.append(c.isLetter() || c == u'\'' ? c.toLower() : QChar(u' '));
-  return letters.split(u' ', Qt::SkipEmptyParts);
-}
-
-// Words of the reference matched in order by the hypothesis, over the
-// reference's length (one minus the word error rate, ignoring insertions).
-double recognizerWordAccuracy(const QStringList &reference, const QStringList &hypothesis) {
-  std::vector<std::vector<int>> cost(size_t(reference.size()) + 1, std::vector<int>(size_t(hypothesis.size()) + 1));
-  for (size_t i = 0; i <= size_t(reference.size()); ++i) cost[i][0] = int(i);
-  for (size_t j = 0; j <= size_t(hypothesis.size()); ++j) cost[0][j] = int(j);
-  for (size_t i = 1; i <= size_t(reference.size()); ++i)
-    for (size_t j = 1; j <= size_t(hypothesis.size()); ++j)
-      cost[i][j] = std::min({cost[i - 1][j] + 1, cost[i][j - 1] + 1,
-                             cost[i - 1][j - 1] + (reference[qsizetype(i - 1)] == hypothesis[qsizetype(j - 1)] ? 0 : 1)});
-  const int errors = cost.back().back();
-  return 1.0 - double(errors) / double(reference.size());
-}
-
 class SpeechRecognizerTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -64,7 +44,7 @@ TEST_F(SpeechRecognizerTest, RecognisesSynthesisedSpeechWithWordTimesInsideTheAu
   ASSERT_TRUE(words.ok()) << words.errorMessage().toStdString();
   QStringList said;
   for (const RecognizedWord &word : *words) said.append(word.text);
-  const double accuracy = recognizerWordAccuracy(lowerWords(QString::fromUtf8(kRecognizerScript)), said);
+  const double accuracy = spokenWordAccuracy(spokenLowerWords(QString::fromUtf8(kRecognizerScript)), said);
   RecordProperty("wordAccuracy", QString::number(accuracy, 'f', 3).toStdString());
   // Synthesised speech is far from the voices the model learnt from: the
   // whole language hears only some of it (see the test below for the script).
@@ -82,7 +62,7 @@ TEST_F(SpeechRecognizerTest, RecognisesSynthesisedSpeechWithWordTimesInsideTheAu
 }
 
 TEST_F(SpeechRecognizerTest, ExpectingTheTextHearsMoreOfItThanTheWholeLanguage) {
-  const QStringList reference = lowerWords(QString::fromUtf8(kRecognizerScript));
+  const QStringList reference = spokenLowerWords(QString::fromUtf8(kRecognizerScript));
   const auto general = SpeechRecognizer::transcribe(speech);
   ASSERT_TRUE(general.ok());
   QStringList generalWords;
@@ -99,8 +79,8 @@ TEST_F(SpeechRecognizerTest, ExpectingTheTextHearsMoreOfItThanTheWholeLanguage) 
   ASSERT_TRUE(recognizer.ok()) << recognizer.errorMessage().toStdString();
   (*recognizer)->feed(speech);
   (*recognizer)->finish();
-  const double expected = recognizerWordAccuracy(reference, heard);
-  const double whole = recognizerWordAccuracy(reference, generalWords);
+  const double expected = spokenWordAccuracy(reference, heard);
+  const double whole = spokenWordAccuracy(reference, generalWords);
   RecordProperty("wordAccuracyExpectingText", QString::number(expected, 'f', 3).toStdString());
   EXPECT_GE(expected, 0.4) << heard.join(u' ').toStdString();
   EXPECT_GT(expected, whole);

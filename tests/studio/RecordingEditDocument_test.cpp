@@ -88,6 +88,9 @@ TEST(RecordingEditDocument, ValuesAreLimitedWhenTakenOver) {
        [](const auto &d) { return d.appliedZoomCues().at(0).zoom == RecordingEditDocument::kMaximumZoom; }},
       {"subtitleCues", QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(5000, 'x')}}},
        [](const auto &d) { return d.appliedSubtitleCues().at(0).text.size() == 500; }},
+      {"subtitleCues",
+       QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(QString(499, 'x') + QString::fromUtf8("\U0001F600!"))}}},
+       [](const auto &d) { return d.appliedSubtitleCues().at(0).text == QString(499, 'x'); }},
       {"textOverlays", QJsonArray{QJsonObject{{"start", 0}, {"end", 1}, {"text", QString(5000, 'x')}, {"fontSize", 50}}},
        [](const auto &d) {
          const auto overlay = d.appliedTextOverlays().at(0);
@@ -109,6 +112,28 @@ TEST(RecordingEditDocument, ValuesAreLimitedWhenTakenOver) {
   int dropped = 0;
   EXPECT_EQ(editFrom(crowded, &dropped)->zoomCues.size(), RecordingEditDocument::kMaximumLaneItems);
   EXPECT_EQ(dropped, 5);
+}
+
+TEST(RecordingEditDocument, AReplacementNarrationIsTakenOnlyFromInsideTheProject) {
+  QTemporaryDir project;
+  testsupport::writeFile(QDir(project.path()).filePath("narration.m4a"), "sound");
+  testsupport::writeFile(QDir(project.path()).filePath("../outside.m4a"), "sound");
+  struct NarrationRow {
+    const char *name;
+    bool taken;
+  };
+  for (const NarrationRow row : {NarrationRow{"narration.m4a", true}, {"gone.m4a", false}, {"../outside.m4a", false},
+                                 {"/etc/hostname", false}, {"", false}}) {
+    QJsonObject json = styleOnlyDocument();
+    json["replacementAudioFileName"] = row.name;
+    const auto path = editFrom(json)->appliedReplacementAudioPath(project.path());
+    EXPECT_EQ(path.has_value(), row.taken) << row.name;
+    if (path) {
+      EXPECT_EQ(*path, QDir(project.path()).filePath(row.name));
+    }
+  }
+  EXPECT_FALSE(editFrom(styleOnlyDocument())->appliedReplacementAudioPath(project.path()));
+  QFile::remove(QDir(project.path()).filePath("../outside.m4a"));
 }
 
 TEST(RecordingEditDocument, EqualityAndBytes) {
@@ -150,6 +175,30 @@ TEST(RecordingEditDocumentFiles, ADamagedEditOpensWithItsGoodItemsAndKeepsTheFil
   EXPECT_TRUE(QFileInfo(opened.keptAside[0]).fileName().startsWith("edit.draft.unreadable-"));
   EXPECT_EQ(testsupport::readFile(opened.keptAside[0]), "{\"style\": {\"padd");
   EXPECT_FALSE(folder.exists("edit.draft.json"));
+  EXPECT_TRUE(opened.notice().contains(QFileInfo(opened.keptAside[0]).fileName())) << "the user is told";
+
+  // Damaged again within the same second: the copy kept before stays whole.
+  testsupport::writeFile(folder.filePath("edit.draft.json"), "second damage");
+  const auto again = RecordingEditDocumentFiles::open(project.path());
+  ASSERT_EQ(again.keptAside.size(), 1);
+  EXPECT_NE(again.keptAside[0], opened.keptAside[0]);
+  EXPECT_EQ(testsupport::readFile(opened.keptAside[0]), "{\"style\": {\"padd");
+  EXPECT_EQ(testsupport::readFile(again.keptAside[0]), "second damage");
+
+  // A saved edit that is not JSON at all is kept aside the same way, and the project opens without it.
+  const QByteArray savedBytes = testsupport::readFile(folder.filePath("edit.json"));
+  testsupport::writeFile(folder.filePath("edit.json"), "]");
+  const auto brokenSave = RecordingEditDocumentFiles::open(project.path());
+  EXPECT_FALSE(brokenSave.current);
+  ASSERT_EQ(brokenSave.keptAside.size(), 1);
+  EXPECT_TRUE(QFileInfo(brokenSave.keptAside[0]).fileName().startsWith("edit.unreadable-"));
+  EXPECT_FALSE(brokenSave.notice().isEmpty());
+  testsupport::writeFile(folder.filePath("edit.json"), savedBytes);
+
+  const auto whole = RecordingEditDocumentFiles::open(project.path());
+  EXPECT_TRUE(whole.keptAside.isEmpty());
+  EXPECT_EQ(whole.droppedItems, 4);
+  EXPECT_FALSE(whole.notice().isEmpty()) << "items left out are told too";
 }
 
 TEST(RecordingEditDocumentFiles, DraftsSavesAndUnsavedChanges) {

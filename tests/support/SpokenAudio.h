@@ -3,10 +3,12 @@
 // Speech made by the espeak-ng synthesiser, for tests that listen to it.
 
 #include <QByteArray>
+#include <QStringList>
 #include <QProcess>
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -45,3 +47,25 @@ inline std::optional<SpokenAudio> speakWithSynthesizer(const QString &text, int 
   if (audio.sampleRate <= 0 || audio.samples.empty()) return std::nullopt;
   return audio;
 }
+
+// The words of a text in lower case, letters and apostrophes only.
+inline QStringList spokenLowerWords(const QString &text) {
+  QString letters;
+  for (const QChar c : text) letters.append(c.isLetter() || c == u'\'' ? c.toLower() : QChar(u' '));
+  return letters.split(u' ', Qt::SkipEmptyParts);
+}
+
+// Words of the reference matched in order by the hypothesis, over the
+// reference's length (one minus the word error rate, ignoring insertions).
+inline double spokenWordAccuracy(const QStringList &reference, const QStringList &hypothesis) {
+  std::vector<std::vector<int>> cost(size_t(reference.size()) + 1, std::vector<int>(size_t(hypothesis.size()) + 1));
+  for (size_t i = 0; i <= size_t(reference.size()); ++i) cost[i][0] = int(i);
+  for (size_t j = 0; j <= size_t(hypothesis.size()); ++j) cost[0][j] = int(j);
+  for (size_t i = 1; i <= size_t(reference.size()); ++i)
+    for (size_t j = 1; j <= size_t(hypothesis.size()); ++j)
+      cost[i][j] = std::min({cost[i - 1][j] + 1, cost[i][j - 1] + 1,
+                             cost[i - 1][j - 1] + (reference[qsizetype(i - 1)] == hypothesis[qsizetype(j - 1)] ? 0 : 1)});
+  const int errors = cost.back().back();
+  return 1.0 - double(errors) / double(reference.size());
+}
+

@@ -4,10 +4,13 @@
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
 #include "studio/lanes/StudioLanesLog.h"
+#include "studio/lanes/StudioMediaFiles.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -52,11 +55,15 @@ std::optional<std::vector<Item>> readEditLane(const QJsonObject &object, const c
   return items;
 }
 
-QString unreadableName(const QString &fileName) {
+// A name beside `fileName` that no file has yet, so an earlier copy kept aside is never replaced.
+QString unreadableName(const QDir &folder, const QString &fileName) {
   QString base = fileName;
   base.chop(int(qstrlen(".json")));
-  return base + QStringLiteral(".unreadable-") +
-         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".json");
+  const QString stem = base + QStringLiteral(".unreadable-") +
+                       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString name = stem + QStringLiteral(".json");
+  for (int number = 2; folder.exists(name); ++number) name = stem + QStringLiteral("-%1.json").arg(number);
+  return name;
 }
 
 }  // namespace
@@ -216,12 +223,18 @@ SubtitleBarStyle RecordingEditDocument::appliedSubtitleBarStyle() const {
 namespace {
 // A caption or overlay text longer than a screen can show is cut, not taken over whole.
 constexpr qsizetype kLongestCaption = 500;
+
+void cutCaption(QString &text) {
+  if (text.size() <= kLongestCaption) return;
+  // Never between the two halves of a character outside the basic plane.
+  text.truncate(text.at(kLongestCaption - 1).isHighSurrogate() ? kLongestCaption - 1 : kLongestCaption);
+}
 }  // namespace
 
 std::vector<RecordingTextOverlay> RecordingEditDocument::appliedTextOverlays() const {
   std::vector<RecordingTextOverlay> overlays = textOverlays.value_or(std::vector<RecordingTextOverlay>{});
   for (RecordingTextOverlay &overlay : overlays) {
-    if (overlay.text.size() > kLongestCaption) overlay.text.truncate(kLongestCaption);
+    cutCaption(overlay.text);
     overlay.fontSize = std::isfinite(overlay.fontSize) ? std::clamp(overlay.fontSize, 0.005, 1.0) : 0.08;
   }
   return overlays;
@@ -229,14 +242,20 @@ std::vector<RecordingTextOverlay> RecordingEditDocument::appliedTextOverlays() c
 
 std::vector<RecordingSubtitleCue> RecordingEditDocument::appliedSubtitleCues() const {
   std::vector<RecordingSubtitleCue> cues = subtitleCues.value_or(std::vector<RecordingSubtitleCue>{});
-  for (RecordingSubtitleCue &cue : cues)
-    if (cue.text.size() > kLongestCaption) cue.text.truncate(kLongestCaption);
+  for (RecordingSubtitleCue &cue : cues) cutCaption(cue.text);
   return cues;
 }
 
 RecordingExportAspect RecordingEditDocument::appliedExportAspect() const {
   if (!exportAspect) return RecordingExportAspect::original;
   return enumFromName<RecordingExportAspect>(*exportAspect).value_or(RecordingExportAspect::original);
+}
+
+std::optional<QString> RecordingEditDocument::appliedReplacementAudioPath(const QString &projectFolder) const {
+  if (!replacementAudioFileName) return std::nullopt;
+  const auto path = StudioMediaFiles::resolve(projectFolder, *replacementAudioFileName);
+  if (!path || !QFileInfo(*path).isFile()) return std::nullopt;
+  return path;
 }
 
 double RecordingEditDocument::appliedAudioVolume() const {
@@ -280,13 +299,25 @@ EditFileRead readEditFile(const QString &path) {
 
 std::optional<RecordingEditDocument> read(const QString &path) { return readEditFile(path).document; }
 
+QString Opened::notice() const {
+  if (!keptAside.isEmpty())
+    return QCoreApplication::translate("Studio",
+                                       "Part of this recording\u2019s edit could not be read. It opens with what could "
+                                       "be read, and the damaged file was kept in the project folder as \u201c%1\u201d.")
+        .arg(QFileInfo(keptAside.constLast()).fileName());
+  if (droppedItems > 0)
+    return QCoreApplication::translate("Studio", "Some items of this recording\u2019s edit could not be read and were "
+                                                 "left out.");
+  return {};
+}
+
 Opened open(const QString &projectFolder) {
   const QDir folder(projectFolder);
   Opened opened;
   auto take = [&](const char *name) {
     EditFileRead read = readEditFile(folder.filePath(QString::fromLatin1(name)));
     if (read.state == EditFileState::unreadable) {
-      const QString aside = folder.filePath(unreadableName(QString::fromLatin1(name)));
+      const QString aside = folder.filePath(unreadableName(folder, QString::fromLatin1(name)));
       if (QFile::rename(folder.filePath(QString::fromLatin1(name)), aside)) opened.keptAside.append(aside);
       else logWarning(lcStudioLanes, QStringLiteral("Could not keep %1 aside").arg(QLatin1String(name)));
     }

@@ -96,6 +96,9 @@ struct RecordingEditDocument {
   [[nodiscard]] bool appliedExportAspectFits() const { return exportAspectMode == QStringLiteral("fit"); }
   [[nodiscard]] bool appliedAudioExportIsWave() const { return audioExportFormat == QStringLiteral("wav"); }
   [[nodiscard]] double appliedAudioVolume() const;
+  // The replacement narration's path in the project folder, while that file
+  // exists; a name that is not a bare file name never reaches outside the folder.
+  [[nodiscard]] std::optional<QString> appliedReplacementAudioPath(const QString &projectFolder) const;
 };
 
 // Reading and writing the two files of a project folder.
@@ -113,6 +116,9 @@ struct Opened {
   QStringList keptAside;
   // Lane items left out of the documents that were read.
   int droppedItems = 0;
+
+  // What the Studio tells the user about files kept aside or items left out; empty when all was read.
+  [[nodiscard]] QString notice() const;
 };
 
 [[nodiscard]] Opened open(const QString &projectFolder);

@@ -68,6 +68,8 @@ std::shared_ptr<const Metrics> measureAnew(const RecordingTextOverlay &overlay, 
   metrics->lineHeight = 1.2 * fs;
   metrics->center = QPointF(overlay.center.x() * canvas.width(), overlay.center.y() * canvas.height());
   metrics->top = metrics->center.y() - lineCount * metrics->lineHeight / 2;
+  const QFontMetricsF fontMetrics(metrics->font, const_cast<QImage *>(&measuringSurface()));
+  metrics->baselineShift = (fontMetrics.ascent() - fontMetrics.descent()) / 2;
   const double blockWidth = std::max(widest, 0.5 * fs);
   metrics->rect = QRectF(metrics->center.x() - blockWidth / 2 - 0.35 * fs, metrics->top - 0.35 * fs,
                          blockWidth + 0.7 * fs, lineCount * metrics->lineHeight + 0.7 * fs);
@@ -175,6 +177,15 @@ std::shared_ptr<const Metrics> measure(const RecordingTextOverlay &overlay, QSiz
   recent.emplace_front(key, metrics);
   if (recent.size() > kOverlayLayoutCacheSize) recent.pop_back();
   return metrics;
+}
+
+ShapedText shaped(const QString &text, const QFont &font) {
+  QTextLayout layout(text, font, const_cast<QImage *>(&measuringSurface()));
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e9);
+  layout.endLayout();
+  return {layout.glyphRuns(), line.ascent()};
 }
 
 std::uint64_t measuredCount() { return g_measured.load(); }

@@ -3,6 +3,8 @@
 #include "studio/motion/RecordingTextOverlay.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -27,6 +29,7 @@ struct Unit {
 };
 
 struct Metrics {
+  // For measuring on one thread; drawing, which may run on several, makes its own.
   QFont font;
   double fontSize = 1;
   QStringList lines;
@@ -39,6 +42,15 @@ struct Metrics {
   std::vector<Unit> units;
   // Words over all lines; the word index of the last unit plus one.
   int wordCount = 0;
+  // From a line's centre down to its baseline: half of ascent minus descent.
+  double baselineShift = 0;
+};
+
+// A text set in a font as the measuring did, ready to draw.
+struct ShapedText {
+  QList<QGlyphRun> runs;
+  // From the top of the runs to their baseline.
+  double ascent = 0;
 };
 
 // The font of a family at a size in canvas pixels; families without a
@@ -47,6 +59,8 @@ struct Metrics {
 
 // Shared and immutable; cheap to ask again for the same overlay and canvas.
 [[nodiscard]] std::shared_ptr<const Metrics> measure(const RecordingTextOverlay &overlay, QSizeF canvasSize);
+
+[[nodiscard]] ShapedText shaped(const QString &text, const QFont &font);
 
 // How many layouts were measured (not taken from the cache) in this process.
 [[nodiscard]] std::uint64_t measuredCount();
