@@ -10,6 +10,7 @@
 #include "studio/look/RecordingStudioLookModel.h"
 #include "ui/Drawing.h"
 #include "ui/DynamicColor.h"
+#include "ui/FailureAlert.h"
 #include "ui/Font.h"
 #include "ui/InspectorFieldChrome.h"
 #include "ui/InspectorPopover.h"
@@ -47,26 +48,35 @@ constexpr qreal kStripTileRadius = 8;
 QColor stripGrey(double whiteLevel) { return QColor::fromRgbF(whiteLevel, whiteLevel, whiteLevel); }
 
 // A warning line of the name popover: a symbol and a text in the warning colour.
-class StripWarningRow final : public KitLabel {
+class StripWarningRow final : public QWidget {
 public:
-  StripWarningRow() : KitLabel(QString(), Font::inspectorLabel(), Palette::record()) {
-    setContentsMargins(18, 0, 0, 0);
-  }
+  StripWarningRow() { setFixedHeight(int(std::ceil(QFontMetricsF(Font::inspectorLabel()).height())) + 2); }
   void setWarning(const QString &symbol, const QString &text) {
     m_symbol = symbol;
-    setText(text);
+    m_text = text;
+    update();
+  }
+  [[nodiscard]] QString text() const { return m_text; }
+  [[nodiscard]] QSize sizeHint() const override {
+    return {int(std::ceil(18 + QFontMetricsF(Font::inspectorLabel()).horizontalAdvance(m_text))), height()};
   }
 
 protected:
-  void paintEvent(QPaintEvent *event) override {
-    KitLabel::paintEvent(event);
+  void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    SymbolImage::paint(painter, m_symbol, QPointF(7, height() / 2.0), 12, Palette::record().resolve(this));
+    const QColor color = Palette::record().resolve(this);
+    SymbolImage::paint(painter, m_symbol, QPointF(6, height() / 2.0), 12, color);
+    painter.setFont(Font::inspectorLabel());
+    painter.setPen(color);
+    const QRectF textRect(16, 0, width() - 16, height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(Font::inspectorLabel()).elidedText(m_text, Qt::ElideRight, textRect.width()));
   }
 
 private:
   QString m_symbol;
+  QString m_text;
 };
 
 }  // namespace
@@ -541,7 +551,7 @@ void RecordingStudioStyleStrip::requestDeletion(const RecordingStudioStylePreset
   if (m_alert) m_alert->deleteLater();
   m_alert = new QMessageBox(this);
   PreviewWindowCaptureExclusion::shared().registerWindow(m_alert);
-  m_alert->setIcon(QMessageBox::Warning);
+  FailureAlert::useWarningSymbol(*m_alert);
   m_alert->setWindowTitle(stripText("Delete Style?"));
   m_alert->setText(stripText("Delete Style?"));
   m_alert->setTextFormat(Qt::PlainText);

@@ -101,6 +101,6 @@ private:
   QPointer<QWidget> m_popup;
   InspectorPopover *m_popover = nullptr;
   InspectorTextField *m_nameField = nullptr;
-  KitLabel *m_warning = nullptr;
+  QWidget *m_warning = nullptr;
   QPointer<QMessageBox> m_alert;
 };

@@ -2,7 +2,6 @@
 #include "platform/UserDefaults.h"
 #include "studio/RecordingStudioStyleStrip.h"
 #include "studio/look/RecordingStudioLookModel.h"
-#include "support/TestEnvironment.h"
 #include "ui/InspectorPopover.h"
 #include "ui/InspectorTile.h"
 
