@@ -299,17 +299,23 @@ void StudioCameraLayoutPicker::writeShrink(double value) {
   m_model.setStyle(style);
 }
 
-InspectorSegmented *StudioCameraLayoutPicker::cornerControl() {
-  using C = PickerLayout::Corner;
-  auto *control = new InspectorSegmented(
-      pickerOptions({C::topLeading, C::topTrailing, C::bottomLeading, C::bottomTrailing}),
-      [this](const QVariant &option) { return pickerOption<C>(option) == m_layout.corner; },
-      [this](const QVariant &option) {
+template <typename E>
+InspectorSegmented *StudioCameraLayoutPicker::segmented(std::initializer_list<E> cases, E RecordingCameraLayout::*field,
+                                                         std::function<QString(E)> title) {
+  return new InspectorSegmented(
+      pickerOptions(cases), [this, field](const QVariant &option) { return pickerOption<E>(option) == m_layout.*field; },
+      [this, field](const QVariant &option) {
         RecordingCameraLayout next = m_layout;
-        next.corner = pickerOption<C>(option);
+        next.*field = pickerOption<E>(option);
         if (next != m_layout) propose(next);
       },
-      [](const QVariant &option) { return StudioCameraLayoutTitles::corner(pickerOption<C>(option)); }, 26, true);
+      [title = std::move(title)](const QVariant &option) { return title(pickerOption<E>(option)); }, 26, true);
+}
+
+InspectorSegmented *StudioCameraLayoutPicker::cornerControl() {
+  using C = PickerLayout::Corner;
+  auto *control = segmented<C>({C::topLeading, C::topTrailing, C::bottomLeading, C::bottomTrailing},
+                               &PickerLayout::corner, &StudioCameraLayoutTitles::corner);
   control->setSymbols(
       [](const QVariant &option) {
         switch (pickerOption<C>(option)) {
@@ -326,15 +332,7 @@ InspectorSegmented *StudioCameraLayoutPicker::cornerControl() {
 
 InspectorSegmented *StudioCameraLayoutPicker::shapeControl() {
   using S = PickerLayout::Shape;
-  auto *control = new InspectorSegmented(
-      pickerOptions({S::square, S::portrait}),
-      [this](const QVariant &option) { return pickerOption<S>(option) == m_layout.shape; },
-      [this](const QVariant &option) {
-        RecordingCameraLayout next = m_layout;
-        next.shape = pickerOption<S>(option);
-        if (next != m_layout) propose(next);
-      },
-      [](const QVariant &option) { return StudioCameraLayoutTitles::shape(pickerOption<S>(option)); }, 26, true);
+  auto *control = segmented<S>({S::square, S::portrait}, &PickerLayout::shape, &StudioCameraLayoutTitles::shape);
   control->setSymbols(
       [](const QVariant &option) {
         return pickerOption<S>(option) == S::portrait ? QStringLiteral("rectangle.portrait") : QStringLiteral("square");
@@ -346,40 +344,17 @@ InspectorSegmented *StudioCameraLayoutPicker::shapeControl() {
 InspectorSegmented *StudioCameraLayoutPicker::sideControl() {
   using S = PickerLayout::Side;
   const bool portrait = isPortraitCanvas();
-  return new InspectorSegmented(
-      pickerOptions({S::leading, S::trailing}),
-      [this](const QVariant &option) { return pickerOption<S>(option) == m_layout.side; },
-      [this](const QVariant &option) {
-        RecordingCameraLayout next = m_layout;
-        next.side = pickerOption<S>(option);
-        if (next != m_layout) propose(next);
-      },
-      [portrait](const QVariant &option) { return StudioCameraLayoutTitles::side(pickerOption<S>(option), portrait); },
-      26, true);
+  return segmented<S>({S::leading, S::trailing}, &PickerLayout::side,
+                      [portrait](S side) { return StudioCameraLayoutTitles::side(side, portrait); });
 }
 
 InspectorSegmented *StudioCameraLayoutPicker::screenFitControl() {
   using F = PickerLayout::ScreenFit;
-  return new InspectorSegmented(
-      pickerOptions({F::fit, F::fill}),
-      [this](const QVariant &option) { return pickerOption<F>(option) == m_layout.screenFit; },
-      [this](const QVariant &option) {
-        RecordingCameraLayout next = m_layout;
-        next.screenFit = pickerOption<F>(option);
-        if (next != m_layout) propose(next);
-      },
-      [](const QVariant &option) { return StudioCameraLayoutTitles::screenFit(pickerOption<F>(option)); }, 26, true);
+  return segmented<F>({F::fit, F::fill}, &PickerLayout::screenFit, &StudioCameraLayoutTitles::screenFit);
 }
 
 InspectorSegmented *StudioCameraLayoutPicker::placementControl() {
   using P = PickerLayout::Placement;
-  return new InspectorSegmented(
-      pickerOptions({P::leading, P::center, P::trailing}),
-      [this](const QVariant &option) { return pickerOption<P>(option) == m_layout.placement; },
-      [this](const QVariant &option) {
-        RecordingCameraLayout next = m_layout;
-        next.placement = pickerOption<P>(option);
-        if (next != m_layout) propose(next);
-      },
-      [](const QVariant &option) { return StudioCameraLayoutTitles::placement(pickerOption<P>(option)); }, 26, true);
+  return segmented<P>({P::leading, P::center, P::trailing}, &PickerLayout::placement,
+                      &StudioCameraLayoutTitles::placement);
 }

@@ -72,6 +72,10 @@ private:
                                 const QString &toolTip = {});
   InspectorSlider *roundingSlider();
   InspectorSlider *shrinkSlider();
+  // A segment per case; a click on another case proposes the layout with it.
+  template <typename E>
+  InspectorSegmented *segmented(std::initializer_list<E> cases, E RecordingCameraLayout::*field,
+                                std::function<QString(E)> title);
   InspectorSegmented *cornerControl();
   InspectorSegmented *shapeControl();
   InspectorSegmented *sideControl();

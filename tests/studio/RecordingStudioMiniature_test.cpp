@@ -1,4 +1,5 @@
 #include "studio/RecordingStudioMiniature.h"
+#include "studio/StudioGeometryExpectations.h"
 #include "ui/DynamicColor.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,7 @@
 
 namespace {
 
-testing::AssertionResult MiniatureShapeRectNear(const char *, const char *, const char *, QRectF a, QRectF b,
-                                                double eps) {
-  if (std::abs(a.x() - b.x()) <= eps && std::abs(a.y() - b.y()) <= eps && std::abs(a.width() - b.width()) <= eps &&
-      std::abs(a.height() - b.height()) <= eps)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "(" << a.x() << ", " << a.y() << ", " << a.width() << " x " << a.height()
-                                     << ") vs (" << b.x() << ", " << b.y() << ", " << b.width() << " x " << b.height()
-                                     << ")";
-}
-#define EXPECT_MINIATURE_SHAPE_RECT(a, b) EXPECT_PRED_FORMAT3(MiniatureShapeRectNear, a, b, 1e-9)
+#define EXPECT_MINIATURE_SHAPE_RECT(a, b) EXPECT_PRED_FORMAT3(studioRectsNear, a, b, 1e-9)
 
 // The window of a 120 x 75 stage: 104 x 59, radius 2.
 MiniatureWindow miniatureStageWindow(std::optional<QRectF> obstruction = std::nullopt, QSizeF size = {104, 59}) {
@@ -75,7 +67,7 @@ TEST(MiniatureWindow, TextBlockMakesRoomForTheCamera) {
     const auto block = window.measuredTextBlock();
     ASSERT_EQ(block.has_value(), row.block.has_value());
     if (block) {
-      EXPECT_PRED_FORMAT3(MiniatureShapeRectNear, *block, *row.block, 1e-9);
+      EXPECT_PRED_FORMAT3(studioRectsNear, *block, *row.block, 1e-9);
     }
     EXPECT_EQ(window.showsTrafficLights(), row.lights);
   }

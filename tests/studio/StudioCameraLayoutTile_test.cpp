@@ -1,5 +1,6 @@
 #include "platform/Appearance.h"
 #include "studio/StudioCameraLayoutTile.h"
+#include "studio/StudioGeometryExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@ namespace {
 
 using TileTestLayout = RecordingCameraLayout;
 
-testing::AssertionResult LayoutTileRectNear(const char *, const char *, QRectF a, QRectF b) {
-  const double eps = 1e-9;
-  if (std::abs(a.x() - b.x()) <= eps && std::abs(a.y() - b.y()) <= eps && std::abs(a.width() - b.width()) <= eps &&
-      std::abs(a.height() - b.height()) <= eps)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "(" << a.x() << ", " << a.y() << ", " << a.width() << " x " << a.height()
-                                     << ") vs (" << b.x() << ", " << b.y() << ", " << b.width() << " x " << b.height()
-                                     << ")";
-}
-#define EXPECT_LAYOUT_TILE_RECT(a, b) EXPECT_PRED_FORMAT2(LayoutTileRectNear, a, b)
+#define EXPECT_LAYOUT_TILE_RECT(a, b) EXPECT_PRED_FORMAT3(studioRectsNear, a, b, 1e-9)
 
 TileTestLayout tileTestLayout(TileTestLayout::Kind kind, TileTestLayout::Shape shape = TileTestLayout::Shape::square) {
   return TileTestLayout::ofKind(kind, shape);
