@@ -292,11 +292,16 @@ TEST_F(StudioCameraLayoutTileTest, SelectionFollowsTheEditedLayout) {
   EXPECT_TRUE(circle.isSelected());
   EXPECT_DOUBLE_EQ(circle.ringOpacity(), 1);
 
-  // A click runs the action and leaves the selection to the owner.
+  // A press shrinks the tile, a release restores it and runs the action;
+  // the selection stays the owner's.
   int clicks = 0;
   square.setActionHandler([&] { ++clicks; });
   square.resize(square.sizeHint());
-  QTest::mouseClick(&square, Qt::LeftButton, {}, square.rect().center());
+  QTest::mousePress(&square, Qt::LeftButton, {}, square.rect().center());
+  EXPECT_DOUBLE_EQ(square.pressScale(), 0.97);
+  EXPECT_EQ(clicks, 0);
+  QTest::mouseRelease(&square, Qt::LeftButton, {}, square.rect().center());
+  EXPECT_DOUBLE_EQ(square.pressScale(), 1);
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(square.isChecked());
 }
