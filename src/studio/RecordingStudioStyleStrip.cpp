@@ -8,6 +8,7 @@
 #include "studio/RecordingStudioMiniature.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/look/RecordingStudioLookModel.h"
+#include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
 #include "ui/DynamicColor.h"
 #include "ui/FailureAlert.h"
@@ -96,16 +97,16 @@ RecordingCameraLayoutFrame StudioStylePreview::frame(QSizeF size) const {
 
 double StudioStylePreview::cardShadowOpacity() const { return style.background.isNone() ? 0 : style.shadow * 0.5; }
 
-void StudioStylePreview::paint(QPainter &painter, QSizeF size) const {
+void StudioStylePreview::paint(QPainter &painter, QSizeF size, bool isDark) const {
   const QRectF bounds(QPointF(), size);
   const double s = std::min(size.width(), size.height());
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   if (style.background.isNone()) {
-    painter.fillRect(bounds, Color::primary().withOpacity(0.06).resolve(false));
+    painter.fillRect(bounds, Color::primary().withOpacity(0.06).resolve(isDark));
     SymbolImage::paint(painter, QStringLiteral("slash.circle"), bounds.center(), 9,
-                       Color::primary().withOpacity(0.35).resolve(false), QFont::Medium);
+                       Color::primary().withOpacity(0.35).resolve(isDark), QFont::Medium);
   } else {
     AnnotationBackgroundRenderer::drawBackground(style.background, bounds, painter);
   }
@@ -251,7 +252,7 @@ private:
                                m_strip.m_model.hasCameraVideo()};
     painter.save();
     painter.translate(picture.topLeft());
-    preview.paint(painter, picture.size());
+    preview.paint(painter, picture.size(), AppearanceScope::isDark(m_tile));
     painter.restore();
     if (isWallpaperMissing(m_preset)) {
       painter.fillRect(picture, QColor::fromRgbF(0, 0, 0, 0.45f));

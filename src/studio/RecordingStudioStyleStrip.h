@@ -28,7 +28,8 @@ struct StudioStylePreview {
   // Where card and camera go on a preview of `size`.
   [[nodiscard]] RecordingCameraLayoutFrame frame(QSizeF size) const;
   [[nodiscard]] double cardShadowOpacity() const;
-  void paint(QPainter &painter, QSizeF size) const;
+  // `isDark` picks the look of the faint fill that stands for no background.
+  void paint(QPainter &painter, QSizeF size, bool isDark = false) const;
 };
 
 // The row of saved styles at the top of the Studio's look page: apply one
