@@ -63,6 +63,17 @@ TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow)
   const QColor ring = tile.pixelColor(QPoint(int(tile.width() / tile.devicePixelRatio() / 2), 1));
   EXPECT_TRUE(lookInspectorColoursNear(ring, Palette::accent().resolve(bubble), 40)) << ring.name().toStdString();
 
+  // Another corner moves the bubbles of the tiles in a morph.
+  RecordingCameraLayout corner = model.style().camera.layout;
+  corner.corner = RecordingCameraLayout::Corner::topLeading;
+  RecordingStudioStyle moved = model.style();
+  moved.camera.layout = corner;
+  model.setStyle(moved);
+  EXPECT_TRUE(inspector->cameraLayoutPicker()->tiles()[2]->isMorphing());
+  QTest::qWait(120);
+  ASSERT_TRUE(inspector->cameraLayoutPicker()->grab().toImage().save(outputDir("studio") + "/layout-tiles-morph.png"));
+  QTest::qWait(600);
+
   // Choosing the split tile changes the recording's layout and its settings.
   bubble = nullptr;
   inspector->cameraLayoutPicker()->tiles()[4]->click();
