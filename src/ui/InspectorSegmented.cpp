@@ -5,6 +5,7 @@
 #include "ui/Font.h"
 #include "ui/KitButton.h"
 #include "ui/Palette.h"
+#include "ui/SymbolImage.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -52,6 +53,12 @@ protected:
     QPainter painter(this);
     painter.setFont(Font::inspectorSegment());
     painter.setPen((selected() ? Palette::label() : Palette::secondaryLabel()).resolve(this));
+    if (m_owner.m_symbol) {
+      painter.setRenderHint(QPainter::Antialiasing);
+      SymbolImage::paint(painter, m_owner.m_symbol(m_option), QRectF(rect()).center(), m_owner.m_symbolSize,
+                         painter.pen().color(), m_owner.m_symbolWeight);
+      return;
+    }
     const QString text =
         QFontMetricsF(Font::inspectorSegment()).elidedText(label(), Qt::ElideRight, std::max(0, width() - 4));
     painter.drawText(QRectF(rect()), Qt::AlignCenter, text);
@@ -79,6 +86,15 @@ InspectorSegmented::InspectorSegmented(QList<Option> options, std::function<bool
 }
 
 InspectorSegmented::~InspectorSegmented() = default;
+
+void InspectorSegmented::setSymbols(std::function<QString(const Option &)> symbol, qreal pointSize,
+                                    QFont::Weight weight) {
+  m_symbol = std::move(symbol);
+  m_symbolSize = pointSize;
+  m_symbolWeight = weight;
+  update();
+  for (Segment *segment : m_segments) segment->update();
+}
 
 qreal InspectorSegmented::trackRadius(qreal height) { return std::min(height * 0.5, 9.0); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QVariant>
 #include <QWidget>
 
@@ -29,6 +30,9 @@ public:
   [[nodiscard]] QList<Option> options() const { return m_options; }
   [[nodiscard]] std::optional<Option> hoveredOption() const { return m_hovered; }
   [[nodiscard]] QList<QWidget *> segments() const;
+  // Draws each segment as the named symbol in place of its text; the text
+  // stays its accessible name.
+  void setSymbols(std::function<QString(const Option &)> symbol, qreal pointSize, QFont::Weight weight);
 
   [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] QSize minimumSizeHint() const override;
@@ -49,6 +53,9 @@ private:
   std::function<bool(const Option &)> m_isSelected;
   std::function<void(const Option &)> m_onTap;
   std::function<QString(const Option &)> m_label;
+  std::function<QString(const Option &)> m_symbol;
+  qreal m_symbolSize = 0;
+  QFont::Weight m_symbolWeight = QFont::Normal;
   qreal m_height;
   bool m_equalWidths;
   std::optional<Option> m_hovered;

@@ -34,7 +34,9 @@ const QHash<QString, QString> &table() {
              "stop.fill", "sun.max", "text.viewfinder", "textformat", "timer", "trash", "video", "video.fill",
              "viewfinder", "waveform", "xmark", "xmark.circle.fill", "rectangle", "square.fill", "circle",
              "square.dashed.inset.filled", "scribble", "1.circle.fill", "checkerboard.rectangle", "wand.and.sparkles",
-             "square.and.arrow.down.on.square", "info.circle.fill", "hand.point.up.left"})
+             "square.and.arrow.down.on.square", "info.circle.fill", "hand.point.up.left", "arrow.up.left",
+             "arrow.down.left", "arrow.down.right", "square", "rectangle.portrait", "exclamationmark.circle.fill",
+             "slash.circle"})
       map.insert(QString::fromLatin1(name), QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(name)));
     map.insert(QStringLiteral("aspectratio"), QStringLiteral(":/symbols/crop.ratio.svg"));
     map.insert(QStringLiteral("pin"), QStringLiteral(":/symbols/pin.svg"));
