@@ -1,0 +1,148 @@
+#include "annotation/widgets/AnnotationWallpaperFillPicker.h"
+
+#include "AnnotationTestImages.h"
+#include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/UnsplashBrowser.h"
+#include "annotation/UnsplashClient.h"
+#include "annotation/widgets/AnnotationDashedAddTile.h"
+#include "annotation/widgets/UnsplashBackgroundSection.h"
+#include "platform/UserDefaults.h"
+#include "support/InMemoryKeychain.h"
+#include "support/TestEnvironment.h"
+#include "ui/InspectorTile.h"
+#include "ui/KitLabel.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+AnnotationCustomWallpaper wallpaperPickerFile(const QString &name) {
+  return {annotationtest::writeImage(name, annotationtest::quadrants(27, 20))};
+}
+
+TEST(WallpaperPickerRecents, TheCurrentWallpaperIsAlwaysAmongTheFirstFive) {
+  QList<AnnotationCustomWallpaper> recent;
+  for (int i = 0; i < 8; ++i) recent << wallpaperPickerFile(QStringLiteral("recent-%1.png").arg(i));
+  const AnnotationCustomWallpaper fresh = wallpaperPickerFile(QStringLiteral("fresh.png"));
+  const AnnotationCustomWallpaper gone{QUrl::fromLocalFile(QStringLiteral("/nonexistent/gone.png"))};
+  // The current one stored with "." components is still the recent entry.
+  const AnnotationCustomWallpaper dotted{
+      QUrl::fromLocalFile(QFileInfo(recent.at(6).url.toLocalFile()).path() + QStringLiteral("/./recent-6.png"))};
+  struct Row {
+    const char *what;
+    std::optional<AnnotationCustomWallpaper> current;
+    QList<AnnotationCustomWallpaper> expected;
+  };
+  const QList<Row> rows{
+      {"no current", std::nullopt, recent.mid(0, 5)},
+      {"current at 2", recent.at(2), recent.mid(0, 5)},
+      {"current at 6", recent.at(6), QList{recent.at(6)} + recent.mid(0, 4)},
+      {"current with dot components", dotted, QList{dotted} + recent.mid(0, 4)},
+      {"current not in the list", fresh, QList{fresh} + recent.mid(0, 4)},
+      {"current file gone", gone, recent.mid(0, 5)},
+  };
+  for (const Row &row : rows)
+    EXPECT_EQ(AnnotationWallpaperFillPicker::visibleRecentWallpapers(recent, row.current), row.expected) << row.what;
+  EXPECT_EQ(AnnotationWallpaperFillPicker::visibleRecentWallpapers({}, fresh), QList{fresh});
+}
+
+// A picker over a store and a photo search of its own, recording what it calls.
+class WallpaperFillPickerTest : public testing::Test {
+protected:
+  void SetUp() override {
+    root = testsupport::sandboxHome() + QStringLiteral("/picker-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDir().mkpath(root);
+    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
+    client = std::make_unique<UnsplashClient>(network, keychain, *defaults);
+    browser = std::make_unique<UnsplashBrowser>(*client, root + QStringLiteral("/Wallpapers/Unsplash"));
+  }
+  std::unique_ptr<AnnotationWallpaperFillPicker> makePicker(QList<AnnotationWallpaperPack> packs = {}) {
+    store = std::make_unique<AnnotationWallpaperStore>(*defaults, root + QStringLiteral("/Wallpapers"), packs, &network);
+    QSignalSpy reloaded(store.get(), &AnnotationWallpaperStore::reloadFinished);
+    store->reload();
+    EXPECT_TRUE(reloaded.wait(5000));
+    AnnotationWallpaperFillPicker::Callbacks callbacks;
+    callbacks.style = [this] { return style; };
+    callbacks.setStyle = [this](const AnnotationBackgroundStyle &next) {
+      calls << QStringLiteral("set");
+      style = next;
+    };
+    callbacks.rememberedWallpaper = [this] { return remembered; };
+    callbacks.onEditorAction = [this] { calls << QStringLiteral("action"); };
+    callbacks.onPickWallpaper = [this] { calls << QStringLiteral("pick"); };
+    callbacks.onSelectWallpaper = [this](const AnnotationCustomWallpaper &) {
+      calls << QStringLiteral("select:") + QString::number(store->recentWallpapers().size());
+    };
+    return std::make_unique<AnnotationWallpaperFillPicker>(*store, *browser, std::move(packs), std::move(callbacks));
+  }
+
+  QString root;
+  QNetworkAccessManager network;
+  testsupport::InMemoryKeychain keychain;
+  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<UnsplashClient> client;
+  std::unique_ptr<UnsplashBrowser> browser;
+  std::unique_ptr<AnnotationWallpaperStore> store;
+  AnnotationBackgroundStyle style;
+  std::optional<AnnotationCustomWallpaper> remembered;
+  QStringList calls;
+};
+
+TEST_F(WallpaperFillPickerTest, AChoiceIsRecordedAsRecentBeforeTheFillChanges) {
+  auto picker = makePicker();
+  EXPECT_TRUE(picker->recentTiles().isEmpty());
+  ASSERT_NE(picker->addTile(), nullptr);
+  ASSERT_NE(picker->unsplashSection(), nullptr);
+  picker->addTile()->click();
+  EXPECT_EQ(calls, (QStringList{"action", "pick"}));
+
+  calls.clear();
+  const AnnotationCustomWallpaper chosen = wallpaperPickerFile(QStringLiteral("chosen.png"));
+  picker->chooseWallpaper(chosen);
+  EXPECT_EQ(calls, (QStringList{"action", "select:1", "set"}));
+  EXPECT_EQ(style, AnnotationBackgroundStyle::customWallpaper(chosen));
+  ASSERT_EQ(picker->recentTiles().size(), 1);
+  EXPECT_TRUE(picker->recentTiles().first()->isSelected());
+
+  // A remembered wallpaper under a colour fill shows first but is not selected.
+  style = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::plainPresets().first());
+  remembered = wallpaperPickerFile(QStringLiteral("remembered.png"));
+  picker->refresh();
+  ASSERT_EQ(picker->recentTiles().size(), 2);
+  EXPECT_EQ(picker->recentTiles().first()->accessibleName(), QStringLiteral("remembered"));
+  EXPECT_FALSE(picker->recentTiles().first()->isSelected());
+  EXPECT_FALSE(picker->recentTiles().last()->isSelected());
+}
+
+TEST_F(WallpaperFillPickerTest, APackShowsThreeWallpapersUntilItIsUnfolded) {
+  const AnnotationWallpaperPack pack{QStringLiteral("coast"), QStringLiteral("Coast"), QStringLiteral("Seven photos"),
+                                     QUrl(QStringLiteral("https://example.com/coast.zip")), QStringLiteral("Ana"),
+                                     QUrl(QStringLiteral("https://example.com/ana"))};
+  const AnnotationWallpaperPack empty{QStringLiteral("hills"), QStringLiteral("Hills"), QStringLiteral("Not yet here"),
+                                      QUrl(QStringLiteral("https://example.com/hills.zip")), QStringLiteral("Bo"),
+                                      QUrl(QStringLiteral("https://example.com/bo"))};
+  QDir().mkpath(root + QStringLiteral("/Wallpapers/coast"));
+  for (int i = 0; i < 7; ++i)
+    ASSERT_TRUE(annotationtest::quadrants(27, 20).save(root + QStringLiteral("/Wallpapers/coast/%1.png").arg(i)));
+  auto picker = makePicker({pack, empty});
+  auto labels = [&](const QString &id) {
+    QStringList texts;
+    for (KitLabel *label : picker->packSection(id)->findChildren<KitLabel *>()) texts << label->text();
+    return texts;
+  };
+  ASSERT_NE(picker->packSection(QStringLiteral("coast")), nullptr);
+  EXPECT_EQ(picker->packSection(QStringLiteral("coast"))->findChildren<InspectorTile *>().size(), 3);
+  EXPECT_TRUE(labels(QStringLiteral("coast")).contains(QStringLiteral("Show All 7")));
+  EXPECT_TRUE(labels(QStringLiteral("coast")).contains(QStringLiteral("Wallpapers by Ana ↗")));
+  // A pack with nothing installed offers its download instead.
+  ASSERT_NE(picker->packSection(QStringLiteral("hills")), nullptr);
+  EXPECT_TRUE(picker->packSection(QStringLiteral("hills"))->findChildren<InspectorTile *>().isEmpty());
+  EXPECT_FALSE(picker->packSection(QStringLiteral("hills"))->findChildren<KitButton *>().isEmpty());
+}
+
+}  // namespace
