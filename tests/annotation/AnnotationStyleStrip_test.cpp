@@ -2,10 +2,12 @@
 
 #include "ModelFixture.h"
 #include "annotation/widgets/AnnotationDashedAddTile.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/InspectorTile.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 
 namespace {
 
@@ -274,6 +276,42 @@ TEST_F(StyleStripTest, ABrokenFileFailsAloneAndIsListedInTheAlert) {
   strip->dismissTransferAlert();
   strip->importPresets();
   EXPECT_FALSE(strip->transferAlert().has_value());
+}
+
+TEST_F(StyleStripTest, ItsPopoverMenusAndAlertsBelongToTheWindowAndStayOutOfCaptures) {
+  const AnnotationBackgroundPreset saved = save(QStringLiteral("Ocean"), look(0.2));
+  strip->show();
+  const auto registered = [](QObject *object) {
+    return PreviewWindowCaptureExclusion::shared().registeredWindows().contains(object);
+  };
+  strip->openNameEditor();
+  QWidget *popover = strip->nameField()->window();
+  EXPECT_NE(popover, strip->window());
+  EXPECT_TRUE(registered(popover));
+  EXPECT_EQ(popover->parentWidget(), strip.get());
+  strip->closeNameEditor();
+
+  strip->requestDeletion(saved);
+  QList<QMessageBox *> boxes = strip->findChildren<QMessageBox *>();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(registered(boxes.first()));
+  EXPECT_EQ(boxes.first()->text(), QStringLiteral("“Ocean” will be removed from your styles. This screenshot won’t change."));
+  boxes.first()->reject();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !strip->presetPendingDeletion().has_value(); }));
+  EXPECT_EQ(presets->presets().size(), 1);
+
+  exportPath = std::nullopt;
+  strip->exportPreset(QUuid::createUuid());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return strip->findChildren<QMessageBox *>().size() == 1; }));
+  QMessageBox *alert = strip->findChildren<QMessageBox *>().first();
+  EXPECT_TRUE(registered(alert));
+  EXPECT_EQ(alert->windowTitle(), QStringLiteral("Export Failed"));
+  alert->accept();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !strip->transferAlert().has_value(); }));
+
+  QMenu *menu = strip->makeTileMenu(saved.id, strip.get());
+  EXPECT_TRUE(registered(menu));
+  delete menu;
 }
 
 TEST(StyleStripTexts, ImportAlerts) {

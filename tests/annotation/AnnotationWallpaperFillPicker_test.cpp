@@ -1,7 +1,10 @@
 #include "annotation/widgets/AnnotationWallpaperFillPicker.h"
 
 #include "AnnotationTestImages.h"
+#include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/widgets/AnnotationEditorWindow.h"
+#include "capture/ScreenshotHistoryStore.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/widgets/AnnotationDashedAddTile.h"
@@ -143,6 +146,33 @@ TEST_F(WallpaperFillPickerTest, APackShowsThreeWallpapersUntilItIsUnfolded) {
   ASSERT_NE(picker->packSection(QStringLiteral("hills")), nullptr);
   EXPECT_TRUE(picker->packSection(QStringLiteral("hills"))->findChildren<InspectorTile *>().isEmpty());
   EXPECT_FALSE(picker->packSection(QStringLiteral("hills"))->findChildren<KitButton *>().isEmpty());
+}
+
+TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWallpaperPage) {
+  const QUrl file = annotationtest::writeImage(QStringLiteral("picker-capture.png"), annotationtest::quadrants(60, 40));
+  const QUrl capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
+  const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("picked-wall.png"), annotationtest::quadrants(27, 20));
+  AnnotationEditorWindowServices &services = AnnotationEditorWindow::services();
+  const AnnotationEditorWindowServices saved = services;
+  services.addRecentWallpaper = nullptr;
+  services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
+  {
+    AnnotationEditorWindow window(capture);
+    window.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
+    auto *picker = window.inspector()->findChild<AnnotationWallpaperFillPicker *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->isVisible());
+    window.pickCustomWallpaper();
+    const QList<AnnotationCustomWallpaper> recent = AnnotationWallpaperStore::shared().recentWallpapers();
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_EQ(recent.first().url, wallpaper);
+    // The fill is a wallpaper now, so the fill chooser shows its wallpaper page.
+    EXPECT_TRUE(picker->isVisible());
+    ASSERT_FALSE(picker->recentTiles().isEmpty());
+    EXPECT_TRUE(picker->recentTiles().first()->isSelected());
+  }
+  services = saved;
 }
 
 }  // namespace

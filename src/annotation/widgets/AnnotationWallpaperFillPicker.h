@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotation/AnnotationBackgroundSettings.h"
+#include "annotation/widgets/AnnotationInlineFillPicker.h"
 
 #include <QSet>
 #include <QWidget>
@@ -28,14 +29,9 @@ public:
   static constexpr int kVisibleRecentWallpapers = 5;
   static constexpr int kFoldedPackWallpapers = 3;
 
-  struct Callbacks {
-    std::function<AnnotationBackgroundStyle()> style;
-    std::function<void(const AnnotationBackgroundStyle &)> setStyle;
-    std::function<std::optional<AnnotationCustomWallpaper>()> rememberedWallpaper;
-    std::function<void()> onEditorAction;
-    std::function<void()> onPickWallpaper;
+  // The fill chooser's callbacks, and who is told of a chosen wallpaper before the fill changes.
+  struct Callbacks : AnnotationInlineFillPicker::Callbacks {
     std::function<void(const AnnotationCustomWallpaper &)> onSelectWallpaper;
-    std::function<void(const AnnotationBackgroundStyle &, bool hovering)> onPreview;
   };
 
   AnnotationWallpaperFillPicker(AnnotationWallpaperStore &store, UnsplashBrowser &browser, QList<AnnotationWallpaperPack> packs,
