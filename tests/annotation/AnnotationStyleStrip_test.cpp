@@ -295,7 +295,8 @@ TEST_F(StyleStripTest, ItsPopoverMenusAndAlertsBelongToTheWindowAndStayOutOfCapt
   QList<QMessageBox *> boxes = strip->findChildren<QMessageBox *>();
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(registered(boxes.first()));
-  EXPECT_EQ(boxes.first()->text(), QStringLiteral("“Ocean” will be removed from your styles. This screenshot won’t change."));
+  EXPECT_EQ(boxes.first()->text(), QStringLiteral("Delete Style?"));
+  EXPECT_EQ(boxes.first()->informativeText(), QStringLiteral("“Ocean” will be removed from your styles. This screenshot won’t change."));
   boxes.first()->reject();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !strip->presetPendingDeletion().has_value(); }));
   EXPECT_EQ(presets->presets().size(), 1);

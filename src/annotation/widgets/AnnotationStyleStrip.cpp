@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -93,7 +94,10 @@ protected:
 };
 
 QMessageBox *styleStripMessageBox(QWidget *parent, const QString &title, const QString &message) {
-  auto *box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, parent);
+  // The title also heads the box, since the window title is easy to miss.
+  auto *box = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::NoButton, parent);
+  box->setInformativeText(message);
+  box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
   PreviewWindowCaptureExclusion::shared().registerWindow(box);
@@ -138,6 +142,8 @@ AnnotationStyleStrip::AnnotationStyleStrip(AnnotationEditorModel &model, Annotat
   m_rowLayout->setSpacing(kStyleStripCellSpacing);
   m_rowLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   scroll->setWidget(m_row);
+  scroll->viewport()->installEventFilter(this);
+  m_scroll = scroll;
   m_row->setAutoFillBackground(false);  // setWidget turned it on
   column->addWidget(scroll);
 
@@ -166,6 +172,20 @@ AnnotationStyleStrip::AnnotationStyleStrip(AnnotationEditorModel &model, Annotat
 
 AnnotationStyleStrip::~AnnotationStyleStrip() {
   if (m_nameEditor) delete m_nameEditor.data();
+}
+
+bool AnnotationStyleStrip::eventFilter(QObject *watched, QEvent *event) {
+  // A plain wheel scrolls the row sideways while it has more cells than room.
+  if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    const QPoint delta = wheel->angleDelta();
+    if (bar->maximum() > 0 && delta.y() != 0 && std::abs(delta.y()) > std::abs(delta.x())) {
+      bar->setValue(bar->value() - delta.y() / 4);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // MARK: marks
@@ -361,7 +381,10 @@ void AnnotationStyleStrip::openNameEditor() {
   refreshNameEditor();
   popup->adjustSize();
   const QPoint below = m_addTile->mapToGlobal(QPoint(m_addTile->width() / 2, m_addTile->height()));
-  popup->move(below.x() - popup->width() / 2, below.y() + 4);
+  // Below the add tile, kept inside the window.
+  const QRect frame = window()->frameGeometry();
+  const int left = std::clamp(below.x() - popup->width() / 2, frame.left(), std::max(frame.left(), frame.right() - popup->width()));
+  popup->move(left, below.y() + 4);
   popup->show();
   m_nameField->setFocus();
 }

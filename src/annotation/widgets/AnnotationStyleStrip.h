@@ -107,6 +107,9 @@ public:
 Q_SIGNALS:
   void thumbnailChanged();
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void rebuild();
   void refreshMarks();
@@ -127,6 +130,7 @@ private:
   std::optional<PresetTransferAlert> m_transferAlert;
 
   KitButton *m_menuButton = nullptr;
+  class QScrollArea *m_scroll = nullptr;
   QWidget *m_row = nullptr;
   QHBoxLayout *m_rowLayout = nullptr;
   QList<QWidget *> m_cells;
