@@ -171,7 +171,10 @@ AnnotationStyleStrip::AnnotationStyleStrip(AnnotationEditorModel &model, Annotat
 }
 
 AnnotationStyleStrip::~AnnotationStyleStrip() {
-  if (m_nameEditor) delete m_nameEditor.data();
+  // Their destroyed() handlers read this strip, so they go while it is whole.
+  delete m_nameEditor.data();
+  delete m_deleteBox.data();
+  delete m_alertBox.data();
 }
 
 bool AnnotationStyleStrip::eventFilter(QObject *watched, QEvent *event) {
@@ -314,6 +317,12 @@ void AnnotationStyleStrip::refreshMarks() {
     if (KitLabel *name = m_nameLabels.value(preset->id))
       name->setFont(Font::system(10, applied ? QFont::DemiBold : QFont::Normal));
     if (QWidget *dot = m_activeDots.value(preset->id)) dot->setVisible(isActive(*preset));
+    if (applied) {
+      // Once laid out, the applied cell is brought into view (an import may add it past the edge).
+      QMetaObject::invokeMethod(this, [this, cell = QPointer<QWidget>(it.key()->parentWidget())] {
+        if (cell && m_scroll) m_scroll->ensureWidgetVisible(cell, 0, 0);
+      }, Qt::QueuedConnection);
+    }
   }
 }
 
