@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,19 @@ TEST_F(WallpaperFillPickerTest, APackShowsThreeWallpapersUntilItIsUnfolded) {
   EXPECT_EQ(picker->packSection(QStringLiteral("coast"))->findChildren<InspectorTile *>().size(), 3);
   EXPECT_TRUE(labels(QStringLiteral("coast")).contains(QStringLiteral("Show All 7")));
   EXPECT_TRUE(labels(QStringLiteral("coast")).contains(QStringLiteral("Wallpapers by Ana ↗")));
+  // "Show All" unfolds the pack, "Show Less" folds it again.
+  const auto clickLabel = [&](const QString &text) {
+    for (KitLabel *label : picker->packSection(QStringLiteral("coast"))->findChildren<KitLabel *>())
+      if (label->text() == text) QTest::mouseClick(label, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  };
+  clickLabel(QStringLiteral("Show All 7"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return labels(QStringLiteral("coast")).contains(QStringLiteral("Show Less")); }));
+  EXPECT_EQ(picker->packSection(QStringLiteral("coast"))->findChildren<InspectorTile *>().size(), 7);
+  clickLabel(QStringLiteral("Show Less"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return labels(QStringLiteral("coast")).contains(QStringLiteral("Show All 7")); }));
+  EXPECT_EQ(picker->packSection(QStringLiteral("coast"))->findChildren<InspectorTile *>().size(), 3);
   // A pack with nothing installed offers its download instead.
   ASSERT_NE(picker->packSection(QStringLiteral("hills")), nullptr);
   EXPECT_TRUE(picker->packSection(QStringLiteral("hills"))->findChildren<InspectorTile *>().isEmpty());

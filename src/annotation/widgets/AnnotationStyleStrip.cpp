@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -370,9 +371,16 @@ void AnnotationStyleStrip::openNameEditor() {
   connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString &text) { setDraftName(text); });
   connect(m_nameField, &QLineEdit::returnPressed, this, [this] { savePreset(); });
   stack->addWidget(new InspectorField(m_nameField, 32, 8));
+  m_nameWarningRow = new QWidget;
+  auto *warningRow = new QHBoxLayout(m_nameWarningRow);
+  warningRow->setContentsMargins(0, 0, 0, 0);
+  warningRow->setSpacing(4);
+  m_nameWarningIcon = new QLabel;
+  warningRow->addWidget(m_nameWarningIcon, 0, Qt::AlignTop);
   m_nameWarning = new KitLabel({}, Font::inspectorLabel(), Palette::record());
   m_nameWarning->setWraps(true);
-  stack->addWidget(m_nameWarning);
+  warningRow->addWidget(m_nameWarning, 1);
+  stack->addWidget(m_nameWarningRow);
   m_namePopover = new InspectorPopover(
       tr("New Style"),
       tr("Saves the background, frame, camera, blur, border and watermark. New screenshots start with it."), tr("Save"),
@@ -385,6 +393,8 @@ void AnnotationStyleStrip::openNameEditor() {
     m_namePopover = nullptr;
     m_nameField = nullptr;
     m_nameWarning = nullptr;
+    m_nameWarningIcon = nullptr;
+    m_nameWarningRow = nullptr;
   });
   m_nameEditor = popup;
   refreshNameEditor();
@@ -428,7 +438,13 @@ void AnnotationStyleStrip::refreshNameEditor() {
   m_namePopover->setConfirmDisabled(!canSaveName());
   const QString warning = nameWarning();
   m_nameWarning->setText(warning);
-  m_nameWarning->setVisible(!warning.isEmpty());
+  const bool wallpaperWarning = hasMissingCustomWallpaper(m_model.backgroundSettings());
+  m_nameWarningIcon->setPixmap(
+      SymbolImage::icon(wallpaperWarning ? QStringLiteral("exclamationmark.triangle.fill")
+                                         : QStringLiteral("exclamationmark.triangle"),
+                        Palette::record().resolve(this))
+          .pixmap(QSize(12, 12), devicePixelRatioF()));
+  m_nameWarningRow->setVisible(!warning.isEmpty());
   m_nameEditor->adjustSize();
 }
 

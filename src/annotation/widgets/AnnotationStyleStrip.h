@@ -143,6 +143,8 @@ private:
   InspectorPopover *m_namePopover = nullptr;
   QLineEdit *m_nameField = nullptr;
   KitLabel *m_nameWarning = nullptr;
+  class QLabel *m_nameWarningIcon = nullptr;
+  QWidget *m_nameWarningRow = nullptr;
   QPointer<QMessageBox> m_deleteBox;
   QPointer<QMessageBox> m_alertBox;
 };
