@@ -173,9 +173,17 @@ AnnotationWallpaperFillPicker *AnnotationWallpaperFillPicker::forModel(Annotatio
   };
   auto *picker = new AnnotationWallpaperFillPicker(AnnotationWallpaperStore::shared(), UnsplashBrowser::shared(),
                                                    AnnotationWallpaperPack::builtIn(), std::move(callbacks));
-  connect(&model, &AnnotationEditorModel::changed, picker, [picker](AnnotationEditorModel::Property property) {
-    if (property == AnnotationEditorModel::Property::backgroundSettings) picker->refresh();
-  });
+  // Only the fill and the remembered wallpaper change what the page shows; a dragged slider does not.
+  connect(&model, &AnnotationEditorModel::changed, picker,
+          [picker, &model, shown = std::pair(model.backgroundSettings().style,
+                                             model.backgroundSettings().customWallpaper)](
+              AnnotationEditorModel::Property property) mutable {
+            if (property != AnnotationEditorModel::Property::backgroundSettings) return;
+            auto now = std::pair(model.backgroundSettings().style, model.backgroundSettings().customWallpaper);
+            if (now == shown) return;
+            shown = std::move(now);
+            picker->refresh();
+          });
   return picker;
 }
 
