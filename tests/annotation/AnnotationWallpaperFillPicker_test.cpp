@@ -11,6 +11,7 @@
 #include "annotation/widgets/UnsplashBackgroundSection.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
+#include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/InspectorTile.h"
 #include "ui/KitLabel.h"
@@ -187,6 +188,25 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
     EXPECT_TRUE(picker->recentTiles().first()->isSelected());
   }
   services = saved;
+}
+
+TEST_F(WallpaperFillPickerTest, AFailedPackDownloadShowsItsMessageUnderTheRow) {
+  testsupport::LocalHttpServer server;
+  server.answer("/hills.zip", {404, "gone", {}});
+  const AnnotationWallpaperPack pack{QStringLiteral("hills"), QStringLiteral("Hills"), QStringLiteral("Soon"),
+                                     server.url("/hills.zip"), QStringLiteral("Bo"), QUrl(QStringLiteral("https://example.com/bo"))};
+  auto picker = makePicker({pack});
+  const auto row = [&] { return picker->packSection(QStringLiteral("hills"))->findChild<KitButton *>(); };
+  const auto texts = [&] {
+    QStringList shown;
+    for (KitLabel *label : picker->packSection(QStringLiteral("hills"))->findChildren<KitLabel *>()) shown << label->text();
+    return shown;
+  };
+  ASSERT_NE(row(), nullptr);
+  row()->click();
+  EXPECT_FALSE(row()->isEnabled());  // installing
+  ASSERT_TRUE(testsupport::waitUntil([&] { return texts().contains(QStringLiteral("Download failed with HTTP 404.")); }));
+  EXPECT_TRUE(row()->isEnabled());
 }
 
 }  // namespace
