@@ -1,5 +1,6 @@
 #include "UnsplashClient.h"
 
+#include "annotation/AnnotationWallpaperStore.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 
@@ -55,11 +56,6 @@ QString fileNamePart(QString text) {
   return text.remove(QChar(0));
 }
 
-bool isSafePhotoIdentifier(const QString &id) {
-  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-  return pattern.match(id).hasMatch();
-}
-
 }  // namespace
 
 Failure unsplashFailure(UnsplashClientError kind, int status) {
@@ -103,7 +99,7 @@ std::optional<UnsplashPhoto> UnsplashPhoto::fromJson(const QJsonValue &value) {
   const QJsonValue height = object.value("height");
   if (!id.isString() || !width.isDouble() || !height.isDouble()) return std::nullopt;
   photo.id = id.toString();
-  if (!isSafePhotoIdentifier(photo.id)) return std::nullopt;
+  if (!isSafeFileIdentifier(photo.id)) return std::nullopt;
   photo.width = width.toInteger();
   photo.height = height.toInteger();
   for (const auto &[key, field] : {std::pair{"color", &photo.color}, std::pair{"alt_description", &photo.altDescription}}) {
@@ -280,7 +276,7 @@ void UnsplashClient::photos(const QString &query, int page, std::function<void(R
 
 void UnsplashClient::download(const UnsplashPhoto &photo, const QString &folder,
                               std::function<void(Result<QString>)> done) {
-  if (!isSafePhotoIdentifier(photo.id) || !isTrustedUnsplashLink(photo.rawURL))
+  if (!isSafeFileIdentifier(photo.id) || !isTrustedUnsplashLink(photo.rawURL))
     return done(unsplashFailure(UnsplashClientError::http, 0));
   const QString destination = QDir(folder).filePath(photo.fileName());
   if (QFileInfo::exists(destination)) return done(destination);

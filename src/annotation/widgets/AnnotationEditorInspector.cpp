@@ -757,6 +757,11 @@ void AnnotationEditorInspector::refreshBackground() {
 }
 
 void AnnotationEditorInspector::setSlotView(Slot slot, QWidget *view) {
+  if (slot == Slot::wallpaperFill) {
+    if (m_fillPicker) m_fillPicker->setWallpaperPage(view);
+    else delete view;
+    return;
+  }
   QWidget *holder = slot == Slot::savedStyles ? m_savedStylesSlot : m_frameFillSlot;
   if (slot == Slot::frameFill) m_fillPicker = nullptr;
   auto *layout = static_cast<QVBoxLayout *>(holder->layout());

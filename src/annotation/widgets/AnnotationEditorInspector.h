@@ -26,11 +26,12 @@ enum class AnnotationEditorFocusedField { watermarkText };
 // and writes it; every edit made by a click first runs `onEditorAction`.
 // Two slots take views of other parts of the editor: the saved styles at the
 // top, and the fill chooser at the top of the "Frame" section, which holds the
-// inspector's own chooser until another view is put there.
+// inspector's own chooser until another view is put there. A third takes the
+// wallpaper page of the inspector's own fill chooser.
 class AnnotationEditorInspector final : public QWidget {
   Q_OBJECT
 public:
-  enum class Slot { savedStyles, frameFill };
+  enum class Slot { savedStyles, frameFill, wallpaperFill };
 
   AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults, std::function<void()> onEditorAction,
                             QWidget *parent = nullptr);

@@ -3,12 +3,15 @@
 #include "annotation/AnnotationEditorLabels.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AppActivationPolicy.h"
+#include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/canvas/AnnotationKeyCommands.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/widgets/AnnotationCanvas.h"
 #include "annotation/widgets/AnnotationEditorChrome.h"
 #include "annotation/widgets/AnnotationKeyCommandHandler.h"
+#include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
+#include "annotation/widgets/AnnotationWallpaperFillPicker.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/UserDefaults.h"
@@ -179,6 +182,12 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, QWidget *parent)
   m_inspector = new AnnotationEditorInspector(*m_model, UserDefaults::standard(), [this] { setFocusedField(std::nullopt); });
   m_inspector->onPickWallpaper = [this] { pickCustomWallpaper(); };
   m_inspector->onFocusedFieldChange = [this](std::optional<AnnotationEditorFocusedField> field) { m_focusedField = field; };
+  m_inspector->setSlotView(AnnotationEditorInspector::Slot::savedStyles,
+                           new AnnotationStyleStrip(*m_model, AnnotationBackgroundPresetStore::shared(),
+                                                    [this] { setFocusedField(std::nullopt); }));
+  m_inspector->setSlotView(AnnotationEditorInspector::Slot::wallpaperFill,
+                           AnnotationWallpaperFillPicker::forModel(
+                               *m_model, [this] { setFocusedField(std::nullopt); }, [this] { pickCustomWallpaper(); }));
   inspectorLayout->addWidget(m_inspector, 1);
   auto *footer = new QWidget;
   auto *footerRow = new QHBoxLayout(footer);
@@ -674,7 +683,10 @@ void AnnotationEditorWindow::pickCustomWallpaper() {
   QPointer<AnnotationEditorWindow> self(this);
   auto done = [self](std::optional<QUrl> chosen) {
     if (!self || !chosen) return;
-    if (services().addRecentWallpaper) services().addRecentWallpaper(*chosen);
+    if (services().addRecentWallpaper)
+      services().addRecentWallpaper(*chosen);
+    else
+      AnnotationWallpaperStore::shared().addRecentWallpaper(chosen->toLocalFile());
     AnnotationBackgroundSettings settings = self->m_model->backgroundSettings();
     settings.customWallpaper = AnnotationCustomWallpaper{*chosen};
     (void)self->m_model->setBackgroundSettings(settings);

@@ -28,7 +28,8 @@ class WindowAccessor;
 
 // What the annotation window uses of the rest of the application, installed
 // by the application at start. Members left empty do nothing, except the two
-// file choosers, which then open the toolkit's own dialog on the window.
+// file choosers, which then open the toolkit's own dialog on the window, and
+// addRecentWallpaper, which then goes to the shared wallpaper store.
 struct AnnotationEditorWindowServices {
   // Points the shelf card of `original` at `history`; false when no card showed it.
   std::function<bool(const QUrl &original, const QUrl &history, bool addsIfMissing)> applyAnnotation;

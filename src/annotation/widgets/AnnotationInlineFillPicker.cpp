@@ -123,6 +123,9 @@ void AnnotationInlineFillPicker::rebuildTiles() {
   qDeleteAll(m_tiles);
   m_tiles.clear();
   m_tileFills.clear();
+  if (m_wallpaperPage) m_wallpaperPage->setVisible(*m_shown == AnnotationBackgroundFillLibrary::wallpaper);
+  m_grid->setVisible(!m_wallpaperPage || *m_shown != AnnotationBackgroundFillLibrary::wallpaper);
+  if (m_wallpaperPage && *m_shown == AnnotationBackgroundFillLibrary::wallpaper) return;
   switch (*m_shown) {
   case AnnotationBackgroundFillLibrary::color:
     for (const AnnotationBackgroundColor &colour : AnnotationBackgroundColor::plainPresets())
@@ -196,6 +199,13 @@ void AnnotationInlineFillPicker::rebuildTiles() {
   }
   addTile(tr("No background"), AnnotationBackgroundStyle{}, true,
           [grid = QPointer<QWidget>(m_grid)](QPainter &painter, const QRectF &rect) { paintNoFill(painter, rect, grid.data()); });
+}
+
+void AnnotationInlineFillPicker::setWallpaperPage(QWidget *page) {
+  delete m_wallpaperPage;
+  m_wallpaperPage = page;
+  if (page) static_cast<QVBoxLayout *>(layout())->addWidget(page);
+  rebuildTiles();
 }
 
 void AnnotationInlineFillPicker::refresh() {

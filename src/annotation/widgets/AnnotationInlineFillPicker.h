@@ -35,6 +35,8 @@ public:
   void selectLibrary(AnnotationBackgroundFillLibrary library);
   // After the fill changed elsewhere.
   void refresh();
+  // A view shown as the wallpaper library in place of the remembered-wallpaper tiles.
+  void setWallpaperPage(QWidget *page);
   [[nodiscard]] QList<InspectorTile *> tiles() const { return m_tiles; }
 
 protected:
@@ -53,6 +55,7 @@ private:
   QGridLayout *m_gridLayout;
   QList<InspectorTile *> m_tiles;
   QHash<QObject *, AnnotationBackgroundStyle> m_tileFills;
+  QWidget *m_wallpaperPage = nullptr;
 };
 
 [[nodiscard]] QString fillLibraryTitle(AnnotationBackgroundFillLibrary library);
