@@ -50,8 +50,14 @@ protected:
   // selected pill's shadow can fall outside the segment.
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
+    const QColor ink = (selected() ? Palette::label() : Palette::secondaryLabel()).resolve(this);
+    if (m_owner.m_labelPainter) {
+      painter.setRenderHint(QPainter::Antialiasing);
+      m_owner.m_labelPainter(painter, m_option, QRectF(rect()), ink);
+      return;
+    }
     painter.setFont(Font::inspectorSegment());
-    painter.setPen((selected() ? Palette::label() : Palette::secondaryLabel()).resolve(this));
+    painter.setPen(ink);
     const QString text =
         QFontMetricsF(Font::inspectorSegment()).elidedText(label(), Qt::ElideRight, std::max(0, width() - 4));
     painter.drawText(QRectF(rect()), Qt::AlignCenter, text);
@@ -76,6 +82,11 @@ InspectorSegmented::InspectorSegmented(QList<Option> options, std::function<bool
   setFixedHeight(int(std::ceil(height)));
   setSizePolicy(equalWidths ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
   setOptions(std::move(options));
+}
+
+void InspectorSegmented::setLabelPainter(LabelPainter painter) {
+  m_labelPainter = std::move(painter);
+  for (QWidget *segment : segments()) segment->update();
 }
 
 InspectorSegmented::~InspectorSegmented() = default;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QPainter;
+
 // The one segmented picker of the application: a rounded track holding one
 // clickable segment per option, the selected ones raised as a light pill. The
 // caller owns the selection: isSelected is asked for every segment on every
@@ -29,6 +31,10 @@ public:
   [[nodiscard]] QList<Option> options() const { return m_options; }
   [[nodiscard]] std::optional<Option> hoveredOption() const { return m_hovered; }
   [[nodiscard]] QList<QWidget *> segments() const;
+  // Draws a segment's label in place of the text (a glyph, or a face of its
+  // own), in `color`, the colour of a selected or unselected label.
+  using LabelPainter = std::function<void(QPainter &, const Option &, const QRectF &, const QColor &color)>;
+  void setLabelPainter(LabelPainter painter);
 
   [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] QSize minimumSizeHint() const override;
@@ -49,6 +55,7 @@ private:
   std::function<bool(const Option &)> m_isSelected;
   std::function<void(const Option &)> m_onTap;
   std::function<QString(const Option &)> m_label;
+  LabelPainter m_labelPainter;
   qreal m_height;
   bool m_equalWidths;
   std::optional<Option> m_hovered;

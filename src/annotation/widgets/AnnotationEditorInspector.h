@@ -2,6 +2,7 @@
 
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "annotation/AnnotationInspectorSectionState.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
 
 #include <QWidget>
 
@@ -85,6 +86,8 @@ private:
   QList<std::function<void()>> m_styleRefreshers;
   InspectorSegmented *m_aspect = nullptr;
   QWidget *m_frameControls = nullptr;
+  InspectorSegmented *m_shadowLook = nullptr;
+  class AlignmentPositionPicker *m_alignment = nullptr;
   EditorSection *m_border = nullptr;
   EditorSection *m_camera = nullptr;
   EditorSection *m_blur = nullptr;
@@ -94,19 +97,4 @@ private:
   QList<SliderLink> m_sliders;
   QList<QPair<InspectorResetButton *, std::function<bool(const AnnotationBackgroundSettings &)>>> m_resets;
   QList<InspectorSegmented *> m_backgroundSegments;
-};
-
-// A row of colour swatches with a well for any other colour.
-class AnnotationSwatchStrip final : public QWidget {
-  Q_OBJECT
-public:
-  AnnotationSwatchStrip(std::function<Engine::AnnotationSwatch()> selected,
-                        std::function<void(const Engine::AnnotationSwatch &)> onSelect, QWidget *parent = nullptr);
-  [[nodiscard]] QList<QWidget *> swatchButtons() const { return m_buttons; }
-  [[nodiscard]] QSize sizeHint() const override;
-
-private:
-  std::function<Engine::AnnotationSwatch()> m_selected;
-  std::function<void(const Engine::AnnotationSwatch &)> m_onSelect;
-  QList<QWidget *> m_buttons;
 };
