@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QEnterEvent>
-#include <QGraphicsOpacityEffect>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,9 +83,9 @@ TEST_F(AlignmentPickerTest, ADisabledGridShowsTheCentreAndKeepsTheStoredAlignmen
   EXPECT_EQ(picker->markerSide(Alignment::center), 8);
   EXPECT_EQ(picker->markerSide(Alignment::topLeading), 4);
   EXPECT_EQ(picker->toolTip(), QStringLiteral("Reset Camera to use alignment"));
-  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(picker->graphicsEffect());
-  ASSERT_NE(effect, nullptr);
-  EXPECT_DOUBLE_EQ(effect->opacity(), 0.46);
+  EXPECT_DOUBLE_EQ(picker->opacity(), 0.46);
+  picker->setOuterOpacity(0.4);
+  EXPECT_DOUBLE_EQ(picker->opacity(), 0.4 * 0.46);
   (void)picker->grab();
   EXPECT_EQ(cell(*picker, Alignment::center)->accessibleDescription(), QStringLiteral("Selected"));
   EXPECT_TRUE(cell(*picker, Alignment::topLeading)->accessibleDescription().isEmpty());

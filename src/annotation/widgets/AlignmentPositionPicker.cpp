@@ -6,14 +6,12 @@
 #include "ui/SpringAnimator.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QPainter>
 
 namespace {
 
 constexpr double kAlignmentPadding = 4;
-constexpr double kAlignmentDisabledOpacity = 0.46;
 const SpringAnimation kAlignmentSpring{0.18, 0.85, 0};
 
 QColor mixedColour(const QColor &from, const QColor &to, double t) {
@@ -50,6 +48,7 @@ protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_owner.opacity());
     const double side = m_owner.markerSide(m_alignment);
     const QRectF marker(QRectF(rect()).center() - QPointF(side / 2, side / 2), QSizeF(side, side));
     painter.fillPath(Drawing::continuousRoundedRect(marker, std::min(3.0, side / 2)), m_owner.markerFill(m_alignment));
@@ -101,18 +100,21 @@ void AlignmentPositionPicker::setUsable(bool usable) {
   if (turnedOff) m_hovered.reset();
   for (QWidget *cell : m_cells) cell->setEnabled(usable);
   setToolTip(usable ? tr("Image alignment") : tr("Reset Camera to use alignment"));
-  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
-  if (!effect) {
-    effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-  }
-  effect->setOpacity(usable ? 1.0 : kAlignmentDisabledOpacity);
   settleMarkers(false);
+  update();
+}
+
+void AlignmentPositionPicker::setOuterOpacity(double opacity) {
+  if (m_outerOpacity == opacity) return;
+  m_outerOpacity = opacity;
+  update();
+  for (QWidget *cell : m_cells) cell->update();
 }
 
 void AlignmentPositionPicker::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(opacity());
   painter.fillPath(Drawing::continuousRoundedRect(QRectF(rect()), 8), Palette::fill().resolve(this));
 }
 

@@ -30,6 +30,10 @@ public:
   // Whether the grid may be used; turning it off drops the hover.
   void setUsable(bool usable);
   [[nodiscard]] bool isUsable() const { return m_usable; }
+  // The host's own dimming, multiplied with the grid's.
+  void setOuterOpacity(double opacity);
+  // What the grid is drawn at: 0.46 of the host's while it cannot be used.
+  [[nodiscard]] double opacity() const { return m_outerOpacity * (m_usable ? 1.0 : 0.46); }
   // After the alignment changed elsewhere: the markers jump to it.
   void refresh();
 
@@ -56,6 +60,7 @@ private:
   Metrics m_metrics;
   bool m_usable = true;
   bool m_isClicking = false;
+  double m_outerOpacity = 1.0;
   std::optional<AnnotationBackgroundAlignment> m_hovered;
   QList<QWidget *> m_cells;
   std::array<SpringAnimator *, 9> m_selection{};

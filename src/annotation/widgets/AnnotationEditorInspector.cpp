@@ -591,12 +591,20 @@ void AnnotationEditorInspector::refreshBackground() {
   }
   for (const auto &[button, shown] : m_resets) button->setVisible(shown(settings));
   setDimmed(m_aspect, settings.usesCanvasLayout());
-  setDimmed(m_frameControls, settings.requiresCanvasLayout());
+  // Each frame control is dimmed itself: Qt draws no opacity effect inside another.
+  const bool framed = settings.requiresCanvasLayout();
+  m_frameControls->setEnabled(framed);
+  for (QWidget *control : m_frameControls->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (control == m_shadowLook || control == m_alignment) continue;
+    setDimmed(control, framed);
+  }
   // A look can be chosen before the shadow is raised: faint, still clickable.
-  setDimmed(m_shadowLook, true, 1.0);
-  if (auto *faint = qobject_cast<QGraphicsOpacityEffect *>(m_shadowLook->graphicsEffect()))
-    faint->setOpacity(settings.shadow > 0 ? 1.0 : 0.45);
+  setDimmed(m_shadowLook, framed, (settings.shadow > 0 ? 1.0 : 0.45) * (framed ? 1.0 : 0.4));
+  if (framed)
+    if (auto *faint = qobject_cast<QGraphicsOpacityEffect *>(m_shadowLook->graphicsEffect()))
+      faint->setOpacity(settings.shadow > 0 ? 1.0 : 0.45);
   m_alignment->setUsable(!settings.camera.hasEffect());
+  m_alignment->setOuterOpacity(framed ? 1.0 : 0.4);
   m_alignment->refresh();
   m_border->setOn(settings.border.isEnabled);
   m_blur->setOn(settings.progressiveBlur.isEnabled);

@@ -72,6 +72,8 @@ class AnnotationFontFamilyFace final : public KitButton {
 public:
   AnnotationFontFamilyFace(std::function<QString()> title, QWidget *parent)
       : KitButton(parent), m_title(std::move(title)) {
+    setFixedHeight(32);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     setToolTip(AnnotationTextStyleControls::tr("Font family"));
     setAccessibleName(AnnotationTextStyleControls::tr("Font family"));
@@ -135,7 +137,7 @@ QWidget *stepperDivider(QWidget *parent) {
 }  // namespace
 
 AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model) {
+    : QWidget(parent), m_model(model), m_modelAlive(&model) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
@@ -321,10 +323,12 @@ std::optional<double> AnnotationTextStyleControls::parseFontSize(const QString &
 }
 
 void AnnotationTextStyleControls::syncFontSizeText() {
+  if (!m_modelAlive) return;
   m_sizeField->setText(fontSizeText(m_model.selectedTextFontSize()));
 }
 
 void AnnotationTextStyleControls::commitFontSizeText() {
+  if (!m_modelAlive) return;
   const auto size = parseFontSize(m_sizeField->text());
   if (!size) {
     syncFontSizeText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -56,6 +57,8 @@ private:
   void rebuildFamilyMenu();
 
   AnnotationEditorModel &m_model;
+  // Field commits on hiding and focus loss need the model still alive.
+  QPointer<AnnotationEditorModel> m_modelAlive;
   KitButton *m_familyButton = nullptr;
   QMenu *m_familyMenu = nullptr;
   AnnotationSwatchStrip *m_strip = nullptr;
