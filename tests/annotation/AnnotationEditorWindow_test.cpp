@@ -5,6 +5,7 @@
 #include "annotation/AnnotationInspectorSectionState.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 #include "ui/EditorHeader.h"
@@ -102,11 +103,29 @@ TEST_F(AnnotationWindowTest, ALoadedCaptureShowsItsNameTheDockAndNothingToSave) 
   // With the inspector shown, save-a-copy and Done live in its footer.
   EXPECT_FALSE(window.headerDoneButton()->isVisible());
   EXPECT_TRUE(window.footerDoneButton()->isVisible());
+  Appearance::shared().forceReducedMotion(true);
   window.toggleInspector();
+  Appearance::shared().forceReducedMotion(std::nullopt);
   EXPECT_TRUE(window.headerDoneButton()->isVisible());
   EXPECT_TRUE(window.headerSaveAsButton()->isVisible());
   EXPECT_FALSE(window.inspector()->isVisible());
   EXPECT_EQ(window.minimumWidth(), 760);
+}
+
+TEST_F(AnnotationWindowTest, TheInspectorSlidesOutAndBackAlongTheSpring) {
+  AnnotationEditorWindow &window = openLoaded();
+  Appearance::shared().forceReducedMotion(false);
+  window.toggleInspector();
+  // Still on its way out, narrower than in full.
+  EXPECT_TRUE(window.inspector()->isVisible());
+  EXPECT_GT(window.inspectorReveal(), 0.5);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !window.inspector()->isVisible(); }, 3000));
+  EXPECT_EQ(window.inspectorReveal(), 0);
+  window.toggleInspector();
+  EXPECT_TRUE(window.inspector()->isVisible());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.inspectorReveal() == 1; }, 3000));
+  EXPECT_EQ(window.inspector()->width(), AnnotationEditorWindow::kInspectorWidth);
+  Appearance::shared().forceReducedMotion(std::nullopt);
 }
 
 TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow) {

@@ -16,6 +16,7 @@
 #include "ui/EditorCloseGuard.h"
 #include "ui/EditorHeader.h"
 #include "ui/EditorPanel.h"
+#include "ui/SpringAnimator.h"
 #include "ui/EditorToast.h"
 #include "ui/EditorToolTip.h"
 #include "ui/Font.h"
@@ -193,6 +194,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, QWidget *parent)
   inspectorLayout->addWidget(footer);
   m_panel = new EditorPanel(kInspectorWidth, 0, inspectorColumn, this);
   row->addWidget(m_panel);
+  m_inspectorReveal = new SpringAnimator(1.0, this);
+  connect(m_inspectorReveal, &SpringAnimator::valueChanged, this, [this] { applyInspectorReveal(); });
+  connect(m_inspectorReveal, &SpringAnimator::finished, this, [this] { applyInspectorReveal(); });
 
   AnnotationKeyCommandHandler::Callbacks keys;
   keys.isEnabled = [this] { return !m_model->isCommitting(); };
@@ -368,7 +372,7 @@ void AnnotationEditorWindow::refreshHeader() {
   m_footerSaveAs->setEnabled(!busy && !cropping);
   m_footerDone->setEnabled(!busy && !cropping);
   m_footerDone->setTitle(m_isFinishing ? tr("Saving…") : tr("Done"));
-  m_panel->setVisible(m_isInspectorPresented);
+  m_panel->setVisible(m_isInspectorPresented || inspectorReveal() > 0);
   m_inspector->setEnabled(!cropping && !m_model->isCommitting());
   setMinimumWidth(m_isInspectorPresented ? 1088 : kColumnMinWidth);
   setEnabled(true);
@@ -714,7 +718,22 @@ void AnnotationEditorWindow::clearToast() {
 void AnnotationEditorWindow::toggleInspector() {
   setFocusedField(std::nullopt);
   m_isInspectorPresented = !m_isInspectorPresented;
+  // The panel slides in and out with the spring, at once under reduced motion.
+  m_inspectorReveal->animateTo(m_isInspectorPresented ? 1.0 : 0.0, Animation::morph());
+  applyInspectorReveal();
   refreshHeader();
+  layoutColumn();
+}
+
+double AnnotationEditorWindow::inspectorReveal() const {
+  return std::clamp(m_inspectorReveal->value(), 0.0, 1.0);
+}
+
+void AnnotationEditorWindow::applyInspectorReveal() {
+  const double reveal = inspectorReveal();
+  const int fullWidth = kInspectorWidth + EditorPanel::kMargin;
+  m_panel->setFixedWidth(int(std::round(fullWidth * reveal)));
+  m_panel->setVisible(m_isInspectorPresented || reveal > 0);
   layoutColumn();
 }
 

@@ -102,6 +102,8 @@ public:
   void applyCropAction();
   void clearToast();
   void toggleInspector();
+  // How far the inspector panel is in view: 0 hidden, 1 in full.
+  [[nodiscard]] double inspectorReveal() const;
 
 Q_SIGNALS:
   // A save, Done or copy ended (for those who wait on it).
@@ -127,6 +129,7 @@ private:
   void refreshChrome();
   void refreshToast();
   void layoutColumn();
+  void applyInspectorReveal();
   void setBusyFlag(bool &flag, bool value);
   [[nodiscard]] std::optional<QUrl> titleURL() const;
   void morph(const std::function<void()> &change);
@@ -166,6 +169,7 @@ private:
   AnnotationToolDock *m_dock = nullptr;
   GlassCropBar *m_cropBar = nullptr;
   EditorPanel *m_panel = nullptr;
+  class SpringAnimator *m_inspectorReveal = nullptr;
   AnnotationEditorInspector *m_inspector = nullptr;
   GlassIconButton *m_footerSaveAs = nullptr;
   GlassActionCapsule *m_footerDone = nullptr;
