@@ -36,6 +36,18 @@ const QList<Engine::AnnoShape> kEveryKind{
 
 class ModelCommit : public ModelFixture {
 protected:
+  // A new model whose renderings finish when the test finishes the promise.
+  std::shared_ptr<QPromise<Result<QUrl>>> renderWhenTold() {
+    auto pending = std::make_shared<QPromise<Result<QUrl>>>();
+    auto s = services();
+    s.render = [pending](const QUrl &, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
+                         const AnnotationBackgroundSettings &) {
+      pending->start();
+      return pending->future();
+    };
+    model = std::make_unique<AnnotationEditorModel>(s);
+    return pending;
+  }
   void addShapes(const QList<Engine::AnnoShape> &shapes) {
     model->engine().markUndo();
     for (const Engine::AnnoShape &shape : shapes) model->engine().document().add(shape);
@@ -247,15 +259,7 @@ TEST_F(ModelCommit, FailuresReachTheCallerAndKeepTheEditUnsaved) {
 }
 
 TEST_F(ModelCommit, EditsMadeWhileRenderingStayUnsaved) {
-  auto pending = std::make_shared<QPromise<Result<QUrl>>>();
-  auto s = services();
-  s.render = [pending](const QUrl &source, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
-                       const AnnotationBackgroundSettings &) {
-    pending->start();
-    Q_UNUSED(source);
-    return pending->future();
-  };
-  model = std::make_unique<AnnotationEditorModel>(s);
+  auto pending = renderWhenTold();
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
   model->load(capture, {});
   addShapes({rectangle("box", 5, 5, 20, 20)});
@@ -272,14 +276,7 @@ TEST_F(ModelCommit, EditsMadeWhileRenderingStayUnsaved) {
 }
 
 TEST_F(ModelCommit, AModelDestroyedWhileRenderingEndsTheCommitCancelled) {
-  auto pending = std::make_shared<QPromise<Result<QUrl>>>();
-  auto s = services();
-  s.render = [pending](const QUrl &, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
-                       const AnnotationBackgroundSettings &) {
-    pending->start();
-    return pending->future();
-  };
-  model = std::make_unique<AnnotationEditorModel>(s);
+  auto pending = renderWhenTold();
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
   model->load(capture, {});
   addShapes({rectangle("box", 5, 5, 20, 20)});

@@ -14,14 +14,6 @@ namespace {
 constexpr double kAlignmentPadding = 4;
 const SpringAnimation kAlignmentSpring{0.18, 0.85, 0};
 
-QColor mixedColour(const QColor &from, const QColor &to, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                          float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                          float(from.blueF() + (to.blueF() - from.blueF()) * t),
-                          float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
-}
-
 }  // namespace
 
 // One cell: its whole frame clicks; the marker is drawn from the grid's state.
@@ -128,7 +120,7 @@ double AlignmentPositionPicker::markerSide(AnnotationBackgroundAlignment alignme
 QColor AlignmentPositionPicker::markerFill(AnnotationBackgroundAlignment alignment) const {
   const QColor rest = (m_hovered == alignment ? Palette::secondaryLabel() : Palette::tertiaryLabel()).resolve(this);
   const auto index = static_cast<std::size_t>(alignment);
-  return mixedColour(rest, Palette::accent().resolve(this), m_selection[index]->value());
+  return Drawing::blended(rest, Palette::accent().resolve(this), m_selection[index]->value());
 }
 
 void AlignmentPositionPicker::cellClicked(AnnotationBackgroundAlignment alignment) {
