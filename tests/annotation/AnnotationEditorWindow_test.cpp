@@ -112,6 +112,19 @@ TEST_F(AnnotationWindowTest, ALoadedCaptureShowsItsNameTheDockAndNothingToSave) 
   EXPECT_EQ(window.minimumWidth(), 760);
 }
 
+TEST_F(AnnotationWindowTest, HidingTheInspectorEndsAFillPreview) {
+  AnnotationEditorWindow &window = openLoaded();
+  AnnotationBackgroundSettings look = window.model().backgroundSettings();
+  look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first());
+  ASSERT_TRUE(window.model().setBackgroundSettings(look));
+  window.model().previewBackground(AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().last()), true);
+  ASSERT_TRUE(window.model().previewBackground().has_value());
+  Appearance::shared().forceReducedMotion(true);
+  window.toggleInspector();
+  Appearance::shared().forceReducedMotion(std::nullopt);
+  EXPECT_FALSE(window.model().previewBackground().has_value());
+}
+
 TEST_F(AnnotationWindowTest, TheInspectorSlidesOutAndBackAlongTheSpring) {
   AnnotationEditorWindow &window = openLoaded();
   Appearance::shared().forceReducedMotion(false);

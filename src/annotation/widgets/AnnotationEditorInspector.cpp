@@ -66,7 +66,7 @@ KitLabel *inspectorCaption(const QString &text, QWidget *parent) {
 
 AnnotationEditorInspector::AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults,
                                                      std::function<void()> onEditorAction, QWidget *parent)
-    : QWidget(parent), m_model(model), m_defaults(defaults), m_onEditorAction(std::move(onEditorAction)),
+    : QWidget(parent), m_model(model), m_modelAlive(&model), m_defaults(defaults), m_onEditorAction(std::move(onEditorAction)),
       m_expanded(AnnotationInspectorSectionState::loadExpandedSections(defaults)) {
   setObjectName(QStringLiteral("AnnotationEditorInspector"));
   auto *outer = new QVBoxLayout(this);
@@ -647,6 +647,11 @@ InspectorResetButton *AnnotationEditorInspector::resetButton(const QString &help
   for (const auto &[button, shown] : m_resets)
     if (button->toolTip() == help) return button;
   return nullptr;
+}
+
+void AnnotationEditorInspector::hideEvent(QHideEvent *event) {
+  if (m_modelAlive) m_model.setPreviewBackground(std::nullopt);
+  QWidget::hideEvent(event);
 }
 
 bool AnnotationEditorInspector::eventFilter(QObject *watched, QEvent *event) {

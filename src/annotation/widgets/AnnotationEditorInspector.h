@@ -4,6 +4,7 @@
 #include "annotation/AnnotationInspectorSectionState.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +55,8 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // A fill previewed under the pointer ends when the inspector leaves the screen.
+  void hideEvent(QHideEvent *event) override;
 
 private:
   struct SliderLink;
@@ -72,6 +75,8 @@ private:
   [[nodiscard]] QString annotationSectionKey() const;
 
   AnnotationEditorModel &m_model;
+  // The window's model goes before the window's child views.
+  QPointer<AnnotationEditorModel> m_modelAlive;
   UserDefaults &m_defaults;
   std::function<void()> m_onEditorAction;
   QSet<AnnotationInspectorAdvancedSection> m_expanded;

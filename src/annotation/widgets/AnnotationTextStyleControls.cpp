@@ -380,6 +380,11 @@ bool AnnotationTextStyleControls::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void AnnotationTextStyleControls::showEvent(QShowEvent *event) {
+  syncFontSizeText();
+  QWidget::showEvent(event);
+}
+
 void AnnotationTextStyleControls::hideEvent(QHideEvent *event) {
   commitFontSizeText();
   QWidget::hideEvent(event);
