@@ -18,6 +18,7 @@
 #include "ui/KitLabel.h"
 
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -123,6 +124,23 @@ TEST_F(AnnotationWindowTest, HidingTheInspectorEndsAFillPreview) {
   window.toggleInspector();
   Appearance::shared().forceReducedMotion(std::nullopt);
   EXPECT_FALSE(window.model().previewBackground().has_value());
+}
+
+TEST_F(AnnotationWindowTest, AToastFadesInAlongTheSpringUnlessMotionIsReduced) {
+  AnnotationEditorWindow &window = openLoaded();
+  Appearance::shared().forceReducedMotion(true);
+  window.model().setErrorMessage(QStringLiteral("First"));
+  ASSERT_NE(window.toastView(), nullptr);
+  EXPECT_EQ(window.toastView()->graphicsEffect(), nullptr);
+  Appearance::shared().forceReducedMotion(false);
+  window.model().setErrorMessage(QStringLiteral("Second"));
+  QWidget *toast = window.toastView();
+  ASSERT_NE(toast, nullptr);
+  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(toast->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_LT(fade->opacity(), 1);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return toast->graphicsEffect() == nullptr; }, 3000));
+  Appearance::shared().forceReducedMotion(std::nullopt);
 }
 
 TEST_F(AnnotationWindowTest, TheInspectorSlidesOutAndBackAlongTheSpring) {

@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
@@ -415,6 +416,22 @@ void AnnotationEditorWindow::refreshChrome() {
   layoutColumn();
 }
 
+QWidget *AnnotationEditorWindow::toastView() const { return m_toast; }
+
+// A new toast comes in along the window spring (at once under reduced motion).
+void AnnotationEditorWindow::fadeIn(QWidget *toast) {
+  auto *fade = new QGraphicsOpacityEffect(toast);
+  fade->setOpacity(0);
+  toast->setGraphicsEffect(fade);
+  auto *appear = new SpringAnimator(0.0, toast);
+  connect(appear, &SpringAnimator::valueChanged, fade, [fade](double value) { fade->setOpacity(std::clamp(value, 0.0, 1.0)); });
+  // Once in, the toast draws itself again, without the effect in between.
+  connect(appear, &SpringAnimator::finished, toast, [toast, appear] {
+    if (appear->value() >= 1) toast->setGraphicsEffect(nullptr);
+  });
+  appear->animateTo(1.0, Animation::morph());
+}
+
 void AnnotationEditorWindow::refreshToast() {
   const bool loaded = hasImage();
   const auto toast = loaded ? toastMessage() : std::nullopt;
@@ -427,6 +444,7 @@ void AnnotationEditorWindow::refreshToast() {
       m_toast = new EditorToast(toast->text, toast->isError, m_column);
       m_toast->setToolTip(tr("Click to dismiss"));
       m_toast->installEventFilter(this);
+      fadeIn(m_toast);
       m_toast->show();
       m_toastTimer->start(toast->isError ? kErrorToastMs : kInfoToastMs);
     }

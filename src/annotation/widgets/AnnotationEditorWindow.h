@@ -81,6 +81,8 @@ public:
     bool operator==(const Toast &) const = default;
   };
   [[nodiscard]] std::optional<Toast> toastMessage() const;
+  // The toast on screen, if any.
+  [[nodiscard]] QWidget *toastView() const;
   [[nodiscard]] bool isBusy() const;
   [[nodiscard]] bool hasImage() const;
   [[nodiscard]] bool isSaving() const { return m_isSaving; }
@@ -130,6 +132,7 @@ private:
   void refreshToast();
   void layoutColumn();
   void applyInspectorReveal();
+  void fadeIn(QWidget *toast);
   void setBusyFlag(bool &flag, bool value);
   [[nodiscard]] std::optional<QUrl> titleURL() const;
   void morph(const std::function<void()> &change);
