@@ -12,6 +12,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/BoundedCGImageCache.h"
+#include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
@@ -298,14 +299,17 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
     promise->addResult(result);
     promise->finish();
   };
-  m_services.render(baseURL, snapshot.shapes, snapshot.bindings, background)
-      .then(this,
-            [this, finish, snapshot, source = *m_sourceURL, flattened = m_captureIsFlattened, baseURL,
-             json = document.value()](const Result<QUrl> &rendered) {
-              finish(finishRenderedCommit(rendered, snapshot, source, flattened, baseURL, json));
-            })
-      .onCanceled(this, [finish] {
-        finish(commitFailure(AnnotationCommitError::Kind::fileError, tr("The rendering was cancelled.")));
+  // A cancelled rendering becomes a failure first, so the handler always has a result.
+  QFuture<Result<QUrl>> rendering =
+      m_services.render(baseURL, snapshot.shapes, snapshot.bindings, background).onCanceled([] {
+        return Result<QUrl>(Failure(tr("The rendering was cancelled.")));
+      });
+  // Dropped with the model: the promise then ends cancelled.
+  FutureContinuation::whenReady(
+      rendering, this,
+      [this, finish, snapshot, source = *m_sourceURL, flattened = m_captureIsFlattened, baseURL,
+       json = document.value()](const Result<QUrl> &rendered) {
+        finish(finishRenderedCommit(rendered, snapshot, source, flattened, baseURL, json));
       });
   return future;
 }

@@ -93,6 +93,7 @@ public:
   static constexpr int kAlignLeft = 0;
   static constexpr int kAlignRight = 1;
   static constexpr int kAlignCenter = 2;
+  static constexpr int kAlignJustified = 3;
 
   static constexpr double kMinimumCropPixels = AnnotationCrop::kMinimumCropPixels;
   static constexpr double kPreviewImageMaxPixelSize = 2880;
@@ -197,6 +198,8 @@ public:
   [[nodiscard]] int textAlignment() const { return shownTextStyle().alignment; }
 
   [[nodiscard]] bool isTextStyleAvailable() const;
+  // The one selected shape when it is a text.
+  [[nodiscard]] std::optional<Engine::AnnoShape> selectedTextShape() const;
   [[nodiscard]] double selectedTextFontSize() const;
   [[nodiscard]] Engine::AnnoFontFamily selectedTextFontFamily() const;
   [[nodiscard]] bool selectedTextIsBold() const;
@@ -363,7 +366,6 @@ private:
   void syncStyleFromSelection();
   [[nodiscard]] double pixelsFromReference(double width) const;
   [[nodiscard]] double referenceFromPixels(double width) const;
-  [[nodiscard]] std::optional<Engine::AnnoShape> selectedTextShape() const;
   void updateSelectedText(const std::function<void(Engine::TextProps &)> &change);
   [[nodiscard]] TextStyle engineTextStyle() const;
   [[nodiscard]] TextStyle shownTextStyle() const { return m_shownTextStyle.value_or(engineTextStyle()); }

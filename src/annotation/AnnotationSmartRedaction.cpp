@@ -2,6 +2,8 @@
 
 #include "annotation/SmartRedactionRecognizer.h"
 
+#include "platform/FutureContinuation.h"
+
 #include <QCoreApplication>
 
 
@@ -19,14 +21,18 @@ void AnnotationSmartRedaction::start(const QUrl &image, QObject *context,
   m_smartRedactionGeneration = generation;
   auto cancellation = std::make_shared<SmartRedactionRecognizer::RecognitionCancellation>();
   m_cancellation = cancellation;
-  m_recognizer(image, cancellation)
-      .then(context, [this, generation, cancellation, found = std::move(found)](
-                         const QList<SmartRedactionRegion> &regions) {
+  // A future the recogniser cancelled arrives as nothing and is dropped like a cancelled run.
+  using Found = std::optional<QList<SmartRedactionRegion>>;
+  QFuture<Found> recognized = m_recognizer(image, cancellation)
+                                  .then([](const QList<SmartRedactionRegion> &regions) { return Found(regions); })
+                                  .onCanceled([] { return Found(); });
+  FutureContinuation::whenReady(
+      recognized, context, [this, generation, cancellation, found = std::move(found)](const Found &regions) {
         // A result for a cancelled run, or for a run that is no longer the current one, is dropped.
-        if (cancellation->isCancelled() || generation != m_smartRedactionGeneration) return;
+        if (!regions || cancellation->isCancelled() || generation != m_smartRedactionGeneration) return;
         m_cancellation.reset();
         m_isRunning = false;
-        found(regions);
+        found(*regions);
       });
 }
 

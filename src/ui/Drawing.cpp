@@ -219,4 +219,12 @@ void shadow(QPainter &painter, const QPainterPath &shape, const QColor &color, q
   painter.restore();
 }
 
+QColor blended(const QColor &from, const QColor &to, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                          float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                          float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                          float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
+
 }  // namespace Drawing

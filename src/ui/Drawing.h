@@ -32,6 +32,10 @@ void hairline(QPainter &painter, const QRectF &rect, qreal radius, double opacit
 // An image of `color` wherever `alphaMask` covers (same size and pixel ratio).
 [[nodiscard]] QImage tinted(const QImage &alphaMask, const QColor &color);
 
+// The colour a fraction `t` (clamped to 0...1) of the way from `from` to `to`,
+// each component and alpha alike.
+[[nodiscard]] QColor blended(const QColor &from, const QColor &to, double t);
+
 // A soft shadow of `shape` in `color`, blurred by `radius` points and moved by
 // `offset`, painted below whatever is drawn next.
 void shadow(QPainter &painter, const QPainterPath &shape, const QColor &color, qreal radius, QPointF offset);

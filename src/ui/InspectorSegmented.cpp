@@ -51,14 +51,14 @@ protected:
   // selected pill's shadow can fall outside the segment.
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    painter.setFont(Font::inspectorSegment());
-    painter.setPen((selected() ? Palette::label() : Palette::secondaryLabel()).resolve(this));
-    if (m_owner.m_symbol) {
+    const QColor ink = (selected() ? Palette::label() : Palette::secondaryLabel()).resolve(this);
+    if (m_owner.m_labelPainter) {
       painter.setRenderHint(QPainter::Antialiasing);
-      SymbolImage::paint(painter, m_owner.m_symbol(m_option), QRectF(rect()).center(), m_owner.m_symbolSize,
-                         painter.pen().color(), m_owner.m_symbolWeight);
+      m_owner.m_labelPainter(painter, m_option, QRectF(rect()), ink);
       return;
     }
+    painter.setFont(Font::inspectorSegment());
+    painter.setPen(ink);
     const QString text =
         QFontMetricsF(Font::inspectorSegment()).elidedText(label(), Qt::ElideRight, std::max(0, width() - 4));
     painter.drawText(QRectF(rect()), Qt::AlignCenter, text);
@@ -85,15 +85,19 @@ InspectorSegmented::InspectorSegmented(QList<Option> options, std::function<bool
   setOptions(std::move(options));
 }
 
+void InspectorSegmented::setLabelPainter(LabelPainter painter) {
+  m_labelPainter = std::move(painter);
+  for (QWidget *segment : segments()) segment->update();
+}
+
 InspectorSegmented::~InspectorSegmented() = default;
 
 void InspectorSegmented::setSymbols(std::function<QString(const Option &)> symbol, qreal pointSize,
                                     QFont::Weight weight) {
-  m_symbol = std::move(symbol);
-  m_symbolSize = pointSize;
-  m_symbolWeight = weight;
-  update();
-  for (Segment *segment : m_segments) segment->update();
+  setLabelPainter([symbol = std::move(symbol), pointSize, weight](QPainter &painter, const Option &option,
+                                                                    const QRectF &rect, const QColor &color) {
+    SymbolImage::paint(painter, symbol(option), rect.center(), pointSize, color, weight);
+  });
 }
 
 qreal InspectorSegmented::trackRadius(qreal height) { return std::min(height * 0.5, 9.0); }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QPainter;
+
 // The one segmented picker of the application: a rounded track holding one
 // clickable segment per option, the selected ones raised as a light pill. The
 // caller owns the selection: isSelected is asked for every segment on every
@@ -30,6 +32,10 @@ public:
   [[nodiscard]] QList<Option> options() const { return m_options; }
   [[nodiscard]] std::optional<Option> hoveredOption() const { return m_hovered; }
   [[nodiscard]] QList<QWidget *> segments() const;
+  // Draws a segment's label in place of the text (a glyph, or a face of its
+  // own), in `color`, the colour of a selected or unselected label.
+  using LabelPainter = std::function<void(QPainter &, const Option &, const QRectF &, const QColor &color)>;
+  void setLabelPainter(LabelPainter painter);
   // Draws each segment as the named symbol in place of its text; the text
   // stays its accessible name.
   void setSymbols(std::function<QString(const Option &)> symbol, qreal pointSize, QFont::Weight weight);
@@ -53,9 +59,7 @@ private:
   std::function<bool(const Option &)> m_isSelected;
   std::function<void(const Option &)> m_onTap;
   std::function<QString(const Option &)> m_label;
-  std::function<QString(const Option &)> m_symbol;
-  qreal m_symbolSize = 0;
-  QFont::Weight m_symbolWeight = QFont::Normal;
+  LabelPainter m_labelPainter;
   qreal m_height;
   bool m_equalWidths;
   std::optional<Option> m_hovered;

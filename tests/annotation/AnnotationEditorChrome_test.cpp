@@ -1,6 +1,9 @@
 #include "annotation/widgets/AnnotationEditorChrome.h"
 
 #include "annotation/AnnotationCanvasViewport.h"
+#include "platform/Appearance.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,7 @@ TEST(AnnotationCropBadge, ShowsWholePixels) {
 }
 
 TEST(AnnotationLowResolutionNotice, EachClickFoldsOrUnfoldsTheExplanation) {
+  Appearance::shared().forceReducedMotion(true);
   LowResolutionPreviewNotice notice(30);
   const int collapsed = notice.sizeHint().width();
   EXPECT_EQ(collapsed, 30);
@@ -60,6 +64,21 @@ TEST(AnnotationLowResolutionNotice, EachClickFoldsOrUnfoldsTheExplanation) {
   notice.click();
   EXPECT_FALSE(notice.isExpanded());
   EXPECT_EQ(notice.sizeHint().width(), collapsed);
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+TEST(AnnotationLowResolutionNotice, WithMotionTheCapsuleGrowsAlongTheSpring) {
+  Appearance::shared().forceReducedMotion(false);
+  LowResolutionPreviewNotice notice(30);
+  notice.show();
+  notice.click();
+  EXPECT_TRUE(notice.isExpanded());
+  EXPECT_LT(notice.expansion(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notice.expansion() == 1; }, 3000));
+  const int unfolded = notice.sizeHint().width();
+  EXPECT_GT(unfolded, 200);
+  EXPECT_EQ(notice.width(), unfolded);
+  Appearance::shared().forceReducedMotion(std::nullopt);
 }
 
 }  // namespace

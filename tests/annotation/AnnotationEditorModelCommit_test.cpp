@@ -36,6 +36,18 @@ const QList<Engine::AnnoShape> kEveryKind{
 
 class ModelCommit : public ModelFixture {
 protected:
+  // A new model whose renderings finish when the test finishes the promise.
+  std::shared_ptr<QPromise<Result<QUrl>>> renderWhenTold() {
+    auto pending = std::make_shared<QPromise<Result<QUrl>>>();
+    auto s = services();
+    s.render = [pending](const QUrl &, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
+                         const AnnotationBackgroundSettings &) {
+      pending->start();
+      return pending->future();
+    };
+    model = std::make_unique<AnnotationEditorModel>(s);
+    return pending;
+  }
   void addShapes(const QList<Engine::AnnoShape> &shapes) {
     model->engine().markUndo();
     for (const Engine::AnnoShape &shape : shapes) model->engine().document().add(shape);
@@ -247,15 +259,7 @@ TEST_F(ModelCommit, FailuresReachTheCallerAndKeepTheEditUnsaved) {
 }
 
 TEST_F(ModelCommit, EditsMadeWhileRenderingStayUnsaved) {
-  auto pending = std::make_shared<QPromise<Result<QUrl>>>();
-  auto s = services();
-  s.render = [pending](const QUrl &source, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
-                       const AnnotationBackgroundSettings &) {
-    pending->start();
-    Q_UNUSED(source);
-    return pending->future();
-  };
-  model = std::make_unique<AnnotationEditorModel>(s);
+  auto pending = renderWhenTold();
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
   model->load(capture, {});
   addShapes({rectangle("box", 5, 5, 20, 20)});
@@ -269,6 +273,45 @@ TEST_F(ModelCommit, EditsMadeWhileRenderingStayUnsaved) {
   EXPECT_TRUE(model->hasUnsavedChanges());
   // The rendering was handed over and its temporary file removed.
   EXPECT_FALSE(exists(rendered));
+}
+
+TEST_F(ModelCommit, AModelDestroyedWhileRenderingEndsTheCommitCancelled) {
+  auto pending = renderWhenTold();
+  const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
+  model->load(capture, {});
+  addShapes({rectangle("box", 5, 5, 20, 20)});
+  QFuture<AnnotationCommitResult> future = model->commitEdits();
+  const QImage before = pixels(capture);
+  model.reset();
+  const QUrl rendered = annotationtest::writeImage(QStringLiteral("late.png"), annotationtest::quadrants(100, 80));
+  pending->addResult(Result<QUrl>(rendered));
+  pending->finish();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
+  EXPECT_TRUE(future.isCanceled());
+  EXPECT_FALSE(exists(sidecarOf(capture)));
+  EXPECT_EQ(pixels(capture), before);
+}
+
+TEST_F(ModelCommit, ACancelledRenderingIsReportedAsAFileFailure) {
+  auto s = services();
+  s.render = [](const QUrl &, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
+                const AnnotationBackgroundSettings &) {
+    QPromise<Result<QUrl>> promise;
+    promise.start();
+    promise.future().cancel();
+    promise.finish();
+    return promise.future();
+  };
+  model = std::make_unique<AnnotationEditorModel>(s);
+  const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
+  model->load(capture, {});
+  addShapes({rectangle("box", 5, 5, 20, 20)});
+  const AnnotationCommitResult result = commit();
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().kind<AnnotationCommitError::Kind>(), AnnotationCommitError::Kind::fileError);
+  EXPECT_EQ(result.errorMessage(), QStringLiteral("The rendering was cancelled."));
+  EXPECT_FALSE(model->isCommitting());
+  EXPECT_TRUE(model->hasUnsavedChanges());
 }
 
 TEST_F(ModelCommit, ACaptureFromOutsideTheHistoryIsImportedFirst) {

@@ -178,6 +178,19 @@ TEST_F(ModelRedaction, ClosingTheWindowCancelsTheRun) {
   EXPECT_FALSE(model->isSmartRedacting());
 }
 
+// The model goes with its window; a recogniser still running answers no one.
+TEST_F(ModelRedaction, AModelDestroyedDuringARunIsNotCalledBack) {
+  open();
+  model->smartRedact(AnnotationTool::blur);
+  auto promise = pending;
+  model.reset();
+  promise->addResult(QList<SmartRedactionRegion>{region(0.1, 0.1, 0.2, 0.1)});
+  promise->finish();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(promise->future().isFinished());
+}
+
 TEST_F(ModelRedaction, AResultForAnImageNoLongerEditedIsDropped) {
   open({400, 400});
   model->smartRedact(AnnotationTool::blur);

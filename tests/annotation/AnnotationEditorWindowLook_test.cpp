@@ -61,6 +61,35 @@ QImage photographEditor(bool dark) {
   return image;
 }
 
+// The inspector of the text tool over a capture with a selected, bold and
+// italic, centred text in a custom colour.
+QImage photographTextInspector(bool dark) {
+  Appearance::shared().forceDark(dark);
+  UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));
+  const QUrl file = annotationtest::writeImage(QStringLiteral("look-text.png"), annotationtest::quadrants(480, 300));
+  const QUrl capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
+  AnnotationEditorWindow window(capture);
+  window.resize(1180, 900);
+  window.show();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
+  window.toolDock()->toolButton(AnnotationTool::text)->click();
+  window.model().setTextItalic(true);
+  window.model().setTextAlignment(AnnotationEditorModel::kAlignCenter);
+  window.model().setSwatch(Engine::AnnotationSwatch::custom(QColor(40, 160, 200)));
+  settleWindowLook(800);
+  // From the window, so that the panel's card is behind the inspector.
+  QWidget *inspector = window.inspector();
+  const QImage image = window.grab(QRect(inspector->mapTo(&window, QPoint(0, 0)), inspector->size())).toImage();
+  Appearance::shared().forceDark(std::nullopt);
+  return image;
+}
+
+TEST(AnnotationEditorWindowLook, TheTextInspectorInLightAndDark) {
+  const testsupport::ImageTolerance tolerance{12, 1500};
+  EXPECT_TRUE(testsupport::matchesReference(photographTextInspector(false), QStringLiteral("annotation/text-inspector-light"), tolerance));
+  EXPECT_TRUE(testsupport::matchesReference(photographTextInspector(true), QStringLiteral("annotation/text-inspector-dark"), tolerance));
+}
+
 TEST(AnnotationEditorWindowLook, LightAndDark) {
   const testsupport::ImageTolerance tolerance{12, 2500};
   EXPECT_TRUE(testsupport::matchesReference(photographEditor(false), QStringLiteral("annotation/editor-window-light"), tolerance));

@@ -5,6 +5,7 @@
 #include "annotation/AnnotationInspectorSectionState.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 #include "ui/EditorHeader.h"
@@ -17,6 +18,7 @@
 #include "ui/KitLabel.h"
 
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -102,11 +104,59 @@ TEST_F(AnnotationWindowTest, ALoadedCaptureShowsItsNameTheDockAndNothingToSave) 
   // With the inspector shown, save-a-copy and Done live in its footer.
   EXPECT_FALSE(window.headerDoneButton()->isVisible());
   EXPECT_TRUE(window.footerDoneButton()->isVisible());
+  Appearance::shared().forceReducedMotion(true);
   window.toggleInspector();
+  Appearance::shared().forceReducedMotion(std::nullopt);
   EXPECT_TRUE(window.headerDoneButton()->isVisible());
   EXPECT_TRUE(window.headerSaveAsButton()->isVisible());
   EXPECT_FALSE(window.inspector()->isVisible());
   EXPECT_EQ(window.minimumWidth(), 760);
+}
+
+TEST_F(AnnotationWindowTest, HidingTheInspectorEndsAFillPreview) {
+  AnnotationEditorWindow &window = openLoaded();
+  AnnotationBackgroundSettings look = window.model().backgroundSettings();
+  look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first());
+  ASSERT_TRUE(window.model().setBackgroundSettings(look));
+  window.model().previewBackground(AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().last()), true);
+  ASSERT_TRUE(window.model().previewBackground().has_value());
+  Appearance::shared().forceReducedMotion(true);
+  window.toggleInspector();
+  Appearance::shared().forceReducedMotion(std::nullopt);
+  EXPECT_FALSE(window.model().previewBackground().has_value());
+}
+
+TEST_F(AnnotationWindowTest, AToastFadesInAlongTheSpringUnlessMotionIsReduced) {
+  AnnotationEditorWindow &window = openLoaded();
+  Appearance::shared().forceReducedMotion(true);
+  window.model().setErrorMessage(QStringLiteral("First"));
+  ASSERT_NE(window.toastView(), nullptr);
+  EXPECT_EQ(window.toastView()->graphicsEffect(), nullptr);
+  Appearance::shared().forceReducedMotion(false);
+  window.model().setErrorMessage(QStringLiteral("Second"));
+  QWidget *toast = window.toastView();
+  ASSERT_NE(toast, nullptr);
+  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(toast->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_LT(fade->opacity(), 1);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return toast->graphicsEffect() == nullptr; }, 3000));
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+TEST_F(AnnotationWindowTest, TheInspectorSlidesOutAndBackAlongTheSpring) {
+  AnnotationEditorWindow &window = openLoaded();
+  Appearance::shared().forceReducedMotion(false);
+  window.toggleInspector();
+  // Still on its way out, narrower than in full.
+  EXPECT_TRUE(window.inspector()->isVisible());
+  EXPECT_GT(window.inspectorReveal(), 0.5);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !window.inspector()->isVisible(); }, 3000));
+  EXPECT_EQ(window.inspectorReveal(), 0);
+  window.toggleInspector();
+  EXPECT_TRUE(window.inspector()->isVisible());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.inspectorReveal() == 1; }, 3000));
+  EXPECT_EQ(window.inspector()->width(), AnnotationEditorWindow::kInspectorWidth);
+  Appearance::shared().forceReducedMotion(std::nullopt);
 }
 
 TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow) {

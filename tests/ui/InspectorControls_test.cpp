@@ -350,6 +350,25 @@ TEST_F(Inspector, SegmentedRadiiFollowTheHeight) {
   EXPECT_EQ(InspectorSegmented::segmentRadius(3), 0);
 }
 
+TEST_F(Inspector, ASegmentLabelPainterDrawsInPlaceOfTheTextInTheLabelInk) {
+  InspectorSegmented control({1, 2}, [](const QVariant &o) { return o.toInt() == 1; }, {},
+                             [](const QVariant &o) { return o.toString(); }, 26, true);
+  QList<QPair<int, QColor>> inks;
+  control.setLabelPainter([&inks](QPainter &painter, const QVariant &option, const QRectF &bounds, const QColor &ink) {
+    inks.append({option.toInt(), ink});
+    painter.fillRect(QRectF(bounds.center() - QPointF(3, 3), QSizeF(6, 6)), Qt::red);
+  });
+  control.resize(120, 26);
+  control.show();
+  const QImage image = control.grab().toImage();
+  for (QWidget *segment : control.segments())
+    EXPECT_EQ(image.pixelColor(segment->geometry().center()), QColor(Qt::red));
+  QColor selectedInk, otherInk;
+  for (const auto &[option, ink] : inks) (option == 1 ? selectedInk : otherInk) = ink;
+  EXPECT_EQ(selectedInk, Palette::label().resolve(&control));
+  EXPECT_EQ(otherInk, Palette::secondaryLabel().resolve(&control));
+}
+
 TEST_F(Inspector, SegmentedReportsEveryClickAndTheCallerOwnsTheSelection) {
   QVariant selected = QStringLiteral("ease");
   QList<QVariant> taps;

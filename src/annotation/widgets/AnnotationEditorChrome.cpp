@@ -6,6 +6,7 @@
 #include "ui/Font.h"
 #include "ui/GlassSurface.h"
 #include "ui/Palette.h"
+#include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
 #include <QFontMetricsF>
@@ -131,21 +132,30 @@ LowResolutionPreviewNotice::LowResolutionPreviewNotice(qreal diameter, QWidget *
     : KitButton(parent), m_diameter(diameter) {
   setToolTip(tr("Why is this preview low resolution?"));
   setFixedHeight(int(diameter));
-  setAction([this] { setExpanded(!m_isExpanded); });
+  m_expansion = new SpringAnimator(0.0, this);
+  connect(m_expansion, &SpringAnimator::valueChanged, this, [this] {
+    updateGeometry();
+    adjustSize();
+    update();
+  });
+  // A click unfolds or folds along the quick spring (at once under reduced motion).
+  setAction([this] {
+    m_isExpanded = !m_isExpanded;
+    m_expansion->animateTo(m_isExpanded ? 1.0 : 0.0, Animation::morphQuick());
+  });
 }
 
 void LowResolutionPreviewNotice::setExpanded(bool expanded) {
   if (m_isExpanded == expanded) return;
   m_isExpanded = expanded;
-  updateGeometry();
-  adjustSize();
-  update();
+  m_expansion->jumpTo(expanded ? 1.0 : 0.0);
 }
 
+double LowResolutionPreviewNotice::expansion() const { return std::clamp(m_expansion->value(), 0.0, 1.0); }
+
 QSize LowResolutionPreviewNotice::sizeHint() const {
-  qreal width = m_diameter;
-  if (m_isExpanded) width += 7 + QFontMetricsF(Font::dsCaption()).horizontalAdvance(lowResolutionText()) + 12;
-  return {int(std::ceil(width)), int(m_diameter)};
+  const qreal unfolded = 7 + QFontMetricsF(Font::dsCaption()).horizontalAdvance(lowResolutionText()) + 12;
+  return {int(std::ceil(m_diameter + unfolded * expansion())), int(m_diameter)};
 }
 
 void LowResolutionPreviewNotice::paintEvent(QPaintEvent *) {
@@ -156,11 +166,17 @@ void LowResolutionPreviewNotice::paintEvent(QPaintEvent *) {
   const QColor ink = Palette::secondaryLabel().resolve(this);
   SymbolImage::paint(painter, QStringLiteral("info.circle.fill"), QPointF(m_diameter / 2, m_diameter / 2), 14, ink,
                      QFont::Medium);
-  if (m_isExpanded) {
+  if (const double shown = expansion(); shown > 0) {
+    // The line fades in as the capsule opens and is cut at its edge meanwhile.
+    painter.save();
+    painter.setClipPath(shape);
+    painter.setOpacity(shown);
     painter.setFont(Font::dsCaption());
     painter.setPen(ink);
-    painter.drawText(QRectF(m_diameter + 7, 0, width() - m_diameter - 7, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     lowResolutionText());
+    painter.drawText(QRectF(m_diameter + 7, 0, QFontMetricsF(Font::dsCaption()).horizontalAdvance(lowResolutionText()) + 12,
+                            height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, lowResolutionText());
+    painter.restore();
   }
   GlassSurface::paintOutline(painter, shape, this);
 }

@@ -61,7 +61,10 @@ class LowResolutionPreviewNotice final : public KitButton {
 public:
   explicit LowResolutionPreviewNotice(qreal diameter, QWidget *parent = nullptr);
   [[nodiscard]] bool isExpanded() const { return m_isExpanded; }
+  // Folds or unfolds at once.
   void setExpanded(bool expanded);
+  // How far the line has come out: 0 folded, 1 in full.
+  [[nodiscard]] double expansion() const;
   [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -70,4 +73,5 @@ protected:
 private:
   qreal m_diameter;
   bool m_isExpanded = false;
+  class SpringAnimator *m_expansion = nullptr;
 };

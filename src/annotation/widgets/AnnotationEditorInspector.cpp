@@ -2,9 +2,11 @@
 
 #include "annotation/AnnotationEditorLabels.h"
 #include "annotation/AnnotationEditorModel.h"
+#include "annotation/widgets/AlignmentPositionPicker.h"
 #include "annotation/widgets/AnnotationInlineFillPicker.h"
 #include "annotation/widgets/AnnotationProgressiveBlurInspector.h"
 #include "annotation/widgets/AnnotationScreenshotBorderInspector.h"
+#include "annotation/widgets/AnnotationTextStyleControls.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/EditorSection.h"
 #include "ui/Font.h"
@@ -18,13 +20,10 @@
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
 
-#include <QColorDialog>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -41,8 +40,6 @@ struct AnnotationEditorInspector::SliderLink {
 };
 
 namespace {
-
-constexpr int kInspectorSwatchSide = 18;
 
 InspectorValueFormat inspectorPercentFormat(double step = 0.01, bool sign = false) {
   return {100, 0, QStringLiteral("%"), sign, step, {QStringLiteral("%")}};
@@ -67,118 +64,11 @@ KitLabel *inspectorCaption(const QString &text, QWidget *parent) {
   return new KitLabel(text, Font::inspectorLabel(), Palette::secondaryLabel(), parent);
 }
 
-// A round swatch, or the rainbow well that opens the colour chooser.
-class AnnotationSwatchButton final : public QWidget {
-public:
-  AnnotationSwatchButton(std::optional<AnnotationSwatch> swatch, std::function<bool()> isSelected,
-                         std::function<std::optional<QColor>()> wellColor, std::function<void()> action,
-                         QWidget *parent)
-      : QWidget(parent), m_swatch(std::move(swatch)), m_isSelected(std::move(isSelected)),
-        m_wellColor(std::move(wellColor)), m_action(std::move(action)) {
-    setFixedSize(kInspectorSwatchSide + 4, kInspectorSwatchSide + 4);
-    setCursor(Qt::PointingHandCursor);
-    const QString help = m_swatch ? m_swatch->displayTitle() : AnnotationSwatchStrip::tr("Custom color");
-    setToolTip(help);
-    setAccessibleName(help);
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
-    if (m_swatch) {
-      painter.setPen(QPen(Palette::hairline().resolve(this), 0.5));
-      painter.setBrush(m_swatch->color());
-      painter.drawEllipse(circle);
-    } else if (const auto colour = m_wellColor ? m_wellColor() : std::nullopt) {
-      painter.setPen(QPen(Palette::hairline().resolve(this), 0.5));
-      painter.setBrush(*colour);
-      painter.drawEllipse(circle);
-    } else {
-      QConicalGradient rainbow(circle.center(), 90);
-      const QColor stops[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta, Qt::red};
-      for (int i = 0; i < 7; ++i) rainbow.setColorAt(i / 6.0, stops[i]);
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(rainbow);
-      painter.drawEllipse(circle);
-    }
-    if (m_isSelected && m_isSelected()) {
-      painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(Palette::accent().resolve(this), 2));
-      painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
-  }
-  void mouseReleaseEvent(QMouseEvent *event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled() && m_action)
-      m_action();
-  }
-
-private:
-  std::optional<AnnotationSwatch> m_swatch;
-  std::function<bool()> m_isSelected;
-  std::function<std::optional<QColor>()> m_wellColor;
-  std::function<void()> m_action;
-};
-
-bool isBuiltInSwatch(const AnnotationSwatch &swatch) { return Engine::Swatches::allCases().contains(swatch); }
-
-// The application's colour chooser as a child of the inspector's window, so it
-// goes with that window; every colour picked is reported.
-void presentColorChooser(QWidget *anchor, const QColor &current, std::function<void(const QColor &)> onChange) {
-  auto *dialog = new QColorDialog(current, anchor->window());
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setOption(QColorDialog::ShowAlphaChannel, false);
-  dialog->setOption(QColorDialog::NoButtons, true);
-  dialog->setWindowTitle(AnnotationSwatchStrip::tr("Colors"));
-  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
-  QObject::connect(dialog, &QColorDialog::currentColorChanged, dialog,
-                   [onChange = std::move(onChange)](const QColor &colour) {
-                     if (colour.isValid()) onChange(colour);
-                   });
-  dialog->show();
-}
-
 }  // namespace
-
-AnnotationSwatchStrip::AnnotationSwatchStrip(std::function<AnnotationSwatch()> selected,
-                                             std::function<void(const AnnotationSwatch &)> onSelect, QWidget *parent)
-    : QWidget(parent), m_selected(std::move(selected)), m_onSelect(std::move(onSelect)) {
-  auto *row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
-  row->addStretch(1);
-  for (const AnnotationSwatch &swatch : Engine::Swatches::palette()) {
-    auto *button = new AnnotationSwatchButton(
-        swatch, [this, swatch] { return m_selected() == swatch; }, {},
-        [this, swatch] { m_onSelect(swatch); }, this);
-    m_buttons.append(button);
-    row->addWidget(button);
-  }
-  auto *well = new AnnotationSwatchButton(
-      std::nullopt, [this] { return !isBuiltInSwatch(m_selected()); },
-      [this]() -> std::optional<QColor> {
-        const AnnotationSwatch current = m_selected();
-        if (isBuiltInSwatch(current)) return std::nullopt;
-        return current.color();
-      },
-      [this] {
-        presentColorChooser(this, m_selected().color(), [strip = QPointer<AnnotationSwatchStrip>(this)](const QColor &c) {
-          if (strip) strip->m_onSelect(AnnotationSwatch::custom(c));
-        });
-      },
-      this);
-  m_buttons.append(well);
-  row->addWidget(well);
-}
-
-QSize AnnotationSwatchStrip::sizeHint() const {
-  return {int(m_buttons.size()) * (kInspectorSwatchSide + 6), kInspectorSwatchSide + 4};
-}
 
 AnnotationEditorInspector::AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults,
                                                      std::function<void()> onEditorAction, QWidget *parent)
-    : QWidget(parent), m_model(model), m_defaults(defaults), m_onEditorAction(std::move(onEditorAction)),
+    : QWidget(parent), m_model(model), m_modelAlive(&model), m_defaults(defaults), m_onEditorAction(std::move(onEditorAction)),
       m_expanded(AnnotationInspectorSectionState::loadExpandedSections(defaults)) {
   setObjectName(QStringLiteral("AnnotationEditorInspector"));
   auto *outer = new QVBoxLayout(this);
@@ -331,6 +221,23 @@ void AnnotationEditorInspector::buildSections() {
       [](const QVariant &o) { return backgroundTitle(o.value<AnnotationShadowStyle>()); }, 26, true);
   m_backgroundSegments.append(shadowLook);
   controls->addWidget(shadowLook);
+  m_shadowLook = shadowLook;
+  auto *alignmentRow = new QHBoxLayout;
+  alignmentRow->setContentsMargins(0, 0, 0, 0);
+  alignmentRow->addWidget(inspectorCaption(tr("Alignment"), m_frameControls));
+  alignmentRow->addStretch(1);
+  alignmentRow->addSpacing(8);
+  m_alignment = new AlignmentPositionPicker(
+      [this] { return m_model.backgroundSettings().alignment; },
+      [this](AnnotationBackgroundAlignment alignment) {
+        editBackground([&](AnnotationBackgroundSettings &s) { s.alignment = alignment; });
+      },
+      [this] {
+        if (m_onEditorAction) m_onEditorAction();
+      },
+      {16, 12, 3});
+  alignmentRow->addWidget(m_alignment);
+  controls->addLayout(alignmentRow);
   frameLayout->addWidget(m_frameControls);
   auto *frameSection = new EditorSection(tr("Frame"), std::nullopt, std::nullopt, true, 12, 20, 10, std::nullopt, {},
                                          std::nullopt, frame);
@@ -605,24 +512,16 @@ QWidget *AnnotationEditorInspector::buildStyleControls() {
     m_styleRefreshers.append([this, stroke] { stroke->setValue(m_model.strokeWidth()); });
   }
   if (m_model.isDashStyleAvailable()) {
-    using Engine::DashStyle;
-    auto *dash = new InspectorSegmented(
-        {QVariant::fromValue(DashStyle::solid), QVariant::fromValue(DashStyle::dashed), QVariant::fromValue(DashStyle::dotted)},
-        [this](const QVariant &o) { return o.value<DashStyle>() == m_model.dashStyle(); },
-        [this, editorAction](const QVariant &o) {
-          editorAction();
-          m_model.setDashStyle(o.value<DashStyle>());
-        },
-        [](const QVariant &o) {
-          switch (o.value<DashStyle>()) {
-          case DashStyle::dashed: return tr("Dashed");
-          case DashStyle::dotted: return tr("Dotted");
-          default: return tr("Solid");
-          }
-        },
-        26, true);
+    auto *dash = new AnnotationDashPicker([this] { return m_model.dashStyle(); },
+                                          [this, editorAction](Engine::DashStyle style) {
+                                            editorAction();
+                                            m_model.setDashStyle(style);
+                                          });
     rows->addWidget(dash);
-    m_styleRefreshers.append([dash] { dash->update(); });
+    m_styleRefreshers.append([dash] {
+      dash->update();
+      for (QWidget *segment : dash->segments()) segment->update();
+    });
   }
   if (m_model.isRedactionStyleAvailable()) {
     auto *strength = new InspectorSlider(tr("Strength"), m_model.redactionDensity(), 0.15, 1.0, inspectorPercentFormat());
@@ -645,91 +544,7 @@ QWidget *AnnotationEditorInspector::buildStyleControls() {
   return controls;
 }
 
-QWidget *AnnotationEditorInspector::buildTextStyleControls() {
-  using Engine::AnnoFontFamily;
-  auto *text = new QWidget;
-  auto *rows = new QVBoxLayout(text);
-  rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(10);
-  auto *family = new InspectorSegmented(
-      {QVariant::fromValue(AnnoFontFamily::pro), QVariant::fromValue(AnnoFontFamily::compact),
-       QVariant::fromValue(AnnoFontFamily::rounded)},
-      [this](const QVariant &o) { return o.value<AnnoFontFamily>() == m_model.textFontFamily(); },
-      [this](const QVariant &o) { m_model.setTextFontFamily(o.value<AnnoFontFamily>()); },
-      [](const QVariant &o) {
-        switch (o.value<AnnoFontFamily>()) {
-        case AnnoFontFamily::compact: return tr("Compact");
-        case AnnoFontFamily::rounded: return tr("Rounded");
-        default: return tr("Pro");
-        }
-      },
-      26, true);
-  family->setToolTip(tr("Font family"));
-  rows->addWidget(new InspectorRow(tr("Font"), family));
-  auto *strip = new AnnotationSwatchStrip([this] { return m_model.selectedSwatch(); },
-                                          [this](const AnnotationSwatch &swatch) { m_model.setSwatch(swatch); });
-  rows->addWidget(new InspectorRow(tr("Color"), strip));
-  enum class TextTrait { bold, italic, underline };
-  auto *traits = new InspectorSegmented(
-      {QVariant::fromValue(int(TextTrait::bold)), QVariant::fromValue(int(TextTrait::italic)),
-       QVariant::fromValue(int(TextTrait::underline))},
-      [this](const QVariant &o) {
-        switch (TextTrait(o.toInt())) {
-        case TextTrait::bold: return m_model.textIsBold();
-        case TextTrait::italic: return m_model.textIsItalic();
-        case TextTrait::underline: return m_model.textIsUnderline();
-        }
-        return false;
-      },
-      [this](const QVariant &o) {
-        switch (TextTrait(o.toInt())) {
-        case TextTrait::bold: m_model.setTextBold(!m_model.textIsBold()); break;
-        case TextTrait::italic: m_model.setTextItalic(!m_model.textIsItalic()); break;
-        case TextTrait::underline: m_model.setTextUnderline(!m_model.textIsUnderline()); break;
-        }
-      },
-      [](const QVariant &o) {
-        switch (TextTrait(o.toInt())) {
-        case TextTrait::bold: return QStringLiteral("B");
-        case TextTrait::italic: return QStringLiteral("I");
-        case TextTrait::underline: return QStringLiteral("U");
-        }
-        return QString();
-      },
-      26, true);
-  // One click, one size change: each press of the stepper is a single edit.
-  auto *size = new QWidget;
-  auto *sizeRow = new QHBoxLayout(size);
-  sizeRow->setContentsMargins(0, 0, 0, 0);
-  sizeRow->setSpacing(4);
-  auto *sizeValue = new KitLabel({}, Font::inspectorValue(), Palette::label(), size);
-  sizeValue->setAlignment(Qt::AlignCenter);
-  sizeValue->setMinimumWidth(34);
-  sizeRow->addWidget(new InspectorIconButton(QStringLiteral("minus"), tr("Smaller"),
-                                             [this] { (void)m_model.setTextFontSize(m_model.textFontSize() - 2); }));
-  sizeRow->addWidget(sizeValue);
-  sizeRow->addWidget(new InspectorIconButton(QStringLiteral("plus"), tr("Larger"),
-                                             [this] { (void)m_model.setTextFontSize(m_model.textFontSize() + 2); }));
-  rows->addWidget(new InspectorFieldPair(traits, size));
-  auto *alignment = new InspectorSegmented(
-      {QVariant(AnnotationEditorModel::kAlignLeft), QVariant(AnnotationEditorModel::kAlignCenter),
-       QVariant(AnnotationEditorModel::kAlignRight)},
-      [this](const QVariant &o) { return o.toInt() == m_model.textAlignment(); },
-      [this](const QVariant &o) { m_model.setTextAlignment(o.toInt()); },
-      [](const QVariant &o) {
-        if (o.toInt() == AnnotationEditorModel::kAlignCenter) return tr("Center");
-        return o.toInt() == AnnotationEditorModel::kAlignRight ? tr("Right") : tr("Left");
-      },
-      26, true);
-  rows->addWidget(new InspectorRow(tr("Align"), alignment));
-  m_styleRefreshers.append([this, family, strip, traits, alignment, sizeValue] {
-    for (QWidget *widget : {static_cast<QWidget *>(family), static_cast<QWidget *>(traits), static_cast<QWidget *>(alignment)})
-      widget->update();
-    for (QWidget *button : strip->swatchButtons()) button->update();
-    sizeValue->setText(QString::number(qRound(m_model.textFontSize())));
-  });
-  return text;
-}
+QWidget *AnnotationEditorInspector::buildTextStyleControls() { return new AnnotationTextStyleControls(m_model); }
 
 void AnnotationEditorInspector::refreshStyle() {
   for (const auto &refresh : m_styleRefreshers) refresh();
@@ -746,7 +561,21 @@ void AnnotationEditorInspector::refreshBackground() {
   }
   for (const auto &[button, shown] : m_resets) button->setVisible(shown(settings));
   setDimmed(m_aspect, settings.usesCanvasLayout());
-  setDimmed(m_frameControls, settings.requiresCanvasLayout());
+  // Each frame control is dimmed itself: Qt draws no opacity effect inside another.
+  const bool framed = settings.requiresCanvasLayout();
+  m_frameControls->setEnabled(framed);
+  for (QWidget *control : m_frameControls->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (control == m_shadowLook || control == m_alignment) continue;
+    setDimmed(control, framed);
+  }
+  // A look can be chosen before the shadow is raised: faint, still clickable.
+  setDimmed(m_shadowLook, framed, (settings.shadow > 0 ? 1.0 : 0.45) * (framed ? 1.0 : 0.4));
+  if (framed)
+    if (auto *faint = qobject_cast<QGraphicsOpacityEffect *>(m_shadowLook->graphicsEffect()))
+      faint->setOpacity(settings.shadow > 0 ? 1.0 : 0.45);
+  m_alignment->setUsable(!settings.camera.hasEffect());
+  m_alignment->setOuterOpacity(framed ? 1.0 : 0.4);
+  m_alignment->refresh();
   m_border->setOn(settings.border.isEnabled);
   m_blur->setOn(settings.progressiveBlur.isEnabled);
   m_watermark->setOn(settings.watermark.isEnabled);
@@ -793,6 +622,11 @@ InspectorResetButton *AnnotationEditorInspector::resetButton(const QString &help
   for (const auto &[button, shown] : m_resets)
     if (button->toolTip() == help) return button;
   return nullptr;
+}
+
+void AnnotationEditorInspector::hideEvent(QHideEvent *event) {
+  if (m_modelAlive) m_model.setPreviewBackground(std::nullopt);
+  QWidget::hideEvent(event);
 }
 
 bool AnnotationEditorInspector::eventFilter(QObject *watched, QEvent *event) {

@@ -2,7 +2,9 @@
 
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "annotation/AnnotationInspectorSectionState.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +56,8 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // A fill previewed under the pointer ends when the inspector leaves the screen.
+  void hideEvent(QHideEvent *event) override;
 
 private:
   struct SliderLink;
@@ -72,6 +76,8 @@ private:
   [[nodiscard]] QString annotationSectionKey() const;
 
   AnnotationEditorModel &m_model;
+  // The window's model goes before the window's child views.
+  QPointer<AnnotationEditorModel> m_modelAlive;
   UserDefaults &m_defaults;
   std::function<void()> m_onEditorAction;
   QSet<AnnotationInspectorAdvancedSection> m_expanded;
@@ -86,6 +92,8 @@ private:
   QList<std::function<void()>> m_styleRefreshers;
   InspectorSegmented *m_aspect = nullptr;
   QWidget *m_frameControls = nullptr;
+  InspectorSegmented *m_shadowLook = nullptr;
+  class AlignmentPositionPicker *m_alignment = nullptr;
   EditorSection *m_border = nullptr;
   EditorSection *m_camera = nullptr;
   EditorSection *m_blur = nullptr;
@@ -95,19 +103,4 @@ private:
   QList<SliderLink> m_sliders;
   QList<QPair<InspectorResetButton *, std::function<bool(const AnnotationBackgroundSettings &)>>> m_resets;
   QList<InspectorSegmented *> m_backgroundSegments;
-};
-
-// A row of colour swatches with a well for any other colour.
-class AnnotationSwatchStrip final : public QWidget {
-  Q_OBJECT
-public:
-  AnnotationSwatchStrip(std::function<Engine::AnnotationSwatch()> selected,
-                        std::function<void(const Engine::AnnotationSwatch &)> onSelect, QWidget *parent = nullptr);
-  [[nodiscard]] QList<QWidget *> swatchButtons() const { return m_buttons; }
-  [[nodiscard]] QSize sizeHint() const override;
-
-private:
-  std::function<Engine::AnnotationSwatch()> m_selected;
-  std::function<void(const Engine::AnnotationSwatch &)> m_onSelect;
-  QList<QWidget *> m_buttons;
 };

@@ -19,6 +19,7 @@
 #include "ui/EditorCloseGuard.h"
 #include "ui/EditorHeader.h"
 #include "ui/EditorPanel.h"
+#include "ui/SpringAnimator.h"
 #include "ui/EditorToast.h"
 #include "ui/EditorToolTip.h"
 #include "ui/Font.h"
@@ -35,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
@@ -202,6 +204,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, QWidget *parent)
   inspectorLayout->addWidget(footer);
   m_panel = new EditorPanel(kInspectorWidth, 0, inspectorColumn, this);
   row->addWidget(m_panel);
+  m_inspectorReveal = new SpringAnimator(1.0, this);
+  connect(m_inspectorReveal, &SpringAnimator::valueChanged, this, [this] { applyInspectorReveal(); });
+  connect(m_inspectorReveal, &SpringAnimator::finished, this, [this] { applyInspectorReveal(); });
 
   AnnotationKeyCommandHandler::Callbacks keys;
   keys.isEnabled = [this] { return !m_model->isCommitting(); };
@@ -377,7 +382,7 @@ void AnnotationEditorWindow::refreshHeader() {
   m_footerSaveAs->setEnabled(!busy && !cropping);
   m_footerDone->setEnabled(!busy && !cropping);
   m_footerDone->setTitle(m_isFinishing ? tr("Saving…") : tr("Done"));
-  m_panel->setVisible(m_isInspectorPresented);
+  m_panel->setVisible(m_isInspectorPresented || inspectorReveal() > 0);
   m_inspector->setEnabled(!cropping && !m_model->isCommitting());
   setMinimumWidth(m_isInspectorPresented ? 1088 : kColumnMinWidth);
   setEnabled(true);
@@ -420,6 +425,22 @@ void AnnotationEditorWindow::refreshChrome() {
   layoutColumn();
 }
 
+QWidget *AnnotationEditorWindow::toastView() const { return m_toast; }
+
+// A new toast comes in along the window spring (at once under reduced motion).
+void AnnotationEditorWindow::fadeIn(QWidget *toast) {
+  auto *fade = new QGraphicsOpacityEffect(toast);
+  fade->setOpacity(0);
+  toast->setGraphicsEffect(fade);
+  auto *appear = new SpringAnimator(0.0, toast);
+  connect(appear, &SpringAnimator::valueChanged, fade, [fade](double value) { fade->setOpacity(std::clamp(value, 0.0, 1.0)); });
+  // Once in, the toast draws itself again, without the effect in between.
+  connect(appear, &SpringAnimator::finished, toast, [toast, appear] {
+    if (appear->value() >= 1) toast->setGraphicsEffect(nullptr);
+  });
+  appear->animateTo(1.0, Animation::morph());
+}
+
 void AnnotationEditorWindow::refreshToast() {
   const bool loaded = hasImage();
   const auto toast = loaded ? toastMessage() : std::nullopt;
@@ -432,6 +453,7 @@ void AnnotationEditorWindow::refreshToast() {
       m_toast = new EditorToast(toast->text, toast->isError, m_column);
       m_toast->setToolTip(tr("Click to dismiss"));
       m_toast->installEventFilter(this);
+      fadeIn(m_toast);
       m_toast->show();
       m_toastTimer->start(toast->isError ? kErrorToastMs : kInfoToastMs);
     }
@@ -726,7 +748,22 @@ void AnnotationEditorWindow::clearToast() {
 void AnnotationEditorWindow::toggleInspector() {
   setFocusedField(std::nullopt);
   m_isInspectorPresented = !m_isInspectorPresented;
+  // The panel slides in and out with the spring, at once under reduced motion.
+  m_inspectorReveal->animateTo(m_isInspectorPresented ? 1.0 : 0.0, Animation::morph());
+  applyInspectorReveal();
   refreshHeader();
+  layoutColumn();
+}
+
+double AnnotationEditorWindow::inspectorReveal() const {
+  return std::clamp(m_inspectorReveal->value(), 0.0, 1.0);
+}
+
+void AnnotationEditorWindow::applyInspectorReveal() {
+  const double reveal = inspectorReveal();
+  const int fullWidth = kInspectorWidth + EditorPanel::kMargin;
+  m_panel->setFixedWidth(int(std::round(fullWidth * reveal)));
+  m_panel->setVisible(m_isInspectorPresented || reveal > 0);
   layoutColumn();
 }
 

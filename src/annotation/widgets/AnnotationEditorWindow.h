@@ -82,6 +82,8 @@ public:
     bool operator==(const Toast &) const = default;
   };
   [[nodiscard]] std::optional<Toast> toastMessage() const;
+  // The toast on screen, if any.
+  [[nodiscard]] QWidget *toastView() const;
   [[nodiscard]] bool isBusy() const;
   [[nodiscard]] bool hasImage() const;
   [[nodiscard]] bool isSaving() const { return m_isSaving; }
@@ -103,6 +105,8 @@ public:
   void applyCropAction();
   void clearToast();
   void toggleInspector();
+  // How far the inspector panel is in view: 0 hidden, 1 in full.
+  [[nodiscard]] double inspectorReveal() const;
 
 Q_SIGNALS:
   // A save, Done or copy ended (for those who wait on it).
@@ -128,6 +132,8 @@ private:
   void refreshChrome();
   void refreshToast();
   void layoutColumn();
+  void applyInspectorReveal();
+  void fadeIn(QWidget *toast);
   void setBusyFlag(bool &flag, bool value);
   [[nodiscard]] std::optional<QUrl> titleURL() const;
   void morph(const std::function<void()> &change);
@@ -167,6 +173,7 @@ private:
   AnnotationToolDock *m_dock = nullptr;
   GlassCropBar *m_cropBar = nullptr;
   EditorPanel *m_panel = nullptr;
+  class SpringAnimator *m_inspectorReveal = nullptr;
   AnnotationEditorInspector *m_inspector = nullptr;
   GlassIconButton *m_footerSaveAs = nullptr;
   GlassActionCapsule *m_footerDone = nullptr;

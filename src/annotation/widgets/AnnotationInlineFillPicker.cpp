@@ -3,10 +3,11 @@
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorTile.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
+#include "annotation/widgets/BackgroundSwatch.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
 
-#include <QColorDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QFileInfo>
@@ -19,23 +20,6 @@
 namespace {
 
 constexpr int kFillColumns = 6;
-
-QLinearGradient fillGradient(const AnnotationBackgroundGradient &gradient, const QRectF &rect) {
-  QLinearGradient fill(rect.left() + gradient.startPoint.x() * rect.width(),
-                       rect.top() + gradient.startPoint.y() * rect.height(),
-                       rect.left() + gradient.endPoint.x() * rect.width(),
-                       rect.top() + gradient.endPoint.y() * rect.height());
-  const qsizetype count = gradient.colors.size();
-  for (qsizetype i = 0; i < count; ++i)
-    fill.setColorAt(count > 1 ? double(i) / double(count - 1) : 0, gradient.colors.at(i).color());
-  return fill;
-}
-
-// A diagonal stroke over an empty tile: no fill.
-void paintNoFill(QPainter &painter, const QRectF &rect, const QWidget *widget) {
-  painter.setPen(QPen(Palette::record().resolve(widget), 1.5));
-  painter.drawLine(rect.bottomLeft() + QPointF(4, -4), rect.topRight() + QPointF(-4, 4));
-}
 
 }  // namespace
 
@@ -130,7 +114,9 @@ void AnnotationInlineFillPicker::rebuildTiles() {
   case AnnotationBackgroundFillLibrary::color:
     for (const AnnotationBackgroundColor &colour : AnnotationBackgroundColor::plainPresets())
       addTile(colour.displayTitle(), AnnotationBackgroundStyle::solid(colour), true,
-              [colour](QPainter &painter, const QRectF &rect) { painter.fillRect(rect, colour.color()); });
+              [colour](QPainter &painter, const QRectF &rect) {
+                BackgroundSwatch::paint(painter, rect, AnnotationBackgroundStyle::solid(colour), nullptr);
+              });
     {
       auto *custom = new InspectorCustomBackgroundColorTile(
           [this]() -> QColor {
@@ -138,15 +124,12 @@ void AnnotationInlineFillPicker::rebuildTiles() {
             if (const auto *solid = std::get_if<AnnotationBackgroundColor>(&style.fill)) return solid->color();
             return Qt::black;
           },
-          [this](const QColor &current, std::function<void(const QColor &)> onChange) {
-            auto *dialog = new QColorDialog(current, window());
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            dialog->setOption(QColorDialog::NoButtons, true);
-            PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
-            connect(dialog, &QColorDialog::currentColorChanged, dialog, [onChange = std::move(onChange)](const QColor &c) {
-              if (c.isValid()) onChange(c);
+          // The chooser outlives this picker; colours picked after it went are dropped.
+          [picker = QPointer<AnnotationInlineFillPicker>(this)](const QColor &current,
+                                                               std::function<void(const QColor &)> onChange) {
+            AnnotationColorPanelBridge::shared().present(current, [picker, onChange](const QColor &picked) {
+              if (picker) onChange(picked);
             });
-            dialog->show();
           },
           [this] {
             if (m_callbacks.onEditorAction) m_callbacks.onEditorAction();
@@ -164,7 +147,9 @@ void AnnotationInlineFillPicker::rebuildTiles() {
   case AnnotationBackgroundFillLibrary::gradient:
     for (const AnnotationBackgroundGradient &gradient : AnnotationBackgroundGradient::presets())
       addTile(gradient.displayTitle(), AnnotationBackgroundStyle::gradient(gradient), true,
-              [gradient](QPainter &painter, const QRectF &rect) { painter.fillRect(rect, fillGradient(gradient, rect)); });
+              [gradient](QPainter &painter, const QRectF &rect) {
+                BackgroundSwatch::paint(painter, rect, AnnotationBackgroundStyle::gradient(gradient), nullptr);
+              });
     break;
   case AnnotationBackgroundFillLibrary::wallpaper: {
     if (const auto remembered = m_callbacks.rememberedWallpaper ? m_callbacks.rememberedWallpaper() : std::nullopt) {
@@ -198,7 +183,9 @@ void AnnotationInlineFillPicker::rebuildTiles() {
   }
   }
   addTile(tr("No background"), AnnotationBackgroundStyle{}, true,
-          [grid = QPointer<QWidget>(m_grid)](QPainter &painter, const QRectF &rect) { paintNoFill(painter, rect, grid.data()); });
+          [grid = QPointer<QWidget>(m_grid)](QPainter &painter, const QRectF &rect) {
+            BackgroundSwatch::paint(painter, rect, AnnotationBackgroundStyle::none(), grid.data());
+          });
 }
 
 void AnnotationInlineFillPicker::setWallpaperPage(QWidget *page) {

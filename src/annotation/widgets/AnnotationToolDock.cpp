@@ -5,6 +5,7 @@
 #include "ui/AppearanceScope.h"
 #include "ui/GlassSurface.h"
 #include "ui/Palette.h"
+#include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
 #include <QHBoxLayout>
@@ -119,6 +120,8 @@ AnnotationDockButton::AnnotationDockButton(QString systemImage, QString title, Q
   setAccessibleName(m_title);
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
+  m_hover = new SpringAnimator(0.0, this);
+  connect(m_hover, &SpringAnimator::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void AnnotationDockButton::setSelected(bool selected) {
@@ -126,6 +129,8 @@ void AnnotationDockButton::setSelected(bool selected) {
   m_selected = selected;
   update();
 }
+
+double AnnotationDockButton::hoverProgress() const { return m_hover->value(); }
 
 void AnnotationDockButton::click() {
   if (isEnabled() && m_action) m_action();
@@ -135,11 +140,12 @@ void AnnotationDockButton::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF circle(0, 0, kSide, kSide);
-  const bool hover = m_hovering && isEnabled() && !m_selected;
-  if (hover) {
-    // Grows a little under the pointer.
+  // The hover fill and growth follow the spring (0 resting, 1 under the pointer).
+  const double hover = m_selected ? 0.0 : std::clamp(m_hover->value(), 0.0, 1.2);
+  if (hover > 0) {
+    const double scale = 1.0 + 0.04 * hover;
     painter.translate(circle.center());
-    painter.scale(1.04, 1.04);
+    painter.scale(scale, scale);
     painter.translate(-circle.center());
   }
   QColor ink = Palette::label().resolve(this);
@@ -148,9 +154,11 @@ void AnnotationDockButton::paintEvent(QPaintEvent *) {
     painter.setBrush(Palette::accent().resolve(this));
     painter.drawEllipse(circle);
     ink = Palette::onAccent().resolve(this);
-  } else if (hover) {
+  } else if (hover > 0) {
+    QColor fill = Palette::hoverFill().resolve(this);
+    fill.setAlphaF(float(fill.alphaF() * std::min(1.0, hover)));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::hoverFill().resolve(this));
+    painter.setBrush(fill);
     painter.drawEllipse(circle);
   }
   if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.4);
@@ -169,13 +177,11 @@ void AnnotationDockButton::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void AnnotationDockButton::enterEvent(QEnterEvent *) {
-  m_hovering = true;
-  update();
+  m_hover->animateTo(isEnabled() ? 1.0 : 0.0, Animation::morphQuick());
 }
 
 void AnnotationDockButton::leaveEvent(QEvent *) {
-  m_hovering = false;
-  update();
+  m_hover->animateTo(0.0, Animation::morphQuick());
 }
 
 AnnotationRedactionMenuButton::AnnotationRedactionMenuButton(std::function<void(AnnotationTool)> onChoose,

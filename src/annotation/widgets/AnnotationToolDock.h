@@ -51,6 +51,8 @@ public:
   void setSelected(bool selected);
   [[nodiscard]] bool isSelected() const { return m_selected; }
   [[nodiscard]] QString title() const { return m_title; }
+  // How far the hover look has come: 0 resting, 1 under the pointer.
+  [[nodiscard]] double hoverProgress() const;
   // Runs the action as a click does (nothing while disabled).
   void click();
   [[nodiscard]] QSize sizeHint() const override { return {kSide, kSide}; }
@@ -67,8 +69,8 @@ private:
   QString m_title;
   std::function<void()> m_action;
   bool m_selected = false;
-  bool m_hovering = false;
   bool m_pressed = false;
+  class SpringAnimator *m_hover = nullptr;
 };
 
 // The wand: a pull-down of the two automatic redactions; a spinner while one runs.
