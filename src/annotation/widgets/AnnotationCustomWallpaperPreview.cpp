@@ -2,6 +2,7 @@
 
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
+#include "platform/FutureContinuation.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -41,10 +42,10 @@ void AnnotationCustomWallpaperPreview::loadImage() {
   m_isLoading = true;
   m_didFail = false;
   update();
-  AnnotationWallpaperPreviewCache::shared().image(m_file, m_maxPixelSize).then(this, [this, generation](QImage image) {
+  FutureContinuation::whenReady(AnnotationWallpaperPreviewCache::shared().image(m_file, m_maxPixelSize), this, [this, generation](const QImage &image) {
     // A slower, older load or a preview gone from the screen shows nothing.
     if (generation != m_loadGeneration || !m_cacheLease) return;
-    m_image = std::move(image);
+    m_image = image;
     m_didFail = m_image.isNull();
     m_isLoading = false;
     update();

@@ -14,6 +14,7 @@
 #include "annotation/widgets/AnnotationWallpaperFillPicker.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
 #include "ui/AnnotationEditorWorkspaceBackground.h"
 #include "ui/EditorCloseGuard.h"
@@ -571,7 +572,7 @@ void AnnotationEditorWindow::configureCloseGuard() {
         proceed();
         return;
       }
-      model->commitEdits().then(self, [self, model, source, proceed](const AnnotationCommitResult &result) {
+      FutureContinuation::whenReady(model->commitEdits(), self.data(), [self, model, source, proceed](const AnnotationCommitResult &result) {
         if (!self || !model) return;
         if (!result) {
           // A save already running refuses the second commit: that is not a failure of the user's save.
@@ -611,7 +612,7 @@ void AnnotationEditorWindow::saveEdits() {
   if (!m_model->hasUnsavedChanges() || isBusy()) return;
   setBusyFlag(m_isSaving, true);
   const QUrl source = *m_model->sourceURL();
-  m_model->commitEdits().then(this, [this, source](const AnnotationCommitResult &result) {
+  FutureContinuation::whenReady(m_model->commitEdits(), this, [this, source](const AnnotationCommitResult &result) {
     if (!result) {
       if (result.error().kind<AnnotationCommitError::Kind>() != AnnotationCommitError::Kind::userCancelled)
         m_model->setErrorMessage(windowFailure("Failed to save annotation: ", result.errorMessage()));
@@ -645,7 +646,7 @@ void AnnotationEditorWindow::finishEditing() {
   }
   if (isBusy()) return;
   setBusyFlag(m_isFinishing, true);
-  m_model->commitEdits().then(this, [this, source](const AnnotationCommitResult &result) {
+  FutureContinuation::whenReady(m_model->commitEdits(), this, [this, source](const AnnotationCommitResult &result) {
     if (!result) {
       setBusyFlag(m_isFinishing, false);
       m_model->setErrorMessage(windowFailure("Failed to finish annotation: ", result.errorMessage()));
@@ -686,9 +687,10 @@ void AnnotationEditorWindow::saveAs() {
     }
     const auto shapes = model.engine().document().shapes();
     const auto bindings = model.engine().document().bindings();
-    AnnotationRenderer::renderInBackground(image, shapes, bindings, model.backgroundSettings(), *destination,
-                                           imageTypeOf(format))
-        .then(self.data(), [self](const Result<void> &result) {
+    FutureContinuation::whenReady(
+        AnnotationRenderer::renderInBackground(image, shapes, bindings, model.backgroundSettings(), *destination,
+                                               imageTypeOf(format)),
+        self.data(), [self](const Result<void> &result) {
           if (!self) return;
           if (!result) self->m_model->setErrorMessage(windowFailure("Failed to save annotation: ", result.errorMessage()));
           Q_EMIT self->actionFinished();
