@@ -49,16 +49,7 @@ TEST(TextRecognizer, TesseractIsLoadedOnlyWhenARecogniserIsSetUp) {
 
   ASSERT_TRUE(recognizer.warmUp());
   EXPECT_TRUE(textRecognitionLibraryMapped());
-  QImage page(360, 60, QImage::Format_Grayscale8);
-  page.fill(255);
-  QPainter painter(&page);
-  QFont font = painter.font();
-  font.setPixelSize(28);
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  painter.drawText(12, 42, QStringLiteral("The quick brown fox"));
-  painter.end();
-  const auto lines = recognizer.recognizeLines(page);
+  const auto lines = recognizer.recognizeLines(textRecognizerPage({QStringLiteral("The quick brown fox")}));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines.front().text, QStringLiteral("The quick brown fox"));
 }
