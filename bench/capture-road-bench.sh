@@ -5,7 +5,7 @@
 #      scrot (when installed), ImageMagick's import and a bare
 #      glimmora-screencapture -D 1, with the file sizes;
 #   2. mouse release -> clipboard of a text capture, against the tesseract
-#      command on the same crop;
+#      command on the same crop (as it starts, and limited to one thread);
 #   3. exec -> D-Bus name of the application.
 # Each line ends with the ratio to the reference. Uses the build in build/test
 # (or $GLIMMORA_BUILD_DIR); the machine's load is printed beside the figures.
@@ -162,9 +162,12 @@ def ours_text():
         return None, "no text reached the clipboard"
     return time.monotonic() - released, text[0]
 
-def tesseract_text():
+def tesseract_text(threads=None):
+    environment = dict(os.environ)
+    if threads:
+        environment["OMP_THREAD_LIMIT"] = str(threads)
     started = time.monotonic()
-    r = subprocess.run(["tesseract", os.path.join(work, "crop.png"), "-"], capture_output=True, text=True)
+    r = subprocess.run(["tesseract", os.path.join(work, "crop.png"), "-"], capture_output=True, text=True, env=environment)
     return time.monotonic() - started, r.stdout
 
 def median(values):
@@ -202,7 +205,9 @@ for _ in range(runs):
         elapsed, size = command_capture(["scrot", "-o", os.path.join(work, "scrot.png")], os.path.join(work, "scrot.png"))
         full["scrot -o"].append(elapsed); sizes["scrot -o"] = size
 
-texts = {"glimmora text capture": [], "tesseract on the crop": []}
+# The command's threads spin while they wait: on a busy machine one thread is
+# the fairer second reference.
+texts = {"glimmora text capture": [], "tesseract on the crop": [], "tesseract on the crop, one thread": []}
 ours_read = theirs_read = ""
 text_failure = None
 for _ in range(runs):
@@ -213,6 +218,7 @@ for _ in range(runs):
     texts["glimmora text capture"].append(elapsed)
     elapsed, theirs_read = tesseract_text()
     texts["tesseract on the crop"].append(elapsed)
+    texts["tesseract on the crop, one thread"].append(tesseract_text(1)[0])
 stop_app(process)
 
 report("full screen 1920x1080: trigger -> stored file", full, "scrot -o" if has_scrot else "import -window root")
@@ -220,7 +226,8 @@ for name, size in sizes.items():
     print("%-34s file %9d bytes" % (name, size))
 if text_failure:
     print("== text capture: not measured (%s)" % text_failure)
-    texts = {"tesseract on the crop": [tesseract_text()[0] for _ in range(runs)]}
+    texts = {"tesseract on the crop": [tesseract_text()[0] for _ in range(runs)],
+             "tesseract on the crop, one thread": [tesseract_text(1)[0] for _ in range(runs)]}
     theirs_read = tesseract_text()[1]
     ours_read = ""
 report("text capture: mouse release -> clipboard", texts, "tesseract on the crop")

@@ -2,9 +2,14 @@
 // how long the file then takes to follow on the writer's thread.
 #include "capture/ScreenshotHistoryStore.h"
 
+#include "platform/CapturePng.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +17,11 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -80,6 +90,89 @@ void BM_HistoryChangeUntilWritten(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_HistoryChangeUntilWritten)->Arg(1000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// PNG encoding of captures: Qt's writer at the capture road's level (libpng
+// then weighs every filter on every row) against libpng at the same level
+// with one filter for the whole picture. Pictures: windows of this
+// application (test references) and a photo-like full screen. The file's
+// size is the counter "bytes".
+const QStringList kCapturePngPictures = {QStringLiteral("annotation/editor-window-light.png"),
+                                         QStringLiteral("ui/editor_chrome.png"),
+                                         QStringLiteral("mascot/quick_panel_dark.png"), QStringLiteral("photo-like")};
+
+QImage capturePngPicture(int index) {
+  const QString name = kCapturePngPictures.at(index);
+  if (name != QStringLiteral("photo-like")) {
+    const QDir references(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../tests/data/references")));
+    return QImage(references.filePath(name)).convertToFormat(QImage::Format_RGB32);
+  }
+  // Smooth colour fields with grain, as a wallpaper photo.
+  QImage photo(1920, 1080, QImage::Format_RGB32);
+  std::mt19937 random(7);
+  std::normal_distribution<double> grain(0, 6);
+  for (int y = 0; y < photo.height(); ++y) {
+    auto *row = reinterpret_cast<QRgb *>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) {
+      auto channel = [&](double phase) {
+        const double field = 128 + 60 * std::sin(x / 97.0 + phase) * std::cos(y / 61.0 - phase) +
+                             40 * std::sin((x + y) / 23.0 + 2 * phase);
+        return std::clamp(int(field + grain(random)), 0, 255);
+      };
+      row[x] = qRgb(channel(0), channel(1.3), channel(2.6));
+    }
+  }
+  return photo;
+}
+
+void capturePngWrite(png_structp png, png_bytep data, size_t length) {
+  auto *bytes = static_cast<QByteArray *>(png_get_io_ptr(png));
+  bytes->append(reinterpret_cast<const char *>(data), qsizetype(length));
+}
+
+QByteArray capturePngWithFilter(const QImage &picture, int filter) {
+  QByteArray bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &bytes, capturePngWrite, nullptr);
+  png_set_compression_level(png, CapturePng::kZlibLevel);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
+  png_set_IHDR(png, info, png_uint_32(picture.width()), png_uint_32(picture.height()), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  const QImage rows = picture.convertToFormat(QImage::Format_RGB888);
+  for (int y = 0; y < rows.height(); ++y) png_write_row(png, rows.constScanLine(y));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+void BM_CapturePngQtWriter(benchmark::State &state) {
+  const QImage picture = capturePngPicture(int(state.range(0)));
+  qsizetype size = 0;
+  for (auto _ : state) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    CapturePng::configure(writer);
+    writer.write(picture);
+    size = buffer.size();
+  }
+  state.SetLabel(kCapturePngPictures.at(int(state.range(0))).toStdString());
+  state.counters["bytes"] = double(size);
+}
+BENCHMARK(BM_CapturePngQtWriter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Second argument: the one filter (libpng's PNG_FILTER_* bits).
+void BM_CapturePngOneFilter(benchmark::State &state) {
+  const QImage picture = capturePngPicture(int(state.range(0)));
+  qsizetype size = 0;
+  for (auto _ : state) size = capturePngWithFilter(picture, int(state.range(1))).size();
+  state.SetLabel(kCapturePngPictures.at(int(state.range(0))).toStdString());
+  state.counters["bytes"] = double(size);
+}
+BENCHMARK(BM_CapturePngOneFilter)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_PAETH}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,8 +16,6 @@
 #include <QSessionManager>
 
 int main(int argc, char *argv[]) {
-  // The text recogniser's thread team is slower than one thread on screen-sized images.
-  if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
   // Lines keep the wording they are written with; the category still filters them.
   qSetMessagePattern(QStringLiteral("%{message}"));
   QApplication application(argc, argv);

@@ -9,6 +9,7 @@
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotManager.h"
+#include "platform/FutureContinuation.h"
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
@@ -212,8 +213,8 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
     if (!self || !path) return done(CaptureTextOutcome{});
     const std::optional<quint32> displayID = self->services.activeDisplayID(true);
     const QString file = *path;
-    self->services.recognizeText(file).then(self.data(), [self, file, source, displayID, done](const QString &text) {
-      if (!self) return done(CaptureTextOutcome{});
+    const QFuture<QString> recognized = self->services.recognizeText(file);
+    FutureContinuation::whenReady(recognized, self.data(), [self, file, source, displayID, done](const QString &text) {
       Services &services = self->services;
       if (text.trimmed().isEmpty()) {
         CaptureTextFeedbackPresenter::showNoTextFound(displayID);

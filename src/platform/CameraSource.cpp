@@ -1,8 +1,10 @@
 #include "CameraSource.h"
 
+#include "platform/CameraSourceModule.h"
+#include "platform/PlatformModule.h"
 #include "platform/SyntheticCameraSource.h"
-#include "platform/V4L2CameraSource.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,15 @@
 #include <unistd.h>
 
 namespace {
+
+// Stands in for a camera when the camera module cannot be loaded.
+class UnreadableCameraSource final : public CameraSource {
+public:
+  Result<QSize> start(FrameHandler) override {
+    return Failure(QCoreApplication::translate("V4L2CameraSource", "Cameras cannot be read on this system."));
+  }
+  void stop() override {}
+};
 
 bool testCameraEnabled() { return !qEnvironmentVariableIsEmpty("GLIMMORA_TEST_CAMERA"); }
 
@@ -68,7 +79,10 @@ QList<CameraDeviceInfo> list() {
 std::unique_ptr<CameraSource> open(const CameraDeviceInfo &device) {
   if (device.uniqueID == kTestPatternID) return std::make_unique<SyntheticCameraSource>();
   if (device.devicePath.isEmpty()) return nullptr;
-  return std::make_unique<V4L2CameraSource>(device.devicePath);
+  static const auto create =
+      reinterpret_cast<CreateCameraSource>(PlatformModule::resolve(kCameraModuleName, kCameraSourceEntry));
+  if (!create) return std::make_unique<UnreadableCameraSource>();
+  return std::unique_ptr<CameraSource>(create(device.devicePath));
 }
 
 bool isAccessible(const CameraDeviceInfo &device) {

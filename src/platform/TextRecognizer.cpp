@@ -1,14 +1,9 @@
 #include "TextRecognizer.h"
 
-#include "platform/Log.h"
+#include "platform/PlatformModule.h"
 #include "platform/TextRecognizerEngine.h"
-#include "platform/TextRecognizerModulePath.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
-#include <QLibrary>
 
 std::optional<QRectF> RecognizedTextLine::boundsOfRange(qsizetype start, qsizetype length) const {
   std::optional<QRectF> united;
@@ -23,35 +18,10 @@ std::optional<QRectF> RecognizedTextLine::boundsOfRange(qsizetype start, qsizety
 
 namespace {
 
-// The folders the engine module may lie in: beside the installed program
-// ("bin/../lib/glimmora"), then where this build put it (tests run from
-// folders of their own).
-QStringList textRecognizerModuleFolders() {
-  QStringList folders;
-  if (QCoreApplication::instance())
-    folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/glimmora");
-  folders << QStringLiteral(GLIMMORA_TEXT_RECOGNITION_MODULE_DIR);
-  return folders;
-}
-
 // Loads the module once per process; null when it cannot be found or loaded.
 CreateTextRecognizerEngine textRecognizerEngineFactory() {
-  static const CreateTextRecognizerEngine factory = []() -> CreateTextRecognizerEngine {
-    for (const QString &folder : textRecognizerModuleFolders()) {
-      const QString path = QDir(folder).filePath(QString::fromLatin1(kTextRecognizerModuleName));
-      if (!QFileInfo::exists(path)) continue;
-      // Kept loaded for the rest of the process: engines live in thread-local storage.
-      auto *module = new QLibrary(path);
-      module->setLoadHints(QLibrary::PreventUnloadHint);
-      if (auto entry = reinterpret_cast<CreateTextRecognizerEngine>(module->resolve(kTextRecognizerEngineEntry)))
-        return entry;
-      logWarning(lcPlatform, QStringLiteral("The text recogniser could not be loaded: ") + module->errorString());
-      delete module;
-    }
-    logWarning(lcPlatform, QStringLiteral("The text recogniser's module %1 was not found")
-                               .arg(QString::fromLatin1(kTextRecognizerModuleName)));
-    return nullptr;
-  }();
+  static const auto factory = reinterpret_cast<CreateTextRecognizerEngine>(
+      PlatformModule::resolve(kTextRecognizerModuleName, kTextRecognizerEngineEntry));
   return factory;
 }
 

@@ -15,6 +15,9 @@ constexpr quint32 kDisplay = 7;
 
 class NotchBarTrimmerTest : public testing::Test {
 protected:
+  // The file outlives a test when the tests share a process.
+  void SetUp() override { defaults.remove(QStringLiteral("trimFullscreenMenuBar")); }
+
   // A display with a housing of `inset` points on a frame `height` points high.
   static NotchBarTrimmer::MetricsLookup display(double inset, double height) {
     return [=](quint32 id) -> std::optional<ScreenMetrics> {

@@ -3,11 +3,19 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
 
 namespace {
+
+bool cameraDeviceLayerMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libavdevice");
+}
 
 TEST(SyntheticCameraSource, SendsSizedFramesAtItsRateUntilStopped) {
   SyntheticCameraSource camera(QSize(160, 120), 30);
@@ -45,6 +53,26 @@ TEST(CameraDevices, ThePatternCameraIsListedOnlyWhenAskedFor) {
   EXPECT_EQ(with.last().uniqueID, CameraDevices::kTestPatternID);
   EXPECT_TRUE(CameraDevices::isAccessible(with.last()));
   EXPECT_TRUE(CameraDevices::open(with.last()));
+}
+
+// FFmpeg's device layer, and the few dozen libraries it needs, come in with
+// the first camera opened; a device that cannot be read says so.
+TEST(CameraDevices, TheDeviceLayerComesInWithTheFirstCameraOpened) {
+  if (cameraDeviceLayerMapped()) GTEST_SKIP() << "an earlier test in this process loaded it";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("video7"));
+  testsupport::writeFile(path, QByteArray("not a camera"));
+  EXPECT_FALSE(cameraDeviceLayerMapped());
+
+  const std::unique_ptr<CameraSource> camera = CameraDevices::open({path, QStringLiteral("Not a camera"), path});
+  ASSERT_TRUE(camera);
+  EXPECT_TRUE(cameraDeviceLayerMapped());
+  const auto started = camera->start([](const QImage &, double) {});
+  ASSERT_FALSE(started.ok());
+  EXPECT_TRUE(started.errorMessage().startsWith(QStringLiteral("The camera could not be opened: ")))
+      << started.errorMessage().toStdString();
+  camera->stop();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <omp.h>
+
 #include <memory>
 #include <optional>
 
@@ -23,6 +25,12 @@ public:
   }
 
   bool initialise() override {
+    // Tesseract asks for a team of threads on every line. The media libraries
+    // load the threading runtime before main() could limit it through the
+    // environment, and on a busy machine the team's spinning made one capture
+    // take tens of seconds; one thread reads a capture fastest. Every parallel
+    // region of the process runs on the thread that meets it from here on.
+    omp_set_max_active_levels(0);
     if (!m_ready) m_ready = m_api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
     return *m_ready;
   }

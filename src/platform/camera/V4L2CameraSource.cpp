@@ -1,4 +1,6 @@
-#include "V4L2CameraSource.h"
+#include "platform/camera/V4L2CameraSource.h"
+
+#include "platform/CameraSourceModule.h"
 
 #include "platform/MonotonicClock.h"
 
@@ -14,6 +16,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <type_traits>
 #include <mutex>
 #include <thread>
 
@@ -129,3 +132,8 @@ void V4L2CameraSource::stop() {
   if (d->thread.joinable()) d->thread.join();
   d->release();
 }
+
+extern "C" __attribute__((visibility("default"))) CameraSource *glimmora_create_camera_source(const QString &devicePath) {
+  return new V4L2CameraSource(devicePath);
+}
+static_assert(std::is_same_v<decltype(&glimmora_create_camera_source), CreateCameraSource>);
