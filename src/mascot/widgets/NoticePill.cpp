@@ -22,6 +22,8 @@ NoticePill &NoticePill::shared() {
 
 NoticePill::NoticePill() : m_model(new NoticePillModel(this)), m_hideTimer(new QTimer(this)) {
   m_hideTimer->setSingleShot(true);
+  // A coarse timer may fire 5 % early: the reading time is a minimum.
+  m_hideTimer->setTimerType(Qt::PreciseTimer);
   connect(m_hideTimer, &QTimer::timeout, this, [this] {
     if (!m_panel) return;
     m_panel->fade(0, 0.22, [this] {
