@@ -116,9 +116,10 @@ TEST_F(HistoryStoreTest, ImportingACaptureRecordsAnImageWithItsPixelSize) {
 }
 
 TEST_F(HistoryStoreTest, CapturesOfOneSecondGetNumberedNamesAndNewestComesFirst) {
-  ScreenshotHistoryStore store(root());
   const QUrl source = png(QStringLiteral("same.png"));
   for (int attempt = 0; attempt < 5; ++attempt) {
+    // A fresh folder each time: an attempt that crossed a second leaves its names taken.
+    ScreenshotHistoryStore store(root() + QString::number(attempt));
     const QString before = ScreenshotFileNaming::timestamp(QDateTime::currentDateTime());
     const QUrl first = store.importScreenshot(source, std::nullopt, std::nullopt);
     const QUrl second = store.importScreenshot(source, std::nullopt, std::nullopt);
