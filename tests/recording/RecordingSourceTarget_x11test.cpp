@@ -68,7 +68,16 @@ private:
 TEST(RecordingSourceTarget, PointingAtAWindowHighlightsItAndAReleaseAfterAPressRecordsIt) {
   TargetTestClient client;
   ASSERT_TRUE(waitUntil([&] { return client.window().has_value(); }, 10000));
-  const WindowList::Window window = *client.window();
+  // The window manager may still be placing the window: take its frame once it stays put.
+  std::optional<WindowList::Window> settled = client.window();
+  ASSERT_TRUE(waitUntil([&] {
+    waitUntil([] { return false; }, 150);
+    const std::optional<WindowList::Window> now = client.window();
+    const bool still = now && settled && now->frame == settled->frame;
+    settled = now;
+    return still;
+  }, 5000));
+  const WindowList::Window window = *settled;
 
   RecordingBarWindow::install();
   auto &target = RecordingSourceTargetPresenter::shared();
