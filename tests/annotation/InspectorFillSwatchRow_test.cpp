@@ -4,8 +4,10 @@
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
+#include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 #include "ui/InspectorTile.h"
 #include "ui/KitButton.h"
@@ -14,7 +16,9 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QNetworkAccessManager>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -27,7 +31,7 @@ AnnotationBackgroundStyle swatchRowGradient(int index) {
 
 // A row over a store of its own, recording the order of what it and its popover call.
 class FillSwatchRowTest : public testing::Test {
-protected:
+public:
   void SetUp() override {
     root = testsupport::sandboxHome() + QStringLiteral("/row-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(root);
@@ -204,6 +208,41 @@ TEST_F(FillSwatchRowTest, NoneEndsThePreviewBeforeTheFillGoesAndComesBackWithAFi
 
   popover->picker()->colorTiles().at(1)->click();
   EXPECT_TRUE(popover->noneButton()->isVisibleTo(popover));
+}
+
+// The row on a solid fill and its popover, in one appearance.
+QImage photographSwatchRow(FillSwatchRowTest &test, std::unique_ptr<InspectorFillSwatchRow> &row, bool dark) {
+  Appearance::shared().forceDark(dark);
+  test.style = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::plainPresets().at(2));
+  row->move(400, 40);
+  row->resize(268, row->sizeHint().height());
+  row->refresh();
+  row->presentPicker();
+  QWidget *popup = row->popover()->window();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+  QApplication::processEvents();
+  const QImage rowImage = row->grab().toImage();
+  const QImage popoverImage = popup->grab().toImage();
+  row->dismissPicker();
+  Appearance::shared().forceDark(std::nullopt);
+  QImage sheet(QSize(std::max(rowImage.width(), popoverImage.width()), rowImage.height() + 8 + popoverImage.height()) *
+                   rowImage.devicePixelRatio(),
+               QImage::Format_ARGB32_Premultiplied);
+  sheet.setDevicePixelRatio(rowImage.devicePixelRatio());
+  sheet.fill(Qt::transparent);
+  QPainter painter(&sheet);
+  painter.drawImage(QPoint(0, 0), rowImage);
+  painter.drawImage(QPoint(0, rowImage.height() / int(rowImage.devicePixelRatio()) + 8), popoverImage);
+  return sheet;
+}
+
+TEST_F(FillSwatchRowTest, TheRowAndItsPopoverLookRightInLightAndDark) {
+  auto made = makeRow();
+  const testsupport::ImageTolerance tolerance{12, 300};
+  EXPECT_TRUE(testsupport::matchesReference(photographSwatchRow(*this, made, false),
+                                            QStringLiteral("annotation/fill-swatch-row-light"), tolerance));
+  EXPECT_TRUE(testsupport::matchesReference(photographSwatchRow(*this, made, true),
+                                            QStringLiteral("annotation/fill-swatch-row-dark"), tolerance));
 }
 
 }  // namespace

@@ -98,13 +98,14 @@ BackgroundPickerPopover::BackgroundPickerPopover(AnnotationWallpaperStore &store
   m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_scroll->viewport()->setAutoFillBackground(false);
   auto *body = new QWidget;
-  body->setAutoFillBackground(false);
   auto *bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(kBackgroundPopoverPadding, 0, kBackgroundPopoverPadding, kBackgroundPopoverPadding);
   m_picker = new InspectorBackgroundFillPicker(store, browser, std::move(packs), std::nullopt,
                                                std::move(pickerCallbacks), body);
   bodyLayout->addWidget(m_picker);
   m_scroll->setWidget(body);
+  // The scroll area fills the widget it is given; the popover's own ground shows through.
+  body->setAutoFillBackground(false);
   stack->addWidget(m_scroll, 1);
   refresh();
 }
