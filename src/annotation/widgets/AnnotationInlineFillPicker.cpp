@@ -1,5 +1,6 @@
 #include "AnnotationInlineFillPicker.h"
 
+#include "annotation/AnnotationWallpaperStore.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorTile.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
@@ -74,12 +75,16 @@ void AnnotationInlineFillPicker::selectLibrary(AnnotationBackgroundFillLibrary c
       m_callbacks.setStyle(AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first()));
     break;
   case AnnotationBackgroundFillLibrary::wallpaper:
-    // Only a wallpaper whose file is still an image comes back.
-    if (const auto remembered = m_callbacks.rememberedWallpaper ? m_callbacks.rememberedWallpaper() : std::nullopt;
-        remembered && QFileInfo(remembered->url.toLocalFile()).isFile() &&
-        !QImageReader::imageFormat(remembered->url.toLocalFile()).isEmpty())
-      m_callbacks.setStyle(AnnotationBackgroundStyle::customWallpaper(*remembered));
+  {
+    auto wallpaper = m_callbacks.rememberedWallpaper ? m_callbacks.rememberedWallpaper() : std::nullopt;
+    if (!wallpaper && m_callbacks.recentWallpapers)
+      if (const QList<AnnotationCustomWallpaper> recent = m_callbacks.recentWallpapers(); !recent.isEmpty())
+        wallpaper = recent.first();
+    // Only a wallpaper whose file is still a supported image comes back.
+    if (wallpaper && AnnotationWallpaperStore::isSupportedImageFile(wallpaper->url.toLocalFile()))
+      m_callbacks.setStyle(AnnotationBackgroundStyle::customWallpaper(*wallpaper));
     break;
+  }
   }
   refresh();
 }

@@ -24,6 +24,8 @@ public:
     std::function<AnnotationBackgroundStyle()> style;
     std::function<void(const AnnotationBackgroundStyle &)> setStyle;
     std::function<std::optional<AnnotationCustomWallpaper>()> rememberedWallpaper;
+    // Newest first; the wallpaper library falls back to the first when none is remembered.
+    std::function<QList<AnnotationCustomWallpaper>()> recentWallpapers;
     std::function<void()> onEditorAction;
     std::function<void()> onPickWallpaper;
     std::function<void(const AnnotationBackgroundStyle &, bool hovering)> onPreview;
