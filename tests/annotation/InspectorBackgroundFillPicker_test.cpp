@@ -1,20 +1,11 @@
 #include "annotation/widgets/InspectorBackgroundFillPicker.h"
 
-#include "annotation/AnnotationWallpaperStore.h"
-#include "annotation/UnsplashBrowser.h"
-#include "annotation/UnsplashClient.h"
-#include "platform/UserDefaults.h"
-#include "support/InMemoryKeychain.h"
-#include "support/TestEnvironment.h"
 #include "ui/InspectorGroupLabel.h"
+#include "WallpaperPickerServices.h"
 #include "ui/InspectorTile.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEnterEvent>
-#include <QNetworkAccessManager>
-#include <QSignalSpy>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -23,24 +14,7 @@ namespace {
 // A full picker over a store of its own, recording the order of what it calls.
 class BackgroundFillPickerTest : public testing::Test {
 protected:
-  void SetUp() override {
-    root = testsupport::sandboxHome() + QStringLiteral("/fill-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDir().mkpath(root);
-    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    client = std::make_unique<UnsplashClient>(network, keychain, *defaults);
-    browser = std::make_unique<UnsplashBrowser>(*client, root + QStringLiteral("/Wallpapers/Unsplash"));
-    store = std::make_unique<AnnotationWallpaperStore>(*defaults, root + QStringLiteral("/Wallpapers"),
-                                                       QList<AnnotationWallpaperPack>{}, &network);
-    QSignalSpy reloaded(store.get(), &AnnotationWallpaperStore::reloadFinished);
-    store->reload();
-    EXPECT_TRUE(reloaded.wait(5000));
-  }
-  // The photo search asks the test keychain for its key on a timer of its own; it answers while all is alive.
-  void TearDown() override {
-    QSignalSpy settled(store.get(), &QObject::destroyed);
-    (void)settled.wait(20);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  void SetUp() override { services.makeStore(); }
   std::unique_ptr<InspectorBackgroundFillPicker> makePicker(std::optional<AnnotationBackgroundFillLibrary> only) {
     InspectorBackgroundFillPicker::Callbacks callbacks;
     callbacks.style = [this] { return style; };
@@ -53,7 +27,7 @@ protected:
     callbacks.onPreview = [this](const AnnotationBackgroundStyle &fill, bool hovering) {
       previews.append({fill, hovering});
     };
-    return std::make_unique<InspectorBackgroundFillPicker>(*store, *browser, QList<AnnotationWallpaperPack>{}, only,
+    return std::make_unique<InspectorBackgroundFillPicker>(*services.store, *services.browser, QList<AnnotationWallpaperPack>{}, only,
                                                            std::move(callbacks));
   }
   static QStringList captions(const QWidget &picker) {
@@ -62,13 +36,7 @@ protected:
     return texts;
   }
 
-  QString root;
-  QNetworkAccessManager network;
-  testsupport::InMemoryKeychain keychain;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<UnsplashClient> client;
-  std::unique_ptr<UnsplashBrowser> browser;
-  std::unique_ptr<AnnotationWallpaperStore> store;
+  annotationtest::WallpaperPickerServices services;
   AnnotationBackgroundStyle style;
   QStringList calls;
   QList<QPair<AnnotationBackgroundStyle, bool>> previews;

@@ -1,25 +1,16 @@
 #include "annotation/widgets/InspectorFillSwatchRow.h"
 
-#include "annotation/AnnotationWallpaperStore.h"
-#include "annotation/UnsplashBrowser.h"
-#include "annotation/UnsplashClient.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
-#include "platform/UserDefaults.h"
-#include "support/InMemoryKeychain.h"
 #include "support/ReferenceImage.h"
-#include "support/TestEnvironment.h"
+#include "WallpaperPickerServices.h"
 #include "ui/InspectorTile.h"
 #include "ui/KitButton.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEnterEvent>
-#include <QNetworkAccessManager>
 #include <QPainter>
-#include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -32,24 +23,7 @@ AnnotationBackgroundStyle swatchRowGradient(int index) {
 // A row over a store of its own, recording the order of what it and its popover call.
 class FillSwatchRowTest : public testing::Test {
 public:
-  void SetUp() override {
-    root = testsupport::sandboxHome() + QStringLiteral("/row-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDir().mkpath(root);
-    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    client = std::make_unique<UnsplashClient>(network, keychain, *defaults);
-    browser = std::make_unique<UnsplashBrowser>(*client, root + QStringLiteral("/Wallpapers/Unsplash"));
-    store = std::make_unique<AnnotationWallpaperStore>(*defaults, root + QStringLiteral("/Wallpapers"),
-                                                       QList<AnnotationWallpaperPack>{}, &network);
-    QSignalSpy reloaded(store.get(), &AnnotationWallpaperStore::reloadFinished);
-    store->reload();
-    EXPECT_TRUE(reloaded.wait(5000));
-  }
-  // The photo search asks the test keychain for its key on a timer of its own; it answers while all is alive.
-  void TearDown() override {
-    QSignalSpy settled(store.get(), &QObject::destroyed);
-    (void)settled.wait(20);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  void SetUp() override { services.makeStore(); }
   std::unique_ptr<InspectorFillSwatchRow> makeRow() {
     InspectorFillSwatchRow::Callbacks callbacks;
     callbacks.style = [this] { return style; };
@@ -66,7 +40,7 @@ public:
       previews.append({fill, hovering});
     };
     callbacks.onEndPreview = [this] { calls << QStringLiteral("end"); };
-    auto made = std::make_unique<InspectorFillSwatchRow>(*store, *browser, QList<AnnotationWallpaperPack>{},
+    auto made = std::make_unique<InspectorFillSwatchRow>(*services.store, *services.browser, QList<AnnotationWallpaperPack>{},
                                                          std::move(callbacks));
     row = made.get();
     made->resize(260, 40);
@@ -74,13 +48,7 @@ public:
     return made;
   }
 
-  QString root;
-  QNetworkAccessManager network;
-  testsupport::InMemoryKeychain keychain;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<UnsplashClient> client;
-  std::unique_ptr<UnsplashBrowser> browser;
-  std::unique_ptr<AnnotationWallpaperStore> store;
+  annotationtest::WallpaperPickerServices services;
   InspectorFillSwatchRow *row = nullptr;
   AnnotationBackgroundStyle style;
   QStringList calls;

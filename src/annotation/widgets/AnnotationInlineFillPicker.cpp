@@ -123,27 +123,7 @@ void AnnotationInlineFillPicker::rebuildTiles() {
                 BackgroundSwatch::paint(painter, rect, AnnotationBackgroundStyle::solid(colour), nullptr);
               });
     {
-      auto *custom = new InspectorCustomBackgroundColorTile(
-          [this]() -> QColor {
-            const AnnotationBackgroundStyle style = m_callbacks.style();
-            if (const auto *solid = std::get_if<AnnotationBackgroundColor>(&style.fill)) return solid->color();
-            return Qt::black;
-          },
-          // The chooser outlives this picker; colours picked after it went are dropped.
-          [picker = QPointer<AnnotationInlineFillPicker>(this)](const QColor &current,
-                                                               std::function<void(const QColor &)> onChange) {
-            AnnotationColorPanelBridge::shared().present(current, [picker, onChange](const QColor &picked) {
-              if (picker) onChange(picked);
-            });
-          },
-          [this] {
-            if (m_callbacks.onEditorAction) m_callbacks.onEditorAction();
-          },
-          [this](const QColor &chosen) {
-            m_callbacks.setStyle(AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(chosen)));
-            refresh();
-          },
-          m_grid);
+      auto *custom = makeCustomBackgroundColorTile(m_callbacks, [this] { refresh(); }, this, m_grid);
       const int index = int(m_tiles.size());
       m_gridLayout->addWidget(custom, index / kFillColumns, index % kFillColumns);
       m_tiles.append(custom);
@@ -216,4 +196,29 @@ bool AnnotationInlineFillPicker::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Leave) m_callbacks.onPreview(*fill, false);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+InspectorCustomBackgroundColorTile *makeCustomBackgroundColorTile(const AnnotationInlineFillPicker::Callbacks &callbacks,
+                                                                  std::function<void()> afterChange, QWidget *owner,
+                                                                  QWidget *parent) {
+  return new InspectorCustomBackgroundColorTile(
+      [style = callbacks.style]() -> QColor {
+        const AnnotationBackgroundStyle current = style();
+        if (const auto *solid = std::get_if<AnnotationBackgroundColor>(&current.fill)) return solid->color();
+        return Qt::black;
+      },
+      // The chooser outlives the picker; colours picked after it went are dropped.
+      [owner = QPointer<QWidget>(owner)](const QColor &current, std::function<void(const QColor &)> onChange) {
+        AnnotationColorPanelBridge::shared().present(current, [owner, onChange](const QColor &picked) {
+          if (owner) onChange(picked);
+        });
+      },
+      [onEditorAction = callbacks.onEditorAction] {
+        if (onEditorAction) onEditorAction();
+      },
+      [setStyle = callbacks.setStyle, afterChange = std::move(afterChange)](const QColor &chosen) {
+        setStyle(AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(chosen)));
+        if (afterChange) afterChange();
+      },
+      parent);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class InspectorCustomBackgroundColorTile;
 class InspectorSegmented;
 class InspectorTile;
 class QGridLayout;
@@ -61,3 +62,9 @@ private:
 };
 
 [[nodiscard]] QString fillLibraryTitle(AnnotationBackgroundFillLibrary library);
+
+// The custom colour tile of a fill chooser: a colour picked becomes the solid
+// fill, then `afterChange` runs; colours picked after `owner` went are dropped.
+[[nodiscard]] InspectorCustomBackgroundColorTile *makeCustomBackgroundColorTile(
+    const AnnotationInlineFillPicker::Callbacks &callbacks, std::function<void()> afterChange, QWidget *owner,
+    QWidget *parent);

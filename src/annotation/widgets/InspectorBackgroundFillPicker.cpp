@@ -3,7 +3,6 @@
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
-#include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "annotation/widgets/BackgroundSwatch.h"
 #include "ui/InspectorGroupLabel.h"
 #include "ui/InspectorTile.h"
@@ -11,7 +10,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,27 +99,7 @@ QWidget *InspectorBackgroundFillPicker::makeSwatchGroup(AnnotationBackgroundFill
       m_colorTiles.append(tile);
       tiles.append(tile);
     }
-    m_customColor = new InspectorCustomBackgroundColorTile(
-        [this]() -> QColor {
-          const AnnotationBackgroundStyle style = m_callbacks.style();
-          if (const auto *solid = std::get_if<AnnotationBackgroundColor>(&style.fill)) return solid->color();
-          return Qt::black;
-        },
-        // The chooser outlives this picker; colours picked after it went are dropped.
-        [picker = QPointer<InspectorBackgroundFillPicker>(this)](const QColor &current,
-                                                                  std::function<void(const QColor &)> onChange) {
-          AnnotationColorPanelBridge::shared().present(current, [picker, onChange](const QColor &picked) {
-            if (picker) onChange(picked);
-          });
-        },
-        [this] {
-          if (m_callbacks.onEditorAction) m_callbacks.onEditorAction();
-        },
-        [this](const QColor &chosen) {
-          m_callbacks.setStyle(AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(chosen)));
-          refresh();
-        },
-        grid);
+    m_customColor = makeCustomBackgroundColorTile(m_callbacks, [this] { refresh(); }, this, grid);
     tiles.append(m_customColor);
   } else {
     // The gradient's own title names the tile here, as the stored gradient is shown whole.
