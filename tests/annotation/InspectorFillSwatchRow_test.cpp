@@ -151,9 +151,13 @@ TEST_F(FillSwatchRowTest, ClosingThePopoverEndsThePreviewOnce) {
   EXPECT_FALSE(row->isPickerPresented());
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(calls, QStringList{"end"});
-  // It opens again.
+  // It opens again, and Escape closes it the same way.
   row->presentPicker();
   EXPECT_TRUE(row->isPickerPresented());
+  calls.clear();
+  QTest::keyClick(row->popover()->picker()->colorTiles().first(), Qt::Key_Escape);
+  EXPECT_FALSE(row->isPickerPresented());
+  EXPECT_EQ(calls, QStringList{"end"});
 }
 
 TEST_F(FillSwatchRowTest, NoneEndsThePreviewBeforeTheFillGoesAndComesBackWithAFill) {
