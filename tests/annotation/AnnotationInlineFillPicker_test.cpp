@@ -21,6 +21,7 @@ protected:
       style = next;
     };
     callbacks.rememberedWallpaper = [this] { return remembered; };
+    callbacks.recentWallpapers = [this] { return recent; };
     callbacks.onEditorAction = [this] { calls << QStringLiteral("action"); };
     callbacks.onPickWallpaper = [this] { calls << QStringLiteral("pick"); };
     callbacks.onPreview = [this](const AnnotationBackgroundStyle &fill, bool hovering) {
@@ -30,6 +31,7 @@ protected:
   }
   AnnotationBackgroundStyle style;
   std::optional<AnnotationCustomWallpaper> remembered;
+  QList<AnnotationCustomWallpaper> recent;
   QStringList calls;
   QList<QPair<AnnotationBackgroundStyle, bool>> previews;
 };
@@ -63,6 +65,24 @@ TEST_F(InlineFillPickerTest, AWallpaperWhoseFileIsGoneLeavesTheFillAlone) {
   remembered = AnnotationCustomWallpaper{annotationtest::writeImage(QStringLiteral("wall.png"), annotationtest::quadrants(40, 30))};
   picker->selectLibrary(AnnotationBackgroundFillLibrary::wallpaper);
   EXPECT_EQ(style, AnnotationBackgroundStyle::customWallpaper(*remembered));
+}
+
+TEST_F(InlineFillPickerTest, WithoutARememberedWallpaperTheNewestRecentOneComesBack) {
+  auto picker = makePicker();
+  const AnnotationBackgroundStyle gradient = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first());
+  style = gradient;
+  picker->selectLibrary(AnnotationBackgroundFillLibrary::wallpaper);  // nothing to come back
+  EXPECT_EQ(style, gradient);
+  const AnnotationCustomWallpaper newest{annotationtest::writeImage(QStringLiteral("newest.png"), annotationtest::quadrants(20, 20))};
+  const AnnotationCustomWallpaper older{annotationtest::writeImage(QStringLiteral("older.png"), annotationtest::quadrants(20, 20))};
+  recent = {newest, older};
+  picker->selectLibrary(AnnotationBackgroundFillLibrary::wallpaper);
+  EXPECT_EQ(style, AnnotationBackgroundStyle::customWallpaper(newest));
+  // A remembered one goes first.
+  style = gradient;
+  remembered = older;
+  picker->selectLibrary(AnnotationBackgroundFillLibrary::wallpaper);
+  EXPECT_EQ(style, AnnotationBackgroundStyle::customWallpaper(older));
 }
 
 TEST_F(InlineFillPickerTest, TilesSelectTheirFillAndPreviewWhileHovered) {

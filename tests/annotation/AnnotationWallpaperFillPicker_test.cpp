@@ -1,6 +1,7 @@
 #include "annotation/widgets/AnnotationWallpaperFillPicker.h"
 
 #include "AnnotationTestImages.h"
+#include "WallpaperPickerServices.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
@@ -59,18 +60,8 @@ TEST(WallpaperPickerRecents, TheCurrentWallpaperIsAlwaysAmongTheFirstFive) {
 // A picker over a store and a photo search of its own, recording what it calls.
 class WallpaperFillPickerTest : public testing::Test {
 protected:
-  void SetUp() override {
-    root = testsupport::sandboxHome() + QStringLiteral("/picker-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDir().mkpath(root);
-    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    client = std::make_unique<UnsplashClient>(network, keychain, *defaults);
-    browser = std::make_unique<UnsplashBrowser>(*client, root + QStringLiteral("/Wallpapers/Unsplash"));
-  }
   std::unique_ptr<AnnotationWallpaperFillPicker> makePicker(QList<AnnotationWallpaperPack> packs = {}) {
-    store = std::make_unique<AnnotationWallpaperStore>(*defaults, root + QStringLiteral("/Wallpapers"), packs, &network);
-    QSignalSpy reloaded(store.get(), &AnnotationWallpaperStore::reloadFinished);
-    store->reload();
-    EXPECT_TRUE(reloaded.wait(5000));
+    AnnotationWallpaperStore &store = services.makeStore(packs);
     AnnotationWallpaperFillPicker::Callbacks callbacks;
     callbacks.style = [this] { return style; };
     callbacks.setStyle = [this](const AnnotationBackgroundStyle &next) {
@@ -81,18 +72,12 @@ protected:
     callbacks.onEditorAction = [this] { calls << QStringLiteral("action"); };
     callbacks.onPickWallpaper = [this] { calls << QStringLiteral("pick"); };
     callbacks.onSelectWallpaper = [this](const AnnotationCustomWallpaper &) {
-      calls << QStringLiteral("select:") + QString::number(store->recentWallpapers().size());
+      calls << QStringLiteral("select:") + QString::number(services.store->recentWallpapers().size());
     };
-    return std::make_unique<AnnotationWallpaperFillPicker>(*store, *browser, std::move(packs), std::move(callbacks));
+    return std::make_unique<AnnotationWallpaperFillPicker>(store, *services.browser, std::move(packs), std::move(callbacks));
   }
 
-  QString root;
-  QNetworkAccessManager network;
-  testsupport::InMemoryKeychain keychain;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<UnsplashClient> client;
-  std::unique_ptr<UnsplashBrowser> browser;
-  std::unique_ptr<AnnotationWallpaperStore> store;
+  annotationtest::WallpaperPickerServices services;
   AnnotationBackgroundStyle style;
   std::optional<AnnotationCustomWallpaper> remembered;
   QStringList calls;
@@ -131,9 +116,9 @@ TEST_F(WallpaperFillPickerTest, APackShowsThreeWallpapersUntilItIsUnfolded) {
   const AnnotationWallpaperPack empty{QStringLiteral("hills"), QStringLiteral("Hills"), QStringLiteral("Not yet here"),
                                       QUrl(QStringLiteral("https://example.com/hills.zip")), QStringLiteral("Bo"),
                                       QUrl(QStringLiteral("https://example.com/bo"))};
-  QDir().mkpath(root + QStringLiteral("/Wallpapers/coast"));
+  QDir().mkpath(services.root + QStringLiteral("/Wallpapers/coast"));
   for (int i = 0; i < 7; ++i)
-    ASSERT_TRUE(annotationtest::quadrants(27, 20).save(root + QStringLiteral("/Wallpapers/coast/%1.png").arg(i)));
+    ASSERT_TRUE(annotationtest::quadrants(27, 20).save(services.root + QStringLiteral("/Wallpapers/coast/%1.png").arg(i)));
   auto picker = makePicker({pack, empty});
   auto labels = [&](const QString &id) {
     QStringList texts;

@@ -4,6 +4,7 @@
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/widgets/AlignmentPositionPicker.h"
 #include "annotation/widgets/AnnotationInlineFillPicker.h"
+#include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/widgets/AnnotationProgressiveBlurInspector.h"
 #include "annotation/widgets/AnnotationScreenshotBorderInspector.h"
 #include "annotation/widgets/AnnotationTextStyleControls.h"
@@ -191,6 +192,7 @@ void AnnotationEditorInspector::buildSections() {
     editBackground([&](AnnotationBackgroundSettings &s) { s.style = style; });
   };
   fill.rememberedWallpaper = [this] { return m_model.backgroundSettings().customWallpaper; };
+  fill.recentWallpapers = [] { return AnnotationWallpaperStore::shared().recentWallpapers(); };
   fill.onEditorAction = m_onEditorAction;
   fill.onPickWallpaper = [this] {
     if (onPickWallpaper) onPickWallpaper();

@@ -11,7 +11,7 @@
 #include "annotation/widgets/AnnotationKeyCommandHandler.h"
 #include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
-#include "annotation/widgets/AnnotationWallpaperFillPicker.h"
+#include "annotation/widgets/InspectorBackgroundFillPicker.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/FutureContinuation.h"
@@ -189,8 +189,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, QWidget *parent)
                            new AnnotationStyleStrip(*m_model, AnnotationBackgroundPresetStore::shared(),
                                                     [this] { setFocusedField(std::nullopt); }));
   m_inspector->setSlotView(AnnotationEditorInspector::Slot::wallpaperFill,
-                           AnnotationWallpaperFillPicker::forModel(
-                               *m_model, [this] { setFocusedField(std::nullopt); }, [this] { pickCustomWallpaper(); }));
+                           InspectorBackgroundFillPicker::forModel(
+                               *m_model, AnnotationBackgroundFillLibrary::wallpaper,
+                               [this] { setFocusedField(std::nullopt); }, [this] { pickCustomWallpaper(); }));
   inspectorLayout->addWidget(m_inspector, 1);
   auto *footer = new QWidget;
   auto *footerRow = new QHBoxLayout(footer);

@@ -1,5 +1,6 @@
 #include "AnnotationInlineFillPicker.h"
 
+#include "annotation/AnnotationWallpaperStore.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorTile.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
@@ -74,12 +75,16 @@ void AnnotationInlineFillPicker::selectLibrary(AnnotationBackgroundFillLibrary c
       m_callbacks.setStyle(AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first()));
     break;
   case AnnotationBackgroundFillLibrary::wallpaper:
-    // Only a wallpaper whose file is still an image comes back.
-    if (const auto remembered = m_callbacks.rememberedWallpaper ? m_callbacks.rememberedWallpaper() : std::nullopt;
-        remembered && QFileInfo(remembered->url.toLocalFile()).isFile() &&
-        !QImageReader::imageFormat(remembered->url.toLocalFile()).isEmpty())
-      m_callbacks.setStyle(AnnotationBackgroundStyle::customWallpaper(*remembered));
+  {
+    auto wallpaper = m_callbacks.rememberedWallpaper ? m_callbacks.rememberedWallpaper() : std::nullopt;
+    if (!wallpaper && m_callbacks.recentWallpapers)
+      if (const QList<AnnotationCustomWallpaper> recent = m_callbacks.recentWallpapers(); !recent.isEmpty())
+        wallpaper = recent.first();
+    // Only a wallpaper whose file is still a supported image comes back.
+    if (wallpaper && AnnotationWallpaperStore::isSupportedImageFile(wallpaper->url.toLocalFile()))
+      m_callbacks.setStyle(AnnotationBackgroundStyle::customWallpaper(*wallpaper));
     break;
+  }
   }
   refresh();
 }
@@ -118,27 +123,7 @@ void AnnotationInlineFillPicker::rebuildTiles() {
                 BackgroundSwatch::paint(painter, rect, AnnotationBackgroundStyle::solid(colour), nullptr);
               });
     {
-      auto *custom = new InspectorCustomBackgroundColorTile(
-          [this]() -> QColor {
-            const AnnotationBackgroundStyle style = m_callbacks.style();
-            if (const auto *solid = std::get_if<AnnotationBackgroundColor>(&style.fill)) return solid->color();
-            return Qt::black;
-          },
-          // The chooser outlives this picker; colours picked after it went are dropped.
-          [picker = QPointer<AnnotationInlineFillPicker>(this)](const QColor &current,
-                                                               std::function<void(const QColor &)> onChange) {
-            AnnotationColorPanelBridge::shared().present(current, [picker, onChange](const QColor &picked) {
-              if (picker) onChange(picked);
-            });
-          },
-          [this] {
-            if (m_callbacks.onEditorAction) m_callbacks.onEditorAction();
-          },
-          [this](const QColor &chosen) {
-            m_callbacks.setStyle(AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(chosen)));
-            refresh();
-          },
-          m_grid);
+      auto *custom = makeCustomBackgroundColorTile(m_callbacks, [this] { refresh(); }, this, m_grid);
       const int index = int(m_tiles.size());
       m_gridLayout->addWidget(custom, index / kFillColumns, index % kFillColumns);
       m_tiles.append(custom);
@@ -211,4 +196,29 @@ bool AnnotationInlineFillPicker::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Leave) m_callbacks.onPreview(*fill, false);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+InspectorCustomBackgroundColorTile *makeCustomBackgroundColorTile(const AnnotationInlineFillPicker::Callbacks &callbacks,
+                                                                  std::function<void()> afterChange, QWidget *owner,
+                                                                  QWidget *parent) {
+  return new InspectorCustomBackgroundColorTile(
+      [style = callbacks.style]() -> QColor {
+        const AnnotationBackgroundStyle current = style();
+        if (const auto *solid = std::get_if<AnnotationBackgroundColor>(&current.fill)) return solid->color();
+        return Qt::black;
+      },
+      // The chooser outlives the picker; colours picked after it went are dropped.
+      [owner = QPointer<QWidget>(owner)](const QColor &current, std::function<void(const QColor &)> onChange) {
+        AnnotationColorPanelBridge::shared().present(current, [owner, onChange](const QColor &picked) {
+          if (owner) onChange(picked);
+        });
+      },
+      [onEditorAction = callbacks.onEditorAction] {
+        if (onEditorAction) onEditorAction();
+      },
+      [setStyle = callbacks.setStyle, afterChange = std::move(afterChange)](const QColor &chosen) {
+        setStyle(AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(chosen)));
+        if (afterChange) afterChange();
+      },
+      parent);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class InspectorCustomBackgroundColorTile;
 class InspectorSegmented;
 class InspectorTile;
 class QGridLayout;
@@ -24,6 +25,8 @@ public:
     std::function<AnnotationBackgroundStyle()> style;
     std::function<void(const AnnotationBackgroundStyle &)> setStyle;
     std::function<std::optional<AnnotationCustomWallpaper>()> rememberedWallpaper;
+    // Newest first; the wallpaper library falls back to the first when none is remembered.
+    std::function<QList<AnnotationCustomWallpaper>()> recentWallpapers;
     std::function<void()> onEditorAction;
     std::function<void()> onPickWallpaper;
     std::function<void(const AnnotationBackgroundStyle &, bool hovering)> onPreview;
@@ -59,3 +62,9 @@ private:
 };
 
 [[nodiscard]] QString fillLibraryTitle(AnnotationBackgroundFillLibrary library);
+
+// The custom colour tile of a fill chooser: a colour picked becomes the solid
+// fill, then `afterChange` runs; colours picked after `owner` went are dropped.
+[[nodiscard]] InspectorCustomBackgroundColorTile *makeCustomBackgroundColorTile(
+    const AnnotationInlineFillPicker::Callbacks &callbacks, std::function<void()> afterChange, QWidget *owner,
+    QWidget *parent);

@@ -1,6 +1,5 @@
 #include "AnnotationWallpaperFillPicker.h"
 
-#include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
@@ -149,43 +148,6 @@ AnnotationWallpaperFillPicker::AnnotationWallpaperFillPicker(AnnotationWallpaper
 }
 
 AnnotationWallpaperFillPicker::~AnnotationWallpaperFillPicker() = default;
-
-AnnotationWallpaperFillPicker *AnnotationWallpaperFillPicker::forModel(AnnotationEditorModel &model,
-                                                                       std::function<void()> onEditorAction,
-                                                                       std::function<void()> onPickWallpaper) {
-  Callbacks callbacks;
-  callbacks.style = [&model] { return model.backgroundSettings().style; };
-  callbacks.setStyle = [&model](const AnnotationBackgroundStyle &style) {
-    AnnotationBackgroundSettings settings = model.backgroundSettings();
-    settings.style = style;
-    (void)model.setBackgroundSettings(settings);
-  };
-  callbacks.rememberedWallpaper = [&model] { return model.backgroundSettings().customWallpaper; };
-  callbacks.onEditorAction = std::move(onEditorAction);
-  callbacks.onPickWallpaper = std::move(onPickWallpaper);
-  callbacks.onSelectWallpaper = [&model](const AnnotationCustomWallpaper &wallpaper) {
-    AnnotationBackgroundSettings settings = model.backgroundSettings();
-    settings.customWallpaper = wallpaper;
-    (void)model.setBackgroundSettings(settings);
-  };
-  callbacks.onPreview = [&model](const AnnotationBackgroundStyle &style, bool hovering) {
-    model.previewBackground(style, hovering);
-  };
-  auto *picker = new AnnotationWallpaperFillPicker(AnnotationWallpaperStore::shared(), UnsplashBrowser::shared(),
-                                                   AnnotationWallpaperPack::builtIn(), std::move(callbacks));
-  // Only the fill and the remembered wallpaper change what the page shows; a dragged slider does not.
-  connect(&model, &AnnotationEditorModel::changed, picker,
-          [picker, &model, shown = std::pair(model.backgroundSettings().style,
-                                             model.backgroundSettings().customWallpaper)](
-              AnnotationEditorModel::Property property) mutable {
-            if (property != AnnotationEditorModel::Property::backgroundSettings) return;
-            auto now = std::pair(model.backgroundSettings().style, model.backgroundSettings().customWallpaper);
-            if (now == shown) return;
-            shown = std::move(now);
-            picker->refresh();
-          });
-  return picker;
-}
 
 bool AnnotationWallpaperFillPicker::isSameWallpaper(const QUrl &a, const QUrl &b) {
   return standardizedWallpaperURL(a) == standardizedWallpaperURL(b);

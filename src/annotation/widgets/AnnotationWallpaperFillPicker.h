@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class AnnotationEditorModel;
 class AnnotationWallpaperStore;
 class InspectorTile;
 class KitButton;
@@ -37,12 +36,6 @@ public:
   AnnotationWallpaperFillPicker(AnnotationWallpaperStore &store, UnsplashBrowser &browser, QList<AnnotationWallpaperPack> packs,
                                 Callbacks callbacks, QWidget *parent = nullptr);
   ~AnnotationWallpaperFillPicker() override;
-
-  // The picker over a window's model, the shared stores and the photo search:
-  // a choice becomes the fill and the remembered wallpaper; hovering previews.
-  [[nodiscard]] static AnnotationWallpaperFillPicker *forModel(AnnotationEditorModel &model,
-                                                               std::function<void()> onEditorAction,
-                                                               std::function<void()> onPickWallpaper);
 
   // The recent grid's wallpapers: the store's list with a usable current
   // wallpaper moved or put first unless it already is among the first five.
