@@ -15,25 +15,29 @@ public:
   bool available = true;
 
   void read(const QString &account, std::function<void(Result<std::optional<QString>>)> done) override {
-    QTimer::singleShot(0, [this, account, done] {
+    QTimer::singleShot(0, &m_context, [this, account, done] {
       if (!available) return done(Failure(QStringLiteral("No secret service")));
       done(items.contains(account) ? std::optional(items.value(account)) : std::nullopt);
     });
   }
   void write(const QString &account, const QString &secret, std::function<void(Result<void>)> done) override {
-    QTimer::singleShot(0, [this, account, secret, done] {
+    QTimer::singleShot(0, &m_context, [this, account, secret, done] {
       if (!available) return done(Result<void>::failure(QStringLiteral("No secret service")));
       items.insert(account, secret);
       done(Result<void>::success());
     });
   }
   void remove(const QString &account, std::function<void(Result<void>)> done) override {
-    QTimer::singleShot(0, [this, account, done] {
+    QTimer::singleShot(0, &m_context, [this, account, done] {
       if (!available) return done(Result<void>::failure(QStringLiteral("No secret service")));
       items.remove(account);
       done(Result<void>::success());
     });
   }
+
+private:
+  // Answers still queued when the keychain goes are dropped with it.
+  QObject m_context;
 };
 
 }  // namespace testsupport
