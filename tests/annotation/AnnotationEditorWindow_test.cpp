@@ -10,6 +10,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/EditorHeader.h"
 #include "ui/EditorSection.h"
+#include "ui/EditorToast.h"
+#include "ui/GlassCropBar.h"
 #include "ui/GlassActionCapsule.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassIconButton.h"
@@ -21,6 +23,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -156,6 +159,66 @@ TEST_F(AnnotationWindowTest, TheInspectorSlidesOutAndBackAlongTheSpring) {
   EXPECT_TRUE(window.inspector()->isVisible());
   ASSERT_TRUE(testsupport::waitUntil([&] { return window.inspectorReveal() == 1; }, 3000));
   EXPECT_EQ(window.inspector()->width(), AnnotationEditorWindow::kInspectorWidth);
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+TEST_F(AnnotationWindowTest, ALeavingToastSinksAndFadesUnlessMotionIsReduced) {
+  AnnotationEditorWindow &window = openLoaded();
+  Appearance::shared().forceReducedMotion(false);
+  window.model().setErrorMessage(QStringLiteral("Leaving"));
+  ASSERT_NE(window.toastView(), nullptr);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.toastView()->graphicsEffect() == nullptr; }, 3000));
+  const QPoint shownAt = window.toastView()->pos();
+  window.clearToast();
+  EXPECT_EQ(window.toastView(), nullptr);
+  // The old toast stays on screen while it fades, and no longer takes clicks.
+  QList<EditorToast *> leaving = window.findChildren<EditorToast *>();
+  ASSERT_EQ(leaving.size(), 1);
+  QPointer<EditorToast> toast = leaving.first();
+  EXPECT_TRUE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
+  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(toast->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_GT(fade->opacity(), 0.5);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return toast && toast->pos().y() > shownAt.y(); }, 3000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return toast.isNull(); }, 3000));
+
+  Appearance::shared().forceReducedMotion(true);
+  window.model().setErrorMessage(QStringLiteral("Gone at once"));
+  ASSERT_NE(window.toastView(), nullptr);
+  window.clearToast();
+  EXPECT_TRUE(window.findChildren<EditorToast *>().isEmpty());
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+TEST_F(AnnotationWindowTest, CropBarAndDockRiseInAlongTheSpringUnlessMotionIsReduced) {
+  AnnotationEditorWindow &window = openLoaded();
+  Appearance::shared().forceReducedMotion(false);
+  window.enterCrop();
+  ASSERT_NE(window.cropBar(), nullptr);
+  EXPECT_LT(window.cropMorphProgress(), 0.5);
+  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(window.cropBar()->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_LT(fade->opacity(), 0.5);
+  const int startY = window.cropBar()->y();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.cropMorphProgress() == 1; }, 3000));
+  EXPECT_EQ(window.cropBar()->graphicsEffect(), nullptr);
+  EXPECT_GT(startY, window.cropBar()->y());
+
+  // Leaving crop brings the dock back the same way.
+  window.exitCrop();
+  EXPECT_EQ(window.cropBar(), nullptr);
+  EXPECT_LT(window.cropMorphProgress(), 0.5);
+  EXPECT_NE(window.toolDock()->graphicsEffect(), nullptr);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.cropMorphProgress() == 1; }, 3000));
+  EXPECT_EQ(window.toolDock()->graphicsEffect(), nullptr);
+
+  Appearance::shared().forceReducedMotion(true);
+  window.enterCrop();
+  ASSERT_NE(window.cropBar(), nullptr);
+  EXPECT_EQ(window.cropMorphProgress(), 1);
+  EXPECT_EQ(window.cropBar()->graphicsEffect(), nullptr);
+  window.exitCrop();
+  EXPECT_EQ(window.toolDock()->graphicsEffect(), nullptr);
   Appearance::shared().forceReducedMotion(std::nullopt);
 }
 

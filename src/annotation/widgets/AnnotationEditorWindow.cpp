@@ -44,6 +44,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 using Property = AnnotationEditorModel::Property;
 
 namespace {
@@ -52,6 +55,24 @@ constexpr int kColumnMinWidth = 760;
 constexpr int kColumnMinHeight = 580;
 constexpr int kChromeBottomInset = 14;
 constexpr int kStatusRowHeight = 46;
+// How far the incoming bar and a leaving toast travel while they fade.
+constexpr double kChromeTravel = 10.0;
+
+// The widget's opacity while `progress` runs from 0 to 1; the effect goes when settled.
+void setChromeOpacity(QWidget *widget, double progress) {
+  if (!widget) return;
+  const double opacity = std::clamp(progress, 0.0, 1.0);
+  if (opacity >= 1.0) {
+    widget->setGraphicsEffect(nullptr);
+    return;
+  }
+  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
+  if (!fade) {
+    fade = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(fade);
+  }
+  fade->setOpacity(opacity);
+}
 
 QString windowFailure(const char *prefix, const QString &description) {
   return AnnotationEditorWindow::tr(prefix) + description;
@@ -209,6 +230,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, QWidget *parent)
   m_inspectorReveal = new SpringAnimator(1.0, this);
   connect(m_inspectorReveal, &SpringAnimator::valueChanged, this, [this] { applyInspectorReveal(); });
   connect(m_inspectorReveal, &SpringAnimator::finished, this, [this] { applyInspectorReveal(); });
+  m_cropMorph = new SpringAnimator(1.0, this);
+  connect(m_cropMorph, &SpringAnimator::valueChanged, this, [this] { applyCropMorph(); });
+  connect(m_cropMorph, &SpringAnimator::finished, this, [this] { applyCropMorph(); });
 
   AnnotationKeyCommandHandler::Callbacks keys;
   keys.isEnabled = [this] { return !m_model->isCommitting(); };
@@ -423,7 +447,24 @@ void AnnotationEditorWindow::refreshChrome() {
     m_cropBar = nullptr;
   }
   if (m_cropBar) m_cropBar->setAspect(QVariant::fromValue(m_model->cropAspect()));
+  // Entering or leaving crop: the incoming bar and badge rise in along the spring.
+  const bool shownCropping = loaded && cropping;
+  if (shownCropping != m_shownCropping) {
+    m_shownCropping = shownCropping;
+    m_cropMorph->jumpTo(0.0);
+    m_cropMorph->animateTo(1.0, Animation::morph());
+  }
   refreshToast();
+  layoutColumn();
+  applyCropMorph();
+}
+
+double AnnotationEditorWindow::cropMorphProgress() const { return std::clamp(m_cropMorph->value(), 0.0, 1.0); }
+
+void AnnotationEditorWindow::applyCropMorph() {
+  const double progress = cropMorphProgress();
+  setChromeOpacity(m_cropBar ? static_cast<QWidget *>(m_cropBar) : static_cast<QWidget *>(m_dock), progress);
+  setChromeOpacity(m_cropBadge, m_shownCropping ? progress : 1.0);
   layoutColumn();
 }
 
@@ -443,11 +484,38 @@ void AnnotationEditorWindow::fadeIn(QWidget *toast) {
   appear->animateTo(1.0, Animation::morph());
 }
 
+// The toast on its way out sinks and fades along the window spring, then goes
+// (at once under reduced motion). It no longer takes clicks meanwhile.
+void AnnotationEditorWindow::fadeOut(QWidget *toast) {
+  if (!toast) return;
+  toast->removeEventFilter(this);
+  if (Motion::reduced()) {
+    delete toast;
+    return;
+  }
+  toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // A fade-in still running gives way: the leaving toast starts from where it stands.
+  const auto *entering = qobject_cast<QGraphicsOpacityEffect *>(toast->graphicsEffect());
+  const double from = entering ? entering->opacity() : 1.0;
+  qDeleteAll(toast->findChildren<SpringAnimator *>(Qt::FindDirectChildrenOnly));
+  setChromeOpacity(toast, std::min(from, 0.999));
+  const QPoint start = toast->pos();
+  auto *leave = new SpringAnimator(from, toast);
+  connect(leave, &SpringAnimator::valueChanged, toast, [toast, start](double value) {
+    setChromeOpacity(toast, std::clamp(value, 0.0, 0.999));
+    toast->move(start + QPoint(0, int(std::round((1.0 - std::clamp(value, 0.0, 1.0)) * kChromeTravel))));
+  });
+  connect(leave, &SpringAnimator::finished, toast, [toast, leave] {
+    if (leave->value() <= 0) toast->deleteLater();
+  });
+  leave->animateTo(0.0, Animation::morph());
+}
+
 void AnnotationEditorWindow::refreshToast() {
   const bool loaded = hasImage();
   const auto toast = loaded ? toastMessage() : std::nullopt;
   if (toast != m_shownToast) {
-    delete m_toast;
+    fadeOut(m_toast);
     m_toast = nullptr;
     m_shownToast = toast;
     m_toastTimer->stop();
@@ -488,7 +556,8 @@ void AnnotationEditorWindow::layoutColumn() {
   QWidget *bar = m_cropBar ? static_cast<QWidget *>(m_cropBar) : static_cast<QWidget *>(m_dock);
   const QSize barSize = bar->sizeHint().expandedTo(QSize(0, m_cropBar ? kStatusRowHeight : AnnotationToolDock::kHeight));
   const QRect barRect(area.width() / 2 - barSize.width() / 2, bottom - barSize.height(), barSize.width(), barSize.height());
-  bar->setGeometry(barRect);
+  const int rise = m_cropMorph ? int(std::round((1.0 - m_cropMorph->value()) * kChromeTravel)) : 0;
+  bar->setGeometry(barRect.translated(0, rise));
   QWidget *above = m_toast ? m_toast : m_toolTip;
   if (above) {
     const QSize size = above->sizeHint();

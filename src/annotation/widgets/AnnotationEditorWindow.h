@@ -107,6 +107,8 @@ public:
   void toggleInspector();
   // How far the inspector panel is in view: 0 hidden, 1 in full.
   [[nodiscard]] double inspectorReveal() const;
+  // How far the bottom chrome has come into its crop or drawing form: 1 settled.
+  [[nodiscard]] double cropMorphProgress() const;
 
 Q_SIGNALS:
   // A save, Done or copy ended (for those who wait on it).
@@ -134,6 +136,8 @@ private:
   void layoutColumn();
   void applyInspectorReveal();
   void fadeIn(QWidget *toast);
+  void fadeOut(QWidget *toast);
+  void applyCropMorph();
   void setBusyFlag(bool &flag, bool value);
   [[nodiscard]] std::optional<QUrl> titleURL() const;
   void morph(const std::function<void()> &change);
@@ -174,6 +178,8 @@ private:
   GlassCropBar *m_cropBar = nullptr;
   EditorPanel *m_panel = nullptr;
   class SpringAnimator *m_inspectorReveal = nullptr;
+  class SpringAnimator *m_cropMorph = nullptr;
+  bool m_shownCropping = false;
   AnnotationEditorInspector *m_inspector = nullptr;
   GlassIconButton *m_footerSaveAs = nullptr;
   GlassActionCapsule *m_footerDone = nullptr;
