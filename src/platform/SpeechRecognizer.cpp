@@ -204,8 +204,14 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::create(HypothesisHan
       if (dictionary.contains(word)) known.append(word);
     if (!known.isEmpty()) {
       scriptModel = AppPaths::createTemporaryFile(QStringLiteral("script"), QStringLiteral(".lm"));
+      const QByteArray model = speechScriptLanguageModel(known);
       QFile file(scriptModel.value_or(QString()));
-      if (!scriptModel || !file.open(QIODevice::WriteOnly) || file.write(speechScriptLanguageModel(known)) < 0) {
+      // The decoder reads the file by its name: every byte must be on disk
+      // before it does, and a short write (a full disk) is no model.
+      const bool written =
+          scriptModel && file.open(QIODevice::WriteOnly) && file.write(model) == model.size() && file.flush();
+      file.close();
+      if (!written) {
         if (scriptModel) QFile::remove(*scriptModel);
         return unavailable;
       }
