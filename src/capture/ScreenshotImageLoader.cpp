@@ -30,9 +30,20 @@ QSize uprightSize(const QSize &stored, QImageIOHandler::Transformations transfor
   return transformation.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
+// Palette and one-bit pictures keep their format through a smooth scale,
+// which dithers every in-between shade back to the palette: fine lines and
+// text turn into noise. They are scaled in full colour instead.
+bool isPaletteFormat(QImage::Format format) {
+  return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
 QImage scaledToFit(const QImage &image, int maxSide) {
   if (image.isNull() || std::max(image.width(), image.height()) <= maxSide) return image;
-  return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QImage source = isPaletteFormat(image.format())
+                            ? image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                            : QImage::Format_RGB32)
+                            : image;
+  return source.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -65,7 +76,8 @@ QImage downsampledImage(const QUrl &file, double maxPixelSize) {
   // The reader scales while decoding where the format allows it (JPEG), so a
   // thumbnail never holds the full image in memory. The scaled size is in the
   // stored orientation; the long side is the same either way.
-  if (stored.isValid() && std::max(stored.width(), stored.height()) > maxSide) {
+  if (stored.isValid() && std::max(stored.width(), stored.height()) > maxSide &&
+      !isPaletteFormat(reader.imageFormat())) {
     QSize scaled = stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
     scaled = scaled.expandedTo(QSize(1, 1));
     reader.setScaledSize(scaled);

@@ -77,6 +77,37 @@ TEST(ScreenshotImageLoader, ReadsSizeThumbnailAndImageOfAPng) {
   EXPECT_EQ(ScreenshotImageLoader::downsampledImage(file, 1000).size(), QSize(300, 100));
 }
 
+// A one-pixel checkerboard stored with a two-colour palette: a thumbnail a
+// quarter its size is an even grey, not a dithered pattern of black and white.
+struct PaletteCase {
+  const char *name;
+  QImage::Format format;
+};
+
+class PaletteThumbnail : public testing::TestWithParam<PaletteCase> {};
+
+TEST_P(PaletteThumbnail, IsScaledInFullColour) {
+  QImage checker(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < checker.height(); ++y)
+    for (int x = 0; x < checker.width(); ++x) checker.setPixel(x, y, (x + y) % 2 ? 0xffffffff : 0xff000000);
+  const QImage stored = checker.convertToFormat(GetParam().format, Qt::ThresholdDither);
+  ASSERT_EQ(stored.format(), GetParam().format);
+  const QUrl url = writeBytes(QStringLiteral("checker-%1.png").arg(QLatin1String(GetParam().name)), encoded(stored, "PNG"));
+
+  const QImage thumbnail = ScreenshotImageLoader::downsampledImage(url, 100);
+  ASSERT_EQ(thumbnail.size(), QSize(100, 75));
+  for (const QPoint point : {QPoint(10, 10), QPoint(50, 37), QPoint(90, 60)}) {
+    const int grey = qGray(thumbnail.pixel(point));
+    EXPECT_GT(grey, 90) << point.x() << "," << point.y();
+    EXPECT_LT(grey, 165) << point.x() << "," << point.y();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenshotImageLoader, PaletteThumbnail,
+                         testing::Values(PaletteCase{"mono", QImage::Format_Mono},
+                                         PaletteCase{"indexed", QImage::Format_Indexed8}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(ScreenshotImageLoader, ContentDecidesTheFormatNotTheExtension) {
   const QUrl file = writeBytes(QStringLiteral("actually-a-jpeg.png"), encoded(halves(64, 32), "JPEG"));
   EXPECT_EQ(ScreenshotImageLoader::imageSize(file), QSize(64, 32));
