@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Font, TypeScale, testing::ValuesIn(kFontRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BrandFonts, WithoutRegistrationTheNumericFontIsTheSystemFixedPitchFace) {
-  ASSERT_FALSE(BrandFonts::isLoaded());
+  // Registration lasts for the process: ctest runs each test alone, but a
+  // whole-binary run may have registered the fonts in an earlier test.
+  if (BrandFonts::isLoaded()) GTEST_SKIP() << "the brand fonts were registered earlier in this process";
   const QFont numeric = Font::inspectorNumeric();
   EXPECT_EQ(numeric.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
   EXPECT_NE(numeric.family(), QStringLiteral("JetBrains Mono"));
