@@ -92,12 +92,7 @@ struct EditedSource::Private {
     if (!audio->seek(audioCursor)) return false;
     tempo.reset();
     if (std::abs(segment.speed - 1) > 1e-6) {
-      const auto backend = mediaBackend();
-      if (!backend) {
-        error = backend.errorMessage();
-        return false;
-      }
-      auto made = (*backend)->createTempo(std::clamp(segment.speed, 1.0, 8.0));
+      auto made = createTempoEngine(std::clamp(segment.speed, 1.0, 8.0));
       if (!made) {
         error = made.errorMessage();
         return false;

@@ -59,8 +59,6 @@ public:
   [[nodiscard]] virtual Result<std::unique_ptr<MovieReaderEngine>> openReader(const QString &path,
                                                                              const MovieReader::Options &options) const = 0;
   [[nodiscard]] virtual Result<std::unique_ptr<MovieWriterEngine>> createWriter(const MovieWriterSettings &settings) const = 0;
-  // `tempo` is 1 ... 8.
-  [[nodiscard]] virtual Result<std::unique_ptr<TempoEngine>> createTempo(double tempo) const = 0;
   [[nodiscard]] virtual std::optional<MovieProbe> probe(const QString &path) const = 0;
   [[nodiscard]] virtual Result<void> remux(const QString &source, const QString &destination) const = 0;
 
@@ -72,6 +70,17 @@ protected:
 using MediaBackendEntry = const MediaBackend *(*)();
 inline constexpr char kMediaBackendEntry[] = "glimmora_media_backend";
 inline constexpr char kMediaModuleName[] = "libglimmora_media_libav.so";
+
+// Sped-up sound needs FFmpeg's filters, whose libraries (a few dozen more:
+// speech synthesis, Vulkan, linear algebra) come from a module of their own at
+// the first edit played faster, not with every movie read or written.
+using TempoEngineEntry = Result<std::unique_ptr<TempoEngine>> (*)(double tempo);
+inline constexpr char kTempoEngineEntry[] = "glimmora_create_tempo_engine";
+inline constexpr char kTempoModuleName[] = "libglimmora_media_tempo.so";
+
+// A tempo changer for `tempo` (1 ... 8) from the tempo module, which is
+// loaded at the first call; a failure names the module when it cannot be loaded.
+[[nodiscard]] Result<std::unique_ptr<TempoEngine>> createTempoEngine(double tempo);
 
 // The back end of the media module, loaded at the first call and kept; a
 // failure names the module that could not be loaded.

@@ -3,7 +3,8 @@
 #include "media/MediaBackend.h"
 
 // The FFmpeg implementations behind MediaBackend, built into the media module
-// only (see LibavMediaBackend.cpp).
+// only (see LibavMediaBackend.cpp); the tempo changer is a module of its own
+// (LibavTempoFilter.cpp).
 
 class LibavMovieReader final : public MovieReaderEngine {
 public:
@@ -54,6 +55,5 @@ private:
   std::unique_ptr<Private> d;
 };
 
-[[nodiscard]] Result<std::unique_ptr<TempoEngine>> createLibavTempo(double tempo);
 [[nodiscard]] std::optional<MovieProbe> probeWithLibav(const QString &path);
 [[nodiscard]] Result<void> remuxWithLibav(const QString &source, const QString &destination);

@@ -13,7 +13,6 @@ public:
   Result<std::unique_ptr<MovieWriterEngine>> createWriter(const MovieWriterSettings &settings) const override {
     return LibavMovieWriter::create(settings);
   }
-  Result<std::unique_ptr<TempoEngine>> createTempo(double tempo) const override { return createLibavTempo(tempo); }
   std::optional<MovieProbe> probe(const QString &path) const override { return probeWithLibav(path); }
   Result<void> remux(const QString &source, const QString &destination) const override {
     return remuxWithLibav(source, destination);

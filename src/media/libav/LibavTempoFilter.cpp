@@ -1,4 +1,4 @@
-#include "media/libav/LibavMedia.h"
+#include "media/MediaBackend.h"
 
 #include "media/libav/LibavSupport.h"
 
@@ -12,6 +12,7 @@ extern "C" {
 #include <QByteArray>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -101,9 +102,11 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<TempoEngine>> createLibavTempo(double tempo) {
+extern "C" __attribute__((visibility("default"))) Result<std::unique_ptr<TempoEngine>> glimmora_create_tempo_engine(
+    double tempo) {
   QString error;
   auto filter = TempoFilter::make(tempo, &error);
   if (!filter) return Failure(error.isEmpty() ? QStringLiteral("Cannot change the tempo of the sound") : error);
   return std::unique_ptr<TempoEngine>(std::move(filter));
 }
+static_assert(std::is_same_v<decltype(&glimmora_create_tempo_engine), TempoEngineEntry>);
