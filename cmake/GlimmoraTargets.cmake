@@ -28,6 +28,26 @@ function(glimmora_shared_pch target owner links)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
+# glimmora_module(<name> SOURCES ... LINK ...)
+# A heavy back end built as a module of its own and loaded at its first use
+# (platform/PlatformModule.h), so that the application starts without its
+# libraries. Modules go where the installed layout has them (lib/glimmora
+# beside bin); tests, which run from other folders, find them by the path the
+# platform library is built with.
+set(GLIMMORA_MODULE_DIR ${CMAKE_BINARY_DIR}/lib/glimmora)
+function(glimmora_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${GLIMMORA_MODULE_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    UNITY_BUILD OFF)
+  glimmora_warnings(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/glimmora)
+endfunction()
+
 # glimmora_library(<name> [DIRS dir...] [WIDGETS] [SOURCES ...] [LINK ...] [PRIVATE_LINK ...])
 # Creates the static library glimmora_<name> from every .cpp and .h in DIRS
 # (folders relative to the current one, "." by default) plus SOURCES, with src/

@@ -1,16 +1,11 @@
 #include "EditedSource.h"
 
-#include "media/LibavSupport.h"
-
-extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
+#include "media/MediaBackend.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
 namespace {
 
@@ -18,93 +13,21 @@ constexpr int kEditedSampleRate = 48000;
 // Jumps further ahead than this seek instead of decoding forward.
 constexpr MovieMicros kEditedForwardReach{2000000};
 
-std::int64_t framesAt(MovieMicros time) {
-  return av_rescale(time.count(), kEditedSampleRate, 1000000);
+// value × numerator / denominator to the nearest whole number, halves away
+// from zero; the fraction is reduced first, so sample counts and microseconds
+// of any length a movie has stay far from overflowing.
+std::int64_t editedRescale(std::int64_t value, std::int64_t numerator, std::int64_t denominator) {
+  const std::int64_t common = std::gcd(numerator, denominator);
+  numerator /= common;
+  denominator /= common;
+  const std::int64_t scaled = (value < 0 ? -value : value) * numerator;
+  const std::int64_t rounded = (scaled + denominator / 2) / denominator;
+  return value < 0 ? -rounded : rounded;
 }
 
-MovieMicros timeOfFrame(std::int64_t frame) { return MovieMicros(av_rescale(frame, 1000000, kEditedSampleRate)); }
+std::int64_t framesAt(MovieMicros time) { return editedRescale(time.count(), kEditedSampleRate, 1000000); }
 
-struct InOutFree {
-  void operator()(AVFilterInOut *inOut) const { avfilter_inout_free(&inOut); }
-};
-
-// Changes the tempo of 48 kHz stereo float sound, keeping its pitch.
-class TempoFilter {
-public:
-  static std::unique_ptr<TempoFilter> make(double tempo, QString *error) {
-    auto filter = std::make_unique<TempoFilter>();
-    filter->m_graph.reset(avfilter_graph_alloc());
-    if (!filter->m_graph) return nullptr;
-    AVFilterGraph *graph = filter->m_graph.get();
-    const QByteArray arguments =
-        QByteArrayLiteral("time_base=1/48000:sample_rate=48000:sample_fmt=flt:channel_layout=stereo");
-    if (const int status = avfilter_graph_create_filter(&filter->m_source, avfilter_get_by_name("abuffer"), "in",
-                                                        arguments.constData(), nullptr, graph);
-        status < 0) {
-      *error = Libav::errorText(status);
-      return nullptr;
-    }
-    if (const int status = avfilter_graph_create_filter(&filter->m_sink, avfilter_get_by_name("abuffersink"), "out",
-                                                        nullptr, nullptr, graph);
-        status < 0) {
-      *error = Libav::errorText(status);
-      return nullptr;
-    }
-    std::unique_ptr<AVFilterInOut, InOutFree> outputs(avfilter_inout_alloc());
-    std::unique_ptr<AVFilterInOut, InOutFree> inputs(avfilter_inout_alloc());
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = filter->m_source;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = filter->m_sink;
-    const QByteArray chain = QByteArrayLiteral("atempo=") + QByteArray::number(tempo, 'g', 9) +
-                             QByteArrayLiteral(",aformat=sample_fmts=flt:channel_layouts=stereo");
-    AVFilterInOut *in = inputs.release();
-    AVFilterInOut *out = outputs.release();
-    const int parsed = avfilter_graph_parse_ptr(graph, chain.constData(), &in, &out, nullptr);
-    avfilter_inout_free(&in);
-    avfilter_inout_free(&out);
-    if (parsed < 0) {
-      *error = Libav::errorText(parsed);
-      return nullptr;
-    }
-    if (const int status = avfilter_graph_config(graph, nullptr); status < 0) {
-      *error = Libav::errorText(status);
-      return nullptr;
-    }
-    return filter;
-  }
-
-  // Feeds interleaved stereo samples (none: the end) and appends what comes out.
-  bool process(const float *samples, int frames, std::vector<float> &out) {
-    if (samples) {
-      Libav::FramePtr frame(av_frame_alloc());
-      frame->format = AV_SAMPLE_FMT_FLT;
-      frame->sample_rate = kEditedSampleRate;
-      av_channel_layout_default(&frame->ch_layout, 2);
-      frame->nb_samples = frames;
-      frame->pts = m_fed;
-      m_fed += frames;
-      if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
-      std::copy_n(samples, std::size_t(frames) * 2, reinterpret_cast<float *>(frame->data[0]));
-      if (av_buffersrc_add_frame(m_source, frame.get()) < 0) return false;
-    } else if (av_buffersrc_add_frame(m_source, nullptr) < 0) {
-      return false;
-    }
-    Libav::FramePtr result(av_frame_alloc());
-    while (av_buffersink_get_frame(m_sink, result.get()) >= 0) {
-      const auto *data = reinterpret_cast<const float *>(result->data[0]);
-      out.insert(out.end(), data, data + std::size_t(result->nb_samples) * 2);
-      av_frame_unref(result.get());
-    }
-    return true;
-  }
-
-private:
-  Libav::FilterGraphPtr m_graph;
-  AVFilterContext *m_source = nullptr;
-  AVFilterContext *m_sink = nullptr;
-  std::int64_t m_fed = 0;
-};
+MovieMicros timeOfFrame(std::int64_t frame) { return MovieMicros(editedRescale(frame, 1000000, kEditedSampleRate)); }
 
 }  // namespace
 
@@ -129,7 +52,7 @@ struct EditedSource::Private {
   std::int64_t editorFrame = 0;
   bool positioned = false;
   bool segmentDrained = false;
-  std::unique_ptr<TempoFilter> tempo;
+  std::unique_ptr<TempoEngine> tempo;
   std::vector<float> pending;
   // With a narration, `audio` reads it and its sound stops here (editor time).
   bool narrates = false;
@@ -169,8 +92,12 @@ struct EditedSource::Private {
     if (!audio->seek(audioCursor)) return false;
     tempo.reset();
     if (std::abs(segment.speed - 1) > 1e-6) {
-      tempo = TempoFilter::make(std::clamp(segment.speed, 1.0, 8.0), &error);
-      if (!tempo) return false;
+      auto made = createTempoEngine(std::clamp(segment.speed, 1.0, 8.0));
+      if (!made) {
+        error = made.errorMessage();
+        return false;
+      }
+      tempo = std::move(made).value();
     }
     positioned = true;
     segmentDrained = false;

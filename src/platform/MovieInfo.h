@@ -6,7 +6,8 @@
 #include <optional>
 
 // What a movie file's container says about it, read without decoding frames
-// where the container allows (FFmpeg behind this seam).
+// where the container allows (FFmpeg behind this seam, in a module loaded at
+// the first probe: MovieInfoModule.h).
 // Thread-safety: probe() is reentrant and may run on any thread.
 struct MovieInfo {
   // The first video track's size as shown: a track stored sideways (a
@@ -18,6 +19,7 @@ struct MovieInfo {
 
   bool operator==(const MovieInfo &) const = default;
 
-  // A file that cannot be opened gives an empty MovieInfo.
+  // A file that cannot be opened gives an empty MovieInfo, as does every file
+  // when the module cannot be loaded.
   [[nodiscard]] static MovieInfo probe(const QString &path);
 };
