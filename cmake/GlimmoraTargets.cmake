@@ -59,6 +59,30 @@ function(glimmora_library name)
   glimmora_warnings(${target})
 endfunction()
 
+# Heavy back ends live in modules of their own, loaded at their first use
+# rather than at every start (platform/PlatformModule.h). They are put where
+# the installed layout has them (lib/glimmora beside bin); tests, which run
+# from other folders, find them by the path the platform library is built with.
+set(GLIMMORA_MODULE_DIR ${PROJECT_BINARY_DIR}/lib/glimmora)
+
+# glimmora_module(<target> OWNER <library> SOURCES ... [LINK ...])
+# A module of the library <library>, which loads it; building the library
+# builds the module, so that its tests find it. Folders are configured in
+# name order, so this lives here rather than with the platform layer.
+function(glimmora_module name)
+  cmake_parse_arguments(ARG "" "OWNER" "SOURCES;LINK" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${GLIMMORA_MODULE_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    UNITY_BUILD OFF)
+  glimmora_warnings(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/glimmora)
+  add_dependencies(${ARG_OWNER} ${name})
+endfunction()
+
 # The libraries a target links, directly or through others.
 function(glimmora_link_closure target out)
   set(seen)
