@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The first-use cost of the OpenCV modules: for each operation, RUNS fresh
-# processes (default 9) time its first call (module and OpenCV loaded then)
-# and its second; prints the medians, wall and processor time, with the load.
+# processes (default 9) time the loading of its module (OpenCV with it), its
+# first call and its second; prints the medians, wall and processor time,
+# with the machine's load.
 # Build with -DGLIMMORA_BUILD_BENCH=ON (ninja image_module_bench).
 # Usage: bench/image-module-bench.sh [RUNS]
 set -euo pipefail
@@ -13,9 +14,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for operation in redaction print studio-redaction; do
   results=$(mktemp)
   for _ in $(seq "$runs"); do QT_QPA_PLATFORM=offscreen "$bench" "$operation" >>"$results"; done
-  printf '%-17s first %6s ms (cpu %6s ms), second %6s ms (cpu %6s ms), median of %d; load %s\n' "$operation" \
-    "$(cut -d' ' -f1 "$results" | median)" "$(cut -d' ' -f3 "$results" | median)" \
-    "$(cut -d' ' -f2 "$results" | median)" "$(cut -d' ' -f4 "$results" | median)" "$runs" \
+  field() { cut -d' ' -f"$1" "$results" | median; }
+  printf '%-17s load %6s ms (cpu %6s), first call %6s ms (cpu %6s), second %6s ms (cpu %6s); median of %d; load %s\n' \
+    "$operation" "$(field 1)" "$(field 4)" "$(field 2)" "$(field 5)" "$(field 3)" "$(field 6)" "$runs" \
     "$(cut -d' ' -f1-3 /proc/loadavg)"
   rm -f "$results"
 done

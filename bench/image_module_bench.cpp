@@ -1,12 +1,15 @@
-// The first-use cost of the OpenCV modules: in a fresh process, the first
-// call of one image operation (which loads its module and OpenCV) against the
-// second. Prints "<first ms> <second ms> <first cpu ms> <second cpu ms>" for
-// the chosen operation; image-module-bench.sh runs it in fresh processes and
-// takes medians.
+// The first-use cost of the OpenCV modules: in a fresh process, loading the
+// module of one image operation (and OpenCV with it), then the first call of
+// the operation and the second. Prints "<load ms> <first ms> <second ms>
+// <load cpu ms> <first cpu ms> <second cpu ms>"; image-module-bench.sh runs
+// it in fresh processes and takes medians.
 // Usage: image_module_bench redaction|print|studio-redaction
+#include "Engine/EngineImageOpsModule.h"
 #include "Engine/RedactionEffects.h"
 #include "library/CaptureFeaturePrint.h"
+#include "library/LibraryImageOpsModule.h"
 #include "studio/lanes/RecordingRedactionRenderer.h"
+#include "studio/lanes/StudioImageOpsModule.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -41,13 +44,16 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   const char *mode = argc > 1 ? argv[1] : "redaction";
   const QImage screen = benchScreen();
-  std::function<bool()> operation;
+  std::function<bool()> load, operation;
   if (std::strcmp(mode, "redaction") == 0) {
+    load = [] { return Engine::engineImageOps() != nullptr; };
     const QImage region = screen.copy(400, 300, 600, 200);
     operation = [region] { return Engine::RedactionEffects::pixelated(region, 0.5).has_value(); };
   } else if (std::strcmp(mode, "print") == 0) {
+    load = [] { return libraryImageOps() != nullptr; };
     operation = [&screen] { return CaptureFeaturePrint::make(screen).has_value(); };
   } else if (std::strcmp(mode, "studio-redaction") == 0) {
+    load = [] { return studioImageOps() != nullptr; };
     RecordingRedaction redaction;
     redaction.start = 0;
     redaction.end = 1;
@@ -58,14 +64,14 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "unknown operation %s\n", mode);
     return 2;
   }
-  double wall[2], cpu[2];
-  for (int call = 0; call < 2; ++call) {
+  double wall[3], cpu[3];
+  for (int step = 0; step < 3; ++step) {
     const double cpuStart = processCpuMilliseconds();
     const auto started = std::chrono::steady_clock::now();
-    if (!operation()) return 1;
-    wall[call] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    cpu[call] = processCpuMilliseconds() - cpuStart;
+    if (!(step == 0 ? load() : operation())) return 1;
+    wall[step] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    cpu[step] = processCpuMilliseconds() - cpuStart;
   }
-  std::printf("%.2f %.2f %.2f %.2f\n", wall[0], wall[1], cpu[0], cpu[1]);
+  std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", wall[0], wall[1], wall[2], cpu[0], cpu[1], cpu[2]);
   return 0;
 }
