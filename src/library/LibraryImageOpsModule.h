@@ -1,14 +1,19 @@
 #pragma once
 
-#include "library/CaptureTextPreparation.h"
 #include "platform/PlatformModule.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 
 #include <cstddef>
 #include <optional>
 #include <vector>
+
+namespace CaptureTextPreparation {
+struct Prepared;
+struct Atlas;
+}  // namespace CaptureTextPreparation
 
 // The library's OpenCV work (feature prints and getting captures ready for
 // the text recogniser) lives in a module of its own, loaded at the first

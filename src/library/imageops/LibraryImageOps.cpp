@@ -2,6 +2,7 @@
 #include "library/LibraryImageOpsModule.h"
 
 #include "library/CaptureFeaturePrintLayout.h"
+#include "library/CaptureTextPreparation.h"
 
 #include <QDataStream>
 #include <QIODevice>
