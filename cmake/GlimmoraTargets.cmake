@@ -28,26 +28,6 @@ function(glimmora_shared_pch target owner links)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
-# glimmora_module(<name> SOURCES ... LINK ...)
-# A heavy back end built as a module of its own and loaded at its first use
-# (platform/PlatformModule.h), so that the application starts without its
-# libraries. Modules go where the installed layout has them (lib/glimmora
-# beside bin); tests, which run from other folders, find them by the path the
-# platform library is built with.
-set(GLIMMORA_MODULE_DIR ${CMAKE_BINARY_DIR}/lib/glimmora)
-function(glimmora_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-  add_library(${name} MODULE ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE ${ARG_LINK})
-  set_target_properties(${name} PROPERTIES
-    LIBRARY_OUTPUT_DIRECTORY ${GLIMMORA_MODULE_DIR}
-    CXX_VISIBILITY_PRESET hidden
-    UNITY_BUILD OFF)
-  glimmora_warnings(${name})
-  install(TARGETS ${name} LIBRARY DESTINATION lib/glimmora)
-endfunction()
-
 # glimmora_library(<name> [DIRS dir...] [WIDGETS] [SOURCES ...] [LINK ...] [PRIVATE_LINK ...])
 # Creates the static library glimmora_<name> from every .cpp and .h in DIRS
 # (folders relative to the current one, "." by default) plus SOURCES, with src/
@@ -77,6 +57,30 @@ function(glimmora_library name)
   set_target_properties(${target} PROPERTIES GLIMMORA_WIDGETS ${ARG_WIDGETS})
   set_property(GLOBAL APPEND PROPERTY GLIMMORA_LIBRARIES ${target})
   glimmora_warnings(${target})
+endfunction()
+
+# Heavy back ends live in modules of their own, loaded at their first use
+# rather than at every start (platform/PlatformModule.h). They are put where
+# the installed layout has them (lib/glimmora beside bin); tests, which run
+# from other folders, find them by the path the platform library is built with.
+set(GLIMMORA_MODULE_DIR ${PROJECT_BINARY_DIR}/lib/glimmora)
+
+# glimmora_module(<target> OWNER <library> SOURCES ... [LINK ...])
+# A module of the library <library>, which loads it; building the library
+# builds the module, so that its tests find it. Folders are configured in
+# name order, so this lives here rather than with the platform layer.
+function(glimmora_module name)
+  cmake_parse_arguments(ARG "" "OWNER" "SOURCES;LINK" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${GLIMMORA_MODULE_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    UNITY_BUILD OFF)
+  glimmora_warnings(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/glimmora)
+  add_dependencies(${ARG_OWNER} ${name})
 endfunction()
 
 # The libraries a target links, directly or through others.

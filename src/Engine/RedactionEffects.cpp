@@ -1,7 +1,6 @@
 #include "RedactionEffects.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
+#include "Engine/EngineImageOpsModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +11,26 @@ namespace {
 
 double clampedDensity(double density) { return density <= 0 || std::isnan(density) ? 0 : std::min(density, 1.0); }
 
-// A view of a 32-bit premultiplied image as a four-channel matrix (no copy).
-cv::Mat matOf(QImage &image) {
-  return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), std::size_t(image.bytesPerLine()));
+// Without the image module a redaction still hides what lies under it: the
+// mean colour of its pixels, spread over the whole result.
+std::optional<QImage> flatRedaction(const QImage &image, const QSize &size) {
+  const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  double sums[4] = {0, 0, 0, 0};
+  for (int y = 0; y < source.height(); ++y) {
+    const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+    for (int x = 0; x < source.width(); ++x) {
+      sums[0] += qAlpha(row[x]);
+      sums[1] += qRed(row[x]);
+      sums[2] += qGreen(row[x]);
+      sums[3] += qBlue(row[x]);
+    }
+  }
+  const double count = std::max(1.0, double(source.width()) * source.height());
+  const auto mean = [&](int channel) { return int(std::lround(sums[channel] / count)); };
+  QImage result(size, QImage::Format_ARGB32_Premultiplied);
+  if (result.isNull()) return std::nullopt;
+  result.fill(qRgba(mean(1), mean(2), mean(3), mean(0)));
+  return result;
 }
 
 }  // namespace
@@ -30,44 +46,24 @@ double blockSize(double density) {
 }
 
 std::optional<QImage> blurred(const QImage &image, double density) {
-  return gaussianBlurred(image, blurRadius(density));
+  if (image.isNull()) return std::nullopt;
+  if (auto result = gaussianBlurred(image, blurRadius(density))) return result;
+  return flatRedaction(image, image.size());
 }
 
 std::optional<QImage> gaussianBlurred(const QImage &image, double sigma) {
-  if (image.isNull()) return std::nullopt;
-  QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (!(sigma > 0)) return source.copy();
-  // Read through constBits: the converted image may share the caller's pixels.
-  const cv::Mat input(source.height(), source.width(), CV_8UC4, const_cast<uchar *>(source.constBits()),
-                      std::size_t(source.bytesPerLine()));
-  // The result is written straight into the image's own pixels.
-  QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
-  if (result.isNull()) return std::nullopt;
-  cv::Mat output = matOf(result);
-  // Large radii blur a reduced copy: the same look for a fraction of the work.
-  const double reduction = std::max(1.0, sigma / 4);
-  if (reduction > 1.5 && source.width() / reduction >= 2 && source.height() / reduction >= 2) {
-    cv::Mat small, blurredSmall;
-    cv::resize(input, small, cv::Size(), 1 / reduction, 1 / reduction, cv::INTER_AREA);
-    cv::GaussianBlur(small, blurredSmall, cv::Size(0, 0), sigma / reduction, sigma / reduction, cv::BORDER_REPLICATE);
-    cv::resize(blurredSmall, output, input.size(), 0, 0, cv::INTER_LINEAR);
-  } else {
-    cv::GaussianBlur(input, output, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-  }
-  return result;
+  return PlatformModule::callOr(engineImageOps(), "blur",
+                                [&](const EngineImageOps &ops) { return ops.gaussianBlurred(image, sigma); });
 }
 
 std::optional<QImage> pixelated(const QImage &image, double density) {
   if (image.isNull()) return std::nullopt;
-  QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const double block = blockSize(density);
-  const int width = std::max(1, int(std::floor(source.width() / block)));
-  const int height = std::max(1, int(std::floor(source.height() / block)));
-  cv::Mat small;
-  cv::resize(matOf(source), small, cv::Size(width, height), 0, 0, cv::INTER_AREA);
-  QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < height; ++y) std::copy_n(small.ptr<uchar>(y), std::size_t(width) * 4, result.scanLine(y));
-  return result;
+  if (auto result = PlatformModule::callOr(engineImageOps(), "pixelation",
+                                           [&](const EngineImageOps &ops) { return ops.pixelatedBy(image, block); }))
+    return result;
+  return flatRedaction(image, QSize(std::max(1, int(std::floor(image.width() / block))),
+                                    std::max(1, int(std::floor(image.height() / block)))));
 }
 
 }  // namespace Engine::RedactionEffects

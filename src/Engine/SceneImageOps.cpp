@@ -1,136 +1,25 @@
 #include "SceneImageOps.h"
 
-#include "platform/LargeBitmap.h"
-
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
-#include <algorithm>
-#include <cmath>
+#include "Engine/EngineImageOpsModule.h"
 
 namespace Engine::SceneImageOps {
 
-namespace {
-
-cv::Mat sceneMatOf(const QImage &image, int type) {
-  // OpenCV never writes through a source header; the cast only satisfies its constructor.
-  return cv::Mat(image.height(), image.width(), type, const_cast<uchar *>(image.constBits()),
-                 std::size_t(image.bytesPerLine()));
-}
-
-cv::Mat writableSceneMatOf(QImage &image, int type) {
-  return cv::Mat(image.height(), image.width(), type, image.bits(), std::size_t(image.bytesPerLine()));
-}
-
-// Mixes `next` into `out` by `weight8` (0 keeps `out`, 255 takes `next`),
-// a band of rows at a time so the float weights stay small.
-void blendSceneInto(cv::Mat &out, const cv::Mat &next, const cv::Mat &weight8) {
-  constexpr int kBlendBandRows = 128;
-  cv::Mat weight, rest;
-  for (int top = 0; top < out.rows; top += kBlendBandRows) {
-    const cv::Range rows(top, std::min(out.rows, top + kBlendBandRows));
-    const cv::Mat bandWeight8 = weight8.rowRange(rows);
-    double low = 0, high = 0;
-    cv::minMaxLoc(bandWeight8, &low, &high);
-    if (high == 0) continue;
-    cv::Mat bandOut = out.rowRange(rows);
-    if (low == 255) {
-      next.rowRange(rows).copyTo(bandOut);
-      continue;
-    }
-    bandWeight8.convertTo(weight, CV_32F, 1 / 255.0);
-    cv::subtract(cv::Scalar(1.0), weight, rest);
-    cv::blendLinear(bandOut, next.rowRange(rows), rest, weight, bandOut);
-  }
-}
-
-}  // namespace
+// Each gives a null image, the documented failure, when the module is missing.
 
 QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigma, int levels) {
-  if (image.isNull() || mask.isNull() || mask.format() != QImage::Format_Grayscale8 || levels < 1) return {};
-  const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const cv::Mat full = sceneMatOf(source, CV_8UC4);
-  const cv::Mat maskMat = sceneMatOf(mask, CV_8UC1);
-  if (!(sigma > 0)) return source;
-  // The weakest level's deviation sets the reduced size: four pixels of
-  // deviation there keep the Gaussian's shape.
-  // Whole factors take OpenCV's fast averaging path.
-  const int reduction = std::max(1, int(std::floor(sigma / levels / 4)));
-  const cv::Size small(std::max(1, full.cols / reduction), std::max(1, full.rows / reduction));
-  cv::Mat reduced;
-  if (small == full.size())
-    reduced = full;
-  else
-    cv::resize(full, reduced, small, 0, 0, cv::INTER_AREA);
-  const double scaleX = double(small.width) / full.cols, scaleY = double(small.height) / full.rows;
-  cv::Mat smallMask;
-  cv::resize(maskMat, smallMask, small, 0, 0, cv::INTER_LINEAR);
-
-  // The blurred levels 1 … n mixed by the mask at the reduced size: below the
-  // first level's share the first level itself, which the full-size mix fades in.
-  cv::Mat blurred, level, weight8;
-  for (int index = 1; index <= levels; ++index) {
-    const double deviation = sigma * index / levels;
-    // Each level blurs a further reduced copy where its deviation allows.
-    const int further = std::max(1, int(std::floor(deviation * std::min(scaleX, scaleY) / 4)));
-    if (further > 1 && small.width / further >= 2 && small.height / further >= 2) {
-      cv::Mat tiny, tinyBlurred;
-      cv::resize(reduced, tiny, cv::Size(small.width / further, small.height / further), 0, 0, cv::INTER_AREA);
-      const double tinyDeviationX = deviation * tiny.cols / full.cols, tinyDeviationY = deviation * tiny.rows / full.rows;
-      cv::GaussianBlur(tiny, tinyBlurred, cv::Size(0, 0), tinyDeviationX, tinyDeviationY, cv::BORDER_REPLICATE);
-      cv::resize(tinyBlurred, level, small, 0, 0, cv::INTER_LINEAR);
-    } else {
-      cv::GaussianBlur(reduced, level, cv::Size(0, 0), deviation * scaleX, deviation * scaleY, cv::BORDER_REPLICATE);
-    }
-    if (index == 1) {
-      blurred = level.clone();
-      continue;
-    }
-    smallMask.convertTo(weight8, CV_8U, levels, -255.0 * (index - 1));
-    blendSceneInto(blurred, level, weight8);
-  }
-
-  // The sharp image gives way to the blurred mix across the first level's share.
-  QImage result = LargeBitmap::create(source.size());
-  if (result.isNull()) return result;
-  cv::Mat out = writableSceneMatOf(result, CV_8UC4);
-  if (blurred.size() == full.size())
-    blurred.copyTo(out);
-  else
-    cv::resize(blurred, out, full.size(), 0, 0, cv::INTER_LINEAR);
-  cv::Mat sharpShare8;
-  cv::resize(maskMat, sharpShare8, full.size(), 0, 0, cv::INTER_LINEAR);
-  // Weight of the sharp image: 255 at mask 0, none from the first level's share on.
-  sharpShare8.convertTo(sharpShare8, CV_8U, -levels, 255);
-  cv::Mat fullCopy = full;
-  blendSceneInto(out, fullCopy, sharpShare8);
-  return result;
+  return PlatformModule::callOr(engineImageOps(), "progressive blur", [&](const EngineImageOps &ops) {
+    return ops.progressivelyBlurred(image, mask, sigma, levels);
+  });
 }
 
 QImage enlargedMask(const QImage &mask, const QSize &size) {
-  if (mask.isNull() || mask.format() != QImage::Format_Grayscale8 || size.isEmpty()) return {};
-  if (mask.size() == size) return mask;
-  QImage result(size, QImage::Format_Grayscale8);
-  if (result.isNull()) return result;
-  cv::Mat out = writableSceneMatOf(result, CV_8UC1);
-  cv::resize(sceneMatOf(mask, CV_8UC1), out, out.size(), 0, 0, cv::INTER_LINEAR);
-  return result;
+  return PlatformModule::callOr(engineImageOps(), "mask enlargement",
+                                [&](const EngineImageOps &ops) { return ops.enlargedMask(mask, size); });
 }
 
 QImage warped(const QImage &image, const QTransform &map, const QRect &region) {
-  if (image.isNull() || region.isEmpty() || !map.isInvertible()) return {};
-  const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  // OpenCV samples at whole pixel indices, Qt at pixel centres.
-  const QTransform indices = QTransform::fromTranslate(0.5, 0.5) * map *
-                             QTransform::fromTranslate(-0.5 - region.x(), -0.5 - region.y());
-  const cv::Matx33d forward(indices.m11(), indices.m21(), indices.m31(), indices.m12(), indices.m22(), indices.m32(),
-                            indices.m13(), indices.m23(), indices.m33());
-  QImage result = LargeBitmap::create(region.size());
-  if (result.isNull()) return result;
-  cv::Mat out = writableSceneMatOf(result, CV_8UC4);
-  cv::warpPerspective(sceneMatOf(source, CV_8UC4), out, cv::Mat(forward), out.size(), cv::INTER_LINEAR,
-                      cv::BORDER_CONSTANT, cv::Scalar::all(0));
-  return result;
+  return PlatformModule::callOr(engineImageOps(), "perspective warp",
+                                [&](const EngineImageOps &ops) { return ops.warped(image, map, region); });
 }
 
 }  // namespace Engine::SceneImageOps

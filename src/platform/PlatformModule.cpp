@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QMutex>
+#include <QSet>
+
+#include <atomic>
 
 namespace PlatformModule {
 
@@ -28,6 +32,45 @@ QFunctionPointer resolve(const char *moduleName, const char *entry) {
   }
   logWarning(lcPlatform, QStringLiteral("The module %1 was not found").arg(QString::fromLatin1(moduleName)));
   return nullptr;
+}
+
+namespace {
+
+// Only tests refuse modules: the common answer needs no lock.
+std::atomic<int> refusedModuleCount{0};
+QMutex refusedModulesLock;
+QSet<QByteArray> refusedModules;
+
+}  // namespace
+
+const void *resolveTable(const char *moduleName, const char *entry, std::size_t size) {
+  using TableEntry = const void *(*)();
+  const auto function = reinterpret_cast<TableEntry>(resolve(moduleName, entry));
+  if (!function) return nullptr;
+  const void *table = function();
+  if (table && *static_cast<const std::size_t *>(table) == size) return table;
+  logWarning(lcPlatform, QStringLiteral("The module %1 belongs to another build").arg(QString::fromLatin1(moduleName)));
+  return nullptr;
+}
+
+void logCallFailure(const char *what, const std::exception &exception) {
+  logWarning(lcPlatform,
+             QStringLiteral("The %1 failed: %2").arg(QString::fromLatin1(what), QString::fromUtf8(exception.what())));
+}
+
+void setRefusedForTesting(const char *moduleName, bool refused) {
+  const QMutexLocker locker(&refusedModulesLock);
+  if (refused)
+    refusedModules.insert(QByteArray(moduleName));
+  else
+    refusedModules.remove(QByteArray(moduleName));
+  refusedModuleCount.store(int(refusedModules.size()));
+}
+
+bool isRefused(const char *moduleName) {
+  if (refusedModuleCount.load(std::memory_order_relaxed) == 0) return false;
+  const QMutexLocker locker(&refusedModulesLock);
+  return refusedModules.contains(QByteArray(moduleName));
 }
 
 }  // namespace PlatformModule

@@ -2,6 +2,10 @@
 
 #include <QFunctionPointer>
 
+#include <cstddef>
+#include <exception>
+#include <type_traits>
+
 // Heavy back ends (text recognition, cameras) are built as modules of their
 // own and loaded at their first use, so that the application starts without
 // their libraries. A module lies in the "glimmora" folder beside the
@@ -12,5 +16,39 @@ namespace PlatformModule {
 // kept for the rest of the process; null, with a warning in the log, when it
 // cannot be found or loaded.
 [[nodiscard]] QFunctionPointer resolve(const char *moduleName, const char *entry);
+
+// The table of functions that the module's `entry` (no arguments, returns a
+// pointer to the table) gives; null, with a warning in the log, when the
+// module cannot be loaded or its table is of another size (a module of
+// another build). Tables start with their own size as a std::size_t.
+[[nodiscard]] const void *resolveTable(const char *moduleName, const char *entry, std::size_t size);
+
+// Tests: while refused, `table` gives null for the module, as when it is
+// missing or one of its libraries cannot be loaded.
+void setRefusedForTesting(const char *moduleName, bool refused);
+[[nodiscard]] bool isRefused(const char *moduleName);
+
+// The module's table of type `Table`, loaded at the first call from any
+// thread and kept; one module per table type.
+template <typename Table>
+[[nodiscard]] const Table *table(const char *moduleName, const char *entry) {
+  static const Table *const loaded = static_cast<const Table *>(resolveTable(moduleName, entry, sizeof(Table)));
+  return isRefused(moduleName) ? nullptr : loaded;
+}
+
+void logCallFailure(const char *what, const std::exception &exception);
+
+// `call(*table)`, or `fallback` when the table is null (its module could not
+// be loaded) or the call throws, which is logged as "The <what> failed".
+template <typename Table, typename Call, typename Result = std::invoke_result_t<Call, const Table &>>
+[[nodiscard]] Result callOr(const Table *table, const char *what, Call &&call, Result fallback = Result{}) {
+  if (!table) return fallback;
+  try {
+    return call(*table);
+  } catch (const std::exception &exception) {
+    logCallFailure(what, exception);
+    return fallback;
+  }
+}
 
 }  // namespace PlatformModule

@@ -1,4 +1,6 @@
 #include "studio/lanes/RecordingRedactionRenderer.h"
+#include "studio/lanes/StudioImageOpsModule.h"
+#include "support/RefusedModule.h"
 
 #include <QColor>
 #include <QPainter>
@@ -151,6 +153,24 @@ TEST(RedactionDrawing, RoundedCornersKeepTheCornerPixel) {
   // The corner pixel of the region lies outside the rounded mask.
   EXPECT_EQ(out.pixel(108, 108), frame.pixel(108, 108));
   EXPECT_NE(lumaVariance(out, QRect(300, 300, 40, 40)), lumaVariance(frame, QRect(300, 300, 40, 40)));
+}
+
+TEST(RedactionDrawing, WithoutItsModuleEveryRegionIsPaintedOpaque) {
+  const QImage frame = checkerFrame({640, 360});
+  RecordingRedaction blur = redactionOver(0, 1);
+  blur.style = RecordingRedaction::Style::blur;
+  blur.rect = {0.1, 0.1, 0.3, 0.3};
+  RecordingRedaction pixels = redactionOver(0, 1);
+  pixels.rect = {0.5, 0.5, 0.3, 0.3};
+  const testsupport::RefusedModule refused(kStudioImageOpsModuleName);
+  const QImage out = RecordingRedactionRenderer::apply({{blur, pixels}, {1, 1}}, frame);
+  // The default corner radius leaves the corners; the middles are black.
+  for (const QRect &inside : {QRect(100, 60, 150, 80), QRect(360, 200, 150, 80)}) {
+    EXPECT_EQ(lumaVariance(out, inside), 0);
+    EXPECT_EQ(out.pixel(inside.center()), 0xFF000000);
+  }
+  EXPECT_EQ(out.pixel(600, 20), frame.pixel(600, 20));
+  EXPECT_EQ(out.pixel(20, 340), frame.pixel(20, 340));
 }
 
 TEST(RedactionFrameFilter, ReusesOnlyTheSameTimeAndState) {

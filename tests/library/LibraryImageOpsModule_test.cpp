@@ -1,0 +1,48 @@
+#include "library/InterfaceCaptures.h"
+#include "support/RefusedModule.h"
+#include "support/TestEnvironment.h"
+#include "library/CaptureFeaturePrint.h"
+#include "library/CaptureLibraryAnalyzer.h"
+#include "library/CaptureTextPreparation.h"
+#include "library/LibraryImageOpsModule.h"
+#include "library/widgets/CaptureLibraryHookup.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+// Without its image module the library reads a capture as showing no text and
+// having no print, and reads it fully again once the module loads.
+TEST(LibraryImageOpsModule, WithoutTheModuleACaptureReadsAsTextlessAndUnprinted) {
+  CaptureLibraryAnalyzer::services().recognizeLines = &CaptureLibraryHookup::recognizeLines;
+  CaptureLibraryAnalyzer::services().recognizerScale = CaptureLibraryHookup::kRecognizerScale;
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/module");
+  QDir().mkpath(folder);
+  const QImage screen = InterfaceCaptures::make({{QStringLiteral("Lighthouse")}, false, 15});
+  const QString path = folder + QStringLiteral("/lighthouse.png");
+  ASSERT_TRUE(screen.save(path));
+  CaptureLibraryItem item;
+  item.id = QStringLiteral("lighthouse");
+  item.fileURL = QUrl::fromLocalFile(path);
+  item.thumbnailKey = path + QStringLiteral(":1.0");
+
+  {
+    const testsupport::RefusedModule refused(kLibraryImageOpsModuleName);
+    ASSERT_EQ(libraryImageOps(), nullptr);
+    const auto prepared = CaptureTextPreparation::prepare(screen);
+    EXPECT_TRUE(prepared.image.isNull());
+    EXPECT_EQ(CaptureTextPreparation::measureTextHeight(screen.convertToFormat(QImage::Format_Grayscale8)), 0);
+    EXPECT_TRUE(CaptureTextPreparation::atlases(prepared).empty());
+    EXPECT_FALSE(CaptureFeaturePrint::make(screen));
+    const auto read = CaptureLibraryAnalyzer::read(item, std::nullopt);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->analysis.lines.empty());
+    EXPECT_FALSE(read->featurePrint);
+    EXPECT_FALSE(read->analysis.hasFeaturePrint);
+  }
+
+  const auto read = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->analysis.text().contains(QStringLiteral("Lighthouse"), Qt::CaseInsensitive));
+  EXPECT_TRUE(read->featurePrint);
+}
