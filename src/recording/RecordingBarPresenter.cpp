@@ -1,5 +1,6 @@
 #include "RecordingBarPresenter.h"
 
+#include "media/MediaBackend.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingLog.h"
@@ -7,6 +8,20 @@
 #include "recording/ScreenRecordingManager.h"
 
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <mutex>
+
+namespace {
+
+// The movie module takes a noticeable moment to load; loading it on a worker
+// while the user picks a source keeps that moment off the recording's start.
+void warmMediaModule() {
+  static std::once_flag once;
+  std::call_once(once, [] { (void)QtConcurrent::run([] { (void)mediaBackend(); }); });
+}
+
+}  // namespace
 
 RecordingBarPresenter &RecordingBarPresenter::shared() {
   static RecordingBarPresenter *instance = new RecordingBarPresenter;
@@ -38,6 +53,7 @@ void RecordingBarPresenter::showPicker() {
   panel.place(displayID);
   if (panel.present) panel.present();
   warmCameraPreviewIfEnabled(displayID);
+  warmMediaModule();
 }
 
 void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {
