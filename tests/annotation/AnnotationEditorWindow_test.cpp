@@ -3,7 +3,10 @@
 #include "AnnotationTestImages.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationInspectorSectionState.h"
+#include "annotation/widgets/AnnotationCanvas.h"
+#include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
+#include "annotation/AnnotationBackgroundPresetStore.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
@@ -18,6 +21,7 @@
 #include "ui/InspectorIconButton.h"
 #include "ui/InspectorSlider.h"
 #include "ui/KitLabel.h"
+#include "ui/SpringAnimator.h"
 
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -255,6 +259,114 @@ TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow)
   ASSERT_TRUE(testsupport::waitUntil([&] { return reopened.hasImage(); }));
   ASSERT_EQ(reopened.model().engine().document().shapes().size(), 1);
   EXPECT_EQ(reopened.model().engine().document().shapes().first(), styled);
+}
+
+// Counts the paint events of one window and its children.
+class WindowPaintCounter final : public QObject {
+public:
+  explicit WindowPaintCounter(QWidget &window) : m_window(window) { qApp->installEventFilter(this); }
+  ~WindowPaintCounter() override { qApp->removeEventFilter(this); }
+  int paints = 0;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) {
+      const auto *widget = qobject_cast<QWidget *>(watched);
+      if (widget && (widget == &m_window || m_window.isAncestorOf(widget))) ++paints;
+    }
+    return false;
+  }
+
+private:
+  QWidget &m_window;
+};
+
+TEST_F(AnnotationWindowTest, WithFullMotionTheWindowGoesIdleOnceTheSaveFlashHasEnded) {
+  Appearance::shared().forceReducedMotion(false);
+  AnnotationEditorWindow &window = openLoaded();
+  drawRectangle(window);
+  window.saveEdits();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.saveFlash(); }, 30000));
+  EXPECT_EQ(window.saveButton()->systemImage(), QStringLiteral("checkmark"));
+  ASSERT_TRUE(waitIdle(window));
+  EXPECT_EQ(window.saveButton()->systemImage(), QStringLiteral("square.and.arrow.down"));
+  const auto springsAtRest = [&] {
+    const QList<SpringAnimator *> springs = window.findChildren<SpringAnimator *>();
+    return std::none_of(springs.begin(), springs.end(), [](const SpringAnimator *spring) { return spring->isRunning(); });
+  };
+  EXPECT_TRUE(testsupport::waitUntil(springsAtRest, 3000));
+  testsupport::waitUntil([] { return false; }, 200);  // the last frames of the springs land
+
+  // Nothing moves and nothing changes: nothing may be painted.
+  WindowPaintCounter counter(window);
+  testsupport::waitUntil([] { return false; }, 600);
+  EXPECT_EQ(counter.paints, 0);
+
+  // A change still reaches the screen.
+  window.model().selectTool(AnnotationTool::arrow);
+  testsupport::waitUntil([] { return false; }, 200);
+  EXPECT_GT(counter.paints, 0);
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+// The colour a look's fill shows at the middle of the canvas's left edge.
+QColor shownFill(AnnotationCanvas &canvas) {
+  const QRectF frame = canvas.stage().canvasFrame;
+  const QImage shot = canvas.grab().toImage();
+  const qreal ratio = shot.devicePixelRatio();
+  return shot.pixelColor(QPointF((frame.left() + 4) * ratio, frame.center().y() * ratio).toPoint());
+}
+
+// Near enough that the card's soft shadow does not matter, far from any blend of two fills.
+bool isNear(const QColor &shown, const QColor &expected) {
+  return std::abs(shown.red() - expected.red()) <= 20 && std::abs(shown.green() - expected.green()) <= 20 &&
+         std::abs(shown.blue() - expected.blue()) <= 20;
+}
+
+TEST_F(AnnotationWindowTest, AnAppliedStyleFadesInAlongTheSpringUnlessMotionIsReduced) {
+  AnnotationBackgroundPresetStore &store = AnnotationBackgroundPresetStore::shared();
+  const auto styleIn = [](const QColor &color) {
+    AnnotationBackgroundSettings look;
+    look.style = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(color));
+    return look;
+  };
+  const QColor blue(20, 40, 200), red(210, 30, 30), green(30, 180, 60);
+  const std::optional<AnnotationBackgroundPreset> reddish = store.savePreset(QStringLiteral("Fade red"), styleIn(red));
+  const std::optional<AnnotationBackgroundPreset> greenish = store.savePreset(QStringLiteral("Fade green"), styleIn(green));
+  ASSERT_TRUE(reddish && greenish);
+  AnnotationEditorWindow &window = openLoaded();
+  ASSERT_TRUE(window.model().setBackgroundSettings(styleIn(blue)));
+  AnnotationStyleStrip *strip = window.inspector()->findChild<AnnotationStyleStrip *>();
+  ASSERT_NE(strip, nullptr);
+  AnnotationCanvas &canvas = *window.canvas();
+  ASSERT_TRUE(isNear(shownFill(canvas), blue)) << shownFill(canvas).name().toStdString();
+
+  Appearance::shared().forceReducedMotion(false);
+  strip->clickPreset(reddish->id);
+  // The model holds the new look at once; the picture follows along the spring.
+  EXPECT_EQ(window.model().backgroundSettings(), styleIn(red));
+  EXPECT_EQ(window.model().appliedBackgroundPresetID(), reddish->id);
+  ASSERT_TRUE(canvas.isTransitioningLook());
+  EXPECT_LT(canvas.lookTransitionProgress(), 0.5);
+  EXPECT_TRUE(isNear(shownFill(canvas), blue)) << shownFill(canvas).name().toStdString();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !canvas.isTransitioningLook(); }, 3000));
+  EXPECT_EQ(canvas.lookTransitionProgress(), 1);
+  EXPECT_TRUE(isNear(shownFill(canvas), red)) << shownFill(canvas).name().toStdString();
+
+  // Applying the look already shown has nothing to fade.
+  strip->clickPreset(reddish->id);
+  EXPECT_FALSE(canvas.isTransitioningLook());
+
+  // Reduced motion, read at the click, cuts a running fade short and shows the new look at once.
+  strip->clickPreset(greenish->id);
+  ASSERT_TRUE(canvas.isTransitioningLook());
+  Appearance::shared().forceReducedMotion(true);
+  strip->clickPreset(reddish->id);
+  EXPECT_FALSE(canvas.isTransitioningLook());
+  EXPECT_TRUE(isNear(shownFill(canvas), red)) << shownFill(canvas).name().toStdString();
+  Appearance::shared().forceReducedMotion(std::nullopt);
+  store.deletePreset(reddish->id);
+  store.deletePreset(greenish->id);
 }
 
 TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {

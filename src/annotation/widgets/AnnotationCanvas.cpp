@@ -11,6 +11,7 @@
 #include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
 #include "annotation/widgets/AnnotationKeyCommandHandler.h"
 #include "platform/FutureContinuation.h"
+#include "ui/SpringAnimator.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,6 +75,35 @@ private:
   AnnotationEditorModel &m_model;
 };
 
+// The look shown before a change, fading out above everything the canvas shows.
+class AnnotationLookFade final : public QWidget {
+public:
+  explicit AnnotationLookFade(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    hide();
+  }
+  void show(const QPixmap *before, double opacity) {
+    m_before = before;
+    m_opacity = opacity;
+    setVisible(true);
+    raise();
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    if (!m_before || m_before->isNull() || !(m_opacity > 0)) return;
+    QPainter painter(this);
+    painter.setOpacity(m_opacity);
+    painter.drawPixmap(0, 0, *m_before);
+  }
+
+private:
+  const QPixmap *m_before = nullptr;
+  double m_opacity = 0;
+};
+
 }  // namespace
 
 AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, std::function<void()> onEditorInteraction,
@@ -88,6 +119,12 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, std::function<v
   m_cropOverlay = new AnnotationCropOverlay(model, this);
   m_cropOverlay->hide();
   m_watermark = new AnnotationWatermarkOverlay(*this, model);
+  m_lookFade = new AnnotationLookFade(this);
+  m_lookSpring = new SpringAnimator(1.0, this);
+  connect(m_lookSpring, &SpringAnimator::valueChanged, this, &AnnotationCanvas::lookTransitionMoved);
+  connect(m_lookSpring, &SpringAnimator::finished, this, [this] {
+    if (m_lookSpring->value() >= 1) endLookTransition();
+  });
   m_blurDebounce.setSingleShot(true);
   m_blurDebounce.setTimerType(Qt::PreciseTimer);
   m_blurDebounce.setInterval(kBlurPreviewDelayMs);
@@ -142,6 +179,49 @@ AnnotationCanvasStage AnnotationCanvas::stage() const {
   return AnnotationCanvasStage::make(inputs);
 }
 
+void AnnotationCanvas::transitionLook(const std::function<void()> &change, const SpringAnimation &spring) {
+  if (Motion::reduced() || !isVisible() || width() <= 0 || height() <= 0) {
+    endLookTransition();
+    change();
+    return;
+  }
+  // What is on screen now, a running transition included, with the workspace
+  // left out: it stays where it is.
+  const qreal ratio = devicePixelRatioF();
+  QPixmap before(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
+  before.setDevicePixelRatio(ratio);
+  before.fill(Qt::transparent);
+  render(&before, QPoint(), QRegion(), QWidget::DrawChildren);
+  const AnnotationBackgroundSettings look = m_model.backgroundSettings();
+  change();
+  if (m_model.backgroundSettings() == look) return;
+  m_lookBefore = before;
+  m_lookProgress = 0;
+  m_lookSpring->jumpTo(0.0);
+  static_cast<AnnotationLookFade *>(m_lookFade)->show(&m_lookBefore, 1.0);
+  m_lookSpring->animateTo(1.0, spring);
+}
+
+void AnnotationCanvas::lookTransitionMoved(double value) {
+  if (m_lookBefore.isNull()) return;
+  // The new look only ever gains: past the spring's first arrival the old one is gone.
+  m_lookProgress = std::max(m_lookProgress, std::clamp(value, 0.0, 1.0));
+  if (m_lookProgress >= 1) {
+    endLookTransition();
+    return;
+  }
+  static_cast<AnnotationLookFade *>(m_lookFade)->show(&m_lookBefore, 1.0 - m_lookProgress);
+}
+
+void AnnotationCanvas::endLookTransition() {
+  m_lookProgress = 1;
+  if (m_lookBefore.isNull()) return;
+  m_lookBefore = {};
+  m_lookFade->hide();
+  // The spring has nothing left to move.
+  if (m_lookSpring->isRunning()) m_lookSpring->jumpTo(1.0);
+}
+
 void AnnotationCanvas::modelChanged(int property) {
   using Property = AnnotationEditorModel::Property;
   switch (Property(property)) {
@@ -157,6 +237,7 @@ void AnnotationCanvas::modelChanged(int property) {
   }
   m_cropOverlay->setVisible(m_model.isCropping());
   refreshPreviews();
+  m_surfaceNeedsSync = true;
   update();
   m_watermark->update();
 }
@@ -176,16 +257,21 @@ void AnnotationCanvas::resizeEvent(QResizeEvent *event) {
   m_cropOverlay->setGeometry(rect());
   m_watermark->setGeometry(rect());
   m_watermark->raise();
+  // The old look was taken at the old size.
+  endLookTransition();
+  m_lookFade->setGeometry(rect());
   syncViewport();
 }
 
 void AnnotationCanvas::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  m_surfaceNeedsSync = true;
   syncViewport();
   refreshPreviews();
 }
 
 void AnnotationCanvas::hideEvent(QHideEvent *event) {
+  endLookTransition();
   if (m_hasActiveInteraction) finishDrag(m_lastDragPoint);
   m_model.endCanvasPinch();
   setCanvasCursor(Cursor::arrow);
@@ -230,9 +316,17 @@ void AnnotationCanvas::syncSurface(const AnnotationCanvasStage &current) {
   // The surface draws itself only on a flat, sharp stage; otherwise the
   // canvas draws its contents through the camera or into the blurred scene.
   const bool surfaceDrawsItself = !current.cameraHasEffect && !current.sceneBlurActive;
-  std::shared_ptr<Engine::AnnoEditor> editor(std::shared_ptr<Engine::AnnoEditor>(), &m_model.engine());
-  m_surface->configure(editor, m_model.previewImage(), current.screenshotGeometry.imageRect,
-                       QSizeF(m_model.imageSize()));
+  // Configuring repaints the surface, and through it this canvas: only a
+  // change of the model or of the stage may do so, or the two would repaint
+  // each other for as long as the window is open.
+  const SurfaceKey key{m_model.previewImage().cacheKey(), current.screenshotGeometry.imageRect,
+                       QSizeF(m_model.imageSize())};
+  if (m_surfaceNeedsSync || key != m_surfaceKey) {
+    m_surfaceNeedsSync = false;
+    m_surfaceKey = key;
+    std::shared_ptr<Engine::AnnoEditor> editor(std::shared_ptr<Engine::AnnoEditor>(), &m_model.engine());
+    m_surface->configure(editor, m_model.previewImage(), key.imageRect, key.imageSize);
+  }
   m_surface->setVisible(surfaceDrawsItself);
 }
 
