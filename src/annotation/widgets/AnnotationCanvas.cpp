@@ -108,7 +108,11 @@ private:
 
 AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, std::function<void()> onEditorInteraction,
                                    QWidget *parent)
-    : QWidget(parent), m_model(model), m_onEditorInteraction(std::move(onEditorInteraction)) {
+    : QWidget(parent), m_model(model), m_onEditorInteraction(std::move(onEditorInteraction)),
+      // The model owns the engine and outlives the canvas. The handle has a
+      // count of its own, so that the live text editor's weak reference to it
+      // holds while the surface keeps it.
+      m_engine(&model.engine(), [](Engine::AnnoEditor *) {}) {
   setObjectName(QStringLiteral("AnnotationCanvas"));
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents);
@@ -324,8 +328,7 @@ void AnnotationCanvas::syncSurface(const AnnotationCanvasStage &current) {
   if (m_surfaceNeedsSync || key != m_surfaceKey) {
     m_surfaceNeedsSync = false;
     m_surfaceKey = key;
-    std::shared_ptr<Engine::AnnoEditor> editor(std::shared_ptr<Engine::AnnoEditor>(), &m_model.engine());
-    m_surface->configure(editor, m_model.previewImage(), key.imageRect, key.imageSize);
+    m_surface->configure(m_engine, m_model.previewImage(), key.imageRect, key.imageSize);
   }
   m_surface->setVisible(surfaceDrawsItself);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AnnotationEditorModel;
@@ -20,6 +21,7 @@ class SpringAnimator;
 struct SpringAnimation;
 namespace Engine {
 class AnnoCanvasView;
+class AnnoEditor;
 }
 
 // The canvas column of the annotation window: the capture composed as it
@@ -94,6 +96,7 @@ private:
 
   AnnotationEditorModel &m_model;
   std::function<void()> m_onEditorInteraction;
+  std::shared_ptr<Engine::AnnoEditor> m_engine;
   Engine::AnnoCanvasView *m_surface = nullptr;
   AnnotationCropOverlay *m_cropOverlay = nullptr;
   QWidget *m_watermark = nullptr;
