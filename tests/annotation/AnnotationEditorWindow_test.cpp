@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,31 @@ TEST_F(AnnotationWindowTest, AnAppliedStyleFadesInAlongTheSpringUnlessMotionIsRe
   Appearance::shared().forceReducedMotion(std::nullopt);
   store.deletePreset(reddish->id);
   store.deletePreset(greenish->id);
+}
+
+TEST_F(AnnotationWindowTest, LettersTypedIntoACanvasTextAreTextNotToolKeys) {
+  AnnotationEditorWindow &window = openLoaded();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.toolDock()->toolButton(AnnotationTool::text)->click();
+  AnnotationCanvas &canvas = *window.canvas();
+  QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.stage().imageFrame.center().toPoint());
+  const std::optional<Engine::AnnoShapeID> editing = window.model().engine().editingTextId();
+  ASSERT_TRUE(editing);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  // "r", "a", "h" and "t" choose tools everywhere else.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Draft hat"));
+  EXPECT_EQ(window.model().engine().editingTextId(), editing);
+  EXPECT_EQ(window.model().selectedTool(), AnnotationTool::text);
+  const Engine::AnnoShape *text = window.model().engine().document().shape(*editing);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->as<Engine::TextProps>()->text, QStringLiteral("Draft hat"));
+
+  // Once the text is done, the same letters choose tools again.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_FALSE(window.model().engine().editingTextId());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(&window), Qt::Key_R);
+  EXPECT_EQ(window.model().selectedTool(), AnnotationTool::rectangle);
 }
 
 TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {
