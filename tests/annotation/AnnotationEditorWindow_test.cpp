@@ -19,6 +19,7 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassIconButton.h"
 #include "ui/InspectorIconButton.h"
+#include "ui/InspectorSegmented.h"
 #include "ui/InspectorSlider.h"
 #include "ui/KitLabel.h"
 #include "ui/SpringAnimator.h"
@@ -393,6 +394,38 @@ TEST_F(AnnotationWindowTest, LettersTypedIntoACanvasTextAreTextNotToolKeys) {
   ASSERT_FALSE(window.model().engine().editingTextId());
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(&window), Qt::Key_R);
   EXPECT_EQ(window.model().selectedTool(), AnnotationTool::rectangle);
+}
+
+// The darkest grey level on screen where a widget of the window is.
+int darkestLevel(QWidget &window, QWidget &widget) {
+  const QImage image =
+      window.grab(QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size())).toImage().convertToFormat(QImage::Format_RGB32);
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+TEST_F(AnnotationWindowTest, TheCanvasAspectPickerIsDimmedWhileThereIsNoCanvas) {
+  Appearance::shared().forceDark(false);
+  AnnotationEditorWindow &window = openLoaded();
+  EditorSection *canvasSection = window.inspector()->section(QStringLiteral("Canvas"));
+  ASSERT_NE(canvasSection, nullptr);
+  InspectorSegmented *picker = canvasSection->findChild<InspectorSegmented *>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_FALSE(window.model().backgroundSettings().usesCanvasLayout());
+  EXPECT_FALSE(picker->isEnabled());
+  const int dimmed = darkestLevel(window, *picker);
+
+  AnnotationBackgroundSettings look = window.model().backgroundSettings();
+  look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first());
+  ASSERT_TRUE(window.model().setBackgroundSettings(look));
+  EXPECT_TRUE(picker->isEnabled());
+  const int shown = darkestLevel(window, *picker);
+  // Dark labels at 40 % over the light panel come out far lighter.
+  EXPECT_LT(shown, 90);
+  EXPECT_GT(dimmed, shown + 60);
+  Appearance::shared().forceDark(std::nullopt);
 }
 
 TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {
