@@ -353,6 +353,9 @@ TEST_F(AnnotationWindowTest, AnAppliedStyleFadesInAlongTheSpringUnlessMotionIsRe
   EXPECT_TRUE(isNear(shownFill(canvas), blue)) << shownFill(canvas).name().toStdString();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !canvas.isTransitioningLook(); }, 3000));
   EXPECT_EQ(canvas.lookTransitionProgress(), 1);
+  // Once the old look is gone nothing is left ticking.
+  const QList<SpringAnimator *> springs = canvas.findChildren<SpringAnimator *>();
+  EXPECT_TRUE(std::none_of(springs.begin(), springs.end(), [](const SpringAnimator *spring) { return spring->isRunning(); }));
   EXPECT_TRUE(isNear(shownFill(canvas), red)) << shownFill(canvas).name().toStdString();
 
   // Applying the look already shown has nothing to fade.
