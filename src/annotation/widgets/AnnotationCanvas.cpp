@@ -75,7 +75,8 @@ private:
   AnnotationEditorModel &m_model;
 };
 
-// The look shown before a change, fading out above everything the canvas shows.
+// The look shown before a change, fading out above everything the canvas
+// shows while its screenshot moves onto where the new look has it.
 class AnnotationLookFade final : public QWidget {
 public:
   explicit AnnotationLookFade(QWidget *parent) : QWidget(parent) {
@@ -83,9 +84,11 @@ public:
     setAttribute(Qt::WA_NoSystemBackground);
     hide();
   }
-  void show(const QPixmap *before, double opacity) {
+  void show(const QPixmap *before, const QRectF &from, const QRectF &to, double progress) {
     m_before = before;
-    m_opacity = opacity;
+    m_from = from;
+    m_to = to;
+    m_progress = progress;
     setVisible(true);
     raise();
     update();
@@ -93,15 +96,26 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *) override {
-    if (!m_before || m_before->isNull() || !(m_opacity > 0)) return;
+    if (!m_before || m_before->isNull() || !(m_progress < 1)) return;
     QPainter painter(this);
-    painter.setOpacity(m_opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(1.0 - m_progress);
+    if (m_from.width() > 0 && m_from.height() > 0 && m_to.width() > 0 && m_to.height() > 0) {
+      const auto mix = [this](double a, double b) { return a + (b - a) * m_progress; };
+      const QRectF now(mix(m_from.x(), m_to.x()), mix(m_from.y(), m_to.y()), mix(m_from.width(), m_to.width()),
+                       mix(m_from.height(), m_to.height()));
+      painter.translate(now.topLeft());
+      painter.scale(now.width() / m_from.width(), now.height() / m_from.height());
+      painter.translate(-m_from.topLeft());
+    }
     painter.drawPixmap(0, 0, *m_before);
   }
 
 private:
   const QPixmap *m_before = nullptr;
-  double m_opacity = 0;
+  QRectF m_from;
+  QRectF m_to;
+  double m_progress = 1;
 };
 
 }  // namespace
@@ -197,12 +211,14 @@ void AnnotationCanvas::transitionLook(const std::function<void()> &change, const
   before.fill(Qt::transparent);
   render(&before, QPoint(), QRegion(), QWidget::DrawChildren);
   const AnnotationBackgroundSettings look = m_model.backgroundSettings();
+  const QRectF shownFrom = stage().screenshotGeometry.imageRect;
   change();
   if (m_model.backgroundSettings() == look) return;
   m_lookBefore = before;
+  m_lookFrom = shownFrom;
   m_lookProgress = 0;
   m_lookSpring->jumpTo(0.0);
-  static_cast<AnnotationLookFade *>(m_lookFade)->show(&m_lookBefore, 1.0);
+  lookTransitionMoved(0.0);
   m_lookSpring->animateTo(1.0, spring);
 }
 
@@ -214,7 +230,8 @@ void AnnotationCanvas::lookTransitionMoved(double value) {
     endLookTransition();
     return;
   }
-  static_cast<AnnotationLookFade *>(m_lookFade)->show(&m_lookBefore, 1.0 - m_lookProgress);
+  static_cast<AnnotationLookFade *>(m_lookFade)
+      ->show(&m_lookBefore, m_lookFrom, stage().screenshotGeometry.imageRect, m_lookProgress);
 }
 
 void AnnotationCanvas::endLookTransition() {

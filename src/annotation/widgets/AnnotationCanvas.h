@@ -49,8 +49,9 @@ public:
   [[nodiscard]] double settledSceneOpacity() const { return m_settleOpacity; }
 
   // Makes `change`, a change of the background look, and fades the look shown
-  // before it into the new one along `spring`. Under reduced motion, or while
-  // the canvas is not on screen, the new look shows at once.
+  // before it into the new one along `spring`, its screenshot moving onto the
+  // place the new look gives it. Under reduced motion, or while the canvas is
+  // not on screen, the new look shows at once.
   void transitionLook(const std::function<void()> &change, const SpringAnimation &spring);
   [[nodiscard]] bool isTransitioningLook() const { return !m_lookBefore.isNull(); }
   // How far the new look has come in (0 … 1); 1 when no transition runs.
@@ -132,6 +133,7 @@ private:
   QWidget *m_lookFade = nullptr;
   SpringAnimator *m_lookSpring = nullptr;
   QPixmap m_lookBefore;
+  QRectF m_lookFrom;  // where the old look had the screenshot
   double m_lookProgress = 1;
 
   // What the surface was last configured with.
