@@ -447,7 +447,7 @@ void AnnotationStyleStrip::refreshNameEditor() {
   const bool wallpaperWarning = hasMissingCustomWallpaper(m_model.backgroundSettings());
   m_nameWarningIcon->setPixmap(
       SymbolImage::icon(wallpaperWarning ? QStringLiteral("exclamationmark.triangle.fill")
-                                         : QStringLiteral("exclamationmark.triangle"),
+                                         : QStringLiteral("exclamationmark.circle.fill"),
                         Palette::record().resolve(this))
           .pixmap(QSize(12, 12), devicePixelRatioF()));
   m_nameWarningRow->setVisible(!warning.isEmpty());
