@@ -4,9 +4,12 @@
 #include "ModelFixture.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/widgets/AnnotationCropOverlay.h"
+#include "Engine/widgets/AnnoCanvasView.h"
+#include "Engine/widgets/AnnoTextEditorOverlay.h"
 #include "support/ReferenceImage.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -145,6 +148,32 @@ TEST_F(CanvasStage, DrawingThroughTheCameraLandsWhereThePointerWas) {
   drag(QPointF(5, 5), pagePoint({100, 100}));
   EXPECT_EQ(model->engine().document().shapes().size(), 1);
   EXPECT_EQ(interactions, 1);
+}
+
+TEST_F(CanvasStage, TextTypedAfterAClickLandsInTheDocumentWhereItWasClicked) {
+  model->selectTool(Engine::AnnotationTool::text);
+  QCoreApplication::processEvents();
+  const AnnotationCanvasStage stage = canvas->stage();
+  const double scale = stage.imageFrame.width() / 300;
+  const QPointF click = stage.imageFrame.topLeft() + QPointF(80, 60) * scale;
+  QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, click.toPoint());
+  const std::optional<Engine::AnnoShapeID> editing = model->engine().editingTextId();
+  ASSERT_TRUE(editing);
+  Engine::AnnoTextEditorOverlay *overlay = nullptr;
+  for (QGraphicsItem *item : canvas->findChild<Engine::AnnoCanvasView *>()->scene()->items())
+    if (auto *found = dynamic_cast<Engine::AnnoTextEditorOverlay *>(item)) overlay = found;
+  ASSERT_NE(overlay, nullptr);
+  // The live editor starts at the clicked point, at the display size of the text.
+  const QRectF shown = overlay->sceneBoundingRect();
+  EXPECT_NEAR(shown.left(), click.x(), 2);
+  EXPECT_NEAR(shown.center().y(), click.y(), shown.height() / 2);
+  EXPECT_GT(overlay->document()->defaultFont().pointSizeF(), 14);
+
+  overlay->setFocus();
+  QTest::keyClicks(canvas->findChild<Engine::AnnoCanvasView *>(), QStringLiteral("Due"));
+  const Engine::AnnoShape *text = model->engine().document().shape(*editing);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->as<Engine::TextProps>()->text, QStringLiteral("Due"));
 }
 
 TEST_F(CanvasStage, CursorFollowsToolShapeAndCrop) {

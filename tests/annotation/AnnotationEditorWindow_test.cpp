@@ -3,7 +3,10 @@
 #include "AnnotationTestImages.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationInspectorSectionState.h"
+#include "annotation/widgets/AnnotationCanvas.h"
+#include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
+#include "annotation/AnnotationBackgroundPresetStore.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
@@ -16,8 +19,10 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassIconButton.h"
 #include "ui/InspectorIconButton.h"
+#include "ui/InspectorSegmented.h"
 #include "ui/InspectorSlider.h"
 #include "ui/KitLabel.h"
+#include "ui/SpringAnimator.h"
 
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -25,6 +30,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +261,174 @@ TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow)
   ASSERT_TRUE(testsupport::waitUntil([&] { return reopened.hasImage(); }));
   ASSERT_EQ(reopened.model().engine().document().shapes().size(), 1);
   EXPECT_EQ(reopened.model().engine().document().shapes().first(), styled);
+}
+
+// Counts the paint events of one window and its children.
+class WindowPaintCounter final : public QObject {
+public:
+  explicit WindowPaintCounter(QWidget &window) : m_window(window) { qApp->installEventFilter(this); }
+  ~WindowPaintCounter() override { qApp->removeEventFilter(this); }
+  int paints = 0;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) {
+      const auto *widget = qobject_cast<QWidget *>(watched);
+      if (widget && (widget == &m_window || m_window.isAncestorOf(widget))) ++paints;
+    }
+    return false;
+  }
+
+private:
+  QWidget &m_window;
+};
+
+TEST_F(AnnotationWindowTest, WithFullMotionTheWindowGoesIdleOnceTheSaveFlashHasEnded) {
+  Appearance::shared().forceReducedMotion(false);
+  AnnotationEditorWindow &window = openLoaded();
+  drawRectangle(window);
+  window.saveEdits();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.saveFlash(); }, 30000));
+  EXPECT_EQ(window.saveButton()->systemImage(), QStringLiteral("checkmark"));
+  ASSERT_TRUE(waitIdle(window));
+  EXPECT_EQ(window.saveButton()->systemImage(), QStringLiteral("square.and.arrow.down"));
+  const auto springsAtRest = [&] {
+    const QList<SpringAnimator *> springs = window.findChildren<SpringAnimator *>();
+    return std::none_of(springs.begin(), springs.end(), [](const SpringAnimator *spring) { return spring->isRunning(); });
+  };
+  EXPECT_TRUE(testsupport::waitUntil(springsAtRest, 3000));
+  testsupport::waitUntil([] { return false; }, 200);  // the last frames of the springs land
+
+  // Nothing moves and nothing changes: nothing may be painted.
+  WindowPaintCounter counter(window);
+  testsupport::waitUntil([] { return false; }, 600);
+  EXPECT_EQ(counter.paints, 0);
+
+  // A change still reaches the screen.
+  window.model().selectTool(AnnotationTool::arrow);
+  testsupport::waitUntil([] { return false; }, 200);
+  EXPECT_GT(counter.paints, 0);
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+// The colour a look's fill shows at the middle of the canvas's left edge.
+QColor shownFill(AnnotationCanvas &canvas) {
+  const QRectF frame = canvas.stage().canvasFrame;
+  const QImage shot = canvas.grab().toImage();
+  const qreal ratio = shot.devicePixelRatio();
+  return shot.pixelColor(QPointF((frame.left() + 4) * ratio, frame.center().y() * ratio).toPoint());
+}
+
+// Near enough that the card's soft shadow does not matter, far from any blend of two fills.
+bool isNear(const QColor &shown, const QColor &expected) {
+  return std::abs(shown.red() - expected.red()) <= 20 && std::abs(shown.green() - expected.green()) <= 20 &&
+         std::abs(shown.blue() - expected.blue()) <= 20;
+}
+
+TEST_F(AnnotationWindowTest, AnAppliedStyleFadesInAlongTheSpringUnlessMotionIsReduced) {
+  AnnotationBackgroundPresetStore &store = AnnotationBackgroundPresetStore::shared();
+  const auto styleIn = [](const QColor &color) {
+    AnnotationBackgroundSettings look;
+    look.style = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(color));
+    return look;
+  };
+  const QColor blue(20, 40, 200), red(210, 30, 30), green(30, 180, 60);
+  const std::optional<AnnotationBackgroundPreset> reddish = store.savePreset(QStringLiteral("Fade red"), styleIn(red));
+  const std::optional<AnnotationBackgroundPreset> greenish = store.savePreset(QStringLiteral("Fade green"), styleIn(green));
+  ASSERT_TRUE(reddish && greenish);
+  AnnotationEditorWindow &window = openLoaded();
+  ASSERT_TRUE(window.model().setBackgroundSettings(styleIn(blue)));
+  AnnotationStyleStrip *strip = window.inspector()->findChild<AnnotationStyleStrip *>();
+  ASSERT_NE(strip, nullptr);
+  AnnotationCanvas &canvas = *window.canvas();
+  ASSERT_TRUE(isNear(shownFill(canvas), blue)) << shownFill(canvas).name().toStdString();
+
+  Appearance::shared().forceReducedMotion(false);
+  strip->clickPreset(reddish->id);
+  // The model holds the new look at once; the picture follows along the spring.
+  EXPECT_EQ(window.model().backgroundSettings(), styleIn(red));
+  EXPECT_EQ(window.model().appliedBackgroundPresetID(), reddish->id);
+  ASSERT_TRUE(canvas.isTransitioningLook());
+  EXPECT_LT(canvas.lookTransitionProgress(), 0.5);
+  EXPECT_TRUE(isNear(shownFill(canvas), blue)) << shownFill(canvas).name().toStdString();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !canvas.isTransitioningLook(); }, 3000));
+  EXPECT_EQ(canvas.lookTransitionProgress(), 1);
+  // Once the old look is gone nothing is left ticking.
+  const QList<SpringAnimator *> springs = canvas.findChildren<SpringAnimator *>();
+  EXPECT_TRUE(std::none_of(springs.begin(), springs.end(), [](const SpringAnimator *spring) { return spring->isRunning(); }));
+  EXPECT_TRUE(isNear(shownFill(canvas), red)) << shownFill(canvas).name().toStdString();
+
+  // Applying the look already shown has nothing to fade.
+  strip->clickPreset(reddish->id);
+  EXPECT_FALSE(canvas.isTransitioningLook());
+
+  // Reduced motion, read at the click, cuts a running fade short and shows the new look at once.
+  strip->clickPreset(greenish->id);
+  ASSERT_TRUE(canvas.isTransitioningLook());
+  Appearance::shared().forceReducedMotion(true);
+  strip->clickPreset(reddish->id);
+  EXPECT_FALSE(canvas.isTransitioningLook());
+  EXPECT_TRUE(isNear(shownFill(canvas), red)) << shownFill(canvas).name().toStdString();
+  Appearance::shared().forceReducedMotion(std::nullopt);
+  store.deletePreset(reddish->id);
+  store.deletePreset(greenish->id);
+}
+
+TEST_F(AnnotationWindowTest, LettersTypedIntoACanvasTextAreTextNotToolKeys) {
+  AnnotationEditorWindow &window = openLoaded();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.toolDock()->toolButton(AnnotationTool::text)->click();
+  AnnotationCanvas &canvas = *window.canvas();
+  QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.stage().imageFrame.center().toPoint());
+  const std::optional<Engine::AnnoShapeID> editing = window.model().engine().editingTextId();
+  ASSERT_TRUE(editing);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  // "r", "a", "h" and "t" choose tools everywhere else.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Draft hat"));
+  EXPECT_EQ(window.model().engine().editingTextId(), editing);
+  EXPECT_EQ(window.model().selectedTool(), AnnotationTool::text);
+  const Engine::AnnoShape *text = window.model().engine().document().shape(*editing);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->as<Engine::TextProps>()->text, QStringLiteral("Draft hat"));
+
+  // Once the text is done, the same letters choose tools again.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_FALSE(window.model().engine().editingTextId());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(&window), Qt::Key_R);
+  EXPECT_EQ(window.model().selectedTool(), AnnotationTool::rectangle);
+}
+
+// The darkest grey level on screen where a widget of the window is.
+int darkestLevel(QWidget &window, QWidget &widget) {
+  const QImage image =
+      window.grab(QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size())).toImage().convertToFormat(QImage::Format_RGB32);
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+TEST_F(AnnotationWindowTest, TheCanvasAspectPickerIsDimmedWhileThereIsNoCanvas) {
+  Appearance::shared().forceDark(false);
+  AnnotationEditorWindow &window = openLoaded();
+  EditorSection *canvasSection = window.inspector()->section(QStringLiteral("Canvas"));
+  ASSERT_NE(canvasSection, nullptr);
+  InspectorSegmented *picker = canvasSection->findChild<InspectorSegmented *>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_FALSE(window.model().backgroundSettings().usesCanvasLayout());
+  EXPECT_FALSE(picker->isEnabled());
+  const int dimmed = darkestLevel(window, *picker);
+
+  AnnotationBackgroundSettings look = window.model().backgroundSettings();
+  look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first());
+  ASSERT_TRUE(window.model().setBackgroundSettings(look));
+  EXPECT_TRUE(picker->isEnabled());
+  const int shown = darkestLevel(window, *picker);
+  // Dark labels at 40 % over the light panel come out far lighter.
+  EXPECT_LT(shown, 90);
+  EXPECT_GT(dimmed, shown + 60);
+  Appearance::shared().forceDark(std::nullopt);
 }
 
 TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {

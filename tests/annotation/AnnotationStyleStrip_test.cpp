@@ -4,7 +4,10 @@
 #include "annotation/widgets/AnnotationDashedAddTile.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/InspectorTile.h"
+#include "ui/Palette.h"
+#include "ui/SymbolImage.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -58,6 +61,16 @@ protected:
   }
 
   std::unique_ptr<AnnotationBackgroundPresetStore> presets;
+  // Whether the name popover's warning carries `symbol`, drawn as the warning is.
+  bool showsWarningSymbol(const QString &symbol) const {
+    const QImage expected = SymbolImage::icon(symbol, Palette::record().resolve(strip.get()))
+                                .pixmap(QSize(12, 12), strip->devicePixelRatioF())
+                                .toImage();
+    for (const QLabel *label : strip->nameField()->window()->findChildren<QLabel *>())
+      if (!label->pixmap().isNull() && label->pixmap().toImage() == expected) return true;
+    return false;
+  }
+
   std::unique_ptr<AnnotationStyleStrip> strip;
   int editorActions = 0;
   QStringList proposedNames;
@@ -124,6 +137,7 @@ TEST_F(StyleStripTest, TheNameFieldRefusesEmptyTakenAndOverlongNames) {
   strip->setDraftName(QStringLiteral("CAFE"));
   EXPECT_FALSE(strip->canSaveName());
   EXPECT_EQ(strip->nameWarning(), QStringLiteral("A style with this name already exists."));
+  EXPECT_TRUE(showsWarningSymbol(QStringLiteral("exclamationmark.circle.fill")));
   strip->savePreset();
   EXPECT_EQ(presets->presets().size(), 1);
   EXPECT_TRUE(strip->isNameEditorPresented());
@@ -139,6 +153,7 @@ TEST_F(StyleStripTest, TheNameFieldRefusesEmptyTakenAndOverlongNames) {
   strip->setDraftName(QStringLiteral("cafe"));
   EXPECT_FALSE(strip->canSaveName());
   EXPECT_EQ(strip->nameWarning(), QStringLiteral("The selected wallpaper can’t be found. Choose it again before saving."));
+  EXPECT_TRUE(showsWarningSymbol(QStringLiteral("exclamationmark.triangle.fill")));
 }
 
 TEST_F(StyleStripTest, DeletingTheAppliedStyleKeepsTheLookAndDropsItsMarksAndExportItem) {

@@ -11,6 +11,7 @@
 #include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
 #include "annotation/widgets/AnnotationKeyCommandHandler.h"
 #include "platform/FutureContinuation.h"
+#include "ui/SpringAnimator.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,11 +75,58 @@ private:
   AnnotationEditorModel &m_model;
 };
 
+// The look shown before a change, fading out above everything the canvas
+// shows while its screenshot moves onto where the new look has it.
+class AnnotationLookFade final : public QWidget {
+public:
+  explicit AnnotationLookFade(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    hide();
+  }
+  void show(const QPixmap *before, const QRectF &from, const QRectF &to, double progress) {
+    m_before = before;
+    m_from = from;
+    m_to = to;
+    m_progress = progress;
+    setVisible(true);
+    raise();
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    if (!m_before || m_before->isNull() || !(m_progress < 1)) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(1.0 - m_progress);
+    if (m_from.width() > 0 && m_from.height() > 0 && m_to.width() > 0 && m_to.height() > 0) {
+      const auto mix = [this](double a, double b) { return a + (b - a) * m_progress; };
+      const QRectF now(mix(m_from.x(), m_to.x()), mix(m_from.y(), m_to.y()), mix(m_from.width(), m_to.width()),
+                       mix(m_from.height(), m_to.height()));
+      painter.translate(now.topLeft());
+      painter.scale(now.width() / m_from.width(), now.height() / m_from.height());
+      painter.translate(-m_from.topLeft());
+    }
+    painter.drawPixmap(0, 0, *m_before);
+  }
+
+private:
+  const QPixmap *m_before = nullptr;
+  QRectF m_from;
+  QRectF m_to;
+  double m_progress = 1;
+};
+
 }  // namespace
 
 AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, std::function<void()> onEditorInteraction,
                                    QWidget *parent)
-    : QWidget(parent), m_model(model), m_onEditorInteraction(std::move(onEditorInteraction)) {
+    : QWidget(parent), m_model(model), m_onEditorInteraction(std::move(onEditorInteraction)),
+      // The model owns the engine and outlives the canvas. The handle has a
+      // count of its own, so that the live text editor's weak reference to it
+      // holds while the surface keeps it.
+      m_engine(&model.engine(), [](Engine::AnnoEditor *) {}) {
   setObjectName(QStringLiteral("AnnotationCanvas"));
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents);
@@ -88,6 +137,12 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, std::function<v
   m_cropOverlay = new AnnotationCropOverlay(model, this);
   m_cropOverlay->hide();
   m_watermark = new AnnotationWatermarkOverlay(*this, model);
+  m_lookFade = new AnnotationLookFade(this);
+  m_lookSpring = new SpringAnimator(1.0, this);
+  connect(m_lookSpring, &SpringAnimator::valueChanged, this, &AnnotationCanvas::lookTransitionMoved);
+  connect(m_lookSpring, &SpringAnimator::finished, this, [this] {
+    if (m_lookSpring->value() >= 1) endLookTransition();
+  });
   m_blurDebounce.setSingleShot(true);
   m_blurDebounce.setTimerType(Qt::PreciseTimer);
   m_blurDebounce.setInterval(kBlurPreviewDelayMs);
@@ -142,6 +197,52 @@ AnnotationCanvasStage AnnotationCanvas::stage() const {
   return AnnotationCanvasStage::make(inputs);
 }
 
+void AnnotationCanvas::transitionLook(const std::function<void()> &change, const SpringAnimation &spring) {
+  if (Motion::reduced() || !isVisible() || width() <= 0 || height() <= 0) {
+    endLookTransition();
+    change();
+    return;
+  }
+  // What is on screen now, a running transition included, with the workspace
+  // left out: it stays where it is.
+  const qreal ratio = devicePixelRatioF();
+  QPixmap before(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
+  before.setDevicePixelRatio(ratio);
+  before.fill(Qt::transparent);
+  render(&before, QPoint(), QRegion(), QWidget::DrawChildren);
+  const AnnotationBackgroundSettings look = m_model.backgroundSettings();
+  const QRectF shownFrom = stage().screenshotGeometry.imageRect;
+  change();
+  if (m_model.backgroundSettings() == look) return;
+  m_lookBefore = before;
+  m_lookFrom = shownFrom;
+  m_lookProgress = 0;
+  m_lookSpring->jumpTo(0.0);
+  lookTransitionMoved(0.0);
+  m_lookSpring->animateTo(1.0, spring);
+}
+
+void AnnotationCanvas::lookTransitionMoved(double value) {
+  if (m_lookBefore.isNull()) return;
+  // The new look only ever gains: past the spring's first arrival the old one is gone.
+  m_lookProgress = std::max(m_lookProgress, std::clamp(value, 0.0, 1.0));
+  if (m_lookProgress >= 1) {
+    endLookTransition();
+    return;
+  }
+  static_cast<AnnotationLookFade *>(m_lookFade)
+      ->show(&m_lookBefore, m_lookFrom, stage().screenshotGeometry.imageRect, m_lookProgress);
+}
+
+void AnnotationCanvas::endLookTransition() {
+  m_lookProgress = 1;
+  if (m_lookBefore.isNull()) return;
+  m_lookBefore = {};
+  m_lookFade->hide();
+  // The spring has nothing left to move.
+  if (m_lookSpring->isRunning()) m_lookSpring->jumpTo(1.0);
+}
+
 void AnnotationCanvas::modelChanged(int property) {
   using Property = AnnotationEditorModel::Property;
   switch (Property(property)) {
@@ -157,6 +258,7 @@ void AnnotationCanvas::modelChanged(int property) {
   }
   m_cropOverlay->setVisible(m_model.isCropping());
   refreshPreviews();
+  m_surfaceNeedsSync = true;
   update();
   m_watermark->update();
 }
@@ -176,16 +278,21 @@ void AnnotationCanvas::resizeEvent(QResizeEvent *event) {
   m_cropOverlay->setGeometry(rect());
   m_watermark->setGeometry(rect());
   m_watermark->raise();
+  // The old look was taken at the old size.
+  endLookTransition();
+  m_lookFade->setGeometry(rect());
   syncViewport();
 }
 
 void AnnotationCanvas::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  m_surfaceNeedsSync = true;
   syncViewport();
   refreshPreviews();
 }
 
 void AnnotationCanvas::hideEvent(QHideEvent *event) {
+  endLookTransition();
   if (m_hasActiveInteraction) finishDrag(m_lastDragPoint);
   m_model.endCanvasPinch();
   setCanvasCursor(Cursor::arrow);
@@ -230,9 +337,16 @@ void AnnotationCanvas::syncSurface(const AnnotationCanvasStage &current) {
   // The surface draws itself only on a flat, sharp stage; otherwise the
   // canvas draws its contents through the camera or into the blurred scene.
   const bool surfaceDrawsItself = !current.cameraHasEffect && !current.sceneBlurActive;
-  std::shared_ptr<Engine::AnnoEditor> editor(std::shared_ptr<Engine::AnnoEditor>(), &m_model.engine());
-  m_surface->configure(editor, m_model.previewImage(), current.screenshotGeometry.imageRect,
-                       QSizeF(m_model.imageSize()));
+  // Configuring repaints the surface, and through it this canvas: only a
+  // change of the model or of the stage may do so, or the two would repaint
+  // each other for as long as the window is open.
+  const SurfaceKey key{m_model.previewImage().cacheKey(), current.screenshotGeometry.imageRect,
+                       QSizeF(m_model.imageSize())};
+  if (m_surfaceNeedsSync || key != m_surfaceKey) {
+    m_surfaceNeedsSync = false;
+    m_surfaceKey = key;
+    m_surface->configure(m_engine, m_model.previewImage(), key.imageRect, key.imageSize);
+  }
   m_surface->setVisible(surfaceDrawsItself);
 }
 

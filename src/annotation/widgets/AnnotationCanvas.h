@@ -5,18 +5,23 @@
 #include "platform/BoundedCGImageCache.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AnnotationEditorModel;
 class AnnotationCropOverlay;
+class SpringAnimator;
+struct SpringAnimation;
 namespace Engine {
 class AnnoCanvasView;
+class AnnoEditor;
 }
 
 // The canvas column of the annotation window: the capture composed as it
@@ -42,6 +47,15 @@ public:
   [[nodiscard]] const QImage &progressivelyBlurredImage() const { return m_blurredImage; }
   // How far the settled scene has faded in over the live blur (0 … 1).
   [[nodiscard]] double settledSceneOpacity() const { return m_settleOpacity; }
+
+  // Makes `change`, a change of the background look, and fades the look shown
+  // before it into the new one along `spring`, its screenshot moving onto the
+  // place the new look gives it. Under reduced motion, or while the canvas is
+  // not on screen, the new look shows at once.
+  void transitionLook(const std::function<void()> &change, const SpringAnimation &spring);
+  [[nodiscard]] bool isTransitioningLook() const { return !m_lookBefore.isNull(); }
+  // How far the new look has come in (0 … 1); 1 when no transition runs.
+  [[nodiscard]] double lookTransitionProgress() const { return m_lookProgress; }
 
   // The plus-shaped cursor of drawing tools (a black plus outlined in white).
   [[nodiscard]] static QCursor annotationPlusCursor();
@@ -78,9 +92,12 @@ private:
   [[nodiscard]] const QImage &reducedImage(const QImage &image, QSize pixels);
   [[nodiscard]] AnnotationSceneSettleKey sceneSettleKey(const AnnotationCanvasStage &stage) const;
   [[nodiscard]] bool textHasFocus() const;
+  void lookTransitionMoved(double value);
+  void endLookTransition();
 
   AnnotationEditorModel &m_model;
   std::function<void()> m_onEditorInteraction;
+  std::shared_ptr<Engine::AnnoEditor> m_engine;
   Engine::AnnoCanvasView *m_surface = nullptr;
   AnnotationCropOverlay *m_cropOverlay = nullptr;
   QWidget *m_watermark = nullptr;
@@ -111,5 +128,22 @@ private:
   QTimer m_blurDebounce;
   QTimer m_settleDebounce;
   QVariantAnimation m_settleFade;
+
+  // The look before a change, drawn over the canvas while it fades out.
+  QWidget *m_lookFade = nullptr;
+  SpringAnimator *m_lookSpring = nullptr;
+  QPixmap m_lookBefore;
+  QRectF m_lookFrom;  // where the old look had the screenshot
+  double m_lookProgress = 1;
+
+  // What the surface was last configured with.
+  struct SurfaceKey {
+    qint64 image = 0;
+    QRectF imageRect;
+    QSizeF imageSize;
+    bool operator==(const SurfaceKey &) const = default;
+  };
+  SurfaceKey m_surfaceKey;
+  bool m_surfaceNeedsSync = true;
   double m_settleOpacity = 0;
 };

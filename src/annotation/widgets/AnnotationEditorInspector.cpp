@@ -174,8 +174,13 @@ void AnnotationEditorInspector::buildSections() {
       },
       [](const QVariant &option) { return backgroundTitle(option.value<AnnotationBackgroundAspectRatio>()); }, 26, true);
   m_backgroundSegments.append(m_aspect);
+  // The section fades its content with an effect of its own; the picker's dimming needs another.
+  auto *aspectHolder = new QWidget;
+  auto *aspectLayout = new QVBoxLayout(aspectHolder);
+  aspectLayout->setContentsMargins(0, 0, 0, 0);
+  aspectLayout->addWidget(m_aspect);
   m_stack->addWidget(new EditorSection(tr("Canvas"), std::nullopt, std::nullopt, true, 12, 20, 8, std::nullopt, {},
-                                       std::nullopt, m_aspect));
+                                       std::nullopt, aspectHolder));
 
   // Frame: the fill slot, then padding, corners, shadow and its look.
   auto *frame = new QWidget;

@@ -206,9 +206,16 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, QWidget *parent)
   m_inspector = new AnnotationEditorInspector(*m_model, UserDefaults::standard(), [this] { setFocusedField(std::nullopt); });
   m_inspector->onPickWallpaper = [this] { pickCustomWallpaper(); };
   m_inspector->onFocusedFieldChange = [this](std::optional<AnnotationEditorFocusedField> field) { m_focusedField = field; };
-  m_inspector->setSlotView(AnnotationEditorInspector::Slot::savedStyles,
-                           new AnnotationStyleStrip(*m_model, AnnotationBackgroundPresetStore::shared(),
-                                                    [this] { setFocusedField(std::nullopt); }));
+  auto *styles = new AnnotationStyleStrip(*m_model, AnnotationBackgroundPresetStore::shared(),
+                                         [this] { setFocusedField(std::nullopt); });
+  // An applied style comes in along the window spring.
+  styles->showLookChange = [this](const std::function<void()> &change) {
+    if (m_canvas)
+      m_canvas->transitionLook(change, Animation::morph());
+    else
+      change();
+  };
+  m_inspector->setSlotView(AnnotationEditorInspector::Slot::savedStyles, styles);
   m_inspector->setSlotView(AnnotationEditorInspector::Slot::wallpaperFill,
                            InspectorBackgroundFillPicker::forModel(
                                *m_model, AnnotationBackgroundFillLibrary::wallpaper,

@@ -2,6 +2,9 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,8 +13,14 @@
 
 bool annotationTextHasFocus() {
   const QWidget *focus = QApplication::focusWidget();
-  return qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus) ||
-         qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus);
+  if (qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus) ||
+      qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus))
+    return true;
+  // The live editor of a text on the canvas is an item of the surface's scene.
+  const auto *view = qobject_cast<const QGraphicsView *>(focus);
+  if (!view || !view->scene() || !view->scene()->focusItem()) return false;
+  const auto *text = qobject_cast<const QGraphicsTextItem *>(view->scene()->focusItem()->toGraphicsObject());
+  return text && text->textInteractionFlags().testFlag(Qt::TextEditable);
 }
 
 AnnotationKeyCommandHandler::AnnotationKeyCommandHandler(QWidget &window, Callbacks callbacks)

@@ -39,5 +39,6 @@ private:
   Callbacks m_callbacks;
 };
 
-// A plain-text editor or line edit has the focus: keys belong to it.
+// A plain-text editor, a line edit or the live editor of a canvas text has
+// the focus: keys belong to it.
 [[nodiscard]] bool annotationTextHasFocus();

@@ -342,9 +342,15 @@ void AnnotationStyleStrip::clickPreset(const QUuid &id) {
 }
 
 void AnnotationStyleStrip::applyPreset(const AnnotationBackgroundPreset &preset) {
-  if (const auto applied = m_model.setBackgroundSettings(preset.background.settings()); !applied)
-    logWarning(lcAnnotation, QStringLiteral("A saved style could not be applied: ") + applied.errorMessage());
-  m_model.setAppliedBackgroundPresetID(preset.id);
+  const auto apply = [this, &preset] {
+    if (const auto applied = m_model.setBackgroundSettings(preset.background.settings()); !applied)
+      logWarning(lcAnnotation, QStringLiteral("A saved style could not be applied: ") + applied.errorMessage());
+    m_model.setAppliedBackgroundPresetID(preset.id);
+  };
+  if (showLookChange)
+    showLookChange(apply);
+  else
+    apply();
 }
 
 // MARK: saving
@@ -441,7 +447,7 @@ void AnnotationStyleStrip::refreshNameEditor() {
   const bool wallpaperWarning = hasMissingCustomWallpaper(m_model.backgroundSettings());
   m_nameWarningIcon->setPixmap(
       SymbolImage::icon(wallpaperWarning ? QStringLiteral("exclamationmark.triangle.fill")
-                                         : QStringLiteral("exclamationmark.triangle"),
+                                         : QStringLiteral("exclamationmark.circle.fill"),
                         Palette::record().resolve(this))
           .pixmap(QSize(12, 12), devicePixelRatioF()));
   m_nameWarningRow->setVisible(!warning.isEmpty());

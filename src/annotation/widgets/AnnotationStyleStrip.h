@@ -53,6 +53,9 @@ public:
   // choice is a cancelled one.
   std::function<void(QWidget *parent, const QString &proposedName, FileChoice done)> chooseExportDestination;
   std::function<void(QWidget *parent, FilesChoice done)> chooseImportFiles;
+  // Shows the change of look that applying a style makes (the window fades its
+  // canvas into the new look); when empty the change is made at once.
+  std::function<void(const std::function<void()> &change)> showLookChange;
 
   // Derived marks of one saved style.
   [[nodiscard]] bool isApplied(const AnnotationBackgroundPreset &preset) const;
