@@ -1,6 +1,6 @@
 // What the first use of a platform back end now pays: in a fresh process,
 // loading its module (and its libraries). Prints "<load ms> <load cpu ms>
-// <shared objects added>"; platform-module-bench.sh runs it in fresh
+// <shared objects added>"; image-module-bench.sh runs it in fresh
 // processes and takes medians.
 // Usage: platform_module_bench heif|speech|keychain|archive|sound
 #include "platform/ArchiveExtractorModule.h"
@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QSet>
 
-#include <sys/resource.h>
+#include "ProcessCpuTime.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,12 +22,6 @@
 #include <functional>
 
 namespace {
-
-double platformBenchCpuMilliseconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 qsizetype platformBenchMappedObjects() {
   QFile maps(QStringLiteral("/proc/self/maps"));
@@ -63,11 +57,11 @@ int main(int argc, char **argv) {
     return 2;
   }
   const qsizetype objectsBefore = platformBenchMappedObjects();
-  const double cpuStart = platformBenchCpuMilliseconds();
+  const double cpuStart = processCpuMilliseconds();
   const auto started = std::chrono::steady_clock::now();
   if (!load()) return 1;
   const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  const double cpu = platformBenchCpuMilliseconds() - cpuStart;
+  const double cpu = processCpuMilliseconds() - cpuStart;
   std::printf("%.2f %.2f %lld\n", wall, cpu, static_cast<long long>(platformBenchMappedObjects() - objectsBefore));
   return 0;
 }
