@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include <sys/resource.h>
+#include "ProcessCpuTime.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,12 +22,6 @@
 #include <functional>
 
 namespace {
-
-double processCpuMilliseconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 QImage benchScreen() {
   QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);

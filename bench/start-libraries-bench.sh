@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The shared objects a started application has mapped once its D-Bus name is
-# up: how many, and which of them belong to the image-processing, text
-# recognition and media back ends that are meant to come in only at their
-# first use. Starts the application RUNS times (default 3) on a private Xvfb
-# and prints the count of each run, the load beside it, and the back-end
-# libraries of the last run.
+# up: how many, and which of them belong to the back ends that are meant to
+# come in only at their first use (image processing, text recognition, media,
+# HEIF, speech, the secret service, archives, event sounds), and the time from
+# exec to the D-Bus name. Starts the application RUNS times (default 3) on a
+# private Xvfb and prints the count and time of each run, the load beside it,
+# the median time, and the back-end libraries of the last run.
 # Uses the build in build/test (or $GLIMMORA_BUILD_DIR).
 # Usage: bench/start-libraries-bench.sh [RUNS]
 set -euo pipefail
@@ -46,19 +47,26 @@ name_owned() {
 }
 
 # What the back ends bring: OpenCV and its numeric libraries, Tesseract and
-# Leptonica, FFmpeg's libraries.
+# Leptonica, FFmpeg's libraries, libheif and its codecs, PocketSphinx, the
+# secret service client, libarchive, libcanberra.
 back_ends='opencv|lapack|blas|tbb|gfortran|quadmath|libGLX|libGL\.|tesseract|lept|libav|libsw'
+back_ends+='|heif|de265|x265|libaom|dav1d|sphinx|keychain|secret|libarchive|canberra'
+starts=()
 for run in $(seq "$runs"); do
   rm -rf "$XDG_CONFIG_HOME"/* "$XDG_DATA_HOME"/*
+  started=$(date +%s%N)
   "$app" >/dev/null 2>&1 &
   app_pid=$!
-  for _ in $(seq 600); do name_owned && break; sleep 0.05; done
+  for _ in $(seq 3000); do name_owned && break; sleep 0.01; done
   name_owned || { echo "the application did not take its D-Bus name" >&2; exit 1; }
+  elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
+  starts+=("$elapsed")
   awk '$6 ~ /\.so/ { print $6 }' "/proc/$app_pid/maps" | sort -u >"$work/maps"
-  echo "run $run: $(wc -l <"$work/maps") shared objects mapped, $(grep -Ec "$back_ends" "$work/maps" || true) of the back ends (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  echo "run $run: $(wc -l <"$work/maps") shared objects mapped, $(grep -Ec "$back_ends" "$work/maps" || true) of the back ends, exec -> D-Bus name $elapsed ms (load $(cut -d' ' -f1-3 /proc/loadavg))"
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
   app_pid=
 done
+echo "exec -> D-Bus name, median of $runs: $(printf '%s\n' "${starts[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }') ms"
 echo "back-end libraries mapped at start in the last run:"
 grep -E "$back_ends" "$work/maps" | sed 's/^/  /' || echo "  none"

@@ -1,6 +1,8 @@
 #include "SpeechRecognizer.h"
 
 #include "platform/AppPaths.h"
+#include "platform/PlatformModule.h"
+#include "platform/SpeechRecognizerModule.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,10 +10,9 @@
 #include <QSet>
 #include <QStringList>
 
-#include <pocketsphinx.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -21,6 +22,10 @@ const char *const kSpeechModelDirectory = "/usr/share/pocketsphinx/model/en-us";
 constexpr double kSpeechFramesPerSecond = 100;
 // The decoder looks at its voice detector after this many samples at most.
 constexpr size_t kSpeechChunkSamples = 1600;
+
+const SpeechDecoderBackend *speechBackend() {
+  return PlatformModule::table<SpeechDecoderBackend>(kSpeechModuleName, kSpeechModuleEntry);
+}
 
 QString speechModelPath(const char *name) {
   return QStringLiteral("%1/%2").arg(QString::fromUtf8(kSpeechModelDirectory), QString::fromUtf8(name));
@@ -114,26 +119,22 @@ QString SpeechHypothesis::text() const {
 }
 
 struct SpeechRecognizer::Private {
-  cmd_ln_t *config = nullptr;
-  ps_decoder_t *decoder = nullptr;
+  const SpeechDecoderBackend *backend = nullptr;
+  void *decoder = nullptr;
   HypothesisHandler onHypothesis;
   bool utteranceOpen = false;
   bool inSpeech = false;
   qint64 samplesFed = 0;
   qint64 utteranceStartSample = 0;
   QString lastPartial;
-  std::vector<int16> pcm;
+  std::vector<std::int16_t> pcm;
 
   ~Private() {
-    if (decoder) {
-      if (utteranceOpen) ps_end_utt(decoder);
-      ps_free(decoder);
-    }
-    if (config) cmd_ln_free_r(config);
+    if (decoder) backend->close(decoder);
   }
 
   void openUtterance() {
-    ps_start_utt(decoder);
+    backend->startUtterance(decoder);
     utteranceOpen = true;
     inSpeech = false;
     utteranceStartSample = samplesFed;
@@ -143,30 +144,27 @@ struct SpeechRecognizer::Private {
   QList<RecognizedWord> currentWords() {
     QList<RecognizedWord> words;
     const double offset = double(utteranceStartSample) / kSampleRate;
-    for (ps_seg_t *seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
-      const auto text = spokenWord(ps_seg_word(seg));
+    for (const SpeechDecoderSegment &segment : backend->segments(decoder)) {
+      const auto text = spokenWord(segment.word.constData());
       if (!text) continue;
-      int startFrame = 0;
-      int endFrame = 0;
-      ps_seg_frames(seg, &startFrame, &endFrame);
-      words.append({*text, offset + startFrame / kSpeechFramesPerSecond, offset + (endFrame + 1) / kSpeechFramesPerSecond});
+      words.append({*text, offset + segment.startFrame / kSpeechFramesPerSecond,
+                    offset + (segment.endFrame + 1) / kSpeechFramesPerSecond});
     }
     return words;
   }
 
   void closeUtterance() {
     if (!utteranceOpen) return;
-    ps_end_utt(decoder);
+    backend->endUtterance(decoder);
     utteranceOpen = false;
     SpeechHypothesis final{currentWords(), true};
     if (!final.words.isEmpty() && onHypothesis) onHypothesis(final);
   }
 
-  void process(const int16 *samples, size_t count) {
+  void process(const std::int16_t *samples, size_t count) {
     if (!utteranceOpen) openUtterance();
-    ps_process_raw(decoder, samples, count, FALSE, FALSE);
+    const bool speaking = backend->process(decoder, samples, count);
     samplesFed += qint64(count);
-    const bool speaking = ps_get_in_speech(decoder) != 0;
     if (speaking) inSpeech = true;
     if (inSpeech && !speaking) {
       closeUtterance();
@@ -193,6 +191,9 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::create(HypothesisHan
                                                                    const QString &expectedText) {
   const Failure unavailable{QStringLiteral("The speech model could not be loaded.")};
   if (!isModelAvailable()) return unavailable;
+  const SpeechDecoderBackend *backend = speechBackend();
+  if (!backend)
+    return Failure(unavailable.message, QStringLiteral("The speech recognition module could not be loaded."));
   // A script's own small model loads in a fraction of the time of the whole
   // language's and hears the script far better.
   QString languageModel = speechModelPath("en-us.lm.bin");
@@ -219,12 +220,11 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::create(HypothesisHan
     }
   }
   auto d = std::make_unique<Private>();
+  d->backend = backend;
   const QByteArray hmm = QFile::encodeName(speechModelPath("en-us"));
   const QByteArray lm = QFile::encodeName(languageModel);
   const QByteArray dict = QFile::encodeName(speechModelPath("cmudict-en-us.dict"));
-  d->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                          dict.constData(), "-logfn", "/dev/null", "-samprate", "16000", nullptr);
-  if (d->config) d->decoder = ps_init(d->config);
+  d->decoder = backend->open(hmm, lm, dict);
   if (scriptModel) QFile::remove(*scriptModel);
   if (!d->decoder) return unavailable;
   d->onHypothesis = std::move(onHypothesis);
@@ -237,7 +237,7 @@ void SpeechRecognizer::feed(std::span<const float> samples) {
     d->pcm.resize(count);
     for (size_t i = 0; i < count; ++i) {
       const float clamped = std::clamp(samples[i], -1.0f, 1.0f);
-      d->pcm[i] = int16(std::lround(clamped * 32767.0f));
+      d->pcm[i] = std::int16_t(std::lround(clamped * 32767.0f));
     }
     d->process(d->pcm.data(), count);
     samples = samples.subspan(count);

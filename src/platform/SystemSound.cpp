@@ -1,28 +1,18 @@
 #include "SystemSound.h"
 
+#include "platform/PlatformModule.h"
+#include "platform/SystemSoundModule.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <canberra.h>
 #include <xcb/xcb.h>
 
 #include <atomic>
-#include <mutex>
 
 namespace {
-
-ca_context *context() {
-  static ca_context *shared = [] {
-    ca_context *created = nullptr;
-    if (ca_context_create(&created) != CA_SUCCESS) return static_cast<ca_context *>(nullptr);
-    ca_context_change_props(created, CA_PROP_APPLICATION_NAME, "Glimmora", CA_PROP_APPLICATION_ID, "app.glimmora.Glimmora",
-                            nullptr);
-    return created;
-  }();
-  return shared;
-}
 
 std::atomic<unsigned> g_nextId{1};
 
@@ -45,13 +35,9 @@ SystemSound::~SystemSound() = default;
 
 void SystemSound::play() {
   if (!isValid()) return;
-  ca_context *ctx = context();
-  if (!ctx) return;
-  ca_context_cancel(ctx, m_playId);
-  const QByteArray id = m_eventId.toUtf8();
-  const QByteArray file = m_file.toUtf8();
-  ca_context_play(ctx, m_playId, CA_PROP_EVENT_ID, id.constData(), CA_PROP_MEDIA_FILENAME, file.constData(),
-                  CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+  // Without its module a sound stays silent, as without a sound server.
+  const auto *backend = PlatformModule::table<SystemSoundBackend>(kSystemSoundModuleName, kSystemSoundModuleEntry);
+  if (backend) backend->play(m_playId, m_eventId.toUtf8(), m_file.toUtf8());
 }
 
 // The X bell, as the desktop's own alert sound; nothing without an X display.

@@ -1,4 +1,6 @@
 #include "platform/ArchiveExtractor.h"
+#include "platform/ArchiveExtractorModule.h"
+#include "support/RefusedModule.h"
 #include "support/TestArchive.h"
 #include "support/TestEnvironment.h"
 
@@ -105,3 +107,21 @@ TEST(ArchiveExtractor, EntryCountAndSizeAreBounded) {
 }
 
 }  // namespace
+
+// Without its module an archive is refused as unreadable and nothing is
+// unpacked; the same archive unpacks once the module loads.
+TEST(ArchiveExtractor, WithoutItsModuleTheArchiveIsRefusedAsUnreadable) {
+  ExtractionScene scene;
+  QDir().mkpath(scene.root);
+  testsupport::writeTestArchive(scene.archive, {{"a.png", "A"}});
+  {
+    const testsupport::RefusedModule refused(kArchiveModuleName);
+    const auto result = ArchiveExtractor::extract(scene.archive, scene.destination);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind<ArchiveExtractor::Refusal>(), ArchiveExtractor::Refusal::unreadable);
+    EXPECT_EQ(result.errorMessage(), QStringLiteral("The archive module could not be loaded."));
+    EXPECT_FALSE(QFileInfo::exists(scene.destination + "/a.png"));
+  }
+  ASSERT_TRUE(ArchiveExtractor::extract(scene.archive, scene.destination));
+  EXPECT_EQ(testsupport::readFile(scene.destination + "/a.png"), QByteArray("A"));
+}

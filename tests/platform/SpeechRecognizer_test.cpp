@@ -1,4 +1,6 @@
 #include "platform/SpeechRecognizer.h"
+#include "platform/SpeechRecognizerModule.h"
+#include "support/RefusedModule.h"
 
 #include "support/SpokenAudio.h"
 #include "support/TestEnvironment.h"
@@ -117,3 +119,19 @@ TEST_F(SpeechRecognizerTest, PartialsComeBeforeTheFinalOfTheirUtteranceAndSilenc
 }
 
 }  // namespace
+
+// Without its decoder module no recogniser is made, with the model's failure
+// and the module as its cause; the next one made after the module loads hears.
+TEST_F(SpeechRecognizerTest, WithoutItsModuleNoRecognizerIsMade) {
+  {
+    const testsupport::RefusedModule refused(kSpeechModuleName);
+    const auto made = SpeechRecognizer::create([](const SpeechHypothesis &) {});
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.errorMessage(), QStringLiteral("The speech model could not be loaded."));
+    EXPECT_EQ(made.error().cause, QStringLiteral("The speech recognition module could not be loaded."));
+    EXPECT_FALSE(SpeechRecognizer::transcribe(speech));
+  }
+  const auto words = SpeechRecognizer::transcribe(speech);
+  ASSERT_TRUE(words.ok()) << words.errorMessage().toStdString();
+  EXPECT_FALSE(words->isEmpty());
+}
