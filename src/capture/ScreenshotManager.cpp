@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -226,12 +225,9 @@ void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optio
   if (!trimmed) return;
   // Written beside the capture and renamed over it: a failed write leaves
   // the untrimmed file whole.
-  const Result<void> written = AtomicFile::writeWith(path, [&](QIODevice &device) -> Result<void> {
-    QImageWriter writer(&device, "png");
-    CapturePng::configure(writer);
-    for (const QString &key : image.textKeys()) writer.setText(key, image.text(key));
-    if (!writer.write(*trimmed)) return Result<void>::failure(writer.errorString());
-    return Result<void>::success();
-  });
+  QImage stored = *trimmed;
+  for (const QString &key : image.textKeys()) stored.setText(key, image.text(key));
+  const Result<void> written =
+      AtomicFile::writeWith(path, [&stored](QIODevice &device) { return CapturePng::write(device, stored); });
   if (!written) logLine(lcCapture, QStringLiteral("The capture stays untrimmed: ") + written.errorMessage());
 }

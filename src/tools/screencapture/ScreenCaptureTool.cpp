@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QTimer>
 
 #include <cstdio>
@@ -110,12 +109,8 @@ QString ScreenCaptureTool::writeImage(const QImage &image, const QString &path) 
   if (image.isNull()) return QStringLiteral("nothing to write");
   // The caller names a file in a folder of its own; the tool makes no folders.
   if (!QFileInfo(path).absoluteDir().exists()) return QStringLiteral("the folder of %1 does not exist").arg(path);
-  const Result<void> written = AtomicFile::writeWith(path, [&image](QIODevice &device) -> Result<void> {
-    QImageWriter writer(&device, "png");
-    CapturePng::configure(writer);
-    if (!writer.write(image)) return Result<void>::failure(writer.errorString());
-    return Result<void>::success();
-  });
+  const Result<void> written =
+      AtomicFile::writeWith(path, [&image](QIODevice &device) { return CapturePng::write(device, image); });
   return written ? QString() : written.errorMessage();
 }
 
