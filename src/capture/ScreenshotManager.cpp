@@ -8,6 +8,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/CapturePng.h"
 #include "platform/Displays.h"
+#include "platform/MonotonicClock.h"
+#include "platform/ScreenGrabber.h"
 #include "capture/CaptureLog.h"
 #include "platform/UserDefaults.h"
 
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
@@ -211,9 +214,16 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
     const bool written = status == QProcess::NormalExit && exitCode == 0 && QFileInfo(path).isFile();
     std::exchange(*finish, nullptr)(written ? std::optional(path) : std::nullopt);
   });
+  // With windows of ours hidden, the tool starts at once and waits for them
+  // to leave the screen itself: its start and their going overlap.
+  if (!hidden->isEmpty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const qint64 notBefore = qint64(MonotonicClock::now() * 1000.0) + kHiddenWindowsSettleMs;
+    environment.insert(QString::fromLatin1(kGrabNotBeforeVariable), QString::number(notBefore));
+    process->setProcessEnvironment(environment);
+  }
   const QStringList toolArguments = arguments + commonTail(path);
-  QTimer::singleShot(hidden->isEmpty() ? 0 : kHiddenWindowsSettleMs, process,
-                     [process, program = m_toolPath, toolArguments] { process->start(program, toolArguments); });
+  QTimer::singleShot(0, process, [process, program = m_toolPath, toolArguments] { process->start(program, toolArguments); });
 }
 
 void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID) {

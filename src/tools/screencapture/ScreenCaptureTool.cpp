@@ -4,6 +4,7 @@
 #include "platform/CapturePng.h"
 #include "platform/Displays.h"
 #include "platform/InputMonitor.h"
+#include "platform/MonotonicClock.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowList.h"
 #include "tools/screencapture/AreaSelectionOverlay.h"
@@ -14,11 +15,14 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRightButton = 3;
+// A moment further off than this is no hand-over of the application's.
+constexpr qint64 kLongestGrabWaitMs = 1000;
 
 }  // namespace
 
@@ -29,7 +33,7 @@ ScreenCaptureTool::~ScreenCaptureTool() = default;
 
 void ScreenCaptureTool::start() {
   if (m_options.delaySeconds <= 0) {
-    QTimer::singleShot(0, this, &ScreenCaptureTool::grabAndSelect);
+    QTimer::singleShot(msUntilGrabAllowed(), this, &ScreenCaptureTool::grabAndSelect);
     return;
   }
   // While waiting, the user works on: nothing is grabbed, so Escape and the
@@ -47,6 +51,14 @@ void ScreenCaptureTool::start() {
     if (m_delayWatch) m_delayWatch->stop();
     grabAndSelect();
   });
+}
+
+int ScreenCaptureTool::msUntilGrabAllowed() {
+  bool valid = false;
+  const qint64 notBefore = qEnvironmentVariable(kGrabNotBeforeVariable).toLongLong(&valid);
+  if (!valid) return 0;
+  const qint64 now = qint64(MonotonicClock::now() * 1000.0);
+  return int(std::clamp<qint64>(notBefore - now, 0, kLongestGrabWaitMs));
 }
 
 void ScreenCaptureTool::grabAndSelect() {
