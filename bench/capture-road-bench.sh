@@ -221,9 +221,15 @@ for _ in range(runs):
     texts["tesseract on the crop, one thread"].append(tesseract_text(1)[0])
 stop_app(process)
 
-report("full screen 1920x1080: trigger -> stored file", full, "scrot -o" if has_scrot else "import -window root")
+reference = "scrot -o" if has_scrot else "import -window root"
+report("full screen 1920x1080: trigger -> stored file", full, reference)
+# The commands photograph the screen as it is, the application's own windows
+# (welcome, shelf, mascot) included; a capture through D-Bus hides those, so
+# its picture, and its size, differ. The bare tool shows the encoder on the
+# commands' screen.
 for name, size in sizes.items():
-    print("%-34s file %9d bytes" % (name, size))
+    note = "  (without the application's windows)" if name == "glimmora (D-Bus)" else ""
+    print("%-34s file %9d bytes   ratio to %s %.2f%s" % (name, size, reference, size / sizes[reference], note))
 if text_failure:
     print("== text capture: not measured (%s)" % text_failure)
     texts = {"tesseract on the crop": [tesseract_text()[0] for _ in range(runs)],
