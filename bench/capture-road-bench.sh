@@ -7,7 +7,8 @@
 #   2. mouse release -> clipboard of a text capture, against the tesseract
 #      command on the same crop (as it starts, and limited to one thread);
 #   3. exec -> D-Bus name of the application.
-# Each line ends with the ratio to the reference. Uses the build in build/test
+# Each line ends with the ratio to the reference. File sizes are given from the
+# interleaved runs and, comparable, from the tool and scrot on the bare screen. Uses the build in build/test
 # (or $GLIMMORA_BUILD_DIR); the machine's load is printed beside the figures.
 # Usage: bench/capture-road-bench.sh [RUNS]
 set -euo pipefail
@@ -186,11 +187,18 @@ for _ in range(runs):
     starts.append(elapsed)
     stop_app(process)
 
+# File sizes on the bare screen, with no window of the application on it:
+# the interleaved runs below see its windows come and go.
+has_scrot = shutil.which("scrot") is not None
+bare_sizes = {"glimmora-screencapture -D 1": command_capture([tool, "-D", "1", "-x", "-t", "png", os.path.join(work, "tool.png")],
+                                                             os.path.join(work, "tool.png"))[1]}
+if has_scrot:
+    bare_sizes["scrot -o"] = command_capture(["scrot", "-o", os.path.join(work, "scrot.png")], os.path.join(work, "scrot.png"))[1]
+
 process, _ = start_app()
 time.sleep(3)
 full = {"glimmora (D-Bus)": [], "glimmora-screencapture -D 1": [], "import -window root": []}
 sizes = {name: 0 for name in full}
-has_scrot = shutil.which("scrot") is not None
 if has_scrot:
     full["scrot -o"] = []
     sizes["scrot -o"] = 0
@@ -221,9 +229,18 @@ for _ in range(runs):
     texts["tesseract on the crop, one thread"].append(tesseract_text(1)[0])
 stop_app(process)
 
-report("full screen 1920x1080: trigger -> stored file", full, "scrot -o" if has_scrot else "import -window root")
+reference = "scrot -o" if has_scrot else "import -window root"
+report("full screen 1920x1080: trigger -> stored file", full, reference)
+# The commands photograph the screen as it is, the application's own windows
+# (welcome, shelf, mascot) included; a capture through D-Bus hides those, so
+# its picture, and its size, differ. The bare tool shows the encoder on the
+# commands' screen.
 for name, size in sizes.items():
-    print("%-34s file %9d bytes" % (name, size))
+    note = "  (without the application's windows)" if name == "glimmora (D-Bus)" else ""
+    print("%-34s file %9d bytes   ratio to %s %.2f%s" % (name, size, reference, size / sizes[reference], note))
+for name, size in bare_sizes.items():
+    ratio = "   ratio to scrot -o %.2f" % (size / bare_sizes["scrot -o"]) if has_scrot else ""
+    print("%-34s file %9d bytes on the bare screen%s" % (name, size, ratio))
 if text_failure:
     print("== text capture: not measured (%s)" % text_failure)
     texts = {"tesseract on the crop": [tesseract_text()[0] for _ in range(runs)],

@@ -162,6 +162,17 @@ void BM_CapturePngQtWriter(benchmark::State &state) {
 }
 BENCHMARK(BM_CapturePngQtWriter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// The capture road's own encoder: libpng's choice of filter per row, the
+// compression in bands on several threads.
+void BM_CapturePngEncoder(benchmark::State &state) {
+  const QImage picture = capturePngPicture(int(state.range(0)));
+  qsizetype size = 0;
+  for (auto _ : state) size = CapturePng::encode(picture).size();
+  state.SetLabel(kCapturePngPictures.at(int(state.range(0))).toStdString());
+  state.counters["bytes"] = double(size);
+}
+BENCHMARK(BM_CapturePngEncoder)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Second argument: the one filter (libpng's PNG_FILTER_* bits).
 void BM_CapturePngOneFilter(benchmark::State &state) {
   const QImage picture = capturePngPicture(int(state.range(0)));

@@ -209,11 +209,12 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
   services.captureArea(false, delay, [self, finishProbe, done](const std::optional<QString> &path) {
+    // Recognition starts first: the source and the display are asked while it runs.
+    const QFuture<QString> recognized = self && path ? self->services.recognizeText(*path) : QFuture<QString>();
     const std::optional<CaptureSource> source = finishProbe(CaptureProbeTarget::area, std::nullopt);
     if (!self || !path) return done(CaptureTextOutcome{});
     const std::optional<quint32> displayID = self->services.activeDisplayID(true);
     const QString file = *path;
-    const QFuture<QString> recognized = self->services.recognizeText(file);
     FutureContinuation::whenReady(recognized, self.data(), [self, file, source, displayID, done](const QString &text) {
       Services &services = self->services;
       if (text.trimmed().isEmpty()) {

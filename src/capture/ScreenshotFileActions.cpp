@@ -75,11 +75,12 @@ Result<QByteArray> encode(const QUrl &source, const QString &contentType) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, contentType == kJpegType ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
-  if (contentType == kJpegType)
-    writer.setQuality(quality);
-  else
-    CapturePng::configure(writer);
+  if (contentType != kJpegType) {
+    if (!CapturePng::write(buffer, image)) return ScreenshotFileError::writeUnknown(localPath(source));
+    return bytes;
+  }
+  QImageWriter writer(&buffer, QByteArrayLiteral("jpeg"));
+  writer.setQuality(quality);
   if (!writer.write(image)) return ScreenshotFileError::writeUnknown(localPath(source));
   return bytes;
 }

@@ -8,6 +8,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/CapturePng.h"
 #include "platform/Displays.h"
+#include "platform/MonotonicClock.h"
+#include "platform/ScreenGrabber.h"
 #include "capture/CaptureLog.h"
 #include "platform/UserDefaults.h"
 
@@ -15,8 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
@@ -212,9 +214,16 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
     const bool written = status == QProcess::NormalExit && exitCode == 0 && QFileInfo(path).isFile();
     std::exchange(*finish, nullptr)(written ? std::optional(path) : std::nullopt);
   });
+  // With windows of ours hidden, the tool starts at once and waits for them
+  // to leave the screen itself: its start and their going overlap.
+  if (!hidden->isEmpty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const qint64 notBefore = qint64(MonotonicClock::now() * 1000.0) + kHiddenWindowsSettleMs;
+    environment.insert(QString::fromLatin1(kGrabNotBeforeVariable), QString::number(notBefore));
+    process->setProcessEnvironment(environment);
+  }
   const QStringList toolArguments = arguments + commonTail(path);
-  QTimer::singleShot(hidden->isEmpty() ? 0 : kHiddenWindowsSettleMs, process,
-                     [process, program = m_toolPath, toolArguments] { process->start(program, toolArguments); });
+  QTimer::singleShot(0, process, [process, program = m_toolPath, toolArguments] { process->start(program, toolArguments); });
 }
 
 void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID) {
@@ -226,12 +235,9 @@ void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optio
   if (!trimmed) return;
   // Written beside the capture and renamed over it: a failed write leaves
   // the untrimmed file whole.
-  const Result<void> written = AtomicFile::writeWith(path, [&](QIODevice &device) -> Result<void> {
-    QImageWriter writer(&device, "png");
-    CapturePng::configure(writer);
-    for (const QString &key : image.textKeys()) writer.setText(key, image.text(key));
-    if (!writer.write(*trimmed)) return Result<void>::failure(writer.errorString());
-    return Result<void>::success();
-  });
+  QImage stored = *trimmed;
+  for (const QString &key : image.textKeys()) stored.setText(key, image.text(key));
+  const Result<void> written =
+      AtomicFile::writeWith(path, [&stored](QIODevice &device) { return CapturePng::write(device, stored); });
   if (!written) logLine(lcCapture, QStringLiteral("The capture stays untrimmed: ") + written.errorMessage());
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "platform/Result.h"
+
+#include <QByteArray>
+
+class QImage;
+class QIODevice;
 class QImageWriter;
 
 // How the capture road encodes PNG files: the tool's captures and every PNG
@@ -18,5 +24,21 @@ static_assert(kWriterCompression * 9 / 91 == kZlibLevel && (kWriterCompression -
 
 // Sets the writer to PNG at the capture road's level.
 void configure(QImageWriter &writer);
+
+// Whether encode() writes `image` itself: 8-bit RGB32 and ARGB32 pictures
+// without text, colour space or offset, which is what screens give. Anything
+// else goes through Qt's writer.
+[[nodiscard]] bool encodesDirectly(const QImage &image);
+
+// The PNG file of an image that encodesDirectly(): the chunks Qt's writer
+// makes for it (header, resolution, data, end) and rows filtered as libpng
+// chooses, with the data compressed in bands on several threads; each band
+// starts from the window of the one before, so the file is hardly larger.
+// Empty when compression fails or the image is not one it writes.
+[[nodiscard]] QByteArray encode(const QImage &image);
+
+// Writes `image` as PNG at the capture road's level: encode() where it
+// applies, Qt's writer (configured as above) otherwise.
+[[nodiscard]] Result<void> write(QIODevice &device, const QImage &image);
 
 }  // namespace CapturePng

@@ -20,5 +20,11 @@ public:
   [[nodiscard]] virtual std::optional<QImage> grab(QRect area) = 0;
 };
 
+// The environment variable through which the application hands the capture
+// tool the earliest moment its picture may be taken, in milliseconds on
+// CLOCK_MONOTONIC: the tool starts while the application's own windows leave
+// the screen, and grabs once they are gone.
+inline constexpr char kGrabNotBeforeVariable[] = "GLIMMORA_GRAB_NOT_BEFORE_MS";
+
 // The X11 grabber when an X server is reachable, else the Null one.
 [[nodiscard]] std::unique_ptr<ScreenGrabber> makeScreenGrabber();

@@ -1,17 +1,26 @@
 #include "ScreenGrabberX11.h"
 
+#include "platform/LargeBitmap.h"
 #include "platform/XcbConnection.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 namespace {
 
 constexpr quint32 kOpaque = 0xff000000u;
+constexpr size_t kOpaqueStripeWords = 256 * 1024;
+constexpr int kOpaqueMaxThreads = 8;
 
 // True when the root window's pixels are 32-bit words laid out as QImage's
 // RGB32 (0x00RRGGBB in host byte order, the top byte undefined).
@@ -39,9 +48,13 @@ bool hasRgb32Layout(xcb_connection_t *connection, quint32 root) {
   return false;
 }
 
-// Copies 32-bit rows of `width` pixels into an opaque RGB32 image.
+// Copies 32-bit rows of `width` pixels into an opaque RGB32 image (null when
+// there is no memory for it).
 QImage toImage(const uchar *pixels, int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
+  // On huge pages: a screen's worth of fresh small pages costs more in faults
+  // than the copy itself.
+  QImage image = LargeBitmap::create(QSize(width, height), QImage::Format_RGB32);
+  if (image.isNull()) return image;
   const qsizetype rowBytes = qsizetype(width) * 4;
   for (int y = 0; y < height; ++y) {
     const auto *source = reinterpret_cast<const quint32 *>(pixels + y * rowBytes);
@@ -51,6 +64,33 @@ QImage toImage(const uchar *pixels, int width, int height) {
   return image;
 }
 
+// Sets the top byte of every pixel, in stripes on several threads for a large
+// area: the first touch of each page of a fresh segment costs far more than
+// the work on it, and those touches go faster side by side.
+void makeOpaque(quint32 *words, size_t count) {
+  const size_t stripes = std::clamp<size_t>(count / kOpaqueStripeWords, 1, size_t(std::clamp(QThread::idealThreadCount(), 1, kOpaqueMaxThreads)));
+  auto stripe = [words, count, stripes](size_t index) {
+    const size_t end = count * (index + 1) / stripes;
+    for (size_t i = count * index / stripes; i < end; ++i) words[i] |= kOpaque;
+  };
+  std::vector<std::thread> helpers;
+  for (size_t index = 1; index < stripes; ++index) helpers.emplace_back(stripe, index);
+  stripe(0);
+  for (std::thread &helper : helpers) helper.join();
+}
+
+// Our mapping of a shared segment; unmapped when the grabber and every
+// picture taken into it have let it go.
+struct SharedSegment {
+  uchar *address = nullptr;
+  size_t size = 0;
+  ~SharedSegment() {
+    if (address) shmdt(address);
+  }
+};
+
+void releaseSharedSegment(void *holder) { delete static_cast<std::shared_ptr<SharedSegment> *>(holder); }
+
 }  // namespace
 
 struct ScreenGrabberX11::Private {
@@ -59,22 +99,22 @@ struct ScreenGrabberX11::Private {
   bool sharedMemoryAllowed = false;
 
   // The shared segment, kept between grabs and grown when an area needs more.
+  // A grab's picture is the segment itself, made opaque in place: a second
+  // screen's worth of fresh memory costs more than the grab. While a picture
+  // still holds it, the next grab takes a new segment.
   xcb_shm_seg_t segment = 0;
-  uchar *segmentAddress = nullptr;
-  size_t segmentSize = 0;
+  std::shared_ptr<SharedSegment> memory;
 
   ~Private() { releaseSegment(); }
 
   void releaseSegment() {
     if (segment && x.isValid()) xcb_shm_detach(x.get(), segment);
-    if (segmentAddress) shmdt(segmentAddress);
     segment = 0;
-    segmentAddress = nullptr;
-    segmentSize = 0;
+    memory.reset();
   }
 
   bool ensureSegment(size_t bytes) {
-    if (segmentAddress && segmentSize >= bytes) return true;
+    if (memory && memory->size >= bytes && memory.use_count() == 1) return true;
     releaseSegment();
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return false;
@@ -83,18 +123,17 @@ struct ScreenGrabberX11::Private {
       shmctl(id, IPC_RMID, nullptr);
       return false;
     }
+    auto mapped = std::make_shared<SharedSegment>();
+    mapped->address = static_cast<uchar *>(address);
+    mapped->size = bytes;
     const xcb_shm_seg_t seg = xcb_generate_id(x.get());
     XcbReply<xcb_generic_error_t> error(xcb_request_check(x.get(), xcb_shm_attach_checked(x.get(), seg, id, 0)));
     // Once the server holds it (or has refused it), the segment needs no name:
     // it goes away with the last detach, also when this process dies.
     shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-      shmdt(address);
-      return false;
-    }
+    if (error) return false;
     segment = seg;
-    segmentAddress = static_cast<uchar *>(address);
-    segmentSize = bytes;
+    memory = std::move(mapped);
     return true;
   }
 
@@ -110,7 +149,14 @@ struct ScreenGrabberX11::Private {
         &rawError));
     error.reset(rawError);
     if (!reply || error || reply->size < bytes) return std::nullopt;
-    return toImage(segmentAddress, area.width(), area.height());
+    uchar *pixels = memory->address;
+#ifdef MADV_POPULATE_WRITE
+    // The server filled the pages: map them in one call rather than a fault each.
+    madvise(pixels, bytes, MADV_POPULATE_WRITE);
+#endif
+    makeOpaque(reinterpret_cast<quint32 *>(pixels), bytes / 4);
+    return QImage(pixels, area.width(), area.height(), qsizetype(area.width()) * 4, QImage::Format_RGB32,
+                  releaseSharedSegment, new std::shared_ptr<SharedSegment>(memory));
   }
 
   std::optional<QImage> grabPlain(QRect area) {
@@ -124,7 +170,9 @@ struct ScreenGrabberX11::Private {
     if (!reply || error) return std::nullopt;
     const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
     if (size_t(xcb_get_image_data_length(reply.get())) < bytes) return std::nullopt;
-    return toImage(xcb_get_image_data(reply.get()), area.width(), area.height());
+    QImage image = toImage(xcb_get_image_data(reply.get()), area.width(), area.height());
+    if (image.isNull()) return std::nullopt;
+    return image;
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 
+#include "platform/MonotonicClock.h"
+#include "platform/ScreenGrabber.h"
 #include "platform/UserDefaults.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
@@ -311,6 +313,44 @@ TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {
   hiding.captureWindow(Shadow::omit, 0, [&](std::optional<QUrl>) { completed = true; });
   EXPECT_TRUE(shelf.isVisible());
   ASSERT_TRUE(testsupport::waitUntil([&] { return completed; }, 10000));
+}
+
+// The tool is told when the hidden windows will have left the screen, so it
+// can start at once; with nothing hidden it is told nothing and grabs at once.
+TEST_F(ScreenshotManagerTest, TheToolIsToldWhenHiddenWindowsHaveLeft) {
+  defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), false);
+  PreviewWindowCaptureExclusion exclusion(defaults);
+  ScreenshotManager hiding(defaults, &exclusion);
+  hiding.setDirectory(folder);
+  const QString moment = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("moment.txt"));
+  FakeTool tool(QStringLiteral("moment"),
+                QStringLiteral("printf '%s' \"$%1\" > '%2'; ").arg(QString::fromLatin1(kGrabNotBeforeVariable), moment) +
+                    copiesPicture());
+  hiding.setToolPath(tool.path());
+  QWindow shelf;
+  shelf.show();
+  exclusion.registerWindow(&shelf);
+
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hidden" : "nothing hidden");
+    if (!hidden) {
+      defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
+      exclusion.refreshRegisteredWindows();
+    }
+    QFile::remove(moment);
+    const qint64 before = qint64(MonotonicClock::now() * 1000.0);
+    bool completed = false;
+    hiding.captureFullscreen(std::nullopt, [&](std::optional<QUrl>) { completed = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return completed; }, 10000));
+    const QString told = QString::fromUtf8(testsupport::readFile(moment));
+    if (hidden) {
+      EXPECT_GE(told.toLongLong(), before + 100) << told.toStdString();
+      EXPECT_LE(told.toLongLong(), qint64(MonotonicClock::now() * 1000.0) + 100) << told.toStdString();
+    } else {
+      EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+    }
+  }
+  defaults.remove(QStringLiteral("includeAppWindowsInCaptures"));
 }
 
 class ScreenshotManagerTrim : public ScreenshotManagerTest {

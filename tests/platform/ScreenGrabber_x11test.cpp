@@ -69,3 +69,36 @@ TEST(ScreenGrabber, RefusesAreasThatAreEmptyOrLeaveTheScreen) {
   EXPECT_FALSE(grabber->grab(QRect(screen.right() - 5, 0, 10, 10)).has_value());
   EXPECT_TRUE(grabber->grab(QRect(screen.right() - 9, screen.bottom() - 9, 10, 10)).has_value());
 }
+
+// A picture is the grabber's shared memory itself: a later grab, into the
+// same place or a larger one, must not paint over a picture still held, and
+// the picture outlives its grabber.
+TEST(ScreenGrabber, APictureKeepsItsPixelsThroughLaterGrabsAndItsGrabber) {
+  auto grabber = ScreenGrabberX11::create();
+  ASSERT_NE(grabber, nullptr);
+  ASSERT_EQ(grabber->transport(), ScreenGrabberX11::Transport::sharedMemory);
+  const QRect area(40, 60, 200, 120);
+  std::optional<QImage> first;
+  {
+    TestWindow window(patterned());
+    ASSERT_TRUE(window.show());
+    first = grabber->grab(area);
+  }
+  ASSERT_TRUE(first.has_value());
+  const QImage expected = first->copy();
+  EXPECT_EQ(expected.pixel(10, 10), qRgb(255, 0, 0));
+
+  WindowOptions green = patterned();
+  green.background = 0x00ff00;
+  green.patches.clear();
+  TestWindow window(green);
+  ASSERT_TRUE(window.show());
+  for (const QRect later : {area, QRect(0, 0, 400, 300)}) {
+    const auto again = grabber->grab(later);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->pixel(area.x() - later.x() + 10, area.y() - later.y() + 10), qRgb(0, 255, 0));
+    EXPECT_EQ(*first, expected);
+  }
+  grabber.reset();
+  EXPECT_EQ(*first, expected);
+}

@@ -3,6 +3,7 @@
 // Reads what a PNG file says about how it was compressed.
 
 #include <QByteArray>
+#include <QList>
 #include <QtEndian>
 
 #include <optional>
@@ -23,6 +24,29 @@ inline std::optional<int> pngDeflateLevelClass(const QByteArray &png) {
     at += 12 + qsizetype(length);
   }
   return std::nullopt;
+}
+
+struct PngChunk {
+  QByteArray type;
+  QByteArray data;
+  bool operator==(const PngChunk &) const = default;
+};
+
+// The chunks of a PNG file in order; nothing when the bytes are no PNG or a
+// chunk runs past the end.
+inline std::optional<QList<PngChunk>> pngChunks(const QByteArray &png) {
+  static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (!png.startsWith(QByteArray(kSignature, 8))) return std::nullopt;
+  QList<PngChunk> chunks;
+  qsizetype at = 8;
+  while (at < png.size()) {
+    if (at + 12 > png.size()) return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+    if (at + 12 + qsizetype(length) > png.size()) return std::nullopt;
+    chunks.append(PngChunk{png.mid(at + 4, 4), png.mid(at + 8, length)});
+    at += 12 + qsizetype(length);
+  }
+  return chunks;
 }
 
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 #include "support/FullDisk.h"
 
 #include "platform/Displays.h"
+#include "platform/MonotonicClock.h"
+#include "platform/ScreenGrabber.h"
 #include "platform/ScreenGrabberX11.h"
 #include "tools/screencapture/ScreenCaptureOptions.h"
 #include "tools/screencapture/WindowShadow.h"
@@ -219,6 +221,37 @@ TEST_F(ScreenCaptureToolTest, TheDelayIsWaitedBeforeTheGrab) {
   EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
   EXPECT_GE(clock.elapsed(), 1000);
   EXPECT_EQ(readPng(out).pixel(100, 120), qRgb(255, 0, 0));
+}
+
+// The application starts the tool while its own windows leave the screen and
+// names the moment they are gone: the picture is what the screen shows then,
+// not what it showed while the tool started.
+TEST_F(ScreenCaptureToolTest, TheGrabWaitsForTheMomentTheApplicationNames) {
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 notBefore = qint64(MonotonicClock::now() * 1000.0) + 1000;
+  qputenv(kGrabNotBeforeVariable, QByteArray::number(notBefore));
+  ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+  qunsetenv(kGrabNotBeforeVariable);
+  x11test::settle(600);
+  TestWindow late(patterned());
+  ASSERT_TRUE(late.show());
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+  EXPECT_GE(clock.elapsed(), 1000);
+  EXPECT_EQ(readPng(out).pixel(100, 120), qRgb(255, 0, 0));
+}
+
+// A moment far off, or no number, is not waited for (the run would outlast
+// its time).
+TEST_F(ScreenCaptureToolTest, AMomentFarOffOrMalformedIsNotWaitedFor) {
+  for (const QByteArray &value : {QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 3600 * 1000), QByteArray("soon")}) {
+    SCOPED_TRACE(value.toStdString());
+    qputenv(kGrabNotBeforeVariable, value);
+    ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+    qunsetenv(kGrabNotBeforeVariable);
+    EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+    EXPECT_TRUE(QFileInfo::exists(out));
+  }
 }
 
 class ScreenCaptureToolWindow : public ScreenCaptureToolTest {

@@ -4,6 +4,7 @@
 #include "platform/CapturePng.h"
 #include "platform/Displays.h"
 #include "platform/InputMonitor.h"
+#include "platform/MonotonicClock.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowList.h"
 #include "tools/screencapture/AreaSelectionOverlay.h"
@@ -12,14 +13,16 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRightButton = 3;
+// A moment further off than this is no hand-over of the application's.
+constexpr qint64 kLongestGrabWaitMs = 1000;
 
 }  // namespace
 
@@ -30,7 +33,7 @@ ScreenCaptureTool::~ScreenCaptureTool() = default;
 
 void ScreenCaptureTool::start() {
   if (m_options.delaySeconds <= 0) {
-    QTimer::singleShot(0, this, &ScreenCaptureTool::grabAndSelect);
+    QTimer::singleShot(msUntilGrabAllowed(), this, &ScreenCaptureTool::grabAndSelect);
     return;
   }
   // While waiting, the user works on: nothing is grabbed, so Escape and the
@@ -48,6 +51,14 @@ void ScreenCaptureTool::start() {
     if (m_delayWatch) m_delayWatch->stop();
     grabAndSelect();
   });
+}
+
+int ScreenCaptureTool::msUntilGrabAllowed() {
+  bool valid = false;
+  const qint64 notBefore = qEnvironmentVariable(kGrabNotBeforeVariable).toLongLong(&valid);
+  if (!valid) return 0;
+  const qint64 now = qint64(MonotonicClock::now() * 1000.0);
+  return int(std::clamp<qint64>(notBefore - now, 0, kLongestGrabWaitMs));
 }
 
 void ScreenCaptureTool::grabAndSelect() {
@@ -110,12 +121,8 @@ QString ScreenCaptureTool::writeImage(const QImage &image, const QString &path) 
   if (image.isNull()) return QStringLiteral("nothing to write");
   // The caller names a file in a folder of its own; the tool makes no folders.
   if (!QFileInfo(path).absoluteDir().exists()) return QStringLiteral("the folder of %1 does not exist").arg(path);
-  const Result<void> written = AtomicFile::writeWith(path, [&image](QIODevice &device) -> Result<void> {
-    QImageWriter writer(&device, "png");
-    CapturePng::configure(writer);
-    if (!writer.write(image)) return Result<void>::failure(writer.errorString());
-    return Result<void>::success();
-  });
+  const Result<void> written =
+      AtomicFile::writeWith(path, [&image](QIODevice &device) { return CapturePng::write(device, image); });
   return written ? QString() : written.errorMessage();
 }
 

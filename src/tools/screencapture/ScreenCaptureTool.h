@@ -31,6 +31,9 @@ Q_SIGNALS:
   void finished(int exitStatus);
 
 private:
+  // How long the grab must wait for the moment the application handed over
+  // (see kGrabNotBeforeVariable); 0 when none was.
+  static int msUntilGrabAllowed();
   void grabAndSelect();
   void captureDisplay();
   void presentOverlay(SelectionOverlay *overlay);

@@ -13,14 +13,21 @@
 
 namespace {
 
-// Runs the tool in the application object already made; its exit status.
-int runScreenCapture(const ScreenCaptureOptions &options) {
+// Runs the tool in the application object already made and ends the process
+// with its exit status. Whoever started the tool waits for that status, and
+// everything that matters is done by then: the file is in place, and the X
+// server takes the overlay and the grabs away with the connection. Taking
+// the application, its windows and its fonts down first would only keep the
+// caller waiting.
+[[noreturn]] void runScreenCapture(const ScreenCaptureOptions &options) {
   QCoreApplication::setApplicationName(QStringLiteral("glimmora-screencapture"));
   ScreenCaptureTool tool(options);
   QObject::connect(&tool, &ScreenCaptureTool::finished, QCoreApplication::instance(),
                    [](int status) { QCoreApplication::exit(status); }, Qt::QueuedConnection);
   tool.start();
-  return QCoreApplication::exec();
+  const int status = QCoreApplication::exec();
+  std::fflush(nullptr);
+  ::_exit(status);
 }
 
 }  // namespace
@@ -46,7 +53,7 @@ int main(int argc, char **argv) {
   if (const auto *options = std::get_if<ScreenCaptureOptions>(&quick);
       options && options->mode == ScreenCaptureOptions::Mode::display) {
     QCoreApplication app(argc, argv);
-    return runScreenCapture(*options);
+    runScreenCapture(*options);
   }
 
   QApplication app(argc, argv);
@@ -61,5 +68,5 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: glimmora-screencapture [-D n | -w | -i] [-o] [-T s] [-x] [-t png] FILE\n");
     return ScreenCaptureExit::kUsage;
   }
-  return runScreenCapture(std::get<ScreenCaptureOptions>(parsed));
+  runScreenCapture(std::get<ScreenCaptureOptions>(parsed));
 }
