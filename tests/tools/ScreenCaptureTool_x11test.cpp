@@ -254,6 +254,57 @@ TEST_F(ScreenCaptureToolTest, AMomentFarOffOrMalformedIsNotWaitedFor) {
   }
 }
 
+// Told which of the application's windows are leaving, the tool grabs as
+// soon as they are off a screen the server repaints itself, long before the
+// moment, and never while one is still shown.
+TEST_F(ScreenCaptureToolTest, NamedWindowsLeavingTheBareScreenAreNotWaitedForLonger) {
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "framed by the window manager" : "unmanaged");
+    WindowOptions options = patterned();
+    options.overrideRedirect = !managed;
+    TestWindow ours(options);
+    ASSERT_TRUE(ours.show());
+    const QRect covered = managed ? ours.listed()->frame : options.geometry;
+    QElapsedTimer clock;
+    clock.start();
+    qputenv(kGrabNotBeforeVariable, QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 1000));
+    qputenv(kLeftWindowsVariable, encodeLeftWindows({{ours.id(), covered}}));
+    ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+    qunsetenv(kGrabNotBeforeVariable);
+    qunsetenv(kLeftWindowsVariable);
+    x11test::settle(300);
+    ours.hide();
+    EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+    EXPECT_LT(clock.elapsed(), 900);
+    const QImage written = readPng(out);
+    EXPECT_EQ(written.copy(covered), serverPicture(covered));
+    EXPECT_NE(written.pixel(100, 120), qRgb(255, 0, 0));
+  }
+}
+
+// Over another window, what shows once they are gone is that client's to
+// repaint: the moment is waited for.
+TEST_F(ScreenCaptureToolTest, NamedWindowsLeavingAnotherWindowWaitForTheMoment) {
+  WindowOptions beneathOptions = patterned(QRect(50, 50, 200, 200));
+  beneathOptions.patches.clear();
+  beneathOptions.background = 0x0000ff;
+  TestWindow beneath(beneathOptions);
+  ASSERT_TRUE(beneath.show());
+  TestWindow ours(patterned());
+  ASSERT_TRUE(ours.show());
+  QElapsedTimer clock;
+  clock.start();
+  qputenv(kGrabNotBeforeVariable, QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 1000));
+  qputenv(kLeftWindowsVariable, encodeLeftWindows({{ours.id(), patterned().geometry}}));
+  ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+  qunsetenv(kGrabNotBeforeVariable);
+  qunsetenv(kLeftWindowsVariable);
+  ours.hide();
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+  EXPECT_GE(clock.elapsed(), 1000);
+  EXPECT_EQ(readPng(out).pixel(60, 60), qRgb(0, 0, 255));
+}
+
 class ScreenCaptureToolWindow : public ScreenCaptureToolTest {
 protected:
   // A managed window: the window manager frames it.
