@@ -260,11 +260,14 @@ TEST_F(ScreenCaptureToolTest, AMomentFarOffOrMalformedIsNotWaitedFor) {
 TEST_F(ScreenCaptureToolTest, NamedWindowsLeavingTheBareScreenAreNotWaitedForLonger) {
   for (const bool managed : {false, true}) {
     SCOPED_TRACE(managed ? "framed by the window manager" : "unmanaged");
-    WindowOptions options = patterned();
+    // Clear of the corner, where earlier tests' clicks may have left the
+    // window manager's menu.
+    WindowOptions options = patterned(QRect(600, 400, 400, 300));
     options.overrideRedirect = !managed;
     TestWindow ours(options);
     ASSERT_TRUE(ours.show());
     const QRect covered = managed ? ours.listed()->frame : options.geometry;
+    const QPoint redPatch = managed ? ours.clientGeometry().topLeft() : options.geometry.topLeft();
     QElapsedTimer clock;
     clock.start();
     qputenv(kGrabNotBeforeVariable, QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 1000));
@@ -278,7 +281,7 @@ TEST_F(ScreenCaptureToolTest, NamedWindowsLeavingTheBareScreenAreNotWaitedForLon
     EXPECT_LT(clock.elapsed(), 900);
     const QImage written = readPng(out);
     EXPECT_EQ(written.copy(covered), serverPicture(covered));
-    EXPECT_NE(written.pixel(100, 120), qRgb(255, 0, 0));
+    EXPECT_NE(written.pixel(redPatch), qRgb(255, 0, 0));
   }
 }
 
