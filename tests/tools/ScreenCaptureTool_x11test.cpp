@@ -308,6 +308,35 @@ TEST_F(ScreenCaptureToolTest, NamedWindowsLeavingAnotherWindowWaitForTheMoment) 
   EXPECT_EQ(readPng(out).pixel(60, 60), qRgb(0, 0, 255));
 }
 
+// Named by its client rectangle only, a framed window still covered its
+// title bar: another window meeting that alone is waited for too.
+TEST_F(ScreenCaptureToolTest, AWindowMeetingOnlyTheFrameOfANamedWindowWaitsForTheMoment) {
+  WindowOptions options = patterned(QRect(600, 400, 400, 300));
+  options.overrideRedirect = false;
+  TestWindow ours(options);
+  ASSERT_TRUE(ours.show());
+  const QRect client = ours.clientGeometry();
+  const QRect frame = ours.listed()->frame;
+  ASSERT_LT(frame.top(), client.top());
+  WindowOptions beneathOptions = patterned(QRect(frame.left() + 20, frame.top(), 40, client.top() - frame.top()));
+  beneathOptions.patches.clear();
+  beneathOptions.background = 0x0000ff;
+  TestWindow beneath(beneathOptions);
+  ASSERT_TRUE(beneath.show());
+
+  QElapsedTimer clock;
+  clock.start();
+  qputenv(kGrabNotBeforeVariable, QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 1000));
+  qputenv(kLeftWindowsVariable, encodeLeftWindows({{ours.id(), client}}));
+  ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+  qunsetenv(kGrabNotBeforeVariable);
+  qunsetenv(kLeftWindowsVariable);
+  x11test::settle(300);
+  ours.hide();
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+  EXPECT_GE(clock.elapsed(), 1000);
+}
+
 class ScreenCaptureToolWindow : public ScreenCaptureToolTest {
 protected:
   // A managed window: the window manager frames it.

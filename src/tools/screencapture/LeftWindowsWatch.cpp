@@ -37,11 +37,16 @@ LeftWindowsWatch::State LeftWindowsWatch::check() {
 
   // The frames ours sit in; a destroyed window has none and is gone.
   QSet<quint32> ours;
-  for (const LeftWindow &window : m_windows) {
+  for (LeftWindow &window : m_windows) {
     const std::optional<quint32> frame = m_connection->topLevelAncestor(window.id);
     if (!frame) continue;
     ours.insert(*frame);
-    if (m_connection->isViewable(*frame)) look.anyLeftViewable = true;
+    if (!m_connection->isViewable(*frame)) continue;
+    look.anyLeftViewable = true;
+    // The frame as the server has it covers what the application may not
+    // have known of its decorations.
+    if (const std::optional<QRect> covered = m_connection->rootGeometry(*frame))
+      window.frame = window.frame.united(*covered);
   }
   if (look.anyLeftViewable) return decide(m_windows, look);
 
