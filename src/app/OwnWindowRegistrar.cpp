@@ -20,6 +20,17 @@ OwnWindowRegistrar::OwnWindowRegistrar(QObject *parent) : QObject(parent) {}
 
 void OwnWindowRegistrar::install() {
   qApp->installEventFilter(this);
+  auto &exclusion = PreviewWindowCaptureExclusion::shared();
+  exclusion.describeWindow = [windows = exclusion.describeWindow](const QObject *object) -> std::optional<LeftWindow> {
+    if (!object->isWidgetType()) return windows ? windows(object) : std::nullopt;
+    const auto *widget = static_cast<const QWidget *>(object);
+    const WId id = widget->internalWinId();
+    if (!id) return std::nullopt;
+    const qreal ratio = widget->devicePixelRatioF();
+    const QRect frame = widget->frameGeometry();
+    return LeftWindow{quint32(id), QRect(QPoint(qRound(frame.x() * ratio), qRound(frame.y() * ratio)),
+                                         QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)))};
+  };
   for (QWidget *window : QApplication::topLevelWidgets())
     if (window->isVisible() && isRegisteredKindOfWindow(window))
       PreviewWindowCaptureExclusion::shared().registerWindow(window);

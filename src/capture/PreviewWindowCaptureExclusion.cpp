@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QVariant>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -15,6 +16,16 @@ const char *const kVisible = "visible";
 
 bool isVisible(const QObject *window) { return window->property(kVisible).toBool(); }
 
+std::optional<LeftWindow> describeQWindow(const QObject *object) {
+  const auto *window = qobject_cast<const QWindow *>(object);
+  if (!window || !window->handle()) return std::nullopt;
+  const qreal ratio = window->devicePixelRatio();
+  const QRect frame = window->frameGeometry();
+  return LeftWindow{quint32(window->winId()),
+                    QRect(QPoint(qRound(frame.x() * ratio), qRound(frame.y() * ratio)),
+                          QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)))};
+}
+
 }  // namespace
 
 PreviewWindowCaptureExclusion::HiddenWindows &
@@ -22,6 +33,7 @@ PreviewWindowCaptureExclusion::HiddenWindows::operator=(HiddenWindows &&other) n
   if (this != &other) {
     restore();
     m_windows = std::exchange(other.m_windows, {});
+    m_left = std::exchange(other.m_left, std::nullopt);
   }
   return *this;
 }
@@ -38,7 +50,7 @@ PreviewWindowCaptureExclusion &PreviewWindowCaptureExclusion::shared() {
 }
 
 PreviewWindowCaptureExclusion::PreviewWindowCaptureExclusion(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults) {}
+    : QObject(parent), describeWindow(describeQWindow), m_defaults(defaults) {}
 
 PreviewWindowCaptureExclusion::~PreviewWindowCaptureExclusion() = default;
 
@@ -87,10 +99,19 @@ QList<QObject *> PreviewWindowCaptureExclusion::registeredWindows() const {
 PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hideForCapture() {
   prune();
   QList<QPointer<QObject>> hidden;
+  std::optional<QList<LeftWindow>> left(std::in_place);
   for (const Entry &entry : m_entries) {
     if (entry.sharing != SharingType::none || !isVisible(entry.window)) continue;
+    // Described while still shown: hidden, a window may lose its frame.
+    const std::optional<LeftWindow> described = describeWindow ? describeWindow(entry.window) : std::nullopt;
+    if (described && left) {
+      left->append(*described);
+    } else {
+      left.reset();
+    }
     entry.window->setProperty(kVisible, false);
     hidden.append(entry.window);
   }
-  return HiddenWindows(std::move(hidden));
+  if (hidden.isEmpty()) left.reset();
+  return HiddenWindows(std::move(hidden), std::move(left));
 }

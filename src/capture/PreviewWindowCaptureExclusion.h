@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/ScreenGrabber.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,8 +31,10 @@ public:
   class HiddenWindows {
   public:
     HiddenWindows() = default;
-    explicit HiddenWindows(QList<QPointer<QObject>> windows) : m_windows(std::move(windows)) {}
-    HiddenWindows(HiddenWindows &&other) noexcept : m_windows(std::exchange(other.m_windows, {})) {}
+    explicit HiddenWindows(QList<QPointer<QObject>> windows, std::optional<QList<LeftWindow>> left = std::nullopt)
+        : m_windows(std::move(windows)), m_left(std::move(left)) {}
+    HiddenWindows(HiddenWindows &&other) noexcept
+        : m_windows(std::exchange(other.m_windows, {})), m_left(std::exchange(other.m_left, std::nullopt)) {}
     HiddenWindows &operator=(HiddenWindows &&other) noexcept;
     HiddenWindows(const HiddenWindows &) = delete;
     HiddenWindows &operator=(const HiddenWindows &) = delete;
@@ -38,9 +43,13 @@ public:
     [[nodiscard]] bool isEmpty() const { return m_windows.isEmpty(); }
     // Shows the windows again (those still alive); later calls do nothing.
     void restore();
+    // Where the hidden windows were, as they were hidden; nothing unless
+    // every one of them could be told.
+    [[nodiscard]] const std::optional<QList<LeftWindow>> &left() const { return m_left; }
 
   private:
     QList<QPointer<QObject>> m_windows;
+    std::optional<QList<LeftWindow>> m_left;
   };
 
   static PreviewWindowCaptureExclusion &shared();
@@ -60,6 +69,11 @@ public:
 
   // Hides the visible registered windows whose sharing type is none.
   [[nodiscard]] HiddenWindows hideForCapture();
+
+  // The X window and the covered rectangle of a shown window; nothing when
+  // it has none. Handles QWindow; the application installs one that knows
+  // widgets.
+  std::function<std::optional<LeftWindow>(const QObject *)> describeWindow;
 
 private:
   struct Entry {

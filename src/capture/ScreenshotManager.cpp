@@ -215,11 +215,14 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
     std::exchange(*finish, nullptr)(written ? std::optional(path) : std::nullopt);
   });
   // With windows of ours hidden, the tool starts at once and waits for them
-  // to leave the screen itself: its start and their going overlap.
+  // to leave the screen itself: its start and their going overlap. Told
+  // which windows they are, it may see them gone before the moment.
   if (!hidden->isEmpty()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const qint64 notBefore = qint64(MonotonicClock::now() * 1000.0) + kHiddenWindowsSettleMs;
     environment.insert(QString::fromLatin1(kGrabNotBeforeVariable), QString::number(notBefore));
+    if (const auto &left = hidden->left())
+      environment.insert(QString::fromLatin1(kLeftWindowsVariable), QString::fromLatin1(encodeLeftWindows(*left)));
     process->setProcessEnvironment(environment);
   }
   const QStringList toolArguments = arguments + commonTail(path);

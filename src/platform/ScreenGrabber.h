@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QRect>
 
 #include <memory>
@@ -25,6 +27,24 @@ public:
 // CLOCK_MONOTONIC: the tool starts while the application's own windows leave
 // the screen, and grabs once they are gone.
 inline constexpr char kGrabNotBeforeVariable[] = "GLIMMORA_GRAB_NOT_BEFORE_MS";
+
+// Beside that moment, the windows that are leaving: with them the tool may
+// grab as soon as the screen shows what lies beneath them, before the moment.
+inline constexpr char kLeftWindowsVariable[] = "GLIMMORA_LEFT_WINDOWS";
+
+// A window of the application taken off the screen for a capture: its X id
+// and the rectangle it covered, frame included, in root pixels.
+struct LeftWindow {
+  quint32 id = 0;
+  QRect frame;
+  friend bool operator==(const LeftWindow &, const LeftWindow &) = default;
+};
+
+// "id:x,y,width,height" entries joined by ';'.
+[[nodiscard]] QByteArray encodeLeftWindows(const QList<LeftWindow> &windows);
+// Nothing when any entry is malformed: a partial list would let the tool
+// grab while an unnamed window is still on the screen.
+[[nodiscard]] std::optional<QList<LeftWindow>> decodeLeftWindows(const QByteArray &text);
 
 // The X11 grabber when an X server is reachable, else the Null one.
 [[nodiscard]] std::unique_ptr<ScreenGrabber> makeScreenGrabber();

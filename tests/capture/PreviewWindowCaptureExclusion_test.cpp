@@ -96,6 +96,48 @@ TEST_F(PreviewWindowCaptureExclusionTest, HidesTheVisibleExcludedWindowsForACapt
   EXPECT_FALSE(closedPanel.isVisible());
 }
 
+// The tool is told which windows leave, and where they were, only when every
+// hidden window can be told: one it does not know of could still be shown.
+TEST_F(PreviewWindowCaptureExclusionTest, TellsWhereTheHiddenWindowsWereOnlyWhenAllCanBeTold) {
+  includeAppWindows(false);
+  QWindow bar;
+  bar.setGeometry(QRect(30, 40, 300, 50));
+  bar.show();
+  QWindow closed;
+  exclusion.registerWindow(&bar);
+  exclusion.registerWindow(&closed);
+  {
+    const auto hidden = exclusion.hideForCapture();
+    ASSERT_TRUE(hidden.left().has_value());
+    EXPECT_EQ(*hidden.left(), (QList<LeftWindow>{{quint32(bar.winId()), bar.frameGeometry()}}));
+  }
+
+  QWidget shelf;
+  shelf.show();
+  exclusion.registerWindow(&shelf);
+  {
+    const auto hidden = exclusion.hideForCapture();
+    EXPECT_FALSE(hidden.isEmpty());
+    EXPECT_EQ(hidden.left(), std::nullopt);
+  }
+
+  // The application tells widgets.
+  exclusion.describeWindow = [&](const QObject *window) -> std::optional<LeftWindow> {
+    if (window == &shelf) return LeftWindow{77, QRect(1, 2, 3, 4)};
+    return LeftWindow{quint32(bar.winId()), QRect(5, 6, 7, 8)};
+  };
+  {
+    const auto hidden = exclusion.hideForCapture();
+    ASSERT_TRUE(hidden.left().has_value());
+    EXPECT_EQ(hidden.left()->size(), 2);
+    EXPECT_TRUE(hidden.left()->contains(LeftWindow{77, QRect(1, 2, 3, 4)}));
+  }
+
+  includeAppWindows(true);
+  exclusion.refreshRegisteredWindows();
+  EXPECT_EQ(exclusion.hideForCapture().left(), std::nullopt);
+}
+
 TEST_F(PreviewWindowCaptureExclusionTest, AWindowDestroyedDuringTheCaptureIsNotTouched) {
   auto shelf = std::make_unique<QWindow>();
   shelf->show();

@@ -323,8 +323,10 @@ TEST_F(ScreenshotManagerTest, TheToolIsToldWhenHiddenWindowsHaveLeft) {
   ScreenshotManager hiding(defaults, &exclusion);
   hiding.setDirectory(folder);
   const QString moment = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("moment.txt"));
+  const QString left = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("left.txt"));
   FakeTool tool(QStringLiteral("moment"),
                 QStringLiteral("printf '%s' \"$%1\" > '%2'; ").arg(QString::fromLatin1(kGrabNotBeforeVariable), moment) +
+                    QStringLiteral("printf '%s' \"$%1\" > '%2'; ").arg(QString::fromLatin1(kLeftWindowsVariable), left) +
                     copiesPicture());
   hiding.setToolPath(tool.path());
   QWindow shelf;
@@ -338,11 +340,15 @@ TEST_F(ScreenshotManagerTest, TheToolIsToldWhenHiddenWindowsHaveLeft) {
       exclusion.refreshRegisteredWindows();
     }
     QFile::remove(moment);
+    QFile::remove(left);
     const qint64 before = qint64(MonotonicClock::now() * 1000.0);
     bool completed = false;
     hiding.captureFullscreen(std::nullopt, [&](std::optional<QUrl>) { completed = true; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return completed; }, 10000));
     const QString told = QString::fromUtf8(testsupport::readFile(moment));
+    // With the moment, which windows leave and where they were.
+    EXPECT_EQ(testsupport::readFile(left),
+              hidden ? encodeLeftWindows({{quint32(shelf.winId()), shelf.frameGeometry()}}) : QByteArray());
     if (hidden) {
       EXPECT_GE(told.toLongLong(), before + 100) << told.toStdString();
       EXPECT_LE(told.toLongLong(), qint64(MonotonicClock::now() * 1000.0) + 100) << told.toStdString();

@@ -14,6 +14,10 @@
 namespace {
 
 TEST(CaptureSourceProbeWithTool, SeesTheDragOfAnAreaSelectionDespiteTheToolsGrab) {
+  // A right click an earlier test made on the desktop may have left the
+  // window manager's menu open, holding the pointer.
+  x11test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  x11test::settle(100);
   QProcess application;
   application.start(QStringLiteral("sleep"), {QStringLiteral("60")});
   ASSERT_TRUE(application.waitForStarted());

@@ -254,6 +254,89 @@ TEST_F(ScreenCaptureToolTest, AMomentFarOffOrMalformedIsNotWaitedFor) {
   }
 }
 
+// Told which of the application's windows are leaving, the tool grabs as
+// soon as they are off a screen the server repaints itself, long before the
+// moment, and never while one is still shown.
+TEST_F(ScreenCaptureToolTest, NamedWindowsLeavingTheBareScreenAreNotWaitedForLonger) {
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "framed by the window manager" : "unmanaged");
+    // Clear of the corner, where earlier tests' clicks may have left the
+    // window manager's menu.
+    WindowOptions options = patterned(QRect(600, 400, 400, 300));
+    options.overrideRedirect = !managed;
+    TestWindow ours(options);
+    ASSERT_TRUE(ours.show());
+    const QRect covered = managed ? ours.listed()->frame : options.geometry;
+    const QPoint redPatch = managed ? ours.clientGeometry().topLeft() : options.geometry.topLeft();
+    QElapsedTimer clock;
+    clock.start();
+    qputenv(kGrabNotBeforeVariable, QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 1000));
+    qputenv(kLeftWindowsVariable, encodeLeftWindows({{ours.id(), covered}}));
+    ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+    qunsetenv(kGrabNotBeforeVariable);
+    qunsetenv(kLeftWindowsVariable);
+    x11test::settle(300);
+    ours.hide();
+    EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+    EXPECT_LT(clock.elapsed(), 900);
+    const QImage written = readPng(out);
+    EXPECT_EQ(written.copy(covered), serverPicture(covered));
+    EXPECT_NE(written.pixel(redPatch), qRgb(255, 0, 0));
+  }
+}
+
+// Over another window, what shows once they are gone is that client's to
+// repaint: the moment is waited for.
+TEST_F(ScreenCaptureToolTest, NamedWindowsLeavingAnotherWindowWaitForTheMoment) {
+  WindowOptions beneathOptions = patterned(QRect(50, 50, 200, 200));
+  beneathOptions.patches.clear();
+  beneathOptions.background = 0x0000ff;
+  TestWindow beneath(beneathOptions);
+  ASSERT_TRUE(beneath.show());
+  TestWindow ours(patterned());
+  ASSERT_TRUE(ours.show());
+  QElapsedTimer clock;
+  clock.start();
+  qputenv(kGrabNotBeforeVariable, QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 1000));
+  qputenv(kLeftWindowsVariable, encodeLeftWindows({{ours.id(), patterned().geometry}}));
+  ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+  qunsetenv(kGrabNotBeforeVariable);
+  qunsetenv(kLeftWindowsVariable);
+  ours.hide();
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+  EXPECT_GE(clock.elapsed(), 1000);
+  EXPECT_EQ(readPng(out).pixel(60, 60), qRgb(0, 0, 255));
+}
+
+// Named by its client rectangle only, a framed window still covered its
+// title bar: another window meeting that alone is waited for too.
+TEST_F(ScreenCaptureToolTest, AWindowMeetingOnlyTheFrameOfANamedWindowWaitsForTheMoment) {
+  WindowOptions options = patterned(QRect(600, 400, 400, 300));
+  options.overrideRedirect = false;
+  TestWindow ours(options);
+  ASSERT_TRUE(ours.show());
+  const QRect client = ours.clientGeometry();
+  const QRect frame = ours.listed()->frame;
+  ASSERT_LT(frame.top(), client.top());
+  WindowOptions beneathOptions = patterned(QRect(frame.left() + 20, frame.top(), 40, client.top() - frame.top()));
+  beneathOptions.patches.clear();
+  beneathOptions.background = 0x0000ff;
+  TestWindow beneath(beneathOptions);
+  ASSERT_TRUE(beneath.show());
+
+  QElapsedTimer clock;
+  clock.start();
+  qputenv(kGrabNotBeforeVariable, QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 1000));
+  qputenv(kLeftWindowsVariable, encodeLeftWindows({{ours.id(), client}}));
+  ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+  qunsetenv(kGrabNotBeforeVariable);
+  qunsetenv(kLeftWindowsVariable);
+  x11test::settle(300);
+  ours.hide();
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+  EXPECT_GE(clock.elapsed(), 1000);
+}
+
 class ScreenCaptureToolWindow : public ScreenCaptureToolTest {
 protected:
   // A managed window: the window manager frames it.

@@ -8,10 +8,12 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowList.h"
 #include "tools/screencapture/AreaSelectionOverlay.h"
+#include "tools/screencapture/LeftWindowsWatch.h"
 #include "tools/screencapture/WindowSelectionOverlay.h"
 #include "tools/screencapture/WindowShadow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -23,6 +25,8 @@ namespace {
 constexpr int kRightButton = 3;
 // A moment further off than this is no hand-over of the application's.
 constexpr qint64 kLongestGrabWaitMs = 1000;
+// How often the server is asked whether the application's windows are gone.
+constexpr int kLeftWindowsPollMs = 2;
 
 }  // namespace
 
@@ -33,7 +37,7 @@ ScreenCaptureTool::~ScreenCaptureTool() = default;
 
 void ScreenCaptureTool::start() {
   if (m_options.delaySeconds <= 0) {
-    QTimer::singleShot(msUntilGrabAllowed(), this, &ScreenCaptureTool::grabAndSelect);
+    grabWhenScreenIsFinal(msUntilGrabAllowed());
     return;
   }
   // While waiting, the user works on: nothing is grabbed, so Escape and the
@@ -59,6 +63,34 @@ int ScreenCaptureTool::msUntilGrabAllowed() {
   if (!valid) return 0;
   const qint64 now = qint64(MonotonicClock::now() * 1000.0);
   return int(std::clamp<qint64>(notBefore - now, 0, kLongestGrabWaitMs));
+}
+
+void ScreenCaptureTool::grabWhenScreenIsFinal(int msUntilMoment) {
+  const std::optional<QList<LeftWindow>> left =
+      msUntilMoment > 0 ? decodeLeftWindows(qgetenv(kLeftWindowsVariable)) : std::nullopt;
+  if (!left) {
+    QTimer::singleShot(msUntilMoment, this, &ScreenCaptureTool::grabAndSelect);
+    return;
+  }
+  m_leftWatch = std::make_unique<LeftWindowsWatch>(*left);
+  auto *poll = new QTimer(this);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  const auto look = [this, poll, clock, msUntilMoment] {
+    const LeftWindowsWatch::State state = m_leftWatch->check();
+    if (state == LeftWindowsWatch::State::leaving && clock->elapsed() < msUntilMoment) return;
+    poll->stop();
+    poll->deleteLater();
+    m_leftWatch.reset();
+    if (state == LeftWindowsWatch::State::unknowable) {
+      QTimer::singleShot(std::max<qint64>(0, msUntilMoment - clock->elapsed()), this, &ScreenCaptureTool::grabAndSelect);
+    } else {
+      grabAndSelect();
+    }
+  };
+  connect(poll, &QTimer::timeout, this, look);
+  poll->start(kLeftWindowsPollMs);
+  QTimer::singleShot(0, poll, look);
 }
 
 void ScreenCaptureTool::grabAndSelect() {

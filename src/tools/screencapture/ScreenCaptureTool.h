@@ -8,6 +8,7 @@
 #include <memory>
 
 class InputMonitor;
+class LeftWindowsWatch;
 class ScreenGrabber;
 class SelectionOverlay;
 
@@ -34,6 +35,9 @@ private:
   // How long the grab must wait for the moment the application handed over
   // (see kGrabNotBeforeVariable); 0 when none was.
   static int msUntilGrabAllowed();
+  // Grabs once the application's windows are gone or at its moment, whichever
+  // comes first.
+  void grabWhenScreenIsFinal(int msUntilMoment);
   void grabAndSelect();
   void captureDisplay();
   void presentOverlay(SelectionOverlay *overlay);
@@ -43,6 +47,7 @@ private:
   ScreenCaptureOptions m_options;
   std::unique_ptr<ScreenGrabber> m_grabber;
   std::unique_ptr<InputMonitor> m_delayWatch;
+  std::unique_ptr<LeftWindowsWatch> m_leftWatch;
   QImage m_frozen;  // the whole screen, as the selection shows it
   std::unique_ptr<SelectionOverlay> m_overlay;
   bool m_finished = false;
