@@ -77,6 +77,8 @@ void ScreenCaptureTool::grabWhenScreenIsFinal(int msUntilMoment) {
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   const auto look = [this, poll, clock, msUntilMoment] {
+    // The first look and the timer's may both be queued; the first to decide ends the watch.
+    if (!m_leftWatch) return;
     const LeftWindowsWatch::State state = m_leftWatch->check();
     if (state == LeftWindowsWatch::State::leaving && clock->elapsed() < msUntilMoment) return;
     poll->stop();
