@@ -3,6 +3,7 @@
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "Engine/Overloaded.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/JsonCoding.h"
 
 #include <QCoreApplication>
@@ -148,14 +149,14 @@ Result<QByteArray> AnnotationBackgroundPresetTransferFile::encodedData() const {
 
 Result<AnnotationBackgroundPresetTransferFile> AnnotationBackgroundPresetTransferFile::load(const QString &path) {
   using E = AnnotationBackgroundPresetTransferError;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return Failure(E::fileSystem, file.errorString());
-  if (file.size() > kMaximumBytes) return presetTransferFailure(E::fileTooLarge);
-  // Read one byte past the limit, so a file that grew after the size check is still caught.
-  const QByteArray data = file.read(kMaximumBytes + 1);
-  if (file.error() != QFileDevice::NoError) return Failure(E::fileSystem, file.errorString());
-  if (data.size() > kMaximumBytes) return presetTransferFailure(E::fileTooLarge);
-  return decode(data);
+  // The user's own file, wherever its links lead: refused when it is no document, but never moved.
+  const auto data = BoundedFileReader::read(path, kMaximumBytes, BoundedFileReader::Links::followAnywhere);
+  if (!data) {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > kMaximumBytes) return presetTransferFailure(E::fileTooLarge);
+    return Failure(E::fileSystem, data.errorMessage());
+  }
+  return decode(*data);
 }
 
 Result<AnnotationBackgroundPresetTransferFile> AnnotationBackgroundPresetTransferFile::decode(const QByteArray &data) {

@@ -1,6 +1,7 @@
 #include "AnnotationDocument.h"
 
 #include "capture/ScreenshotHistoryStore.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
 
@@ -220,14 +221,11 @@ Result<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QByteArray
 
 Result<AnnotationDocument> AnnotationDocument::readSidecar(const QUrl &capture) {
   const QString path = ScreenshotHistoryStore::sidecarURL(capture).toLocalFile();
-  const QFileInfo info(path);
-  if (!info.isFile()) return Failure(QStringLiteral("There is no sidecar %1.").arg(path));
-  if (info.size() > kMaximumFileBytes)
-    return Failure(QStringLiteral("The sidecar %1 is larger than 32 MiB.").arg(path));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return Failure(QStringLiteral("The sidecar %1 cannot be opened: %2").arg(path, file.errorString()));
-  // The file may have grown since it was measured.
-  const QByteArray bytes = file.read(kMaximumFileBytes + 1);
-  return fromSidecarBytes(bytes);
+  const auto bytes = BoundedFileReader::readDocument(path, kMaximumFileBytes);
+  if (!bytes) {
+    if (bytes.error().kind<BoundedFileReader::Error>() == BoundedFileReader::Error::missing)
+      return Failure(QStringLiteral("There is no sidecar %1.").arg(path));
+    return Failure(QStringLiteral("The sidecar cannot be read: %1").arg(bytes.errorMessage()));
+  }
+  return fromSidecarBytes(*bytes);
 }

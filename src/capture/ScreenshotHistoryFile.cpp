@@ -1,6 +1,7 @@
 #include "ScreenshotHistoryFile.h"
 
 #include "platform/JsonCoding.h"
+#include "platform/BoundedFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +14,13 @@ namespace ScreenshotHistoryFile {
 namespace {
 
 std::optional<QJsonArray> readArray(const QString &path, bool *exists) {
-  QFile file(path);
   *exists = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // A file that is no history (a pipe, a link elsewhere, a huge file) is
+  // unreadable: the store keeps it aside before it writes.
+  const auto bytes = BoundedFileReader::read(path, kMaximumBytes);
+  if (!bytes) return std::nullopt;
   QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
   if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
   return document.array();
 }

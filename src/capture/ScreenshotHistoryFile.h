@@ -12,6 +12,9 @@
 // that cannot be decoded is kept aside instead of emptying the history.
 namespace ScreenshotHistoryFile {
 
+// More than a history of a few hundred thousand records takes; a larger file is no history.
+inline constexpr qint64 kMaximumBytes = qint64(256) << 20;
+
 struct Contents {
   enum class State {
     missing,     // no file: an empty history

@@ -1,5 +1,7 @@
 #include "CaptureCategoryRules.h"
 
+#include "platform/BoundedFileReader.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -118,11 +120,12 @@ std::optional<CaptureCategory> desktopEntryCategory(const QString &lowerBundleId
   if (lowerBundleIdentifier.isEmpty() || lowerBundleIdentifier.contains(QLatin1Char('/'))) return std::nullopt;
   const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, lowerBundleIdentifier + QStringLiteral(".desktop"));
   if (path.isEmpty()) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // An application's entry is a few kilobytes; a pipe or a device in its place is none.
+  const auto contents = BoundedFileReader::read(path, qint64(1) << 20, BoundedFileReader::Links::followAnywhere);
+  if (!contents) return std::nullopt;
   bool inEntry = false;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+  for (const QByteArray &raw : contents->split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
     if (line.startsWith(QLatin1Char('['))) {
       inEntry = line == QLatin1String("[Desktop Entry]");
       continue;

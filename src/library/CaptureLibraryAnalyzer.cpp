@@ -3,6 +3,7 @@
 #include "library/CaptureCategoryRules.h"
 #include "library/CaptureFeaturePrint.h"
 #include "library/CaptureTextPreparation.h"
+#include "recording/CaptureManifest.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -96,12 +97,10 @@ std::vector<CaptureTextLine> recognizeText(const QImage &image, const std::atomi
 std::optional<QString> transcript(const RecordingSession &session) {
   const QString folder = session.directoryURL.toLocalFile();
   for (const QString &name : {QStringLiteral("edit.draft.json"), QStringLiteral("edit.json")}) {
-    QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) continue;
-    const QJsonValue cuesValue = document.object().value(QStringLiteral("subtitleCues"));
+    const auto bytes = CaptureManifest::readFile(folder + QLatin1Char('/') + name);
+    const auto document = bytes ? CaptureManifest::decodeDocument(*bytes) : std::nullopt;
+    if (!document) continue;
+    const QJsonValue cuesValue = document->value(QStringLiteral("subtitleCues"));
     if (cuesValue.isNull() || cuesValue.isUndefined()) continue;
     if (!cuesValue.isArray()) continue;
     QStringList texts;

@@ -3,6 +3,7 @@
 #include "library/CaptureFeaturePrint.h"
 #include "library/LibraryLog.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/JsonCoding.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+
+namespace {
+
+// An entry holds a capture's recognised text and labels; a feature print a few kilobytes.
+constexpr qint64 kMaximumAnalysisBytes = qint64(16) << 20;
+constexpr qint64 kMaximumPrintBytes = qint64(1) << 20;
+
+}  // namespace
 
 // Touched only by tasks of the one-thread pool.
 struct CaptureLibraryIndexStore::Worker {
@@ -46,9 +55,9 @@ QFuture<QHash<QString, CaptureAnalysis>> CaptureLibraryIndexStore::loadAll() {
     const QDir folder(directory);
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
       if (!name.endsWith(QLatin1String(".json"))) continue;
-      QFile file(folder.filePath(name));
-      if (!file.open(QIODevice::ReadOnly)) continue;
-      if (auto analysis = CaptureAnalysis::decode(file.readAll())) result.insert(analysis->id, std::move(*analysis));
+      const auto bytes = BoundedFileReader::readDocument(folder.filePath(name), kMaximumAnalysisBytes);
+      if (!bytes) continue;
+      if (auto analysis = CaptureAnalysis::decode(*bytes)) result.insert(analysis->id, std::move(*analysis));
     }
     return result;
   });
@@ -90,9 +99,9 @@ QFuture<QStringList> CaptureLibraryIndexStore::nearest(const QString &id, const 
   return QtConcurrent::run(&d->pool, [this, id, among, limit] {
     auto print = [this](const QString &key) -> std::optional<QByteArray> {
       if (const auto it = d->prints.constFind(key); it != d->prints.constEnd()) return *it;
-      QFile file(filePath(key, QStringLiteral("print")));
-      if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-      const QByteArray bytes = file.readAll();
+      const auto read = BoundedFileReader::readDocument(filePath(key, QStringLiteral("print")), kMaximumPrintBytes);
+      if (!read) return std::nullopt;
+      const QByteArray &bytes = *read;
       // A damaged print is not remembered, so the next question reads the file again.
       if (!CaptureFeaturePrint::distance(bytes, bytes)) return std::nullopt;
       d->prints.insert(key, bytes);

@@ -4,6 +4,7 @@
 #include "library/CaptureLibraryScanner.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
+#include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
 
 #include <QClipboard>
@@ -46,9 +47,7 @@ void revealThroughFileManager(const QList<QUrl> &urls) {
 void writeProjectDisplayName(const RecordingSession &session, const QString &name) {
   const QString path = session.directoryURL.toLocalFile() + QStringLiteral("/project.json");
   QJsonObject project;
-  QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) project = QJsonDocument::fromJson(file.readAll()).object();
-  file.close();
+  if (const auto bytes = CaptureManifest::readFile(path)) project = CaptureManifest::decodeDocument(*bytes).value_or(QJsonObject());
   project.insert(QStringLiteral("version"), 1);
   project.insert(QStringLiteral("displayName"), name);
   (void)JsonCoding::writeDocumentAtomically(path, project);

@@ -21,12 +21,9 @@ namespace {
 bool scanCancelled(const std::atomic<bool> *cancelled) { return cancelled && cancelled->load(); }
 
 std::optional<QJsonObject> readJsonObject(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-  if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
-  return document.object();
+  const auto bytes = CaptureManifest::readFile(path);
+  if (!bytes) return std::nullopt;
+  return CaptureManifest::decodeDocument(*bytes);
 }
 
 // What the library reads of "capture.json": the store's manifest and its source.

@@ -2,6 +2,8 @@
 
 #include "media/MediaBackend.h"
 
+#include <QFileInfo>
+
 struct MovieReader::Private {
   std::unique_ptr<MovieReaderEngine> engine;
 };
@@ -12,6 +14,8 @@ MovieReader::~MovieReader() = default;
 Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString &path) { return open(path, Options{}); }
 
 Result<std::unique_ptr<MovieReader>> MovieReader::open(const QString &path, const Options &options) {
+  // A pipe would hold the reader for ever; a device is no movie.
+  if (!QFileInfo(path).isFile()) return Failure(QStringLiteral("%1 is not a movie file").arg(path));
   const auto backend = mediaBackend();
   if (!backend) return backend.error();
   auto engine = (*backend)->openReader(path, options);

@@ -3,15 +3,18 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/AppPaths.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 #include <cmath>
 
 namespace {
+
+// Settings with their stored presets and blobs come to kilobytes.
+constexpr qint64 kMaximumSettingsBytes = qint64(16) << 20;
 
 // Reads the leading decimal number of a string the way a string's own
 // number conversion does: optional white space, sign, digits, fraction, exponent.
@@ -66,24 +69,21 @@ UserDefaults::UserDefaults(QString filePath, QObject *parent) : QObject(parent),
 UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load() {
-  QFile file(m_filePath);
   QJsonObject values;
-  if (file.exists()) {
-    if (!file.open(QIODevice::ReadOnly)) {
-      logLine(lcPlatform, QStringLiteral("Could not read the settings file %1: %2").arg(m_filePath, file.errorString()));
+  // A file that is no settings file (a pipe, a link elsewhere, a huge file) is kept aside by the reader.
+  const auto bytes = BoundedFileReader::readDocument(m_filePath, kMaximumSettingsBytes);
+  if (bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject()) {
+      values = document.object();
     } else {
-      const QByteArray bytes = file.readAll();
-      file.close();
-      QJsonParseError error{};
-      const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-      if (error.error == QJsonParseError::NoError && document.isObject()) {
-        values = document.object();
-      } else {
-        // Keep what cannot be read; the next write must not destroy it.
-        const QString aside = JsonCoding::moveAside(m_filePath);
-        logLine(lcPlatform, QStringLiteral("The settings file could not be read and was kept as %1").arg(aside));
-      }
+      // Keep what cannot be read; the next write must not destroy it.
+      const QString aside = BoundedFileReader::keepAside(m_filePath);
+      logLine(lcPlatform, QStringLiteral("The settings file could not be read and was kept as %1").arg(aside));
     }
+  } else if (bytes.error().kind<BoundedFileReader::Error>() == BoundedFileReader::Error::unreadable) {
+    logLine(lcPlatform, QStringLiteral("Could not read the settings file: ") + bytes.errorMessage());
   }
   QWriteLocker locker(&m_lock);
   m_values = values;

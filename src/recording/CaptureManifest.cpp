@@ -1,16 +1,21 @@
 #include "CaptureManifest.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <limits>
 
 namespace {
+
+constexpr qint64 kMaximumSmallDocumentBytes = 1 << 20;
+constexpr qint64 kMaximumEditDocumentBytes = 32 << 20;
+constexpr qint64 kMaximumInputDocumentBytes = 64 << 20;
 
 QJsonObject sourceToJson(const CaptureManifest::Source &source) {
   QJsonObject object{{QStringLiteral("appName"), source.appName}};
@@ -162,8 +167,17 @@ Result<void> CaptureManifest::writeDocument(const QString &path, const QJsonObje
   return AtomicFile::write(path, *bytes);
 }
 
+qint64 CaptureManifest::maximumDocumentBytes(const QString &path) {
+  const QString name = QFileInfo(path).fileName();
+  // A manifest or the project's metadata is a few hundred bytes; the recorded
+  // input grows with the recording's length, an edit with its cues.
+  if (name == QLatin1String("capture.json") || name == QLatin1String("project.json")) return kMaximumSmallDocumentBytes;
+  if (name == QLatin1String("input.json")) return kMaximumInputDocumentBytes;
+  return kMaximumEditDocumentBytes;
+}
+
 std::optional<QByteArray> CaptureManifest::readFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
+  auto bytes = BoundedFileReader::readDocument(path, maximumDocumentBytes(path));
+  if (!bytes) return std::nullopt;
+  return std::move(bytes).value();
 }

@@ -61,6 +61,10 @@ struct CaptureManifest {
   [[nodiscard]] static std::optional<QDateTime> date(const QJsonValue &value);
   // Encodes and replaces the file atomically.
   [[nodiscard]] static Result<void> writeDocument(const QString &path, const QJsonObject &document);
-  // The whole file, or nothing when it cannot be read.
+  // The whole file, or nothing when it is missing or cannot be read. A file
+  // that is no document (a link out of the folder, a pipe, a device, or larger
+  // than any document of its name) is kept aside and reported.
   [[nodiscard]] static std::optional<QByteArray> readFile(const QString &path);
+  // The most a project document of this file name holds.
+  [[nodiscard]] static qint64 maximumDocumentBytes(const QString &path);
 };

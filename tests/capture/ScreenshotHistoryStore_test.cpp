@@ -12,6 +12,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -478,6 +479,20 @@ TEST_F(HistoryStoreTest, AnUnreadableHistoryFileIsKeptBeforeItIsReplaced) {
   store.importScreenshot(png(QStringLiteral("n.png")), std::nullopt, std::nullopt);
   store.waitForPendingWrites();
   EXPECT_EQ(readFile(store.historyFilePath() + QStringLiteral(".recovery")), QByteArray("[{\"id\": truncated"));
+  EXPECT_EQ(writtenFile(store).size(), 1);
+}
+
+TEST_F(HistoryStoreTest, AHistoryFileThatIsNoDocumentIsNeverReadAndIsKept) {
+  QDir().mkpath(root());
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root() + QStringLiteral("/history.json")));
+  QElapsedTimer clock;
+  clock.start();
+  ScreenshotHistoryStore store(root());
+  EXPECT_LT(clock.elapsed(), 5000) << "the device was not read";
+  EXPECT_TRUE(store.items().isEmpty());
+  store.importScreenshot(png(QStringLiteral("n.png")), std::nullopt, std::nullopt);
+  store.waitForPendingWrites();
+  EXPECT_EQ(QFileInfo(store.historyFilePath() + QStringLiteral(".recovery")).symLinkTarget(), QStringLiteral("/dev/zero"));
   EXPECT_EQ(writtenFile(store).size(), 1);
 }
 

@@ -4,7 +4,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -14,6 +16,8 @@
 
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,6 +145,24 @@ TEST(UserDefaults, UnreadableFileIsMovedAsideNotOverwritten) {
   defaults.setBool(QStringLiteral("fresh"), true);
   EXPECT_EQ(readFile(path + QStringLiteral(".recovery")), damaged);
   EXPECT_TRUE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("fresh")).toBool());
+}
+
+TEST(UserDefaults, ASettingsFileThatIsNoDocumentIsNeverReadButKept) {
+  const QString linked = freshPath();
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linked));
+  const QString pipe = freshPath();
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  for (const QString &path : {linked, pipe}) {
+    QElapsedTimer clock;
+    clock.start();
+    UserDefaults defaults(path);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(defaults.contains(QStringLiteral("fresh")));
+    defaults.setBool(QStringLiteral("fresh"), true);
+    EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) << "a settings file of its own";
+    const QFileInfo kept(path + QStringLiteral(".recovery"));
+    EXPECT_TRUE(kept.isSymLink() || (kept.exists() && !kept.isFile())) << "what stood there is kept as it was";
+  }
 }
 
 TEST(UserDefaults, ANonObjectDocumentIsAlsoKeptAside) {

@@ -2,11 +2,18 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,5 +157,50 @@ TEST(CaptureManifest, ReadingAMissingOrBrokenFileGivesNothing) {
   EXPECT_FALSE(manifest->source.has_value());
   EXPECT_FALSE(manifest->pointerSynthesized.has_value());
 }
+
+// What a project document's place may hold instead of a document.
+struct PlantedFile {
+  const char *name;
+  std::function<void(const QString &path)> plant;
+};
+
+const PlantedFile kPlantedFiles[] = {
+    {"linkToADevice", [](const QString &path) { QFile::link(QStringLiteral("/dev/zero"), path); }},
+    {"linkOutOfTheFolder",
+     [](const QString &path) {
+       testsupport::writeFile(testsupport::sandboxHome() + QStringLiteral("/secret.json"), "{}");
+       QFile::link(testsupport::sandboxHome() + QStringLiteral("/secret.json"), path);
+     }},
+    {"pipe", [](const QString &path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
+    {"hugeDocument",
+     [](const QString &path) {
+       QFile file(path);
+       if (file.open(QIODevice::WriteOnly)) file.resize(200'000'000);
+     }},
+};
+
+class ProjectDocumentPlants : public testing::TestWithParam<PlantedFile> {};
+
+TEST_P(ProjectDocumentPlants, AreRefusedAtOnceAndKeptAsideForEveryDocumentOfAProject) {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/planted/") + QLatin1String(GetParam().name);
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  QElapsedTimer clock;
+  clock.start();
+  for (const char *name : {"capture.json", "project.json", "edit.json", "edit.draft.json", "input.json", "render.json"}) {
+    SCOPED_TRACE(name);
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    GetParam().plant(path);
+    EXPECT_FALSE(CaptureManifest::readFile(path));
+    EXPECT_FALSE(QFileInfo(path).isSymLink() || QFileInfo::exists(path)) << "its place is free";
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".recovery")).isSymLink() ||
+                QFileInfo::exists(path + QStringLiteral(".recovery")))
+        << "and what was there is kept";
+  }
+  EXPECT_LT(clock.elapsed(), 5000) << "nothing was read through";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, ProjectDocumentPlants, testing::ValuesIn(kPlantedFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

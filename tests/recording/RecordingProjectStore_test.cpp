@@ -3,6 +3,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -61,6 +64,21 @@ TEST_F(ProjectStoreTest, AFolderWithoutAReadableManifestFallsBack) {
   EXPECT_EQ(row.pixelSize, QSizeF(0, 0));
   EXPECT_TRUE(row.createdAt.isValid());
   EXPECT_GT(row.createdAt, RecordingProjectSummary::distantPast()) << "the folder's own creation date";
+}
+
+TEST_F(ProjectStoreTest, AProjectOfPlantedFilesIsSummarisedAtOnceFromItsFolder) {
+  const RecordingSession session = project(QStringLiteral("Planted"));
+  for (const char *name : {"capture.json", "project.json", "edit.draft.json"})
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), session.filePath(QLatin1String(name))));
+  QElapsedTimer clock;
+  clock.start();
+  const auto row = RecordingProjectSummary::summarize(session);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(row.displayName, QStringLiteral("Planted"));
+  EXPECT_EQ(row.duration, 0);
+  EXPECT_FALSE(row.hasUnsavedDraft);
+  for (const char *name : {"capture.json", "project.json", "edit.draft.json"})
+    EXPECT_TRUE(QFileInfo(session.filePath(QLatin1String(name) + QStringLiteral(".recovery"))).isSymLink()) << name;
 }
 
 TEST_F(ProjectStoreTest, SortsByTheLastOpeningElseTheCreationNewestFirstAndStably) {

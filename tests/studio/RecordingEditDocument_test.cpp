@@ -4,11 +4,15 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +152,24 @@ TEST(RecordingEditDocument, EqualityAndBytes) {
   auto newer = document;
   newer.formatVersion = RecordingEditDocument::kCurrentFormatVersion;
   EXPECT_NE(newer, document);
+}
+
+TEST(RecordingEditDocumentFiles, AnEditThatIsNoDocumentIsKeptAsideUnreadAndTheUserIsTold) {
+  QTemporaryDir project;
+  const QDir folder(project.path());
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder.filePath("edit.json")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("edit.draft.json")).constData(), 0600), 0);
+  QElapsedTimer clock;
+  clock.start();
+  const auto opened = RecordingEditDocumentFiles::open(project.path());
+  EXPECT_LT(clock.elapsed(), 5000) << "neither the device nor the pipe was read";
+  EXPECT_FALSE(opened.current);
+  ASSERT_EQ(opened.keptAside.size(), 2);
+  EXPECT_TRUE(QFileInfo(opened.keptAside[0]).isSymLink()) << "the link itself moved";
+  EXPECT_EQ(QFileInfo(opened.keptAside[0]).symLinkTarget(), QStringLiteral("/dev/zero"));
+  EXPECT_FALSE(QFileInfo(opened.keptAside[1]).isFile());
+  EXPECT_FALSE(opened.notice().isEmpty());
+  EXPECT_FALSE(RecordingEditDocumentFiles::hasUnsavedChanges(project.path()));
 }
 
 TEST(RecordingEditDocumentFiles, ADamagedEditOpensWithItsGoodItemsAndKeepsTheFileAside) {

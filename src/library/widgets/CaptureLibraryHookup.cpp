@@ -4,11 +4,13 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "capture/ScreenshotHistoryFile.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "capture/TextSymbols.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "platform/BoundedFileReader.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,10 +33,10 @@ bool historyFileReadsCompletely(const QString &path) {
   if (!info.exists()) return true;
   const QString state = QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') + QString::number(info.size());
   if (state == knownState) return knownComplete;
-  QFile file(path);
-  bool complete = file.open(QIODevice::ReadOnly);
+  const auto bytes = BoundedFileReader::read(path, ScreenshotHistoryFile::kMaximumBytes);
+  bool complete = bytes.ok();
   if (complete) {
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     complete = document.isArray();
     for (const QJsonValue &record : document.array())
       if (!ScreenshotHistoryItem::fromJson(record)) complete = false;

@@ -1,6 +1,7 @@
 #include "LaunchAtLoginController.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFileReader.h"
 #include "settings/model/SettingsLog.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 
 namespace {
+
+constexpr qint64 kMaximumEntryBytes = qint64(64) << 10;
 
 // An argument of Exec: quoted when it holds a character the desktop entry
 // format reserves; inside the quotes ", `, $ and \ are escaped.
@@ -49,10 +52,11 @@ QString entryPath() {
 LaunchAtLoginStatus currentStatus() { return status(entryPath()); }
 
 LaunchAtLoginStatus status(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return LaunchAtLoginStatus::disabled;
+  // An entry is a few lines; a pipe or a device in its place is no entry.
+  const auto contents = BoundedFileReader::read(path, kMaximumEntryBytes, BoundedFileReader::Links::followAnywhere);
+  if (!contents) return LaunchAtLoginStatus::disabled;
   bool inMainGroup = false;
-  const QList<QByteArray> lines = file.readAll().split('\n');
+  const QList<QByteArray> lines = contents->split('\n');
   for (const QByteArray &raw : lines) {
     const QString line = QString::fromUtf8(raw).trimmed();
     if (line.startsWith(u'[')) {

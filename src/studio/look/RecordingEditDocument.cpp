@@ -1,8 +1,10 @@
 #include "RecordingEditDocument.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
+#include "recording/CaptureManifest.h"
 #include "studio/lanes/StudioLanesLog.h"
 #include "studio/lanes/StudioMediaFiles.h"
 
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 namespace {
@@ -277,12 +280,13 @@ struct EditFileRead {
 
 EditFileRead readEditFile(const QString &path) {
   EditFileRead result;
-  QFile file(path);
-  if (!file.exists()) return result;
+  // A file that is no document counts as unreadable: the Studio keeps it aside itself and says so.
+  const auto bytes = BoundedFileReader::read(path, CaptureManifest::maximumDocumentBytes(path));
+  if (!bytes && bytes.error().kind<BoundedFileReader::Error>() == BoundedFileReader::Error::missing) return result;
   result.state = EditFileState::unreadable;
-  if (!file.open(QIODevice::ReadOnly)) return result;
+  if (!bytes) return result;
   QJsonParseError parseError;
-  const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+  const QJsonDocument json = QJsonDocument::fromJson(*bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) return result;
   JsonDecodeError error;
   result.document = RecordingEditDocument::fromJson(json.object(), &error, &result.dropped);
@@ -318,7 +322,10 @@ Opened open(const QString &projectFolder) {
     EditFileRead read = readEditFile(folder.filePath(QString::fromLatin1(name)));
     if (read.state == EditFileState::unreadable) {
       const QString aside = folder.filePath(unreadableName(folder, QString::fromLatin1(name)));
-      if (QFile::rename(folder.filePath(QString::fromLatin1(name)), aside)) opened.keptAside.append(aside);
+      // The entry itself moves (a link, never what it leads to), and nothing is copied.
+      if (std::rename(QFile::encodeName(folder.filePath(QString::fromLatin1(name))).constData(),
+                      QFile::encodeName(aside).constData()) == 0)
+        opened.keptAside.append(aside);
       else logWarning(lcStudioLanes, QStringLiteral("Could not keep %1 aside").arg(QLatin1String(name)));
     }
     opened.droppedItems += read.dropped;
