@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -253,13 +254,14 @@ void PointerActivityRecorder::recordFrameGeometry(const ScreenStreamFrame &frame
   m_frameGeometries.append({time, frame.screenRect, content, scale});
 }
 
-std::optional<QPointF> PointerActivityRecorder::place(QPointF point, double uptime) const {
-  const RecordingInputMapping &mapping = *m_mapping;
-  if (m_tracksDynamicGeometry && !m_frameGeometries.isEmpty()) {
+std::optional<QPointF> PointerActivityRecorder::place(const Recording &recording, QPointF point, double uptime) {
+  const RecordingInputMapping &mapping = recording.mapping;
+  const auto &geometries = recording.frameGeometries;
+  if (recording.tracksDynamicGeometry && !geometries.isEmpty()) {
     // The geometry in effect: the last one taken at or before the stamp, else the first.
-    const auto after = std::upper_bound(m_frameGeometries.cbegin(), m_frameGeometries.cend(), uptime,
+    const auto after = std::upper_bound(geometries.cbegin(), geometries.cend(), uptime,
                                         [](double time, const CapturedFrameGeometry &g) { return time < g.uptime; });
-    const CapturedFrameGeometry &geometry = after == m_frameGeometries.cbegin() ? m_frameGeometries.first() : *(after - 1);
+    const CapturedFrameGeometry &geometry = after == geometries.cbegin() ? geometries.first() : *(after - 1);
     const QRectF &screen = geometry.screenRect;
     const QRectF &content = geometry.contentRect;
     if (screen.width() > 0 && screen.height() > 0 && content.width() > 0 && content.height() > 0) {
@@ -275,35 +277,57 @@ std::optional<QPointF> PointerActivityRecorder::place(QPointF point, double upti
   return QPointF((point.x() - rect.x()) / rect.width(), (point.y() - rect.y()) / rect.height());
 }
 
-PointerCaptureFile PointerActivityRecorder::finish(double sessionStartUptime, double duration) {
-  std::lock_guard lock(m_mutex);
-  if (!m_mapping) return {};
-  const double now = MonotonicClock::now();
+PointerCaptureFile PointerActivityRecorder::convert(const Recording &recording, double sessionStartUptime,
+                                                    double duration, double now) {
   const auto movieTime = [&](double uptime) -> std::optional<double> {
-    const double time = m_pauses.movieTime(uptime, sessionStartUptime, now);
+    const double time = recording.pauses.movieTime(uptime, sessionStartUptime, now);
     if (time < 0 || time > duration + kPointerTailSeconds) return std::nullopt;
     return std::min(time, duration);
   };
   PointerCaptureFile raw;
-  for (const CapturedPointerSample &sample : std::as_const(m_samples)) {
+  for (const CapturedPointerSample &sample : recording.samples) {
     const auto time = movieTime(sample.uptime);
-    const auto position = time ? place(sample.point, sample.uptime) : std::nullopt;
+    const auto position = time ? place(recording, sample.point, sample.uptime) : std::nullopt;
     if (position) raw.travel.append({*time, position->x(), position->y(), sample.travelKind, sample.artworkID});
   }
-  for (const CapturedPressEvent &press : std::as_const(m_presses)) {
+  for (const CapturedPressEvent &press : recording.presses) {
     const auto time = movieTime(press.uptime);
-    const auto position = time ? place(press.point, press.uptime) : std::nullopt;
+    const auto position = time ? place(recording, press.point, press.uptime) : std::nullopt;
     if (position) raw.presses.append({*time, position->x(), position->y(), press.button, press.phase, press.artworkID});
   }
-  raw.artwork = m_capturedArtwork;
-  const PointerSanitizeOptions options{m_mapping->captureRect.size(), 1, 0.25};
-  PointerCaptureFile clean = PointerStreamSanitizer::sanitize(raw, options).sanitizedCapture;
-  m_samples.clear();
-  m_presses.clear();
-  m_frameGeometries.clear();
-  m_capturedArtwork.clear();
+  raw.artwork = recording.artwork;
+  const PointerSanitizeOptions options{recording.mapping.captureRect.size(), 1, 0.25};
+  return PointerStreamSanitizer::sanitize(raw, options).sanitizedCapture;
+}
+
+std::optional<PointerActivityRecorder::Recording> PointerActivityRecorder::takeRecordedSince(JournalCursor &cursor) const {
+  std::lock_guard lock(m_mutex);
+  if (!m_mapping) return std::nullopt;
+  Recording recording;
+  recording.mapping = *m_mapping;
+  recording.tracksDynamicGeometry = m_tracksDynamicGeometry;
+  recording.samples = m_samples.mid(std::min(cursor.samples, m_samples.size()));
+  recording.presses = m_presses.mid(std::min(cursor.presses, m_presses.size()));
+  recording.frameGeometries = m_frameGeometries.mid(std::min(cursor.frameGeometries, m_frameGeometries.size()));
+  recording.artwork = m_capturedArtwork.mid(std::min(cursor.artwork, m_capturedArtwork.size()));
+  recording.pauses = m_pauses;
+  cursor = {m_samples.size(), m_presses.size(), m_frameGeometries.size(), m_capturedArtwork.size()};
+  return recording;
+}
+
+PointerCaptureFile PointerActivityRecorder::finish(double sessionStartUptime, double duration) {
+  std::lock_guard lock(m_mutex);
+  if (!m_mapping) return {};
+  Recording recording;
+  recording.mapping = *m_mapping;
+  recording.tracksDynamicGeometry = m_tracksDynamicGeometry;
+  recording.samples = std::exchange(m_samples, {});
+  recording.presses = std::exchange(m_presses, {});
+  recording.frameGeometries = std::exchange(m_frameGeometries, {});
+  recording.artwork = std::exchange(m_capturedArtwork, {});
+  recording.pauses = m_pauses;
   m_pressedButtons.clear();
   m_pauses.reset();
   m_hasFrameAlignedSample = false;
-  return clean;
+  return convert(recording, sessionStartUptime, duration, MonotonicClock::now());
 }

@@ -57,31 +57,63 @@ public:
   // 2 middle 2, extra buttons (8 and up) from 3; the wheel (4 to 7) is no button.
   [[nodiscard]] static std::optional<int> buttonNumber(int xButton);
 
-private:
+  // What the pointer did, as stamped on the clock, in desktop pixels.
   struct CapturedPointerSample {
-    double uptime;
+    double uptime = 0;
     QPointF point;
-    PointerTravelSample::PointerTravelKind travelKind;
+    PointerTravelSample::PointerTravelKind travelKind = PointerTravelSample::PointerTravelKind::move;
     std::optional<QString> artworkID;
+    bool operator==(const CapturedPointerSample &) const = default;
   };
   struct CapturedPressEvent {
-    double uptime;
+    double uptime = 0;
     QPointF point;
-    int button;
-    PointerPressEvent::PressPhase phase;
+    int button = 0;
+    PointerPressEvent::PressPhase phase = PointerPressEvent::PressPhase::down;
     std::optional<QString> artworkID;
+    bool operator==(const CapturedPressEvent &) const = default;
   };
+  // Where a recorded window lay when a frame was taken.
   struct CapturedFrameGeometry {
-    double uptime;
+    double uptime = 0;
     QRectF screenRect;
     QRectF contentRect;
-    double scaleFactor;
+    double scaleFactor = 1;
+    bool operator==(const CapturedFrameGeometry &) const = default;
   };
+  // Everything one recording's pointer left, before it is put on the movie's
+  // timeline: what finish converts, and what a journal keeps meanwhile.
+  struct Recording {
+    RecordingInputMapping mapping;
+    bool tracksDynamicGeometry = false;
+    QList<CapturedPointerSample> samples;
+    QList<CapturedPressEvent> presses;
+    QList<CapturedFrameGeometry> frameGeometries;
+    QList<PointerArtwork> artwork;
+    RecordingPauseTimeline pauses;
+  };
+  // The sanitised capture on the movie's timeline (without keystrokes): what
+  // lies before the movie's start or more than half a second past its end is
+  // left out; `now` closes a pause still open.
+  [[nodiscard]] static PointerCaptureFile convert(const Recording &recording, double sessionStartUptime, double duration,
+                                                  double now);
 
+  // How much of the recorded lists a journal has taken.
+  struct JournalCursor {
+    qsizetype samples = 0;
+    qsizetype presses = 0;
+    qsizetype frameGeometries = 0;
+    qsizetype artwork = 0;
+  };
+  // What was recorded after the cursor (with the pauses as they stand), and
+  // moves the cursor past it; nothing while the recorder has not begun.
+  [[nodiscard]] std::optional<Recording> takeRecordedSince(JournalCursor &cursor) const;
+
+private:
   void appendSample(const CapturedPointerSample &sample);
   void appendPress(const CapturedPressEvent &press);
   [[nodiscard]] PointerTravelSample::PointerTravelKind currentTravelKind() const;
-  [[nodiscard]] std::optional<QPointF> place(QPointF point, double uptime) const;
+  [[nodiscard]] static std::optional<QPointF> place(const Recording &recording, QPointF point, double uptime);
   void runFallbackSampler();
 
   mutable std::mutex m_mutex;

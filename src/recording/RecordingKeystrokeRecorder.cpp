@@ -112,6 +112,7 @@ bool RecordingKeystrokeRecorder::start() {
 void RecordingKeystrokeRecorder::beginCapturing() {
   std::lock_guard lock(m_mutex);
   m_events.clear();
+  m_recordedCount = 0;
   m_pauses.reset();
   m_heldModifierKeys.clear();
   m_heldKeys.clear();
@@ -183,18 +184,34 @@ void RecordingKeystrokeRecorder::handle(const KeyEvent &event) {
 void RecordingKeystrokeRecorder::record(const QStringList &modifiers, const QString &key, double uptime) {
   if (m_pauses.isInPause(uptime)) return;
   m_events.append({uptime, modifiers, key});
+  ++m_recordedCount;
   if (m_events.size() > kMaximumEvents) m_events.remove(0, m_events.size() - kMaximumEvents);
+}
+
+QList<RecordingKeystrokeEvent> RecordingKeystrokeRecorder::convert(const QList<CapturedKeystroke> &keystrokes,
+                                                                   const RecordingPauseTimeline &pauses,
+                                                                   double sessionStartUptime, double duration, double now) {
+  QList<RecordingKeystrokeEvent> result;
+  for (const CapturedKeystroke &keystroke : keystrokes) {
+    const double time = pauses.movieTime(keystroke.uptime, sessionStartUptime, now);
+    if (time < 0 || time > duration + kKeystrokeTailSeconds) continue;
+    result.append({std::min(time, duration), keystroke.modifiers, keystroke.key});
+  }
+  return result;
+}
+
+RecordingKeystrokeRecorder::Recording RecordingKeystrokeRecorder::takeRecordedSince(JournalCursor &cursor) const {
+  std::lock_guard lock(m_mutex);
+  // The oldest keystrokes may have gone past the bound since the last look.
+  const qint64 first = m_recordedCount - m_events.size();
+  const qint64 from = std::clamp(cursor.taken - first, qint64(0), qint64(m_events.size()));
+  cursor.taken = m_recordedCount;
+  return {m_events.mid(qsizetype(from)), m_pauses};
 }
 
 QList<RecordingKeystrokeEvent> RecordingKeystrokeRecorder::finish(double sessionStartUptime, double duration) {
   std::lock_guard lock(m_mutex);
-  const double now = MonotonicClock::now();
-  QList<RecordingKeystrokeEvent> result;
-  for (const CapturedKeystroke &keystroke : std::as_const(m_events)) {
-    const double time = m_pauses.movieTime(keystroke.uptime, sessionStartUptime, now);
-    if (time < 0 || time > duration + kKeystrokeTailSeconds) continue;
-    result.append({std::min(time, duration), keystroke.modifiers, keystroke.key});
-  }
+  QList<RecordingKeystrokeEvent> result = convert(m_events, m_pauses, sessionStartUptime, duration, MonotonicClock::now());
   m_events.clear();
   m_pauses.reset();
   return result;

@@ -54,6 +54,30 @@ public:
   // Empties the recorder.
   [[nodiscard]] QList<RecordingKeystrokeEvent> finish(double sessionStartUptime, double duration);
 
+  // One keystroke as stamped on the clock.
+  struct CapturedKeystroke {
+    double uptime = 0;
+    QStringList modifiers;
+    QString key;
+    bool operator==(const CapturedKeystroke &) const = default;
+  };
+  // The keystrokes on the movie's timeline; `now` closes a pause still open.
+  [[nodiscard]] static QList<RecordingKeystrokeEvent> convert(const QList<CapturedKeystroke> &keystrokes,
+                                                              const RecordingPauseTimeline &pauses,
+                                                              double sessionStartUptime, double duration, double now);
+
+  // How many keystrokes a journal has taken.
+  struct JournalCursor {
+    qint64 taken = 0;
+  };
+  struct Recording {
+    QList<CapturedKeystroke> keystrokes;
+    RecordingPauseTimeline pauses;
+  };
+  // The keystrokes recorded after the cursor (with the pauses as they
+  // stand), and moves the cursor past them.
+  [[nodiscard]] Recording takeRecordedSince(JournalCursor &cursor) const;
+
   // Takes one event as the capture delivers it (also from tests).
   void handle(const KeyEvent &event);
   // Starts taking events without a display server (tests).
@@ -67,11 +91,6 @@ public:
   [[nodiscard]] static std::optional<QString> characterLabel(quint32 keysym);
 
 private:
-  struct CapturedKeystroke {
-    double uptime;
-    QStringList modifiers;
-    QString key;
-  };
 
   void record(const QStringList &modifiers, const QString &key, double uptime);
   [[nodiscard]] Modifiers heldModifiers() const;
@@ -79,6 +98,8 @@ private:
   std::unique_ptr<XInputCapture> m_capture;
   mutable std::mutex m_mutex;
   QList<CapturedKeystroke> m_events;
+  // Keystrokes recorded in all, counting those the bound let go of.
+  qint64 m_recordedCount = 0;
   RecordingPauseTimeline m_pauses;
   bool m_isCapturing = false;
   // The keys of each modifier held down now.

@@ -21,6 +21,8 @@ public:
   // Closes the open pause, if any.
   void resume(double uptime);
   [[nodiscard]] bool isPaused() const { return m_openPause.has_value(); }
+  // When the open pause began, if one is open.
+  [[nodiscard]] std::optional<double> openPauseStart() const { return m_openPause; }
   // The closed pauses, plus the open one up to `now` when asked.
   [[nodiscard]] QList<Pause> pauses(std::optional<double> now = std::nullopt) const;
 

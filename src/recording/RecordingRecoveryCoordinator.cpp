@@ -1,16 +1,22 @@
 #include "RecordingRecoveryCoordinator.h"
 
+#include "media/MovieFragments.h"
 #include "media/MovieProbe.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFileReader.h"
+#include "recording/PointerCaptureFile.h"
+#include "recording/RecordingInputJournal.h"
 #include "recording/RecordingLog.h"
 #include "recording/ScreenRecordingManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -21,10 +27,37 @@ QString recoveryTr(const char *text) { return QCoreApplication::translate("Recor
 
 constexpr double kShortestRecoverableMovie = 0.1;
 
-struct RecoveryCandidate {
-  RecordingSession session;
-  std::optional<MovieProbe> movie;
-};
+// What a recording writes into its folder; anything else is the user's work.
+bool holdsOnlyRecordedFiles(const RecordingSession &session) {
+  static const QStringList recorded{RecordingSession::kScreenMovie, RecordingSession::kCameraMovie,
+                                    RecordingSession::kInputCapture, RecordingSession::kInputJournal,
+                                    RecordingSession::kFinishReserve, RecordingSession::kManifest};
+  const QStringList entries =
+      QDir(session.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  return std::all_of(entries.cbegin(), entries.cend(), [](const QString &name) { return recorded.contains(name); });
+}
+
+// "input.json" of an interrupted recording, from what its journal kept. A
+// readable one stays; one that cannot be read is kept aside first. The journal
+// goes once it has served.
+void rebuildInputCapture(const RecordingSession &session, double duration) {
+  const QString inputPath = session.filePath(RecordingSession::kInputCapture);
+  const QString journalPath = session.filePath(RecordingSession::kInputJournal);
+  if (!PointerCaptureFile::read(inputPath)) {
+    const auto input = RecordingInputJournal::read(journalPath, duration);
+    if (!input) return;
+    if ((QFileInfo::exists(inputPath) || QFileInfo(inputPath).isSymLink()) &&
+        BoundedFileReader::keepAside(inputPath).isEmpty())
+      return;
+    const auto bytes = input->encode();
+    const auto written = bytes ? AtomicFile::write(inputPath, *bytes) : Result<void>(bytes.error());
+    if (!written) {
+      logLine(lcRecording, QStringLiteral("Failed to save a recovered input timeline: ") + written.errorMessage());
+      return;
+    }
+  }
+  QFile::remove(journalPath);
+}
 
 }  // namespace
 
@@ -74,36 +107,81 @@ std::optional<RecordingAlert> recoveryAlert(int count) {
   return alert;
 }
 
-void recoverInterruptedRecordings(std::function<void(int rebuilt)> done) {
-  QObject *context = QCoreApplication::instance();
-  QPointer<QObject> guard(context);
-  std::thread([guard, done = std::move(done)]() mutable {
-    QList<RecoveryCandidate> candidates;
-    for (const RecordingSession &session : RecordingSessionStore::allSessions()) {
-      if (CaptureManifest::read(session.filePath(RecordingSession::kManifest))) continue;
-      candidates.append({session, MovieProbe::probe(session.filePath(RecordingSession::kScreenMovie))});
+namespace {
+
+enum class RecoveryOutcome { rebuilt, swept, passedOver };
+
+RecoveryOutcome recoverFolder(const RecordingSession &session) {
+  const QString manifestPath = session.filePath(RecordingSession::kManifest);
+  // A folder that gained its manifest meanwhile is whole.
+  if (CaptureManifest::read(manifestPath)) return RecoveryOutcome::passedOver;
+  QFile::remove(session.filePath(RecordingSession::kFinishReserve));
+  const QString moviePath = session.filePath(RecordingSession::kScreenMovie);
+  // A fragment the crash cut short plays nowhere: it goes, and the rest plays to its end.
+  const auto fragments = MovieFragments::trimPartialTail(moviePath);
+  if (!fragments) logLine(lcRecording, fragments.errorMessage());
+  const auto movie = MovieProbe::probe(moviePath);
+  const auto manifest = movie ? rebuiltManifest(session, *movie) : std::nullopt;
+  if (!manifest) {
+    // A movie of ours that never got footage (the recording ended in its
+    // first seconds) is a failed recording: its folder goes, as one does at a finish.
+    const bool oursWithoutFootage = fragments && (fragments->hasHeader || fragments->fileBytes == 0);
+    if (oursWithoutFootage && holdsOnlyRecordedFiles(session)) {
+      logLine(lcRecording, QStringLiteral("Removed an interrupted recording without footage: ") + session.path());
+      RecordingSessionStore::deleteSession(session);
+      return RecoveryOutcome::swept;
     }
+    return RecoveryOutcome::passedOver;
+  }
+  // What cannot be read is kept, never overwritten: it may hold what the rebuilt manifest cannot know.
+  if (QFileInfo::exists(manifestPath) || QFileInfo(manifestPath).isSymLink()) {
+    const QString kept = BoundedFileReader::keepAside(manifestPath);
+    if (kept.isEmpty()) {
+      logLine(lcRecording, QStringLiteral("An unreadable manifest could not be kept aside; not rebuilt: ") + manifestPath);
+      return RecoveryOutcome::passedOver;
+    }
+    logLine(lcRecording, QStringLiteral("Kept an unreadable manifest as ") + kept);
+  }
+  if (const auto bytes = manifest->encode()) {
+    if (auto written = AtomicFile::write(manifestPath, *bytes); !written)
+      logLine(lcRecording, QStringLiteral("Failed to save a recovered manifest: ") + written.errorMessage());
+  }
+  rebuildInputCapture(session, manifest->duration);
+  return RecoveryOutcome::rebuilt;
+}
+
+}  // namespace
+
+void recoverInterruptedRecordings(std::function<void(int rebuilt)> done) {
+  QPointer<QObject> guard(QCoreApplication::instance());
+  // Looking is read-only; changes wait until the folder of a recording running now is known.
+  std::thread([guard, done = std::move(done)]() mutable {
+    QList<RecordingSession> interrupted;
+    for (const RecordingSession &session : RecordingSessionStore::allSessions())
+      if (!CaptureManifest::read(session.filePath(RecordingSession::kManifest))) interrupted.append(session);
     if (!guard) return;
     QMetaObject::invokeMethod(
         guard.data(),
-        [candidates = std::move(candidates), done = std::move(done)] {
-          int count = 0;
+        [guard, interrupted = std::move(interrupted), done = std::move(done)]() mutable {
           const auto active = services().activeSessionDirectoryURL ? services().activeSessionDirectoryURL() : std::nullopt;
-          for (const RecoveryCandidate &candidate : candidates) {
-            if (active && QDir::cleanPath(active->toLocalFile()) == candidate.session.path()) continue;
-            // A folder that gained its manifest meanwhile is whole.
-            if (CaptureManifest::read(candidate.session.filePath(RecordingSession::kManifest))) continue;
-            const auto manifest = candidate.movie ? rebuiltManifest(candidate.session, *candidate.movie) : std::nullopt;
-            if (!manifest) continue;
-            if (const auto bytes = manifest->encode()) {
-              if (auto written = AtomicFile::write(candidate.session.filePath(RecordingSession::kManifest), *bytes); !written)
-                logLine(lcRecording, QStringLiteral("Failed to save a recovered manifest: ") + written.errorMessage());
-            }
-            if (services().importRecordingSession) services().importRecordingSession(candidate.session);
-            ++count;
-          }
-          if (const auto alert = recoveryAlert(count)) RecordingAlert::run(*alert);
-          if (done) done(count);
+          interrupted.removeIf([&](const RecordingSession &session) {
+            return active && QDir::cleanPath(active->toLocalFile()) == session.path();
+          });
+          std::thread([guard, interrupted = std::move(interrupted), done = std::move(done)]() mutable {
+            QList<RecordingSession> rebuilt;
+            for (const RecordingSession &session : std::as_const(interrupted))
+              if (recoverFolder(session) == RecoveryOutcome::rebuilt) rebuilt.append(session);
+            if (!guard) return;
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [rebuilt = std::move(rebuilt), done = std::move(done)] {
+                  for (const RecordingSession &session : rebuilt)
+                    if (services().importRecordingSession) services().importRecordingSession(session);
+                  if (const auto alert = recoveryAlert(int(rebuilt.size()))) RecordingAlert::run(*alert);
+                  if (done) done(int(rebuilt.size()));
+                },
+                Qt::QueuedConnection);
+          }).detach();
         },
         Qt::QueuedConnection);
   }).detach();

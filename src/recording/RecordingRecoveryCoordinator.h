@@ -13,10 +13,14 @@ struct MovieProbe;
 
 // Brings back recordings that never reached their finish (the application
 // ended while recording): at launch, every project folder whose manifest is
-// missing or unreadable gets a manifest rebuilt from its screen movie, joins
-// the capture history, and the user is told once how many came back. Movies
-// are probed on a worker thread; the folder of a recording that is running
-// now is never touched.
+// missing or unreadable gets a manifest rebuilt from its screen movie (an
+// unreadable one is kept aside first, never overwritten) and its "input.json"
+// rebuilt from the input journal, joins the capture history, and the user is
+// told once how many came back. A movie's fragment cut short by the crash is
+// cut off; a folder whose movie never got footage, and that holds nothing but
+// what a recording writes, is removed as a failed recording's is. Files are
+// read and changed on worker threads; the folder of a recording that is
+// running now is never touched.
 namespace RecordingRecoveryCoordinator {
 
 struct Services {

@@ -20,6 +20,10 @@ struct RecordingSession {
   static inline const QString kCameraMovie = QStringLiteral("camera.mov");
   static inline const QString kManifest = QStringLiteral("capture.json");
   static inline const QString kInputCapture = QStringLiteral("input.json");
+  // The pointer and key tracks of a recording under way (RecordingInputJournal).
+  static inline const QString kInputJournal = QStringLiteral("input.journal");
+  // Space a recording under way holds back for its finish on a full disk.
+  static inline const QString kFinishReserve = QStringLiteral("finish.reserve");
   static inline const QString kProjectMetadata = QStringLiteral("project.json");
   static inline const QString kEditDocument = QStringLiteral("edit.json");
   static inline const QString kDraftDocument = QStringLiteral("edit.draft.json");

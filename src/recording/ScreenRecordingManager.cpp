@@ -3,9 +3,11 @@
 #include "platform/Displays.h"
 #include "platform/MonotonicClock.h"
 #include "platform/SleepInhibitor.h"
+#include "platform/SpaceReserve.h"
 #include "platform/WindowList.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingInputJournal.h"
 #include "recording/RecordingLog.h"
 
 #include <QCoreApplication>
@@ -224,6 +226,13 @@ void ScreenRecordingManager::finishStart(quint64 generation, ScreenRecordingSour
     manifest.source = services.captureSource(source);
   }
   m_manifest = manifest;
+  // From here on, what the pointer and the keys do survives a crash with the movie.
+  m_inputJournal = std::make_unique<RecordingInputJournal>(
+      session.filePath(RecordingSession::kInputJournal), m_pointerActivityRecorder, m_keystrokeRecorder, m_writer,
+      std::chrono::milliseconds(qint64(ScreenRecordingWriter::kFragmentSeconds * 1000)));
+  if (auto reserved = SpaceReserve::create(session.filePath(RecordingSession::kFinishReserve), kFinishReserveBytes);
+      !reserved)
+    logLine(lcRecording, reserved.errorMessage());
 
   m_startedAt = MonotonicClock::now();
   m_pausedAt.reset();

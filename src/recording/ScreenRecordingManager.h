@@ -20,6 +20,7 @@
 #include <optional>
 
 struct CameraRecordingResult;
+class RecordingInputJournal;
 class SleepInhibitor;
 
 enum class ScreenRecordingState { idle, starting, recording, paused, finishing };
@@ -97,6 +98,10 @@ public:
   // Stops and finalises by the finish action; one stop at a time.
   void stopCaptureAndFinish();
 
+  // What a recording holds back on its disk, so that a full disk still lets
+  // its finish write the recorded input, the manifest and the history record.
+  static constexpr qint64 kFinishReserveBytes = qint64(16) << 20;
+
   [[nodiscard]] static RecordingAlert startFailureAlert(const QString &description);
   [[nodiscard]] static RecordingAlert recordingResultAlert(const QString &message, bool footageWasSaved);
 
@@ -154,6 +159,8 @@ private:
   bool m_isStopping = false;
   std::optional<ScreenRecordingSource> m_currentSource;
   std::unique_ptr<SleepInhibitor> m_activity;
+  // Declared after the recorders and the writer it reads, so that it ends first.
+  std::unique_ptr<RecordingInputJournal> m_inputJournal;
   // Told apart so that a start task outlived by its recording gives up.
   quint64 m_startGeneration = 0;
 };

@@ -4,11 +4,16 @@
 #include "platform/SleepInhibitor.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingInputJournal.h"
 #include "recording/RecordingLog.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,11 +21,33 @@ QString finishTr(const char *text) { return QCoreApplication::translate("ScreenR
 
 constexpr double kShortestUsableRecording = 0.1;
 
-// Writes without the atomic replacement: the second try when that fails.
-bool writeDirectly(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
-         file.write(bytes) == bytes.size() && file.flush();
+// The second try when the atomic replacement fails: a new file written
+// directly, never a file emptied to be written; what cannot be written whole
+// is removed again, so that no empty or partial document is left.
+bool writeNewFile(const QString &path, const QByteArray &bytes) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  const bool whole = done == bytes.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !whole) {
+    ::unlink(name.constData());
+    return false;
+  }
+  return true;
+}
+
+// "00:42 of footage": what a recording whose writing failed still plays.
+QString keptFootageText(double seconds) {
+  if (seconds < 1) return finishTr("Less than a second of footage could be saved; what came after it was lost.");
+  return finishTr("%1 of footage could be saved; what came after it was lost.")
+      .arg(ScreenRecordingManager::formatElapsedTime(seconds));
 }
 
 }  // namespace
@@ -126,7 +153,8 @@ void ScreenRecordingManager::handleCaptureError(const Failure &failure) {
 
 void ScreenRecordingManager::handleWriterFailure(const Failure &failure) {
   if (m_state != ScreenRecordingState::recording && m_state != ScreenRecordingState::paused) return;
-  setErrorMessage(finishTr("Recording stopped (") + failure.message + finishTr("). Everything captured so far was saved."));
+  // What was saved is known only once the movie is closed: the finish says it.
+  setErrorMessage(finishTr("Recording stopped (") + failure.message + finishTr(")."));
   m_finishAction = ScreenRecordingFinishAction::preview;
   terminationCompletion = {};
   stopCaptureAndFinish();
@@ -143,6 +171,7 @@ void ScreenRecordingManager::finishFailedStart(const QString &description) {
       if (!self) return;
       self->m_pointerActivityRecorder.stop();
       self->m_keystrokeRecorder.stop();
+      self->m_inputJournal.reset();
       if (self->m_session) RecordingSessionStore::deleteSession(*self->m_session);
       self->cleanupAfterRecording();
       self->setErrorMessage(finishTr("Failed to start screen recording: ") + description);
@@ -168,6 +197,8 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
   const bool usable = session && result.url && result.sessionStartUptime && result.duration > kShortestUsableRecording;
   QStringList warnings;
   if (usable) {
+    // What was held back for this moment is given back before anything is written.
+    QFile::remove(session->filePath(RecordingSession::kFinishReserve));
     const double start = *result.sessionStartUptime;
     m_manifest.duration = result.duration;
     if (camera) {
@@ -175,6 +206,8 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
       m_manifest.cameraWidth = camera->pixelWidth;
       m_manifest.cameraHeight = camera->pixelHeight;
     }
+    // The journal's last lines go in before the recorders let go of what they hold.
+    if (m_inputJournal) m_inputJournal->close();
     PointerCaptureFile input = m_pointerActivityRecorder.finish(start, result.duration);
     input.keystrokes = m_keystrokeRecorder.finish(start, result.duration);
     const QString inputPath = session->filePath(RecordingSession::kInputCapture);
@@ -183,9 +216,12 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
     if (inputBytes) {
       if (auto written = AtomicFile::write(inputPath, *inputBytes); !written) {
         inputError = written.errorMessage();
-        if (writeDirectly(inputPath, *inputBytes)) inputError.clear();
+        if (writeNewFile(inputPath, *inputBytes)) inputError.clear();
       }
     }
+    // The journal held the same tracks for a recording that would not finish;
+    // its space goes to the documents still to be written.
+    QFile::remove(session->filePath(RecordingSession::kInputJournal));
     if (!inputError.isEmpty()) {
       logLine(lcRecording, QStringLiteral("Failed to save recording input timeline: ") + inputError);
       warnings << finishTr("The screen footage was saved, but its cursor and click data could not be saved.");
@@ -224,9 +260,13 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
   QStringList texts;
   if (m_errorMessage) texts << *m_errorMessage;
   texts << warnings;
-  if (result.error)
-    texts << finishTr("Recording ended early (") + result.error->message +
-                 finishTr("). Everything captured so far was saved.");
+  if (result.error) {
+    // The movie lost its last, unfinished part: a stop by the stream must not claim everything was kept.
+    if (!texts.isEmpty())
+      texts.first().replace(finishTr("). Everything captured so far was saved."), finishTr(")."));
+    texts << finishTr("Recording ended early (") + result.error->message + finishTr("). ") +
+                 keptFootageText(result.duration);
+  }
   if (!texts.isEmpty()) setErrorMessage(texts.join(QStringLiteral("\n\n")));
   switch (action) {
     case ScreenRecordingFinishAction::discard:
@@ -254,6 +294,7 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
 
 void ScreenRecordingManager::cleanupAfterRecording() {
   m_timer.stop();
+  m_inputJournal.reset();
   m_capture.onVideoFrame = {};
   m_capture.onAudioSample = {};
   m_capture.onError = {};

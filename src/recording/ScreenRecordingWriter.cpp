@@ -1,11 +1,15 @@
 #include "ScreenRecordingWriter.h"
 
+#include "media/MovieFragments.h"
+#include "media/MovieProbe.h"
 #include "media/MovieWriter.h"
+#include "recording/RecordingLog.h"
 
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -13,6 +17,21 @@
 namespace {
 
 MovieWriter::Micros micros(double seconds) { return MovieWriter::Micros(std::llround(seconds * 1e6)); }
+
+// What a movie whose writing failed still plays: its last fragment, cut
+// short, is cut off (which also gives back the space it held on a full
+// disk), and the rest is measured. No more than what was written.
+double keptDuration(const QString &path, double written) {
+  const auto trimmed = MovieFragments::trimPartialTail(path);
+  if (!trimmed) {
+    logLine(lcRecording, trimmed.errorMessage());
+    return 0;
+  }
+  if (trimmed->completeFragments == 0) return 0;
+  const auto probe = MovieProbe::probe(path);
+  if (!probe || !probe->hasVideo() || !probe->durationSeconds) return 0;
+  return std::clamp(*probe->durationSeconds, 0.0, written);
+}
 
 }  // namespace
 
@@ -42,7 +61,7 @@ Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, 
   settings.videoBitRate = videoBitRate(width, height);
   settings.expectedFrameRate = 60;
   settings.keyFrameInterval = 60;
-  settings.fragmentSeconds = 2;
+  settings.fragmentSeconds = kFragmentSeconds;
   settings.tune = QStringLiteral("zerolatency");
   settings.videoQueueCapacity = videoQueueCapacity;
   QList<Track> tracks;
@@ -143,6 +162,11 @@ void ScreenRecordingWriter::resume(double uptime) {
   m_timeline.resume(uptime);
 }
 
+std::optional<double> ScreenRecordingWriter::sessionStartUptime() const {
+  std::lock_guard lock(m_mutex);
+  return m_sessionStart;
+}
+
 void ScreenRecordingWriter::finishWriting(QObject *context, std::function<void(const ScreenRecordingWriterResult &)> done) {
   ScreenRecordingWriterResult result;
   std::unique_ptr<MovieWriter> movie;
@@ -161,6 +185,7 @@ void ScreenRecordingWriter::finishWriting(QObject *context, std::function<void(c
       // The movie keeps its first failure: it wins over what finishing reports later.
       if (const Result<void> finished = movie->finish(); !finished) result.error = finished.error();
       movie.reset();
+      if (result.error && result.url) result.duration = keptDuration(result.url->toLocalFile(), result.duration);
     }
     if (guard)
       QMetaObject::invokeMethod(guard, [done = std::move(done), result] { done(result); }, Qt::QueuedConnection);

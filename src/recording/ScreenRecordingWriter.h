@@ -22,7 +22,8 @@ struct ScreenRecordingWriterResult {
   std::optional<Failure> error;
   // The stamp of the frame that started the movie's timeline; none without frames.
   std::optional<double> sessionStartUptime;
-  // Movie time of the last frame written, in seconds.
+  // Seconds the movie plays: the time of the last frame written, or after a
+  // failure what the movie kept (its fragment cut short is cut off).
   double duration = 0;
 };
 
@@ -42,6 +43,9 @@ public:
   // of a second at 60 frames a second. Read at set-up.
   int videoQueueCapacity = 8;
 
+  // Seconds of movie in one fragment: what a crash may lose at most.
+  static constexpr double kFragmentSeconds = 2;
+
   // The encoder's average rate for a movie of this size: 4 bits per pixel a
   // second, at least 20 Mbit/s.
   [[nodiscard]] static qint64 videoBitRate(int width, int height);
@@ -57,7 +61,12 @@ public:
   void pause(double uptime);
   void resume(double uptime);
 
+  // The stamp of the frame that started the movie's timeline, once there is one.
+  [[nodiscard]] std::optional<double> sessionStartUptime() const;
+
   // Closes the movie on a worker thread and calls `done` on `context`'s thread.
+  // After a failure the movie is cut back to its last whole fragment and
+  // the result's duration is what it then plays.
   void finishWriting(QObject *context, std::function<void(const ScreenRecordingWriterResult &)> done);
   // Stops writing and deletes the movie, then calls `done` on `context`'s thread.
   void cancel(QObject *context, std::function<void()> done);

@@ -1,5 +1,7 @@
 #include "recording/ScreenRecordingManager.h"
 
+#include "media/MovieFragments.h"
+#include "media/MovieProbe.h"
 #include "platform/CameraSource.h"
 #include "platform/Displays.h"
 #include "platform/MonotonicClock.h"
@@ -285,20 +287,42 @@ private:
   QRandomGenerator m_random{7};
 };
 
-TEST_F(RecordingManagerTest, AWriterFailureStopsTheRecordingAndKeepsWhatWasCaptured) {
+TEST_F(RecordingManagerTest, AWriterFailureSaysHowMuchWasKeptAndLeavesNoEmptyFile) {
   RecordingNoiseWindow noise;
   noise.show();
   waitFor(300);
   manager.startRecording(wholeDisplay());
   ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
-  // The disk fills up part-way.
-  testsupport::FileSizeLimit limit(400 * 1024);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 30000));
+  const QString folder = manager.activeSessionDirectoryURL().value_or(QUrl()).toLocalFile();
+  const QString movie = folder + QStringLiteral("/screen.mov");
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/finish.reserve"))) << "space is held back for the finish";
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    const auto layout = MovieFragments::inspect(movie);
+    return layout && layout->completeFragments >= 1;
+  }, 20000));
+  {
+    // The disk fills up part-way through the next fragment.
+    testsupport::FileSizeLimit limit(rlim_t(QFileInfo(movie).size() + 100 * 1024));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 30000));
+  }
+  const auto manifest = CaptureManifest::read(finished[0].filePath(QStringLiteral("capture.json")));
+  ASSERT_TRUE(manifest);
+  const auto probe = MovieProbe::probe(movie);
+  ASSERT_TRUE(probe && probe->durationSeconds);
+  EXPECT_NEAR(manifest->duration, *probe->durationSeconds, 0.1) << "the manifest tells what plays";
+  EXPECT_FALSE(MovieFragments::inspect(movie)->hasPartialTail());
   ASSERT_EQ(alerts.size(), 1);
   EXPECT_EQ(alerts[0].message, QStringLiteral("The recording ended early, but your footage was saved"));
-  EXPECT_TRUE(alerts[0].information.startsWith(
-      QStringLiteral("Recording stopped (File too large). Everything captured so far was saved.\n\nRecording ended early (")));
-  EXPECT_FALSE(movietest::decodePictures(finished[0].filePath(QStringLiteral("screen.mov")), 1).isEmpty());
+  EXPECT_EQ(alerts[0].information,
+            QStringLiteral("Recording stopped (File too large).\n\nRecording ended early (File too large). %1 of "
+                           "footage could be saved; what came after it was lost.")
+                .arg(ScreenRecordingManager::formatElapsedTime(manifest->duration)));
+  EXPECT_FALSE(alerts[0].information.contains(QStringLiteral("Everything captured")));
+  for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+    EXPECT_GT(file.size(), 0) << file.fileName().toStdString();
+  EXPECT_TRUE(PointerCaptureFile::read(folder + QStringLiteral("/input.json")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/finish.reserve")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/input.journal")));
 }
 
 TEST_F(RecordingManagerTest, StartsOnlyWhenIdleAndFormatsItsTime) {

@@ -1,6 +1,7 @@
 #include "recording/ScreenRecordingWriter.h"
 
 #include "RecordingFrames.h"
+#include "media/MovieFragments.h"
 #include "support/FileSizeLimit.h"
 #include "support/MovieInspection.h"
 #include "support/TestEnvironment.h"
@@ -140,6 +141,41 @@ TEST_F(ScreenWriterTest, AFailureIsToldOnceAndTravelsInTheResult) {
     EXPECT_TRUE(result.url) << "the manager decides what to keep";
   }
   EXPECT_EQ(failures.load(), 1);
+}
+
+TEST_F(ScreenWriterTest, AfterAFailureTheMovieKeepsItsWholeFragmentsAndTheirLength) {
+  ASSERT_TRUE(writer.setupWriter(path, 320, 240, false, false).ok());
+  std::atomic<int> failures = 0;
+  writer.setOnFailure([&](const Failure &) { ++failures; });
+  // Two whole fragments of a still picture reach the disk.
+  for (int i = 0; i <= 135; ++i) writer.writeVideoFrame(streamFrame(i / 30.0, Qt::darkCyan, QSize(320, 240)));
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    const auto layout = MovieFragments::inspect(path);
+    return layout && layout->completeFragments >= 2;
+  }, 20000));
+  QImage noise(320, 240, QImage::Format_RGB32);
+  {
+    // Then the disk is full: the third fragment gets no further than a few bytes.
+    testsupport::FileSizeLimit limit(rlim_t(QFileInfo(path).size() + 2000));
+    for (int i = 136; i < 400 && failures == 0; ++i) {
+      auto *bits = reinterpret_cast<quint32 *>(noise.bits());
+      QRandomGenerator random{quint32(i)};
+      for (qsizetype p = 0; p < qsizetype(noise.sizeInBytes() / 4); ++p) bits[p] = random.generate();
+      ScreenStreamFrame frame = streamFrame(i / 30.0, Qt::black, QSize(320, 240));
+      frame.image = noise.copy();
+      writer.writeVideoFrame(frame);
+      QThread::msleep(2);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return failures > 0; }, 20000));
+    const auto result = finish();
+    ASSERT_TRUE(result.error);
+    EXPECT_NEAR(result.duration, 4.0, 0.1) << "what plays, not what was handed over";
+  }
+  const auto layout = MovieFragments::inspect(path);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->completeFragments, 2);
+  EXPECT_FALSE(layout->hasPartialTail());
+  EXPECT_EQ(movietest::decodePictures(path).size(), 120);
 }
 
 TEST_F(ScreenWriterTest, CancellingRemovesThePartialMovie) {
