@@ -124,10 +124,17 @@ TEST(RecordingIntents, AKilledRecordingPlaysAndIsRecoveredAtTheNextLaunch) {
       folder = projectFolders().value(0);
       return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/screen.mov"));
     }, 15000));
-    // Long enough for the first fragment to reach the disk.
-    pause(4500);
+    pause(800);
+    // What the user does meanwhile is journalled beside the movie.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("480"), QStringLiteral("270")});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    pause(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+t")});
+    // Long enough for the first fragments to reach the disk.
+    pause(3400);
     ::kill(pid_t(app.process.pid()), SIGKILL);
   }
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/input.journal")));
   const QString movie = folder + QStringLiteral("/screen.mov");
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/capture.json")));
   const QStringList streams = probedStreams(movie);
@@ -145,6 +152,16 @@ TEST(RecordingIntents, AKilledRecordingPlaysAndIsRecoveredAtTheNextLaunch) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/capture.json")); }, 20000));
   ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == 1; }, 10000));
   EXPECT_GT(readJson(folder + QStringLiteral("/capture.json")).value(QStringLiteral("duration")).toDouble(), 1.5);
+  // The pointer and the keys come back from the journal.
+  const QJsonObject input = readJson(folder + QStringLiteral("/input.json"));
+  const QJsonArray presses = input.value(QStringLiteral("presses")).toArray();
+  ASSERT_GE(presses.size(), 2);
+  EXPECT_NEAR(presses.first().toObject().value(QStringLiteral("x")).toDouble(), 480.0 / 1920, 0.002);
+  EXPECT_NEAR(presses.first().toObject().value(QStringLiteral("y")).toDouble(), 270.0 / 1080, 0.002);
+  const QJsonArray keystrokes = input.value(QStringLiteral("keystrokes")).toArray();
+  ASSERT_EQ(keystrokes.size(), 1);
+  EXPECT_EQ(keystrokes.first().toObject().value(QStringLiteral("key")).toString(), QStringLiteral("T"));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/input.journal")));
   const QString pid = QString::number(relaunched.process.pid());
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid}).isEmpty(); },
@@ -152,5 +169,27 @@ TEST(RecordingIntents, AKilledRecordingPlaysAndIsRecoveredAtTheNextLaunch) {
       << "the recovery alert is on screen";
   screenshot(QStringLiteral("recovery-alert"));
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_EQ(relaunched.process.terminate(), 0);
+}
+
+TEST(RecordingIntents, ARecordingKilledInItsFirstSecondLeavesNothingAfterTheNextLaunch) {
+  forgetRecordings();
+  QString folder;
+  {
+    RecordingGlimmora app;
+    ASSERT_TRUE(app.process.waitForService());
+    ASSERT_TRUE(callRecordingIntent(QStringLiteral("StartScreenRecording")));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+      folder = projectFolders().value(0);
+      return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/screen.mov"));
+    }, 15000));
+    ::kill(pid_t(app.process.pid()), SIGKILL);
+  }
+  ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/screen.mov"))) << "the folder a kill leaves";
+  RecordingGlimmora relaunched;
+  ASSERT_TRUE(relaunched.process.waitForService());
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(folder); }, 20000)) << "swept at the next launch";
+  pause(500);
+  EXPECT_TRUE(e2e::historyRecords().isEmpty()) << "nothing came back";
   EXPECT_EQ(relaunched.process.terminate(), 0);
 }
