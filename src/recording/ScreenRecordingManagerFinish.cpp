@@ -264,6 +264,7 @@ void ScreenRecordingManager::cleanupAfterRecording() {
   endActivity();
   m_session.reset();
   m_displayID.reset();
+  m_recordedArea.reset();
   m_currentSource.reset();
   m_startedAt.reset();
   m_pausedAt.reset();
