@@ -58,16 +58,11 @@ int main(int argc, char *argv[]) {
   QObject::connect(&instance, &SingleInstance::openFilesRequested, &glimmora,
                    [&glimmora](const QList<QUrl> &urls) { glimmora.delegate().openFiles(urls); });
 
+  // A quit the system asks for (a signal, the session ending) asks nothing back.
   UnixSignalWatcher signals;
-  QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &glimmora, [&glimmora] { glimmora.requestQuit(); });
-
-  // Logging out runs the same guard; cancelling it cancels the logout.
-  QObject::connect(&application, &QGuiApplication::commitDataRequest, &glimmora, [&glimmora](QSessionManager &manager) {
-    if (!manager.allowsInteraction()) return;
-    const auto reply = glimmora.delegate().applicationShouldTerminate();
-    manager.release();
-    if (reply == AppDelegate::TerminateReply::terminateCancel) manager.cancel();
-  });
+  QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &glimmora, [&glimmora] { glimmora.requestSystemQuit(); });
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, &glimmora,
+                   [&glimmora](QSessionManager &) { glimmora.requestSystemQuit(); });
 
   GlimmoraApp::LaunchOptions options;
   options.loginLaunch = parser.isSet(autostart);
