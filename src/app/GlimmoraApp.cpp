@@ -10,6 +10,7 @@
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/ImageTextRecognizer.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "library/CaptureLibraryFiles.h"
@@ -31,6 +32,7 @@
 #include "recording/widgets/RecordingAreaHighlight.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
+#include "recording/widgets/RecordingPanelExclusion.h"
 #include "recording/widgets/TeleprompterOverlayWindow.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
@@ -143,6 +145,8 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAreaSelectionWindow::install();
   RecordingBarWindow::install();
   RecordingAreaHighlight::install();
+  // X11 records whatever is on the screen: the floating panels leave the recorded area.
+  new RecordingPanelExclusion(ScreenRecordingManager::shared(), PreviewWindowCaptureExclusion::shared(), this);
   TeleprompterController::shared().install(ScreenRecordingManager::shared());
   TeleprompterOverlayWindow::install();
 }
