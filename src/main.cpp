@@ -40,6 +40,8 @@ int main(int argc, char *argv[]) {
     paths << QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
   }
 
+  // Caught from before the service shows on the bus; handled once the event loop runs.
+  UnixSignalWatcher signals;
   SingleInstance instance;
   if (instance.claim() == SingleInstance::Role::Secondary) {
     QString error;
@@ -59,7 +61,6 @@ int main(int argc, char *argv[]) {
                    [&glimmora](const QList<QUrl> &urls) { glimmora.delegate().openFiles(urls); });
 
   // A quit the system asks for (a signal, the session ending) asks nothing back.
-  UnixSignalWatcher signals;
   QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &glimmora, [&glimmora] { glimmora.requestSystemQuit(); });
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &glimmora,
                    [&glimmora](QSessionManager &) { glimmora.requestSystemQuit(); });

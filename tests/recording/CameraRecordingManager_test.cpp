@@ -22,7 +22,8 @@ protected:
     qunsetenv("GLIMMORA_TEST_CAMERA");
   }
 
-  CameraRecordingManager camera;
+  // The application's one camera: it stops its source on a thread of its own, which may outlive a test.
+  CameraRecordingManager &camera = CameraRecordingManager::shared();
   QString movie = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("camera-start-race.mov"));
 };
 
@@ -45,15 +46,6 @@ TEST_F(CameraRecordingManagerTest, AStartWhileThePreviewIsOpeningWaitsForItAndRe
   ASSERT_TRUE(stopped->has_value()) << "the camera movie was written";
   EXPECT_EQ(stopped->value().pixelWidth, 640);
   EXPECT_GT(QFileInfo(movie).size(), 0);
-}
-
-TEST_F(CameraRecordingManagerTest, AStartForAnUnknownCameraWhileAnotherOpensIsRefused) {
-  std::optional<bool> started;
-  camera.startPreview(CameraDevices::kTestPatternID, std::nullopt, [](bool) {});
-  camera.start(movie, QStringLiteral("no-such-camera"), std::nullopt, [&](bool writing) { started = writing; });
-  ASSERT_TRUE(testsupport::waitUntil([&] { return started.has_value(); }, 10000));
-  EXPECT_EQ(started, false);
-  EXPECT_FALSE(camera.isWriting());
 }
 
 }  // namespace

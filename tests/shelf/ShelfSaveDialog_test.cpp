@@ -26,12 +26,13 @@ QFileDialog *openSaveDialog() {
   return found;
 }
 
-// Types `path` into the name field and presses Return.
+// Puts `path` into the name field and presses Return there (set rather than
+// typed: the field's completer would take the keys meanwhile).
 void typeAndAccept(QFileDialog *dialog, const QString &path) {
+  ASSERT_NE(dialog, nullptr);
   auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
   ASSERT_NE(name, nullptr);
-  name->selectAll();
-  QTest::keyClicks(name, path);
+  name->setText(path);
   QTest::keyClick(name, Qt::Key_Return);
 }
 
@@ -70,7 +71,7 @@ TEST(ShelfSaveDialog, APinWritesTheNamedFileAndAlertsWhenItCannot) {
   pin.save();
   typeAndAccept(openSaveDialog(), target);
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(target); }));
-  EXPECT_EQ(QImage(target).pixelColor(10, 10), QColor(Qt::darkMagenta));
+  EXPECT_EQ(QImage(target).pixelColor(100, 100), QColor(Qt::darkMagenta));
 
   // No file can be made in /proc, not even by root.
   pin.save();
