@@ -40,6 +40,8 @@ int main(int argc, char *argv[]) {
     paths << QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
   }
 
+  // Caught from before the service shows on the bus; handled once the event loop runs.
+  UnixSignalWatcher signals;
   SingleInstance instance;
   if (instance.claim() == SingleInstance::Role::Secondary) {
     QString error;
@@ -58,16 +60,10 @@ int main(int argc, char *argv[]) {
   QObject::connect(&instance, &SingleInstance::openFilesRequested, &glimmora,
                    [&glimmora](const QList<QUrl> &urls) { glimmora.delegate().openFiles(urls); });
 
-  UnixSignalWatcher signals;
-  QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &glimmora, [&glimmora] { glimmora.requestQuit(); });
-
-  // Logging out runs the same guard; cancelling it cancels the logout.
-  QObject::connect(&application, &QGuiApplication::commitDataRequest, &glimmora, [&glimmora](QSessionManager &manager) {
-    if (!manager.allowsInteraction()) return;
-    const auto reply = glimmora.delegate().applicationShouldTerminate();
-    manager.release();
-    if (reply == AppDelegate::TerminateReply::terminateCancel) manager.cancel();
-  });
+  // A quit the system asks for (a signal, the session ending) asks nothing back.
+  QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &glimmora, [&glimmora] { glimmora.requestSystemQuit(); });
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, &glimmora,
+                   [&glimmora](QSessionManager &) { glimmora.requestSystemQuit(); });
 
   GlimmoraApp::LaunchOptions options;
   options.loginLaunch = parser.isSet(autostart);

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "capture/AfterCaptureActions.h"
 #include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -10,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "settings/WelcomeWindowController.h"
+#include "settings/model/SettingsTab.h"
 #include "shelf/CaptureShelf.h"
 #include "studio/RecordingExportNotificationDelegate.h"
 #include "ui/ApplicationPalette.h"
@@ -35,10 +37,11 @@ QuitAlert recordingQuitAlert(int unsavedCaptures) {
   if (unsavedCaptures <= 0)
     alert.information = lead + QStringLiteral(" ") + delegateTr("This can take a moment for a long recording.");
   else if (unsavedCaptures == 1)
-    alert.information = lead + QStringLiteral(" ") + delegateTr("You also have 1 unsaved capture that will be discarded.");
+    alert.information = lead + QStringLiteral(" ") +
+                        delegateTr("You also have 1 capture that is not in your save folder; it stays in the library.");
   else
     alert.information = lead + QStringLiteral(" ") + delegateTr("You also have ") + QString::number(unsavedCaptures) +
-                        delegateTr(" unsaved captures that will be discarded.");
+                        delegateTr(" captures that are not in your save folder; they stay in the library.");
   alert.buttons = {delegateTr("Cancel"), delegateTr("Finish Recording and Quit")};
   return alert;
 }
@@ -47,8 +50,10 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
   QuitAlert alert;
   alert.message = unsavedCaptures == 1 ? delegateTr("You have 1 unsaved capture")
                                        : delegateTr("You have ") + QString::number(unsavedCaptures) + delegateTr(" unsaved captures");
-  alert.information = delegateTr("These captures haven't been saved to this computer and will be lost if you quit. Turn on Auto "
-                         "Save in Settings to keep every capture automatically.");
+  // The setting is named as the settings window shows it.
+  alert.information = delegateTr("These captures stay in the library, but they are not in your save folder. To save every "
+                                 "capture there automatically, turn on \u201c%1\u201d in Settings under %2.")
+                          .arg(title(AfterCaptureAction::save), title(SettingsTab::screenshots));
   if (unsavedProjects == 1)
     alert.information += QStringLiteral("\n\n") +
                          delegateTr("1 recording project has unsaved edits. Those are kept and restored the next time you "
@@ -66,8 +71,7 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {
   quitServices.unsavedProjectCount = [] { return StudioProjectRegistry::shared().unsavedProjectCount(); };
   quitServices.unsavedCaptureCount = [] { return int(CaptureShelf::shared().unsavedItems().size()); };
   quitServices.recordingState = [] { return ScreenRecordingManager::shared().state(); };
-  quitServices.recordingStateAfterAlert = quitServices.recordingState;
-  quitServices.runAlert = &AppDelegate::runModalAlert;
+  quitServices.runAlert = &AppDelegate::presentAlert;
   quitServices.importRecording = [](const RecordingSession &session) {
     ScreenshotHistoryStore::shared().importRecordingSession(session);
   };
@@ -142,54 +146,81 @@ bool AppDelegate::applicationShouldHandleReopen(bool) {
   return false;
 }
 
-AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(QuitRequest request) {
+  const quint64 quit = ++m_quit;
   quitServices.flushDrafts();
   const int unsavedProjects = quitServices.unsavedProjectCount();
   const int unsavedCaptures = quitServices.unsavedCaptureCount();
+  const bool recording = quitServices.recordingState() != ScreenRecordingState::idle;
 
-  if (quitServices.recordingState() != ScreenRecordingState::idle) {
-    if (quitServices.runAlert(recordingQuitAlert(unsavedCaptures)) != 1) return TerminateReply::terminateCancel;
-    if (quitServices.recordingStateAfterAlert() != ScreenRecordingState::idle) {
-      auto &manager = ScreenRecordingManager::shared();
-      QPointer<AppDelegate> self(this);
-      manager.terminationCompletion = [self](const std::optional<RecordingSession> &recording) {
-        if (self) self->terminationCompletion(recording);
-      };
-      if (manager.finishAction() != ScreenRecordingFinishAction::terminate)
-        manager.setFinishAction(ScreenRecordingFinishAction::terminate);
-      manager.stopCaptureAndFinish();
-    } else {
-      // The recording ended while the alert was up.
-      terminationCompletion(std::nullopt);
-    }
+  if (request == QuitRequest::system) {
+    if (!recording) return TerminateReply::terminateNow;
+    finishRecordingThenQuit();
+    return TerminateReply::terminateLater;
+  }
+
+  QPointer<AppDelegate> self(this);
+  if (recording) {
+    quitServices.runAlert(recordingQuitAlert(unsavedCaptures), [self, quit](int button) {
+      if (!self || quit != self->m_quit) return;
+      if (button != 1) return self->reply(quit, false);
+      if (self->quitServices.recordingState() != ScreenRecordingState::idle)
+        self->finishRecordingThenQuit();
+      else
+        // The recording ended while the alert was up.
+        self->terminationCompletion(std::nullopt);
+    });
     return TerminateReply::terminateLater;
   }
 
   if (unsavedCaptures == 0) return TerminateReply::terminateNow;
-  return quitServices.runAlert(unsavedCapturesQuitAlert(unsavedCaptures, unsavedProjects)) == 1
-             ? TerminateReply::terminateNow
-             : TerminateReply::terminateCancel;
+  quitServices.runAlert(unsavedCapturesQuitAlert(unsavedCaptures, unsavedProjects), [self, quit](int button) {
+    if (self) self->reply(quit, button == 1);
+  });
+  return TerminateReply::terminateLater;
+}
+
+void AppDelegate::finishRecordingThenQuit() {
+  auto &manager = ScreenRecordingManager::shared();
+  QPointer<AppDelegate> self(this);
+  manager.terminationCompletion = [self](const std::optional<RecordingSession> &recording) {
+    if (self) self->terminationCompletion(recording);
+  };
+  if (manager.finishAction() != ScreenRecordingFinishAction::terminate)
+    manager.setFinishAction(ScreenRecordingFinishAction::terminate);
+  manager.stopCaptureAndFinish();
+}
+
+void AppDelegate::reply(quint64 quit, bool shouldTerminate) {
+  if (quit != m_quit) return;
+  if (replyToApplicationShouldTerminate) replyToApplicationShouldTerminate(shouldTerminate);
 }
 
 void AppDelegate::terminationCompletion(const std::optional<RecordingSession> &recording) {
-  QTimer::singleShot(0, this, [this, recording] {
+  const quint64 quit = m_quit;
+  QTimer::singleShot(0, this, [this, recording, quit] {
     if (recording && quitServices.importRecording) quitServices.importRecording(*recording);
-    if (replyToApplicationShouldTerminate) replyToApplicationShouldTerminate(true);
+    reply(quit, true);
   });
 }
 
-int AppDelegate::runModalAlert(const QuitAlert &alert) {
-  QMessageBox box(QMessageBox::NoIcon, QString(), alert.message);
-  FailureAlert::useWarningSymbol(box);
-  box.setTextFormat(Qt::PlainText);
-  box.setInformativeText(alert.information);
+void AppDelegate::presentAlert(const QuitAlert &alert, std::function<void(int)> done) {
+  auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), alert.message);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  FailureAlert::useWarningSymbol(*box);
+  box->setTextFormat(Qt::PlainText);
+  box->setInformativeText(alert.information);
   QList<QPushButton *> buttons;
-  for (const QString &title : alert.buttons) buttons << box.addButton(title, QMessageBox::ActionRole);
-  if (!buttons.isEmpty()) box.setDefaultButton(buttons.first());
-  box.setEscapeButton(buttons.isEmpty() ? nullptr : buttons.first());
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.raise();
-  box.activateWindow();
-  box.exec();
-  return int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+  for (const QString &title : alert.buttons) buttons << box->addButton(title, QMessageBox::ActionRole);
+  if (!buttons.isEmpty()) box->setDefaultButton(buttons.first());
+  box->setEscapeButton(buttons.isEmpty() ? nullptr : buttons.first());
+  box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  // Shown without a loop of its own: nothing that hides or closes windows
+  // meanwhile can make it answer for the user.
+  QObject::connect(box, &QMessageBox::finished, box, [box, buttons, done = std::move(done)] {
+    done(int(buttons.indexOf(qobject_cast<QPushButton *>(box->clickedButton()))));
+  });
+  box->open();
+  box->raise();
+  box->activateWindow();
 }

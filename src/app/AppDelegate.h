@@ -32,6 +32,9 @@ class AppDelegate final : public QObject {
   Q_OBJECT
 public:
   enum class TerminateReply { terminateNow, terminateCancel, terminateLater };
+  // Who asked: the user (the Quit command), or the system (a signal, the
+  // session ending), which is never asked back.
+  enum class QuitRequest { user, system };
 
   // What the quit guard reads and how it asks; the defaults use the shared
   // objects and a modal alert. Tests replace them.
@@ -40,9 +43,9 @@ public:
     std::function<int()> unsavedProjectCount;
     std::function<int()> unsavedCaptureCount;
     std::function<ScreenRecordingState()> recordingState;
-    std::function<ScreenRecordingState()> recordingStateAfterAlert;
-    // Shows the alert and returns the index of the button chosen.
-    std::function<int(const QuitAlert &)> runAlert;
+    // Shows the alert without waiting and later answers with the index of
+    // the button chosen.
+    std::function<void(const QuitAlert &, std::function<void(int button)>)> runAlert;
     // Imports a recording finished during the quit into the history.
     std::function<void(const RecordingSession &)> importRecording;
   };
@@ -64,7 +67,11 @@ public:
   void openFiles(const QList<QUrl> &urls);
   // Always false: the library's show operation is all a reopen does.
   bool applicationShouldHandleReopen(bool hasVisibleWindows);
-  TerminateReply applicationShouldTerminate();
+  // A user's quit shows the alerts; their answer arrives through
+  // replyToApplicationShouldTerminate (the reply is then terminateLater). A
+  // system quit asks nothing: drafts are written, a recording is finished as
+  // on Stop, and the captures stay in the history.
+  TerminateReply applicationShouldTerminate(QuitRequest request = QuitRequest::user);
 
   // Milliseconds from launch to the start of the library index.
   int libraryIndexDelayMs = 5000;
@@ -81,6 +88,12 @@ Q_SIGNALS:
 
 private:
   void launchDecision(bool loginLaunch);
+  void finishRecordingThenQuit();
   void terminationCompletion(const std::optional<RecordingSession> &recording);
-  static int runModalAlert(const QuitAlert &alert);
+  void reply(quint64 quit, bool shouldTerminate);
+  static void presentAlert(const QuitAlert &alert, std::function<void(int)> done);
+
+  // Each quit's number: an answer to an older one (a user's alert a system
+  // quit overtook) is dropped.
+  quint64 m_quit = 0;
 };

@@ -10,6 +10,7 @@
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/ImageTextRecognizer.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "library/CaptureLibraryFiles.h"
@@ -31,6 +32,7 @@
 #include "recording/widgets/RecordingAreaHighlight.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
+#include "recording/widgets/RecordingPanelExclusion.h"
 #include "recording/widgets/TeleprompterOverlayWindow.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
@@ -143,6 +145,8 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAreaSelectionWindow::install();
   RecordingBarWindow::install();
   RecordingAreaHighlight::install();
+  // X11 records whatever is on the screen: the floating panels leave the recorded area.
+  new RecordingPanelExclusion(ScreenRecordingManager::shared(), PreviewWindowCaptureExclusion::shared(), this);
   TeleprompterController::shared().install(ScreenRecordingManager::shared());
   TeleprompterOverlayWindow::install();
 }
@@ -305,13 +309,23 @@ void GlimmoraApp::requestQuit() {
   // A second request while an alert is up or a recording is finishing is ignored.
   if (m_quitInProgress) return;
   m_quitInProgress = true;
-  const auto reply = m_delegate->applicationShouldTerminate();
+  const auto reply = m_delegate->applicationShouldTerminate(AppDelegate::QuitRequest::user);
   if (reply == AppDelegate::TerminateReply::terminateLater) return;
   finishQuit(reply == AppDelegate::TerminateReply::terminateNow);
 }
 
+void GlimmoraApp::requestSystemQuit() {
+  if (m_systemQuit) return;
+  m_systemQuit = true;
+  m_quitInProgress = true;
+  const auto reply = m_delegate->applicationShouldTerminate(AppDelegate::QuitRequest::system);
+  if (reply == AppDelegate::TerminateReply::terminateLater) return;
+  finishQuit(true);
+}
+
 void GlimmoraApp::finishQuit(bool shouldTerminate) {
-  if (!shouldTerminate || !confirmEditorWindows) {
+  // The system is never asked back: no editor window holds its quit up.
+  if (!shouldTerminate || !confirmEditorWindows || m_systemQuit) {
     m_quitInProgress = false;
     if (shouldTerminate && terminate) terminate();
     return;
@@ -319,7 +333,7 @@ void GlimmoraApp::finishQuit(bool shouldTerminate) {
   // Editor windows with unsaved changes ask in turn; any of them can keep the application running.
   QPointer<GlimmoraApp> self(this);
   confirmEditorWindows([self](bool mayQuit) {
-    if (!self) return;
+    if (!self || self->m_systemQuit) return;
     self->m_quitInProgress = false;
     if (mayQuit && self->terminate) self->terminate();
   });

@@ -42,8 +42,11 @@ public:
   void evaluateScenes();
   void configurePreviewPresentation();
 
-  // Runs the quit sequence; the application quits when it allows.
+  // Runs the quit sequence; the application quits when it allows. A user's
+  // quit may ask first; a system quit (a signal, the session ending) never
+  // asks and goes on even while a user's alert is up.
   void requestQuit();
+  void requestSystemQuit();
 
   [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
@@ -81,4 +84,5 @@ private:
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;
   bool m_quitInProgress = false;
+  bool m_systemQuit = false;
 };

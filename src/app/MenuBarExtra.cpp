@@ -94,9 +94,14 @@ void MenuBarExtra::setInserted(bool inserted) {
   }
   m_tray = new QSystemTrayIcon(this);
   m_tray->setContextMenu(m_view->menu());
-  // Any click on the icon opens the menu, not only the right one.
+  // Any click on the icon opens the menu, not only the right one; while a
+  // recording runs, a click stops it (the bar may have given way to it).
   connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::MiddleClick) return;
+    if (m_status.isRecording()) {
+      m_view->services.stopRecording();
+      return;
+    }
     QMenu *menu = m_view->menu();
     if (!menu->isVisible()) menu->popup(QCursor::pos());
   });

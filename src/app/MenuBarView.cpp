@@ -53,11 +53,12 @@ QMenu *addSubmenu(QMenu *menu, const QString &title, const QString &symbol) {
 }
 
 void runOpenFolderErrorAlert(const QString &directory, const std::optional<QString> &errorDescription) {
-  QMessageBox box(QMessageBox::NoIcon, QString(), menuTr("Could not open screenshots folder."), QMessageBox::Ok);
-  FailureAlert::useWarningSymbol(box);
-  box.setTextFormat(Qt::PlainText);
-  box.setInformativeText(errorDescription.value_or(directory));
-  box.exec();
+  auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), menuTr("Could not open screenshots folder."), QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  FailureAlert::useWarningSymbol(*box);
+  box->setTextFormat(Qt::PlainText);
+  box->setInformativeText(errorDescription.value_or(directory));
+  box->open();
 }
 
 }  // namespace
@@ -78,6 +79,7 @@ MenuBarView::MenuBarView(UserDefaults &defaults, QObject *parent)
   services.captureArea = [] { CaptureCoordinator::shared().captureArea(); };
   services.captureText = [] { CaptureCoordinator::shared().captureText(); };
   services.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
+  services.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
   services.showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
   services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
   services.projectOpener = [] { return RecordingProjectOpener::shared().openHandler; };
@@ -129,8 +131,13 @@ void MenuBarView::rebuild() {
   if (m_statusLine) {
     m_statusAction = menu->addAction(plainMenuText(*m_statusLine));
     m_statusAction->setEnabled(false);
-    menu->addSeparator();
   }
+  const ScreenRecordingState recording = services.recordingState();
+  // The bar may have given way to a whole-display recording: the tray stops it too.
+  if (recording == ScreenRecordingState::recording || recording == ScreenRecordingState::paused)
+    addItem(menu, menuTr("Stop Recording"), QStringLiteral("stop.circle"), [this] { services.stopRecording(); });
+  if (m_statusLine || recording == ScreenRecordingState::recording || recording == ScreenRecordingState::paused)
+    menu->addSeparator();
 
   addItem(menu, menuTr("Capture Fullscreen"), QStringLiteral("macwindow"), [this] { services.captureFullscreen(); });
   addItem(menu, menuTr("Capture Window"), QStringLiteral("macwindow.on.rectangle"), [this] { services.captureWindow(); });

@@ -40,6 +40,7 @@ public:
     std::function<void()> captureArea;
     std::function<void()> captureText;
     std::function<void()> recordScreen;
+    std::function<void()> stopRecording;
     std::function<void(std::optional<CaptureLibraryFilter>)> showLibrary;
     std::function<void()> reloadProjects;
     // The Studio opener the application installs; none while it is missing.

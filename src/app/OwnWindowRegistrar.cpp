@@ -7,11 +7,36 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cctype>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <string_view>
+#include <typeinfo>
+
 namespace {
 
+// Whether the widget is an object of one of Qt's own classes (its dynamic
+// type, so that a subclass of ours without Q_OBJECT still counts as ours).
+// The application's classes never begin with "Q" and a capital.
+bool isOfQtsOwnClass(const QWidget *widget) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status), &std::free);
+  if (status != 0 || !name) return false;
+  const std::string_view type(name.get());
+  return type.size() > 1 && type[0] == 'Q' && std::isupper(static_cast<unsigned char>(type[1])) &&
+         type.find("::") == std::string_view::npos;
+}
+
+// Only the application's own windows and panels: never a window Qt makes for
+// itself, such as the tray icon's (hidden for a capture, the tray host lets
+// it go for good). A window of a Qt class that the application shows as its
+// own is registered by the code that makes it.
 bool isRegisteredKindOfWindow(const QWidget *widget) {
   const Qt::WindowType type = widget->windowType();
-  return widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup && !qobject_cast<const QDialog *>(widget);
+  return widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup && !qobject_cast<const QDialog *>(widget) &&
+         !isOfQtsOwnClass(widget);
 }
 
 }  // namespace

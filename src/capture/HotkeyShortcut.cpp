@@ -2,11 +2,11 @@
 
 #include "capture/HotkeyKeyCodes.h"
 #include "platform/JsonReader.h"
+#include "platform/ShortcutText.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>
 #include <QJsonDocument>
-#include <QKeySequence>
 #include <QJsonObject>
 
 #include <array>
@@ -32,14 +32,7 @@ constexpr std::array kKeypadKeys = {
 
 }  // namespace
 
-QStringList HotkeyShortcut::Modifiers::names() const {
-  // Qt's own words and order for the modifiers, read off a sequence with a
-  // known last key.
-  const QString written = QKeySequence(QKeyCombination(qtModifiers(), Qt::Key_A)).toString(QKeySequence::NativeText);
-  QStringList words = written.split(QLatin1Char('+'));
-  words.removeLast();
-  return words;
-}
+QStringList HotkeyShortcut::Modifiers::names() const { return ShortcutText::modifierNames(qtModifiers()); }
 
 Qt::KeyboardModifiers HotkeyShortcut::Modifiers::qtModifiers() const {
   Qt::KeyboardModifiers result;
@@ -61,12 +54,12 @@ HotkeyShortcut::Modifiers HotkeyShortcut::Modifiers::fromQt(Qt::KeyboardModifier
 
 QString HotkeyShortcut::keyLabel(qint64 keyCode) {
   if (const auto key = HotkeyKeyCodes::qtKey(keyCode)) {
-    const QString written = QKeySequence(*key).toString(QKeySequence::NativeText);
+    const QString written = ShortcutText::keyName(Qt::Key(*key));
     if (!written.isEmpty()) return written;
   }
   for (const KeypadKey &keypad : kKeypadKeys)
     if (keypad.keyCode == keyCode)
-      return QKeySequence(QKeyCombination(Qt::KeypadModifier, keypad.key)).toString(QKeySequence::NativeText);
+      return ShortcutText::keyName(keypad.key, Qt::KeypadModifier);
   return hotkeyShortcutTr("Key %1").arg(keyCode);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QGuiApplication>
 #include <QVariant>
 #include <QWindow>
 
@@ -15,6 +16,15 @@ const QString kIncludeAppWindows = QStringLiteral("includeAppWindowsInCaptures")
 const char *const kVisible = "visible";
 
 bool isVisible(const QObject *window) { return window->property(kVisible).toBool(); }
+
+// A dialog waits for the user's answer: hiding it would end it (or, for one
+// running its own loop, answer it) behind the user's back.
+bool isDialog(const QObject *window) {
+  // Widgets name their modality "windowModality", windows "modality".
+  return window->inherits("QDialog") ||
+         window->property("windowModality").value<Qt::WindowModality>() != Qt::NonModal ||
+         window->property("modality").value<Qt::WindowModality>() != Qt::NonModal;
+}
 
 std::optional<LeftWindow> describeQWindow(const QObject *object) {
   const auto *window = qobject_cast<const QWindow *>(object);
@@ -34,13 +44,23 @@ PreviewWindowCaptureExclusion::HiddenWindows::operator=(HiddenWindows &&other) n
     restore();
     m_windows = std::exchange(other.m_windows, {});
     m_left = std::exchange(other.m_left, std::nullopt);
+    m_kept = std::exchange(other.m_kept, {});
   }
   return *this;
 }
 
 void PreviewWindowCaptureExclusion::HiddenWindows::restore() {
-  for (const QPointer<QObject> &window : std::exchange(m_windows, {})) {
+  const QList<QPointer<QObject>> shown = std::exchange(m_windows, {});
+  for (const QPointer<QObject> &window : shown) {
     if (window) window->setProperty(kVisible, true);
+  }
+  // A window shown again comes up on top; the dialogs that waited above it go back there.
+  if (shown.isEmpty()) return;
+  for (const QPointer<QObject> &dialog : std::exchange(m_kept, {}))
+    if (dialog && isVisible(dialog)) QMetaObject::invokeMethod(dialog, "raise");
+  if (QWindow *modal = QGuiApplication::modalWindow()) {
+    modal->raise();
+    modal->requestActivate();
   }
 }
 
@@ -99,9 +119,14 @@ QList<QObject *> PreviewWindowCaptureExclusion::registeredWindows() const {
 PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hideForCapture() {
   prune();
   QList<QPointer<QObject>> hidden;
+  QList<QPointer<QObject>> kept;
   std::optional<QList<LeftWindow>> left(std::in_place);
   for (const Entry &entry : m_entries) {
     if (entry.sharing != SharingType::none || !isVisible(entry.window)) continue;
+    if (isDialog(entry.window)) {
+      kept.append(entry.window);
+      continue;
+    }
     // Described while still shown: hidden, a window may lose its frame.
     const std::optional<LeftWindow> described = describeWindow ? describeWindow(entry.window) : std::nullopt;
     if (described && left) {
@@ -113,5 +138,5 @@ PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hide
     hidden.append(entry.window);
   }
   if (hidden.isEmpty()) left.reset();
-  return HiddenWindows(std::move(hidden), std::move(left));
+  return HiddenWindows(std::move(hidden), std::move(left), std::move(kept));
 }

@@ -31,10 +31,13 @@ public:
   class HiddenWindows {
   public:
     HiddenWindows() = default;
-    explicit HiddenWindows(QList<QPointer<QObject>> windows, std::optional<QList<LeftWindow>> left = std::nullopt)
-        : m_windows(std::move(windows)), m_left(std::move(left)) {}
+    // `kept`: the dialogs left on the screen, raised again over the windows that come back.
+    explicit HiddenWindows(QList<QPointer<QObject>> windows, std::optional<QList<LeftWindow>> left = std::nullopt,
+                           QList<QPointer<QObject>> kept = {})
+        : m_windows(std::move(windows)), m_left(std::move(left)), m_kept(std::move(kept)) {}
     HiddenWindows(HiddenWindows &&other) noexcept
-        : m_windows(std::exchange(other.m_windows, {})), m_left(std::exchange(other.m_left, std::nullopt)) {}
+        : m_windows(std::exchange(other.m_windows, {})), m_left(std::exchange(other.m_left, std::nullopt)),
+          m_kept(std::exchange(other.m_kept, {})) {}
     HiddenWindows &operator=(HiddenWindows &&other) noexcept;
     HiddenWindows(const HiddenWindows &) = delete;
     HiddenWindows &operator=(const HiddenWindows &) = delete;
@@ -50,6 +53,7 @@ public:
   private:
     QList<QPointer<QObject>> m_windows;
     std::optional<QList<LeftWindow>> m_left;
+    QList<QPointer<QObject>> m_kept;
   };
 
   static PreviewWindowCaptureExclusion &shared();
@@ -64,10 +68,13 @@ public:
   void refreshRegisteredWindows();
 
   [[nodiscard]] std::optional<SharingType> sharingType(const QObject *window) const;
+  // The sharing type the setting asks for now: what a window registered now gets.
+  [[nodiscard]] SharingType sharingForSetting() const;
   // The registered windows still alive, in the order they were registered.
   [[nodiscard]] QList<QObject *> registeredWindows() const;
 
-  // Hides the visible registered windows whose sharing type is none.
+  // Hides the visible registered windows whose sharing type is none; a
+  // dialog (or any modal window) is never hidden: it stays, and shows in the capture.
   [[nodiscard]] HiddenWindows hideForCapture();
 
   // The X window and the covered rectangle of a shown window; nothing when
@@ -81,7 +88,6 @@ private:
     SharingType sharing = SharingType::none;
   };
 
-  [[nodiscard]] SharingType sharingForSetting() const;
   void prune();
 
   UserDefaults &m_defaults;

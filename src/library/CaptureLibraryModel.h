@@ -68,7 +68,8 @@ public:
         chooseFolder;
     std::function<void(const QUuid &id, const QString &name)> renameHistoryRecord;
     std::function<void(const QSet<QUuid> &ids)> removeTrashedHistoryRecords;
-    std::function<void(const RecordingSession &session, const QString &name)> setProjectDisplayName;
+    // Through the recording's one writer of its project file; a failure is reported.
+    std::function<Result<void>(const RecordingSession &session, const QString &name)> setProjectDisplayName;
     std::function<void()> reloadProjects;
     std::function<void(const QUrl &target)> dismissShelfVideo;
     std::function<void(const RecordingSession &session)> dismissShelfRecording;

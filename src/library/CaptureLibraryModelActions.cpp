@@ -43,14 +43,8 @@ void revealThroughFileManager(const QList<QUrl> &urls) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(urls.first().toLocalFile()).absolutePath()));
 }
 
-// Sets the project's display name in "project.json", keeping its other keys.
-void writeProjectDisplayName(const RecordingSession &session, const QString &name) {
-  const QString path = session.directoryURL.toLocalFile() + QStringLiteral("/project.json");
-  QJsonObject project;
-  if (const auto bytes = CaptureManifest::readFile(path)) project = CaptureManifest::decodeDocument(*bytes).value_or(QJsonObject());
-  project.insert(QStringLiteral("version"), 1);
-  project.insert(QStringLiteral("displayName"), name);
-  (void)JsonCoding::writeDocumentAtomically(path, project);
+Result<void> writeProjectDisplayName(const RecordingSession &session, const QString &name) {
+  return session.updateProjectMetadata([&name](RecordingProjectMetadata &metadata) { metadata.displayName = name; });
 }
 
 Result<void> copyImageWithQt(const QUrl &image) {
@@ -248,7 +242,10 @@ void CaptureLibraryModel::rename() {
   if (name.isEmpty()) return;
   const CaptureLibraryItem item = *m_renamingItem;
   if (item.isVideo && item.session) {
-    if (services.setProjectDisplayName) services.setProjectDisplayName(*item.session, name);
+    const Result<void> renamed = services.setProjectDisplayName
+                                     ? services.setProjectDisplayName(*item.session, name)
+                                     : Result<void>::failure(actionsTr("Renaming is not available."));
+    if (!renamed) setErrorMessage(actionsTr("%1 could not be renamed: %2").arg(item.name, renamed.errorMessage()));
     if (services.reloadProjects) services.reloadProjects();
   } else if (!item.historyIDs.isEmpty() && services.renameHistoryRecord) {
     services.renameHistoryRecord(*item.historyIDs.constBegin(), name);

@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <thread>
 
@@ -59,7 +60,10 @@ void CameraRecordingManager::startPreview(const QString &deviceID, std::optional
     }
     stopPreview();
   }
-  if (m_isStarting) return done(false);
+  if (m_isStarting) {
+    m_waitingForOpening.append({deviceID, displayID, std::move(done)});
+    return;
+  }
   const auto device = RecordingDeviceCatalog::camera(deviceID);
   if (!device) return done(false);
   if (!RecordingInputAuthorization::requestAccess(RecordingInputAuthorization::Input::camera, deviceID))
@@ -83,17 +87,28 @@ void CameraRecordingManager::startPreview(const QString &deviceID, std::optional
         self.data(),
         [self, source, started, deviceID, displayID, done = std::move(done)] {
           self->m_isStarting = false;
+          const QList<WaitingRequest> waiting = std::exchange(self->m_waitingForOpening, {});
           if (!started) {
             logPlain(lcRecording, QStringLiteral("Camera preview failed to start: ") + started.errorMessage());
             source->stop();
-            return done(false);
+            done(false);
+          } else {
+            self->m_source = source;
+            self->m_frameSize = started.value();
+            self->m_isRunning = true;
+            self->m_activeDeviceID = deviceID;
+            self->showPreview(displayID);
+            done(true);
           }
-          self->m_source = source;
-          self->m_frameSize = started.value();
-          self->m_isRunning = true;
-          self->m_activeDeviceID = deviceID;
-          self->showPreview(displayID);
-          done(true);
+          // The requests that waited: the same camera is answered as it ended;
+          // another one is opened now, in turn.
+          for (const WaitingRequest &request : waiting) {
+            if (!self) return;
+            if (request.deviceID == deviceID && !started)
+              request.done(false);
+            else
+              self->startPreview(request.deviceID, request.displayID, request.done);
+          }
         },
         Qt::QueuedConnection);
   }).detach();
@@ -139,10 +154,22 @@ void CameraRecordingManager::start(const QString &outputPath, const QString &dev
     showPreview(displayID);
     return beginWriting(outputPath, std::move(done));
   }
+  // Answered once: by the camera, or by the end of the wait for it.
+  struct Answer {
+    std::function<void(bool)> done;
+    bool given = false;
+  };
+  auto answer = std::make_shared<Answer>(Answer{std::move(done)});
   QPointer<CameraRecordingManager> self(this);
-  startPreview(deviceID, displayID, [self, outputPath, done = std::move(done)](bool running) mutable {
-    if (!self || !running) return done(false);
-    self->beginWriting(outputPath, std::move(done));
+  QTimer::singleShot(kOpeningWaitMs, this, [answer] {
+    if (std::exchange(answer->given, true)) return;
+    logPlain(lcRecording, QStringLiteral("The camera took too long to open; recording without it"));
+    answer->done(false);
+  });
+  startPreview(deviceID, displayID, [self, outputPath, answer](bool running) {
+    if (std::exchange(answer->given, true)) return;
+    if (!self || !running) return answer->done(false);
+    self->beginWriting(outputPath, std::move(answer->done));
   });
 }
 

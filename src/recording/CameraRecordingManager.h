@@ -3,6 +3,7 @@
 #include "recording/CameraMovieWriter.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -32,8 +33,13 @@ public:
 
   PreviewPresenter previewPresenter;
 
+  // How long a start waits for a camera that is still opening (the bar's
+  // preview, say) before it gives up on the camera.
+  static constexpr int kOpeningWaitMs = 8000;
+
   // Starts writing the camera movie to `outputPath` with the camera, showing
   // the bubble on the display; `done(true)` once the movie is being written.
+  // A camera that is still opening is waited for (up to kOpeningWaitMs) and used.
   void start(const QString &outputPath, const QString &deviceID, std::optional<quint32> displayID,
              std::function<void(bool)> done);
   // Finishes the movie; nothing when no movie was being written or it failed.
@@ -46,7 +52,8 @@ public:
   void resume();
 
   // Opens the camera and shows the bubble; `done(false)` when the camera is
-  // unknown, not allowed or does not start.
+  // unknown, not allowed or does not start. While a camera is opening, the
+  // request waits for it and is answered when the opening ends.
   void startPreview(const QString &deviceID, std::optional<quint32> displayID, std::function<void(bool)> done);
   // Closes the bubble and the camera, unless a movie is being written.
   void stopPreview();
@@ -81,6 +88,14 @@ private:
   QString m_activeOutputPath;
   bool m_previewShown = false;
   std::optional<quint32> m_activePreviewDisplayID;
+
+  // Requests that came while a camera was opening, answered when it ends.
+  struct WaitingRequest {
+    QString deviceID;
+    std::optional<quint32> displayID;
+    std::function<void(bool)> done;
+  };
+  QList<WaitingRequest> m_waitingForOpening;
 
   mutable std::mutex m_frameMutex;
   QImage m_latestFrame;

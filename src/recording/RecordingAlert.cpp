@@ -7,8 +7,9 @@ RecordingAlert::Runner &RecordingAlert::runner() {
   return installed;
 }
 
-int RecordingAlert::run(const RecordingAlert &alert) {
-  if (runner()) return runner()(alert);
+void RecordingAlert::run(const RecordingAlert &alert, Answer answer) {
+  if (!answer) answer = [](int) {};
+  if (runner()) return runner()(alert, std::move(answer));
   logLine(lcRecording, alert.message + QStringLiteral(": ") + alert.information);
-  return 0;
+  answer(0);
 }

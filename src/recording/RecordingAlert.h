@@ -7,7 +7,8 @@
 
 // A modal alert a recording shows: its look, texts and buttons. The
 // application shows it through the runner it installs (the model layer has
-// no windows); the runner returns the index of the chosen button.
+// no windows). The runner returns at once and later answers with the index
+// of the chosen button: no alert holds the caller in a loop of its own.
 struct RecordingAlert {
   enum class Style { informational, warning, critical };
   Style style = Style::warning;
@@ -17,8 +18,9 @@ struct RecordingAlert {
 
   bool operator==(const RecordingAlert &) const = default;
 
-  using Runner = std::function<int(const RecordingAlert &)>;
-  // The installed runner; without one an alert is only logged and answers 0.
+  using Answer = std::function<void(int button)>;
+  using Runner = std::function<void(const RecordingAlert &, Answer)>;
+  // The installed runner; without one an alert is only logged and answers 0 at once.
   static Runner &runner();
-  static int run(const RecordingAlert &alert);
+  static void run(const RecordingAlert &alert, Answer answer = {});
 };

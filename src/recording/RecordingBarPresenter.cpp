@@ -29,8 +29,13 @@ RecordingBarPresenter &RecordingBarPresenter::shared() {
 }
 
 void RecordingBarPresenter::toggle() {
-  const auto &manager = ScreenRecordingManager::shared();
+  auto &manager = ScreenRecordingManager::shared();
   if (manager.state() != ScreenRecordingState::idle) {
+    // The bar gave way to what is recorded: the hot key is the way out.
+    if (m_hasGivenWay) {
+      manager.stopRecording();
+      return;
+    }
     // A recording under way keeps its controls: Stop, Pause and Discard stay
     // reachable and no second recording can be set up.
     showRecording(manager.displayID());
@@ -59,7 +64,17 @@ void RecordingBarPresenter::showPicker() {
 void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {
   if (!panel.place) return;
   if (services.cancelTargeting) services.cancelTargeting();
-  if (isVisible() && (!panel.standsOn || panel.standsOn(displayID))) {
+  const std::optional<QRectF> recorded = ScreenRecordingManager::shared().recordedArea();
+  // X11 cannot leave the bar out of the recording: it must stand elsewhere.
+  if (recorded && panel.placeOutside) {
+    setTeleprompterOpen(false, false);
+    setMode(Mode::recording, false);
+    m_hasGivenWay = !panel.placeOutside(*recorded);
+    if (m_hasGivenWay) {
+      if (panel.orderOut) panel.orderOut();
+      return;
+    }
+  } else if (isVisible() && (!panel.standsOn || panel.standsOn(displayID))) {
     setTeleprompterOpen(false, true);
     setMode(Mode::recording, true);
   } else {
@@ -71,6 +86,7 @@ void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {
 }
 
 void RecordingBarPresenter::hide() {
+  m_hasGivenWay = false;
   if (m_mode == Mode::picker && services.cancelCountdown) services.cancelCountdown();
   if (services.cancelTargeting) services.cancelTargeting();
   if (panel.orderOut) panel.orderOut();

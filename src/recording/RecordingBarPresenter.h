@@ -25,6 +25,9 @@ public:
     // Orders the panel front and gives it the keyboard.
     std::function<void()> present;
     std::function<void()> orderOut;
+    // Places the panel so that no part of the bar lies over the recorded area
+    // (root pixels) on any screen; false when no screen has room for it.
+    std::function<bool(const QRectF &recordedArea)> placeOutside;
   };
   struct Services {
     std::function<std::optional<quint32>()> activeDisplayID;
@@ -42,11 +45,15 @@ public:
   [[nodiscard]] bool isVisible() const { return panel.isVisible && panel.isVisible(); }
 
   // The recording hot key: hides a visible picker, else shows the picker;
-  // while a recording exists it shows that recording's row instead.
+  // while a recording exists it shows that recording's row instead, or, when
+  // the bar has given way to the recording, stops it.
   void toggle();
   void showPicker();
-  // The bar in recording mode on a display, and hidden again.
+  // The bar in recording mode on a display, and hidden again. The bar stands
+  // outside what is recorded; where no screen leaves room (a whole display
+  // recorded), it gives way and the tray icon and the hot key stop the recording.
   void showRecording(std::optional<quint32> displayID);
+  [[nodiscard]] bool hasGivenWay() const { return m_hasGivenWay; }
   void hide();
   void toggleTeleprompter();
   void closeTeleprompter();
@@ -72,6 +79,7 @@ private:
 
   Mode m_mode = Mode::picker;
   bool m_isTeleprompterOpen = false;
+  bool m_hasGivenWay = false;
   QRectF m_barFrameInPanel;
   QRectF m_visibilityBannerFrameInPanel;
 };

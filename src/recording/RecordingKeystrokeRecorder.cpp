@@ -1,6 +1,7 @@
 #include "RecordingKeystrokeRecorder.h"
 
 #include "platform/MonotonicClock.h"
+#include "platform/ShortcutText.h"
 #include "platform/XInputCapture.h"
 #include "recording/RecordingLog.h"
 
@@ -16,17 +17,19 @@ constexpr quint32 kCapsLock = 0xffe5;
 
 struct SpecialKey {
   quint32 keysym;
-  const char *label;
+  Qt::Key key;
 };
 
-// Labels of the keys recorded even without a modifier; the keypad's
-// navigation keys read like the main ones.
+// The keys recorded even without a modifier; the keypad's navigation keys
+// read like the main ones.
 constexpr SpecialKey kSpecialKeys[] = {
-    {0xff0d, "⏎"},     {0xff09, "⇥"},     {0x0020, "space"}, {0xff08, "⌫"}, {0xff1b, "esc"},
-    {0xff0b, "clear"}, {0xff8d, "⌅"},     {0xff50, "↖"},     {0xff55, "⇞"}, {0xffff, "⌦"},
-    {0xff57, "↘"},     {0xff56, "⇟"},     {0xff51, "←"},     {0xff53, "→"}, {0xff54, "↓"},
-    {0xff52, "↑"},     {0xff95, "↖"},     {0xff9a, "⇞"},     {0xff9f, "⌦"}, {0xff9c, "↘"},
-    {0xff9b, "⇟"},     {0xff96, "←"},     {0xff98, "→"},     {0xff99, "↓"}, {0xff97, "↑"},
+    {0xff0d, Qt::Key_Return},   {0xff09, Qt::Key_Tab},      {0x0020, Qt::Key_Space},    {0xff08, Qt::Key_Backspace},
+    {0xff1b, Qt::Key_Escape},   {0xff0b, Qt::Key_Clear},    {0xff8d, Qt::Key_Enter},    {0xff50, Qt::Key_Home},
+    {0xff55, Qt::Key_PageUp},   {0xffff, Qt::Key_Delete},   {0xff57, Qt::Key_End},      {0xff56, Qt::Key_PageDown},
+    {0xff51, Qt::Key_Left},     {0xff53, Qt::Key_Right},    {0xff54, Qt::Key_Down},     {0xff52, Qt::Key_Up},
+    {0xff95, Qt::Key_Home},     {0xff9a, Qt::Key_PageUp},   {0xff9f, Qt::Key_Delete},   {0xff9c, Qt::Key_End},
+    {0xff9b, Qt::Key_PageDown}, {0xff96, Qt::Key_Left},     {0xff98, Qt::Key_Right},    {0xff99, Qt::Key_Down},
+    {0xff97, Qt::Key_Up},
 };
 
 // F1 to F19.
@@ -41,9 +44,9 @@ RecordingKeystrokeRecorder::~RecordingKeystrokeRecorder() { stop(); }
 
 std::optional<QString> RecordingKeystrokeRecorder::specialKeyLabel(quint32 keysym) {
   for (const SpecialKey &key : kSpecialKeys)
-    if (key.keysym == keysym) return QString::fromUtf8(key.label);
+    if (key.keysym == keysym) return ShortcutText::keyName(key.key);
   if (keysym >= kFirstFunctionKey && keysym < kFirstFunctionKey + kFunctionKeyCount)
-    return QStringLiteral("F") + QString::number(keysym - kFirstFunctionKey + 1);
+    return ShortcutText::keyName(Qt::Key(Qt::Key_F1 + int(keysym - kFirstFunctionKey)));
   return std::nullopt;
 }
 
@@ -71,14 +74,13 @@ std::optional<RecordingKeystrokeRecorder::Modifier> RecordingKeystrokeRecorder::
   }
 }
 
-QStringList RecordingKeystrokeRecorder::modifierSymbols(Modifiers modifiers) {
-  QStringList symbols;
-  if (modifiers & Modifier::control) symbols << QStringLiteral("⌃");
-  if (modifiers & Modifier::option) symbols << QStringLiteral("⌥");
-  if (modifiers & Modifier::shift) symbols << QStringLiteral("⇧");
-  if (modifiers & Modifier::command) symbols << QStringLiteral("⌘");
-  if (modifiers & Modifier::function) symbols << QStringLiteral("fn");
-  return symbols;
+QStringList RecordingKeystrokeRecorder::modifierNames(Modifiers modifiers) {
+  Qt::KeyboardModifiers held;
+  if (modifiers & Modifier::command) held |= Qt::ControlModifier;
+  if (modifiers & Modifier::option) held |= Qt::AltModifier;
+  if (modifiers & Modifier::control) held |= Qt::MetaModifier;
+  if (modifiers & Modifier::shift) held |= Qt::ShiftModifier;
+  return ShortcutText::modifierNames(held);
 }
 
 std::optional<QString> RecordingKeystrokeRecorder::characterLabel(quint32 keysym) {
@@ -169,16 +171,16 @@ void RecordingKeystrokeRecorder::handle(const KeyEvent &event) {
     return;
   }
   if (event.keysym == kCapsLock) {
-    record({}, QStringLiteral("⇪"), event.uptime);
+    record({}, ShortcutText::keyName(Qt::Key_CapsLock), event.uptime);
     return;
   }
   const Modifiers modifiers = heldModifiers();
   if (const auto label = specialKeyLabel(event.keysym)) {
-    record(modifierSymbols(modifiers), *label, event.uptime);
+    record(modifierNames(modifiers), *label, event.uptime);
     return;
   }
   if (modifiers == Modifiers() || modifiers == Modifiers(Modifier::shift)) return;
-  if (const auto label = characterLabel(event.keysym)) record(modifierSymbols(modifiers), *label, event.uptime);
+  if (const auto label = characterLabel(event.keysym)) record(modifierNames(modifiers), *label, event.uptime);
 }
 
 void RecordingKeystrokeRecorder::record(const QStringList &modifiers, const QString &key, double uptime) {

@@ -21,8 +21,8 @@ class XInputCapture;
 // never recorded, and AltGr never counts as a modifier, so the characters of
 // a password never become a recorded shortcut.
 //
-// The stored modifier symbols follow the application's key mapping: Ctrl is
-// "⌘", Alt "⌥", Super "⌃", Shift "⇧"; the Studio shows them in the desktop's words.
+// Modifiers and special keys are stored in the desktop's words, as its
+// shortcuts are written ("Ctrl", "Alt", "Shift", "Return", "Left").
 // Thread-safety: events arrive on the input capture's thread; the rest on the owner's.
 class RecordingKeystrokeRecorder final {
 public:
@@ -85,7 +85,8 @@ public:
 
   [[nodiscard]] static std::optional<QString> specialKeyLabel(quint32 keysym);
   [[nodiscard]] static std::optional<Modifier> modifierOf(quint32 keysym);
-  [[nodiscard]] static QStringList modifierSymbols(Modifiers modifiers);
+  // The desktop's names of the modifiers, in its order; the function key has none.
+  [[nodiscard]] static QStringList modifierNames(Modifiers modifiers);
   // The label of an ordinary key: its character in upper case; none for
   // white space or a key without a character.
   [[nodiscard]] static std::optional<QString> characterLabel(quint32 keysym);

@@ -4,6 +4,7 @@
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,13 +62,14 @@ bool RecordingSession::hasUnsavedDraft() const {
 
 void RecordingSession::removeDraftDocument() const { QFile::remove(filePath(kDraftDocument)); }
 
-void RecordingSession::updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const {
+Result<void> RecordingSession::updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const {
   RecordingProjectMetadata metadata = RecordingProjectMetadata::read(filePath(kProjectMetadata)).value_or(RecordingProjectMetadata{});
   metadata.version = 1;
   if (mutation) mutation(metadata);
   // A folder deleted meanwhile stays deleted.
-  if (!QFileInfo(path()).isDir()) return;
-  [[maybe_unused]] const auto written = CaptureManifest::writeDocument(filePath(kProjectMetadata), metadata.toJson());
+  if (!QFileInfo(path()).isDir())
+    return Failure(QCoreApplication::translate("RecordingSession", "The recording's folder no longer exists."));
+  return CaptureManifest::writeDocument(filePath(kProjectMetadata), metadata.toJson());
 }
 
 void RecordingSession::setEditDocumentNormalizer(EditDocumentNormalizer normalizer) {

@@ -62,9 +62,10 @@ struct RecordingSession {
   void writeRenderStamp(const std::optional<QJsonObject> &document) const;
   void removeFinalVideos() const;
 
-  // Reads "project.json" (an undecodable one counts as empty), sets its
-  // version, applies the change and writes it back; never creates the folder.
-  void updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const;
+  // The one writer of "project.json": reads it (an undecodable one counts as
+  // empty), sets its version, applies the change and writes it back. Never
+  // creates the folder: a folder that is gone, or a write that fails, is a failure.
+  [[nodiscard]] Result<void> updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const;
 
   // How edit documents are read until the Studio's own type stands in: a JSON
   // object holding its required "style" object. The Studio installs its

@@ -32,6 +32,23 @@ ScreenRecordingCaptureTarget::Desktop ScreenRecordingCaptureTarget::Desktop::cur
   return desktop;
 }
 
+std::optional<QRectF> ScreenRecordingCaptureTarget::recordedArea(const ScreenRecordingSource &source,
+                                                                 const Desktop &desktop) {
+  switch (source.kind) {
+    case ScreenRecordingSource::Kind::fullscreen:
+      if (const auto display = findDisplay(desktop.displays, source.displayID)) return QRectF(display->bounds);
+      return std::nullopt;
+    case ScreenRecordingSource::Kind::area:
+      if (source.rect.isEmpty()) return std::nullopt;
+      return source.rect;
+    case ScreenRecordingSource::Kind::window:
+      if (!desktop.windowRect) return std::nullopt;
+      if (const auto rect = desktop.windowRect(source.windowID)) return QRectF(*rect);
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 int ScreenRecordingCaptureTarget::evenSize(double value) {
   const int whole = std::isfinite(value) ? int(std::clamp(std::floor(value), 0.0, 1e6)) : 0;
   return std::max(2, whole & ~1);

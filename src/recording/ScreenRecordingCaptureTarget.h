@@ -47,6 +47,10 @@ struct ScreenRecordingCaptureTarget {
                                                                  const Desktop &desktop,
                                                                  const ScreenRecordingCaptureOptions &options);
 
+  // The part of the desktop a source shows, in root pixels: its display, its
+  // area or its window as it stands now; nothing when that is gone.
+  [[nodiscard]] static std::optional<QRectF> recordedArea(const ScreenRecordingSource &source, const Desktop &desktop);
+
   // The area's selection cut at the edges of its screen, in the content's
   // coordinates (scaled from the screen frame to the content rectangle);
   // without a usable screen frame the selection is clamped into the content.

@@ -95,6 +95,8 @@ void ScreenRecordingManager::startRecording(const ScreenRecordingSource &source)
   } else {
     displayID = source.displayID;
   }
+  m_recordedArea = ScreenRecordingCaptureTarget::recordedArea(
+      source, services.desktop ? services.desktop() : ScreenRecordingCaptureTarget::Desktop::current());
   setState(ScreenRecordingState::starting);
   setErrorMessage(std::nullopt);
   m_displayID = displayID;
@@ -123,11 +125,18 @@ void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32>
   if (!stillWanted()) return;
   const auto resolved = ScreenRecordingCaptureOptions::resolve(ScreenRecordingCaptureOptions::fromPreferences());
   const ScreenRecordingCaptureOptions options = resolved.options;
-  if (const auto alert = ScreenRecordingCaptureOptions::inputWarningsAlert(resolved.warnings)) {
-    RecordingAlert::run(*alert);
+  const auto alert = ScreenRecordingCaptureOptions::inputWarningsAlert(resolved.warnings);
+  if (!alert) return startWithOptions(generation, displayID, source, options);
+  QPointer<ScreenRecordingManager> self(this);
+  RecordingAlert::run(*alert, [self, generation, displayID, source, options](int) {
     // A stop during the alert has cleaned up already: nothing is made after it.
-    if (!stillWanted()) return;
-  }
+    if (self) self->startWithOptions(generation, displayID, source, options);
+  });
+}
+
+void ScreenRecordingManager::startWithOptions(quint64 generation, std::optional<quint32> displayID,
+                                              ScreenRecordingSource source, ScreenRecordingCaptureOptions options) {
+  if (generation != m_startGeneration || m_state != ScreenRecordingState::starting || m_isStopping) return;
   if (services.beginTeleprompterSession) services.beginTeleprompterSession(displayID, options.microphoneDeviceID.has_value());
 
   auto created = RecordingSessionStore::createSession();
@@ -158,12 +167,14 @@ void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32>
           if (started) CameraRecordingManager::shared().cancelRecording(cameraPath, [] {});
           return;
         }
-        if (!started) {
-          RecordingAlert::run(*ScreenRecordingCaptureOptions::inputWarningsAlert(
-              {managerTr("The selected camera could not start. The screen and selected audio will still be recorded.")}));
-          if (!self->isStarting(session)) return;
-        }
-        self->finishStart(generation, source, options, target, session);
+        if (started) return self->finishStart(generation, source, options, target, session);
+        RecordingAlert::run(
+            *ScreenRecordingCaptureOptions::inputWarningsAlert(
+                {managerTr("The selected camera could not start. The screen and selected audio will still be recorded.")}),
+            [self, generation, source, options, target, session](int) {
+              if (self && self->isStarting(session) && generation == self->m_startGeneration)
+                self->finishStart(generation, source, options, target, session);
+            });
       });
 }
 

@@ -70,6 +70,9 @@ public:
   [[nodiscard]] double elapsedTime() const { return m_elapsedTime; }
   // The display of the recording under way, when it has one.
   [[nodiscard]] std::optional<quint32> displayID() const { return m_displayID; }
+  // What the recording under way shows, in root pixels, from its start until
+  // it is idle again; the application's floating panels stay out of it.
+  [[nodiscard]] std::optional<QRectF> recordedArea() const { return m_recordedArea; }
   [[nodiscard]] std::optional<QString> errorMessage() const { return m_errorMessage; }
   // "%02d:%02d" of the whole seconds; minutes are not wrapped into hours.
   [[nodiscard]] QString formattedElapsedTime() const;
@@ -123,6 +126,8 @@ private:
 
   // The start task, one step after each wait.
   void runStart(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source);
+  void startWithOptions(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,
+                        ScreenRecordingCaptureOptions options);
   void continueStartWithCamera(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,
                                ScreenRecordingCaptureOptions options, ScreenRecordingCaptureTarget target,
                                RecordingSession session);
@@ -148,6 +153,7 @@ private:
   PointerActivityRecorder m_pointerActivityRecorder;
   RecordingKeystrokeRecorder m_keystrokeRecorder;
   std::optional<quint32> m_displayID;
+  std::optional<QRectF> m_recordedArea;
   std::optional<RecordingSession> m_session;
   CaptureManifest m_manifest;
   // Monotonic seconds of the stream's start and of the open pause.

@@ -305,6 +305,7 @@ void ScreenRecordingManager::cleanupAfterRecording() {
   endActivity();
   m_session.reset();
   m_displayID.reset();
+  m_recordedArea.reset();
   m_currentSource.reset();
   m_startedAt.reset();
   m_pausedAt.reset();

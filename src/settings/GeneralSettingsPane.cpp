@@ -18,6 +18,7 @@
 #include "ui/Palette.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -237,7 +238,14 @@ void GeneralSettingsPane::refreshLaunchAtLogin() {
 
 void GeneralSettingsPane::chooseExportDirectory() {
   if (!m_context.chooseFolder) return;
-  const auto chosen = m_context.chooseFolder(this, GlimmoraPreferences::exportDirectory(*m_context.defaults));
+  QPointer<GeneralSettingsPane> self(this);
+  m_context.chooseFolder(this, GlimmoraPreferences::exportDirectory(*m_context.defaults),
+                         [self](const std::optional<QString> &chosen) {
+                           if (self) self->useExportDirectory(chosen);
+                         });
+}
+
+void GeneralSettingsPane::useExportDirectory(const std::optional<QString> &chosen) {
   if (!chosen || chosen->isEmpty()) return;
   // A folder nothing can be written to would only fail at the next save.
   if (const Result<void> writable = checkExportFolderWritable(*chosen); !writable) {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class LaunchAtLoginSwitch;
 class SettingsRow;
 struct SettingsContext;
@@ -29,6 +31,7 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
+  void useExportDirectory(const std::optional<QString> &chosen);
   QWidget *makePermissionsGroup();
   QWidget *makeSaveGroup();
   QWidget *makeLibraryGroup();

@@ -14,14 +14,20 @@
 
 namespace {
 
-std::optional<QString> chooseSaveLocation(QWidget *parent, const QString &start) {
-  QFileDialog dialog(parent, QCoreApplication::translate("GeneralSettingsPane", "Choose Save Location"), start);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("GeneralSettingsPane", "Choose"));
-  PreviewWindowCaptureExclusion::shared().registerWindow(&dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
+void chooseSaveLocation(QWidget *parent, const QString &start, std::function<void(std::optional<QString>)> done) {
+  auto *dialog = new QFileDialog(parent, QCoreApplication::translate("GeneralSettingsPane", "Choose Save Location"), start);
+  dialog->setObjectName(QStringLiteral("chooseSaveLocationDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("GeneralSettingsPane", "Choose"));
+  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+  // No loop of its own: only the user's answer ends it.
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+    const QStringList chosen = dialog->selectedFiles();
+    done(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.constFirst()) : std::nullopt);
+  });
+  dialog->open();
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ struct SettingsContext {
 
   // Explains a permission that is granted outside the application.
   std::function<void(PermissionHelpTopic, QWidget *parent)> openPermissionHelp;
-  // The folder picker; nothing when cancelled.
-  std::function<std::optional<QString>(QWidget *parent, const QString &start)> chooseFolder;
+  // The folder picker: returns at once; `done` later gets the folder, or
+  // nothing when cancelled.
+  std::function<void(QWidget *parent, const QString &start, std::function<void(std::optional<QString>)> done)>
+      chooseFolder;
   // Shows a web page or a file with the desktop's application for it.
   std::function<void(const QUrl &url)> openUrl;
   std::function<void(std::optional<CaptureLibraryFilter>)> showLibrary;

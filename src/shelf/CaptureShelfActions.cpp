@@ -161,18 +161,21 @@ void CaptureShelf::saveWithPanel(const QUuid &id) {
 }
 
 void CaptureShelf::presentSaveFailure(const Failure &error, const QUuid &id) {
-  const SaveFailureChoice choice =
-      services.presentSaveFailure ? services.presentSaveFailure(error) : SaveFailureChoice::cancel;
-  switch (choice) {
-  case SaveFailureChoice::chooseAnotherLocation:
-    save(id, true);
-    break;
-  case SaveFailureChoice::retry:
-    save(id, false);
-    break;
-  case SaveFailureChoice::cancel:
-    break;
-  }
+  if (!services.presentSaveFailure) return;
+  QPointer<CaptureShelf> self(this);
+  services.presentSaveFailure(error, [self, id](SaveFailureChoice choice) {
+    if (!self) return;
+    switch (choice) {
+    case SaveFailureChoice::chooseAnotherLocation:
+      self->save(id, true);
+      break;
+    case SaveFailureChoice::retry:
+      self->save(id, false);
+      break;
+    case SaveFailureChoice::cancel:
+      break;
+    }
+  });
 }
 
 void CaptureShelf::copy(const QUuid &id) {

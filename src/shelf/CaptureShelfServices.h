@@ -82,7 +82,8 @@ struct CaptureShelfServices {
   std::function<QFuture<QImage>(const QUrl &movie, int maxPixelSize)> videoThumbnail;
 
   // Dialogs.
-  std::function<SaveFailureChoice(const Failure &error)> presentSaveFailure;
+  // Shows the alert and returns at once; the choice arrives later.
+  std::function<void(const Failure &error, std::function<void(SaveFailureChoice)> answer)> presentSaveFailure;
   std::function<void(const SavePanelRequest &request, std::function<void(std::optional<QUrl>)> done)>
       chooseSaveLocation;
   std::function<void(const QString &message, const Failure &error, const std::optional<QString> &detail)>

@@ -20,18 +20,19 @@ QString informativeText(const Error &error, const std::optional<QString> &detail
 
 void present(const QString &message, const Error &error, const std::optional<QString> &detail) {
   if (error.isCancellation) return;
-  QMessageBox box;
-  useWarningSymbol(box);
+  auto *box = new QMessageBox;
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  useWarningSymbol(*box);
   // Messages carry file names and error texts from outside: never read them as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.setText(message);
-  box.setInformativeText(informativeText(error, detail));
-  if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+  box->setTextFormat(Qt::PlainText);
+  box->setText(message);
+  box->setInformativeText(informativeText(error, detail));
+  if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
     informative->setTextFormat(Qt::PlainText);
-  box.addButton(QCoreApplication::translate("FailureAlert", "OK"), QMessageBox::AcceptRole);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.activateWindow();
-  box.exec();
+  box->addButton(QCoreApplication::translate("FailureAlert", "OK"), QMessageBox::AcceptRole);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->show();
+  box->activateWindow();
 }
 
 void useWarningSymbol(QMessageBox &box) {

@@ -21,10 +21,10 @@ struct Error {
 // The informative text: the detail (when given), one space, the description.
 [[nodiscard]] QString informativeText(const Error &error, const std::optional<QString> &detail);
 
-// Brings the application forward and runs a modal warning alert with
-// `message`, the informative text and one "OK" button; returns once it is
-// dismissed. Shows nothing for a cancellation. All texts are shown as plain
-// text. GUI thread.
+// Brings the application forward and shows a modal warning alert with
+// `message`, the informative text and one "OK" button; returns at once (the
+// alert runs no loop of its own and closes itself when dismissed). Shows
+// nothing for a cancellation. All texts are shown as plain text. GUI thread.
 void present(const QString &message, const Error &error, const std::optional<QString> &detail = std::nullopt);
 
 // Gives a message box the application's warning symbol in place of the

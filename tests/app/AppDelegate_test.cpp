@@ -22,27 +22,29 @@ struct AlertCase {
   const char *information;
 };
 
-const char kNotSaved[] = "These captures haven't been saved to this computer and will be lost if you quit. Turn on Auto "
-                         "Save in Settings to keep every capture automatically.";
+// What the captures' alert says is true: they stay in the library; only the
+// save folder lacks them, and the setting named is the one Settings shows.
+const char kNotSaved[] = "These captures stay in the library, but they are not in your save folder. To save every "
+                         "capture there automatically, turn on \u201cSave to the folder\u201d in Settings under Captures.";
 
 const AlertCase kAlerts[] = {
     {"recording_alone", recordingQuitAlert(0), "A screen recording is still in progress",
      "Glimmora will finish and save the recording before quitting. This can take a moment for a long recording."},
     {"recording_one_capture", recordingQuitAlert(1), "A screen recording is still in progress",
-     "Glimmora will finish and save the recording before quitting. You also have 1 unsaved capture that will be "
-     "discarded."},
+     "Glimmora will finish and save the recording before quitting. You also have 1 capture that is not in your save "
+     "folder; it stays in the library."},
     {"recording_three_captures", recordingQuitAlert(3), "A screen recording is still in progress",
-     "Glimmora will finish and save the recording before quitting. You also have 3 unsaved captures that will be "
-     "discarded."},
+     "Glimmora will finish and save the recording before quitting. You also have 3 captures that are not in your "
+     "save folder; they stay in the library."},
     {"one_capture", unsavedCapturesQuitAlert(1, 0), "You have 1 unsaved capture", kNotSaved},
     {"two_captures_one_project", unsavedCapturesQuitAlert(2, 1), "You have 2 unsaved captures",
-     "These captures haven't been saved to this computer and will be lost if you quit. Turn on Auto Save in Settings to "
-     "keep every capture automatically.\n\n1 recording project has unsaved edits. Those are kept and restored the "
-     "next time you open them."},
+     "These captures stay in the library, but they are not in your save folder. To save every capture there "
+     "automatically, turn on \u201cSave to the folder\u201d in Settings under Captures.\n\n1 recording project has unsaved "
+     "edits. Those are kept and restored the next time you open them."},
     {"twelve_captures_three_projects", unsavedCapturesQuitAlert(12, 3), "You have 12 unsaved captures",
-     "These captures haven't been saved to this computer and will be lost if you quit. Turn on Auto Save in Settings to "
-     "keep every capture automatically.\n\n3 recording projects have unsaved edits. Those are kept and restored the "
-     "next time you open them."},
+     "These captures stay in the library, but they are not in your save folder. To save every capture there "
+     "automatically, turn on \u201cSave to the folder\u201d in Settings under Captures.\n\n3 recording projects have unsaved "
+     "edits. Those are kept and restored the next time you open them."},
 };
 
 class QuitAlertTexts : public testing::TestWithParam<AlertCase> {};
@@ -56,6 +58,9 @@ struct QuitHarness {
   ScreenRecordingState state = ScreenRecordingState::idle;
   ScreenRecordingState stateAfterAlert = ScreenRecordingState::idle;
   int answer = 0;
+  // Whether the alert answers at once; otherwise its answer waits in `pending`.
+  bool answersAtOnce = true;
+  std::function<void(int)> pending;
   QList<QuitAlert> shown;
   QList<bool> replies;
 
@@ -64,10 +69,14 @@ struct QuitHarness {
     delegate.quitServices.unsavedProjectCount = [this] { return projects; };
     delegate.quitServices.unsavedCaptureCount = [this] { return captures; };
     delegate.quitServices.recordingState = [this] { return state; };
-    delegate.quitServices.recordingStateAfterAlert = [this] { return stateAfterAlert; };
-    delegate.quitServices.runAlert = [this](const QuitAlert &alert) {
+    delegate.quitServices.runAlert = [this](const QuitAlert &alert, std::function<void(int)> done) {
       shown << alert;
-      return answer;
+      // What changed while the alert was up.
+      state = stateAfterAlert;
+      if (answersAtOnce)
+        done(answer);
+      else
+        pending = std::move(done);
     };
     delegate.replyToApplicationShouldTerminate = [this](bool quit) { replies << quit; };
   }
@@ -101,12 +110,63 @@ TEST(QuitGuard, UnsavedCapturesAskAndTheAnswerDecides) {
   h.captures = 2;
   h.projects = 1;
   h.answer = 0;
-  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateCancel);
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
   ASSERT_EQ(h.shown.size(), 1);
   EXPECT_EQ(h.shown.first(), unsavedCapturesQuitAlert(2, 1));
+  EXPECT_EQ(h.replies, QList<bool>{false});
   h.answer = 1;
-  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateNow);
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
+  EXPECT_EQ(h.replies, (QList<bool>{false, true}));
   EXPECT_EQ(h.drafts, 2);
+}
+
+TEST(QuitGuard, TheAlertAnswersLaterWithoutHoldingTheCaller) {
+  QuitHarness h;
+  h.captures = 1;
+  h.answersAtOnce = false;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
+  EXPECT_TRUE(h.replies.isEmpty());
+  ASSERT_TRUE(h.pending);
+  h.pending(1);
+  EXPECT_EQ(h.replies, QList<bool>{true});
+}
+
+// SIGTERM, SIGINT and the session's end: nothing is asked and nothing is lost.
+TEST(QuitGuard, ASystemQuitAsksNothingAndQuitsAtOnce) {
+  QuitHarness h;
+  h.captures = 2;
+  h.projects = 1;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(AppDelegate::QuitRequest::system),
+            AppDelegate::TerminateReply::terminateNow);
+  EXPECT_TRUE(h.shown.isEmpty());
+  EXPECT_EQ(h.drafts, 1) << "pending drafts are written first";
+}
+
+TEST(QuitGuard, ASystemQuitOvertakesAUsersAlert) {
+  QuitHarness h;
+  h.captures = 1;
+  h.answersAtOnce = false;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
+  ASSERT_TRUE(h.pending);
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(AppDelegate::QuitRequest::system),
+            AppDelegate::TerminateReply::terminateNow);
+  // The user's late "Cancel" no longer counts.
+  h.pending(0);
+  EXPECT_TRUE(h.replies.isEmpty());
+}
+
+TEST(QuitGuard, ASystemQuitFinishesARecordingAsStopDoes) {
+  QuitHarness h;
+  h.state = ScreenRecordingState::recording;
+  h.captures = 1;
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(AppDelegate::QuitRequest::system),
+            AppDelegate::TerminateReply::terminateLater);
+  EXPECT_TRUE(h.shown.isEmpty());
+  auto &manager = ScreenRecordingManager::shared();
+  EXPECT_EQ(manager.finishAction(), ScreenRecordingFinishAction::terminate);
+  // The manager had nothing recording: the quit goes on.
+  EXPECT_TRUE(testsupport::waitUntil([&] { return h.replies == QList<bool>{true}; }));
+  manager.setFinishAction(ScreenRecordingFinishAction::preview);
 }
 
 class QuitGuardWhileRecording : public testing::TestWithParam<ScreenRecordingState> {};
@@ -114,12 +174,13 @@ class QuitGuardWhileRecording : public testing::TestWithParam<ScreenRecordingSta
 TEST_P(QuitGuardWhileRecording, AsksAboutTheRecordingFirst) {
   QuitHarness h;
   h.state = GetParam();
+  h.stateAfterAlert = GetParam();
   h.captures = 1;
   h.answer = 0;
-  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateCancel);
+  EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
   ASSERT_EQ(h.shown.size(), 1);
   EXPECT_EQ(h.shown.first(), recordingQuitAlert(1));
-  EXPECT_TRUE(h.replies.isEmpty());
+  EXPECT_EQ(h.replies, QList<bool>{false});
 }
 
 INSTANTIATE_TEST_SUITE_P(States, QuitGuardWhileRecording,

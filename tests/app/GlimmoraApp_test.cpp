@@ -246,19 +246,39 @@ TEST(GlimmoraApp, QuitRequestsGoThroughTheGuardOnce) {
   int quits = 0;
   app.terminate = [&] { ++quits; };
   int alerts = 0;
+  std::function<void(int)> answer;
   app.delegate().quitServices.unsavedCaptureCount = [] { return 1; };
-  app.delegate().quitServices.runAlert = [&](const QuitAlert &) {
+  app.delegate().quitServices.runAlert = [&](const QuitAlert &, std::function<void(int)> done) {
     ++alerts;
-    // A second request while the alert is up is ignored.
-    app.requestQuit();
-    return 0;
+    answer = std::move(done);
   };
   app.requestQuit();
+  // A second request while the alert is up is ignored.
+  app.requestQuit();
   EXPECT_EQ(alerts, 1);
+  answer(0);
   EXPECT_EQ(quits, 0);
   app.delegate().quitServices.unsavedCaptureCount = [] { return 0; };
   app.requestQuit();
   EXPECT_EQ(quits, 1);
+}
+
+TEST(GlimmoraApp, ASystemQuitEndsTheApplicationWhileAUsersAlertWaits) {
+  GlimmoraApp app;
+  int quits = 0;
+  app.terminate = [&] { ++quits; };
+  std::function<void(int)> answer;
+  int asked = 0;
+  app.delegate().quitServices.unsavedCaptureCount = [] { return 2; };
+  app.delegate().quitServices.runAlert = [&](const QuitAlert &, std::function<void(int)> done) { answer = std::move(done); };
+  app.confirmEditorWindows = [&](std::function<void(bool)>) { ++asked; };
+  app.requestQuit();
+  ASSERT_TRUE(answer);
+  app.requestSystemQuit();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(asked, 0) << "editor windows are not asked on the system's quit";
+  answer(1);
+  EXPECT_EQ(quits, 1) << "the overtaken alert's answer quits nothing";
 }
 
 TEST(GlimmoraApp, EditorWindowsAreAskedLastAndCanKeepTheApplicationRunning) {
@@ -281,7 +301,7 @@ TEST(GlimmoraApp, EditorWindowsAreAskedLastAndCanKeepTheApplicationRunning) {
 
   // A quit the shell's own guard refuses never reaches the windows.
   app.delegate().quitServices.unsavedCaptureCount = [] { return 2; };
-  app.delegate().quitServices.runAlert = [](const QuitAlert &) { return 0; };
+  app.delegate().quitServices.runAlert = [](const QuitAlert &, std::function<void(int)> done) { done(0); };
   app.requestQuit();
   EXPECT_EQ(asked, 2);
 }

@@ -82,6 +82,7 @@ protected:
     s.captureArea = [this] { log << QStringLiteral("area"); };
     s.captureText = [this] { log << QStringLiteral("text"); };
     s.recordScreen = [this] { log << QStringLiteral("picker"); };
+    s.stopRecording = [this] { log << QStringLiteral("stop"); };
     s.showLibrary = [this](std::optional<CaptureLibraryFilter> filter) {
       log << QStringLiteral("library %1").arg(filter ? int(*filter) : -1);
     };
@@ -336,6 +337,23 @@ TEST_F(TrayMenu, TheRecordingClockLeadsTheMenuWhileRecording) {
   EXPECT_EQ(entries(view.menu()).first(), QStringLiteral("Capture Fullscreen"));
 }
 
+// The bar may give way to a whole-display recording: the tray stops it too.
+TEST_F(TrayMenu, ARunningRecordingIsStoppedFromTheMenu) {
+  for (const ScreenRecordingState running : {ScreenRecordingState::recording, ScreenRecordingState::paused}) {
+    state = running;
+    view.setStatusLine(QStringLiteral("Glimmora, recording 0:05"));
+    QMenu *menu = built();
+    EXPECT_EQ(entries(menu).mid(0, 4),
+              (QStringList{"(Glimmora, recording 0:05)", "Stop Recording", "---", "Capture Fullscreen"}));
+    log.clear();
+    find(menu, QStringLiteral("Stop Recording"))->trigger();
+    EXPECT_EQ(log, QStringList{"stop"});
+  }
+  state = ScreenRecordingState::idle;
+  view.setStatusLine(std::nullopt);
+  EXPECT_EQ(find(built(), QStringLiteral("Stop Recording")), nullptr);
+}
+
 TEST_F(TrayMenu, RebuildingLeavesNoOldSubmenusBehind) {
   built();
   built();
@@ -355,6 +373,7 @@ TEST_F(TrayMenu, Photograph) {
                       i % 2 ? std::optional<QString>(QStringLiteral("Invoice 2024-%1: total due on receipt").arg(i))
                             : std::nullopt);
   projects = {project(QStringLiteral("Product walkthrough for the onboarding team"), true), project(QStringLiteral("Demo"))};
+  state = ScreenRecordingState::recording;
   view.setStatusLine(QStringLiteral("Glimmora, recording 12:07"));
   QMenu *menu = built();
   const QString folder = testsupport::outputDir(QStringLiteral("app"));

@@ -3,7 +3,10 @@
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 
@@ -94,6 +97,40 @@ TEST_F(PreviewWindowCaptureExclusionTest, HidesTheVisibleExcludedWindowsForACapt
   EXPECT_TRUE(allowed.isVisible());
   // A window that was not shown stays hidden.
   EXPECT_FALSE(closedPanel.isVisible());
+}
+
+// A dialog waits for its answer: a capture taken over it neither hides nor ends it.
+TEST_F(PreviewWindowCaptureExclusionTest, ACaptureNeverHidesOrEndsADialog) {
+  QWidget editor;
+  editor.show();
+  exclusion.registerWindow(&editor);
+  auto *chooser = new QFileDialog(&editor, QStringLiteral("Choose Save Location"));
+  chooser->setOption(QFileDialog::DontUseNativeDialog);
+  auto *alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("The screenshot could not be saved"), QString());
+  QDialog plain;
+  plain.setWindowModality(Qt::ApplicationModal);
+  QWindow modalWindow;
+  modalWindow.setModality(Qt::WindowModal);
+  int answers = 0;
+  for (QDialog *dialog : {static_cast<QDialog *>(chooser), static_cast<QDialog *>(alert), &plain}) {
+    QObject::connect(dialog, &QDialog::finished, [&answers] { ++answers; });
+    exclusion.registerWindow(dialog);
+    dialog->open();
+  }
+  modalWindow.show();
+  exclusion.registerWindow(&modalWindow);
+  {
+    const auto hidden = exclusion.hideForCapture();
+    EXPECT_FALSE(editor.isVisible()) << "the window under the dialogs leaves";
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(plain.isVisible());
+    EXPECT_TRUE(modalWindow.isVisible());
+  }
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(answers, 0) << "no dialog was answered for the user";
+  EXPECT_TRUE(chooser->isVisible());
+  delete alert;
 }
 
 // The tool is told which windows leave, and where they were, only when every

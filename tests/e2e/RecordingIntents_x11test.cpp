@@ -106,7 +106,7 @@ TEST(RecordingIntents, ARecordingOfTheDisplayLandsInAProjectAndTheHistory) {
   ASSERT_EQ(keystrokes.size(), 1);
   EXPECT_EQ(keystrokes.first().toObject().value(QStringLiteral("key")).toString(), QStringLiteral("T"));
   EXPECT_EQ(keystrokes.first().toObject().value(QStringLiteral("modifiers")).toArray(),
-            (QJsonArray{QStringLiteral("⇧"), QStringLiteral("⌘")}));
+            (QJsonArray{QStringLiteral("Ctrl"), QStringLiteral("Shift")}));
 
   const QJsonObject record = e2e::historyRecords().first().toObject();
   EXPECT_EQ(record.value(QStringLiteral("kind")).toString(), QStringLiteral("video"));

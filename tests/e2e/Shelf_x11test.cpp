@@ -6,6 +6,7 @@
 #include <QDBusInterface>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -105,6 +106,35 @@ TEST(Shelf, AFullScreenCaptureBecomesACardWhoseChipsCopyPinAndPreview) {
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pinned Screenshot")));
   pause(300);
   screenshot(QStringLiteral("shelf-pinned"));
+}
+
+// "Save" on a card asks where, in the file dialog, and writes the file named there.
+TEST(Shelf, SaveOnACardWritesTheFileTheDialogNames) {
+  ShelfGlimmora app(R"(, "poboEnabled": false)");
+  ASSERT_TRUE(app.process.waitForService());
+  const QString capture = shelfCall(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_FALSE(capture.isEmpty());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
+  pause(800);
+  const QRect card = onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf")));
+  pointAt(card.center());
+  clickAt(card.topLeft() + QPoint(84, 59));
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Save Screenshot")));
+  pause(500);
+  screenshot(QStringLiteral("shelf-save-dialog"));
+
+  // The name field has the keyboard: a whole path replaces the suggested name.
+  const QString target = testsupport::sandboxHome() + QStringLiteral("/Saved By Hand.png");
+  QFile::remove(target);
+  const QString dialog = visibleWindows(QStringLiteral("Save Screenshot")).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+  xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), target});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(target); }, 10000)) << "no file was written";
+  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Save Screenshot")).isEmpty(); }));
+  const QImage saved(target);
+  EXPECT_EQ(saved.size(), QImage(capture).size());
 }
 
 TEST(Shelf, AfterCaptureSettingsDecideWhatAppears) {

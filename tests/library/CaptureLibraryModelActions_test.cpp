@@ -26,7 +26,10 @@ protected:
     services.flushDrafts = [this] { ++flushes; };
     services.removeTrashedHistoryRecords = [this](const QSet<QUuid> &ids) { removedHistory += ids; };
     services.renameHistoryRecord = [this](const QUuid &id, const QString &name) { renamed << id.toString() + QLatin1Char('=') + name; };
-    services.setProjectDisplayName = [this](const RecordingSession &, const QString &name) { renamed << QStringLiteral("project=") + name; };
+    services.setProjectDisplayName = [this](const RecordingSession &, const QString &name) -> Result<void> {
+      renamed << QStringLiteral("project=") + name;
+      return Result<void>::success();
+    };
     services.reloadProjects = [] {};
     services.reveal = [this](const QList<QUrl> &urls) { revealed = urls; };
     services.dismissShelfCards = [this](const QUrl &url) { dismissed << url; };
@@ -152,6 +155,32 @@ TEST_F(LibraryActions, RenamingTrimsAndRecordingsRenameTheirProject) {
   model->setRenameText(QStringLiteral("Demo"));
   model->rename();
   EXPECT_EQ(renamed.last(), QStringLiteral("project=Demo"));
+}
+
+// A recording is renamed through its project's one writer; a rename that
+// cannot be written is told, never dropped.
+TEST_F(LibraryActions, ARecordingsRenameIsWrittenByItsProjectAndAFailureIsReported) {
+  model->services.setProjectDisplayName = CaptureLibraryModel().services.setProjectDisplayName;
+  const QString recording = addRecording(QStringLiteral("Clip"));
+  const QString folder = recording.mid(QStringLiteral("recording:").size());
+  refreshAndSelect({recording});
+  model->setRenamingItem(*model->item(recording));
+  model->setRenameText(QStringLiteral("Demo"));
+  model->rename();
+  EXPECT_FALSE(model->errorMessage());
+  const auto metadata = RecordingProjectMetadata::read(folder + QStringLiteral("/project.json"));
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->displayName, QStringLiteral("Demo"));
+
+  // The project file cannot be replaced: a folder stands in its place.
+  QFile::remove(folder + QStringLiteral("/project.json"));
+  QDir().mkpath(folder + QStringLiteral("/project.json/blocked"));
+  model->setRenamingItem(*model->item(recording));
+  model->setRenameText(QStringLiteral("Later"));
+  model->rename();
+  ASSERT_TRUE(model->errorMessage());
+  EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("could not be renamed"))) << model->errorMessage()->toStdString();
+  EXPECT_FALSE(model->renamingItem());
 }
 
 TEST_F(LibraryActions, ExportGoesOnPastFailuresAndRevealsWhatWasExported) {

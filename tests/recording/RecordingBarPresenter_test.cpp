@@ -131,6 +131,36 @@ TEST(RecordingBarWindow, StandsCentredNearTheBottomOfTheVisibleFrame) {
   }
 }
 
+// While recording, the bar (and the room for its tooltip) stands outside
+// what is recorded, on some screen, or nowhere.
+TEST(RecordingBarWindow, StandsOutsideTheRecordedAreaOrNowhere) {
+  struct Row {
+    const char *name;
+    QRectF recorded;
+    QList<QRect> frames;
+    std::optional<QPoint> expected;
+  };
+  const QRect barInPanel(230, 300, 300, 52);
+  const QRect display(0, 0, 1920, 1080);
+  const QRect second(1920, 0, 1280, 1024);
+  const Row rows[] = {
+      {"small_area_keeps_the_usual_place", {100, 100, 400, 300}, {display}, QPoint(580, 680)},
+      {"area_over_the_usual_place_puts_it_above", {600, 800, 700, 200}, {display}, QPoint(569, 436)},
+      {"area_at_the_top_puts_it_below", {0, 0, 1920, 960}, {display}, QPoint(579, 696)},
+      {"whole_display_leaves_no_room", {0, 0, 1920, 1080}, {display}, std::nullopt},
+      {"whole_display_with_a_second_screen", {0, 0, 1920, 1080}, {display, second}, QPoint(2180, 624)},
+  };
+  for (const Row &row : rows) {
+    const auto origin = RecordingBarWindow::placementOutside(barInPanel, row.recorded, row.frames);
+    EXPECT_EQ(origin, row.expected) << row.name;
+    if (!origin) continue;
+    const QRect bar = barInPanel.translated(*origin);
+    EXPECT_FALSE(QRectF(bar).intersects(row.recorded)) << row.name;
+    EXPECT_TRUE(std::any_of(row.frames.cbegin(), row.frames.cend(), [&](const QRect &frame) { return frame.contains(bar); }))
+        << row.name;
+  }
+}
+
 TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThrough) {
   RecordingBarWindow::install();
   auto &presenter = RecordingBarPresenter::shared();

@@ -31,9 +31,9 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
     UserDefaults::standard().remove(QString::fromLatin1(key));
   QList<RecordingAlert> alerts;
-  RecordingAlert::runner() = [&alerts](const RecordingAlert &alert) {
+  RecordingAlert::runner() = [&alerts](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
     alerts << alert;
-    return 0;
+    answer(0);
   };
   RecordingBarWindow::install();
   auto &manager = ScreenRecordingManager::shared();
@@ -41,11 +41,16 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   const auto displays = Displays::list();
   ASSERT_FALSE(displays.isEmpty());
 
-  manager.startRecording({ScreenRecordingSource::Kind::fullscreen, displays.first().id, 0, {}});
+  // An area over the bar's usual place, with room above it.
+  const QRect screen = displays.first().bounds;
+  const QRectF area(screen.x() + 200, screen.bottom() - 500, 900, 480);
+  manager.startRecording({ScreenRecordingSource::Kind::area, displays.first().id, 0, area});
   RecordingBarWindow *bar = recordingBarWindow();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(presenter.mode(), RecordingBarPresenter::Mode::recording);
+  EXPECT_FALSE(presenter.hasGivenWay());
+  EXPECT_FALSE(QRectF(bar->bar()->geometry().translated(bar->pos())).intersects(area)) << "the bar is not recorded";
   RecordingSessionControls *row = bar->sessionControls();
   if (manager.state() == ScreenRecordingState::starting) {
     EXPECT_FALSE(row->pauseResume->isEnabled());
@@ -81,6 +86,35 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   EXPECT_EQ(presenter.mode(), RecordingBarPresenter::Mode::picker);
   EXPECT_FALSE(QFileInfo::exists(folder->toLocalFile()));
   EXPECT_TRUE(alerts.isEmpty()) << (alerts.isEmpty() ? QString() : alerts.first().message + QLatin1Char(' ') + alerts.first().information).toStdString();
+  RecordingAlert::runner() = {};
+}
+
+// A whole display leaves the bar no room: it gives way, and the hot key stops the recording.
+TEST(RecordingBar, AWholeDisplayRecordingTakesTheBarAwayAndTheHotKeyStopsIt) {
+  for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
+    UserDefaults::standard().remove(QString::fromLatin1(key));
+  RecordingAlert::runner() = [](const RecordingAlert &, const RecordingAlert::Answer &answer) { answer(0); };
+  RecordingBarWindow::install();
+  auto &manager = ScreenRecordingManager::shared();
+  auto &presenter = RecordingBarPresenter::shared();
+  QList<RecordingSession> finished;
+  manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) { finished << session; });
+  const auto displays = Displays::list();
+  ASSERT_FALSE(displays.isEmpty());
+  presenter.showPicker();
+  manager.startRecording({ScreenRecordingSource::Kind::fullscreen, displays.first().id, 0, {}});
+  RecordingBarWindow *bar = recordingBarWindow();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(presenter.hasGivenWay());
+  EXPECT_FALSE(bar->isVisible());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return manager.state() == ScreenRecordingState::recording; }, 15000));
+  testsupport::waitUntil([] { return false; }, 600);
+  presenter.toggle();
+  EXPECT_FALSE(bar->isVisible()) << "the hot key does not bring the bar over the recording";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 20000)) << "the hot key stops the recording";
+  EXPECT_FALSE(presenter.hasGivenWay());
+  manager.setOnFinishRecording({});
+  RecordingSessionStore::deleteSession(finished.first());
   RecordingAlert::runner() = {};
 }
 

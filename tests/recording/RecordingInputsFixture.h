@@ -24,9 +24,9 @@ protected:
                             "recordingStartDelaySeconds"})
       UserDefaults::standard().remove(QString::fromLatin1(key));
     alerts.clear();
-    RecordingAlert::runner() = [this](const RecordingAlert &alert) {
+    RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
       alerts << alert;
-      return 0;
+      answer(0);
     };
   }
   void TearDown() override {

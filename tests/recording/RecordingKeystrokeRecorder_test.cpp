@@ -37,7 +37,7 @@ void play(RecordingKeystrokeRecorder &recorder, const QString &script, double st
 
 QStringList recorded(const QList<RecordingKeystrokeEvent> &events) {
   QStringList lines;
-  for (const auto &event : events) lines << event.modifiers.join(QString()) + event.key;
+  for (const auto &event : events) lines << (QStringList(event.modifiers) << event.key).join(QLatin1Char('+'));
   return lines;
 }
 
@@ -56,20 +56,21 @@ TEST_P(RecordingKeystrokeRecorderCases, RecordsShortcutsAndSpecialKeysButNeverTy
   EXPECT_EQ(recorded(recorder.finish(10, 100)), GetParam().expected);
 }
 
+// Captions are written in this desktop's words, never another platform's symbols.
 const KeystrokeCase kKeystrokeCases[] = {
-    {"ctrl_c", "+ctrl +c -c -ctrl", {"⌘C"}},
-    {"super_shift_a_in_fixed_order", "+shift +super +a -a -super -shift", {"⌃⇧A"}},
-    {"alt_e", "+alt +e -e -alt", {"⌥E"}},
+    {"ctrl_c_reads_ctrl", "+ctrl +c -c -ctrl", {"Ctrl+C"}},
+    {"super_shift_a_in_the_desktops_order", "+shift +super +a -a -super -shift", {"Meta+Shift+A"}},
+    {"alt_e", "+alt +e -e -alt", {"Alt+E"}},
     {"typing_alone", "+a -a +shift +a -a -shift +1 -1", {}},
-    {"return_alone_and_with_shift", "+return -return +shift +return -return -shift", {"⏎", "⇧⏎"}},
-    {"arrow_without_fn", "+left -left", {"←"}},
-    {"keypad_home_reads_like_home", "+kp_home -kp_home", {"↖"}},
+    {"return_alone_and_with_shift", "+return -return +shift +return -return -shift", {"Return", "Shift+Return"}},
+    {"arrow_without_fn", "+left -left", {"Left"}},
+    {"keypad_home_reads_like_home", "+kp_home -kp_home", {"Home"}},
     {"function_key", "+f5 -f5", {"F5"}},
-    {"space_alone_and_with_ctrl", "+space -space +ctrl +space -space -ctrl", {"space", "⌘space"}},
-    {"caps_lock_on_and_off", "+caps -caps +caps -caps", {"⇪", "⇪"}},
+    {"space_alone_and_with_ctrl", "+space -space +ctrl +space -space -ctrl", {"Space", "Ctrl+Space"}},
+    {"caps_lock_on_and_off", "+caps -caps +caps -caps", {"CapsLock", "CapsLock"}},
     {"shift_alone", "+shift -shift", {}},
     {"altgr_is_no_modifier", "+altgr +q -q -altgr", {}},
-    {"altgr_with_ctrl_counts_only_ctrl", "+ctrl +altgr +q -q -altgr -ctrl", {"⌘Q"}},
+    {"altgr_with_ctrl_counts_only_ctrl", "+ctrl +altgr +q -q -altgr -ctrl", {"Ctrl+Q"}},
     {"modifier_released_before_key", "+ctrl -ctrl +c -c", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingKeystrokeRecorderCases, testing::ValuesIn(kKeystrokeCases),
@@ -98,7 +99,7 @@ TEST(RecordingKeystrokeRecorder, PausedKeysAreLeftOutAndLaterOnesShiftBack) {
   recorder.resume(14);
   play(recorder, QStringLiteral("+f5 -f5"), 15);
   const auto events = recorder.finish(10, 100);
-  ASSERT_EQ(recorded(events), (QStringList{"⏎", "F5"}));
+  ASSERT_EQ(recorded(events), (QStringList{"Return", "F5"}));
   EXPECT_DOUBLE_EQ(events[0].time, 1);
   EXPECT_DOUBLE_EQ(events[1].time, 3);
 }
@@ -110,7 +111,7 @@ TEST(RecordingKeystrokeRecorder, KeepsKeysFromTheFirstFrameToHalfASecondAfterThe
   recorder.handle({true, 113, 0xff51, false, 15.5});  // 0.5 s after the end
   recorder.handle({true, 71, 0xffc2, false, 15.6});   // later still
   const auto events = recorder.finish(10, 5);
-  ASSERT_EQ(recorded(events), QStringList{"←"});
+  ASSERT_EQ(recorded(events), QStringList{"Left"});
   EXPECT_DOUBLE_EQ(events[0].time, 5) << "a late key is placed at the end";
   EXPECT_TRUE(recorder.finish(10, 5).isEmpty()) << "finishing empties the recorder";
 }

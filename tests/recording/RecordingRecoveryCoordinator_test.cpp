@@ -69,9 +69,9 @@ protected:
       imported << session;
     };
     RecordingRecoveryCoordinator::services().activeSessionDirectoryURL = [this] { return active; };
-    RecordingAlert::runner() = [this](const RecordingAlert &alert) {
+    RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
       alerts << alert;
-      return 0;
+      answer(0);
     };
   }
   void TearDown() override {

@@ -178,11 +178,11 @@ TEST_F(RecordingSessionTest, MetadataUpdatesKeepOtherFieldsAndNeverCreateAFolder
   const RecordingSession session = folderAt(QStringLiteral("Meta.glimmora-rec"));
   const QString path = session.filePath(QStringLiteral("project.json"));
   const QDateTime opened(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
-  session.updateProjectMetadata([&](RecordingProjectMetadata &m) { m.lastOpenedAt = opened; });
+  EXPECT_TRUE(session.updateProjectMetadata([&](RecordingProjectMetadata &m) { m.lastOpenedAt = opened; }));
   EXPECT_EQ(testsupport::readFile(path), QByteArray(R"({"lastOpenedAt":"2025-01-02T03:04:05Z","version":1})"));
 
   writeFile(path, R"({"displayName":"Demo","lastOpenedAt":"2025-01-02T03:04:05Z","version":7,"extra":true})");
-  session.updateProjectMetadata([&](RecordingProjectMetadata &m) { m.savedAt = opened; });
+  EXPECT_TRUE(session.updateProjectMetadata([&](RecordingProjectMetadata &m) { m.savedAt = opened; }));
   const auto saved = RecordingProjectMetadata::read(path);
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->displayName, QStringLiteral("Demo"));
@@ -191,11 +191,12 @@ TEST_F(RecordingSessionTest, MetadataUpdatesKeepOtherFieldsAndNeverCreateAFolder
   EXPECT_FALSE(testsupport::readFile(path).contains("extra"));
 
   writeFile(path, R"({"displayName":5,"lastOpenedAt":"2025-01-02T03:04:05Z"})");
-  session.updateProjectMetadata([](RecordingProjectMetadata &m) { m.displayName = QStringLiteral("Renamed"); });
+  EXPECT_TRUE(session.updateProjectMetadata([](RecordingProjectMetadata &m) { m.displayName = QStringLiteral("Renamed"); }));
   EXPECT_EQ(testsupport::readFile(path), QByteArray(R"({"displayName":"Renamed","version":1})"));
 
   RecordingSessionStore::deleteSession(session);
-  session.updateProjectMetadata([](RecordingProjectMetadata &m) { m.displayName = QStringLiteral("Late"); });
+  EXPECT_FALSE(session.updateProjectMetadata([](RecordingProjectMetadata &m) { m.displayName = QStringLiteral("Late"); }))
+      << "a folder that is gone is a failure";
   EXPECT_FALSE(QFileInfo::exists(session.path()));
 }
 

@@ -36,9 +36,9 @@ protected:
     QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
     for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
       UserDefaults::standard().remove(QString::fromLatin1(key));
-    RecordingAlert::runner() = [this](const RecordingAlert &alert) {
+    RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
       alerts << alert;
-      return 0;
+      answer(0);
     };
     manager.setOnFinishRecording([this](const RecordingSession &session, std::optional<quint32> displayID) {
       EXPECT_EQ(manager.state(), ScreenRecordingState::idle) << "the handler runs after the clean-up";
@@ -129,7 +129,7 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
   EXPECT_GT(press.time, 0.3);
   EXPECT_LT(press.time, manifest->duration);
   ASSERT_EQ(input->keystrokes.size(), 1);
-  EXPECT_EQ(input->keystrokes[0].modifiers, QStringList{"⌘"});
+  EXPECT_EQ(input->keystrokes[0].modifiers, QStringList{"Ctrl"});
   EXPECT_EQ(input->keystrokes[0].key, QStringLiteral("C"));
   EXPECT_GT(input->keystrokes[0].time, press.time);
   EXPECT_FALSE(input->travel.isEmpty());

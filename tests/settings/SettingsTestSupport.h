@@ -87,9 +87,10 @@ public:
     context.hotkeys = hotkeys.get();
     context.probe = probe;
     context.openPermissionHelp = [this](PermissionHelpTopic topic, QWidget *) { helpShown << enumNameOf(topic); };
-    context.chooseFolder = [this](QWidget *, const QString &start) {
+    context.chooseFolder = [this](QWidget *, const QString &start,
+                                  const std::function<void(std::optional<QString>)> &done) {
       chooserStarts << start;
-      return chosenFolder;
+      done(chosenFolder);
     };
     context.openUrl = [this](const QUrl &url) { openedUrls << url; };
     context.showLibrary = [this](std::optional<CaptureLibraryFilter> filter) { libraryShows.push_back(filter); };

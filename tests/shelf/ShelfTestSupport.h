@@ -82,9 +82,9 @@ protected:
     services.openAnnotation = [this](const QUrl &url) { annotated.append(url); };
     services.openVideoEditor = [this](const QUrl &url) { editedVideos.append(url); };
     services.isEditing = [this](const QUrl &url) { return editing.contains(url); };
-    services.presentSaveFailure = [this](const Failure &error) {
+    services.presentSaveFailure = [this](const Failure &error, const std::function<void(SaveFailureChoice)> &answer) {
       saveFailures.append(error.message);
-      return saveFailureAnswers.isEmpty() ? SaveFailureChoice::cancel : saveFailureAnswers.takeFirst();
+      answer(saveFailureAnswers.isEmpty() ? SaveFailureChoice::cancel : saveFailureAnswers.takeFirst());
     };
     services.chooseSaveLocation = [this](const SavePanelRequest &request, std::function<void(std::optional<QUrl>)> done) {
       savePanels.append(request);

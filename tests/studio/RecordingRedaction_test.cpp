@@ -29,12 +29,11 @@ struct OpacityCase {
   double opacity;  // 0: not drawn
 };
 
-// Fades run before the start and after the end, so that the span itself
-// never lets hidden pixels through.
+// Fades run inside the span: nothing is hidden before the start or after the end.
 const OpacityCase kOpacityCases[] = {
-    {"before_fade_in", 0.99, 0},      {"fade_in_barely_started", 1.0005, 0}, {"fade_in_half", 1.5, 0.5},
-    {"span_start_fully_hidden", 2, 1}, {"inside_span", 3.5, 1},             {"just_before_end", 4.999, 1},
-    {"fade_out_half", 5.5, 0.5},      {"after_fade_out", 6, 0},
+    {"before_start", 1.99, 0},         {"fade_in_barely_started", 2.0005, 0}, {"fade_in_half", 2.5, 0.5},
+    {"after_fade_in", 3, 1},           {"fade_out_half", 4.5, 0.5},           {"just_before_end", 4.99, 0.01},
+    {"at_end", 5, 0},                  {"after_end", 5.5, 0},
 };
 
 class RedactionOpacity : public testing::TestWithParam<OpacityCase> {};
@@ -51,6 +50,12 @@ TEST_P(RedactionOpacity, FollowsTheFades) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RedactionOpacity, testing::ValuesIn(kOpacityCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Redaction, OverlappingFadesTakeTheSmallerFactor) {
+  const auto state = RecordingRedactionRenderer::state({redactionOver(2, 3, 1, 1)}, 2.6);
+  ASSERT_EQ(state.opacities.size(), 1u);
+  EXPECT_NEAR(state.opacities[0], 0.4, 1e-9);
+}
 
 TEST(Redaction, WithoutFadesTheSpanIsHalfOpen) {
   const std::vector<RecordingRedaction> list{redactionOver(2, 5), redactionOver(4, 8)};
@@ -190,7 +195,8 @@ TEST(RedactionFrameFilter, ReusesOnlyTheSameTimeAndState) {
   const QImage laterOut = filter->apply(later, 3.5);
   EXPECT_EQ(filter->renderCount(), 2);
   EXPECT_NE(laterOut, first);
-  (void)filter->apply(frame, 1.5);
+  // During the fade the opacity differs: drawn again.
+  (void)filter->apply(frame, 2.5);
   EXPECT_EQ(filter->renderCount(), 3);
 }
 

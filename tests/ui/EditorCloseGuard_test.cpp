@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -349,44 +350,44 @@ TEST(FailureAlert, InformativeTextPutsTheDetailBeforeTheDescription) {
   EXPECT_EQ(FailureAlert::informativeText(error, std::nullopt), QStringLiteral("The disk is full."));
 }
 
-TEST(FailureAlert, CancellationShowsNothing) {
-  bool sawDialog = false;
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget()) {
-      sawDialog = true;
-      QApplication::activeModalWidget()->close();
-    }
-  });
-  probe.start(10);
-  FailureAlert::present(QStringLiteral("I could not save the recording."), {QStringLiteral("cancelled"), true});
-  EXPECT_FALSE(sawDialog);
+namespace {
+
+// The failure alerts on screen now.
+QList<QMessageBox *> shownAlerts() {
+  QList<QMessageBox *> boxes;
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(window); box && !box->parentWidget() && box->isVisible()) boxes << box;
+  return boxes;
 }
 
-TEST(FailureAlert, ShowsAModalWarningWithPlainTextsAndOneButton) {
-  QString text;
-  QString informative;
-  QStringList buttons;
-  Qt::TextFormat format = Qt::AutoText;
-  Qt::TextFormat informativeFormat = Qt::AutoText;
-  QTimer::singleShot(50, [&] {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    text = box->text();
-    informative = box->informativeText();
-    format = box->textFormat();
-    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-      informativeFormat = label->textFormat();
-    for (QAbstractButton *b : box->buttons()) buttons.append(b->text());
-    box->buttons().first()->click();
-  });
+}  // namespace
+
+TEST(FailureAlert, CancellationShowsNothing) {
+  FailureAlert::present(QStringLiteral("I could not save the recording."), {QStringLiteral("cancelled"), true});
+  EXPECT_TRUE(shownAlerts().isEmpty());
+}
+
+// The alert returns at once and stays up: it runs no loop of its own that a
+// window hidden meanwhile could end.
+TEST(FailureAlert, ShowsAModalWarningWithPlainTextsAndOneButtonWithoutWaiting) {
   FailureAlert::present(QStringLiteral("I could not copy <capture>."), {QStringLiteral("<i>Denied</i>."), false},
                         QStringLiteral("a&b.png"));
-  EXPECT_EQ(text, QStringLiteral("I could not copy <capture>."));
-  EXPECT_EQ(informative, QStringLiteral("a&b.png <i>Denied</i>."));
-  EXPECT_EQ(format, Qt::PlainText);
-  EXPECT_EQ(informativeFormat, Qt::PlainText);
+  const QList<QMessageBox *> boxes = shownAlerts();
+  ASSERT_EQ(boxes.size(), 1);
+  QMessageBox *box = boxes.first();
+  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+  EXPECT_EQ(box->text(), QStringLiteral("I could not copy <capture>."));
+  EXPECT_EQ(box->informativeText(), QStringLiteral("a&b.png <i>Denied</i>."));
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  QStringList buttons;
+  for (QAbstractButton *b : box->buttons()) buttons.append(b->text());
   EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
+  QPointer<QMessageBox> alive(box);
+  box->buttons().first()->click();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return alive.isNull(); })) << "a dismissed alert goes away";
 }
 
 TEST(EditorCloseGuard, Pictures) {
@@ -406,12 +407,10 @@ TEST(EditorCloseGuard, Pictures) {
   recording.guard.prompt()->adjustSize();
   EXPECT_TRUE(recording.guard.prompt()->grab().save(testsupport::outputDir(QStringLiteral("ui")) +
                                                    QStringLiteral("/close_prompt_delete.png")));
-  QTimer::singleShot(50, [] {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    box->grab().save(testsupport::outputDir(QStringLiteral("ui")) + QStringLiteral("/failure_alert.png"));
-    box->buttons().first()->click();
-  });
   FailureAlert::present(QStringLiteral("I could not save the recording."),
                         {QStringLiteral("The disk is full."), false}, QStringLiteral("Glimmora_2024-05-01.mov"));
+  const QList<QMessageBox *> alerts = shownAlerts();
+  ASSERT_EQ(alerts.size(), 1);
+  alerts.first()->grab().save(testsupport::outputDir(QStringLiteral("ui")) + QStringLiteral("/failure_alert.png"));
+  alerts.first()->buttons().first()->click();
 }

@@ -5,8 +5,8 @@
 // Shows a recording's alerts as modal message boxes in front of everything.
 namespace RecordingAlertPresenter {
 
-// Runs the alert and returns the index of the chosen button.
-int run(const RecordingAlert &alert);
+// Shows the alert and returns at once; `answer` gets the index of the chosen button.
+void run(const RecordingAlert &alert, RecordingAlert::Answer answer);
 // Makes it the runner of every recording alert.
 void install();
 

@@ -770,6 +770,28 @@ QRect RecordingBarWindow::placement(const QRect &visibleFrame) {
           kPanelSize.height()};
 }
 
+std::optional<QPoint> RecordingBarWindow::placementOutside(const QRect &barInPanel, const QRectF &recorded,
+                                                          const QList<QRect> &visibleFrames) {
+  // The tooltip pill stands up to 32 points above the row; the recorded area's
+  // outline lies just around it.
+  constexpr int kTooltipRoom = 36;
+  constexpr int kGap = 12;
+  const QRect needed = barInPanel.adjusted(-kGap, -kTooltipRoom, kGap, kGap);
+  const QRect area = recorded.toAlignedRect();
+  for (const QRect &frame : visibleFrames) {
+    // Candidates for the needed rectangle's top-left corner.
+    const int centredX =
+        std::clamp(area.center().x() - needed.width() / 2, frame.left(), std::max(frame.left(), frame.right() + 1 - needed.width()));
+    const QPoint usual = placement(frame).topLeft() + needed.topLeft();
+    const QList<QPoint> corners{usual, QPoint(centredX, area.bottom() + 1), QPoint(centredX, area.top() - needed.height())};
+    for (const QPoint &corner : corners) {
+      const QRect room(corner, needed.size());
+      if (frame.contains(room) && !room.intersects(area)) return corner - needed.topLeft();
+    }
+  }
+  return std::nullopt;
+}
+
 void RecordingBarWindow::applyMode(bool animated) {
   const bool recording = RecordingBarPresenter::shared().mode() == RecordingBarPresenter::Mode::recording;
   const QRectF from = m_shownSurface;
@@ -938,6 +960,24 @@ void RecordingBarWindow::install() {
   presenter.panel.standsOn = [](std::optional<quint32> displayID) {
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
     return !screen || !window || screen->geometry().intersects(window->frameGeometry());
+  };
+  presenter.panel.placeOutside = [ensure](const QRectF &recordedArea) {
+    RecordingBarWindow *bar = ensure();
+    const QRect barInPanel = RecordingBarPresenter::shared().barFrameInPanel().toAlignedRect();
+    // The screen of the recorded area first; the area comes in root pixels.
+    QList<QScreen *> screens = QGuiApplication::screens();
+    std::stable_partition(screens.begin(), screens.end(), [&](QScreen *screen) {
+      return screen->geometry().contains(
+          (recordedArea.center() / std::max(1.0, screen->devicePixelRatio())).toPoint());
+    });
+    QList<QRect> frames;
+    for (QScreen *screen : screens) frames << screen->availableGeometry();
+    const double scale = screens.isEmpty() ? 1.0 : std::max(1.0, screens.first()->devicePixelRatio());
+    const QRectF logical(recordedArea.topLeft() / scale, recordedArea.size() / scale);
+    const std::optional<QPoint> origin = placementOutside(barInPanel, logical, frames);
+    if (!origin) return false;
+    bar->setGeometry(QRect(*origin, kPanelSize));
+    return true;
   };
   presenter.panel.present = [ensure] {
     RecordingBarWindow *bar = ensure();

@@ -156,6 +156,13 @@ public:
   static void install();
   // Where the panel goes on a screen whose visible frame is given.
   [[nodiscard]] static QRect placement(const QRect &visibleFrame);
+  // Where the panel's top-left corner goes so that its bar (at `barInPanel`),
+  // with room for its tooltip above, lies wholly inside one of the visible
+  // frames and outside the recorded area. Tried in order, frame by frame: the
+  // usual place, just below the recorded area, just above it. Nothing when no
+  // frame has room.
+  [[nodiscard]] static std::optional<QPoint> placementOutside(const QRect &barInPanel, const QRectF &recorded,
+                                                              const QList<QRect> &visibleFrames);
 
   [[nodiscard]] QWidget *bar() const { return m_bar; }
   [[nodiscard]] RecordingSessionControls *sessionControls() const { return m_session; }

@@ -62,22 +62,28 @@ void forgetHistoryRecord(const QUuid &id) {
   if (isRecording) RecordingProjectStore::shared().reload();
 }
 
-SaveFailureChoice askAfterSaveFailure(const Failure &error) {
-  QMessageBox alert(QMessageBox::Warning, QCoreApplication::translate("CaptureShelf", "The screenshot could not be saved"),
-                    QString());
-  alert.setTextFormat(Qt::PlainText);
-  alert.setInformativeText(error.message);
-  QPushButton *choose = alert.addButton(QCoreApplication::translate("CaptureShelf", "Choose Another Location\u2026"),
-                                        QMessageBox::AcceptRole);
-  QPushButton *retry = alert.addButton(QCoreApplication::translate("CaptureShelf", "Retry"), QMessageBox::ActionRole);
-  QPushButton *cancel = alert.addButton(QCoreApplication::translate("CaptureShelf", "Cancel"), QMessageBox::RejectRole);
-  alert.setDefaultButton(choose);
-  alert.setEscapeButton(cancel);
-  PreviewWindowCaptureExclusion::shared().registerWindow(&alert);
-  alert.exec();
-  if (alert.clickedButton() == choose) return SaveFailureChoice::chooseAnotherLocation;
-  if (alert.clickedButton() == retry) return SaveFailureChoice::retry;
-  return SaveFailureChoice::cancel;
+void askAfterSaveFailure(const Failure &error, std::function<void(SaveFailureChoice)> answer) {
+  auto *alert = new QMessageBox(QMessageBox::Warning,
+                                QCoreApplication::translate("CaptureShelf", "The screenshot could not be saved"), QString());
+  alert->setObjectName(QStringLiteral("shelfSaveFailureAlert"));
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  alert->setTextFormat(Qt::PlainText);
+  alert->setInformativeText(error.message);
+  QPushButton *choose = alert->addButton(QCoreApplication::translate("CaptureShelf", "Choose Another Location\u2026"),
+                                         QMessageBox::AcceptRole);
+  QPushButton *retry = alert->addButton(QCoreApplication::translate("CaptureShelf", "Retry"), QMessageBox::ActionRole);
+  QPushButton *cancel = alert->addButton(QCoreApplication::translate("CaptureShelf", "Cancel"), QMessageBox::RejectRole);
+  alert->setDefaultButton(choose);
+  alert->setEscapeButton(cancel);
+  PreviewWindowCaptureExclusion::shared().registerWindow(alert);
+  // Shown without a loop of its own: only the user's click answers it.
+  QObject::connect(alert, &QMessageBox::finished, alert, [alert, choose, retry, answer = std::move(answer)] {
+    const QAbstractButton *clicked = alert->clickedButton();
+    answer(clicked == choose ? SaveFailureChoice::chooseAnotherLocation
+           : clicked == retry ? SaveFailureChoice::retry
+                              : SaveFailureChoice::cancel);
+  });
+  alert->open();
 }
 
 // 520 × 390 black with the film symbol, until a recording's first picture is read.

@@ -9,6 +9,7 @@
 #include "shelf/widgets/ShelfChipButton.h"
 #include "shelf/widgets/ShelfSaveDialog.h"
 #include "ui/Drawing.h"
+#include "ui/FailureAlert.h"
 #include "ui/Motion.h"
 
 #include <QClipboard>
@@ -143,6 +144,9 @@ void PinnedScreenshotView::save() {
   ShelfSaveDialog::choose(request, [source](std::optional<QUrl> chosen) {
     if (!chosen) return;
     const Result<void> saved = ScreenshotFileActions::save(source, *chosen);
-    if (!saved) logPlain(lcShelf, QStringLiteral("Failed to save pinned screenshot: ") + saved.errorMessage());
+    if (saved) return;
+    logPlain(lcShelf, QStringLiteral("Failed to save pinned screenshot: ") + saved.errorMessage());
+    FailureAlert::present(tr("The capture could not be saved"), FailureAlert::Error{saved.errorMessage(), false},
+                          QFileInfo(chosen->toLocalFile()).fileName());
   });
 }

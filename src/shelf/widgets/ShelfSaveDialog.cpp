@@ -17,13 +17,11 @@ void choose(const SavePanelRequest &request, std::function<void(std::optional<QU
   dialog->setDirectory(QDir::homePath());
   dialog->setNameFilters(request.nameFilters);
   dialog->selectFile(request.suggestedFileName);
-  auto answered = std::make_shared<bool>(false);
-  QObject::connect(dialog, &QFileDialog::urlSelected, dialog, [done, answered](const QUrl &url) {
-    *answered = true;
-    done(url);
-  });
-  QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered](int) {
-    if (!*answered) done(std::nullopt);
+  // The answer is the dialog's result: Qt 6.4's own dialog reports an
+  // accepted file through fileSelected and finished, never through urlSelected.
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+    const QList<QUrl> chosen = dialog->selectedUrls();
+    done(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.constFirst()) : std::nullopt);
   });
   PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
   dialog->show();

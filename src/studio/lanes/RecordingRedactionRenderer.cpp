@@ -15,14 +15,14 @@ namespace RecordingRedactionRenderer {
 State state(const std::vector<RecordingRedaction> &redactions, double sourceTime) {
   State result;
   for (const RecordingRedaction &redaction : redactions) {
-    const double fadeIn = std::max(0.0, redaction.fadeIn);
-    const double fadeOut = std::max(0.0, redaction.fadeOut);
-    if (!(redaction.start - fadeIn <= sourceTime && sourceTime < redaction.end + fadeOut)) continue;
-    double opacity = 1;
-    if (sourceTime < redaction.start)
-      opacity = (sourceTime - (redaction.start - fadeIn)) / fadeIn;
-    else if (sourceTime >= redaction.end)
-      opacity = (redaction.end + fadeOut - sourceTime) / fadeOut;
+    // The fades run inside the span: the redaction never covers more time than the user set.
+    if (!(redaction.start <= sourceTime && sourceTime < redaction.end)) continue;
+    const double elapsed = sourceTime - redaction.start;
+    const double length = redaction.end - redaction.start;
+    const double fadeInFactor = redaction.fadeIn > 0 ? std::min(1.0, elapsed / redaction.fadeIn) : 1.0;
+    double opacity = fadeInFactor;
+    if (redaction.fadeOut > 0 && elapsed > length - redaction.fadeOut)
+      opacity = std::min(fadeInFactor, (length - elapsed) / redaction.fadeOut);
     opacity = std::clamp(opacity, 0.0, 1.0);
     if (!(opacity > 0.001)) continue;
     result.regions.push_back(redaction);

@@ -1,0 +1,68 @@
+// Dialogs of the built application wait for the user: a capture taken while
+// one is open neither hides nor answers it.
+#include "GlimmoraProcess.h"
+
+#include <QDBusPendingReply>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// Where the window stands in the window manager's stacking order, bottom first; -1 when absent.
+qsizetype stackingIndex(const QString &window) {
+  const QString list = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  QStringList ids = list.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  for (QString &id : ids) id = QString::number(id.trimmed().toULongLong(nullptr, 16));
+  return ids.indexOf(window);
+}
+
+QString storedExportFolder() {
+  QFile file(testsupport::sandboxHome() + QStringLiteral("/config/Glimmora/defaults.json"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("exportDirectoryPath")).toString();
+}
+
+}  // namespace
+
+TEST(Dialogs, ACaptureLeavesChooseSaveLocationOpenAndItsAnswerStillCounts) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false,
+                    "afterCapture.screenshot.showOverlay": false})");
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), visibleWindows(QStringLiteral("Glimmora Library")).first()});
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")});
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Settings")));
+  pause(800);
+  const QString settings = visibleWindows(QStringLiteral("Settings")).first();
+  // "Change…" beside the export folder of the General pane.
+  const QPoint change = windowGeometry(settings).topLeft() + QPoint(806, 293);
+  xdotool({QStringLiteral("mousemove"), QString::number(change.x()), QString::number(change.y()), QStringLiteral("click"),
+           QStringLiteral("1")});
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Choose Save Location"))) << "the folder dialog did not open";
+  const QString dialog = visibleWindows(QStringLiteral("Choose Save Location")).first();
+  pause(500);
+
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  QDBusPendingReply<QString> capture = call;
+  ASSERT_FALSE(capture.isError()) << capture.error().message().toStdString();
+  pause(800);
+  screenshot(QStringLiteral("dialogs-choose-save-location-after-capture"));
+  // Still open and still above the window it belongs to.
+  ASSERT_EQ(visibleWindows(QStringLiteral("Choose Save Location")), QStringList{dialog});
+  EXPECT_GT(stackingIndex(dialog), stackingIndex(settings));
+
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/Chosen Folder");
+  QDir().mkpath(folder);
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+  xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), folder});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_TRUE(testsupport::waitUntil([&] { return storedExportFolder() == folder; }, 5000))
+      << "the folder chosen after the capture was not taken";
+  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Choose Save Location")).isEmpty(); }));
+}
