@@ -15,10 +15,13 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "ui/InspectorTile.h"
 
@@ -97,6 +100,22 @@ TEST(UnsplashSection, KeyFormThenSearchResults) {
   EXPECT_EQ(section->thumbnails().value("p2").size(), QSize(64, 48));
   EXPECT_EQ(section->thumbnails().value("p2").pixelColor(10, 10), tints[2]);
   window.grab().save(testsupport::outputDir("annotation") + "/unsplash-section-results.png");
+
+  // A click starts that photo's download, although the grid it sits in is
+  // made anew as the download starts.
+  InspectorTile *second = nullptr;
+  for (auto *tile : tiles)
+    if (tile->toolTip().contains(QStringLiteral("name 1 "))) second = tile;
+  ASSERT_NE(second, nullptr);
+  api.answer("/raw/p1", {200, sectionThumbnail(tints[1]), {}});
+  QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return std::any_of(api.requests().begin(), api.requests().end(),
+                       [](const auto &request) { return request.url.path().startsWith(QStringLiteral("/raw/")); });
+  }));
+  const auto raw = std::find_if(api.requests().begin(), api.requests().end(),
+                                [](const auto &request) { return request.url.path().startsWith(QStringLiteral("/raw/")); });
+  EXPECT_EQ(raw->url.path(), QStringLiteral("/raw/p1"));
 }
 
 TEST(UnsplashSection, ThumbnailsAreDecodedSmallAndWithinTheirMemory) {

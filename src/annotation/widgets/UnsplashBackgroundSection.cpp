@@ -240,8 +240,13 @@ void UnsplashBackgroundSection::rebuildGrid() {
   ids.append(m_browser.downloadingID().value_or(QString()));
   if (ids == m_shownIDs) return;
   m_shownIDs = ids;
+  // A tile's own click can land here (a download starting changes the
+  // grid), so the old cells go once it is over.
   while (QLayoutItem *item = m_gridLayout->takeAt(0)) {
-    delete item->widget();
+    if (QWidget *cell = item->widget()) {
+      cell->hide();
+      cell->deleteLater();
+    }
     delete item;
   }
   const QColor primary = palette().color(QPalette::WindowText);
