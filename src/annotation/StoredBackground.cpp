@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 
 namespace {
@@ -23,8 +22,7 @@ QString cut(const QString &text, qsizetype length) {
   return result;
 }
 
-// A number that is not one counts as the low end.
-double clamped(double value, double low, double high) { return std::isnan(value) ? low : std::clamp(value, low, high); }
+double clamped(double value, double low, double high) { return std::clamp(value, low, high); }
 
 // The limits of a style import.
 constexpr qsizetype kNameLength = 100;

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -17,10 +16,7 @@ bool isLeading(RecordingCameraLayout::Corner corner) {
   return corner == RecordingCameraLayout::Corner::topLeading || corner == RecordingCameraLayout::Corner::bottomLeading;
 }
 
-// A number that is not one counts as the low end.
-double boundedStyleValue(double value, double low, double high) {
-  return std::isnan(value) ? low : std::clamp(value, low, high);
-}
+double boundedStyleValue(double value, double low, double high) { return std::clamp(value, low, high); }
 
 bool isTop(RecordingCameraLayout::Corner corner) {
   return corner == RecordingCameraLayout::Corner::topLeading || corner == RecordingCameraLayout::Corner::topTrailing;
