@@ -206,8 +206,8 @@ void AnnotationBackgroundPresetStore::load() {
     case Source::unreadable:
       break;
     case Source::newer:
-      logWarning(lcAnnotation, QStringLiteral("The saved styles were written by a newer version; changes to them "
-                                              "are kept until the application quits."));
+      logWarning(lcAnnotation, QStringLiteral("The saved styles were written by a newer version; they are "
+                                              "read-only here."));
       break;
   }
 }
@@ -270,8 +270,14 @@ std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::prese
   return std::nullopt;
 }
 
+QString AnnotationBackgroundPresetStore::readOnlyNotice() {
+  return presetLibraryText("These styles were saved by a newer version of Glimmora. You can apply them here, but "
+                           "saving, importing, deleting or choosing a style for new screenshots needs that version.");
+}
+
 std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::savePreset(
     const QString &name, const AnnotationBackgroundSettings &settings) {
+  if (!isWritable()) return std::nullopt;
   const QString normalized = normalizedName(name);
   if (normalized.isEmpty() || preset(normalized) || hasMissingCustomWallpaper(settings)) return std::nullopt;
   const AnnotationBackgroundPreset saved{QUuid::createUuid(), StoredBackground::from(settings), normalized};
@@ -281,6 +287,7 @@ std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::saveP
 }
 
 std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::deletePreset(const QUuid &id) {
+  if (!isWritable()) return std::nullopt;
   const auto found = std::find_if(m_presets.cbegin(), m_presets.cend(), [&](const auto &preset) { return preset.id == id; });
   if (found == m_presets.cend()) return std::nullopt;
   const AnnotationBackgroundPreset removed = *found;
@@ -293,6 +300,7 @@ std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::delet
 }
 
 void AnnotationBackgroundPresetStore::setActivePreset(const std::optional<QUuid> &id) {
+  if (!isWritable()) return;
   if (id) {
     const auto target = preset(id);
     if (!target || !target->isUsable()) return;
@@ -309,6 +317,7 @@ Result<AnnotationBackgroundPresetTransferFile> AnnotationBackgroundPresetStore::
 
 Result<AnnotationBackgroundPresetImportResult> AnnotationBackgroundPresetStore::importTransferFile(
     const AnnotationBackgroundPresetTransferFile &file) {
+  if (!isWritable()) return Failure(readOnlyNotice());
   const auto entries = file.validatedPresets();
   if (!entries) return entries.error();
   AnnotationBackgroundPresetImportResult result;

@@ -46,7 +46,8 @@ struct AnnotationBackgroundPresetImportResult {
 // names, migrates the older two-key form and seeds starter styles on a first
 // start. Bytes that cannot be read are kept and parked under a recovery key
 // (never over an earlier recovery copy) by the first write. A library written
-// by a newer version is read as far as it can be and never overwritten.
+// by a newer version is read as far as it can be and is read-only: every
+// change is refused, so nothing looks done that would vanish at quit.
 // Thread-safety: main thread only.
 class AnnotationBackgroundPresetStore final : public QObject {
   Q_OBJECT
@@ -70,13 +71,17 @@ public:
   [[nodiscard]] std::optional<AnnotationBackgroundPreset> preset(const std::optional<QUuid> &id) const;
   [[nodiscard]] std::optional<AnnotationBackgroundPreset> preset(const QString &name) const;
 
-  // Nothing when the name is empty or taken, or the look's wallpaper is gone.
+  // Nothing when the name is empty or taken, the look's wallpaper is gone or
+  // the library is read-only.
   std::optional<AnnotationBackgroundPreset> savePreset(const QString &name, const AnnotationBackgroundSettings &settings);
+  // Nothing when no style has the id or the library is read-only.
   std::optional<AnnotationBackgroundPreset> deletePreset(const QUuid &id);
-  // Marks a usable style active, or clears the mark with nothing.
+  // Marks a usable style active, or clears the mark with nothing; does
+  // nothing while the library is read-only.
   void setActivePreset(const std::optional<QUuid> &id);
 
   [[nodiscard]] Result<AnnotationBackgroundPresetTransferFile> transferFile(const QUuid &id) const;
+  // Fails with readOnlyNotice() while the library is read-only.
   Result<AnnotationBackgroundPresetImportResult> importTransferFile(const AnnotationBackgroundPresetTransferFile &file);
 
   // Whitespace runs become one space, ends trimmed, cut to 48 characters.
@@ -87,8 +92,10 @@ public:
   [[nodiscard]] static QString uniqueName(const QString &base, const QStringList &taken);
   [[nodiscard]] static QList<AnnotationBackgroundPreset> starterPresets();
 
-  // Whether writes reach the settings; false for a library of a newer version.
+  // Whether the styles may be changed; false for a library of a newer version.
   [[nodiscard]] bool isWritable() const { return !m_libraryIsNewer; }
+  // Why the styles cannot be changed, for the user.
+  [[nodiscard]] static QString readOnlyNotice();
 
 Q_SIGNALS:
   void presetsChanged();

@@ -1,6 +1,7 @@
 #include "AnnotationWallpaperStore.h"
 
 #include "annotation/AnnotationLog.h"
+#include "annotation/BoundedDownload.h"
 #include "platform/AppPaths.h"
 #include "platform/ArchiveExtractor.h"
 #include "platform/Log.h"
@@ -14,10 +15,8 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -42,6 +41,7 @@ QString emptyPackText() { return wallpaperText("No supported images were found i
 
 // Downloads larger than this are abandoned: no pack needs that much.
 constexpr qint64 kMaximumPackDownloadBytes = qint64(1) << 30;
+constexpr int kPackTimeoutMs = 120'000;
 
 QString standardizedPath(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
@@ -248,48 +248,24 @@ void AnnotationWallpaperStore::installPack(const AnnotationWallpaperPack &pack) 
     return;
   }
   const QString target = m_wallpapersDirectory + QLatin1Char('/') + pack.id;
-  auto download = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/Glimmora-Wallpapers-download-XXXXXX"));
-  if (!download->open()) {
-    finishInstall(pack.id, Result<void>::failure(download->errorString()));
-    return;
-  }
-  QNetworkRequest request(pack.remoteURL);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply *reply = m_network->get(request);
-  connect(reply, &QNetworkReply::readyRead, this, [reply, download] {
-    if (download->size() + reply->bytesAvailable() > kMaximumPackDownloadBytes) {
-      reply->abort();
-      return;
-    }
-    download->write(reply->readAll());
-  });
   const QString id = pack.id;
   const QString wallpapers = m_wallpapersDirectory;
-  connect(reply, &QNetworkReply::finished, this, [this, reply, download, id, wallpapers, target] {
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-      finishInstall(id, Result<void>::failure(downloadFailedText(status.toInt())));
-      return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-      finishInstall(id, Result<void>::failure(reply->errorString()));
-      return;
-    }
-    download->write(reply->readAll());
-    download->close();
-    auto *watcher = new QFutureWatcher<Result<void>>(this);
-    connect(watcher, &QFutureWatcher<Result<void>>::finished, this, [this, watcher, id] {
-      watcher->deleteLater();
-      finishInstall(id, watcher->result());
-    });
-    // The downloaded file lives until the install is done.
-    connect(watcher, &QObject::destroyed, this, [download] {});
-    const QString downloaded = download->fileName();
-    watcher->setFuture(QtConcurrent::run([downloaded, wallpapers, target] {
-      return installDownloadedArchive(downloaded, wallpapers, target);
-    }));
-  });
+  BoundedDownload::get(
+      *m_network, pack.remoteURL, {kMaximumPackDownloadBytes, kPackTimeoutMs}, this,
+      [this, id, wallpapers, target](Result<BoundedDownload::Downloaded> received) {
+        if (!received) return finishInstall(id, Result<void>(received.error()));
+        if (!received->file) return finishInstall(id, Result<void>::failure(downloadFailedText(received->httpStatus)));
+        auto *watcher = new QFutureWatcher<Result<void>>(this);
+        // The downloaded file lives until the install is done.
+        connect(watcher, &QFutureWatcher<Result<void>>::finished, this, [this, watcher, id, file = received->file] {
+          watcher->deleteLater();
+          if (file) finishInstall(id, watcher->result());
+        });
+        const QString downloaded = received->file->fileName();
+        watcher->setFuture(QtConcurrent::run([downloaded, wallpapers, target] {
+          return installDownloadedArchive(downloaded, wallpapers, target);
+        }));
+      });
 }
 
 Result<void> AnnotationWallpaperStore::installDownloadedArchive(const QString &archivePath,

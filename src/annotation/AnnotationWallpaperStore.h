@@ -63,8 +63,9 @@ public:
   void reload();
   // Puts a chosen image file at the front of the recent list.
   void addRecentWallpaper(const QString &path);
-  // Downloads, unpacks and installs a pack; installFinished follows, with a
-  // failure in packErrorsByID.
+  // Downloads (over https only, streamed to a private file, at most 1 GiB),
+  // unpacks and installs a pack; installFinished follows, with a failure in
+  // packErrorsByID.
   void installPack(const AnnotationWallpaperPack &pack);
 
   // An existing file, not "._*", not below "__MACOSX", with an image extension.

@@ -218,6 +218,24 @@ StoredBackgroundStyle StoredBackgroundStyle::from(const AnnotationBackgroundStyl
   return std::visit(Visitor{}, live.fill);
 }
 
+StoredBackgroundStyle StoredBackgroundStyle::clampedToImportRanges() const {
+  StoredBackgroundStyle result = *this;
+  std::visit(Engine::Overloaded{[](StoredColor &color) { color = clampedColor(color); },
+                                [](StoredGradient &gradient) {
+                                  gradient.id = cut(gradient.id, kNameLength);
+                                  gradient.title = cut(gradient.title, kNameLength);
+                                  gradient.colors = gradient.colors.mid(0, kGradientColorCount);
+                                  for (StoredColor &color : gradient.colors) color = clampedColor(color);
+                                  for (double *coordinate :
+                                       {&gradient.startX, &gradient.startY, &gradient.endX, &gradient.endY})
+                                    *coordinate = clamped(*coordinate, 0, 1);
+                                },
+                                [](Engine::OneOf<StoredBackgroundStyle::None,
+                                                 StoredBackgroundStyle::CustomWallpaper> auto &) {}},
+             result.fill);
+  return result;
+}
+
 AnnotationBackgroundStyle StoredBackgroundStyle::backgroundStyle() const {
   struct Visitor {
     AnnotationBackgroundStyle operator()(const StoredBackgroundStyle::None &) const { return {}; }
@@ -231,7 +249,7 @@ AnnotationBackgroundStyle StoredBackgroundStyle::backgroundStyle() const {
       return AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(wallpaper.path)});
     }
   };
-  return std::visit(Visitor{}, fill);
+  return std::visit(Visitor{}, clampedToImportRanges().fill);
 }
 
 // MARK: background
@@ -254,42 +272,33 @@ StoredBackground StoredBackground::from(const AnnotationBackgroundSettings &sett
 }
 
 AnnotationBackgroundSettings StoredBackground::settings() const {
+  // Whatever was stored, the live look keeps to the ranges the inspector
+  // offers: a damaged or hand-made style cannot ask for a giant canvas.
+  const StoredBackground bounded = clampedToImportRanges();
   AnnotationBackgroundSettings settings;
-  settings.style = style.backgroundStyle();
-  settings.padding = padding;
-  settings.cornerRadius = cornerRadius;
-  settings.shadow = shadow;
-  if (shadowStyle)
+  settings.style = bounded.style.backgroundStyle();
+  settings.padding = bounded.padding;
+  settings.cornerRadius = bounded.cornerRadius;
+  settings.shadow = bounded.shadow;
+  if (bounded.shadowStyle)
     settings.shadowStyle =
-        enumFromName<AnnotationShadowStyle>(*shadowStyle).value_or(AnnotationShadowStyle::soft);
-  settings.aspectRatio = enumFromName<AnnotationBackgroundAspectRatio>(aspectRatio)
+        enumFromName<AnnotationShadowStyle>(*bounded.shadowStyle).value_or(AnnotationShadowStyle::soft);
+  settings.aspectRatio = enumFromName<AnnotationBackgroundAspectRatio>(bounded.aspectRatio)
                              .value_or(AnnotationBackgroundAspectRatio::automatic);
   settings.alignment =
-      enumFromName<AnnotationBackgroundAlignment>(alignment).value_or(AnnotationBackgroundAlignment::center);
-  if (customWallpaperPath)
-    settings.customWallpaper = AnnotationCustomWallpaper{QUrl::fromLocalFile(*customWallpaperPath)};
-  if (camera) settings.camera = camera->settings();
-  if (progressiveBlur) settings.progressiveBlur = progressiveBlur->settings();
-  if (border) settings.border = border->settings();
-  if (watermark) settings.watermark = watermark->settings();
+      enumFromName<AnnotationBackgroundAlignment>(bounded.alignment).value_or(AnnotationBackgroundAlignment::center);
+  if (bounded.customWallpaperPath)
+    settings.customWallpaper = AnnotationCustomWallpaper{QUrl::fromLocalFile(*bounded.customWallpaperPath)};
+  if (bounded.camera) settings.camera = bounded.camera->settings();
+  if (bounded.progressiveBlur) settings.progressiveBlur = bounded.progressiveBlur->settings();
+  if (bounded.border) settings.border = bounded.border->settings();
+  if (bounded.watermark) settings.watermark = bounded.watermark->settings();
   return settings;
 }
 
 StoredBackground StoredBackground::clampedToImportRanges() const {
   StoredBackground result = *this;
-  std::visit(Engine::Overloaded{[](StoredColor &color) { color = clampedColor(color); },
-                                [](StoredGradient &gradient) {
-                                  gradient.id = cut(gradient.id, kNameLength);
-                                  gradient.title = cut(gradient.title, kNameLength);
-                                  gradient.colors = gradient.colors.mid(0, kGradientColorCount);
-                                  for (StoredColor &color : gradient.colors) color = clampedColor(color);
-                                  for (double *coordinate :
-                                       {&gradient.startX, &gradient.startY, &gradient.endX, &gradient.endY})
-                                    *coordinate = clamped(*coordinate, 0, 1);
-                                },
-                                [](Engine::OneOf<StoredBackgroundStyle::None,
-                                                 StoredBackgroundStyle::CustomWallpaper> auto &) {}},
-             result.style.fill);
+  result.style = style.clampedToImportRanges();
   result.padding = clamped(padding, 0.04, 0.45);
   result.cornerRadius = clamped(cornerRadius, 0, 0.12);
   result.shadow = clamped(shadow, 0, 1);

@@ -19,7 +19,8 @@ struct AnnotationBackgroundStyle;
 // strings (kept exactly as read, mapped to defaults only on conversion),
 // wallpapers as file-system paths, effects as optional records. Shared by the
 // sidecar document and the saved styles. Conversions never fail and never
-// look at the file system.
+// look at the file system; a conversion to a live value keeps its numbers to
+// the ranges a style import accepts, whatever was stored.
 
 struct StoredColor {
   QString id;
@@ -76,9 +77,12 @@ struct StoredBackgroundStyle {
 
   bool operator==(const StoredBackgroundStyle &) const = default;
 
-  // Wallpapers as the path of their file URL, and back.
+  // Wallpapers as the path of their file URL, and back; colours held to 0 ... 1.
   [[nodiscard]] static StoredBackgroundStyle from(const AnnotationBackgroundStyle &live);
   [[nodiscard]] AnnotationBackgroundStyle backgroundStyle() const;
+  // Colour components and gradient points limited to 0 ... 1, names and
+  // colour lists cut to a style import's lengths.
+  [[nodiscard]] StoredBackgroundStyle clampedToImportRanges() const;
 
   [[nodiscard]] QJsonObject toJson() const;
   // None or several case keys fail with a type mismatch, "Invalid number of
@@ -108,8 +112,9 @@ struct StoredBackground {
   // wallpaper path, which is there only when the look remembers a wallpaper.
   // Equal looks give equal stored forms.
   [[nodiscard]] static StoredBackground from(const AnnotationBackgroundSettings &settings);
-  // The live look: the defaults, overridden by what is stored; unknown shadow
-  // style, aspect ratio and alignment strings give soft, auto and center.
+  // The live look: the defaults, overridden by what is stored and limited as
+  // clampedToImportRanges() limits it; unknown shadow style, aspect ratio and
+  // alignment strings give soft, auto and center.
   [[nodiscard]] AnnotationBackgroundSettings settings() const;
 
   // The same look with its numbers limited to the ranges a style import

@@ -99,7 +99,7 @@ void UnsplashBrowser::saveKey(const QString &key) {
   });
 }
 
-void UnsplashBrowser::download(const UnsplashPhoto &photo, std::function<void(std::optional<QString>)> done) {
+void UnsplashBrowser::download(UnsplashPhoto photo, std::function<void(std::optional<QString>)> done) {
   if (m_downloadingID) return done(std::nullopt);
   assign(m_downloadingID, std::optional(photo.id));
   assign(m_errorMessage, {});

@@ -47,7 +47,9 @@ public:
   // Stores a trimmed non-empty key and searches with it.
   void saveKey(const QString &key);
   // Fetches a photo's image; nothing when another download runs or it fails.
-  void download(const UnsplashPhoto &photo, std::function<void(std::optional<QString>)> done);
+  // The photo is taken by value: the change it announces may remove the
+  // tile that asked.
+  void download(UnsplashPhoto photo, std::function<void(std::optional<QString>)> done);
 
 Q_SIGNALS:
   void changed();

@@ -1,6 +1,8 @@
 #include "UnsplashClient.h"
 
 #include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/BoundedDownload.h"
+#include "platform/AtomicFile.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 
@@ -8,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,8 +28,22 @@ namespace {
 QString unsplashText(const char *text) { return QCoreApplication::translate("UnsplashClient", text); }
 
 constexpr int kUnsplashTimeoutMs = 60'000;
-// No wallpaper image comes near this; a larger answer is abandoned.
-constexpr qint64 kMaximumUnsplashImageBytes = qint64(256) << 20;
+// No wallpaper image comes near this (they are a few megabytes); a larger
+// answer is abandoned.
+constexpr qint64 kMaximumUnsplashImageBytes = qint64(64) << 20;
+
+// A whole image: its reader knows its size and, for a JPEG, the file ends
+// with the end-of-image marker that a cut-off transfer lacks.
+bool isWholeImageFile(const QString &path) {
+  QImageReader reader(path);
+  if (!reader.canRead()) return false;
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  if (reader.format() != "jpeg") return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() < 4 || !file.seek(file.size() - 2)) return false;
+  return file.read(2) == QByteArrayLiteral("\xFF\xD9");
+}
 
 std::optional<QString> trimmedKey(const std::optional<QString> &key) {
   if (!key) return std::nullopt;
@@ -74,11 +90,7 @@ Failure unsplashFailure(UnsplashClientError kind, int status) {
   return {kind, QString()};
 }
 
-bool isTrustedUnsplashLink(const QUrl &url) {
-  if (url.scheme() == QLatin1String("https")) return !url.host().isEmpty();
-  if (url.scheme() != QLatin1String("http")) return false;
-  return url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
-}
+bool isTrustedUnsplashLink(const QUrl &url) { return BoundedDownload::isAllowedAddress(url); }
 
 // MARK: photo
 
@@ -156,28 +168,45 @@ QUrl UnsplashClient::referral(const QUrl &url) {
   return withQueryItems(url, {{"utm_source", "glimmora"}, {"utm_medium", "referral"}});
 }
 
+std::optional<QString> UnsplashClient::plainSettingsKey() const {
+  for (const char *name : {kLegacyAccessKeyKey, kConfiguredKeyKey})
+    if (auto key = trimmedKey(m_defaults.string(QString::fromLatin1(name)))) return key;
+  return std::nullopt;
+}
+
+void UnsplashClient::keepOnlyInKeychain(const QString &key) {
+  m_keychainKey = key;
+  for (const char *name : {kLegacyAccessKeyKey, kConfiguredKeyKey}) m_defaults.remove(QString::fromLatin1(name));
+}
+
+void UnsplashClient::answerKeyWaiters(const std::optional<QString> &key) {
+  const auto waiters = std::exchange(m_keyWaiters, {});
+  for (const auto &waiter : waiters) waiter(key);
+}
+
 void UnsplashClient::accessKey(std::function<void(std::optional<QString>)> done) {
-  auto fallback = [this] { return trimmedKey(m_defaults.string(QString::fromLatin1(kConfiguredKeyKey))); };
-  if (m_keychainKey) {
-    done(trimmedKey(*m_keychainKey) ? trimmedKey(*m_keychainKey) : fallback());
-    return;
-  }
+  // Once a key is in the keychain it is the only one: no key of the plain
+  // settings is used or kept beside it.
+  if (m_keychainKey) return done(m_keychainKey);
   m_keyWaiters.append(std::move(done));
   if (m_keyWaiters.size() > 1) return;
-  m_keychain.read(QString::fromLatin1(kKeychainAccount), [this, fallback](Result<std::optional<QString>> read) {
-    std::optional<QString> key = read ? trimmedKey(read.value()) : std::nullopt;
-    const QString legacyName = QString::fromLatin1(kLegacyAccessKeyKey);
-    const auto legacy = trimmedKey(m_defaults.string(legacyName));
-    if (!key && legacy) {
-      // A key an older version kept in the settings moves into the keychain.
-      key = legacy;
-      m_keychain.write(QString::fromLatin1(kKeychainAccount), *legacy, [this, legacyName](Result<void> written) {
-        if (written) m_defaults.remove(legacyName);
-      });
+  m_keychain.read(QString::fromLatin1(kKeychainAccount), [this](Result<std::optional<QString>> read) {
+    if (read) {
+      if (const auto stored = trimmedKey(read.value())) {
+        keepOnlyInKeychain(*stored);
+        return answerKeyWaiters(stored);
+      }
     }
-    if (read || key) m_keychainKey = key;
-    const auto waiters = std::exchange(m_keyWaiters, {});
-    for (const auto &waiter : waiters) waiter(key ? key : fallback());
+    const auto plain = plainSettingsKey();
+    // Without a secret service a key of the settings is all there is; it has
+    // never reached the keychain.
+    if (!read || !plain) return answerKeyWaiters(plain);
+    // A key left in the settings (by an older version, or by hand) moves into
+    // the keychain and leaves the settings.
+    m_keychain.write(QString::fromLatin1(kKeychainAccount), *plain, [this, key = *plain](Result<void> written) {
+      if (written) keepOnlyInKeychain(key);
+      answerKeyWaiters(key);
+    });
   });
 }
 
@@ -188,7 +217,7 @@ void UnsplashClient::saveAccessKey(const QString &key, std::function<void(Result
     return;
   }
   m_keychain.write(QString::fromLatin1(kKeychainAccount), *trimmed, [this, trimmed, done](Result<void> written) {
-    if (written) m_keychainKey = trimmed;
+    if (written) keepOnlyInKeychain(*trimmed);
     done(written);
   });
 }
@@ -279,30 +308,30 @@ void UnsplashClient::download(const UnsplashPhoto &photo, const QString &folder,
   if (!isSafeFileIdentifier(photo.id) || !isTrustedUnsplashLink(photo.rawURL))
     return done(unsplashFailure(UnsplashClientError::http, 0));
   const QString destination = QDir(folder).filePath(photo.fileName());
-  if (QFileInfo::exists(destination)) return done(destination);
+  // A file cut short by an older version is fetched again, never reused.
+  if (isWholeImageFile(destination)) return done(destination);
 
-  auto image = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/Glimmora-Unsplash-XXXXXX"));
-  if (!image->open()) return done(Failure(UnsplashClientError::system, image->errorString()));
-  QNetworkRequest imageRequest(photo.backgroundURL());
-  imageRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply *reply = m_network.get(imageRequest);
-  connect(reply, &QNetworkReply::readyRead, this, [reply, image] {
-    if (image->size() + reply->bytesAvailable() > kMaximumUnsplashImageBytes) return reply->abort();
-    image->write(reply->readAll());
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, image, folder, destination, photo, done] {
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-      return done(unsplashFailure(UnsplashClientError::http, status.toInt()));
-    if (reply->error() != QNetworkReply::NoError) return done(Failure(UnsplashClientError::system, reply->errorString()));
-    image->write(reply->readAll());
-    if (!image->flush()) return done(Failure(UnsplashClientError::system, image->errorString()));
-    if (!QDir().mkpath(folder))
-      return done(Failure(UnsplashClientError::system, unsplashText("Could not create the folder %1.").arg(folder)));
-    // Copied without replacing: a file that appeared meanwhile is a failure.
-    if (QFileInfo::exists(destination) || !QFile::copy(image->fileName(), destination))
-      return done(Failure(UnsplashClientError::system, unsplashText("Could not save %1.").arg(destination)));
-    request(photo.downloadLocation, [done, destination](Result<QByteArray>) { done(destination); });
-  });
+  BoundedDownload::get(
+      m_network, photo.backgroundURL(), {kMaximumUnsplashImageBytes}, this,
+      [this, photo, folder, destination, done](Result<BoundedDownload::Downloaded> received) {
+        if (!received) return done(Failure(UnsplashClientError::system, received.errorMessage()));
+        if (!received->file) return done(unsplashFailure(UnsplashClientError::http, received->httpStatus));
+        QTemporaryFile &image = *received->file;
+        if (!isWholeImageFile(image.fileName()))
+          return done(Failure(UnsplashClientError::system, unsplashText("The photo arrived damaged. Try again.")));
+        if (!QDir().mkpath(folder))
+          return done(Failure(UnsplashClientError::system, unsplashText("Could not create the folder %1.").arg(folder)));
+        const Result<void> written = AtomicFile::writeWith(destination, [&image](QIODevice &out) -> Result<void> {
+          while (!image.atEnd()) {
+            const QByteArray chunk = image.read(1 << 16);
+            if (chunk.isEmpty() && !image.atEnd()) return Result<void>::failure(image.errorString());
+            if (out.write(chunk) != chunk.size()) return Result<void>::failure(out.errorString());
+          }
+          return Result<void>::success();
+        });
+        if (!written)
+          return done(Failure(UnsplashClientError::system,
+                              unsplashText("Could not save %1: %2").arg(destination, written.errorMessage())));
+        request(photo.downloadLocation, [done, destination](Result<QByteArray>) { done(destination); });
+      });
 }

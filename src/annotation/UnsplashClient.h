@@ -49,9 +49,11 @@ enum class UnsplashClientError { http, missingKey, invalidKey, rateLimited, syst
 
 // The dialogue with the photo service: listing and searching photos,
 // downloading one as a wallpaper file (and telling the service), and the
-// user's access key. The key lives in the keychain; a key left in the settings
-// by an older version is moved there. It is sent only to the API's own
-// address, and only over https (or to a loopback address, for tests).
+// user's access key. The key lives in the keychain; a key found in the plain
+// settings (left by an older version, or put there by hand) is moved there
+// and removed from the settings, and once the keychain holds a key no key of
+// the settings is used. It is sent only to the API's own address, and only
+// over https (or to a loopback address, for tests).
 // Thread-safety: main thread only; callbacks run on the main thread.
 class UnsplashClient final : public QObject {
   Q_OBJECT
@@ -80,15 +82,18 @@ public:
   [[nodiscard]] QUrl developersURL() const;
   [[nodiscard]] static QUrl referral(const QUrl &url);
 
-  // The key in force: the keychain's, else the one of the settings.
+  // The key in force: the keychain's, else one of the settings that has not
+  // reached the keychain (it moves there when the keychain can take it).
   void accessKey(std::function<void(std::optional<QString>)> done);
-  // Stores a trimmed non-empty key in the keychain.
+  // Stores a trimmed non-empty key in the keychain; the settings then keep none.
   void saveAccessKey(const QString &key, std::function<void(Result<void>)> done);
 
   // A page (from 1) of a search, or of the wallpapers topic for a blank query.
   void photos(const QString &query, int page, std::function<void(Result<Page>)> done);
-  // The photo's image as a file in `folder` (reused when already there); the
-  // service is told of the download.
+  // The photo's image as a file in `folder` (reused when a whole image is
+  // already there); the service is told of the download. The image is
+  // streamed to a temporary file under a size limit, checked against its
+  // announced length and as an image, and only then written in place.
   void download(const UnsplashPhoto &photo, const QString &folder, std::function<void(Result<QString>)> done);
 
 private:
@@ -96,11 +101,14 @@ private:
   void get(const QString &path, const QList<std::pair<QString, QString>> &query,
            std::function<void(Result<QByteArray>)> done);
   [[nodiscard]] bool mayCarryKey(const QUrl &url) const;
+  [[nodiscard]] std::optional<QString> plainSettingsKey() const;
+  void keepOnlyInKeychain(const QString &key);
+  void answerKeyWaiters(const std::optional<QString> &key);
 
   QNetworkAccessManager &m_network;
   Keychain &m_keychain;
   UserDefaults &m_defaults;
-  // The keychain's key once read; a save replaces it.
-  std::optional<std::optional<QString>> m_keychainKey;
+  // The key known to be in the keychain, once read or saved.
+  std::optional<QString> m_keychainKey;
   QList<std::function<void(std::optional<QString>)>> m_keyWaiters;
 };

@@ -2,11 +2,12 @@
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
 QString helpTr(const char *text) { return QCoreApplication::translate("PermissionHelpDialog", text); }
+const QString kDialogName = QStringLiteral("PermissionHelpDialog");
 }  // namespace
 
 namespace PermissionHelpDialog {
@@ -44,8 +45,19 @@ QString text(PermissionHelpTopic topic) {
 }
 
 void show(PermissionHelpTopic topic, QWidget *parent) {
+  // One help at a time: another "Show me how" brings the open one forward
+  // with the new topic rather than stacking a second.
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    auto *open = qobject_cast<QMessageBox *>(window);
+    if (!open || open->objectName() != kDialogName || !open->isVisible()) continue;
+    open->setWindowTitle(title(topic));
+    open->setText(text(topic));
+    open->raise();
+    open->activateWindow();
+    return;
+  }
   auto *box = new QMessageBox(QMessageBox::Information, title(topic), text(topic), QMessageBox::Ok, parent);
-  box->setObjectName(QStringLiteral("PermissionHelpDialog"));
+  box->setObjectName(kDialogName);
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);

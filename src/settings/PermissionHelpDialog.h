@@ -12,7 +12,8 @@ namespace PermissionHelpDialog {
 
 [[nodiscard]] QString title(PermissionHelpTopic topic);
 [[nodiscard]] QString text(PermissionHelpTopic topic);
-// Shows the help for `topic` over `parent`; returns at once.
+// Shows the help for `topic` over `parent`; returns at once. While a help is
+// open it takes the new topic and comes forward: there is never a second.
 void show(PermissionHelpTopic topic, QWidget *parent);
 
 }  // namespace PermissionHelpDialog

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsView.h"
+#include "settings/SettingsWindowPlacement.h"
 #include "settings/model/SettingsNavigation.h"
 #include "ui/Motion.h"
 
@@ -23,7 +24,8 @@ SettingsWindowController *g_sharedSettings = nullptr;
 constexpr QSize kSettingsDefaultSize(900, 720);
 constexpr QSize kSettingsMinimumSize(700, 480);
 
-// A stored frame that still fits: at least the minimum size and on a screen.
+// A stored frame that is at least the minimum size and on a screen, fitted
+// to that screen's free area.
 std::optional<QRect> storedSettingsFrame(const UserDefaults &defaults) {
   const auto value = defaults.object(SettingsWindowController::kFrameKey);
   if (!value || !value->isArray()) return std::nullopt;
@@ -34,9 +36,9 @@ std::optional<QRect> storedSettingsFrame(const UserDefaults &defaults) {
   if (origin.size() != 2 || size.size() != 2) return std::nullopt;
   const QRect rect(origin[0].toInt(), origin[1].toInt(), size[0].toInt(), size[1].toInt());
   if (rect.width() < kSettingsMinimumSize.width() || rect.height() < kSettingsMinimumSize.height()) return std::nullopt;
-  for (const QScreen *screen : QGuiApplication::screens())
-    if (screen->availableGeometry().intersects(rect)) return rect;
-  return std::nullopt;
+  const auto area = SettingsWindowPlacement::screenAreaOf(rect);
+  if (!area) return std::nullopt;
+  return SettingsWindowPlacement::fittedFrame(rect, *area);
 }
 
 }  // namespace
@@ -96,16 +98,19 @@ void SettingsWindowController::configureWindow() {
   m_window->setAttribute(Qt::WA_DeleteOnClose);
   m_window->setObjectName(QStringLiteral("SettingsWindow"));
   m_window->setWindowTitle(tr("Settings"));
-  m_window->setMinimumSize(kSettingsMinimumSize);
   auto *layout = new QVBoxLayout(m_window);
   layout->setContentsMargins(0, 0, 0, 0);
   m_view = new SettingsView(m_context, SettingsNavigation::shared());
   layout->addWidget(m_view);
 
-  // The first window is centred at 900 × 720; a frame kept by an earlier window wins.
-  QRect frame(QPoint(0, 0), kSettingsDefaultSize);
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) frame.moveCenter(screen->availableGeometry().center());
+  // The first window is 900 × 720, centred on the pointer's screen; a frame
+  // kept by an earlier window wins. Either fits its screen.
+  const auto area = SettingsWindowPlacement::pointerScreenArea();
+  QRect frame = area ? SettingsWindowPlacement::centredFrame(kSettingsDefaultSize, *area)
+                     : QRect(QPoint(0, 0), kSettingsDefaultSize);
   if (const auto stored = storedSettingsFrame(*m_context.defaults)) frame = *stored;
+  const auto screen = SettingsWindowPlacement::screenAreaOf(frame);
+  m_window->setMinimumSize(screen ? kSettingsMinimumSize.boundedTo(screen->size()) : kSettingsMinimumSize);
   m_window->setGeometry(frame);
 
   PreviewWindowCaptureExclusion::shared().registerWindow(m_window);

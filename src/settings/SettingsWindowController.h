@@ -16,7 +16,8 @@ struct SettingsContext;
 // window that was not visible in over 0.16 s unless motion is reduced. While
 // open the window holds one count of the application's regular presence and
 // stays out of captures unless "includeAppWindowsInCaptures" is on. Its frame
-// is kept under "SettingsWindow.v2"; a first window is 900 × 720, centred.
+// is kept under "SettingsWindow.v2"; a first window is 900 × 720, centred on
+// the pointer's screen; either fits its screen's free area.
 // GUI thread only.
 class SettingsWindowController final : public QObject {
   Q_OBJECT

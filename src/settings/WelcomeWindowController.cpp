@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SettingsContext.h"
 #include "settings/WelcomeView.h"
+#include "settings/SettingsWindowPlacement.h"
 #include "settings/model/WelcomeFlow.h"
 #include "settings/model/WelcomeProgress.h"
 
@@ -63,9 +64,11 @@ WelcomeWindowController::WelcomeWindowController(bool opensLibraryOnClose, bool 
   layout->setContentsMargins(0, 0, 0, 0);
   m_view = new WelcomeView(context, WelcomeProgress::initialStep(resuming, *context.defaults));
   layout->addWidget(m_view);
-  window->setFixedSize(WelcomeView::kWidth, WelcomeView::kHeight);
-  QRect frame(QPoint(0, 0), QSize(WelcomeView::kWidth, WelcomeView::kHeight));
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) frame.moveCenter(screen->availableGeometry().center());
+  // Centred on the pointer's screen, and no larger than its free area.
+  const QSize size(WelcomeView::kWidth, WelcomeView::kHeight);
+  const auto area = SettingsWindowPlacement::pointerScreenArea();
+  const QRect frame = area ? SettingsWindowPlacement::centredFrame(size, *area) : QRect(QPoint(0, 0), size);
+  window->setFixedSize(frame.size());
   window->setGeometry(frame);
 
   UserDefaults &defaults = *context.defaults;

@@ -2,14 +2,14 @@
 
 #include "platform/UserDefaults.h"
 #include "shelf/ShelfLog.h"
+#include "shelf/ShelfTimerClock.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTimer>
 
 CaptureShelf &CaptureShelf::shared() {
   static CaptureShelf *instance = [] {
-    auto *shelf = new CaptureShelf(UserDefaults::standard());
+    auto *shelf = new CaptureShelf(UserDefaults::standard(), *new ShelfTimerClock);
     if (auto *application = QCoreApplication::instance())
       QObject::connect(application, &QCoreApplication::aboutToQuit, shelf, &CaptureShelf::sweepCompressedCopies);
     return shelf;
@@ -17,14 +17,15 @@ CaptureShelf &CaptureShelf::shared() {
   return *instance;
 }
 
-CaptureShelf::CaptureShelf(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_motionEnd(new QTimer(this)) {
-  m_motionEnd->setSingleShot(true);
-  m_motionEnd->setInterval(kMotionMs);
-  connect(m_motionEnd, &QTimer::timeout, this, [this] { setMoving(false); });
-}
+CaptureShelf::CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_clock(clock) {}
 
-CaptureShelf::~CaptureShelf() = default;
+CaptureShelf::~CaptureShelf() {
+  // The clock may outlive the shelf; nothing of it may run after.
+  if (m_motionEnd) m_clock.cancel(*m_motionEnd);
+  for (const quint64 task : std::as_const(m_autoCloseTasks)) m_clock.cancel(task);
+  for (const quint64 task : std::as_const(m_flashTasks)) m_clock.cancel(task);
+}
 
 std::optional<ShelfItem> CaptureShelf::item(const QUuid &id) const {
   const qsizetype index = indexOf(id);
@@ -69,7 +70,11 @@ void CaptureShelf::setMoving(bool moving) {
 
 void CaptureShelf::noteMotion() {
   setMoving(true);
-  m_motionEnd->start();
+  if (m_motionEnd) m_clock.cancel(*m_motionEnd);
+  m_motionEnd = m_clock.schedule(kMotionMs, [this] {
+    m_motionEnd.reset();
+    setMoving(false);
+  });
 }
 
 void CaptureShelf::insert(ShelfItem item, qsizetype index) {
@@ -184,24 +189,20 @@ void CaptureShelf::autoCloseIfIdle(const QUuid &id) {
   dismiss(id);
 }
 
-void CaptureShelf::startTask(QHash<QUuid, QTimer *> &table, const QUuid &id, int ms, std::function<void()> fire) {
+void CaptureShelf::startTask(QHash<QUuid, quint64> &table, const QUuid &id, int ms, std::function<void()> fire) {
   cancelTask(table, id);
-  auto *timer = new QTimer(this);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, this, [&table, id, timer, fire = std::move(fire)] {
-    // The entry is gone before the task runs, so the task may start a new one.
-    if (table.value(id) == timer) table.remove(id);
-    timer->deleteLater();
+  const quint64 task = m_clock.schedule(ms, [&table, id, fire = std::move(fire)]() -> void {
+    // The entry goes before the task runs, so the task may start a new one.
+    table.remove(id);
     fire();
   });
-  table.insert(id, timer);
-  timer->start(ms);
+  table.insert(id, task);
 }
 
-void CaptureShelf::cancelTask(QHash<QUuid, QTimer *> &table, const QUuid &id) {
-  if (QTimer *timer = table.take(id)) {
-    timer->stop();
-    timer->deleteLater();
+void CaptureShelf::cancelTask(QHash<QUuid, quint64> &table, const QUuid &id) {
+  if (const auto task = table.constFind(id); task != table.constEnd()) {
+    m_clock.cancel(*task);
+    table.erase(task);
   }
 }
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <set>
 
-class QTimer;
+class ShelfClock;
 class UserDefaults;
 
 // The shelf of recent captures: the cards (newest first), why the shelf is
@@ -42,7 +42,8 @@ public:
   // The shelf of the process, over the standard settings.
   static CaptureShelf &shared();
 
-  explicit CaptureShelf(UserDefaults &defaults, QObject *parent = nullptr);
+  // `clock` runs the timers (card closing, confirmations, the end of motion).
+  CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent = nullptr);
   ~CaptureShelf() override;
 
   // Everything outside the shelf; the application installs it at start.
@@ -129,8 +130,8 @@ private:
   void scheduleAutoClose(const QUuid &id, std::optional<int> afterMs);
   void autoCloseIfIdle(const QUuid &id);
   void cancelTasks(const QUuid &id);
-  void startTask(QHash<QUuid, QTimer *> &table, const QUuid &id, int ms, std::function<void()> fire);
-  static void cancelTask(QHash<QUuid, QTimer *> &table, const QUuid &id);
+  void startTask(QHash<QUuid, quint64> &table, const QUuid &id, int ms, std::function<void()> fire);
+  void cancelTask(QHash<QUuid, quint64> &table, const QUuid &id);
 
   // Card actions and intake, shared.
   [[nodiscard]] ShelfItem makeCard(const QUrl &url, QImage thumbnail, PreviewMediaKind kind) const;
@@ -158,17 +159,19 @@ private:
   [[nodiscard]] bool isQuickLookVisible() const;
 
   UserDefaults &m_defaults;
+  ShelfClock &m_clock;
   QList<ShelfItem> m_items;
   std::set<TuckReason> m_tuckReasons;
   std::optional<QUuid> m_hoveredID;
   std::optional<QUuid> m_draggingID;
   bool m_isMoving = false;
   int m_capacity = kDefaultCapacity;
-  QHash<QUuid, QTimer *> m_autoCloseTasks;
-  QHash<QUuid, QTimer *> m_flashTasks;
+  // The clock's task of each card.
+  QHash<QUuid, quint64> m_autoCloseTasks;
+  QHash<QUuid, quint64> m_flashTasks;
   // A compression cannot be stopped; dismissing its card marks it cancelled
   // and its result is dropped.
   QHash<QUuid, std::shared_ptr<std::atomic<bool>>> m_compressionTasks;
-  QTimer *m_motionEnd;
+  std::optional<quint64> m_motionEnd;
   QSet<QString> m_compressedCopies;
 };

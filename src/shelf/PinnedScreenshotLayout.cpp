@@ -15,6 +15,21 @@ QSize displaySize(QSizeF pixelSize, std::optional<double> scale) {
   return QSize(int(std::lround(width * fit)), int(std::lround(height * fit)));
 }
 
+QSize minimumSize(double aspect, QSize openingSize, std::optional<QSize> available) {
+  const double ratio = std::isfinite(aspect) && aspect > 0 ? aspect : 1.0;
+  const double width = std::max(double(kMinimumSide), kMinimumSide * ratio);
+  const double height = width / ratio;
+  double fit = 1;
+  for (const std::optional<QSize> &bound : {std::optional(openingSize), available}) {
+    if (!bound || bound->width() <= 0 || bound->height() <= 0) continue;
+    fit = std::min({fit, bound->width() / width, bound->height() / height});
+  }
+  // Whole points, never past the bounds (a hair of rounding aside), never below one point.
+  constexpr double kRounding = 1e-9;
+  return QSize(std::max(1, int(std::floor(width * fit + kRounding))),
+               std::max(1, int(std::floor(height * fit + kRounding))));
+}
+
 QPoint cascadedOrigin(QSize size, std::optional<QRectF> visible, int openPins) {
   const QRectF area = visible.value_or(QRectF(100, 100, 800, 600));
   const int offset = kCascadeStep * (std::max(0, openPins) % kCascadeSlots);

@@ -158,7 +158,7 @@ TEST_F(PresetStoreTest, RecoveryCopiesNeverReplaceEarlierOnes) {
   EXPECT_EQ(stored(kPresetRecoveryKey + "-3"), QByteArray("third broken library"));
 }
 
-TEST_F(PresetStoreTest, NewerLibraryIsReadAsFarAsPossibleAndNeverOverwritten) {
+TEST_F(PresetStoreTest, NewerLibraryIsReadAsFarAsPossibleAndIsReadOnly) {
   const QUuid kept = QUuid::createUuid();
   QJsonObject future = presetObject(QUuid::createUuid(), "Future");
   future.insert("background", QJsonObject{{"hologram", true}});
@@ -172,9 +172,21 @@ TEST_F(PresetStoreTest, NewerLibraryIsReadAsFarAsPossibleAndNeverOverwritten) {
   EXPECT_EQ(presetNames(presets.presets()), QStringList{"Kept"});
   EXPECT_EQ(presets.activePresetID(), kept);
 
-  EXPECT_TRUE(presets.savePreset("Local", solidPresetLook(0.3)));
-  presets.deletePreset(kept);
-  EXPECT_EQ(presetNames(presets.presets()), QStringList{"Local"});
+  // Every change is refused, so none looks done and then vanishes at quit.
+  QSignalSpy changes(&presets, &AnnotationBackgroundPresetStore::presetsChanged);
+  QSignalSpy activeChanges(&presets, &AnnotationBackgroundPresetStore::activePresetIDChanged);
+  EXPECT_FALSE(presets.savePreset("Local", solidPresetLook(0.3)));
+  EXPECT_FALSE(presets.deletePreset(kept));
+  presets.setActivePreset(std::nullopt);
+  const auto file = presets.transferFile(kept);
+  ASSERT_TRUE(file.ok());
+  const auto imported = presets.importTransferFile(file.value());
+  ASSERT_FALSE(imported.ok());
+  EXPECT_EQ(imported.errorMessage(), AnnotationBackgroundPresetStore::readOnlyNotice());
+  EXPECT_EQ(presetNames(presets.presets()), QStringList{"Kept"});
+  EXPECT_EQ(presets.activePresetID(), kept);
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(activeChanges.count(), 0);
   EXPECT_EQ(stored(kPresetLibraryKey), bytes);
   EXPECT_FALSE(stored(kPresetRecoveryKey));
 }

@@ -217,6 +217,55 @@ TEST(BackgroundWatermark, DrawsCappedOpacityAndSkipsBlankText) {
   EXPECT_EQ(blank, empty);
 }
 
+// What is drawn stays in the inspector's ranges even for a look that never
+// went through a stored style's conversion.
+TEST(BackgroundCompose, PaddingAndBorderAreLaidOutWithinTheirRanges) {
+  AnnotationBackgroundSettings settings = mistLook();
+  settings.padding = 20;
+  EXPECT_EQ(composed(redContent(), settings).size(), QSize(290, 190)) << "0.45 of the 100-pixel side";
+  settings = AnnotationBackgroundSettings();
+  settings.border = {true, Engine::Swatches::white(), 5, 1};
+  EXPECT_EQ(composed(redContent(), settings).size(), QSize(216, 116)) << "a border of 0.08";
+}
+
+TEST(BackgroundWatermark, DensityAndFontSizeAreDrawnWithinTheirRanges) {
+  const auto drawn = [](double density, double fontSize) {
+    AnnotationWatermarkSettings watermark;
+    watermark.isEnabled = true;
+    watermark.text = QStringLiteral("DRAFT");
+    watermark.opacity = 0.5;
+    watermark.density = density;
+    watermark.fontSize = fontSize;
+    QImage canvas(300, 200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    AnnotationBackgroundRenderer::drawWatermark(watermark, QRectF(0, 0, 300, 200), painter);
+    painter.end();
+    return canvas;
+  };
+  EXPECT_EQ(drawn(1e9, 1e7), drawn(10, 160));
+  EXPECT_EQ(drawn(-5, 60), drawn(2, 60));
+}
+
+TEST(BackgroundCompose, ACanvasTooLargeToDrawFailsBeforeAnyAllocation) {
+  const struct {
+    const char *name;
+    QSize content;
+    AnnotationBackgroundAspectRatio ratio;
+  } rows[] = {
+      {"more than 2^28 pixels", {30000, 10}, AnnotationBackgroundAspectRatio::square},
+      {"wider than 32767", {40000, 10}, AnnotationBackgroundAspectRatio::automatic},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    AnnotationBackgroundSettings settings = mistLook();
+    settings.aspectRatio = row.ratio;
+    const auto result = AnnotationBackgroundRenderer::compose(redContent(row.content.width(), row.content.height()), settings);
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.errorMessage().contains(QStringLiteral("too large to draw"))) << result.errorMessage().toStdString();
+  }
+}
+
 TEST(BackgroundCompose, FullLookMatchesItsReference) {
   AnnotationBackgroundSettings settings;
   settings.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().at(3));

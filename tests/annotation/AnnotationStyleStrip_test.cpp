@@ -4,9 +4,13 @@
 #include "annotation/widgets/AnnotationDashedAddTile.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/InspectorTile.h"
+#include "ui/KitLabel.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
 
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -195,6 +199,68 @@ TEST_F(StyleStripTest, AStyleWhoseWallpaperIsGoneOffersOnlyDeletion) {
   EXPECT_EQ(presets->presets().size(), 1);
   ASSERT_TRUE(QFile::rename(wallpaper.toLocalFile() + QStringLiteral(".moved"), wallpaper.toLocalFile()));
   EXPECT_EQ(styleStripMenuTitles(strip->makeTileMenu(saved.id, nullptr)).size(), 4);
+}
+
+TEST_F(StyleStripTest, AStyleStoredOutOfRangeIsAppliedAndSavedWithinTheInspectorsRanges) {
+  // A hand-edited or damaged library can hold any number.
+  const AnnotationBackgroundPreset huge = save(QStringLiteral("Huge"), look(20));
+  ASSERT_EQ(huge.background.padding, 20);
+  const QUrl capture = *model->sourceURL();
+  strip->clickPreset(huge.id);
+  EXPECT_EQ(model->backgroundSettings().padding, 0.45);
+  EXPECT_EQ(model->appliedBackgroundPresetID(), huge.id);
+  EXPECT_TRUE(strip->tile(huge.id)->isSelected());
+
+  // Saved, the 64 × 40 capture gets 0.45 × 40 = 18 pixels on each side, not 800.
+  QFuture<AnnotationCommitResult> committed = model->commitEdits();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return committed.isFinished(); }));
+  ASSERT_TRUE(committed.result().ok()) << committed.result().errorMessage().toStdString();
+  EXPECT_EQ(QImageReader(capture.toLocalFile()).size(), QSize(100, 76));
+}
+
+TEST_F(StyleStripTest, ALibraryOfANewerVersionCanBeAppliedButNotChangedAndSaysWhy) {
+  EXPECT_FALSE(strip->readOnlyNotice()->isVisibleTo(strip.get())) << "no notice over a library of this version";
+  const QUuid id = QUuid::createUuid();
+  const AnnotationBackgroundPreset ocean{id, StoredBackground::from(look(0.2)), QStringLiteral("Ocean")};
+  const QByteArray library =
+      QJsonDocument(QJsonObject{{"version", 2}, {"presets", QJsonArray{ocean.toJson()}}, {"activePresetID", JsonCoding::uuidString(id)}})
+          .toJson(QJsonDocument::Compact);
+  ASSERT_TRUE(defaults->setData(QString::fromLatin1(AnnotationBackgroundPresetStore::kLibraryKey), library));
+  strip.reset();
+  presets = std::make_unique<AnnotationBackgroundPresetStore>(*defaults);
+  strip = std::make_unique<AnnotationStyleStrip>(*model, *presets, [this] { ++editorActions; });
+  strip->chooseImportFiles = [this](QWidget *, AnnotationStyleStrip::FilesChoice done) { done(importPaths); };
+  ASSERT_FALSE(presets->isWritable());
+
+  EXPECT_TRUE(strip->readOnlyNotice()->isVisibleTo(strip.get()));
+  EXPECT_EQ(strip->readOnlyNotice()->text(), AnnotationBackgroundPresetStore::readOnlyNotice());
+  EXPECT_FALSE(strip->addTile()->isEnabled());
+  strip->openNameEditor();
+  EXPECT_FALSE(strip->isNameEditorPresented());
+  const auto enabledTitles = [](QMenu *menu) {
+    QStringList titles;
+    for (QAction *action : menu->actions())
+      if (!action->isSeparator() && action->isEnabled()) titles << action->text();
+    delete menu;
+    return titles;
+  };
+  EXPECT_EQ(enabledTitles(strip->makeHeaderMenu(nullptr)), QStringList{}) << "no import";
+  EXPECT_EQ(enabledTitles(strip->makeTileMenu(id, nullptr)), QStringList{"Export…"});
+
+  // Applying reads only, and works.
+  strip->clickPreset(id);
+  EXPECT_EQ(model->backgroundSettings().padding, 0.2);
+  EXPECT_EQ(model->appliedBackgroundPresetID(), id);
+  // An import asked for anyway says why it cannot be made.
+  importPaths = {testsupport::sandboxHome() + QStringLiteral("/any.glimmora-preset")};
+  AnnotationBackgroundPresetTransferFile one{AnnotationBackgroundPresetTransferFile::kFormat, 1, {}};
+  one.presets << AnnotationBackgroundPresetTransferFile::Preset{QStringLiteral("One"), PortableBackgroundSettings::from(look(0.1)), false};
+  ASSERT_TRUE(AtomicFile::write(importPaths.first(), *one.encodedData()));
+  strip->importPresets();
+  EXPECT_EQ(alertTitle(), QStringLiteral("Import Failed"));
+  EXPECT_TRUE(strip->transferAlert()->message.contains(AnnotationBackgroundPresetStore::readOnlyNotice()));
+  EXPECT_EQ(presets->presets().size(), 1);
+  EXPECT_EQ(defaults->data(QString::fromLatin1(AnnotationBackgroundPresetStore::kLibraryKey)), library);
 }
 
 TEST_F(StyleStripTest, WithoutACaptureNothingReacts) {

@@ -77,4 +77,14 @@ QString bundledFontFamily(const QString &file) {
   return families.value(file);
 }
 
+QByteArray jpegBytes(QColor color) {
+  QImage image(48, 32, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
+}
+
 }  // namespace annotationtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -19,6 +20,9 @@ QUrl writeImage(const QString &name, const QImage &image, const char *format = "
 // The JPEG of `image` with an EXIF orientation tag (6: turn a quarter
 // clockwise to show upright).
 QByteArray jpegWithOrientation(const QImage &image, quint16 orientation);
+
+// A small whole JPEG of one colour, as a photo service sends.
+QByteArray jpegBytes(QColor color = QColor(40, 90, 160));
 
 // An image of four coloured quadrants (red, green / blue, yellow), easy to
 // tell apart after a crop or a turn.

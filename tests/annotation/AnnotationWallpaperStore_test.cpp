@@ -70,6 +70,19 @@ protected:
     return {id, "Title", "Subtitle", server.url("/packs/" + id + ".zip"), "Author", QUrl("https://example.com")};
   }
 
+  // A megabyte of zip that inflates to a gigabyte.
+  AnnotationWallpaperPack bombPack() {
+    const QString archive = root + "/bomb.zip";
+    testsupport::writeZipBomb(archive, qint64(1000) << 20);
+    server.answer("/packs/bomb.zip", {200, testsupport::readFile(archive), {}});
+    return {"bomb", "Title", "Subtitle", server.url("/packs/bomb.zip"), "Author", QUrl("https://example.com")};
+  }
+  // An answer that announces more than any pack may be.
+  AnnotationWallpaperPack oversizedPack() {
+    server.answer("/packs/huge.zip", {200, "PK", {{"Content-Length", QByteArray::number((qint64(3) << 30))}}});
+    return {"huge", "Title", "Subtitle", server.url("/packs/huge.zip"), "Author", QUrl("https://example.com")};
+  }
+
   QStringList workFolders() const {
     return QDir(QDir::tempPath()).entryList({"Glimmora-Wallpapers-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
   }
@@ -188,6 +201,12 @@ TEST_F(WallpaperStoreTest, FailedInstallsStoreTheirTextAndPlaceNothing) {
        "Could not unpack the wallpaper pack. The archive entry \"../../escaped.png\" cannot be unpacked safely."},
       {"unsafe id", {"../up", "", "", server.url("/packs/evil.zip"), "", {}},
        "Could not unpack the wallpaper pack. The pack's name is not valid."},
+      {"local file", {"local", "", "", QUrl("file:///etc/passwd"), "", {}},
+       "Only secure (https) addresses are downloaded."},
+      {"plain http", {"plain", "", "", QUrl("http://example.com/pack.zip"), "", {}},
+       "Only secure (https) addresses are downloaded."},
+      {"compression bomb", bombPack(), "Could not unpack the wallpaper pack. The archive unpacks to more than 100 times its own size."},
+      {"announced beyond the cap", oversizedPack(), "The download is larger than 1074 MB and was stopped."},
   };
   auto &wallpapers = start();
   for (const auto &row : cases) {

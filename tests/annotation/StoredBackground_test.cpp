@@ -195,7 +195,7 @@ TEST(StoredBackground, RequiredKeysAndTypesAreEnforced) {
   EXPECT_FALSE(StoredBackground::fromJson(
       storedObject([](QJsonObject &o) { o.insert(QStringLiteral("padding"), QStringLiteral("wide")); })));
   // An integer is a number.
-  EXPECT_EQ(convert(storedObject([](QJsonObject &o) { o.insert(QStringLiteral("padding"), 1); })).padding, 1.0);
+  EXPECT_EQ(convert(storedObject([](QJsonObject &o) { o.insert(QStringLiteral("shadow"), 1); })).shadow, 1.0);
 }
 
 TEST(StoredBackground, EqualityIsNumeric) {
@@ -248,6 +248,44 @@ TEST(StoredBackground, ClampingToImportRanges) {
   // A look inside every range is unchanged.
   const StoredBackground rich = StoredBackground::from(richSettings());
   EXPECT_EQ(rich.clampedToImportRanges(), rich);
+}
+
+// Every way a stored look becomes live (a saved style applied, a document
+// opened, a new capture's style) goes through settings(): what it gives stays
+// in the inspector's ranges, however the look was stored.
+TEST(StoredBackground, TheLiveLookStaysInTheInspectorsRanges) {
+  const QJsonObject object = storedObject([](QJsonObject &o) {
+    o.insert(QStringLiteral("padding"), 20);
+    o.insert(QStringLiteral("cornerRadius"), 3);
+    o.insert(QStringLiteral("style"),
+             parse(R"({"solid": {"_0": {"id": "x", "title": "X", "red": 40, "green": -2, "blue": 0.5, "alpha": 9}}})"));
+    QJsonObject watermark = o.value(QStringLiteral("watermark")).toObject();
+    watermark.insert(QStringLiteral("fontSize"), 1e7);
+    watermark.insert(QStringLiteral("density"), 1e9);
+    o.insert(QStringLiteral("watermark"), watermark);
+    QJsonObject border = o.value(QStringLiteral("border")).toObject();
+    border.insert(QStringLiteral("thickness"), 4);
+    o.insert(QStringLiteral("border"), border);
+    QJsonObject camera = o.value(QStringLiteral("camera")).toObject();
+    camera.insert(QStringLiteral("zoom"), 400);
+    o.insert(QStringLiteral("camera"), camera);
+  });
+  const AnnotationBackgroundSettings live = convert(object);
+  EXPECT_EQ(live.padding, 0.45);
+  EXPECT_EQ(live.cornerRadius, 0.12);
+  EXPECT_EQ(live.watermark.fontSize, 160);
+  EXPECT_EQ(live.watermark.density, 10);
+  EXPECT_EQ(live.border.thickness, 0.08);
+  EXPECT_EQ(live.camera.zoom, 2.5);
+  const auto *color = std::get_if<AnnotationBackgroundColor>(&live.style.fill);
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(color->red, 1);
+  EXPECT_EQ(color->green, 0);
+  EXPECT_EQ(color->alpha, 1);
+  // What is stored is kept as it was: only the live value is held in.
+  EXPECT_EQ(StoredBackground::fromJson(object)->padding, 20);
+  // A look inside every range comes back unchanged.
+  EXPECT_EQ(StoredBackground::from(richSettings()).settings(), richSettings());
 }
 
 // MARK: effect records

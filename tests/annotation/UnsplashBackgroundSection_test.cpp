@@ -15,10 +15,13 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "ui/InspectorTile.h"
 
@@ -88,8 +91,64 @@ TEST(UnsplashSection, KeyFormThenSearchResults) {
   int selected = 0;
   for (auto *tile : tiles) selected += tile->isSelected() ? 1 : 0;
   EXPECT_EQ(selected, 1);
-  testsupport::waitUntil([] { return false; }, 500);
+  // The pictures come in decoded, each of its photo.
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    int decoded = 0;
+    for (const QImage &image : section->thumbnails()) decoded += image.isNull() ? 0 : 1;
+    return decoded == 4;
+  }));
+  EXPECT_EQ(section->thumbnails().value("p2").size(), QSize(64, 48));
+  EXPECT_EQ(section->thumbnails().value("p2").pixelColor(10, 10), tints[2]);
   window.grab().save(testsupport::outputDir("annotation") + "/unsplash-section-results.png");
+
+  // A click starts that photo's download, although the grid it sits in is
+  // made anew as the download starts.
+  InspectorTile *second = nullptr;
+  for (auto *tile : tiles)
+    if (tile->toolTip().contains(QStringLiteral("name 1 "))) second = tile;
+  ASSERT_NE(second, nullptr);
+  api.answer("/raw/p1", {200, sectionThumbnail(tints[1]), {}});
+  QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return std::any_of(api.requests().begin(), api.requests().end(),
+                       [](const auto &request) { return request.url.path().startsWith(QStringLiteral("/raw/")); });
+  }));
+  const auto raw = std::find_if(api.requests().begin(), api.requests().end(),
+                                [](const auto &request) { return request.url.path().startsWith(QStringLiteral("/raw/")); });
+  EXPECT_EQ(raw->url.path(), QStringLiteral("/raw/p1"));
+}
+
+TEST(UnsplashSection, ThumbnailsAreDecodedSmallAndWithinTheirMemory) {
+  QImage large(2000, 1000, QImage::Format_RGB32);
+  large.fill(QColor("#2f6f8f"));
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "JPG");
+  }
+  QBuffer file(&bytes);
+  file.open(QIODevice::ReadOnly);
+  EXPECT_EQ(UnsplashBackgroundSection::decodedThumbnail(file).size(), QSize(480, 240));
+
+  // A bitmap whose header claims 6000 × 6000 would take 144 MB to decode.
+  QByteArray claim(54, '\0');
+  const auto put = [&claim](int at, quint32 value, int width) {
+    for (int i = 0; i < width; ++i) claim[at + i] = char((value >> (8 * i)) & 0xFF);
+  };
+  claim[0] = 'B';
+  claim[1] = 'M';
+  put(2, 54 + 6000 * 6000 * 3, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 6000, 4);
+  put(22, 6000, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  claim.append(QByteArray(4096, '\x7f'));
+  QBuffer huge(&claim);
+  huge.open(QIODevice::ReadOnly);
+  EXPECT_TRUE(UnsplashBackgroundSection::decodedThumbnail(huge).isNull());
 }
 
 TEST(UnsplashSection, SelectionFollowsTheDownloadFolderAndId) {

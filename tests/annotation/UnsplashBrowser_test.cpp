@@ -1,4 +1,5 @@
 #include "annotation/UnsplashBrowser.h"
+#include "AnnotationTestImages.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
 #include "support/LocalHttpServer.h"
@@ -170,7 +171,7 @@ TEST_F(UnsplashBrowserTest, SavingAKeySearchesWithIt) {
 }
 
 TEST_F(UnsplashBrowserTest, OneDownloadAtATime) {
-  api.answer("/raw/a", {200, "image", {}});
+  api.answer("/raw/a", {200, annotationtest::jpegBytes(), {}});
   api.answer("/api/track", {200, "{}", {}});
   const auto photo = UnsplashPhoto::fromJson(this->photo("a"));
   ASSERT_TRUE(photo);

@@ -1,10 +1,14 @@
 #include "annotation/UnsplashClient.h"
+#include "AnnotationTestImages.h"
+#include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +24,13 @@
 
 namespace {
 
+using annotationtest::jpegBytes;
 using testsupport::LocalHttpServer;
+
+// The downloads still lying in the private temporary folder.
+QStringList leftDownloads() {
+  return QDir(AppPaths::temporaryDirectory()).entryList({QStringLiteral("download-*")}, QDir::Files);
+}
 
 template <typename T>
 T awaitUnsplash(const std::function<void(std::function<void(T)>)> &start) {
@@ -184,7 +194,7 @@ TEST_F(UnsplashClientTest, SavedKeyIsTrimmedAndInForce) {
 
 TEST_F(UnsplashClientTest, DownloadStoresTheImageOnceAndTellsTheService) {
   api.answer("/api/photos/p1/download", {200, "{}", {}});
-  images.answer("/raw/p1", {200, "jpeg bytes", {}});
+  images.answer("/raw/p1", {200, jpegBytes(), {}});
   const auto photo = UnsplashPhoto::fromJson(photoJson("p1", "Ana/Lee:Moss"));
   ASSERT_TRUE(photo);
   const QString folder = root + "/Wallpapers/Unsplash";
@@ -192,7 +202,7 @@ TEST_F(UnsplashClientTest, DownloadStoresTheImageOnceAndTellsTheService) {
   ASSERT_TRUE(first) << first.errorMessage().toStdString();
   EXPECT_EQ(QFileInfo(*first).fileName(), QStringLiteral("Photo by Ana Lee Moss (p1).jpg"));
   EXPECT_EQ(QFileInfo(*first).absolutePath(), folder);
-  EXPECT_EQ(testsupport::readFile(*first), QByteArray("jpeg bytes"));
+  EXPECT_EQ(testsupport::readFile(*first), jpegBytes());
 
   ASSERT_EQ(images.requests().size(), 1);
   EXPECT_FALSE(images.requests()[0].headers.contains("authorization"));
@@ -207,12 +217,78 @@ TEST_F(UnsplashClientTest, DownloadStoresTheImageOnceAndTellsTheService) {
   EXPECT_EQ(api.requests().size(), 1);
 }
 
+// A photo whose transfer stops short, claims more than the limit, or is no
+// picture leaves nothing behind; one cut short earlier is fetched again.
+TEST_F(UnsplashClientTest, OnlyAWholePictureIsKept) {
+  const QByteArray whole = jpegBytes();
+  const struct {
+    const char *name;
+    LocalHttpServer::Response response;
+    QString message;
+  } cases[] = {
+      {"cut short", {200, whole.left(whole.size() / 2), {{"Content-Length", QByteArray::number(whole.size())}}}, "ended"},
+      {"announced beyond the limit", {200, whole, {{"Content-Length", "900000000"}}}, "larger than"},
+      {"no picture", {200, QByteArray(2000, 'x'), {}}, "damaged"},
+  };
+  const QString folder = root + "/Wallpapers/Unsplash";
+  const auto photo = UnsplashPhoto::fromJson(photoJson("cut"));
+  ASSERT_TRUE(photo);
+  const QString destination = folder + "/" + photo->fileName();
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.name);
+    images.answer("/raw/cut", row.response);
+    const auto failed = download(*photo, folder);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.errorMessage().contains(row.message)) << failed.errorMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(destination));
+    EXPECT_EQ(leftDownloads(), QStringList());
+  }
+  EXPECT_TRUE(api.requests().isEmpty()) << "the service is told of whole downloads only";
+
+  // A file an older version left cut short is not reused.
+  QDir().mkpath(folder);
+  testsupport::writeFile(destination, whole.left(whole.size() - 40));
+  images.answer("/raw/cut", {200, whole, {}});
+  const qsizetype before = images.requests().size();
+  const auto fetched = download(*photo, folder);
+  ASSERT_TRUE(fetched) << fetched.errorMessage().toStdString();
+  EXPECT_EQ(images.requests().size(), before + 1);
+  EXPECT_EQ(testsupport::readFile(destination), whole);
+}
+
+TEST_F(UnsplashClientTest, AKeyThatReachedTheKeychainIsTheOnlyOne) {
+  // Keys of the plain settings go once the keychain holds one, unused.
+  defaults->setString(UnsplashClient::kLegacyAccessKeyKey, "old-key");
+  defaults->setString(UnsplashClient::kConfiguredKeyKey, "configured-key");
+  api.answer("/api/topics/wallpapers/photos", {200, "[]", {}});
+  ASSERT_TRUE(photos("", 1));
+  EXPECT_EQ(api.requests().last().headers.value("authorization"), QByteArray("Client-ID user-key"));
+  EXPECT_FALSE(defaults->contains(UnsplashClient::kLegacyAccessKeyKey));
+  EXPECT_FALSE(defaults->contains(UnsplashClient::kConfiguredKeyKey));
+  const QByteArray file = testsupport::readFile(defaults->filePath());
+  EXPECT_FALSE(file.contains("old-key") || file.contains("configured-key"));
+
+  // A key kept in the settings while no secret service ran leaves them once
+  // a new key is saved, and is never used again, even if the service goes.
+  SetUp();
+  keychain.items.clear();
+  keychain.available = false;
+  defaults->setString(UnsplashClient::kLegacyAccessKeyKey, "old-key");
+  EXPECT_EQ(awaitUnsplash<std::optional<QString>>([&](auto done) { client->accessKey(done); }), QStringLiteral("old-key"));
+  keychain.available = true;
+  ASSERT_TRUE(awaitUnsplash<Result<void>>([&](auto done) { client->saveAccessKey("new-key", done); }));
+  EXPECT_FALSE(defaults->contains(UnsplashClient::kLegacyAccessKeyKey));
+  keychain.available = false;
+  ASSERT_TRUE(photos("", 1));
+  EXPECT_EQ(api.requests().last().headers.value("authorization"), QByteArray("Client-ID new-key"));
+}
+
 TEST_F(UnsplashClientTest, KeyNeverReachesAnotherHost) {
   // The tracking address names another server: the download succeeds, that server hears nothing.
   LocalHttpServer elsewhere;
   QJsonObject json = photoJson("p2");
   json.insert("links", QJsonObject{{"download_location", elsewhere.url("/steal").toString()}});
-  images.answer("/raw/p2", {200, "jpeg", {}});
+  images.answer("/raw/p2", {200, jpegBytes(), {}});
   const auto photo = UnsplashPhoto::fromJson(json);
   ASSERT_TRUE(photo);
   ASSERT_TRUE(download(*photo, root + "/w"));
@@ -220,7 +296,7 @@ TEST_F(UnsplashClientTest, KeyNeverReachesAnotherHost) {
   for (const auto &request : images.requests()) EXPECT_FALSE(request.headers.contains("authorization"));
 
   // A failing tracking call does not fail the download either.
-  images.answer("/raw/p3", {200, "jpeg", {}});
+  images.answer("/raw/p3", {200, jpegBytes(), {}});
   api.answer("/api/photos/p3/download", {500, {}, {}});
   EXPECT_TRUE(download(*UnsplashPhoto::fromJson(photoJson("p3")), root + "/w"));
 }

@@ -106,6 +106,43 @@ TEST(ArchiveExtractor, EntryCountAndSizeAreBounded) {
   EXPECT_EQ(garbage.error().kind<ArchiveExtractor::Refusal>(), ArchiveExtractor::Refusal::unreadable);
 }
 
+// What an archive unpacks to is counted as the entries declare it, holes
+// included, and against the archive's own size: neither a tar whose hole
+// stands for a terabyte nor a megabyte of zip that inflates to a gigabyte
+// gets to write it.
+TEST(ArchiveExtractor, SparseFilesAndCompressionBombsAreRefused) {
+  ExtractionScene sparse;
+  QDir().mkpath(sparse.root);
+  testsupport::writeTestArchive(sparse.archive,
+                                {{"wall.png", QByteArray(512, 'p'), EntryKind::file, {}, qint64(1) << 40}},
+                                TestArchiveFormat::tar);
+  ASSERT_LT(QFileInfo(sparse.archive).size(), 64 * 1024) << "the terabyte is a hole";
+  const auto holes = ArchiveExtractor::extract(sparse.archive, sparse.destination);
+  ASSERT_FALSE(holes);
+  EXPECT_EQ(holes.error().kind<ArchiveExtractor::Refusal>(), ArchiveExtractor::Refusal::unsafeEntry);
+  EXPECT_TRUE(holes.errorMessage().contains(QStringLiteral("sparse"))) << holes.errorMessage().toStdString();
+  EXPECT_LE(QFileInfo(sparse.destination + "/wall.png").size(), 512);
+
+  ExtractionScene bomb;
+  QDir().mkpath(bomb.root);
+  testsupport::writeZipBomb(bomb.archive, qint64(1000) << 20);
+  ASSERT_LT(QFileInfo(bomb.archive).size(), qint64(2) << 20) << "about a megabyte";
+  const auto inflated = ArchiveExtractor::extract(bomb.archive, bomb.destination);
+  ASSERT_FALSE(inflated);
+  EXPECT_EQ(inflated.error().kind<ArchiveExtractor::Refusal>(), ArchiveExtractor::Refusal::tooLarge);
+  EXPECT_TRUE(inflated.errorMessage().contains(QStringLiteral("times its own size"))) << inflated.errorMessage().toStdString();
+  EXPECT_LE(QFileInfo(bomb.destination + "/zeros.png").size(), qint64(64) << 20);
+
+  // Made the same way but within the allowance, it unpacks whole: the
+  // refusal is the bomb's size, not a damaged file.
+  ExtractionScene small;
+  QDir().mkpath(small.root);
+  testsupport::writeZipBomb(small.archive, qint64(8) << 20);
+  const auto allowed = ArchiveExtractor::extract(small.archive, small.destination);
+  ASSERT_TRUE(allowed) << allowed.errorMessage().toStdString();
+  EXPECT_EQ(QFileInfo(small.destination + "/zeros.png").size(), qint64(8) << 20);
+}
+
 }  // namespace
 
 // Without its module an archive is refused as unreadable and nothing is

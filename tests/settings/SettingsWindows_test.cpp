@@ -7,6 +7,7 @@
 #include "settings/SettingsRow.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindowController.h"
+#include "settings/SettingsWindowPlacement.h"
 #include "settings/SettingsKeyCap.h"
 #include "settings/WelcomeView.h"
 #include "settings/model/AppVersion.h"
@@ -17,6 +18,10 @@
 #include "settings/model/WelcomeProgress.h"
 
 #include <QAbstractButton>
+#include <QCursor>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMessageBox>
@@ -109,6 +114,83 @@ TEST_F(SettingsWindowTest, ClosingGivesBackTheCountAndAReopenedWindowKeepsItsFra
   EXPECT_EQ(SettingsWindowController::window()->geometry(), QRect(40, 30, 760, 600));
   EXPECT_EQ(test.policyEnters, 2);
   EXPECT_EQ(view()->history().entries().size(), 1);
+
+  // A kept frame that hangs over its screen's edge comes back inside it.
+  SettingsWindowController::window()->setGeometry(QRect(1500, 700, 760, 600));
+  SettingsWindowController::window()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  EXPECT_EQ(SettingsWindowController::window()->geometry(), QRect(1160, 480, 760, 600));
+}
+
+// The test screens: 1920 × 1080 at the origin, and a small 1024 × 600 to its right.
+TEST_F(SettingsWindowTest, OpensCentredOnThePointersScreenAndFitsIt) {
+  const QList<QScreen *> screens = QGuiApplication::screens();
+  ASSERT_EQ(screens.size(), 2) << "the tests' two offscreen screens";
+  const QRect small = screens[1]->availableGeometry();
+  ASSERT_EQ(small, QRect(1920, 0, 1024, 600));
+
+  QCursor::setPos(2300, 300);
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  QWidget *window = SettingsWindowController::window();
+  EXPECT_TRUE(small.contains(window->geometry())) << "the 900 × 720 window fits the small screen";
+  EXPECT_EQ(window->geometry(), QRect(1982, 0, 900, 600));
+  EXPECT_LE(window->minimumHeight(), small.height());
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  test.defaults.remove(SettingsWindowController::kFrameKey);
+
+  QCursor::setPos(300, 300);
+  SettingsWindowController::show(SettingsTab::general, test.context);
+  EXPECT_EQ(SettingsWindowController::window()->geometry(), QRect(510, 180, 900, 720)) << "centred on the large one";
+}
+
+struct PlacementRow {
+  const char *name;
+  QSize preferred;
+  QRect available;
+  QRect frame;
+};
+
+class SettingsPlacement : public testing::TestWithParam<PlacementRow> {};
+
+TEST_P(SettingsPlacement, CentresInTheFreeAreaAndFitsIt) {
+  EXPECT_EQ(SettingsWindowPlacement::centredFrame(GetParam().preferred, GetParam().available), GetParam().frame);
+}
+
+const PlacementRow kPlacementRows[] = {
+    {"room_to_spare", {900, 720}, QRect(0, 0, 1920, 1080), QRect(510, 180, 900, 720)},
+    {"second_screen_to_the_right", {900, 720}, QRect(1920, 0, 1280, 1024), QRect(2110, 152, 900, 720)},
+    {"below_a_top_panel", {720, 700}, QRect(0, 28, 1366, 740), QRect(323, 48, 720, 700)},
+    {"too_small_a_screen", {900, 720}, QRect(1366, 24, 1024, 576), QRect(1428, 24, 900, 576)},
+};
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsPlacement, testing::ValuesIn(kPlacementRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SettingsPlacementFit, MovesTheLeastThatBringsAFrameInside) {
+  const QRect screen(0, 0, 1280, 800);
+  EXPECT_EQ(SettingsWindowPlacement::fittedFrame(QRect(100, 100, 700, 500), screen), QRect(100, 100, 700, 500));
+  EXPECT_EQ(SettingsWindowPlacement::fittedFrame(QRect(900, 500, 700, 500), screen), QRect(580, 300, 700, 500));
+  EXPECT_EQ(SettingsWindowPlacement::fittedFrame(QRect(-50, -20, 700, 500), screen), QRect(0, 0, 700, 500));
+  EXPECT_EQ(SettingsWindowPlacement::fittedFrame(QRect(10, 10, 2000, 900), screen), QRect(0, 0, 1280, 800));
+}
+
+TEST_F(SettingsWindowTest, ShowMeHowOpensOneHelpAtATime) {
+  QWidget parent;
+  PermissionHelpDialog::show(PermissionHelpTopic::camera, &parent);
+  PermissionHelpDialog::show(PermissionHelpTopic::microphone, &parent);
+  QWidget other;
+  PermissionHelpDialog::show(PermissionHelpTopic::screenRecording, &other);
+  QList<QMessageBox *> open;
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) open.append(box);
+  ASSERT_EQ(open.size(), 1);
+  EXPECT_EQ(open.first()->windowTitle(), PermissionHelpDialog::title(PermissionHelpTopic::screenRecording));
+  EXPECT_EQ(open.first()->text(), PermissionHelpDialog::text(PermissionHelpTopic::screenRecording)) << "the newest topic";
+  open.first()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  PermissionHelpDialog::show(PermissionHelpTopic::camera, &parent);
+  EXPECT_NE(parent.findChild<QMessageBox *>(QStringLiteral("PermissionHelpDialog")), nullptr) << "a closed one makes way";
 }
 
 TEST_F(SettingsWindowTest, PermissionsAreWatchedOnlyWhileTheWindowIsOpen) {
@@ -193,6 +275,18 @@ protected:
     QTest::keyClick(window, Qt::Key(key), modifiers);
   }
 };
+
+TEST_F(WelcomeWindowTest, OpensCentredOnThePointersScreenAndFitsIt) {
+  QCursor::setPos(2300, 300);
+  WelcomeWindowController::show(true, false, test.context);
+  QWidget *window = welcome()->windowWidget();
+  EXPECT_EQ(window->geometry(), QRect(2072, 0, 720, 600)) << "720 × 700 held to the small screen's 600";
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCursor::setPos(300, 300);
+  WelcomeWindowController::show(true, false, test.context);
+  EXPECT_EQ(welcome()->windowWidget()->geometry(), QRect(600, 190, 720, 700));
+}
 
 TEST_F(WelcomeWindowTest, ASecondShowOnlyBringsTheWindowForward) {
   WelcomeWindowController::show(true, true, test.context);

@@ -160,9 +160,8 @@ TEST_F(ShelfActionTest, CopyTextPutsTheRecognisedWordsOnTheClipboard) {
   const QUuid blank = addCard(Qt::white);
   QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
   shelf.copyText(blank);
-  // Recognition runs on the global pool: once it is idle, the answer is on its way back.
-  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(90000));
-  testsupport::waitUntil([] { return false; }, 300);
+  // Recognition runs on the global pool: once it is idle, its answer is taken in.
+  drainWork();
   EXPECT_FALSE(shelf.item(blank)->flash);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 }
@@ -194,7 +193,7 @@ TEST_F(ShelfActionTest, DismissingACardWhileItCompressesDropsTheCopy) {
   const QUuid id = addCard();
   shelf.compress(id);
   shelf.dismiss(id);
-  testsupport::waitUntil([] { return false; }, 1500);
+  drainWork();
   EXPECT_TRUE(shelf.items().isEmpty());
   const QString folder = AppPaths::temporaryDirectory() + QStringLiteral("/CompressedImages");
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "nobody will see the copy: it is not kept";

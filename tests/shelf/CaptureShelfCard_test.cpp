@@ -28,7 +28,7 @@ protected:
   }
   QUuid addStill(QColor colour = QColor(70, 130, 180)) {
     shelf.add(importedCapture(colour));
-    EXPECT_TRUE(testsupport::waitUntil([this] { return !shelf.isMoving(); }, 2000));
+    EXPECT_TRUE(settle());
     return cardAt(0);
   }
   QUuid addRecording() {
@@ -41,7 +41,7 @@ protected:
     }
     defaults().setBool(QStringLiteral("afterCapture.recording.openVideoEditor"), false);
     shelf.addVideo(QUrl::fromLocalFile(movie));
-    EXPECT_TRUE(testsupport::waitUntil([this] { return !shelf.isMoving(); }, 2000));
+    EXPECT_TRUE(settle());
     return cardAt(0);
   }
   static void hover(QWidget *widget) {
@@ -106,7 +106,9 @@ TEST_F(ShelfCardTest, NoChipsWhileBusyOrWhileTheShelfMoves) {
   shelf.noteMotion();
   hover(card.get());
   EXPECT_TRUE(shownChips(*card).isEmpty()) << "the shelf is moving";
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !shownChips(*card).isEmpty(); }, 2000)) << "chips once it is still";
+  ASSERT_TRUE(settle());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shownChips(*card).isEmpty()) << "chips once it is still";
   shelf.compress(id);
   EXPECT_TRUE(shownChips(*card).isEmpty()) << "a busy card shows its status";
   ASSERT_TRUE(testsupport::waitUntil([&] { return !shelf.item(id)->activity; }, 10000));

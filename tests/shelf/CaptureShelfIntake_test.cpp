@@ -84,7 +84,7 @@ TEST_F(ShelfIntakeTest, AnnotateOnOpensTheEditorAndHoldsTheCard) {
   shelf.add(url);
   EXPECT_EQ(annotated, QList<QUrl>{url});
   EXPECT_TRUE(shelf.items().first().isEngaged);
-  testsupport::waitUntil([] { return false; }, 1400);
+  clock.advance(60'000);
   EXPECT_EQ(shelf.items().size(), 1) << "an engaged card does not close on its timer";
 }
 
@@ -136,7 +136,7 @@ TEST_F(ShelfIntakeTest, ShowingACaptureAgainMovesItsCardToTheTop) {
   const QUrl third = importedCapture(Qt::blue);
   shelf.show(third, PreviewMediaKind::image);
   EXPECT_EQ(shelf.items().first().url, third);
-  testsupport::waitUntil([] { return false; }, 1400);
+  clock.advance(60'000);
   EXPECT_EQ(shelf.items().first().url, third);
 }
 

@@ -90,7 +90,7 @@ TEST_F(ShelfPanelTest, TheViewSetsTheCapacityFromItsHeight) {
 TEST_F(ShelfPanelTest, TheHeaderShowsOverAnOpenStillColumn) {
   auto view = makeView(600);
   addCaptures(2);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !shelf.isMoving(); }, 2000));
+  ASSERT_TRUE(settle());
   EXPECT_FALSE(view->isHeaderShown());
   view->setColumnHovered(true);
   EXPECT_TRUE(view->isHeaderShown());
@@ -117,7 +117,7 @@ TEST_F(ShelfPanelTest, ALeftShelfIsMirrored) {
   defaults().setString(QStringLiteral("previewPosition"), QStringLiteral("left"));
   auto view = makeView(600);
   addCaptures(1);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !shelf.isMoving(); }, 2000));
+  ASSERT_TRUE(settle());
   EXPECT_EQ(view->cards().first()->x(), 20);
   view->setColumnHovered(true);
   EXPECT_LT(view->header()->tuckButton()->x(), view->header()->clearButton()->x());
@@ -197,7 +197,7 @@ TEST_F(QuickLookPresenterTest, TheNewestRequestWins) {
   presenter.show(second);
   EXPECT_EQ(presenter.previewURL(), second);
   ASSERT_TRUE(testsupport::waitUntil([&] { return presenter.isVisible(); }, 5000));
-  testsupport::waitUntil([] { return false; }, 300);
+  drainWork();  // the older reading's answer, too, has come back
   ASSERT_TRUE(presenter.content());
   EXPECT_EQ(presenter.content()->url, second);
   EXPECT_EQ(presenter.panel()->view()->content().url, second);
@@ -208,7 +208,7 @@ TEST_F(QuickLookPresenterTest, TheNewestRequestWins) {
 TEST_F(QuickLookPresenterTest, DismissingWhileReadingShowsNothing) {
   presenter.show(shelftest::writePicture(QStringLiteral("ql-c.png")));
   presenter.dismiss();
-  testsupport::waitUntil([] { return false; }, 500);
+  drainWork();
   EXPECT_FALSE(presenter.isVisible());
   EXPECT_FALSE(presenter.previewURL());
 }
@@ -338,8 +338,9 @@ struct PinResizeRow {
 
 class PinnedResize : public testing::TestWithParam<PinResizeRow> {};
 
-TEST_P(PinnedResize, KeepsTheProportionsAndEightyPointsAtLeast) {
-  EXPECT_EQ(PinnedPanel::resizedFrame(QRect(100, 100, 400, 250), GetParam().edges, GetParam().delta, 1.6),
+TEST_P(PinnedResize, KeepsTheProportionsAndTheMinimum) {
+  EXPECT_EQ(PinnedPanel::resizedFrame(QRect(100, 100, 400, 250), GetParam().edges, GetParam().delta, 1.6,
+                                      QSize(128, 80)),
             GetParam().frame);
 }
 

@@ -1,6 +1,7 @@
 // The shelf's cards, tuck reasons, hover and timers.
 #include "ShelfTestSupport.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -17,9 +18,6 @@ protected:
       shelf.add(urls.last());
     }
     return urls;
-  }
-  bool waitUntilStill() {
-    return testsupport::waitUntil([this] { return !shelf.isMoving(); }, 2000);
   }
 };
 
@@ -53,11 +51,11 @@ TEST_F(ShelfModelTest, LoweringTheCapacityDropsTheOldestWhateverTheirState) {
 
 TEST_F(ShelfModelTest, TuckReasonsAddUpAndOpenClearsThemAll) {
   addCaptures(1);
-  ASSERT_TRUE(waitUntilStill());
+  ASSERT_TRUE(settle());
   QSignalSpy changes(&shelf, &CaptureShelf::tuckReasonsChanged);
   shelf.tuck(CaptureShelf::TuckReason::user);
   EXPECT_FALSE(shelf.isOpen());
-  ASSERT_TRUE(waitUntilStill());
+  ASSERT_TRUE(settle());
   shelf.tuck(CaptureShelf::TuckReason::user);
   EXPECT_FALSE(shelf.isMoving()) << "tucking again with the same reason is no motion";
   shelf.untuck(CaptureShelf::TuckReason::editor);
@@ -94,13 +92,19 @@ TEST_F(ShelfModelTest, LeavingOneCardDoesNotClearTheHoverOfAnother) {
 TEST_F(ShelfModelTest, MovingEndsWellAfterTheLastChange) {
   addCaptures(1);
   EXPECT_TRUE(shelf.isMoving());
-  ASSERT_TRUE(waitUntilStill());
+  clock.advance(CaptureShelf::kMotionMs - 1);
+  EXPECT_TRUE(shelf.isMoving());
+  clock.advance(1);
+  ASSERT_FALSE(shelf.isMoving()) << "0.42 s after the change";
   shelf.noteMotion();
-  testsupport::waitUntil([] { return false; }, 250);
+  clock.advance(250);
   shelf.noteMotion();
-  testsupport::waitUntil([] { return false; }, 250);
+  clock.advance(250);
   EXPECT_TRUE(shelf.isMoving()) << "a new change restarts the 0.42 s";
-  EXPECT_TRUE(waitUntilStill());
+  clock.advance(CaptureShelf::kMotionMs - 250 - 1);
+  EXPECT_TRUE(shelf.isMoving());
+  clock.advance(1);
+  EXPECT_FALSE(shelf.isMoving());
 }
 
 TEST_F(ShelfModelTest, DismissingTheCardInQuickLookClosesQuickLook) {
@@ -114,7 +118,7 @@ TEST_F(ShelfModelTest, DismissingTheCardInQuickLookClosesQuickLook) {
 }
 
 TEST_F(ShelfModelTest, TheLastCardGoingClearsTuckReasonsAndAsksToClose) {
-  addCaptures(2);
+  const QList<QUrl> urls = addCaptures(2);
   shelf.tuck(CaptureShelf::TuckReason::user);
   shelf.setHovered(cardAt(0), true);
   shelf.dismiss(cardAt(0));
@@ -124,8 +128,14 @@ TEST_F(ShelfModelTest, TheLastCardGoingClearsTuckReasonsAndAsksToClose) {
   EXPECT_TRUE(shelf.items().isEmpty());
   EXPECT_TRUE(shelf.isOpen());
   EXPECT_EQ(panelCloseRequests, 2);
-  // Dismissing leaves the files alone.
-  EXPECT_EQ(ScreenshotHistoryStore::shared().items().size() >= 2, true);
+  // Dismissing leaves the files and their history records alone.
+  QList<QUrl> recorded;
+  for (const ScreenshotHistoryItem &item : ScreenshotHistoryStore::shared().items())
+    recorded.append(ScreenshotHistoryStore::shared().url(item));
+  for (const QUrl &url : urls) {
+    EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toString().toStdString();
+    EXPECT_TRUE(recorded.contains(url)) << url.toString().toStdString();
+  }
 }
 
 TEST_F(ShelfModelTest, DismissAllEmptiesTheShelfAndClosesQuickLook) {
@@ -160,11 +170,17 @@ TEST_F(ShelfModelTest, IdleCardsCloseOnTheirTimerAndWaitWhileHovered) {
   const QUuid hovered = cardAt(0);
   const QUuid idle = cardAt(1);
   shelf.setHovered(hovered, true);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !shelf.item(idle); }, 2500)) << "the idle card closes after 1 s";
+  clock.advance(999);
+  EXPECT_TRUE(shelf.item(idle)) << "not before 1 s";
+  clock.advance(1);
+  EXPECT_FALSE(shelf.item(idle)) << "the idle card closes after 1 s";
   EXPECT_TRUE(shelf.item(hovered)) << "a hovered card waits";
   shelf.setHovered(hovered, false);
   // The retry comes 2 s after the first expiry.
-  EXPECT_TRUE(testsupport::waitUntil([&] { return !shelf.item(hovered); }, 3500));
+  clock.advance(CaptureShelf::kRetryMs - 1);
+  EXPECT_TRUE(shelf.item(hovered));
+  clock.advance(1);
+  EXPECT_FALSE(shelf.item(hovered));
 }
 
 TEST_F(ShelfModelTest, EngagedCardsAndAnAbsentSettingNeverCloseOnTheirOwn) {
@@ -173,7 +189,7 @@ TEST_F(ShelfModelTest, EngagedCardsAndAnAbsentSettingNeverCloseOnTheirOwn) {
   shelf.quickLook(cardAt(0));
   defaults().remove(QStringLiteral("previewAutoCloseSeconds"));
   addCaptures(1);
-  testsupport::waitUntil([] { return false; }, 1600);
+  clock.advance(60'000);
   EXPECT_EQ(shelf.items().size(), 2);
   EXPECT_TRUE(shelf.items().at(1).isEngaged);
 }
@@ -185,9 +201,10 @@ TEST_F(ShelfModelTest, AFinishedActionConfirmsThenCloses) {
   ASSERT_TRUE(shelf.item(copied));
   EXPECT_EQ(shelf.item(copied)->flash, ShelfFlash::copied());
   EXPECT_EQ(shelf.item(copied)->flash->text(), QStringLiteral("I copied."));
-  testsupport::waitUntil([] { return false; }, 700);
+  clock.advance(CaptureShelf::kFinishMs - 1);
   EXPECT_TRUE(shelf.item(copied)) << "still there before 1.1 s";
-  EXPECT_TRUE(testsupport::waitUntil([&] { return !shelf.item(copied); }, 1500));
+  clock.advance(1);
+  EXPECT_FALSE(shelf.item(copied));
 }
 
 TEST_F(ShelfModelTest, EveryOperationIgnoresAnUnknownCard) {

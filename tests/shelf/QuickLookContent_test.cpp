@@ -184,6 +184,41 @@ const PinSizeRow kPinSizeRows[] = {
 INSTANTIATE_TEST_SUITE_P(Pictures, PinnedSize, testing::ValuesIn(kPinSizeRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct PinMinimumRow {
+  const char *name;
+  QSize picture;  // points, as the pin opens
+  std::optional<QSize> available;
+  QSize minimum;
+};
+
+class PinnedMinimum : public testing::TestWithParam<PinMinimumRow> {};
+
+// The minimum keeps the picture's proportions and fits both the opening size and the screen.
+TEST_P(PinnedMinimum, NeverExceedsTheWindowOrTheScreen) {
+  const PinMinimumRow &row = GetParam();
+  const double aspect = double(row.picture.width()) / row.picture.height();
+  const QSize minimum = PinnedScreenshotLayout::minimumSize(aspect, row.picture, row.available);
+  EXPECT_EQ(minimum, row.minimum);
+  EXPECT_LE(minimum.width(), row.picture.width());
+  EXPECT_LE(minimum.height(), row.picture.height());
+  if (row.available) {
+    EXPECT_LE(minimum.width(), row.available->width());
+    EXPECT_LE(minimum.height(), row.available->height());
+  }
+}
+
+const PinMinimumRow kPinMinimumRows[] = {
+    {"landscape_eighty_high", {560, 350}, QSize(1920, 1050), {128, 80}},
+    {"square_eighty", {160, 160}, QSize(1920, 1050), {80, 80}},
+    {"no_screen_keeps_eighty", {400, 300}, std::nullopt, {106, 80}},
+    // 100 x 2000 pixels on a 2x screen opens at 28 x 560; eighty wide would be 1600 high.
+    {"tall_strip_fits_its_window", {28, 560}, QSize(1440, 870), {28, 560}},
+    {"wide_strip_fits_its_window", {560, 20}, QSize(1440, 870), {560, 20}},
+    {"small_screen_bounds_a_tall_strip", {40, 560}, QSize(800, 300), {21, 300}},
+};
+INSTANTIATE_TEST_SUITE_P(Shapes, PinnedMinimum, testing::ValuesIn(kPinMinimumRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(PinnedPlacement, CascadesEightPinsThenStartsOver) {
   const QRectF visible(0, 0, 1000, 800);
   const QSize size(200, 100);

@@ -6,15 +6,21 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/ShelfClock.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace shelftest {
 
@@ -57,6 +63,46 @@ inline QUrl importedCapture(QColor colour = Qt::darkCyan) {
 }
 
 inline QString exportFolder() { return testsupport::sandboxHome() + QStringLiteral("/Pictures/Exported"); }
+
+// The shelf's clock in a test: time moves only when the test moves it, and
+// every task that falls due runs then, in the order of its time.
+class ManualShelfClock final : public ShelfClock {
+public:
+  Task schedule(int milliseconds, std::function<void()> task) override {
+    m_tasks.push_back({++m_lastTask, m_now + std::max(0, milliseconds), std::move(task)});
+    return m_lastTask;
+  }
+  void cancel(Task task) override {
+    std::erase_if(m_tasks, [task](const Pending &pending) { return pending.id == task; });
+  }
+  // Moves time on by `milliseconds`, running what falls due on the way,
+  // including tasks that those tasks schedule.
+  void advance(int milliseconds) {
+    const qint64 end = m_now + milliseconds;
+    for (;;) {
+      const auto next = std::min_element(m_tasks.begin(), m_tasks.end(), [](const Pending &a, const Pending &b) {
+        return a.due != b.due ? a.due < b.due : a.id < b.id;
+      });
+      if (next == m_tasks.end() || next->due > end) break;
+      m_now = next->due;
+      const std::function<void()> run = std::move(next->run);
+      m_tasks.erase(next);
+      run();
+    }
+    m_now = end;
+  }
+  [[nodiscard]] qsizetype pendingCount() const { return qsizetype(m_tasks.size()); }
+
+private:
+  struct Pending {
+    Task id;
+    qint64 due;
+    std::function<void()> run;
+  };
+  std::vector<Pending> m_tasks;
+  qint64 m_now = 0;
+  Task m_lastTask = 0;
+};
 
 class ShelfTest : public testing::Test {
 protected:
@@ -101,6 +147,18 @@ protected:
 
   static UserDefaults &defaults() { return UserDefaults::standard(); }
 
+  // Lets the shelf's motion end on its clock; true once it has.
+  bool settle() {
+    clock.advance(CaptureShelf::kMotionMs);
+    return !shelf.isMoving();
+  }
+  // Waits for the work on the global pool (thumbnails, compression, text
+  // recognition) and takes in its answers.
+  static void drainWork() {
+    QThreadPool::globalInstance()->waitForDone();
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+  }
+
   [[nodiscard]] QUuid cardAt(qsizetype index) const { return shelf.items().at(index).id; }
   [[nodiscard]] QList<QUrl> cardURLs() const {
     QList<QUrl> urls;
@@ -108,7 +166,8 @@ protected:
     return urls;
   }
 
-  CaptureShelf shelf{UserDefaults::standard()};
+  ManualShelfClock clock;
+  CaptureShelf shelf{UserDefaults::standard(), clock};
   std::optional<QUrl> quickLookURL;
   bool quickLookVisible = false;
   int quickLookDismissals = 0;

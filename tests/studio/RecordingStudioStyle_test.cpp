@@ -85,6 +85,38 @@ TEST(RecordingStudioStyle, OptionalCameraValuesAreClampedWhenTakenOver) {
   }
 }
 
+// A damaged or hand-made style (an edit document, a saved style) becomes a
+// live look within the inspector's ranges.
+TEST(RecordingStudioStyle, EveryNumberIsHeldToItsRangeWhenTakenOver) {
+  struct RangeRow {
+    const char *key;
+    double stored;
+    double live;
+    double RecordingStudioStyle::*field;
+  };
+  for (const auto &row : {RangeRow{"padding", 20, 0.18, &RecordingStudioStyle::padding},
+                          RangeRow{"padding", -1, 0, &RecordingStudioStyle::padding},
+                          RangeRow{"cornerRadius", 3, 0.08, &RecordingStudioStyle::cornerRadius},
+                          RangeRow{"shadow", 7, 1, &RecordingStudioStyle::shadow},
+                          RangeRow{"cursorScale", 500, 4, &RecordingStudioStyle::cursorScale},
+                          RangeRow{"cursorScale", 0, 1, &RecordingStudioStyle::cursorScale}}) {
+    QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+    json[row.key] = row.stored;
+    EXPECT_DOUBLE_EQ(styleFromJson(json).*row.field, row.live) << row.key << " " << row.stored;
+  }
+  QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  json["cameraRoundness"] = 9;
+  json["background"] = QJsonDocument::fromJson(
+                           R"({"solid": {"_0": {"id": "x", "title": "X", "red": 30, "green": -4, "blue": 0.5, "alpha": 1}}})")
+                           .object();
+  const RecordingStudioStyle style = styleFromJson(json);
+  EXPECT_DOUBLE_EQ(style.camera.roundness, 0.5);
+  const auto *color = std::get_if<AnnotationBackgroundColor>(&style.background.fill);
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(color->red, 1);
+  EXPECT_EQ(color->green, 0);
+}
+
 TEST(RecordingStudioStyle, OlderCameraKeysMigrateToALayout) {
   struct MigrationRow {
     double x, y, size, roundness;

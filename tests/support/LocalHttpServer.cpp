@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace testsupport {
 
 LocalHttpServer::LocalHttpServer() : m_server(std::make_unique<QTcpServer>()) {
@@ -29,7 +31,11 @@ LocalHttpServer::LocalHttpServer() : m_server(std::make_unique<QTcpServer>()) {
         const auto route = m_routes.find(request.url.path());
         const Response response = route == m_routes.end() ? Response{404, "not found", {}} : (*route)(request);
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\n";
-        reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
+        // A test may announce another length (a cut-off or an oversized answer).
+        const bool announced = std::any_of(response.headers.begin(), response.headers.end(),
+                                           [](const auto &header) { return header.first.toLower() == "content-length"; });
+        if (!announced) reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        reply += "Connection: close\r\n";
         for (const auto &[name, value] : response.headers) reply += name + ": " + value + "\r\n";
         reply += "\r\n" + response.body;
         socket->write(reply);

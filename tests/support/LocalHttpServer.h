@@ -26,6 +26,7 @@ public:
   struct Response {
     int status = 200;
     QByteArray body;
+    // A "Content-Length" here replaces the body's own length.
     QList<std::pair<QByteArray, QByteArray>> headers;
   };
 

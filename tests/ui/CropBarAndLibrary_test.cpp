@@ -206,14 +206,14 @@ TEST(ToolbarPill, PaintsTheCapsuleInTheLibraryControlColours) {
 
 TEST(CropBarAndLibrary, Pictures) {
   CropOwner owner;
-  rendersheet::render(
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("crop_bar"),
       [&owner](QWidget *stage) -> QWidget * {
         auto bar = owner.make(stage);
         bar->setAspect(QStringLiteral("sixteenNine"));
         return bar.release();
       },
-      {rendersheet::atRest(), rendersheet::hovered(), rendersheet::disabled()}, Palette::editorGround());
+      {rendersheet::atRest(), rendersheet::hovered(), rendersheet::disabled()}, Palette::editorGround()));
 
   class PillDemo final : public QWidget {
   public:
@@ -227,7 +227,7 @@ TEST(CropBarAndLibrary, Pictures) {
       painter.drawText(QRectF(8, 10, 120, 30), Qt::AlignCenter, QStringLiteral("All Captures"));
     }
   };
-  rendersheet::render(
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("library_styles"),
       [](QWidget *stage) -> QWidget * {
         auto *row = new QWidget(stage);
@@ -238,5 +238,5 @@ TEST(CropBarAndLibrary, Pictures) {
         h->addWidget(new LibraryMark(44, std::nullopt, row));
         return row;
       },
-      {rendersheet::atRest()}, Palette::libraryGround());
+      {rendersheet::atRest()}, Palette::libraryGround()));
 }

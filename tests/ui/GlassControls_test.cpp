@@ -209,7 +209,7 @@ TEST(GlassControls, Pictures) {
     for (QWidget *w : widgets) layout->addWidget(w);
     return holder;
   };
-  rendersheet::render(
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("glass_icon_buttons"),
       [&](QWidget *stage) {
         return row(stage, {new GlassIconButton(QStringLiteral("gearshape"), QStringLiteral("Settings"), 32, 13),
@@ -222,8 +222,8 @@ TEST(GlassControls, Pictures) {
                            new KeyCap(QStringLiteral("esc")), new KeyCap(QStringLiteral("K")),
                            new KeyCap(QStringLiteral("esc"), true)});
       },
-      states, Palette::editorGround());
-  rendersheet::render(
+      states, Palette::editorGround()));
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("glass_capsule_buttons"),
       [&](QWidget *stage) {
         auto *menu = new GlassMenuButton(QStringLiteral("16:9"), QStringLiteral("aspectratio"), 30);
@@ -234,11 +234,11 @@ TEST(GlassControls, Pictures) {
                                                   Palette::record()),
                            menu});
       },
-      states, Palette::editorGround());
+      states, Palette::editorGround()));
 }
 
 TEST(GlassControls, PickedStatesOfTheConfirmButton) {
-  rendersheet::render(
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("glass_confirm_button"),
       [](QWidget *stage) {
         return new GlassConfirmButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), QStringLiteral("Copied"),
@@ -249,7 +249,7 @@ TEST(GlassControls, PickedStatesOfTheConfirmButton) {
                                  static_cast<GlassConfirmButton *>(w)->click();
                                  Appearance::shared().forceReducedMotion(std::nullopt);
                                }}},
-      Palette::editorGround());
+      Palette::editorGround()));
 }
 
 // --- action capsule ---------------------------------------------------------
@@ -388,15 +388,15 @@ TEST(GlassActionCapsule, Pictures) {
   };
   const QList<State> states{rendersheet::atRest(), rendersheet::hovered(), rendersheet::disabled()};
   const QSize stage(260, 68);
-  rendersheet::render(QStringLiteral("action_capsule_rest"), make({}, {}, {}, true, false), states,
-                      Palette::editorPanel(), stage);
-  rendersheet::render(QStringLiteral("action_capsule_plain"), make({}, {}, {}, false, false), states,
-                      Palette::editorPanel(), stage);
-  rendersheet::render(QStringLiteral("action_capsule_running"), make(0.42, QStringLiteral("Rendering"), {}, true, false),
-                      states, Palette::editorPanel(), stage);
-  rendersheet::render(QStringLiteral("action_capsule_flash"), make({}, {}, QStringLiteral("Saved"), true, false), states,
-                      Palette::editorPanel(), stage);
-  rendersheet::render(QStringLiteral("action_capsule_collapsed"), make(0.6, {}, {}, true, true), states,
-                      Palette::editorPanel(), QSize(68, 68));
+  EXPECT_TRUE(rendersheet::check(QStringLiteral("action_capsule_rest"), make({}, {}, {}, true, false), states,
+                      Palette::editorPanel(), stage));
+  EXPECT_TRUE(rendersheet::check(QStringLiteral("action_capsule_plain"), make({}, {}, {}, false, false), states,
+                      Palette::editorPanel(), stage));
+  EXPECT_TRUE(rendersheet::check(QStringLiteral("action_capsule_running"), make(0.42, QStringLiteral("Rendering"), {}, true, false),
+                      states, Palette::editorPanel(), stage));
+  EXPECT_TRUE(rendersheet::check(QStringLiteral("action_capsule_flash"), make({}, {}, QStringLiteral("Saved"), true, false), states,
+                      Palette::editorPanel(), stage));
+  EXPECT_TRUE(rendersheet::check(QStringLiteral("action_capsule_collapsed"), make(0.6, {}, {}, true, true), states,
+                      Palette::editorPanel(), QSize(68, 68)));
   Appearance::shared().forceReducedMotion(std::nullopt);
 }

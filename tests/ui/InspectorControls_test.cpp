@@ -486,7 +486,7 @@ TEST_F(Inspector, CustomColorTileOpensThePanelAndWritesOpaqueColoursAfterOnSelec
 TEST_F(Inspector, Pictures) {
   const QList<State> states{rendersheet::atRest(), rendersheet::hovered(), rendersheet::pressed(),
                             rendersheet::disabled()};
-  rendersheet::render(
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("inspector_buttons"),
       [](QWidget *stage) {
         auto *resetRow = new QWidget;
@@ -501,8 +501,8 @@ TEST_F(Inspector, Pictures) {
                                                         InspectorActionButton::Role::destructive, false),
                               resetRow});
       },
-      states, Palette::editorPanel());
-  rendersheet::render(
+      states, Palette::editorPanel()));
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("inspector_action_button_busy"),
       [](QWidget *stage) {
         return column(stage, {new InspectorActionButton(QStringLiteral("Transcribing…"), QStringLiteral("waveform"),
@@ -511,8 +511,8 @@ TEST_F(Inspector, Pictures) {
                                                         InspectorActionButton::Role::destructive, true)});
       },
       {{QStringLiteral("busy"), [](QWidget *) {}}, {QStringLiteral("busy hovered"), rendersheet::hovered().apply}},
-      Palette::editorPanel());
-  rendersheet::render(
+      Palette::editorPanel()));
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("inspector_toggles"),
       [](QWidget *stage) {
         auto *pair = new QWidget;
@@ -524,8 +524,8 @@ TEST_F(Inspector, Pictures) {
         h->addStretch(1);
         return column(stage, {pair, new InspectorToggleRow(QStringLiteral("Show keystrokes"), true)});
       },
-      {rendersheet::atRest(), rendersheet::hovered(), rendersheet::disabled()}, Palette::editorPanel());
-  rendersheet::render(
+      {rendersheet::atRest(), rendersheet::hovered(), rendersheet::disabled()}, Palette::editorPanel()));
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("inspector_segmented"),
       [](QWidget *stage) {
         auto *equal = new InspectorSegmented(
@@ -543,8 +543,8 @@ TEST_F(Inspector, Pictures) {
           for (auto *c : w->findChildren<InspectorSegmented *>()) rendersheet::hover(c->segments().last());
         }},
        rendersheet::disabled()},
-      Palette::editorPanel());
-  rendersheet::render(
+      Palette::editorPanel()));
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("inspector_tiles"),
       [](QWidget *stage) {
         auto *row = new QWidget(stage);
@@ -570,8 +570,8 @@ TEST_F(Inspector, Pictures) {
         h->addWidget(custom);
         return row;
       },
-      {rendersheet::atRest(), rendersheet::hovered(), rendersheet::disabled()}, Palette::editorPanel());
-  rendersheet::render(
+      {rendersheet::atRest(), rendersheet::hovered(), rendersheet::disabled()}, Palette::editorPanel()));
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("inspector_labels_and_fields"),
       [](QWidget *stage) {
         auto *text = new InspectorTextField;
@@ -595,8 +595,8 @@ TEST_F(Inspector, Pictures) {
                                                         "stay with the project.")),
                        new InspectorHint(QStringLiteral("The microphone is off."), Palette::danger())});
       },
-      {rendersheet::atRest()}, Palette::editorPanel());
-  rendersheet::render(
+      {rendersheet::atRest()}, Palette::editorPanel()));
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("inspector_popover"),
       [](QWidget *stage) -> QWidget * {
         auto *name = new InspectorTextField;
@@ -609,5 +609,5 @@ TEST_F(Inspector, Pictures) {
       {rendersheet::atRest(), {QStringLiteral("confirm disabled"), [](QWidget *w) {
                                  static_cast<InspectorPopover *>(w)->setConfirmDisabled(true);
                                }}},
-      Palette::editorGround());
+      Palette::editorGround()));
 }

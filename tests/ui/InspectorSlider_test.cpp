@@ -247,7 +247,7 @@ TEST_F(SliderTest, Pictures) {
     slider->setFixedWidth(240);
     return slider;
   };
-  rendersheet::render(
+  EXPECT_TRUE(rendersheet::check(
       QStringLiteral("inspector_slider"), make,
       {rendersheet::atRest(),
        {QStringLiteral("dragging"), [](QWidget *w) {
@@ -260,7 +260,7 @@ TEST_F(SliderTest, Pictures) {
           slider->valueField()->setFocus();
         }},
        rendersheet::disabled()},
-      Palette::editorPanel());
-  rendersheet::render(QStringLiteral("inspector_slider_signed"), signedSlider, {rendersheet::atRest()},
-                      Palette::editorPanel());
+      Palette::editorPanel()));
+  EXPECT_TRUE(rendersheet::check(QStringLiteral("inspector_slider_signed"), signedSlider, {rendersheet::atRest()},
+                      Palette::editorPanel()));
 }

@@ -1,5 +1,6 @@
 #include "RenderSheet.h"
 
+#include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"
 #include "ui/BrandFonts.h"
@@ -138,6 +139,12 @@ QImage render(const QString &name, const std::function<QWidget *(QWidget *stage)
   painter.end();
   sheet.save(testsupport::outputDir(QStringLiteral("ui")) + QLatin1Char('/') + name + QStringLiteral(".png"));
   return sheet;
+}
+
+testing::AssertionResult check(const QString &name, const std::function<QWidget *(QWidget *stage)> &make,
+                               const QList<State> &states, const DynamicColor &ground, QSize stageSize) {
+  return testsupport::matchesReference(render(name, make, states, ground, stageSize), QStringLiteral("ui/") + name,
+                                       {.channelTolerance = 6, .maxBadPixels = 16});
 }
 
 }  // namespace rendersheet

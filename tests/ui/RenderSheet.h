@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 class QWidget;
 
 namespace rendersheet {
@@ -30,6 +32,13 @@ State disabled();  // disabled by its surroundings
 // `make` builds the control inside the given stage.
 QImage render(const QString &name, const std::function<QWidget *(QWidget *stage)> &make, const QList<State> &states,
               const DynamicColor &ground, QSize stageSize = {});
+
+// Renders the sheet as render() does and compares it with its reference
+// "tests/data/references/ui/<name>.png" (UPDATE_REFERENCES=1 writes it).
+// Antialiased edges and text may differ a little between machines.
+[[nodiscard]] testing::AssertionResult check(const QString &name, const std::function<QWidget *(QWidget *stage)> &make,
+                                             const QList<State> &states, const DynamicColor &ground,
+                                             QSize stageSize = {});
 
 // Sends the pointer into `widget` the way the window system would.
 void hover(QWidget *widget);

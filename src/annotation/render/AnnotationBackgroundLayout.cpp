@@ -16,9 +16,12 @@ AnnotationBackgroundLayout AnnotationBackgroundLayout::make(const QSizeF &conten
   }
   const AnnotationBackgroundAlignment alignment = settings.effectiveCanvasAlignment();
   const double shorterSide = std::min(width, height);
-  const double borderWidth = settings.border.isVisible() ? std::max(settings.border.thickness, 0.0) * shorterSide : 0;
+  // The inspector's ranges bound what is laid out, whatever the settings hold.
+  const double borderWidth =
+      settings.border.isVisible() ? std::clamp(settings.border.thickness, 0.0, kMaximumBorderFraction) * shorterSide : 0;
   double paddingFraction = settings.padding;
   if (settings.style.isNone()) paddingFraction = settings.usesCanvasLayout() ? std::max(settings.padding, 0.18) : 0;
+  paddingFraction = std::clamp(paddingFraction, 0.0, kMaximumPaddingFraction);
   const double padding = std::max(0.0, shorterSide * paddingFraction);
   const QSizeF cardSize(width + 2 * borderWidth, height + 2 * borderWidth);
 

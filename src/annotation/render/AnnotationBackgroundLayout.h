@@ -18,6 +18,11 @@ struct AnnotationBackgroundDisplayLayout {
 };
 
 struct AnnotationBackgroundLayout {
+  // The largest padding and border, as fractions of the shorter side, that are
+  // ever laid out.
+  static constexpr double kMaximumPaddingFraction = 0.45;
+  static constexpr double kMaximumBorderFraction = 0.08;
+
   QSizeF canvasSize;
   // The screenshot plus its border.
   QRectF cardFrame;

@@ -12,6 +12,7 @@
 #include "platform/BoundedCGImageCache.h"
 #include "platform/LargeBitmap.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QScopeGuard>
 #include <QThreadPool>
@@ -26,6 +27,21 @@ namespace AnnotationBackgroundRenderer {
 namespace {
 
 Failure bitmapFailure() { return ScreenshotFileError::writeUnknown(QStringLiteral("scene bitmap")); }
+
+constexpr double kMinimumWatermarkDensity = 2;
+constexpr double kMaximumWatermarkDensity = 10;
+constexpr double kMaximumWatermarkFontSize = 160;
+// Beyond these no real capture goes, even with the widest padding; the raster
+// painter cannot address more than 32 767 pixels on a side.
+constexpr double kMaximumCanvasSide = 32767;
+constexpr qint64 kMaximumCanvasPixels = qint64(1) << 28;
+
+Failure oversizedCanvasFailure(const QSizeF &size) {
+  return Failure(QCoreApplication::translate("AnnotationBackgroundRenderer",
+                                             "The styled screenshot would be %1 × %2 pixels, too large to draw.")
+                     .arg(std::ceil(size.width()), 0, 'f', 0)
+                     .arg(std::ceil(size.height()), 0, 'f', 0));
+}
 
 QImage transparentBitmap(const QSize &size) {
   QImage image = LargeBitmap::create(size);
@@ -219,13 +235,15 @@ void drawWatermark(const AnnotationWatermarkSettings &watermark, const QRectF &r
   if (!watermark.isEnabled || text.isEmpty() || !(watermark.opacity > 0) || !(rect.width() > 1) ||
       !(rect.height() > 1))
     return;
-  const int lines = std::max(2, int(std::round(watermark.density)));
+  // Drawn within the inspector's ranges whatever the settings hold: a huge
+  // density or font would take the drawing for ever.
+  const int lines = int(std::round(std::clamp(watermark.density, kMinimumWatermarkDensity, kMaximumWatermarkDensity)));
   const double rowSpacing = rect.height() / lines;
   const double columnSpacing = std::max(1.0, 2.2 * rowSpacing);
   const double diagonal = std::hypot(rect.width(), rect.height());
   const int columns = std::max(2, int(std::ceil(diagonal / columnSpacing)));
   const int rows = std::max(2, int(std::ceil(diagonal / rowSpacing)));
-  const QFont font = AnnotationWatermarkTypography::font(std::max(1.0, watermark.fontSize));
+  const QFont font = AnnotationWatermarkTypography::font(std::clamp(watermark.fontSize, 1.0, kMaximumWatermarkFontSize));
   const QFontMetricsF metrics(font, painter.device());
   const QSizeF textSize(metrics.horizontalAdvance(text), metrics.height());
   if (!(textSize.width() > 0) || !(textSize.height() > 0)) return;
@@ -255,6 +273,9 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
                        const ForegroundOverlay &foregroundOverlay, const CanvasOverlay &canvasOverlay) {
   const QSizeF contentSize = content.size();
   const AnnotationBackgroundLayout layout = AnnotationBackgroundLayout::make(contentSize, settings);
+  if (!(layout.canvasSize.width() <= kMaximumCanvasSide) || !(layout.canvasSize.height() <= kMaximumCanvasSide) ||
+      !(layout.canvasSize.width() * layout.canvasSize.height() <= double(kMaximumCanvasPixels)))
+    return oversizedCanvasFailure(layout.canvasSize);
   const int width = std::max(1, int(std::ceil(layout.canvasSize.width())));
   const int height = std::max(1, int(std::ceil(layout.canvasSize.height())));
   // The screenshot's blur runs beside the canvas's allocation and filling,
@@ -278,7 +299,9 @@ Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings
 
   const bool borderVisible = settings.border.isVisible() && content.width() >= 1 && content.height() >= 1;
   const double borderWidth =
-      borderVisible ? std::max(0.0, settings.border.thickness) * std::min(content.width(), content.height()) : 0;
+      borderVisible ? std::clamp(settings.border.thickness, 0.0, AnnotationBackgroundLayout::kMaximumBorderFraction) *
+                          std::min(content.width(), content.height())
+                    : 0;
   const QSizeF imageSize(std::min<double>(width, content.width()), std::min<double>(height, content.height()));
   const QRectF imageRect(alignedOrigin(layout.imageFrame.x(), width, imageSize.width(), borderWidth),
                          alignedOrigin(layout.imageFrame.y(), height, imageSize.height(), borderWidth),

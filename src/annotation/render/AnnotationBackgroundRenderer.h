@@ -40,13 +40,15 @@ using CanvasOverlay = std::function<void(QPainter &, const AnnotationBackgroundL
 
 // The whole canvas, premultiplied ARGB32, ⌈canvas size⌉ pixels. The
 // screenshot is drawn 1:1 on whole pixels. Fails with writeUnknown when a
-// bitmap cannot be made, and with the effects' failures.
+// bitmap cannot be made, before any allocation when the canvas would pass
+// 32 767 pixels on a side or 2^28 pixels in all, and with the effects' failures.
 [[nodiscard]] Result<QImage> compose(const QImage &content, const AnnotationBackgroundSettings &settings,
                                      const ForegroundOverlay &foregroundOverlay = {},
                                      const CanvasOverlay &canvasOverlay = {});
 
 // The tiled watermark text over `rect` (pixels), when it is enabled, has
-// opacity and non-blank text, and the rectangle is larger than 1 × 1.
+// opacity and non-blank text, and the rectangle is larger than 1 × 1. Density
+// and font size are drawn within 2 ... 10 and 1 ... 160.
 void drawWatermark(const AnnotationWatermarkSettings &watermark, const QRectF &rect, QPainter &painter);
 
 // The fill of a style over `rect`; a wallpaper that cannot be read draws as

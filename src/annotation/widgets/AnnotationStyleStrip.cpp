@@ -19,6 +19,7 @@
 #include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -128,6 +129,15 @@ AnnotationStyleStrip::AnnotationStyleStrip(AnnotationEditorModel &model, Annotat
   });
   header->addWidget(m_menuButton);
   column->addLayout(header);
+
+  // A library of a newer version can be applied but not changed; say so
+  // rather than let changes look done.
+  m_readOnlyNotice = new KitLabel(AnnotationBackgroundPresetStore::readOnlyNotice(), Font::system(10),
+                                  Palette::secondaryLabel(), this);
+  m_readOnlyNotice->setWraps(true);
+  m_readOnlyNotice->setObjectName(QStringLiteral("StylesReadOnlyNotice"));
+  m_readOnlyNotice->setVisible(!m_store.isWritable());
+  column->addWidget(m_readOnlyNotice);
 
   auto *scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -300,6 +310,8 @@ void AnnotationStyleStrip::rebuild() {
   auto *caption = new KitLabel(tr("Save"), Font::system(10), Palette::secondaryLabel(), addCell);
   caption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   addStack->addWidget(caption);
+  addCell->setEnabled(m_store.isWritable());
+  if (!m_store.isWritable()) setPlainToolTip(addCell, AnnotationBackgroundPresetStore::readOnlyNotice());
   m_rowLayout->addWidget(addCell);
   m_cells.append(addCell);
   refreshMarks();
@@ -334,7 +346,7 @@ void AnnotationStyleStrip::clickPreset(const QUuid &id) {
   const auto preset = m_store.preset(id);
   if (!preset) return;
   if (isWallpaperMissing(*preset)) {
-    requestDeletion(*preset);
+    if (m_store.isWritable()) requestDeletion(*preset);
     return;
   }
   if (m_onEditorAction) m_onEditorAction();
@@ -356,7 +368,7 @@ void AnnotationStyleStrip::applyPreset(const AnnotationBackgroundPreset &preset)
 // MARK: saving
 
 void AnnotationStyleStrip::openNameEditor() {
-  if (!isEnabled()) return;
+  if (!isEnabled() || !m_store.isWritable()) return;
   if (m_onEditorAction) m_onEditorAction();
   m_draftName.clear();
   // A popover closed a moment ago may still wait for its deletion.
@@ -466,7 +478,7 @@ void AnnotationStyleStrip::savePreset() {
 // MARK: deleting
 
 void AnnotationStyleStrip::requestDeletion(const AnnotationBackgroundPreset &preset) {
-  if (!isEnabled()) return;
+  if (!isEnabled() || !m_store.isWritable()) return;
   m_pendingDeletion = preset;
   if (m_deleteBox) m_deleteBox->close();
   auto *box = styleStripMessageBox(
@@ -504,7 +516,7 @@ void AnnotationStyleStrip::cancelDeletion() {
 QMenu *AnnotationStyleStrip::makeHeaderMenu(QWidget *parent) {
   auto *menu = new QMenu(parent);
   PreviewWindowCaptureExclusion::shared().registerWindow(menu);
-  menu->addAction(tr("Import Styles…"), this, [this] { importPresets(); });
+  menu->addAction(tr("Import Styles…"), this, [this] { importPresets(); })->setEnabled(m_store.isWritable());
   if (const auto applied = m_store.preset(m_model.appliedBackgroundPresetID())) {
     const QUuid id = applied->id;
     menu->addAction(tr("Export “%1”…").arg(applied->name), this, [this, id] { exportPreset(id); });
@@ -517,15 +529,17 @@ QMenu *AnnotationStyleStrip::makeTileMenu(const QUuid &id, QWidget *parent) {
   PreviewWindowCaptureExclusion::shared().registerWindow(menu);
   const auto preset = m_store.preset(id);
   if (!preset) return menu;
+  const bool writable = m_store.isWritable();
   if (!isWallpaperMissing(*preset)) {
-    if (isActive(*preset))
-      menu->addAction(tr("Stop Using for New Screenshots"), this, [this] { m_store.setActivePreset(std::nullopt); });
-    else
-      menu->addAction(tr("Use for New Screenshots"), this, [this, id] { m_store.setActivePreset(id); });
+    QAction *choice =
+        isActive(*preset)
+            ? menu->addAction(tr("Stop Using for New Screenshots"), this, [this] { m_store.setActivePreset(std::nullopt); })
+            : menu->addAction(tr("Use for New Screenshots"), this, [this, id] { m_store.setActivePreset(id); });
+    choice->setEnabled(writable);
     menu->addAction(tr("Export…"), this, [this, id] { exportPreset(id); });
     menu->addSeparator();
   }
-  menu->addAction(tr("Delete…"), this, [this, pending = *preset] { requestDeletion(pending); });
+  menu->addAction(tr("Delete…"), this, [this, pending = *preset] { requestDeletion(pending); })->setEnabled(writable);
   return menu;
 }
 

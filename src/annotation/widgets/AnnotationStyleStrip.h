@@ -35,7 +35,8 @@ struct PresetTransferAlert {
 // A click applies a style to the screenshot; a tile's menu chooses the style
 // for new screenshots, exports or deletes it; the header menu imports style
 // files. The styles belong to the shared store; the strip keeps only what is
-// on screen.
+// on screen. A read-only store (a newer version's) is said so under the
+// header, and only applying and exporting stay offered.
 class AnnotationStyleStrip final : public QWidget {
   Q_OBJECT
 public:
@@ -102,6 +103,8 @@ public:
   [[nodiscard]] InspectorTile *tile(const QUuid &id) const;
   [[nodiscard]] AnnotationDashedAddTile *addTile() const { return m_addTile; }
   [[nodiscard]] KitButton *headerMenuButton() const { return m_menuButton; }
+  // Shown while the store is read-only (a library of a newer version).
+  [[nodiscard]] KitLabel *readOnlyNotice() const { return m_readOnlyNotice; }
   // The menus as they would open now (the caller owns them).
   [[nodiscard]] QMenu *makeHeaderMenu(QWidget *parent);
   [[nodiscard]] QMenu *makeTileMenu(const QUuid &id, QWidget *parent);
@@ -133,6 +136,7 @@ private:
   std::optional<PresetTransferAlert> m_transferAlert;
 
   KitButton *m_menuButton = nullptr;
+  KitLabel *m_readOnlyNotice = nullptr;
   class QScrollArea *m_scroll = nullptr;
   QWidget *m_row = nullptr;
   QHBoxLayout *m_rowLayout = nullptr;

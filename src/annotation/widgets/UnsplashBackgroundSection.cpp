@@ -1,6 +1,8 @@
 #include "UnsplashBackgroundSection.h"
 
+#include "annotation/BoundedDownload.h"
 #include "annotation/UnsplashBrowser.h"
+#include "platform/FutureContinuation.h"
 #include "ui/Font.h"
 #include "ui/InspectorFieldChrome.h"
 #include "ui/InspectorGroupLabel.h"
@@ -10,17 +12,20 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -235,8 +240,13 @@ void UnsplashBackgroundSection::rebuildGrid() {
   ids.append(m_browser.downloadingID().value_or(QString()));
   if (ids == m_shownIDs) return;
   m_shownIDs = ids;
+  // A tile's own click can land here (a download starting changes the
+  // grid), so the old cells go once it is over.
   while (QLayoutItem *item = m_gridLayout->takeAt(0)) {
-    delete item->widget();
+    if (QWidget *cell = item->widget()) {
+      cell->hide();
+      cell->deleteLater();
+    }
     delete item;
   }
   const QColor primary = palette().color(QPalette::WindowText);
@@ -285,18 +295,35 @@ void UnsplashBackgroundSection::rebuildGrid() {
   for (int c = 0; c < kUnsplashColumns; ++c) m_gridLayout->setColumnStretch(c, 1);
 }
 
+QImage UnsplashBackgroundSection::decodedThumbnail(QIODevice &file) {
+  QImageReader reader(&file);
+  reader.setAutoTransform(true);
+  // A small picture is all a tile shows; a file claiming more is refused.
+  reader.setAllocationLimit(kThumbnailAllocationMegabytes);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return {};
+  if (std::max(size.width(), size.height()) > kThumbnailPixels)
+    reader.setScaledSize(size.scaled(kThumbnailPixels, kThumbnailPixels, Qt::KeepAspectRatio));
+  return reader.read();
+}
+
 void UnsplashBackgroundSection::fetchThumbnail(const UnsplashPhoto &photo) {
   if (!isTrustedUnsplashLink(photo.smallURL)) return;
   m_thumbnails.insert(photo.id, QImage());
-  QNetworkReply *reply = m_network->get(QNetworkRequest(photo.smallURL));
   const QString id = photo.id;
-  connect(reply, &QNetworkReply::finished, this, [this, reply, id] {
-    reply->deleteLater();
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll())) {
-      m_thumbnails.insert(id, image);
-      m_grid->update();
-      for (auto *tile : m_grid->findChildren<InspectorTile *>()) tile->update();
-    }
-  });
+  BoundedDownload::get(*m_network, photo.smallURL, {kMaximumThumbnailBytes}, this,
+                       [this, id](Result<BoundedDownload::Downloaded> received) {
+                         if (!received || !received->file) return;
+                         // Decoded on a worker from its own handle; the file lives until then.
+                         FutureContinuation::whenReady(
+                             QtConcurrent::run([path = received->file->fileName()] {
+                               QFile file(path);
+                               return file.open(QIODevice::ReadOnly) ? decodedThumbnail(file) : QImage();
+                             }),
+                             this, [this, id, keep = received->file](const QImage &image) {
+                               if (image.isNull() || !keep) return;
+                               m_thumbnails.insert(id, image);
+                               for (auto *tile : m_grid->findChildren<InspectorTile *>()) tile->update();
+                             });
+                       });
 }

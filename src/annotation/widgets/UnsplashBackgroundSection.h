@@ -9,6 +9,7 @@
 #include <optional>
 
 class QGridLayout;
+class QIODevice;
 class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
@@ -33,6 +34,16 @@ public:
                                        const QString &downloadFolder);
   // The photo's own colour ("#0A1B2C"), else a faint primary tint.
   [[nodiscard]] static QColor placeholderColor(const std::optional<QString> &color, const QColor &primary);
+
+  // A tile's picture: at most 4 MB are fetched and the picture is decoded on
+  // a worker, upright, at most 480 pixels on its longer side; null when the
+  // file is no image or would take more than 64 MB to decode.
+  static constexpr qint64 kMaximumThumbnailBytes = qint64(4) << 20;
+  static constexpr int kThumbnailPixels = 480;
+  static constexpr int kThumbnailAllocationMegabytes = 64;
+  [[nodiscard]] static QImage decodedThumbnail(QIODevice &file);
+  // The pictures fetched so far, by photo id (null while one is on its way).
+  [[nodiscard]] const QHash<QString, QImage> &thumbnails() const { return m_thumbnails; }
 
 protected:
   void showEvent(QShowEvent *event) override;

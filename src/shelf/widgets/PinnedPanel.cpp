@@ -1,6 +1,5 @@
 #include "PinnedPanel.h"
 
-#include "shelf/PinnedScreenshotLayout.h"
 #include "shelf/widgets/PanelEdges.h"
 #include "shelf/widgets/PinnedScreenshotView.h"
 #include "ui/Drawing.h"
@@ -16,7 +15,7 @@ constexpr int kPinResizeMargin = 8;
 constexpr qreal kPinCornerRadius = 10;
 }  // namespace
 
-PinnedPanel::PinnedPanel(QImage image, QUrl url, std::function<void()> onClose)
+PinnedPanel::PinnedPanel(QImage image, QUrl url, QSize minimumSize, std::function<void()> onClose)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_url(url),
       m_aspect(image.height() > 0 ? double(image.width()) / image.height() : 1.0),
       m_view(new PinnedScreenshotView(std::move(image), std::move(url), std::move(onClose), this)) {
@@ -24,8 +23,7 @@ PinnedPanel::PinnedPanel(QImage image, QUrl url, std::function<void()> onClose)
   setAttribute(Qt::WA_ShowWithoutActivating);
   GlassSurface::configureWindow(this);
   setMouseTracking(true);
-  const int side = PinnedScreenshotLayout::kMinimumSide;
-  setMinimumSize(int(std::ceil(std::max(double(side), side * m_aspect))), int(std::ceil(std::max(double(side), side / m_aspect))));
+  setMinimumSize(minimumSize);
 }
 
 PinnedPanel::~PinnedPanel() = default;
@@ -37,14 +35,13 @@ void PinnedPanel::resizeEvent(QResizeEvent *event) {
     setMask(QRegion(Drawing::continuousRoundedRect(QRectF(rect()), kPinCornerRadius).toFillPolygon().toPolygon()));
 }
 
-QRect PinnedPanel::resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, double aspect) {
-  const double side = PinnedScreenshotLayout::kMinimumSide;
+QRect PinnedPanel::resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, double aspect, QSize minimum) {
   double width = start.width();
   if (edges & Qt::LeftEdge) width = start.width() - delta.x();
   else if (edges & Qt::RightEdge) width = start.width() + delta.x();
   else if (edges & Qt::TopEdge) width = (start.height() - delta.y()) * aspect;
   else if (edges & Qt::BottomEdge) width = (start.height() + delta.y()) * aspect;
-  width = std::max({width, side, side * aspect});
+  width = std::max(width, double(minimum.width()));
   const int w = int(std::lround(width));
   const int h = int(std::lround(width / aspect));
   const int x = (edges & Qt::LeftEdge) ? start.x() + start.width() - w : start.x();
@@ -68,7 +65,7 @@ void PinnedPanel::mousePressEvent(QMouseEvent *event) {
 void PinnedPanel::mouseMoveEvent(QMouseEvent *event) {
   if (m_resize) {
     setGeometry(resizedFrame(m_resize->startFrame, m_resize->edges,
-                             event->globalPosition().toPoint() - m_resize->startPointer, m_aspect));
+                             event->globalPosition().toPoint() - m_resize->startPointer, m_aspect, minimumSize()));
     return;
   }
   PanelEdges::showCursor(this, edgesAt(event->position().toPoint()));

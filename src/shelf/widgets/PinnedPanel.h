@@ -12,17 +12,21 @@ class PinnedScreenshotView;
 // The window of one pin: frameless, above ordinary windows, shown without
 // taking the focus (a click gives it the focus). It is moved by dragging the
 // picture and resized from its edges, keeping the picture's proportions and
-// at least 80 points on each side.
+// never below `minimumSize` (PinnedScreenshotLayout::minimumSize).
 class PinnedPanel final : public QWidget {
   Q_OBJECT
 public:
-  PinnedPanel(QImage image, QUrl url, std::function<void()> onClose);
+  PinnedPanel(QImage image, QUrl url, QSize minimumSize, std::function<void()> onClose);
   ~PinnedPanel() override;
 
   [[nodiscard]] PinnedScreenshotView *view() const { return m_view; }
   [[nodiscard]] QUrl url() const { return m_url; }
-  // The frame after dragging an edge from `start` by `delta`, proportions kept.
-  [[nodiscard]] static QRect resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, double aspect);
+  // The frame after dragging an edge from `start` by `delta`, proportions
+  // kept, no narrower than `minimum`.
+  [[nodiscard]] static QRect resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, double aspect,
+                                          QSize minimum);
+  // The picture's width over its height.
+  [[nodiscard]] double aspect() const { return m_aspect; }
 
 protected:
   void resizeEvent(QResizeEvent *event) override;

@@ -37,7 +37,10 @@ void PinnedScreenshotPresenter::pin(const QUrl &url) {
       size, screen ? std::optional<QRectF>(QRectF(screen->availableGeometry())) : std::nullopt, int(panels().size()));
   QPointer<PinnedScreenshotPresenter> self(this);
   auto closer = std::make_shared<QPointer<PinnedPanel>>();
-  auto *panel = new PinnedPanel(std::move(image), url, [self, closer] {
+  const double aspect = image.height() > 0 ? double(image.width()) / image.height() : 1.0;
+  const QSize minimum = PinnedScreenshotLayout::minimumSize(
+      aspect, size, screen ? std::optional(screen->availableGeometry().size()) : std::nullopt);
+  auto *panel = new PinnedPanel(std::move(image), url, minimum, [self, closer] {
     if (self && *closer) self->close(*closer);
   });
   *closer = panel;

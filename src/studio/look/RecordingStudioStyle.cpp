@@ -16,6 +16,8 @@ bool isLeading(RecordingCameraLayout::Corner corner) {
   return corner == RecordingCameraLayout::Corner::topLeading || corner == RecordingCameraLayout::Corner::bottomLeading;
 }
 
+double boundedStyleValue(double value, double low, double high) { return std::clamp(value, low, high); }
+
 bool isTop(RecordingCameraLayout::Corner corner) {
   return corner == RecordingCameraLayout::Corner::topLeading || corner == RecordingCameraLayout::Corner::topTrailing;
 }
@@ -57,20 +59,22 @@ StoredRecordingStudioStyle StoredRecordingStudioStyle::from(const RecordingStudi
 
 RecordingStudioStyle StoredRecordingStudioStyle::value() const {
   RecordingStudioStyle style;
+  // Held to the inspector's ranges: a damaged or hand-made style cannot ask
+  // for a card drawn off the canvas or a pointer larger than the frame.
   style.background = background.backgroundStyle();
-  style.padding = padding;
-  style.cornerRadius = cornerRadius;
-  style.shadow = shadow;
-  style.cursorScale = cursorScale.value_or(1.7);
+  style.padding = boundedStyleValue(padding, 0, 0.18);
+  style.cornerRadius = boundedStyleValue(cornerRadius, 0, 0.08);
+  style.shadow = boundedStyleValue(shadow, 0, 1);
+  style.cursorScale = boundedStyleValue(cursorScale.value_or(1.7), 1, 4);
   style.hidesCursor = hidesCursor.value_or(false);
   RecordingCameraBubbleSettings &camera = style.camera;
   camera.isVisible = cameraIsVisible;
   if (cameraLayout) {
     camera.layout = *cameraLayout;
-    camera.roundness = cameraRoundness;
+    camera.roundness = boundedStyleValue(cameraRoundness, 0, 0.5);
   } else {
     // The older form stored a round bubble as roundness 0.5.
-    camera.roundness = cameraRoundness >= 0.49 ? 0.25 : cameraRoundness;
+    camera.roundness = cameraRoundness >= 0.49 ? 0.25 : boundedStyleValue(cameraRoundness, 0, 0.5);
     camera.layout = RecordingCameraLayout::migrated({cameraCenterX, cameraCenterY}, cameraSize, cameraRoundness);
   }
   camera.shrinksDuringZoom = cameraShrinksDuringZoom.value_or(true);

@@ -48,7 +48,8 @@ struct RecordingStudioStyle {
 
 // The flat form a style is saved in. Defaults are left out; the older camera
 // keys are still written, derived from the layout, and read only when
-// "cameraLayout" is missing. Nothing is clamped until `value()`.
+// "cameraLayout" is missing. Nothing is clamped until `value()`, which holds
+// every number to the inspector's range.
 struct StoredRecordingStudioStyle {
   StoredBackgroundStyle background;
   double padding = 0;
@@ -70,7 +71,9 @@ struct StoredRecordingStudioStyle {
   bool operator==(const StoredRecordingStudioStyle &) const = default;
 
   [[nodiscard]] static StoredRecordingStudioStyle from(const RecordingStudioStyle &style);
-  // The live style, with older camera keys migrated and optional camera values clamped.
+  // The live style, older camera keys migrated: padding within 0 ... 0.18,
+  // corners 0 ... 0.08, shadow 0 ... 1, cursor scale 1 ... 4, roundness
+  // 0 ... 0.5, the optional camera values and the fill's colours clamped too.
   [[nodiscard]] RecordingStudioStyle value() const;
 
   [[nodiscard]] QJsonObject toJson() const;
