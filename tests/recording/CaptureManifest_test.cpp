@@ -2,6 +2,9 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -149,6 +152,19 @@ TEST(CaptureManifest, ReadingAMissingOrBrokenFileGivesNothing) {
   EXPECT_EQ(manifest->pixelWidth, 1920);
   EXPECT_FALSE(manifest->source.has_value());
   EXPECT_FALSE(manifest->pointerSynthesized.has_value());
+}
+
+// A link planted at a project's manifest, to a file outside the data folder,
+// is replaced by the write; its target is never written.
+TEST(CaptureManifest, ALinkPlantedAtTheManifestLeavesItsTargetUntouched) {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/linked-project");
+  const QString target = testsupport::sandboxHome() + QStringLiteral("/outside-manifest.txt");
+  testsupport::writeFile(target, "precious");
+  QDir().mkpath(folder);
+  ASSERT_TRUE(QFile::link(target, folder + QStringLiteral("/capture.json")));
+  ASSERT_TRUE(CaptureManifest::writeDocument(folder + QStringLiteral("/capture.json"), QJsonObject{{QStringLiteral("version"), 1}}));
+  EXPECT_EQ(testsupport::readFile(target), QByteArray("precious"));
+  EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/capture.json")).isSymLink());
 }
 
 }  // namespace
