@@ -1,6 +1,7 @@
 // Captures asked for over D-Bus, as another program would, against the built
 // application, its screen-capture tool and the test X server.
 #include "GlimmoraProcess.h"
+#include "support/FullDisk.h"
 
 #include <QDBusInterface>
 #include <QDBusPendingCall>
@@ -219,4 +220,81 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowOut) {
   // And it comes back afterwards.
   EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
   EXPECT_EQ(process.terminate(), 0);
+}
+
+// A capture asked for while a selection waits for a click ends that
+// selection (its caller hears so) and is taken; nothing waits for ever.
+TEST(CaptureIntents, ANewRequestEndsTheSelectionWaitingForAClick) {
+  QuietGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  QDBusPendingCall waiting = callIntent(QStringLiteral("TakeWindowScreenshot"));
+  ASSERT_TRUE(waitForSelection());
+  QDBusPendingCall fullScreen = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(waiting));
+  ASSERT_TRUE(waiting.isError());
+  EXPECT_EQ(waiting.error().name(), QStringLiteral("app.glimmora.Error.SelectionEnded"));
+  ASSERT_TRUE(finished(fullScreen));
+  QDBusPendingReply<QString> reply = fullScreen;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  EXPECT_TRUE(QFileInfo(reply.value()).isFile());
+  EXPECT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                              QStringLiteral("glimmora-screencapture")})
+                  .isEmpty());
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+// A full-screen capture while another one's countdown is on screen is
+// refused as that, not as a cancel; the first goes ahead.
+TEST(CaptureIntents, ACountdownAlreadyRunningIsAnErrorOfItsOwn) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false,
+                    "captureDelaySeconds": 1})");
+  GlimmoraProcess app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  QDBusPendingCall first = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  pause(200);
+  QDBusPendingCall second = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(second, 5000));
+  ASSERT_TRUE(second.isError());
+  EXPECT_EQ(second.error().name(), QStringLiteral("app.glimmora.Error.CountdownRunning"));
+  ASSERT_TRUE(finished(first));
+  EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// The capture's file goes to a private folder of the user's runtime folder;
+// when that is full, the caller hears the tool's reason, not a cancel.
+TEST(CaptureIntents, AFullTemporaryFolderIsAFailureWithItsCause) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file system of its own to fill (root)";
+  testsupport::FullDisk disk(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/Glimmora"));
+  QuietGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  // Something in it, so that filling leaves it no room at all.
+  testsupport::writeFile(disk.folder() + QStringLiteral("/filler"), QByteArray(16384, 'f'));
+  disk.fill();
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  disk.release();
+  ASSERT_TRUE(call.isError());
+  EXPECT_EQ(call.error().name(), QStringLiteral("app.glimmora.Error.CaptureFailed"));
+  EXPECT_TRUE(call.error().message().contains(QLatin1String("No space left on device"))) << call.error().message().toStdString();
+  EXPECT_TRUE(historyRecords().isEmpty());
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+// With no private folder to be had (no runtime folder, the cache folder
+// blocked by a file), no capture is attempted and the caller hears why.
+TEST(CaptureIntents, NoUsableTemporaryFolderIsAnErrorOfItsOwn) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false})");
+  const QString blocked = testsupport::sandboxHome() + QStringLiteral("/blocked-cache");
+  testsupport::writeFile(blocked, "a file where the cache folder should be");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), blocked);
+  GlimmoraProcess app({QStringLiteral("--autostart")}, {}, environment);
+  ASSERT_TRUE(app.waitForService());
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  ASSERT_TRUE(call.isError());
+  EXPECT_EQ(call.error().name(), QStringLiteral("app.glimmora.Error.NoTemporaryFolder"));
+  EXPECT_EQ(app.terminate(), 0);
 }
