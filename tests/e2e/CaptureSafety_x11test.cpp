@@ -179,7 +179,8 @@ TEST(CaptureSafety, ACaptureWithoutARecordIsRecoveredAtLaunch) {
 // data folder is never touched.
 TEST(CaptureSafety, LinksPlantedAtItsDocumentsLeaveTheirTargetsUntouched) {
   const QString outside = testsupport::sandboxHome() + QStringLiteral("/outside");
-  const QByteArray settings = R"({"glimmora.welcomeDone": true, "playSounds": false})";
+  const QByteArray settings =
+      R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false})";
   testsupport::writeFile(outside + QStringLiteral("/settings.json"), settings);
   testsupport::writeFile(outside + QStringLiteral("/history.json"), "[]");
   const QString defaults = testsupport::sandboxHome() + QStringLiteral("/config/Glimmora/defaults.json");
@@ -195,6 +196,8 @@ TEST(CaptureSafety, LinksPlantedAtItsDocumentsLeaveTheirTargetsUntouched) {
     ASSERT_TRUE(finished(call));
     ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
     ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 1; }, 10000));
+    // The application writes its settings on its own at launch (the mascot's first greeting).
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !QFileInfo(defaults).isSymLink(); }, 10000));
     EXPECT_EQ(app.terminate(), 0);
   }
   EXPECT_EQ(testsupport::readFile(outside + QStringLiteral("/history.json")), QByteArray("[]"));
