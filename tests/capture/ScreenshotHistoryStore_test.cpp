@@ -808,22 +808,37 @@ INSTANTIATE_TEST_SUITE_P(Images, HistoryStoreUndecodable,
 TEST_F(HistoryStoreTest, TwoWritersOfOneFolderKeepEveryRecord) {
   ScreenshotHistoryStore first(root());
   ScreenshotHistoryStore second(root());
+  QList<QUrl> firsts;
+  QList<QUrl> seconds;
   for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(first.tryImportScreenshot(png(QStringLiteral("a%1.png").arg(i)), std::nullopt, std::nullopt));
-    ASSERT_TRUE(second.tryImportScreenshot(png(QStringLiteral("b%1.png").arg(i)), std::nullopt, std::nullopt));
+    const Result<QUrl> a = first.tryImportScreenshot(png(QStringLiteral("a%1.png").arg(i)), std::nullopt, std::nullopt);
+    const Result<QUrl> b = second.tryImportScreenshot(png(QStringLiteral("b%1.png").arg(i)), std::nullopt, std::nullopt);
+    ASSERT_TRUE(a && b);
+    firsts << a.value();
+    seconds << b.value();
   }
+  const auto idOf = [](const ScreenshotHistoryStore &store, const QUrl &file) {
+    for (const ScreenshotHistoryItem &item : store.items())
+      if (item.fileName == file.fileName()) return item.id;
+    return QUuid();
+  };
   first.waitForPendingWrites();
   second.waitForPendingWrites();
   EXPECT_EQ(readArray(first.historyFilePath()).size(), 20);
   EXPECT_EQ(ScreenshotHistoryStore(root()).items().size(), 20);
-  // The last to write took in everything the other wrote before it.
-  EXPECT_TRUE(testsupport::waitUntil([&] { return second.items().size() == 20; })) << second.items().size();
+  // Each list takes in what the other wrote before its own next write.
+  second.rename(idOf(second, seconds.last()), QStringLiteral("second's"));
+  second.waitForPendingWrites();
+  first.rename(idOf(first, firsts.last()), QStringLiteral("first's"));
+  first.waitForPendingWrites();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return first.items().size() == 20 && second.items().size() == 20; }))
+      << first.items().size() << " and " << second.items().size();
   EXPECT_EQ(QDir(first.historyDirectory()).entryList(QDir::Files).size(), 20);
 
   // A removal by one is a removal for the other, not a record it brings back.
-  first.deleteItem(ScreenshotHistoryItem(first.items().first()));
+  ASSERT_TRUE(first.deleteItem(firsts.first()));
   first.waitForPendingWrites();
-  second.rename(second.items().first().id, QStringLiteral("still here"));
+  second.rename(idOf(second, seconds.first()), QStringLiteral("still here"));
   second.waitForPendingWrites();
   EXPECT_EQ(readArray(second.historyFilePath()).size(), 19);
   EXPECT_TRUE(testsupport::waitUntil([&] { return second.items().size() == 19; }));

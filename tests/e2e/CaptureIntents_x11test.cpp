@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QScreen>
+#include <QUuid>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -297,4 +298,45 @@ TEST(CaptureIntents, NoUsableTemporaryFolderIsAnErrorOfItsOwn) {
   ASSERT_TRUE(call.isError());
   EXPECT_EQ(call.error().name(), QStringLiteral("app.glimmora.Error.NoTemporaryFolder"));
   EXPECT_EQ(app.terminate(), 0);
+}
+
+// A long history is not rewritten for each capture: the capture is appended
+// to the journal beside the file, and the file is written whole at quit, for
+// readers that know no journal.
+TEST(CaptureIntents, ALongHistoryTakesACaptureAsAJournalLineAndIsWrittenWholeAtQuit) {
+  const QString data = testsupport::sandboxHome() + QStringLiteral("/data/Glimmora");
+  QDir().mkpath(historyFolder());
+  QJsonArray records;
+  for (int i = 0; i < 5000; ++i) {
+    const QString name = QStringLiteral("Glimmora_2024-01-01-00-00-00-%1.png").arg(i);
+    QFile(historyFolder() + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
+    records.append(QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                               {QStringLiteral("createdAt"), 700000000.0 + i},
+                               {QStringLiteral("updatedAt"), 700000000.0 + i},
+                               {QStringLiteral("fileName"), name},
+                               {QStringLiteral("pixelWidth"), 2880},
+                               {QStringLiteral("pixelHeight"), 1800},
+                               {QStringLiteral("kind"), QStringLiteral("image")},
+                               {QStringLiteral("hasEdits"), false},
+                               {QStringLiteral("displayName"), QStringLiteral("A capture with a name long enough")}});
+  }
+  testsupport::writeFile(data + QStringLiteral("/history.json"), QJsonDocument(records).toJson(QJsonDocument::Compact));
+  const QFileInfo before(data + QStringLiteral("/history.json"));
+  const QDateTime written = before.lastModified();
+
+  QuietGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(data + QStringLiteral("/history.journal")); }, 10000));
+  EXPECT_EQ(QFileInfo(data + QStringLiteral("/history.json")).lastModified(), written) << "the file itself waits";
+  EXPECT_EQ(historyRecords().size(), 5000);
+
+  EXPECT_EQ(app.process.terminate(), 0);
+  EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/history.journal")));
+  const QJsonArray after = historyRecords();
+  ASSERT_EQ(after.size(), 5001);
+  EXPECT_EQ(after.first().toObject().value(QStringLiteral("fileName")).toString(),
+            QFileInfo(QDBusPendingReply<QString>(call).value()).fileName());
 }
