@@ -1,6 +1,12 @@
 // Cost of a change of a large capture history on the interface thread, and
-// how long the file then takes to follow on the writer's thread.
+// how long the file then takes to follow on the writer's thread; what one
+// capture costs the interface thread with 100 000 records (the history's
+// import and record, and the copy of the records the library takes), and
+// what such a history holds in memory.
 #include "capture/ScreenshotHistoryStore.h"
+
+#include "library/widgets/CaptureLibraryHookup.h"
+#include "platform/AppPaths.h"
 
 #include "platform/CapturePng.h"
 
@@ -19,9 +25,14 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +101,88 @@ void BM_HistoryChangeUntilWritten(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_HistoryChangeUntilWritten)->Arg(1000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The resident memory of this process, in MB (from /proc).
+double residentMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+// A 1920 by 1080 capture as the capture tool leaves it, in the private temporary folder.
+QString captureInTemporaryFolder(const QByteArray &png) {
+  const auto path = AppPaths::createTemporaryFile(QStringLiteral("Glimmora_capture"), QStringLiteral(".png"));
+  QFile file(*path);
+  file.open(QIODevice::WriteOnly);
+  file.write(png);
+  return *path;
+}
+
+QByteArray screenCapturePng() {
+  QImage screen(1920, 1080, QImage::Format_RGB32);
+  screen.fill(qRgb(236, 236, 240));
+  for (int y = 40; y < 1040; y += 48)
+    for (int x = 60; x < 1860; x += 9) screen.setPixel(x, y, qRgb(30, 30, (x * 7) % 255));
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  screen.save(&buffer, "PNG");
+  return buffer.data();
+}
+
+// One capture's cost on the interface thread with a long history: the import
+// (the capture moved or copied into the History folder, its header read),
+// the record put first and handed to the writer, and the library's copy of
+// the records, which it takes after every change. The writer's own work
+// (a journal line per change) is not on this thread; it is waited for
+// outside the timing. Counters: the resident memory with the history loaded,
+// and the longest single capture.
+void BM_CaptureIntoLargeHistory(benchmark::State &state) {
+  QTemporaryDir dir;
+  const QString root = historyOf(dir, int(state.range(0)));
+  const double before = residentMB();
+  ScreenshotHistoryStore store(root);
+  state.counters["residentMB"] = residentMB();
+  state.counters["historyMB"] = residentMB() - before;
+  const QByteArray png = screenCapturePng();
+  std::vector<double> importMs;
+  std::vector<double> totalMs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString capture = captureInTemporaryFolder(png);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const Result<QUrl> stored = store.tryImportScreenshot(QUrl::fromLocalFile(capture), std::nullopt, std::nullopt);
+    const auto imported = std::chrono::steady_clock::now();
+    const CaptureLibraryHistory forTheLibrary = CaptureLibraryHookup::historyOf(store);
+    benchmark::DoNotOptimize(forTheLibrary.records.size());
+    const auto end = std::chrono::steady_clock::now();
+    importMs.push_back(std::chrono::duration<double, std::milli>(imported - start).count());
+    totalMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    if (!stored) state.SkipWithError(stored.errorMessage().toStdString().c_str());
+    state.PauseTiming();
+    store.waitForPendingWrites();
+    state.ResumeTiming();
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  state.counters["importMedianMs"] = median(importMs);
+  state.counters["medianMs"] = median(totalMs);
+  state.counters["longestMs"] = totalMs.empty() ? 0.0 : *std::max_element(totalMs.begin(), totalMs.end());
+  state.counters["residentAfterMB"] = residentMB();
+}
+BENCHMARK(BM_CaptureIntoLargeHistory)->Arg(1000)->Arg(100000)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The library's copy of the records alone, as taken after each change.
+void BM_LibraryCopyOfLargeHistory(benchmark::State &state) {
+  QTemporaryDir dir;
+  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(CaptureLibraryHookup::historyOf(store).records.size());
+}
+BENCHMARK(BM_LibraryCopyOfLargeHistory)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // PNG encoding of captures: Qt's writer at the capture road's level (libpng
 // then weighs every filter on every row) against libpng at the same level
@@ -189,6 +282,14 @@ BENCHMARK(BM_CapturePngOneFilter)
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Captures wait in the session's runtime folder, a tmpfs; without a session
+  // one in /dev/shm stands in, so that a capture crosses file systems into
+  // the History folder as it does at the desktop.
+  QTemporaryDir runtime(QStringLiteral("/dev/shm/glimmora-bench-runtime-XXXXXX"));
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  }
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

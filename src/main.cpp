@@ -5,6 +5,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
 #include "app/AppLog.h"
+#include "platform/DataFolderLock.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
 
@@ -42,6 +43,26 @@ int main(int argc, char *argv[]) {
 
   // Caught from before the service shows on the bus; handled once the event loop runs.
   UnixSignalWatcher signals;
+
+  // One instance per data folder, whatever the session: a launch that finds
+  // the folder held hands its files to the holder when it answers on this
+  // session bus, and otherwise does not start (two writers of one history
+  // would each replace the other's records).
+  DataFolderLock folderLock(AppPaths::applicationSupportDirectory());
+  const DataFolderLock::State folder = folderLock.acquire();
+  if (folder == DataFolderLock::State::heldByAnother) {
+    QString error;
+    if (SingleInstance::forwardToHolder(paths, [&folderLock] { return folderLock.holderProcessID(); }, 3000, &error))
+      return 0;
+    const auto holder = folderLock.holderProcessID();
+    logLine(lcApp, QStringLiteral("Glimmora is already running with the data folder %1%2, and %3. Quit it there to start "
+                                  "Glimmora here.")
+                       .arg(folderLock.folder(), holder ? QStringLiteral(" (process %1)").arg(*holder) : QString(), error));
+    return 1;
+  }
+  if (folder == DataFolderLock::State::failed)
+    logLine(lcApp, QStringLiteral("Could not lock the data folder: %1").arg(folderLock.errorString()));
+
   SingleInstance instance;
   if (instance.claim() == SingleInstance::Role::Secondary) {
     QString error;

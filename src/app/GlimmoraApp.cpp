@@ -94,8 +94,13 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   };
   captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
   captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
-  captureServices.countdown = [](int seconds, std::optional<quint32> displayID, std::function<void(bool)> done) {
-    CaptureCountdownPresenter::shared().runIfNeeded(seconds, displayID, std::move(done));
+  captureServices.countdown = [](int seconds, std::optional<quint32> displayID, std::function<void(CountdownAnswer)> done) {
+    CaptureCountdownPresenter &presenter = CaptureCountdownPresenter::shared();
+    // The presenter refuses a second countdown; the caller hears why.
+    if (seconds > 0 && presenter.isRunning()) return done(CountdownAnswer::busy);
+    presenter.runIfNeeded(seconds, displayID, [done = std::move(done)](bool proceed) {
+      done(proceed ? CountdownAnswer::proceed : CountdownAnswer::cancelled);
+    });
   };
   installRecordingServices();
   installSettingsServices();

@@ -33,6 +33,19 @@ QString dbusErrorName(GlimmoraIntentError error) {
   return {};
 }
 
+QString dbusErrorName(const Failure &captureFailure) {
+  switch (captureFailure.kind<CaptureFailureKind>()) {
+  case CaptureFailureKind::notSaved: return kCaptureNotSavedErrorName;
+  case CaptureFailureKind::noTemporaryFolder: return QStringLiteral("app.glimmora.Error.NoTemporaryFolder");
+  case CaptureFailureKind::toolMissing: return QStringLiteral("app.glimmora.Error.CaptureToolMissing");
+  case CaptureFailureKind::toolFailed: return QStringLiteral("app.glimmora.Error.CaptureFailed");
+  case CaptureFailureKind::countdownRunning: return QStringLiteral("app.glimmora.Error.CountdownRunning");
+  case CaptureFailureKind::selectionEnded: return QStringLiteral("app.glimmora.Error.SelectionEnded");
+  case CaptureFailureKind::selectionTimedOut: return QStringLiteral("app.glimmora.Error.SelectionTimedOut");
+  }
+  return QStringLiteral("app.glimmora.Error.CaptureFailed");
+}
+
 namespace GlimmoraIntents {
 
 namespace {
@@ -68,6 +81,7 @@ void captureText(std::function<void(Result<QString>)> done) {
     case CaptureTextOutcome::Kind::copied: return done(outcome.text);
     case CaptureTextOutcome::Kind::cancelled: return done(GlimmoraIntentError::captureCancelled);
     case CaptureTextOutcome::Kind::noTextFound: return done(GlimmoraIntentError::noTextRecognized);
+    case CaptureTextOutcome::Kind::failed: return done(outcome.failure);
     }
   });
 }

@@ -19,6 +19,9 @@ enum class GlimmoraIntentError { captureCancelled, noTextRecognized, recordingAl
 // A capture that was taken but could not be stored: its own error name, with
 // the failure's message, so that a caller never takes it for a cancellation.
 inline const QString kCaptureNotSavedErrorName = QStringLiteral("app.glimmora.Error.CaptureNotSaved");
+// The D-Bus error of a capture that failed (its kind a CaptureFailureKind):
+// "app.glimmora.Error." and a name per cause, so that none reads as a cancel.
+[[nodiscard]] QString dbusErrorName(const Failure &captureFailure);
 
 // The actions offered to other programs (over D-Bus): screenshots, a text
 // capture and the screen recording. They run the same entries as the hot keys.
@@ -27,12 +30,13 @@ namespace GlimmoraIntents {
 template <typename T>
 using Result = std::variant<T, GlimmoraIntentError, Failure>;
 
-// The stored capture's file, captureCancelled, or the failure that kept a
-// capture out of the history.
+// The stored capture's file, captureCancelled when the user cancelled, or the
+// failure that kept a capture from being made or stored.
 void takeFullScreenScreenshot(std::function<void(Result<QUrl>)> done);
 void takeWindowScreenshot(std::function<void(Result<QUrl>)> done);
 void takeAreaScreenshot(std::function<void(Result<QUrl>)> done);
-// The recognised text, or captureCancelled / noTextRecognized.
+// The recognised text, captureCancelled / noTextRecognized, or the failure
+// that kept the capture from being made.
 void captureText(std::function<void(Result<QString>)> done);
 
 // What the recording intents need; the defaults are the shared objects.

@@ -12,7 +12,7 @@ void reply(const QDBusMessage &request, const GlimmoraIntents::Result<T> &result
   if (const auto *error = std::get_if<GlimmoraIntentError>(&result))
     answer = request.createErrorReply(dbusErrorName(*error), message(*error));
   else if (const auto *failure = std::get_if<Failure>(&result))
-    answer = request.createErrorReply(kCaptureNotSavedErrorName, failure->message);
+    answer = request.createErrorReply(dbusErrorName(*failure), failure->message);
   else if constexpr (std::is_same_v<T, QUrl>)
     answer = request.createReply(std::get<QUrl>(result).toLocalFile());
   else

@@ -16,6 +16,7 @@
 #include "recording/ScreenRecordingManager.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -26,6 +27,14 @@ namespace {
 StillCaptureOutcome stillOutcome(const Result<QUrl> &stored) {
   if (!stored) return stored.error();
   return std::optional<QUrl>(stored.value());
+}
+
+// A failure of the history, as the capture road reports it.
+Failure notSaved(const Failure &stored) { return Failure(CaptureFailureKind::notSaved, stored.message, stored.cause); }
+
+Failure countdownRunning() {
+  return Failure(CaptureFailureKind::countdownRunning,
+                 QCoreApplication::translate("CaptureCoordinator", "Another capture's countdown is running."));
 }
 
 int delaySetting(const QString &key) { return int(std::clamp<qint64>(UserDefaults::standard().integerValue(key), 0, 3600)); }
@@ -56,7 +65,9 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
   };
   // The countdown card is a window: the application installs it. Without it a
   // capture goes ahead at once.
-  services.countdown = [](int, std::optional<quint32>, std::function<void(bool)> done) { done(true); };
+  services.countdown = [](int, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
+    done(CountdownAnswer::proceed);
+  };
   services.startSourceProbe = [](bool tracksPointer) -> ProbeFinish {
     // The probe lives until it is finished, which happens once per capture.
     auto probe = std::make_shared<CaptureSourceProbe>(tracksPointer ? CaptureSourceProbe::PointerTracking::on
@@ -71,8 +82,9 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
     };
   };
   auto toPath = [](FileCompletion done) {
-    return [done = std::move(done)](std::optional<QUrl> file) {
-      done(file ? std::optional<QString>(file->toLocalFile()) : std::nullopt);
+    return [done = std::move(done)](const StillCaptureOutcome &file) {
+      if (!file) return done(file.error());
+      done(file.value() ? std::optional<QString>(file.value()->toLocalFile()) : std::nullopt);
     };
   };
   auto shadow = [](bool include) {
@@ -142,12 +154,12 @@ Result<QUrl> CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32
                                          const std::optional<CaptureSource> &source) {
   if (m_onShowPreview) {
     const Result<QUrl> stored = m_onShowPreview(file, displayID, source);
-    if (!stored) return announceUnsaved(stored.error(), displayID);
+    if (!stored) return announceUnsaved(notSaved(stored.error()), displayID);
     Notices::captured();
     return stored;
   }
   const Result<QUrl> stored = services.importScreenshot(file, source, std::nullopt);
-  if (!stored) return announceUnsaved(stored.error(), displayID);
+  if (!stored) return announceUnsaved(notSaved(stored.error()), displayID);
   if (services.addToShelf) services.addToShelf(stored.value());
   if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) && services.showShelf)
     services.showShelf(displayID);
@@ -165,14 +177,17 @@ void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptur
   const std::optional<quint32> displayID = services.activeDisplayID(false);
   if (services.placeShelf) services.placeShelf(displayID ? displayID : services.activeDisplayID(false));
   QPointer<CaptureCoordinator> self(this);
-  services.countdown(delaySetting(QStringLiteral("captureDelaySeconds")), displayID, [self, displayID, done](bool proceed) {
-    if (!self || !proceed) return done(std::optional<QUrl>());
+  services.countdown(delaySetting(QStringLiteral("captureDelaySeconds")), displayID,
+                     [self, displayID, done](CountdownAnswer answer) {
+    if (answer == CountdownAnswer::busy) return done(countdownRunning());
+    if (!self || answer != CountdownAnswer::proceed) return done(std::optional<QUrl>());
     const std::optional<CaptureSource> source =
         self->services.startSourceProbe(false)(CaptureProbeTarget::fullscreen, displayID);
-    self->services.captureFullscreen(displayID, [self, displayID, source, done](const std::optional<QString> &path) {
-      if (!self || !path) return done(std::optional<QUrl>());
+    self->services.captureFullscreen(displayID, [self, displayID, source, done](const CaptureToolOutcome &tool) {
+      if (!tool) return done(tool.error());
+      if (!self || !tool.value()) return done(std::optional<QUrl>());
       self->playSound();
-      done(stillOutcome(self->handOff(QUrl::fromLocalFile(*path), displayID, source)));
+      done(stillOutcome(self->handOff(QUrl::fromLocalFile(*tool.value()), displayID, source)));
     });
   });
 }
@@ -182,13 +197,14 @@ void CaptureCoordinator::captureInteractively(bool window, std::function<void(St
   const bool shadow = UserDefaults::standard().boolValue(QStringLiteral("captureWindowShadow"));
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
-  auto finished = [self, window, finishProbe, done](const std::optional<QString> &path) {
+  auto finished = [self, window, finishProbe, done](const CaptureToolOutcome &tool) {
     const std::optional<CaptureSource> source =
         finishProbe(window ? CaptureProbeTarget::window : CaptureProbeTarget::area, std::nullopt);
-    if (!self || !path) return done(std::optional<QUrl>());
+    if (!tool) return done(tool.error());
+    if (!self || !tool.value()) return done(std::optional<QUrl>());
     const std::optional<quint32> displayID = self->services.activeDisplayID(true);
     self->playSound();
-    done(stillOutcome(self->handOff(QUrl::fromLocalFile(*path), displayID, source)));
+    done(stillOutcome(self->handOff(QUrl::fromLocalFile(*tool.value()), displayID, source)));
   };
   if (window)
     services.captureWindow(shadow, delay, finished);
@@ -208,10 +224,12 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
   const ProbeFinish finishProbe = services.startSourceProbe(true);
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
-  services.captureArea(false, delay, [self, finishProbe, done](const std::optional<QString> &path) {
+  services.captureArea(false, delay, [self, finishProbe, done](const CaptureToolOutcome &tool) {
+    const std::optional<QString> path = tool ? tool.value() : std::nullopt;
     // Recognition starts first: the source and the display are asked while it runs.
     const QFuture<QString> recognized = self && path ? self->services.recognizeText(*path) : QFuture<QString>();
     const std::optional<CaptureSource> source = finishProbe(CaptureProbeTarget::area, std::nullopt);
+    if (!tool) return done(CaptureTextOutcome::failedWith(tool.error()));
     if (!self || !path) return done(CaptureTextOutcome{});
     const std::optional<quint32> displayID = self->services.activeDisplayID(true);
     const QString file = *path;
@@ -245,8 +263,8 @@ void CaptureCoordinator::startRecordingAfterCountdown(std::optional<quint32> cou
                                                       const ScreenRecordingSource &source) {
   QPointer<CaptureCoordinator> self(this);
   services.countdown(delaySetting(QStringLiteral("recordingStartDelaySeconds")), countdownDisplay,
-                     [self, source](bool proceed) {
-                       if (self && proceed) self->services.startRecording(source);
+                     [self, source](CountdownAnswer answer) {
+                       if (self && answer == CountdownAnswer::proceed) self->services.startRecording(source);
                      });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/CaptureFailure.h"
 #include "capture/CaptureSource.h"
 #include "platform/Result.h"
 
@@ -15,18 +16,22 @@ struct ScreenRecordingSource;
 
 // The result of a text capture.
 struct CaptureTextOutcome {
-  enum class Kind { copied, cancelled, noTextFound };
+  enum class Kind { copied, cancelled, noTextFound, failed };
   Kind kind = Kind::cancelled;
   QString text;  // copied: the recognised text exactly as it went to the clipboard
+  Failure failure;  // failed: why no capture was made (a CaptureFailureKind)
 
-  static CaptureTextOutcome copied(QString text) { return {Kind::copied, std::move(text)}; }
+  static CaptureTextOutcome copied(QString text) { return {Kind::copied, std::move(text), {}}; }
+  static CaptureTextOutcome failedWith(Failure failure) { return {Kind::failed, {}, std::move(failure)}; }
   bool operator==(const CaptureTextOutcome &) const = default;
 };
 
-// What a still road ends with: the stored capture; nothing when no capture was
-// taken (cancelled, refused, the tool failed); or the failure that kept a
-// capture that was taken out of the history.
-using StillCaptureOutcome = Result<std::optional<QUrl>>;
+// How a countdown request ends.
+enum class CountdownAnswer {
+  proceed,
+  cancelled,  // the user ended it
+  busy,       // another countdown is on screen: this one never started
+};
 
 // What a source probe is finished with.
 enum class CaptureProbeTarget { fullscreen, window, area };
@@ -41,7 +46,7 @@ public:
   // Stores a finished still capture; the stored file, or why it could not be stored.
   using PreviewHandler = std::function<Result<QUrl>(const QUrl &file, std::optional<quint32> displayID,
                                                     const std::optional<CaptureSource> &source)>;
-  using FileCompletion = std::function<void(const std::optional<QString> &path)>;
+  using FileCompletion = std::function<void(const CaptureToolOutcome &)>;
   using ProbeFinish = std::function<std::optional<CaptureSource>(CaptureProbeTarget, std::optional<quint32> displayID)>;
 
   // The services a road uses. The defaults are the application's shared
@@ -49,7 +54,7 @@ public:
   // the shelf; tests install their own.
   struct Services {
     std::function<std::optional<quint32>(bool preferPointer)> activeDisplayID;
-    std::function<void(int seconds, std::optional<quint32> displayID, std::function<void(bool)>)> countdown;
+    std::function<void(int seconds, std::optional<quint32> displayID, std::function<void(CountdownAnswer)>)> countdown;
     // Starts a source probe (with pointer tracking or not); the result finishes it once.
     std::function<ProbeFinish(bool tracksPointer)> startSourceProbe;
     std::function<void(std::optional<quint32> displayID, FileCompletion)> captureFullscreen;
@@ -88,8 +93,11 @@ public:
   void captureText();
 
   // The roads; each calls `done` once, on the GUI thread, with its outcome.
-  // A capture that was taken but could not be stored is a failure: it is not
-  // announced as captured and goes to no shelf.
+  // A capture that was taken but could not be stored is a failure
+  // (CaptureFailureKind::notSaved): it is not announced as captured and goes
+  // to no shelf. So is a capture that could not be made (no temporary
+  // folder, the tool failed, a countdown already running, a selection ended
+  // by a newer request or a time-out): only the user's cancel ends with nothing.
   void performCaptureFullscreen(std::function<void(StillCaptureOutcome)> done);
   void performCaptureWindow(std::function<void(StillCaptureOutcome)> done);
   void performCaptureArea(std::function<void(StillCaptureOutcome)> done);

@@ -124,7 +124,13 @@ Result<QString> importNameCopy(const QString &temporary, const QString &folder, 
 
 }  // namespace
 
-Result<CopiedFile> copyIntoFolder(const QString &sourcePath, const QString &folder, const std::atomic<bool> *cancelled) {
+namespace {
+
+enum class ImportCheck { decode, header };
+enum class ImportSync { now, later };
+
+Result<CopiedFile> copyChecked(const QString &sourcePath, const QString &folder, const std::atomic<bool> *cancelled,
+                               ImportCheck check, ImportSync sync) {
   const QByteArray source = QFile::encodeName(sourcePath);
   const auto refuse = [&](const QString &reason) { return ScreenshotFileError::refused(sourcePath, reason); };
   const auto systemFailure = [](const QString &path, int error) {
@@ -166,15 +172,27 @@ Result<CopiedFile> copyIntoFolder(const QString &sourcePath, const QString &fold
     if (total > kMaxBytes) return discard(refuse(QStringLiteral("it is larger than any image")));
     if (!importWriteAll(out.get(), chunk.constData(), n)) return discard(systemFailure(temporary, errno));
   }
-  if (::fsync(out.get()) != 0) return discard(systemFailure(temporary, errno));
+  if (sync == ImportSync::now && ::fsync(out.get()) != 0) return discard(systemFailure(temporary, errno));
   if (!out.close()) return discard(systemFailure(temporary, errno));
 
+  // Decoded (bounded) before it gets a capture's name: what is no image, or
+  // one too large to show, never enters the history. The copy is checked, not
+  // the source, which may have changed since.
+  const QUrl copy = QUrl::fromLocalFile(temporary);
+  const Result<QSize> size = check == ImportCheck::decode ? ScreenshotImageLoader::decodableImageSize(copy)
+                                                          : ScreenshotImageLoader::boundedImageSize(copy);
+  if (!size) return discard(refuse(size.errorMessage()));
   QString extension = ScreenshotFileNaming::pathExtension(QFileInfo(sourcePath).fileName());
   if (extension.isEmpty()) extension = QStringLiteral("png");
   const Result<QString> named = importNameCopy(temporary, folder, extension);
   if (!named) return discard(named.error());
-  const QSize size = ScreenshotImageLoader::imageSize(QUrl::fromLocalFile(named.value())).value_or(QSize(0, 0));
-  return CopiedFile{named.value(), size};
+  return CopiedFile{named.value(), size.value(), sync == ImportSync::now};
+}
+
+}  // namespace
+
+Result<CopiedFile> copyIntoFolder(const QString &sourcePath, const QString &folder, const std::atomic<bool> *cancelled) {
+  return copyChecked(sourcePath, folder, cancelled, ImportCheck::decode, ImportSync::now);
 }
 
 Result<CopiedFile> moveIntoFolder(const QString &sourcePath, const QString &folder, const std::atomic<bool> *cancelled) {
@@ -185,6 +203,10 @@ Result<CopiedFile> moveIntoFolder(const QString &sourcePath, const QString &fold
     return ScreenshotFileError::fileSystem(QStringLiteral("%1: %2").arg(sourcePath, importSystemError(errno)));
   if (!S_ISREG(byName.st_mode)) return ScreenshotFileError::refused(sourcePath, QStringLiteral("it is not a regular file"));
   if (byName.st_size > kMaxBytes) return ScreenshotFileError::refused(sourcePath, QStringLiteral("it is larger than any image"));
+  // Our own capture tool wrote it: its header is looked at, the picture is not
+  // decoded again (which would cost every capture its decoding time).
+  const Result<QSize> size = ScreenshotImageLoader::boundedImageSize(QUrl::fromLocalFile(sourcePath));
+  if (!size) return ScreenshotFileError::refused(sourcePath, size.errorMessage());
   if (!QDir().mkpath(folder)) return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create ") + folder);
 
   QString extension = ScreenshotFileNaming::pathExtension(QFileInfo(sourcePath).fileName());
@@ -194,12 +216,13 @@ Result<CopiedFile> moveIntoFolder(const QString &sourcePath, const QString &fold
   if (named) {
     // A copy would have been made with the usual mode; the moved file gets it too.
     ::chmod(QFile::encodeName(named.value()).constData(), importCreationMode());
-    const QSize size = ScreenshotImageLoader::imageSize(QUrl::fromLocalFile(named.value())).value_or(QSize(0, 0));
-    return CopiedFile{named.value(), size};
+    return CopiedFile{named.value(), size.value()};
   }
   if (placementError != EXDEV) return named.error();
   // Another file system: copied, and the source goes only once the copy is whole.
-  auto copied = copyIntoFolder(sourcePath, folder, cancelled);
+  // The sync is left to the history's writer, off the caller's thread (a
+  // capture's whole file, which the source on its tmpfs cannot stand in for).
+  auto copied = copyChecked(sourcePath, folder, cancelled, ImportCheck::header, ImportSync::later);
   if (copied) ::unlink(source.constData());
   return copied;
 }
@@ -209,6 +232,35 @@ void removeInterruptedCopies(const QString &folder) {
   const QStringList leftovers =
       dir.entryList({QString::fromLatin1(kTemporaryPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString &name : leftovers) QFile::remove(dir.filePath(name));
+}
+
+bool isOwnRegularFile(const QString &path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid();
+}
+
+QList<OrphanedCapture> findOrphanedCaptures(const QString &folder, const QSet<QString> &recorded,
+                                            const std::atomic<bool> *cancelled) {
+  QList<OrphanedCapture> orphans;
+  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+  for (const QFileInfo &entry : entries) {
+    if (cancelled && cancelled->load()) return {};
+    const QString name = entry.fileName();
+    if (recorded.contains(name) || name.startsWith(QLatin1Char('.'))) continue;
+    // Companions of an annotated capture: its sidecar and its base image.
+    if (name.endsWith(QStringLiteral(".glimmora"))) continue;
+    if (ScreenshotFileNaming::deletingPathExtension(name).endsWith(QStringLiteral(".base")) ||
+        name.endsWith(QStringLiteral(".base")))
+      continue;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxBytes)
+      continue;
+    const Result<QSize> size = ScreenshotImageLoader::decodableImageSize(QUrl::fromLocalFile(entry.absoluteFilePath()));
+    if (!size) continue;
+    orphans.append(OrphanedCapture{name, size.value(), entry.lastModified()});
+  }
+  return orphans;
 }
 
 }  // namespace ScreenshotHistoryImport

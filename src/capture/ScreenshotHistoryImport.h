@@ -2,6 +2,9 @@
 
 #include "platform/Result.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -23,14 +26,19 @@ inline constexpr char kTemporaryPrefix[] = ".glimmora-import-";
 
 struct CopiedFile {
   QString path;
-  QSize pixelSize;  // 0 by 0 when unreadable
+  QSize pixelSize;
+  // False when the copy's bytes may not be on the disk yet: whoever records
+  // it syncs it first (ScreenshotHistoryWriter::put).
+  bool synced = true;
 };
 
 // Copies `sourcePath` into `folder` (created when missing) under
 // "Glimmora_<stamp>.<ext>", "Glimmora_<stamp>-<n>.<ext>" (n up to 10000) or
 // "Glimmora_<UUID>.<ext>", the first name nothing holds; "png" when the source
-// has no extension. Fails with `ScreenshotFileError::Kind::refused` for what it
-// does not read, and with the file system's reason otherwise; a failure leaves
+// has no extension. The copy must decode as an image within bounds
+// (ScreenshotImageLoader::decodableImageSize). Fails with
+// `ScreenshotFileError::Kind::refused` for what it does not read or cannot
+// take in, and with the file system's reason otherwise; a failure leaves
 // nothing in the folder. `cancelled` ends a copy in progress with a failure.
 [[nodiscard]] Result<CopiedFile> copyIntoFolder(const QString &sourcePath, const QString &folder,
                                                 const std::atomic<bool> *cancelled = nullptr);
@@ -38,12 +46,29 @@ struct CopiedFile {
 // The same for a file that is ours to give away (a capture in the private
 // temporary folder): within one file system it is renamed into `folder`, so
 // that no byte is copied, and across file systems it is copied and the
-// source removed once the copy has its name. The same checks, names and
-// failures as `copyIntoFolder`; a failure leaves the source in place.
+// source removed once the copy has its name (the copy not yet synced: see
+// CopiedFile). The same names and failures as `copyIntoFolder`, but only the
+// header is checked (the application's own tool wrote the picture); a failure
+// leaves the source in place.
 [[nodiscard]] Result<CopiedFile> moveIntoFolder(const QString &sourcePath, const QString &folder,
                                                 const std::atomic<bool> *cancelled = nullptr);
 
 // Removes the temporary copies that interrupted imports left in `folder`.
 void removeInterruptedCopies(const QString &folder);
+
+// A regular file (not a link) of this user.
+[[nodiscard]] bool isOwnRegularFile(const QString &path);
+
+// A capture of the History folder that no record names.
+struct OrphanedCapture {
+  QString fileName;
+  QSize pixelSize;
+  QDateTime modified;
+};
+// The display images of `folder` (not base images, sidecars or hidden files)
+// whose names are not in `recorded`, that are regular files and decode
+// (ScreenshotImageLoader::decodableImageSize). `cancelled` ends the search.
+[[nodiscard]] QList<OrphanedCapture> findOrphanedCaptures(const QString &folder, const QSet<QString> &recorded,
+                                                          const std::atomic<bool> *cancelled = nullptr);
 
 }  // namespace ScreenshotHistoryImport

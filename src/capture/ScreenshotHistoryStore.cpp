@@ -26,14 +26,16 @@ namespace {
 
 constexpr int kDisplayNameLimit = 60;
 
-// A capture of ours in the private temporary folder is moved into the
-// history; anything else is the user's and is copied.
+// A capture of ours (in the private temporary folder, or kept after a failed
+// import) is moved into the history; anything else is the user's and is copied.
 Result<ScreenshotHistoryImport::CopiedFile> bringIntoFolder(const QString &sourcePath, const QString &folder,
-                                                            const std::atomic<bool> *cancelled) {
-  const QString temporary = AppPaths::temporaryDirectory();
-  if (!temporary.isEmpty() && AppPaths::isInside(sourcePath, temporary))
-    return ScreenshotHistoryImport::moveIntoFolder(sourcePath, folder, cancelled);
+                                                            bool ours, const std::atomic<bool> *cancelled) {
+  if (ours) return ScreenshotHistoryImport::moveIntoFolder(sourcePath, folder, cancelled);
   return ScreenshotHistoryImport::copyIntoFolder(sourcePath, folder, cancelled);
+}
+
+bool isInsideFolder(const QString &path, const QString &folder) {
+  return !folder.isEmpty() && AppPaths::isInside(path, folder);
 }
 
 QString standardizedPath(const QUrl &url) {
@@ -60,18 +62,25 @@ ScreenshotHistoryStore &ScreenshotHistoryStore::shared() {
 
 ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, QObject *parent)
     : QObject(parent), m_root(std::move(rootDirectory)),
-      m_writer(std::make_unique<ScreenshotHistoryWriter>(historyFilePath(), recoveryFilePath())),
       m_importPool(std::make_unique<QThreadPool>()) {
+  ScreenshotHistoryWriter::Callbacks callbacks;
+  callbacks.merged = [this](ScreenshotHistoryMerge merge) {
+    QMetaObject::invokeMethod(this, [this, merge = std::move(merge)] { applyMerge(merge); }, Qt::QueuedConnection);
+  };
+  callbacks.keptAside = [this] {
+    QMetaObject::invokeMethod(this, [this] { m_fileReadsCompletely = true; }, Qt::QueuedConnection);
+  };
+  m_writer = std::make_unique<ScreenshotHistoryWriter>(
+      ScreenshotHistoryWriter::Paths{historyFilePath(), journalFilePath(), recoveryFilePath(), m_root},
+      std::move(callbacks));
   m_importPool->setMaxThreadCount(1);
-  m_writer->setIdleCallback([this] { QMetaObject::invokeMethod(this, [this] { writeLatest(); }, Qt::QueuedConnection); });
   load();
 }
 
 ScreenshotHistoryStore::~ScreenshotHistoryStore() { finishPendingWork(); }
 
-QString ScreenshotHistoryStore::keptCapturesDirectory() {
-  const QString temporary = AppPaths::temporaryDirectory();
-  return temporary.isEmpty() ? QString() : temporary + QLatin1Char('/') + kKeptCapturesFolderName;
+QString ScreenshotHistoryStore::keptCapturesDirectory() const {
+  return AppPaths::privateCacheDirectory(m_root, kKeptCapturesFolderName);
 }
 
 QString ScreenshotHistoryStore::applicationSupportDirectory() { return AppPaths::applicationSupportDirectory(); }
@@ -92,6 +101,7 @@ QUrl ScreenshotHistoryStore::sidecarURL(const QUrl &displayURL) {
 
 QString ScreenshotHistoryStore::historyDirectory() const { return m_root + QStringLiteral("/History"); }
 QString ScreenshotHistoryStore::historyFilePath() const { return m_root + QStringLiteral("/history.json"); }
+QString ScreenshotHistoryStore::journalFilePath() const { return m_root + QStringLiteral("/history.journal"); }
 QString ScreenshotHistoryStore::recoveryFilePath() const { return m_root + QStringLiteral("/history.recovery.json"); }
 QString ScreenshotHistoryStore::recordingsDirectory() const { return m_root + QStringLiteral("/Recordings"); }
 
@@ -107,52 +117,78 @@ void ScreenshotHistoryStore::setItems(QList<ScreenshotHistoryItem> items) {
   Q_EMIT itemsChanged();
 }
 
-// Changes are made in place, so that one costs the same at a hundred records
-// and at a hundred thousand (a copy is made only while the writer still holds
-// the list). Each is followed by a save, also when it changed nothing.
-void ScreenshotHistoryStore::insertFirst(ScreenshotHistoryItem item) {
-  m_items.prepend(std::move(item));
+// Changes are made in place and handed to the writer one by one, so that
+// one costs the same at a hundred records and at a hundred thousand. Each is
+// written, also when it changed nothing.
+void ScreenshotHistoryStore::insertFirst(ScreenshotHistoryItem item, const QStringList &syncFirst) {
+  m_items.prepend(item);
   Q_EMIT itemsChanged();
-  save();
+  writeChange(item, syncFirst);
 }
 
 void ScreenshotHistoryStore::replaceItem(qsizetype index, ScreenshotHistoryItem item) {
   if (!(std::as_const(m_items)[index] == item)) {
-    m_items[index] = std::move(item);
+    m_items[index] = item;
     Q_EMIT itemsChanged();
   }
-  save();
+  writeChange(item);
 }
 
-qsizetype ScreenshotHistoryStore::removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches) {
-  const qsizetype removed = m_items.removeIf(matches);
-  if (removed > 0) Q_EMIT itemsChanged();
+QSet<QUuid> ScreenshotHistoryStore::removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches) {
+  QSet<QUuid> removed;
+  m_items.removeIf([&](const ScreenshotHistoryItem &item) {
+    if (!matches(item)) return false;
+    removed.insert(item.id);
+    return true;
+  });
+  if (!removed.isEmpty()) Q_EMIT itemsChanged();
   return removed;
 }
 
-// While the writer is busy, changes only mark the list: it is handed over
-// when the writer is done, so that the list is copied once per write rather
-// than once per change (the writer shares it while it writes).
-void ScreenshotHistoryStore::save() {
-  if (m_writer->isWriting()) {
-    m_unwrittenChanges = true;
-    return;
-  }
-  m_unwrittenChanges = false;
-  m_writer->write(m_items);
+void ScreenshotHistoryStore::flushDroppedRecords() {
+  if (m_droppedRecords.isEmpty()) return;
+  m_writer->remove(std::exchange(m_droppedRecords, {}));
 }
 
-void ScreenshotHistoryStore::writeLatest() {
-  if (m_unwrittenChanges) save();
+void ScreenshotHistoryStore::writeChange(const ScreenshotHistoryItem &item, const QStringList &syncFirst) {
+  flushDroppedRecords();
+  m_writer->put(item, syncFirst);
 }
 
-void ScreenshotHistoryStore::waitForPendingWrites() {
-  for (;;) {
-    m_writer->waitUntilWritten();
-    if (!m_unwrittenChanges) return;
-    save();
-  }
+void ScreenshotHistoryStore::writeRemoval(const QSet<QUuid> &ids) {
+  flushDroppedRecords();
+  m_writer->remove(ids);
 }
+
+void ScreenshotHistoryStore::applyMerge(const ScreenshotHistoryMerge &merge) {
+  bool changed = false;
+  if (!merge.removed.isEmpty())
+    changed |= m_items.removeIf([&](const ScreenshotHistoryItem &item) { return merge.removed.contains(item.id); }) > 0;
+  for (const ScreenshotHistoryItem &item : merge.replaced) {
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto &known) { return known.id == item.id; });
+    if (it == m_items.end() || *it == item) continue;
+    *it = item;
+    changed = true;
+  }
+  if (!merge.added.isEmpty()) {
+    QSet<QUuid> known;
+    for (const ScreenshotHistoryItem &item : std::as_const(m_items)) known.insert(item.id);
+    for (const ScreenshotHistoryItem &item : merge.added) {
+      if (known.contains(item.id)) continue;
+      insertByDate(item);
+      changed = true;
+    }
+  }
+  if (changed) Q_EMIT itemsChanged();
+}
+
+void ScreenshotHistoryStore::insertByDate(const ScreenshotHistoryItem &item) {
+  const auto at = std::find_if(m_items.cbegin(), m_items.cend(),
+                               [&](const ScreenshotHistoryItem &other) { return other.createdAt < item.createdAt; });
+  m_items.insert(at - m_items.cbegin(), item);
+}
+
+void ScreenshotHistoryStore::waitForPendingWrites() { m_writer->waitUntilWritten(); }
 
 void ScreenshotHistoryStore::finishPendingWork() {
   m_cancelImports = true;
@@ -160,30 +196,70 @@ void ScreenshotHistoryStore::finishPendingWork() {
   // Copies that completed before the end are recorded; the others removed their files.
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   m_cancelImports = false;
+  flushDroppedRecords();
+  // Readers that know no journal find everything in the file.
+  m_writer->compact();
   waitForPendingWrites();
 }
 
 void ScreenshotHistoryStore::load() {
+  const QString folder = historyDirectory();
   if (m_loaded) {
-    setItems(ScreenshotHistoryFile::loadable(m_items, historyDirectory()));
+    QList<ScreenshotHistoryItem> kept;
+    kept.reserve(m_items.size());
+    for (const ScreenshotHistoryItem &item : std::as_const(m_items)) {
+      if (QFileInfo::exists(item.url(folder).toLocalFile()))
+        kept.append(item);
+      else
+        m_droppedRecords.insert(item.id);
+    }
+    ScreenshotHistoryFile::sortNewestFirst(kept);
+    setItems(std::move(kept));
     return;
   }
   m_loaded = true;
-  ScreenshotHistoryFile::Contents contents = ScreenshotHistoryFile::read(historyFilePath());
-  m_writer->keepAsideBeforeNextWrite(contents.state == ScreenshotHistoryFile::Contents::State::unreadable,
-                                     contents.undecodable);
+  // Looked at before reading: a write by someone else after this is found at our first write.
+  const ScreenshotHistoryFile::Stamp file = ScreenshotHistoryFile::stampOf(historyFilePath());
+  const ScreenshotHistoryFile::Stamp journal = ScreenshotHistoryFile::stampOf(journalFilePath());
+  ScreenshotHistoryFile::Contents contents = ScreenshotHistoryFile::read(historyFilePath(), journalFilePath());
+  const bool unreadable = contents.state == ScreenshotHistoryFile::Contents::State::unreadable;
+  m_fileReadsCompletely = !unreadable && contents.undecodable.isEmpty();
   if (!contents.undecodable.isEmpty())
     logPlain(lcCapture, QStringLiteral("Screenshot history: %1 record(s) could not be read; they are kept in %2")
                  .arg(contents.undecodable.size())
                  .arg(recoveryFilePath()));
-  setItems(ScreenshotHistoryFile::loadable(std::move(contents.items), historyDirectory()));
+  ScreenshotHistoryFile::sortNewestFirst(contents.items);
+  // The list in memory is a copy of its own (the writer keeps the file's):
+  // records whose file vanished leave it now, and the file with the next write.
+  QList<ScreenshotHistoryItem> items;
+  items.reserve(contents.items.size());
+  for (const ScreenshotHistoryItem &item : std::as_const(contents.items)) {
+    if (QFileInfo::exists(item.url(folder).toLocalFile()))
+      items.append(item);
+    else
+      m_droppedRecords.insert(item.id);
+  }
+  m_writer->start(std::move(contents.items), file, journal, contents.journalApplied, unreadable,
+                  std::move(contents.undecodable));
+  setItems(std::move(items));
 }
 
 qsizetype ScreenshotHistoryStore::indexOfFile(const QUrl &file) const {
   const QString wanted = standardizedPath(file);
   if (wanted.isEmpty()) return -1;
-  for (qsizetype i = 0; i < m_items.size(); ++i)
-    if (standardizedPath(url(m_items[i])) == wanted) return i;
+  // A still's file is its name in the History folder: compared by name, so
+  // that a long history is not turned into paths one by one.
+  const QFileInfo wantedInfo(wanted);
+  const bool inHistoryFolder = wantedInfo.path() == standardizedPath(QUrl::fromLocalFile(historyDirectory()));
+  const QString wantedName = wantedInfo.fileName();
+  for (qsizetype i = 0; i < m_items.size(); ++i) {
+    const ScreenshotHistoryItem &item = m_items[i];
+    if (!item.recordingSessionPath) {
+      if (inHistoryFolder && item.fileName == wantedName) return i;
+      continue;
+    }
+    if (standardizedPath(url(item)) == wanted) return i;
+  }
   return -1;
 }
 
@@ -202,9 +278,9 @@ Result<QUrl> ScreenshotHistoryStore::tryImportScreenshot(const QUrl &file, const
                                                          const std::optional<QString> &capturedText) {
   const QString sourcePath = file.toLocalFile();
   if (sourcePath.isEmpty()) return importFailed(file, ScreenshotFileError::noSuchFile(file.toString()));
-  const auto copied = bringIntoFolder(sourcePath, historyDirectory(), nullptr);
+  const auto copied = bringIntoFolder(sourcePath, historyDirectory(), isOurCapture(sourcePath), nullptr);
   if (!copied) return importFailed(file, copied.error());
-  return recordImport(copied->path, copied->pixelSize, source, capturedText, sourcePath);
+  return recordImport(*copied, source, capturedText, sourcePath);
 }
 
 void ScreenshotHistoryStore::importScreenshotInBackground(const QUrl &file, const std::optional<CaptureSource> &source,
@@ -217,7 +293,7 @@ void ScreenshotHistoryStore::importScreenshotInBackground(const QUrl &file, cons
   auto finish = [this, file, source, capturedText, hasContext, guard, done = std::move(done)](
                     const Result<ScreenshotHistoryImport::CopiedFile> &copied) {
     const Result<QUrl> outcome =
-        copied ? Result<QUrl>(recordImport(copied->path, copied->pixelSize, source, capturedText, file.toLocalFile()))
+        copied ? Result<QUrl>(recordImport(copied.value(), source, capturedText, file.toLocalFile()))
                : Result<QUrl>(importFailed(file, copied.error()));
     // While quitting nobody is told: nothing may open any more.
     if (m_cancelImports || !done || (hasContext && !guard)) return;
@@ -228,15 +304,17 @@ void ScreenshotHistoryStore::importScreenshotInBackground(const QUrl &file, cons
                               Qt::QueuedConnection);
     return;
   }
-  m_importPool->start([this, sourcePath, folder, finish = std::move(finish)] {
-    auto copied = bringIntoFolder(sourcePath, folder, &m_cancelImports);
+  m_importPool->start([this, sourcePath, folder, ours = isOurCapture(sourcePath), finish = std::move(finish)] {
+    auto copied = bringIntoFolder(sourcePath, folder, ours, &m_cancelImports);
     QMetaObject::invokeMethod(this, [finish, copied = std::move(copied)] { finish(copied); }, Qt::QueuedConnection);
   });
 }
 
-QUrl ScreenshotHistoryStore::recordImport(const QString &storedPath, QSize pixelSize,
+QUrl ScreenshotHistoryStore::recordImport(const ScreenshotHistoryImport::CopiedFile &copied,
                                           const std::optional<CaptureSource> &source,
                                           const std::optional<QString> &capturedText, const QString &sourcePath) {
+  const QString &storedPath = copied.path;
+  const QSize pixelSize = copied.pixelSize;
   ScreenshotHistoryItem item;
   item.id = QUuid::createUuid();
   item.createdAt = QDateTime::currentDateTimeUtc();
@@ -249,11 +327,10 @@ QUrl ScreenshotHistoryStore::recordImport(const QString &storedPath, QSize pixel
   item.source = source;
   item.capturedText = capturedText;
 
-  insertFirst(std::move(item));
+  insertFirst(std::move(item), copied.synced ? QStringList() : QStringList{storedPath});
 
-  // A capture handed over from our private temporary folder is ours to remove.
-  const QString temporary = AppPaths::temporaryDirectory();
-  if (!temporary.isEmpty() && AppPaths::isInside(sourcePath, temporary)) QFile::remove(sourcePath);
+  // A capture of ours handed over is ours to remove (a move has taken it already).
+  if (isOurCapture(sourcePath)) QFile::remove(sourcePath);
   return QUrl::fromLocalFile(storedPath);
 }
 
@@ -261,14 +338,14 @@ Failure ScreenshotHistoryStore::importFailed(const QUrl &file, const Failure &fa
   logPlain(lcCapture, QStringLiteral("Failed to import screenshot into history: ") + failure.message);
   Failure reported(QStringLiteral("The capture could not be added to the history: ") + failure.message, failure.cause);
   reported.code = failure.code;
-  // A capture of ours in the temporary folder would be swept at the next launch: it waits there instead.
+  // A capture of ours in the temporary folder would be swept at the next
+  // launch: it waits in the kept folder instead (one already there stays).
   const QString sourcePath = file.toLocalFile();
-  const QString temporary = AppPaths::temporaryDirectory();
   const QString kept = keptCapturesDirectory();
-  if (sourcePath.isEmpty() || temporary.isEmpty() || !AppPaths::isInside(sourcePath, temporary) ||
+  if (sourcePath.isEmpty() || kept.isEmpty() || !isOurCapture(sourcePath) ||
       ScreenshotFileError::kindOf(failure) == ScreenshotFileError::Kind::refused || !QFileInfo(sourcePath).isFile())
     return reported;
-  bool keeps = AppPaths::isInside(sourcePath, kept);
+  bool keeps = isInsideFolder(sourcePath, kept);
   if (!keeps && QDir().mkpath(kept)) {
     const QString name = QFileInfo(sourcePath).fileName();
     QString target = QDir(kept).filePath(name);
@@ -281,18 +358,65 @@ Failure ScreenshotHistoryStore::importFailed(const QUrl &file, const Failure &fa
   return reported;
 }
 
+bool ScreenshotHistoryStore::isOurCapture(const QString &path) const {
+  return isInsideFolder(path, AppPaths::temporaryDirectory()) || isInsideFolder(path, keptCapturesDirectory());
+}
+
 void ScreenshotHistoryStore::recoverInterruptedImports() {
   ScreenshotHistoryImport::removeInterruptedCopies(historyDirectory());
   const QString kept = keptCapturesDirectory();
-  if (kept.isEmpty()) return;
-  const QFileInfoList captures = QDir(kept).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
-  for (const QFileInfo &capture : captures) {
-    importScreenshotInBackground(QUrl::fromLocalFile(capture.absoluteFilePath()), std::nullopt, std::nullopt, this,
-                                 [name = capture.fileName()](const Result<QUrl> &imported) {
-                                   if (imported)
-                                     logLine(lcCapture, QStringLiteral("Recovered the capture %1 into the history").arg(name));
-                                 });
+  if (!kept.isEmpty()) {
+    const QFileInfoList captures = QDir(kept).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
+    for (const QFileInfo &capture : captures) {
+      // Only what this instance put there: a file of ours, never a link or a device.
+      if (!ScreenshotHistoryImport::isOwnRegularFile(capture.absoluteFilePath())) continue;
+      importScreenshotInBackground(QUrl::fromLocalFile(capture.absoluteFilePath()), std::nullopt, std::nullopt, this,
+                                   [name = capture.fileName()](const Result<QUrl> &imported) {
+                                     if (imported)
+                                       logLine(lcCapture, QStringLiteral("Recovered the capture %1 into the history").arg(name));
+                                   });
+    }
   }
+  recoverOrphanedCaptures();
+}
+
+// Captures in the History folder that no record names (a record lost to a
+// crash, or to another writer of the file) are recorded again, dated by their
+// files. Looked for on the import thread, after the kept captures.
+void ScreenshotHistoryStore::recoverOrphanedCaptures() {
+  QSet<QString> recorded;
+  recorded.reserve(m_items.size());
+  for (const ScreenshotHistoryItem &item : std::as_const(m_items))
+    if (!item.recordingSessionPath) recorded.insert(item.fileName);
+  m_importPool->start([this, folder = historyDirectory(), recorded = std::move(recorded)] {
+    QList<ScreenshotHistoryImport::OrphanedCapture> orphans =
+        ScreenshotHistoryImport::findOrphanedCaptures(folder, recorded, &m_cancelImports);
+    if (orphans.isEmpty()) return;
+    QMetaObject::invokeMethod(this, [this, orphans = std::move(orphans)] { adoptOrphans(orphans); }, Qt::QueuedConnection);
+  });
+}
+
+void ScreenshotHistoryStore::adoptOrphans(const QList<ScreenshotHistoryImport::OrphanedCapture> &orphans) {
+  QSet<QString> recorded;
+  for (const ScreenshotHistoryItem &item : std::as_const(m_items)) recorded.insert(item.fileName);
+  bool changed = false;
+  for (const ScreenshotHistoryImport::OrphanedCapture &orphan : orphans) {
+    // Recorded meanwhile (a capture, or a kept capture brought in first).
+    if (recorded.contains(orphan.fileName)) continue;
+    ScreenshotHistoryItem item;
+    item.id = QUuid::createUuid();
+    item.createdAt = orphan.modified.toUTC();
+    item.updatedAt = item.createdAt;
+    item.fileName = orphan.fileName;
+    item.pixelWidth = orphan.pixelSize.width();
+    item.pixelHeight = orphan.pixelSize.height();
+    item.kind = PreviewMediaKind::image;
+    insertByDate(item);
+    writeChange(item);
+    changed = true;
+    logLine(lcCapture, QStringLiteral("Recovered the capture %1 into the history").arg(orphan.fileName));
+  }
+  if (changed) Q_EMIT itemsChanged();
 }
 
 QUrl ScreenshotHistoryStore::importRecordingSession(const RecordingSession &session) {
@@ -383,20 +507,23 @@ void ScreenshotHistoryStore::removeFiles(const ScreenshotHistoryItem &item) {
 void ScreenshotHistoryStore::deleteItem(const ScreenshotHistoryItem &item) {
   removeFiles(item);
   removeItems([&](const ScreenshotHistoryItem &candidate) { return candidate.id == item.id; });
-  save();
+  writeRemoval({item.id});
   if (item.recordingSessionPath) RecordingProjectStore::shared().reload();
 }
 
 void ScreenshotHistoryStore::deleteRecordingSession(const RecordingSession &session) {
   const QString path = standardizedPath(session.directoryURL);
-  if (removeItems([&](const ScreenshotHistoryItem &item) { return item.recordingSessionPath == path; }) == 0) return;
-  save();
+  const QSet<QUuid> removed =
+      removeItems([&](const ScreenshotHistoryItem &item) { return item.recordingSessionPath == path; });
+  if (removed.isEmpty()) return;
+  writeRemoval(removed);
 }
 
 void ScreenshotHistoryStore::removeTrashedItems(const QSet<QUuid> &ids) {
   if (ids.isEmpty()) return;
   removeItems([&](const ScreenshotHistoryItem &item) { return ids.contains(item.id); });
-  save();
+  // Written also when none matched.
+  writeRemoval(ids);
 }
 
 QUrl ScreenshotHistoryStore::editorURL(const QUrl &file) const {

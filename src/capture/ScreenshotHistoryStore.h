@@ -2,6 +2,7 @@
 
 #include "capture/CaptureSource.h"
 #include "capture/ScreenshotFileError.h"
+#include "capture/ScreenshotHistoryImport.h"
 #include "capture/ScreenshotHistoryItem.h"
 
 #include <QJsonArray>
@@ -20,15 +21,18 @@
 
 class QThreadPool;
 class ScreenshotHistoryWriter;
+struct ScreenshotHistoryMerge;
 struct RecordingSession;
 
 // The capture history: the "History" folder of still captures, the list of
 // records (newest first) and its file "history.json", all under one root folder
-// (the application support folder for the shared store). The only writer of
-// the file; every change rewrites it whole, on a writer thread of its own, so
-// no change waits for the disk: the list in memory is the truth, the file
-// follows it (see ScreenshotHistoryWriter). Nothing here shows anything:
-// failures go to the console, and the imports that can fail say why.
+// (the application support folder for the shared store). The writer of the
+// file: each change is handed to a writer thread of its own as that one
+// change, so no change waits for the disk or costs in proportion to the
+// history; the list in memory is the truth, the file follows it (see
+// ScreenshotHistoryWriter), and what another writer of the file changed
+// comes back into the list. Nothing here shows anything: failures go to the
+// console, and the imports that can fail say why.
 // Thread-safety: GUI thread only.
 class ScreenshotHistoryStore final : public QObject {
   Q_OBJECT
@@ -44,7 +48,9 @@ public:
   // Where captures whose import failed wait for the next launch: a folder of
   // the private temporary folder that the launch's sweep keeps.
   static inline const QString kKeptCapturesFolderName = QStringLiteral("Unimported");
-  [[nodiscard]] static QString keptCapturesDirectory();
+  // Per user and per data folder, in the private cache folder: what another
+  // home's instance kept is never taken for ours.
+  [[nodiscard]] QString keptCapturesDirectory() const;
 
   // $XDG_DATA_HOME/Glimmora.
   [[nodiscard]] static QString applicationSupportDirectory();
@@ -56,6 +62,8 @@ public:
   [[nodiscard]] QString rootDirectory() const { return m_root; }
   [[nodiscard]] QString historyDirectory() const;
   [[nodiscard]] QString historyFilePath() const;
+  // The changes since the file was last written whole (ScreenshotHistoryFile).
+  [[nodiscard]] QString journalFilePath() const;
   // Where records that could not be decoded are kept before the file is rewritten.
   [[nodiscard]] QString recoveryFilePath() const;
   // Recording project folders; the only place a deletion removes a folder from.
@@ -89,8 +97,9 @@ public:
                                     const std::optional<QString> &capturedText, QObject *context,
                                     std::function<void(const Result<QUrl> &)> done);
 
-  // At launch: removes what interrupted imports left in the History folder
-  // and imports the captures kept after failed imports (in the background).
+  // At launch: removes what interrupted imports left in the History folder,
+  // imports the captures kept after failed imports, then records the
+  // captures of the History folder that no record names (in the background).
   void recoverInterruptedImports();
 
   // Records a finished recording once; returns the project's movie. Size and
@@ -118,6 +127,9 @@ public:
   // on (the file may lag behind it, or a write may have failed), so later loads
   // apply the same rules to it: records whose files vanished drop out, newest first.
   void load();
+  // False while what the last load found unreadable is not yet kept aside:
+  // the list may then lack records that still exist.
+  [[nodiscard]] bool fileReadsCompletely() const { return m_fileReadsCompletely; }
 
   // Returns once everything changed so far is written to the file (or failed).
   void waitForPendingWrites();
@@ -142,20 +154,29 @@ Q_SIGNALS:
 
 private:
   void setItems(QList<ScreenshotHistoryItem> items);
-  void insertFirst(ScreenshotHistoryItem item);
+  // `syncFirst`: files the record stands for that are not on the disk yet.
+  void insertFirst(ScreenshotHistoryItem item, const QStringList &syncFirst = {});
   void replaceItem(qsizetype index, ScreenshotHistoryItem item);
-  // Removes the matching records (no save); how many went.
-  qsizetype removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches);
-  void save();
-  // Hands the list over when changes wait for the writer.
-  void writeLatest();
+  // Removes the matching records (nothing written); the ids that went.
+  QSet<QUuid> removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches);
+  void writeChange(const ScreenshotHistoryItem &item, const QStringList &syncFirst = {});
+  void writeRemoval(const QSet<QUuid> &ids);
+  void flushDroppedRecords();
+  // Another writer's changes to the file, taken in without writing them back.
+  void applyMerge(const ScreenshotHistoryMerge &merge);
+  // At its place by creation date, after records of the same date.
+  void insertByDate(const ScreenshotHistoryItem &item);
   // Records a copy made in the History folder; removes the source when it is
   // a capture of the private temporary folder.
-  QUrl recordImport(const QString &storedPath, QSize pixelSize, const std::optional<CaptureSource> &source,
+  QUrl recordImport(const ScreenshotHistoryImport::CopiedFile &copied, const std::optional<CaptureSource> &source,
                     const std::optional<QString> &capturedText, const QString &sourcePath);
   // Logs the failure, keeps a capture of the temporary folder for the next
   // launch, and gives the failure as reported to the caller.
   Failure importFailed(const QUrl &file, const Failure &failure);
+  // In the private temporary folder or the kept captures' folder.
+  [[nodiscard]] bool isOurCapture(const QString &path) const;
+  void recoverOrphanedCaptures();
+  void adoptOrphans(const QList<ScreenshotHistoryImport::OrphanedCapture> &orphans);
   [[nodiscard]] qsizetype indexOfFile(const QUrl &file) const;
   [[nodiscard]] qsizetype indexOfFileName(const QString &fileName) const;
   void removeFiles(const ScreenshotHistoryItem &item);
@@ -164,9 +185,10 @@ private:
   QString m_root;
   QList<ScreenshotHistoryItem> m_items;
   bool m_loaded = false;
+  bool m_fileReadsCompletely = true;
+  // Records a load dropped (their files vanished): they leave the file with the next write.
+  QSet<QUuid> m_droppedRecords;
   std::unique_ptr<ScreenshotHistoryWriter> m_writer;
-  // Changes made while the writer was busy, not handed over yet.
-  bool m_unwrittenChanges = false;
   // One thread: background imports complete in the order asked for.
   std::unique_ptr<QThreadPool> m_importPool;
   std::atomic<bool> m_cancelImports{false};

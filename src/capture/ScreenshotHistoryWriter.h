@@ -1,56 +1,91 @@
 #pragma once
 
+#include "capture/ScreenshotHistoryFile.h"
 #include "capture/ScreenshotHistoryItem.h"
 
 #include <QJsonArray>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QThreadPool;
 
-// Writes the history file on a thread of its own, so that no change of the
-// history waits for the disk (the whole list is encoded and written each
-// time). Writes coalesce: of the lists handed over while one is being
-// written, only the newest is written next, so the file always ends up with
-// the last list. What loading found unreadable is kept aside before the first
-// write that succeeds in doing so. Failures go to the console as "Failed to
-// save screenshot history: " and the reason; the list stays in memory and the
-// next write carries it.
-// Thread-safety: the members are called from one thread (the GUI thread); the
+// What another writer of the same files changed, for the list in memory to follow.
+struct ScreenshotHistoryMerge {
+  QList<ScreenshotHistoryItem> added;
+  QList<ScreenshotHistoryItem> replaced;
+  QSet<QUuid> removed;
+  [[nodiscard]] bool isEmpty() const { return added.isEmpty() && replaced.isEmpty() && removed.isEmpty(); }
+};
+
+// Writes the history on a thread of its own, in proportion to each change:
+// a change is appended to the journal beside "history.json" (see
+// ScreenshotHistoryFile), and the file is written whole only now and then
+// (when the journal has grown to an eighth of it, when the file is small
+// anyway, or when asked to, as at quit), from the writer's own copy of the
+// list, so that the caller's list is never shared or copied. Changes handed
+// over while the writer is busy go out together.
+// Another process (an older version, say) may write the same files: each
+// write first looks whether they changed since the writer's last one, and if
+// so reads them, takes in the other's changes (records it added, changed or
+// removed; the caller hears of them through the merge callback) and writes
+// the merged list whole. A lock on the folder serialises writers that take it.
+// What loading found unreadable is kept aside before the first whole write.
+// Failures go to the console as "Failed to save screenshot history: " and the
+// reason; the changes stay in the writer's copy and the next write carries them.
+// Thread-safety: members are called from one thread (the GUI thread); the
 // writing happens on the writer's thread. Destruction waits for the last write.
 class ScreenshotHistoryWriter final {
 public:
-  ScreenshotHistoryWriter(QString historyPath, QString recoveryPath);
+  struct Paths {
+    QString history;
+    QString journal;
+    QString recovery;
+    QString folder;  // where they are; locked while they are written
+  };
+  // Both are called on the writer's thread and must only post work: the
+  // merged changes of another writer; and, once, that what loading found
+  // unreadable is now kept aside (the file then reads completely).
+  struct Callbacks {
+    std::function<void(ScreenshotHistoryMerge)> merged;
+    std::function<void()> keptAside;
+  };
+
+  ScreenshotHistoryWriter(Paths paths, Callbacks callbacks);
   ~ScreenshotHistoryWriter();
   ScreenshotHistoryWriter(const ScreenshotHistoryWriter &) = delete;
   ScreenshotHistoryWriter &operator=(const ScreenshotHistoryWriter &) = delete;
 
-  // Before the next write: the file that could not be read is moved aside
-  // (`moveFileAside`), and the records that could not be decoded are added to
-  // the recovery file.
-  void keepAsideBeforeNextWrite(bool moveFileAside, const QJsonArray &undecodableRecords);
+  // What was read (the records as the files hold them, newest first), before
+  // any change is handed over. The file that could not be read is moved
+  // aside (`moveFileAside`), and the undecodable records added to the
+  // recovery file, before the file is next written whole. A journal that was
+  // found is folded into the file at once.
+  void start(QList<ScreenshotHistoryItem> records, ScreenshotHistoryFile::Stamp file,
+             ScreenshotHistoryFile::Stamp journal, bool journalFound, bool moveFileAside, QJsonArray undecodable);
 
-  // Hands over the list to write; returns at once.
-  void write(QList<ScreenshotHistoryItem> items);
-  // True from a hand-over until the writer has nothing left to write.
-  [[nodiscard]] bool isWriting() const;
-  // Called on the writer's thread each time it has written everything handed
-  // over (and before waitUntilWritten() returns for it); must only post work.
-  void setIdleCallback(std::function<void()> callback);
+  // A new record (at the front) or a changed one (in its place), written only
+  // once `syncFirst` (files the record stands for) are synced to the disk.
+  void put(const ScreenshotHistoryItem &item, const QStringList &syncFirst = {});
+  void remove(const QSet<QUuid> &ids);
+  // Writes the file whole and empties the journal.
+  void compact();
 
-  // Returns once every list handed over so far is written or has failed.
+  // Returns once everything handed over so far is written or has failed.
   void waitUntilWritten();
+
+  // The journal's size, relative to the file's, past which the file is written whole.
+  static constexpr int kJournalShare = 8;
+  // Files smaller than this are written whole at every change, as the journal would save little.
+  static constexpr qint64 kWholeFileBelowBytes = 1024 * 1024;
 
 private:
   struct Shared;
-  static void drain(Shared &shared);
-  static std::optional<QString> writeOnce(Shared &shared, const QList<ScreenshotHistoryItem> &items, bool moveFileAside,
-                                          const QJsonArray &undecodable);
-
   std::unique_ptr<Shared> d;
   // One thread: writes never overlap and happen in the order handed over.
   // Declared last, so that it is joined before the state it works on goes.

@@ -19,6 +19,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
@@ -37,6 +38,8 @@ constexpr int kMaxNameCounter = 10000;
 constexpr int kHiddenWindowsSettleMs = 100;
 // How long a tool asked to end at quit may take before it is killed.
 constexpr int kToolEndGraceMs = 1000;
+// The tool's status for a selection the user cancelled (Escape or a right click).
+constexpr int kToolCancelledStatus = 1;
 
 QStringList interactiveArguments(const QString &mode, ScreenshotManager::Shadow shadow, int delaySeconds) {
   QStringList arguments{mode};
@@ -46,6 +49,13 @@ QStringList interactiveArguments(const QString &mode, ScreenshotManager::Shadow 
 }
 
 }  // namespace
+
+// One run of the tool, and how it was ended when not by itself.
+struct ScreenshotManager::ToolRun {
+  QProcess *process = nullptr;
+  std::optional<Failure> endedWith;
+  bool endedQuietly = false;  // at quit: the caller hears nothing happened
+};
 
 ScreenshotManager &ScreenshotManager::shared() {
   static ScreenshotManager *instance =
@@ -62,6 +72,10 @@ ScreenshotManager::ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptur
 ScreenshotManager::~ScreenshotManager() { endRunningTools(); }
 
 void ScreenshotManager::endRunningTools() {
+  // Whatever they were doing, their callers hear that nothing was captured.
+  m_endingAll = true;
+  const auto resetEnding = qScopeGuard([this] { m_endingAll = false; });
+  if (m_selection) m_selection->endedQuietly = true;
   const auto processes = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
   for (QProcess *process : processes) {
     if (process->state() == QProcess::NotRunning) continue;
@@ -123,53 +137,73 @@ QString ScreenshotManager::directory() const {
   return m_directory.isEmpty() ? AppPaths::temporaryDirectory() : m_directory;
 }
 
+namespace {
+
+StillCaptureOutcome fileOutcome(const CaptureToolOutcome &tool) {
+  if (!tool) return tool.error();
+  return tool.value() ? std::optional(QUrl::fromLocalFile(*tool.value())) : std::nullopt;
+}
+
+// The tool's last line on its error output, without its name.
+QString toolMessage(const QByteArray &errorOutput) {
+  const QList<QByteArray> lines = errorOutput.trimmed().split('\n');
+  QString last = QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last()).trimmed();
+  const QString prefix = QString::fromLatin1(ScreenshotManager::kToolName) + QStringLiteral(": ");
+  if (last.startsWith(prefix)) last = last.mid(prefix.size());
+  return last;
+}
+
+}  // namespace
+
 void ScreenshotManager::captureFullscreen(std::optional<quint32> displayID, Completion done) {
   QList<quint32> displays;
   if (displayID) {
     for (const DisplayInfo &display : Displays::list()) displays.append(display.id);
   }
   const QStringList arguments = fullscreenArguments(screencaptureDisplayIndex(displayID, displays));
-  runScreencapture(RunKind::fullscreen, arguments, [this, displayID, done = std::move(done)](std::optional<QString> path) {
-    if (!path) {
-      done(std::nullopt);
-      return;
-    }
-    trimEmptyMenuBarIfNeeded(*path, displayID);
-    done(QUrl::fromLocalFile(*path));
+  runScreencapture(RunKind::fullscreen, arguments, [this, displayID, done = std::move(done)](const CaptureToolOutcome &tool) {
+    if (tool && tool.value()) trimEmptyMenuBarIfNeeded(*tool.value(), displayID);
+    done(fileOutcome(tool));
   });
 }
 
 void ScreenshotManager::captureWindow(Shadow shadow, int delaySeconds, Completion done) {
   runScreencapture(RunKind::selection, windowArguments(shadow, delaySeconds),
-                   [done = std::move(done)](std::optional<QString> path) {
-    done(path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt);
-  });
+                   [done = std::move(done)](const CaptureToolOutcome &tool) { done(fileOutcome(tool)); });
 }
 
 void ScreenshotManager::captureArea(Shadow shadow, int delaySeconds, Completion done) {
   runScreencapture(RunKind::selection, areaArguments(shadow, delaySeconds),
-                   [done = std::move(done)](std::optional<QString> path) {
-    done(path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt);
-  });
+                   [done = std::move(done)](const CaptureToolOutcome &tool) { done(fileOutcome(tool)); });
 }
 
-void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &arguments,
-                                         std::function<void(std::optional<QString>)> done) {
-  const auto fail = [this, done](const QString &reason) {
+void ScreenshotManager::endSelection(const Failure &why) {
+  if (!m_selection || !m_selection->process) return;
+  if (!m_selection->endedWith && !m_selection->endedQuietly) m_selection->endedWith = why;
+  if (m_selection->process->state() != QProcess::NotRunning) m_selection->process->terminate();
+}
+
+void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &arguments, ToolCompletion done) {
+  const auto fail = [this, done](CaptureFailureKind kind, const QString &reason) {
     logLine(lcCapture, QStringLiteral("screencapture failed: ") + reason);
-    QTimer::singleShot(0, this, [done] { done(std::nullopt); });
+    QTimer::singleShot(0, this, [done, failure = Failure(kind, reason)] { done(failure); });
   };
   if (m_selecting) {
-    fail(QStringLiteral("a selection is already on screen"));
+    // The selection on screen gives way; this capture runs once its tool is gone.
+    m_waitingRuns.append([this, kind, arguments, done] { runScreencapture(kind, arguments, done); });
+    endSelection(Failure(CaptureFailureKind::selectionEnded,
+                         tr("A newer capture request ended the selection that was waiting for a click.")));
     return;
   }
   const QString folder = directory();
   if (folder.isEmpty()) {
-    fail(QStringLiteral("no private temporary folder"));
+    fail(CaptureFailureKind::noTemporaryFolder,
+         tr("No private temporary folder could be made for the capture (in $XDG_RUNTIME_DIR or the cache folder)."));
     return;
   }
   if (m_toolPath.isEmpty()) {
-    fail(QStringLiteral("the screen-capture tool %1 was not found").arg(QString::fromLatin1(kToolName)));
+    fail(CaptureFailureKind::toolMissing,
+         tr("The screen-capture tool %1 was not found.").arg(QString::fromLatin1(kToolName)));
     return;
   }
   const QString path = generateTempPath(folder, QDateTime::currentDateTime(), QStringLiteral("png"),
@@ -178,15 +212,31 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
                                         });
   m_pathsInUse.insert(path);
   const bool selection = kind == RunKind::selection;
-  if (selection) m_selecting = true;
 
   using HiddenWindows = PreviewWindowCaptureExclusion::HiddenWindows;
   const auto hidden =
       std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture() : HiddenWindows());
 
   auto *process = new QProcess(this);
-  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->setStandardOutputFile(QProcess::nullDevice());
+  const auto run = std::make_shared<ToolRun>();
+  run->process = process;
+  if (selection) {
+    m_selecting = true;
+    m_selection = run;
+    // A selection nobody finishes must not hold back every later capture.
+    const int delaySeconds = int(arguments.indexOf(QStringLiteral("-T")) >= 0
+                                     ? arguments.value(arguments.indexOf(QStringLiteral("-T")) + 1).toInt()
+                                     : 0);
+    auto *timeout = new QTimer(process);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, this, [this, run] {
+      if (m_selection != run) return;
+      endSelection(Failure(CaptureFailureKind::selectionTimedOut,
+                           tr("The selection waited too long for a click and was ended.")));
+    });
+    timeout->start(m_selectionTimeoutMs + std::max(0, delaySeconds) * 1000);
+  }
   // In the child, before the tool runs: it dies with us, also when we crash
   // or are killed, so that no overlay and no grab outlives the application.
   const pid_t parent = ::getpid();
@@ -196,23 +246,43 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
   });
   // Exactly one of the two signals ends a run: a process that never started
   // reports only the error.
-  const auto finish = std::make_shared<std::function<void(std::optional<QString>)>>(
-      [this, process, path, hidden, selection, done](std::optional<QString> result) {
+  const auto finish = std::make_shared<std::function<void(CaptureToolOutcome)>>(
+      [this, run, path, hidden, selection, done](CaptureToolOutcome result) {
         m_pathsInUse.remove(path);
-        if (selection) m_selecting = false;
+        if (selection && m_selection == run) {
+          m_selecting = false;
+          m_selection.reset();
+        }
         hidden->restore();
-        process->deleteLater();
+        run->process->deleteLater();
+        if (run->endedQuietly || m_endingAll) result = std::optional<QString>();
+        else if (run->endedWith) result = *run->endedWith;
         done(std::move(result));
+        // Captures that waited for this selection to go.
+        if (selection) {
+          const QList<std::function<void()>> waiting = std::exchange(m_waitingRuns, {});
+          for (const auto &start : waiting) start();
+        }
       });
   connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart || !*finish) return;
-    logLine(lcCapture, QStringLiteral("screencapture failed: ") + process->errorString());
-    std::exchange(*finish, nullptr)(std::nullopt);
+    const QString reason = tr("The screen-capture tool could not be started: %1").arg(process->errorString());
+    logLine(lcCapture, QStringLiteral("screencapture failed: ") + reason);
+    std::exchange(*finish, nullptr)(Failure(CaptureFailureKind::toolFailed, reason));
   });
-  connect(process, &QProcess::finished, this, [path, finish](int exitCode, QProcess::ExitStatus status) {
+  connect(process, &QProcess::finished, this, [process, path, finish](int exitCode, QProcess::ExitStatus status) {
     if (!*finish) return;
-    const bool written = status == QProcess::NormalExit && exitCode == 0 && QFileInfo(path).isFile();
-    std::exchange(*finish, nullptr)(written ? std::optional(path) : std::nullopt);
+    const QByteArray errorOutput = process->readAllStandardError();
+    for (const QByteArray &line : errorOutput.split('\n'))
+      if (!line.trimmed().isEmpty()) logPlain(lcCapture, QString::fromLocal8Bit(line));
+    const bool normal = status == QProcess::NormalExit;
+    if (normal && exitCode == 0 && QFileInfo(path).isFile()) return std::exchange(*finish, nullptr)(std::optional(path));
+    if (normal && exitCode == kToolCancelledStatus) return std::exchange(*finish, nullptr)(std::optional<QString>());
+    QString cause = toolMessage(errorOutput);
+    if (cause.isEmpty())
+      cause = !normal ? tr("it ended unexpectedly") : exitCode == 0 ? tr("it wrote no file") : tr("it ended with status %1").arg(exitCode);
+    std::exchange(*finish, nullptr)(
+        Failure(CaptureFailureKind::toolFailed, tr("The screen-capture tool could not take the capture: %1").arg(cause)));
   });
   // With windows of ours hidden, the tool starts at once and waits for them
   // to leave the screen itself: its start and their going overlap. Told
@@ -226,7 +296,14 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
     process->setProcessEnvironment(environment);
   }
   const QStringList toolArguments = arguments + commonTail(path);
-  QTimer::singleShot(0, process, [process, program = m_toolPath, toolArguments] { process->start(program, toolArguments); });
+  QTimer::singleShot(0, process, [run, finish, program = m_toolPath, toolArguments] {
+    // Ended before it started: it never shows.
+    if (run->endedWith || run->endedQuietly) {
+      if (*finish) std::exchange(*finish, nullptr)(std::optional<QString>());
+      return;
+    }
+    run->process->start(program, toolArguments);
+  });
 }
 
 void ScreenshotManager::trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/CaptureFailure.h"
 #include "capture/NotchBarTrimmer.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PreviewWindowCaptureExclusion;
@@ -19,9 +21,13 @@ class UserDefaults;
 // (glimmora-screencapture) as a child process that writes a PNG into the
 // application's private temporary folder. Knows nothing of history, shelf or
 // sound. The application's own windows that must stay out of captures are
-// hidden while the tool runs. One interactive selection at a time: while one
-// is on screen, every other capture ends at once with nothing (a second
-// overlay would stack on the first, and a full-screen picture would show it).
+// hidden while the tool runs. One interactive selection at a time: a capture
+// asked for while one waits for a click ends it (its caller hears
+// `selectionEnded`) and runs once the selection's tool is gone, since a second
+// overlay would stack on the first and a full-screen picture would show it;
+// a selection nobody finishes ends after selectionTimeoutMs (`selectionTimedOut`).
+// A run that cannot be made fails with its cause (CaptureFailureKind): no
+// private temporary folder, no tool, or the tool's own message (a full disk).
 // The tool ends with the application: it is told to die with its parent, and
 // the runs still going when the application quits are ended.
 // GUI thread only; the event loop keeps running while the tool waits for the user.
@@ -30,9 +36,9 @@ class ScreenshotManager final : public QObject {
 public:
   enum class Shadow { include, omit };
   // Called once on the GUI thread, never before the capture call has
-  // returned: the written file, or nothing when the user cancelled or the
-  // tool failed.
-  using Completion = std::function<void(std::optional<QUrl> file)>;
+  // returned: the written file, nothing when the user cancelled, or why no
+  // capture was made.
+  using Completion = std::function<void(StillCaptureOutcome)>;
 
   static constexpr const char *kToolName = "glimmora-screencapture";
 
@@ -51,6 +57,9 @@ public:
   void setDirectory(const QString &directory) { m_directory = directory; }
   // What the displays report of a camera housing; by default the platform's.
   void setScreenMetrics(NotchBarTrimmer::MetricsLookup metrics) { m_screenMetrics = std::move(metrics); }
+  // How long a selection may wait for a click, after its delay.
+  static constexpr int kSelectionTimeoutMs = 2 * 60 * 1000;
+  void setSelectionTimeout(int milliseconds) { m_selectionTimeoutMs = milliseconds; }
 
   // The display with that identifier (none: the first display), then an empty
   // camera-housing strip is trimmed when the display has one.
@@ -89,7 +98,11 @@ public:
 
 private:
   enum class RunKind { fullscreen, selection };
-  void runScreencapture(RunKind kind, const QStringList &arguments, std::function<void(std::optional<QString>)> done);
+  struct ToolRun;
+  using ToolCompletion = std::function<void(CaptureToolOutcome)>;
+  void runScreencapture(RunKind kind, const QStringList &arguments, ToolCompletion done);
+  // Ends the selection waiting for a click; its caller gets `why`.
+  void endSelection(const Failure &why);
   void trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID);
   [[nodiscard]] QString directory() const;
 
@@ -101,4 +114,9 @@ private:
   // Paths handed to running tools: never handed out twice, also before the file exists.
   QSet<QString> m_pathsInUse;
   bool m_selecting = false;
+  std::shared_ptr<ToolRun> m_selection;
+  // Captures asked for while a selection was being ended: they run when it is.
+  QList<std::function<void()>> m_waitingRuns;
+  int m_selectionTimeoutMs = kSelectionTimeoutMs;
+  bool m_endingAll = false;
 };

@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -31,6 +32,34 @@ bool claimPrivateFolder(const QString &path) {
   return true;
 }
 
+// `base`, then each of `levels` below it claimed as a private folder; the
+// deepest, or empty when a level is not ours.
+QString claimPrivateChain(const QString &base, const QStringList &levels) {
+  QString path = base;
+  for (const QString &level : levels) {
+    path += QLatin1Char('/') + level;
+    if (!claimPrivateFolder(path)) return {};
+  }
+  return path;
+}
+
+// $XDG_RUNTIME_DIR when it is what it should be: an absolute path to a
+// folder of this user that nobody else may enter.
+QString usableRuntimeDirectory() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime)) return {};
+  struct stat info {};
+  if (::stat(QFile::encodeName(runtime).constData(), &info) != 0) return {};
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) return {};
+  return QDir::cleanPath(runtime);
+}
+
+QString cacheBase() {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
+  return cache;
+}
+
 std::optional<QString> createNamed(const QString &path, QString *error, bool *exists) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd >= 0) {
@@ -59,13 +88,27 @@ QString picturesDirectory() {
 
 QString homeDirectory() { return QDir::homePath(); }
 
+QString dataFolderKey(const QString &dataFolder) {
+  const QByteArray digest = QCryptographicHash::hash(resolvedPath(dataFolder).toUtf8(), QCryptographicHash::Sha256);
+  return QString::fromLatin1(digest.left(8).toHex());
+}
+
 QString temporaryDirectory() {
-  const QString base = QDir::tempPath();
-  const QString preferred = base + QStringLiteral("/Glimmora");
-  if (claimPrivateFolder(preferred)) return preferred;
-  const QString fallback = base + QStringLiteral("/Glimmora-") + QString::number(::getuid());
-  if (claimPrivateFolder(fallback)) return fallback;
-  return {};
+  const QString key = dataFolderKey(applicationSupportDirectory());
+  if (const QString runtime = usableRuntimeDirectory(); !runtime.isEmpty()) {
+    if (QString folder = claimPrivateChain(runtime, {QStringLiteral("Glimmora"), key}); !folder.isEmpty()) return folder;
+  }
+  const QString cache = cacheBase();
+  if (cache.isEmpty()) return {};
+  return claimPrivateChain(cache, {QStringLiteral("Glimmora"), QStringLiteral("Temporary"), key});
+}
+
+QString privateCacheDirectory(const QString &dataFolder, const QString &subfolder) {
+  const QString cache = cacheBase();
+  if (cache.isEmpty() || (!subfolder.isEmpty() && !isBareFileName(subfolder))) return {};
+  QStringList levels{QStringLiteral("Glimmora"), dataFolderKey(dataFolder)};
+  if (!subfolder.isEmpty()) levels << subfolder;
+  return claimPrivateChain(cache, levels);
 }
 
 std::optional<QString> createExclusiveFile(const QString &directory, const QString &baseName,

@@ -17,11 +17,23 @@ QString picturesDirectory();
 // The user's home folder.
 QString homeDirectory();
 
-// A folder of this user only (mode 0700) under the system's temporary folder,
-// normally "<tmp>/Glimmora". A folder of that name that is not ours (another
-// owner, a symbolic link, not a folder) is never used: "<tmp>/Glimmora-<uid>"
-// takes its place. Empty when no private folder can be made.
+// A folder of this user only (mode 0700) for this data folder's instance:
+// "$XDG_RUNTIME_DIR/Glimmora/<key>" (see dataFolderKey), or, without a usable
+// runtime folder (set, ours, closed to others), "<cache>/Glimmora/Temporary/<key>".
+// Every level is claimed as ours: a folder of that name that is not (another
+// owner, a symbolic link, not a folder) is never used, so no other local user
+// can block captures or read them by making names in a shared folder first.
+// Empty when no private folder can be made.
 QString temporaryDirectory();
+
+// "<cache>/Glimmora/<key>" for `dataFolder`, or its folder `subfolder`,
+// private likewise: for what must outlive a logout (the runtime folder does
+// not). Empty when it cannot be made.
+QString privateCacheDirectory(const QString &dataFolder, const QString &subfolder = {});
+
+// A short name standing for a data folder (from its resolved path), so that
+// instances on different data folders keep apart what they leave behind.
+QString dataFolderKey(const QString &dataFolder);
 
 // Creates a new empty file (mode 0600) in `directory`, failing rather than
 // reusing an existing name. `baseName` and `extension` are used as given when

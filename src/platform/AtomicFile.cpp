@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
+#include <optional>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace AtomicFile {
@@ -15,72 +17,111 @@ namespace {
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-Failure failureOf(const QSaveFile &file, const QString &path) {
-  const QString reason = file.errorString().isEmpty() ? QStringLiteral("Unknown error") : file.errorString();
-  return Failure(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+Failure failure(const QString &path, const QString &reason) {
+  return Failure(QStringLiteral("Could not write %1: %2")
+                     .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QStringLiteral("Unknown error") : reason));
 }
 
-// Qt 6.4's commit() renames even when its own final flush failed, so every
-// byte is flushed and synced (and each step checked) before committing.
-Result<void> finish(QSaveFile &file, const QString &path) {
-  if (!file.flush() || file.error() != QFileDevice::NoError) return failureOf(file, path);
-  if (::fsync(file.handle()) != 0)
-    return Failure(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), systemError(errno)));
-  if (!file.commit()) return failureOf(file, path);
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+  explicit Descriptor(int fd = -1) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(const Descriptor &) = delete;
+  Descriptor &operator=(const Descriptor &) = delete;
+  [[nodiscard]] int get() const { return m_fd; }
+  // Closes now; false when the last writes did not make it.
+  bool close() {
+    const int fd = std::exchange(m_fd, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+private:
+  int m_fd;
+};
+
+QString randomTemporaryName(const QString &name) {
+  static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QString suffix;
+  for (int i = 0; i < 8; ++i) suffix += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(62)]);
+  return QLatin1Char('.') + name + QLatin1Char('.') + suffix;
+}
+
+// Everything is done relative to the folder's descriptor, and the last step
+// is a rename of the new entry over the old one: a symbolic link standing at
+// the name is replaced, never followed. `temporaryName` empty: a random one.
+Result<void> replace(const QString &path, const QString &temporaryName, const Producer &produce, bool unbuffered) {
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+  if (name.isEmpty()) return failure(path, QStringLiteral("Not a file name"));
+  const QString folder = info.absolutePath();
+  QDir().mkpath(folder);
+  const Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() < 0) return failure(path, systemError(errno));
+  const QByteArray target = QFile::encodeName(name);
+
+  // An existing file keeps its permissions; a link's target's are not ours to copy.
+  struct stat existing {};
+  std::optional<mode_t> keptMode;
+  if (::fstatat(directory.get(), target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(existing.st_mode)) return failure(path, QStringLiteral("It is a folder"));
+    if (S_ISREG(existing.st_mode)) keptMode = existing.st_mode & 07777;
+  }
+
+  QByteArray temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = QFile::encodeName(temporaryName.isEmpty() ? randomTemporaryName(name) : temporaryName);
+    fd = ::openat(directory.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && (errno != EEXIST || !temporaryName.isEmpty())) return failure(path, systemError(errno));
+  }
+  if (fd < 0) return failure(path, QStringLiteral("No free temporary name"));
+  Descriptor output(fd);
+  const auto discard = [&](Failure reason) {
+    output.close();
+    ::unlinkat(directory.get(), temporary.constData(), 0);
+    return reason;
+  };
+  if (keptMode && ::fchmod(output.get(), *keptMode) != 0) return discard(failure(path, systemError(errno)));
+
+  {
+    QFile device;
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | (unbuffered ? QIODevice::Unbuffered : QIODevice::NotOpen);
+    if (!device.open(output.get(), mode, QFileDevice::DontCloseHandle))
+      return discard(failure(path, device.errorString()));
+    if (auto produced = produce(device); !produced) return discard(produced.error());
+    if (!device.flush() || device.error() != QFileDevice::NoError) return discard(failure(path, device.errorString()));
+  }
+  if (::fsync(output.get()) != 0) return discard(failure(path, systemError(errno)));
+  if (!output.close()) return discard(failure(path, systemError(errno)));
+  if (::renameat(directory.get(), temporary.constData(), directory.get(), target.constData()) != 0)
+    return discard(failure(path, systemError(errno)));
   return Result<void>::success();
 }
 
 }  // namespace
 
 Result<void> write(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failureOf(file, path);
-  qint64 written = 0;
-  while (written < bytes.size()) {
-    const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-    if (n <= 0) return failureOf(file, path);
-    written += n;
-  }
-  return finish(file, path);
+  return replace(path, {}, [&](QIODevice &device) -> Result<void> {
+    qint64 written = 0;
+    while (written < bytes.size()) {
+      const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
+      if (n <= 0) return failure(path, device.errorString());
+      written += n;
+    }
+    return Result<void>::success();
+  }, true);
 }
 
-Result<void> writeWith(const QString &path, const Producer &produce) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return failureOf(file, path);
-  if (auto produced = produce(file); !produced) {
-    file.cancelWriting();
-    return produced;
-  }
-  return finish(file, path);
-}
+Result<void> writeWith(const QString &path, const Producer &produce) { return replace(path, {}, produce, false); }
 
 Result<void> writeVia(const QString &path, const QString &temporaryName, const Producer &produce) {
-  const QString folder = QFileInfo(path).absolutePath();
-  QDir().mkpath(folder);
-  const QString temporary = QDir(folder).filePath(temporaryName);
-  const auto failed = [&](const QString &reason) {
-    QFile::remove(temporary);
-    return Failure(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason));
-  };
-  QFile file(temporary);
-  if (temporaryName.isEmpty() || temporaryName.contains(QLatin1Char('/')) ||
-      !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-    return Failure(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-  if (auto produced = produce(file); !produced) {
-    file.close();
-    QFile::remove(temporary);
-    return produced;
-  }
-  if (!file.flush() || file.error() != QFileDevice::NoError) return failed(file.errorString());
-  if (::fsync(file.handle()) != 0) return failed(systemError(errno));
-  file.close();
-  if (file.error() != QFileDevice::NoError) return failed(file.errorString());
-  // rename() replaces an existing file in one step, or puts the new one there.
-  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
-    return failed(systemError(errno));
-  return Result<void>::success();
+  if (temporaryName.isEmpty() || temporaryName.contains(QLatin1Char('/')) || temporaryName == QStringLiteral(".") ||
+      temporaryName == QStringLiteral(".."))
+    return failure(path, QStringLiteral("Not a plain temporary name"));
+  return replace(path, temporaryName, produce, false);
 }
 
 }  // namespace AtomicFile

@@ -13,6 +13,9 @@ class QIODevice;
 // the same folder, flushed and synced with every error checked, and only then
 // renamed over the old one. On any failure the old file stays as it was and
 // the caller gets the reason. Creates the parent folder.
+// The name itself is replaced: when it is a symbolic link, the link gives way
+// to the new file and whatever it pointed at is never written (nor is a file
+// planted under the temporary name). An existing file's permissions are kept.
 namespace AtomicFile {
 
 [[nodiscard]] Result<void> write(const QString &path, const QByteArray &bytes);

@@ -6,7 +6,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -77,6 +80,28 @@ bool SingleInstance::forward(const QStringList &files, QString *error, const QSt
     return false;
   }
   return true;
+}
+
+bool SingleInstance::forwardToHolder(const QStringList &files, const std::function<std::optional<qint64>()> &holderProcessID,
+                                     int timeoutMs, QString *error, const QString &service) {
+  const auto fail = [error](const QString &reason) {
+    if (error) *error = reason;
+    return false;
+  };
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return fail(QStringLiteral("there is no session bus here"));
+  QDBusConnectionInterface *interface = bus.interface();
+  const QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    const std::optional<qint64> holder = holderProcessID();
+    if (holder && interface->isServiceRegistered(service).value()) {
+      const QDBusReply<uint> owner = interface->servicePid(service);
+      if (owner.isValid() && qint64(owner.value()) == *holder) return forward(files, error, service);
+    }
+    if (deadline.hasExpired()) break;
+    QThread::msleep(50);
+  }
+  return fail(QStringLiteral("it does not answer on this session bus"));
 }
 
 #include "SingleInstance.moc"

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 class QDBusConnection;
 
 // One running application per session: the first process owns the session-bus
@@ -36,6 +39,14 @@ public:
   // or to reopen when the list is empty. False with `error` set when the
   // primary could not be reached.
   static bool forward(const QStringList &files, QString *error = nullptr, const QString &service = kService);
+
+  // From a launch that found its data folder held by another process (see
+  // DataFolderLock): forwards as above when that process owns the service on
+  // this session bus, waiting up to `timeoutMs` for it to claim it (it may be
+  // starting). False with `error` set when it is not reachable here: another
+  // session's bus, no bus, or another process owns the service.
+  static bool forwardToHolder(const QStringList &files, const std::function<std::optional<qint64>()> &holderProcessID,
+                              int timeoutMs, QString *error = nullptr, const QString &service = kService);
 
 Q_SIGNALS:
   void openFilesRequested(const QList<QUrl> &urls);

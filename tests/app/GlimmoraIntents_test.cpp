@@ -22,18 +22,22 @@ struct ScriptedCaptures {
   QString recognized;
   int answerAfterMs = 0;
   std::optional<Failure> importFailure;  // the history refuses every capture
+  std::optional<Failure> toolFailure;    // the tool makes no capture, for this reason
+  bool countdownBusy = false;
   CaptureCoordinator::Services saved = CaptureCoordinator::shared().services;
 
   ScriptedCaptures() {
     auto &s = CaptureCoordinator::shared().services;
     auto tool = [this](CaptureCoordinator::FileCompletion done) {
-      const std::optional<QString> file = toolFile;
-      QTimer::singleShot(answerAfterMs, [done, file] { done(file); });
+      const CaptureToolOutcome outcome = toolFailure ? CaptureToolOutcome(*toolFailure) : CaptureToolOutcome(toolFile);
+      QTimer::singleShot(answerAfterMs, [done, outcome] { done(outcome); });
     };
     s.captureArea = [tool](bool, int, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
     s.captureWindow = s.captureArea;
     s.captureFullscreen = [tool](std::optional<quint32>, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
-    s.countdown = [](int, std::optional<quint32>, std::function<void(bool)> done) { done(true); };
+    s.countdown = [this](int, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
+      done(countdownBusy ? CountdownAnswer::busy : CountdownAnswer::proceed);
+    };
     s.recognizeText = [this](const QString &) {
       const QString text = recognized;
       return QtConcurrent::run([text] { return text; });
@@ -99,7 +103,27 @@ TEST(GlimmoraIntents, ScreenshotsReturnTheStoredFileOrCancelled) {
   scripted.importFailure = Failure(QStringLiteral("The capture could not be added to the history: disk full"));
   const auto unsaved = wait<QUrl>(&GlimmoraIntents::takeFullScreenScreenshot);
   ASSERT_TRUE(std::holds_alternative<Failure>(unsaved));
-  EXPECT_EQ(std::get<Failure>(unsaved), *scripted.importFailure);
+  EXPECT_EQ(std::get<Failure>(unsaved).message, scripted.importFailure->message);
+  EXPECT_EQ(dbusErrorName(std::get<Failure>(unsaved)), kCaptureNotSavedErrorName);
+}
+
+// Whatever kept a capture from being made reaches the caller as itself,
+// never as a cancel: screenshots and the text capture alike.
+TEST(GlimmoraIntents, CaptureFailuresAreNoCancellations) {
+  ScriptedCaptures scripted;
+  scripted.toolFailure = Failure(CaptureFailureKind::toolFailed, QStringLiteral("No space left on device"));
+  const auto screenshot = wait<QUrl>(&GlimmoraIntents::takeAreaScreenshot);
+  ASSERT_TRUE(std::holds_alternative<Failure>(screenshot));
+  EXPECT_EQ(std::get<Failure>(screenshot), *scripted.toolFailure);
+  const auto text = wait<QString>(&GlimmoraIntents::captureText);
+  ASSERT_TRUE(std::holds_alternative<Failure>(text));
+  EXPECT_EQ(std::get<Failure>(text), *scripted.toolFailure);
+
+  scripted.toolFailure.reset();
+  scripted.countdownBusy = true;
+  const auto counting = wait<QUrl>(&GlimmoraIntents::takeFullScreenScreenshot);
+  ASSERT_TRUE(std::holds_alternative<Failure>(counting));
+  EXPECT_EQ(std::get<Failure>(counting).kind<CaptureFailureKind>(), CaptureFailureKind::countdownRunning);
 }
 
 TEST(GlimmoraIntents, TextCaptureOutcomes) {
@@ -170,6 +194,30 @@ TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
   const QString unsaved = call(QStringLiteral("TakeAreaScreenshot"));
   EXPECT_TRUE(unsaved.contains(QLatin1String("app.glimmora.Error.CaptureNotSaved"))) << unsaved.toStdString();
   EXPECT_TRUE(unsaved.contains(QLatin1String("disk full"))) << unsaved.toStdString();
+
+  // Each cause of a capture that was not made has its own error, with the cause in its message.
+  scripted.importFailure.reset();
+  const std::pair<CaptureFailureKind, QString> failures[] = {
+      {CaptureFailureKind::noTemporaryFolder, QStringLiteral("app.glimmora.Error.NoTemporaryFolder")},
+      {CaptureFailureKind::toolMissing, QStringLiteral("app.glimmora.Error.CaptureToolMissing")},
+      {CaptureFailureKind::toolFailed, QStringLiteral("app.glimmora.Error.CaptureFailed")},
+      {CaptureFailureKind::selectionEnded, QStringLiteral("app.glimmora.Error.SelectionEnded")},
+      {CaptureFailureKind::selectionTimedOut, QStringLiteral("app.glimmora.Error.SelectionTimedOut")},
+  };
+  QSet<QString> names;
+  for (const auto &[kind, name] : failures) {
+    scripted.toolFailure = Failure(kind, QStringLiteral("cause %1").arg(int(kind)));
+    const QString answer = call(QStringLiteral("TakeWindowScreenshot"));
+    EXPECT_TRUE(answer.contains(name)) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("cause %1").arg(int(kind)))) << answer.toStdString();
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), qsizetype(std::size(failures)));
+  scripted.toolFailure.reset();
+  scripted.countdownBusy = true;
+  const QString counting = call(QStringLiteral("TakeFullScreenScreenshot"));
+  EXPECT_TRUE(counting.contains(QLatin1String("app.glimmora.Error.CountdownRunning"))) << counting.toStdString();
+  scripted.countdownBusy = false;
 
   ScriptedRecording recording;
   const QString stop = call(QStringLiteral("StopScreenRecording"));

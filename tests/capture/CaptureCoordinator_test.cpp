@@ -18,8 +18,10 @@ struct Harness {
   QStringList calls;
   QList<int> countdownSeconds;
   bool countdownAnswer = true;
+  bool countdownBusy = false;
   QList<std::pair<bool, int>> toolArguments;  // shadow, delay
   bool toolWritesFile = true;
+  std::optional<Failure> toolFailure;
   QString recognized;
   QList<CaptureProbeTarget> probeTargets;
   QList<std::optional<quint32>> pointerDisplays{5u};
@@ -42,10 +44,10 @@ struct Harness {
       calls << (preferPointer ? QStringLiteral("display(pointer)") : QStringLiteral("display(front)"));
       return preferPointer ? pointerDisplays.value(0) : std::optional<quint32>(9u);
     };
-    s.countdown = [this](int seconds, std::optional<quint32>, std::function<void(bool)> done) {
+    s.countdown = [this](int seconds, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
       calls << QStringLiteral("countdown");
       countdownSeconds << seconds;
-      done(countdownAnswer);
+      done(countdownBusy ? CountdownAnswer::busy : countdownAnswer ? CountdownAnswer::proceed : CountdownAnswer::cancelled);
     };
     s.startSourceProbe = [this](bool tracksPointer) -> CaptureCoordinator::ProbeFinish {
       calls << (tracksPointer ? QStringLiteral("probe(tracking)") : QStringLiteral("probe"));
@@ -57,12 +59,13 @@ struct Harness {
     };
     auto tool = [this](CaptureCoordinator::FileCompletion done) {
       calls << QStringLiteral("tool");
-      if (!toolWritesFile) return done(std::nullopt);
+      if (toolFailure) return done(*toolFailure);
+      if (!toolWritesFile) return done(std::optional<QString>());
       lastToolFile = testsupport::sandboxHome() + QStringLiteral("/tool-%1.png").arg(toolArguments.size());
       QFile file(lastToolFile);
       file.open(QIODevice::WriteOnly);
       file.write("png");
-      done(lastToolFile);
+      done(std::optional<QString>(lastToolFile));
     };
     s.captureFullscreen = [this, tool](std::optional<quint32>, CaptureCoordinator::FileCompletion done) {
       toolArguments << std::pair{false, 0};
@@ -159,7 +162,8 @@ TEST(CaptureCoordinator, ACaptureTheHistoryCannotTakeIsAFailureNotACapture) {
       h.notices.clear();
       const StillCaptureOutcome result = h.outcome(road);
       ASSERT_FALSE(result.ok()) << withPreviewHandler;
-      EXPECT_EQ(result.error(), failure);
+      EXPECT_EQ(result.errorMessage(), failure.message);
+      EXPECT_EQ(result.error().kind<CaptureFailureKind>(), CaptureFailureKind::notSaved);
       EXPECT_TRUE(h.shelf.isEmpty());
       EXPECT_TRUE(h.shelfShown.isEmpty());
       ASSERT_EQ(h.notices.size(), 1);
@@ -168,6 +172,35 @@ TEST(CaptureCoordinator, ACaptureTheHistoryCannotTakeIsAFailureNotACapture) {
       EXPECT_EQ(h.notices.first().detail, failure.message);
     }
   }
+}
+
+// A capture that could not be made ends the road with why, for every still
+// road and the text capture: only the user's cancel ends with nothing.
+TEST(CaptureCoordinator, ACaptureThatCouldNotBeMadeEndsWithItsCause) {
+  Harness h;
+  h.toolFailure = Failure(CaptureFailureKind::toolFailed, QStringLiteral("No space left on device"));
+  for (auto road : {&CaptureCoordinator::performCaptureFullscreen, &CaptureCoordinator::performCaptureWindow,
+                    &CaptureCoordinator::performCaptureArea}) {
+    const StillCaptureOutcome result = h.outcome(road);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), *h.toolFailure);
+  }
+  const CaptureTextOutcome text = h.text();
+  EXPECT_EQ(text.kind, CaptureTextOutcome::Kind::failed);
+  EXPECT_EQ(text.failure, *h.toolFailure);
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("sound")));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
+
+  h.toolFailure.reset();
+  h.countdownBusy = true;
+  const StillCaptureOutcome counting = h.outcome(&CaptureCoordinator::performCaptureFullscreen);
+  ASSERT_FALSE(counting.ok());
+  EXPECT_EQ(counting.error().kind<CaptureFailureKind>(), CaptureFailureKind::countdownRunning);
+  h.countdownBusy = false;
+  h.countdownAnswer = false;
+  const StillCaptureOutcome cancelled = h.outcome(&CaptureCoordinator::performCaptureFullscreen);
+  ASSERT_TRUE(cancelled.ok());
+  EXPECT_FALSE(cancelled.value().has_value());
 }
 
 TEST(CaptureCoordinator, TextStaysCopiedWhenItsHistoryEntryFails) {

@@ -2,6 +2,8 @@
 
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotFileNaming.h"
+#include "capture/ScreenshotHistoryFile.h"
+#include "capture/ScreenshotHistoryWriter.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
 #include "recording/RecordingProjectStore.h"
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -135,14 +138,14 @@ TEST_F(HistoryStoreTest, CapturesOfOneSecondGetNumberedNamesAndNewestComesFirst)
   FAIL() << "every attempt crossed a second boundary";
 }
 
-TEST_F(HistoryStoreTest, ExtensionlessSourcesAndUnreadableSizes) {
+TEST_F(HistoryStoreTest, AnExtensionlessSourceIsStoredAsPng) {
   ScreenshotHistoryStore store(root());
-  writeFile(outside(QStringLiteral("scan")), "not an image");
+  QFile::rename(png(QStringLiteral("scan.png"), QSize(5, 4)).toLocalFile(), outside(QStringLiteral("scan")));
   const QUrl stored = store.importScreenshot(QUrl::fromLocalFile(outside(QStringLiteral("scan"))), std::nullopt, std::nullopt);
   EXPECT_TRUE(stored.fileName().endsWith(QStringLiteral(".png")));
   ASSERT_EQ(store.items().size(), 1);
-  EXPECT_EQ(store.items().first().pixelWidth, 0);
-  EXPECT_EQ(store.items().first().pixelHeight, 0);
+  EXPECT_EQ(store.items().first().pixelWidth, 5);
+  EXPECT_EQ(store.items().first().pixelHeight, 4);
 }
 
 TEST_F(HistoryStoreTest, AFailedImportReturnsTheSourceAndChangesNothing) {
@@ -666,7 +669,6 @@ TEST_F(HistoryStoreTest, WhatAnInterruptedImportLeftIsRemovedAtLaunch) {
 // A capture the history could not take is moved out of the sweep's way and
 // imported at the next launch.
 TEST_F(HistoryStoreTest, ACaptureWhoseImportFailedIsImportedAtTheNextLaunch) {
-  QDir(ScreenshotHistoryStore::keptCapturesDirectory()).removeRecursively();
   const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("Glimmora_capture"), QStringLiteral(".png"));
   ASSERT_TRUE(temporary.has_value());
   QImage image(24, 16, QImage::Format_RGB32);
@@ -674,8 +676,11 @@ TEST_F(HistoryStoreTest, ACaptureWhoseImportFailedIsImportedAtTheNextLaunch) {
   ASSERT_TRUE(image.save(*temporary, "PNG"));
   // The History folder cannot be made: a file stands in its place.
   writeFile(root() + QStringLiteral("/History"), "in the way");
+  QString keptFolder;
   {
     ScreenshotHistoryStore store(root());
+    keptFolder = store.keptCapturesDirectory();
+    QDir(keptFolder).removeRecursively();
     testsupport::LogCapture log;
     const Result<QUrl> imported = store.tryImportScreenshot(QUrl::fromLocalFile(*temporary), std::nullopt, std::nullopt);
     ASSERT_FALSE(imported.ok());
@@ -685,19 +690,47 @@ TEST_F(HistoryStoreTest, ACaptureWhoseImportFailedIsImportedAtTheNextLaunch) {
     EXPECT_TRUE(store.items().isEmpty());
   }
   EXPECT_FALSE(QFileInfo::exists(*temporary));
-  const QStringList kept = QDir(ScreenshotHistoryStore::keptCapturesDirectory()).entryList(QDir::Files);
+  const QStringList kept = QDir(keptFolder).entryList(QDir::Files);
   ASSERT_EQ(kept.size(), 1);
+  // Kept per user and per data folder, in a folder nobody else may enter.
+  EXPECT_FALSE(AppPaths::isInside(keptFolder, AppPaths::temporaryDirectory()));
+  struct stat folderInfo {};
+  ASSERT_EQ(::stat(QFile::encodeName(keptFolder).constData(), &folderInfo), 0);
+  EXPECT_EQ(folderInfo.st_mode & 0777, 0700u);
+  EXPECT_EQ(folderInfo.st_uid, ::getuid());
 
   AppPaths::sweepTemporaryDirectory({ScreenshotHistoryStore::kKeptCapturesFolderName});
-  EXPECT_EQ(QDir(ScreenshotHistoryStore::keptCapturesDirectory()).entryList(QDir::Files), kept) << "the sweep keeps it";
+  EXPECT_EQ(QDir(keptFolder).entryList(QDir::Files), kept) << "the sweep keeps it";
 
   QFile::remove(root() + QStringLiteral("/History"));
   ScreenshotHistoryStore relaunched(root());
   relaunched.recoverInterruptedImports();
   ASSERT_TRUE(testsupport::waitUntil([&] { return relaunched.items().size() == 1; }));
   EXPECT_EQ(relaunched.items().first().pixelWidth, 24);
-  EXPECT_TRUE(QDir(ScreenshotHistoryStore::keptCapturesDirectory()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(keptFolder).entryList(QDir::Files).isEmpty());
   EXPECT_EQ(writtenFile(relaunched).size(), 1);
+}
+
+// Another data folder's instance (another HOME of the same user) keeps its
+// captures apart: a launch takes in only its own.
+TEST_F(HistoryStoreTest, KeptCapturesBelongToTheirDataFolder) {
+  ScreenshotHistoryStore mine(root());
+  ScreenshotHistoryStore other(sandbox.path() + QStringLiteral("/OtherHome/Glimmora"));
+  ASSERT_FALSE(mine.keptCapturesDirectory().isEmpty());
+  ASSERT_NE(mine.keptCapturesDirectory(), other.keptCapturesDirectory());
+  QImage image(9, 9, QImage::Format_RGB32);
+  image.fill(Qt::yellow);
+  QDir().mkpath(other.keptCapturesDirectory());
+  ASSERT_TRUE(image.save(other.keptCapturesDirectory() + QStringLiteral("/Glimmora_theirs.png"), "PNG"));
+  // A link put among our kept captures is no capture of ours.
+  QDir().mkpath(mine.keptCapturesDirectory());
+  ASSERT_TRUE(QFile::link(other.keptCapturesDirectory() + QStringLiteral("/Glimmora_theirs.png"),
+                          mine.keptCapturesDirectory() + QStringLiteral("/Glimmora_link.png")));
+
+  mine.recoverInterruptedImports();
+  testsupport::waitUntil([] { return false; }, 300);
+  EXPECT_TRUE(mine.items().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(other.keptCapturesDirectory() + QStringLiteral("/Glimmora_theirs.png")));
 }
 
 // A project path read from the file may pass through a link inside the
@@ -717,4 +750,257 @@ TEST_F(HistoryStoreTest, DeletingThroughALinkOnTheWayTouchesNothingOutside) {
   EXPECT_TRUE(store.items().isEmpty());
   EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/Mine.glimmora-rec/precious.txt")));
   EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/Mine.glimmora-rec/screen.mov")));
+}
+
+namespace {
+
+quint32 pngCrc(const QByteArray &bytes) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc ^= quint8(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data) {
+  QByteArray chunk(4, 0);
+  qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+  chunk += type + data;
+  QByteArray crc(4, 0);
+  qToBigEndian<quint32>(pngCrc(type + data), crc.data());
+  return chunk + crc;
+}
+
+// A PNG whose header claims `width` by `height` RGB pixels, with a little image data.
+QByteArray pngClaiming(quint32 width, quint32 height) {
+  QByteArray header(13, 0);
+  qToBigEndian<quint32>(width, header.data());
+  qToBigEndian<quint32>(height, header.data() + 4);
+  header[8] = 8;  // bit depth
+  header[9] = 2;  // RGB
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+         pngChunk("IDAT", QByteArray::fromHex("789c636000000001000100")) + pngChunk("IEND", {});
+}
+
+struct UndecodableCase {
+  const char *name;
+  QByteArray bytes;
+};
+
+}  // namespace
+
+class HistoryStoreUndecodable : public HistoryStoreTest, public testing::WithParamInterface<UndecodableCase> {};
+
+// What is no image, an empty one, or one too large to show gets no record:
+// it is decoded (bounded) before anything is written.
+TEST_P(HistoryStoreUndecodable, NeverEntersTheHistory) {
+  writeFile(outside(QStringLiteral("picture.png")), GetParam().bytes);
+  ScreenshotHistoryStore store(root());
+  const Result<QUrl> imported =
+      store.tryImportScreenshot(QUrl::fromLocalFile(outside(QStringLiteral("picture.png"))), std::nullopt, std::nullopt);
+  ASSERT_FALSE(imported.ok());
+  EXPECT_EQ(ScreenshotFileError::kindOf(imported.error()), ScreenshotFileError::Kind::refused) << imported.errorMessage().toStdString();
+  std::optional<Result<QUrl>> background;
+  store.importScreenshotInBackground(QUrl::fromLocalFile(outside(QStringLiteral("picture.png"))), std::nullopt, std::nullopt,
+                                     &store, [&](const Result<QUrl> &result) { background = result; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return background.has_value(); }));
+  EXPECT_FALSE(background->ok());
+  EXPECT_TRUE(store.items().isEmpty());
+  EXPECT_FALSE(fileWritten(store));
+  EXPECT_TRUE(QDir(store.historyDirectory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, HistoryStoreUndecodable,
+                         testing::Values(UndecodableCase{"garbage", QByteArray(3000, 'g')},
+                                         UndecodableCase{"zero_by_zero", pngClaiming(0, 0)},
+                                         UndecodableCase{"a_60000_square_bomb", pngClaiming(60000, 60000)},
+                                         UndecodableCase{"a_header_without_a_picture", QByteArray("\x89PNG\r\n\x1a\n", 8)}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Two instances on one data folder (started before the folder lock existed,
+// or an older version beside a newer one): every capture keeps its record.
+TEST_F(HistoryStoreTest, TwoWritersOfOneFolderKeepEveryRecord) {
+  ScreenshotHistoryStore first(root());
+  ScreenshotHistoryStore second(root());
+  QList<QUrl> firsts;
+  QList<QUrl> seconds;
+  for (int i = 0; i < 10; ++i) {
+    const Result<QUrl> a = first.tryImportScreenshot(png(QStringLiteral("a%1.png").arg(i)), std::nullopt, std::nullopt);
+    const Result<QUrl> b = second.tryImportScreenshot(png(QStringLiteral("b%1.png").arg(i)), std::nullopt, std::nullopt);
+    ASSERT_TRUE(a && b);
+    firsts << a.value();
+    seconds << b.value();
+  }
+  const auto idOf = [](const ScreenshotHistoryStore &store, const QUrl &file) {
+    for (const ScreenshotHistoryItem &item : store.items())
+      if (item.fileName == file.fileName()) return item.id;
+    return QUuid();
+  };
+  first.waitForPendingWrites();
+  second.waitForPendingWrites();
+  EXPECT_EQ(readArray(first.historyFilePath()).size(), 20);
+  EXPECT_EQ(ScreenshotHistoryStore(root()).items().size(), 20);
+  // Each list takes in what the other wrote before its own next write.
+  second.rename(idOf(second, seconds.last()), QStringLiteral("second's"));
+  second.waitForPendingWrites();
+  first.rename(idOf(first, firsts.last()), QStringLiteral("first's"));
+  first.waitForPendingWrites();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return first.items().size() == 20 && second.items().size() == 20; }))
+      << first.items().size() << " and " << second.items().size();
+  EXPECT_EQ(QDir(first.historyDirectory()).entryList(QDir::Files).size(), 20);
+
+  // A removal by one is a removal for the other, not a record it brings back.
+  ASSERT_TRUE(first.deleteItem(firsts.first()));
+  first.waitForPendingWrites();
+  second.rename(idOf(second, seconds.first()), QStringLiteral("still here"));
+  second.waitForPendingWrites();
+  EXPECT_EQ(readArray(second.historyFilePath()).size(), 19);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return second.items().size() == 19; }));
+}
+
+// An older version writes the file whole, knowing nothing of this store:
+// what it added comes into the list, and the next write keeps it.
+TEST_F(HistoryStoreTest, ARecordAnotherWriterAddedComesIntoTheList) {
+  ScreenshotHistoryStore store(root());
+  store.importScreenshot(png(QStringLiteral("mine.png")), std::nullopt, std::nullopt);
+  store.waitForPendingWrites();
+
+  QList<ScreenshotHistoryItem> theirs = ScreenshotHistoryFile::read(store.historyFilePath()).items;
+  ScreenshotHistoryItem added;
+  added.id = QUuid::createUuid();
+  added.createdAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+  added.updatedAt = added.createdAt;
+  added.fileName = QStringLiteral("Glimmora_theirs.png");
+  added.pixelWidth = 3;
+  added.pixelHeight = 3;
+  writeFile(store.historyDirectory() + QStringLiteral("/Glimmora_theirs.png"), "x");
+  theirs.append(added);
+  ASSERT_TRUE(ScreenshotHistoryFile::write(store.historyFilePath(), theirs));
+
+  QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
+  store.rename(store.items().first().id, QStringLiteral("mine"));
+  store.waitForPendingWrites();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store.items().size() == 2; }));
+  EXPECT_EQ(store.items().last().id, added.id) << "older, so after mine";
+  EXPECT_EQ(store.items().first().displayName, QStringLiteral("mine"));
+  const QJsonArray file = writtenFile(store);
+  ASSERT_EQ(file.size(), 2);
+  EXPECT_EQ(file[0].toObject().value(QStringLiteral("displayName")).toString(), QStringLiteral("mine"));
+}
+
+namespace {
+
+// A history file of `count` screenshot records whose files exist.
+void writeLargeHistory(const QString &root, int count) {
+  QDir().mkpath(root + QStringLiteral("/History"));
+  QList<ScreenshotHistoryItem> items;
+  for (int i = 0; i < count; ++i) {
+    ScreenshotHistoryItem item;
+    item.id = QUuid::createUuid();
+    item.createdAt = JsonCoding::dateFromReferenceSeconds(700000000.0 + count - i);
+    item.updatedAt = item.createdAt;
+    item.fileName = QStringLiteral("Glimmora_2024-01-01-00-00-00-%1.png").arg(i);
+    item.pixelWidth = 2880;
+    item.pixelHeight = 1800;
+    item.displayName = QStringLiteral("A capture with a name long enough to weigh something");
+    QFile(root + QStringLiteral("/History/") + item.fileName).open(QIODevice::WriteOnly);
+    items.append(item);
+  }
+  ASSERT_TRUE(ScreenshotHistoryFile::write(root + QStringLiteral("/history.json"), items));
+}
+
+}  // namespace
+
+// A long history is not rewritten for each change: the change is appended
+// to the journal, whose changes every reader of this version applies, and
+// the file is written whole again when the store is done, for readers that
+// know no journal.
+TEST_F(HistoryStoreTest, ALongHistoryAppendsEachChangeAndIsWrittenWholeAtTheEnd) {
+  writeLargeHistory(root(), 5000);
+  ASSERT_GT(QFileInfo(root() + QStringLiteral("/history.json")).size(), ScreenshotHistoryWriter::kWholeFileBelowBytes);
+  const ScreenshotHistoryFile::Stamp before = ScreenshotHistoryFile::stampOf(root() + QStringLiteral("/history.json"));
+  QUuid renamed;
+  {
+    ScreenshotHistoryStore store(root());
+    ASSERT_EQ(store.items().size(), 5000);
+    renamed = store.items()[10].id;
+    store.rename(renamed, QStringLiteral("journaled"));
+    store.importScreenshot(png(QStringLiteral("new.png")), std::nullopt, std::nullopt);
+    store.deleteItem(ScreenshotHistoryItem(store.items().last()));
+    store.waitForPendingWrites();
+    EXPECT_EQ(ScreenshotHistoryFile::stampOf(store.historyFilePath()), before) << "the file itself is not rewritten";
+    EXPECT_EQ(readFile(store.journalFilePath()).count('\n'), 3);
+
+    // A reader of the file alone does not see the changes yet.
+    const QList<ScreenshotHistoryItem> fileAlone = ScreenshotHistoryFile::read(store.historyFilePath()).items;
+    ASSERT_EQ(fileAlone.size(), 5000);
+    EXPECT_FALSE(fileAlone[10].displayName == QStringLiteral("journaled"));
+    // Another store of this version sees everything.
+    EXPECT_EQ(ScreenshotHistoryStore(root()).items(), store.items());
+    store.finishPendingWork();
+    EXPECT_FALSE(QFileInfo::exists(store.journalFilePath()));
+    const QList<ScreenshotHistoryItem> whole = ScreenshotHistoryFile::read(store.historyFilePath()).items;
+    EXPECT_EQ(whole, store.items());
+  }
+  const QJsonArray file = readArray(root() + QStringLiteral("/history.json"));
+  EXPECT_EQ(file.size(), 5000);
+  bool found = false;
+  for (const QJsonValue &record : file)
+    if (record.toObject().value(QStringLiteral("id")).toString() == JsonCoding::uuidString(renamed))
+      found = record.toObject().value(QStringLiteral("displayName")).toString() == QStringLiteral("journaled");
+  EXPECT_TRUE(found);
+}
+
+// Captures in the History folder without a record (lost to a crash or to a
+// second writer) are recorded again at launch; companions and what is no
+// image are left alone.
+TEST_F(HistoryStoreTest, CapturesWithoutARecordAreRecoveredAtLaunch) {
+  ScreenshotHistoryStore store(root());
+  store.importScreenshot(png(QStringLiteral("recorded.png")), std::nullopt, std::nullopt);
+  const QString folder = store.historyDirectory();
+  QImage image(6, 4, QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  ASSERT_TRUE(image.save(folder + QStringLiteral("/Glimmora_2023-05-06-07-08-09.png"), "PNG"));
+  {
+    QFile dated(folder + QStringLiteral("/Glimmora_2023-05-06-07-08-09.png"));
+    ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dated.setFileTime(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)), QFileDevice::FileModificationTime));
+  }
+  ASSERT_TRUE(image.save(folder + QStringLiteral("/Glimmora_2023-05-06-07-08-09.base.png"), "PNG"));
+  writeFile(folder + QStringLiteral("/Glimmora_2023-05-06-07-08-09.png.glimmora"), "{}");
+  writeFile(folder + QStringLiteral("/notes.png"), "not an image");
+
+  store.recoverInterruptedImports();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store.items().size() == 2; }));
+  testsupport::waitUntil([] { return false; }, 200);
+  ASSERT_EQ(store.items().size(), 2);
+  const ScreenshotHistoryItem &recovered = store.items().last();
+  EXPECT_EQ(recovered.fileName, QStringLiteral("Glimmora_2023-05-06-07-08-09.png"));
+  EXPECT_EQ(QSize(recovered.pixelWidth, recovered.pixelHeight), QSize(6, 4));
+  EXPECT_EQ(recovered.createdAt, QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)).toUTC());
+  EXPECT_EQ(writtenFile(store).size(), 2);
+
+  // Once recorded, a later launch finds nothing more to recover.
+  ScreenshotHistoryStore relaunched(root());
+  relaunched.recoverInterruptedImports();
+  testsupport::waitUntil([] { return false; }, 300);
+  EXPECT_EQ(relaunched.items().size(), 2);
+}
+
+// A link planted at the history's files is replaced, its target never written.
+TEST_F(HistoryStoreTest, LinksPlantedAtItsFilesLeaveTheirTargetsUntouched) {
+  const QString target = outside(QStringLiteral("precious.json"));
+  writeFile(target, "precious");
+  QDir().mkpath(root());
+  ASSERT_TRUE(QFile::link(target, root() + QStringLiteral("/history.json")));
+  ASSERT_TRUE(QFile::link(target, root() + QStringLiteral("/history.recovery.json")));
+  {
+    ScreenshotHistoryStore store(root());
+    store.importScreenshot(png(QStringLiteral("one.png")), std::nullopt, std::nullopt);
+    store.finishPendingWork();
+  }
+  EXPECT_EQ(readFile(target), QByteArray("precious"));
+  EXPECT_FALSE(QFileInfo(root() + QStringLiteral("/history.json")).isSymLink());
+  EXPECT_EQ(readArray(root() + QStringLiteral("/history.json")).size(), 1);
 }

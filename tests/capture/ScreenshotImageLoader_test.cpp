@@ -130,6 +130,51 @@ TEST(ScreenshotImageLoader, OrientationTagGivesUprightSizeAndPixels) {
   EXPECT_TRUE(isBlue(thumbnail.pixel(5, 17)));
 }
 
+// A JPEG may carry megabytes of metadata before its picture (here 19 MB in
+// 300 segments after the orientation tag). What lies past the metadata budget
+// is not read; the orientation at the front still counts, and the picture
+// comes out whole.
+TEST(ScreenshotImageLoader, HugeJpegMetadataIsLeftUnreadAndThePictureStaysWhole) {
+  QByteArray jpeg = jpegWithOrientation(halves(80, 40), 6);
+  const QByteArray junk = QByteArray("Exif\0\0", 6) + QByteArray(65000, 'x');
+  QByteArray segments;
+  for (int i = 0; i < 300; ++i) {
+    const int length = int(junk.size()) + 2;
+    segments += QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xff) + junk;
+  }
+  // After SOI and the orientation segment.
+  const int orientationEnd = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
+  jpeg.insert(orientationEnd, segments);
+  ASSERT_GT(jpeg.size(), ScreenshotImageLoader::kMaxJpegMetadataBytes);
+  const QUrl file = writeBytes(QStringLiteral("metadata.jpg"), jpeg);
+
+  EXPECT_EQ(ScreenshotImageLoader::imageSize(file), QSize(40, 80));
+  EXPECT_EQ(ScreenshotImageLoader::decodableImageSize(file).valueOr(QSize()), QSize(40, 80));
+  const QImage full = ScreenshotImageLoader::fullResolutionImage(file);
+  ASSERT_EQ(full.size(), QSize(40, 80));
+  EXPECT_TRUE(isRed(full.pixel(20, 10)));
+  EXPECT_TRUE(isBlue(full.pixel(20, 70)));
+  EXPECT_EQ(ScreenshotImageLoader::downsampledImage(file, 20).size(), QSize(10, 20));
+}
+
+// What the history takes in: a size from the header within bounds, and a
+// picture that decodes.
+TEST(ScreenshotImageLoader, OnlyImagesWithinBoundsThatDecodeAreTakenIn) {
+  const QUrl good = writeBytes(QStringLiteral("good.png"), encoded(halves(64, 32), "PNG"));
+  EXPECT_EQ(ScreenshotImageLoader::decodableImageSize(good).valueOr(QSize()), QSize(64, 32));
+  const QUrl text = writeBytes(QStringLiteral("text.png"), "not an image at all");
+  EXPECT_FALSE(ScreenshotImageLoader::boundedImageSize(text).ok());
+  EXPECT_FALSE(ScreenshotImageLoader::decodableImageSize(text).ok());
+  // A whole header, then a picture that does not decode.
+  QByteArray broken = encoded(halves(64, 32), "PNG");
+  const qsizetype data = broken.indexOf("IDAT");
+  ASSERT_GT(data, 0);
+  for (qsizetype i = data + 4; i < data + 24; ++i) broken[i] = 'x';
+  const QUrl corrupt = writeBytes(QStringLiteral("corrupt.png"), broken);
+  EXPECT_EQ(ScreenshotImageLoader::boundedImageSize(corrupt).valueOr(QSize()), QSize(64, 32)) << "the header alone looks fine";
+  EXPECT_FALSE(ScreenshotImageLoader::decodableImageSize(corrupt).ok());
+}
+
 TEST(ScreenshotImageLoader, UnreadableFilesGiveNothing) {
   const QUrl missing = QUrl::fromLocalFile(folder() + QStringLiteral("/missing.png"));
   const QUrl text = writeBytes(QStringLiteral("notes.png"), "just some text, not an image");

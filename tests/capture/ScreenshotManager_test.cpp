@@ -26,6 +26,8 @@ using ::PrintTo;
 
 using Shadow = ScreenshotManager::Shadow;
 
+std::optional<QUrl> fileOf(const StillCaptureOutcome &outcome) { return outcome ? outcome.value() : std::nullopt; }
+
 // A stand-in for the screen-capture tool: a shell script that records its
 // arguments and then behaves as `body` says ("$out" is the path it was given).
 class FakeTool {
@@ -68,17 +70,21 @@ protected:
   }
 
   // Runs a capture and waits for its one completion.
-  std::optional<QUrl> run(const std::function<void(ScreenshotManager::Completion)> &capture) {
+  StillCaptureOutcome outcomeOf(const std::function<void(ScreenshotManager::Completion)> &capture) {
     int calls = 0;
-    std::optional<QUrl> result;
-    capture([&](std::optional<QUrl> file) {
+    std::optional<StillCaptureOutcome> result;
+    capture([&](StillCaptureOutcome outcome) {
       ++calls;
-      result = std::move(file);
+      result = std::move(outcome);
     });
     EXPECT_TRUE(testsupport::waitUntil([&] { return calls > 0; }, 10000));
     testsupport::waitUntil([] { return false; }, 50);
     EXPECT_EQ(calls, 1);
-    return result;
+    return result.value_or(Failure(QStringLiteral("no completion")));
+  }
+  // The file a capture wrote; nothing when it was cancelled or failed.
+  std::optional<QUrl> run(const std::function<void(ScreenshotManager::Completion)> &capture) {
+    return fileOf(outcomeOf(capture));
   }
 
   QString copiesPicture() const { return QStringLiteral("cp '%1' \"$out\"").arg(picture); }
@@ -176,23 +182,35 @@ struct OutcomeCase {
   const char *body;  // %1: a picture to copy
   bool fileReturned;
   bool fileLeftBehind;
+  std::optional<CaptureFailureKind> failure;  // none: the capture was made or cancelled
+  const char *cause = "";                     // in the failure's message
 };
 
 const OutcomeCase kOutcomeCases[] = {
-    {"status_zero_and_a_file", "cp '%1' \"$out\"", true, true},
-    {"cancelled_without_a_file", "exit 1", false, false},
-    {"status_zero_without_a_file", "exit 0", false, false},
-    {"failure_after_writing_keeps_the_file_but_returns_nothing", "cp '%1' \"$out\"; exit 3", false, true},
-    {"killed_by_a_signal", "cp '%1' \"$out\"; kill -9 $$", false, true},
+    {"status_zero_and_a_file", "cp '%1' \"$out\"", true, true, std::nullopt},
+    {"cancelled_without_a_file", "exit 1", false, false, std::nullopt},
+    {"status_zero_without_a_file", "exit 0", false, false, CaptureFailureKind::toolFailed, "wrote no file"},
+    {"failure_after_writing_keeps_the_file_but_returns_nothing", "cp '%1' \"$out\"; exit 3", false, true,
+     CaptureFailureKind::toolFailed, "status 3"},
+    {"killed_by_a_signal", "cp '%1' \"$out\"; kill -9 $$", false, true, CaptureFailureKind::toolFailed,
+     "ended unexpectedly"},
+    // The tool's own words reach the caller: a full disk is no cancel.
+    {"full_disk", "echo 'glimmora-screencapture: Could not write x: No space left on device' >&2; exit 3", false, false,
+     CaptureFailureKind::toolFailed, "No space left on device"},
 };
 
 class ScreenshotManagerOutcome : public ScreenshotManagerTest, public testing::WithParamInterface<OutcomeCase> {};
 
-TEST_P(ScreenshotManagerOutcome, OnlyStatusZeroWithAFileCounts) {
+TEST_P(ScreenshotManagerOutcome, OnlyStatusZeroWithAFileCountsAndOnlyACancelEndsWithNothing) {
   FakeTool tool(QStringLiteral("outcome"), QString::fromLatin1(GetParam().body).arg(picture));
   manager.setToolPath(tool.path());
-  const auto file = run([&](auto done) { manager.captureArea(Shadow::include, 0, std::move(done)); });
-  EXPECT_EQ(file.has_value(), GetParam().fileReturned);
+  const StillCaptureOutcome outcome = outcomeOf([&](auto done) { manager.captureArea(Shadow::include, 0, std::move(done)); });
+  EXPECT_EQ(fileOf(outcome).has_value(), GetParam().fileReturned);
+  ASSERT_EQ(!outcome.ok(), GetParam().failure.has_value()) << outcome.errorMessage().toStdString();
+  if (GetParam().failure) {
+    EXPECT_EQ(outcome.error().kind<CaptureFailureKind>(), *GetParam().failure);
+    EXPECT_TRUE(outcome.errorMessage().contains(QString::fromLatin1(GetParam().cause))) << outcome.errorMessage().toStdString();
+  }
   const QString path = tool.arguments().value(tool.arguments().size() - 1);
   EXPECT_EQ(QFileInfo::exists(path), GetParam().fileLeftBehind);
 }
@@ -200,11 +218,35 @@ TEST_P(ScreenshotManagerOutcome, OnlyStatusZeroWithAFileCounts) {
 INSTANTIATE_TEST_SUITE_P(Tool, ScreenshotManagerOutcome, testing::ValuesIn(kOutcomeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ScreenshotManagerTest, AToolThatCannotStartEndsWithNothing) {
+TEST_F(ScreenshotManagerTest, AToolThatCannotStartOrIsMissingIsAFailure) {
   manager.setToolPath(QDir(folder).filePath(QStringLiteral("no-such-tool")));
-  EXPECT_FALSE(run([&](auto done) { manager.captureWindow(Shadow::omit, 0, std::move(done)); }).has_value());
+  StillCaptureOutcome outcome = outcomeOf([&](auto done) { manager.captureWindow(Shadow::omit, 0, std::move(done)); });
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().kind<CaptureFailureKind>(), CaptureFailureKind::toolFailed);
   manager.setToolPath(QString());
-  EXPECT_FALSE(run([&](auto done) { manager.captureFullscreen(std::nullopt, std::move(done)); }).has_value());
+  outcome = outcomeOf([&](auto done) { manager.captureFullscreen(std::nullopt, std::move(done)); });
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().kind<CaptureFailureKind>(), CaptureFailureKind::toolMissing);
+}
+
+// Without a private folder of its own (no usable runtime folder, and the
+// cache folder blocked by a file) no capture is made, and the caller hears why.
+TEST_F(ScreenshotManagerTest, NoPrivateTemporaryFolderIsAFailureOfItsOwn) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+  const QString blocked = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("blocked-cache"));
+  testsupport::writeFile(blocked, "a file where the cache folder should be");
+  qputenv("XDG_RUNTIME_DIR", "/nonexistent-runtime");
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(blocked));
+  FakeTool tool(QStringLiteral("unused"), copiesPicture());
+  ScreenshotManager unplaced(defaults, nullptr);
+  unplaced.setToolPath(tool.path());
+  const StillCaptureOutcome outcome = outcomeOf([&](auto done) { unplaced.captureFullscreen(std::nullopt, std::move(done)); });
+  qputenv("XDG_RUNTIME_DIR", runtime);
+  qputenv("XDG_CACHE_HOME", cache);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().kind<CaptureFailureKind>(), CaptureFailureKind::noTemporaryFolder);
+  EXPECT_TRUE(tool.arguments().isEmpty()) << "the tool never ran";
 }
 
 TEST_F(ScreenshotManagerTest, CompletesAfterReturningAndKeepsTheEventLoopRunning) {
@@ -217,7 +259,8 @@ TEST_F(ScreenshotManagerTest, CompletesAfterReturningAndKeepsTheEventLoopRunning
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
   ticker.start(20);
-  manager.captureArea(Shadow::include, 0, [&](std::optional<QUrl> file) {
+  manager.captureArea(Shadow::include, 0, [&](const StillCaptureOutcome &outcome) {
+    const std::optional<QUrl> file = fileOf(outcome);
     completedBeforeReturn = !returned;
     completed = file.has_value();
   });
@@ -232,7 +275,8 @@ TEST_F(ScreenshotManagerTest, TwoCapturesInTheSameSecondGetTheirOwnFiles) {
   manager.setToolPath(tool.path());
   std::vector<QUrl> files;
   for (int i = 0; i < 3; ++i) {
-    manager.captureFullscreen(std::nullopt, [&](std::optional<QUrl> file) {
+    manager.captureFullscreen(std::nullopt, [&](const StillCaptureOutcome &outcome) {
+    const std::optional<QUrl> file = fileOf(outcome);
       if (file) files.push_back(*file);
     });
   }
@@ -242,29 +286,40 @@ TEST_F(ScreenshotManagerTest, TwoCapturesInTheSameSecondGetTheirOwnFiles) {
   EXPECT_NE(files[0], files[2]);
 }
 
-// Selections never stack: while one is on screen every other capture ends at
-// once with nothing, and a full-screen picture would show the overlay.
-TEST_F(ScreenshotManagerTest, OneSelectionAtATime) {
-  FakeTool tool(QStringLiteral("selecting"), QStringLiteral("sleep 0.8; ") + copiesPicture());
-  manager.setToolPath(tool.path());
-  std::optional<std::optional<QUrl>> first;
-  manager.captureArea(Shadow::include, 0, [&](std::optional<QUrl> file) { first = file; });
+// Selections never stack, nor does anything wait behind one for ever: a
+// capture asked for while a selection waits ends it, and runs once the
+// selection's tool is gone.
+TEST_F(ScreenshotManagerTest, ANewCaptureRequestEndsTheWaitingSelection) {
+  const QString pidFile = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("selecting.pid"));
+  FakeTool selecting(QStringLiteral("selecting"), QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile));
+  manager.setToolPath(selecting.path());
+  std::optional<StillCaptureOutcome> first;
+  manager.captureArea(Shadow::include, 0, [&](StillCaptureOutcome outcome) { first = std::move(outcome); });
   EXPECT_TRUE(manager.isSelecting());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !testsupport::readFile(pidFile).trimmed().isEmpty(); }, 5000));
+  const pid_t pid = pid_t(testsupport::readFile(pidFile).trimmed().toInt());
 
-  int refused = 0;
-  const auto refuse = [&](std::optional<QUrl> file) { refused += file ? 100 : 1; };
-  for (int i = 0; i < 20; ++i) manager.captureArea(Shadow::include, 0, refuse);
-  manager.captureWindow(Shadow::include, 0, refuse);
-  manager.captureFullscreen(std::nullopt, refuse);
-  EXPECT_EQ(refused, 0) << "completions never come before the call returns";
-  ASSERT_TRUE(testsupport::waitUntil([&] { return refused == 22; }, 500)) << refused;
-  EXPECT_FALSE(first.has_value()) << "the first selection is still on screen";
-
-  ASSERT_TRUE(testsupport::waitUntil([&] { return first.has_value(); }, 10000));
-  EXPECT_TRUE(first->has_value());
+  FakeTool quick(QStringLiteral("quick"), copiesPicture());
+  manager.setToolPath(quick.path());
+  std::optional<StillCaptureOutcome> second;
+  manager.captureFullscreen(std::nullopt, [&](StillCaptureOutcome outcome) { second = std::move(outcome); });
+  EXPECT_FALSE(second.has_value()) << "completions never come before the call returns";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return first.has_value() && second.has_value(); }, 10000));
+  ASSERT_FALSE(first->ok());
+  EXPECT_EQ(first->error().kind<CaptureFailureKind>(), CaptureFailureKind::selectionEnded);
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << "the selection's tool is gone";
+  EXPECT_TRUE(fileOf(*second).has_value()) << "the new capture ran after it";
   EXPECT_FALSE(manager.isSelecting());
-  EXPECT_TRUE(run([&](auto done) { manager.captureWindow(Shadow::include, 0, std::move(done)); }).has_value())
-      << "the next selection runs once the first is over";
+}
+
+TEST_F(ScreenshotManagerTest, ASelectionNobodyFinishesTimesOut) {
+  FakeTool tool(QStringLiteral("forgotten"), QStringLiteral("exec sleep 60"));
+  manager.setToolPath(tool.path());
+  manager.setSelectionTimeout(300);
+  const StillCaptureOutcome outcome = outcomeOf([&](auto done) { manager.captureWindow(Shadow::include, 0, std::move(done)); });
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().kind<CaptureFailureKind>(), CaptureFailureKind::selectionTimedOut);
+  EXPECT_FALSE(manager.isSelecting());
 }
 
 // When the application quits, a tool still waiting for the user is ended.
@@ -273,7 +328,8 @@ TEST_F(ScreenshotManagerTest, EndingTheRunningToolsLeavesNoToolBehind) {
   FakeTool tool(QStringLiteral("waiting"), QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile));
   manager.setToolPath(tool.path());
   std::optional<std::optional<QUrl>> result;
-  manager.captureArea(Shadow::include, 0, [&](std::optional<QUrl> file) { result = file; });
+  manager.captureArea(Shadow::include, 0, [&](const StillCaptureOutcome &outcome) {
+    const std::optional<QUrl> file = fileOf(outcome); result = file; });
   ASSERT_TRUE(testsupport::waitUntil([&] { return !testsupport::readFile(pidFile).trimmed().isEmpty(); }, 5000));
   const pid_t pid = pid_t(testsupport::readFile(pidFile).trimmed().toInt());
 
@@ -296,7 +352,7 @@ TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {
 
   bool visibleAtCompletion = false;
   bool completed = false;
-  hiding.captureWindow(Shadow::omit, 0, [&](std::optional<QUrl>) {
+  hiding.captureWindow(Shadow::omit, 0, [&](const StillCaptureOutcome &) {
     visibleAtCompletion = shelf.isVisible();
     completed = true;
   });
@@ -310,7 +366,7 @@ TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {
   defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
   exclusion.refreshRegisteredWindows();
   completed = false;
-  hiding.captureWindow(Shadow::omit, 0, [&](std::optional<QUrl>) { completed = true; });
+  hiding.captureWindow(Shadow::omit, 0, [&](const StillCaptureOutcome &) { completed = true; });
   EXPECT_TRUE(shelf.isVisible());
   ASSERT_TRUE(testsupport::waitUntil([&] { return completed; }, 10000));
 }
@@ -343,7 +399,7 @@ TEST_F(ScreenshotManagerTest, TheToolIsToldWhenHiddenWindowsHaveLeft) {
     QFile::remove(left);
     const qint64 before = qint64(MonotonicClock::now() * 1000.0);
     bool completed = false;
-    hiding.captureFullscreen(std::nullopt, [&](std::optional<QUrl>) { completed = true; });
+    hiding.captureFullscreen(std::nullopt, [&](const StillCaptureOutcome &) { completed = true; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return completed; }, 10000));
     const QString told = QString::fromUtf8(testsupport::readFile(moment));
     // With the moment, which windows leave and where they were.
@@ -408,7 +464,8 @@ TEST_F(ScreenshotManagerTrim, ATrimThatFindsTheDiskFullLeavesTheCaptureWhole) {
   manager.setToolPath(tool.path());
   std::optional<std::optional<QUrl>> result;
   testsupport::LogCapture log;
-  manager.captureFullscreen(kNotched, [&](std::optional<QUrl> file) { result = file; });
+  manager.captureFullscreen(kNotched, [&](const StillCaptureOutcome &outcome) {
+    const std::optional<QUrl> file = fileOf(outcome); result = file; });
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(written); }, 10000));
   disk.fill();
   ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 10000));

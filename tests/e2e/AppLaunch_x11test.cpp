@@ -80,3 +80,32 @@ TEST(AppLaunch, OpeningAFileAtLaunchShowsOnlyItsEditor) {
   EXPECT_TRUE(visibleWindows(QStringLiteral("Welcome to Glimmora")).isEmpty());
   EXPECT_EQ(app.terminate(), 0);
 }
+
+// One instance per data folder, whatever the session: a launch that finds
+// the folder held and cannot reach the holder on its own bus (another
+// session, or none) does not start, and says why.
+TEST(AppLaunch, ASecondInstanceOnTheSameDataFolderOutOfReachDoesNotStart) {
+  writeDefaults(R"({"glimmora.welcomeDone": true})");
+  Glimmora app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+
+  QProcess second;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/glimmora-bus"));
+  second.setProcessEnvironment(environment);
+  second.setProcessChannelMode(QProcess::MergedChannels);
+  second.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("--autostart")});
+  ASSERT_TRUE(second.waitForFinished(15000));
+  const QString said = QString::fromLocal8Bit(second.readAll());
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 1) << said.toStdString();
+  EXPECT_TRUE(said.contains(QLatin1String("already running with the data folder"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("(process %1)").arg(app.pid()))) << said.toStdString();
+
+  // The first goes on, holding the folder, and answers.
+  EXPECT_TRUE(serviceOwned());
+  QDBusPendingCall call = callIntent(QStringLiteral("StopScreenRecording"));
+  ASSERT_TRUE(finished(call, 5000));
+  EXPECT_EQ(call.error().name(), QStringLiteral("app.glimmora.Error.NoActiveRecording"));
+  EXPECT_EQ(app.terminate(), 0);
+}

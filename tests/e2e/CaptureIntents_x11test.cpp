@@ -1,6 +1,7 @@
 // Captures asked for over D-Bus, as another program would, against the built
 // application, its screen-capture tool and the test X server.
 #include "GlimmoraProcess.h"
+#include "support/FullDisk.h"
 
 #include <QDBusInterface>
 #include <QDBusPendingCall>
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QScreen>
+#include <QUuid>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -219,4 +221,122 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowOut) {
   // And it comes back afterwards.
   EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
   EXPECT_EQ(process.terminate(), 0);
+}
+
+// A capture asked for while a selection waits for a click ends that
+// selection (its caller hears so) and is taken; nothing waits for ever.
+TEST(CaptureIntents, ANewRequestEndsTheSelectionWaitingForAClick) {
+  QuietGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  QDBusPendingCall waiting = callIntent(QStringLiteral("TakeWindowScreenshot"));
+  ASSERT_TRUE(waitForSelection());
+  QDBusPendingCall fullScreen = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(waiting));
+  ASSERT_TRUE(waiting.isError());
+  EXPECT_EQ(waiting.error().name(), QStringLiteral("app.glimmora.Error.SelectionEnded"));
+  ASSERT_TRUE(finished(fullScreen));
+  QDBusPendingReply<QString> reply = fullScreen;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  EXPECT_TRUE(QFileInfo(reply.value()).isFile());
+  EXPECT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                              QStringLiteral("glimmora-screencapture")})
+                  .isEmpty());
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+// A full-screen capture while another one's countdown is on screen is
+// refused as that, not as a cancel; the first goes ahead.
+TEST(CaptureIntents, ACountdownAlreadyRunningIsAnErrorOfItsOwn) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false,
+                    "captureDelaySeconds": 1})");
+  GlimmoraProcess app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  QDBusPendingCall first = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  pause(200);
+  QDBusPendingCall second = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(second, 5000));
+  ASSERT_TRUE(second.isError());
+  EXPECT_EQ(second.error().name(), QStringLiteral("app.glimmora.Error.CountdownRunning"));
+  ASSERT_TRUE(finished(first));
+  EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// The capture's file goes to a private folder of the user's runtime folder;
+// when that is full, the caller hears the tool's reason, not a cancel.
+TEST(CaptureIntents, AFullTemporaryFolderIsAFailureWithItsCause) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file system of its own to fill (root)";
+  testsupport::FullDisk disk(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/Glimmora"));
+  QuietGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  // Something in it, so that filling leaves it no room at all.
+  testsupport::writeFile(disk.folder() + QStringLiteral("/filler"), QByteArray(16384, 'f'));
+  disk.fill();
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  disk.release();
+  ASSERT_TRUE(call.isError());
+  EXPECT_EQ(call.error().name(), QStringLiteral("app.glimmora.Error.CaptureFailed"));
+  EXPECT_TRUE(call.error().message().contains(QLatin1String("No space left on device"))) << call.error().message().toStdString();
+  EXPECT_TRUE(historyRecords().isEmpty());
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+// With no private folder to be had (no runtime folder, the cache folder
+// blocked by a file), no capture is attempted and the caller hears why.
+TEST(CaptureIntents, NoUsableTemporaryFolderIsAnErrorOfItsOwn) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false})");
+  const QString blocked = testsupport::sandboxHome() + QStringLiteral("/blocked-cache");
+  testsupport::writeFile(blocked, "a file where the cache folder should be");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), blocked);
+  GlimmoraProcess app({QStringLiteral("--autostart")}, {}, environment);
+  ASSERT_TRUE(app.waitForService());
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  ASSERT_TRUE(call.isError());
+  EXPECT_EQ(call.error().name(), QStringLiteral("app.glimmora.Error.NoTemporaryFolder"));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// A long history is not rewritten for each capture: the capture is appended
+// to the journal beside the file, and the file is written whole at quit, for
+// readers that know no journal.
+TEST(CaptureIntents, ALongHistoryTakesACaptureAsAJournalLineAndIsWrittenWholeAtQuit) {
+  const QString data = testsupport::sandboxHome() + QStringLiteral("/data/Glimmora");
+  QDir().mkpath(historyFolder());
+  QJsonArray records;
+  for (int i = 0; i < 5000; ++i) {
+    const QString name = QStringLiteral("Glimmora_2024-01-01-00-00-00-%1.png").arg(i);
+    QFile(historyFolder() + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
+    records.append(QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                               {QStringLiteral("createdAt"), 700000000.0 + i},
+                               {QStringLiteral("updatedAt"), 700000000.0 + i},
+                               {QStringLiteral("fileName"), name},
+                               {QStringLiteral("pixelWidth"), 2880},
+                               {QStringLiteral("pixelHeight"), 1800},
+                               {QStringLiteral("kind"), QStringLiteral("image")},
+                               {QStringLiteral("hasEdits"), false},
+                               {QStringLiteral("displayName"), QStringLiteral("A capture with a name long enough")}});
+  }
+  testsupport::writeFile(data + QStringLiteral("/history.json"), QJsonDocument(records).toJson(QJsonDocument::Compact));
+  const QFileInfo before(data + QStringLiteral("/history.json"));
+  const QDateTime written = before.lastModified();
+
+  QuietGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(data + QStringLiteral("/history.journal")); }, 10000));
+  EXPECT_EQ(QFileInfo(data + QStringLiteral("/history.json")).lastModified(), written) << "the file itself waits";
+  EXPECT_EQ(historyRecords().size(), 5000);
+
+  EXPECT_EQ(app.process.terminate(), 0);
+  EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/history.journal")));
+  const QJsonArray after = historyRecords();
+  ASSERT_EQ(after.size(), 5001);
+  EXPECT_EQ(after.first().toObject().value(QStringLiteral("fileName")).toString(),
+            QFileInfo(QDBusPendingReply<QString>(call).value()).fileName());
 }

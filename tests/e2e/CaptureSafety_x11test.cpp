@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -62,7 +63,8 @@ TEST(CaptureSafety, ACaptureTheHistoryCannotTakeFailsAndArrivesAtTheNextLaunch) 
 }
 
 // A pipe named like an image, a link to an endless device and a file larger
-// than any image: none is read, none hangs the interface, nothing opens.
+// than any image: none is read, none hangs the interface, nothing opens. Nor
+// does what is no image (garbage, a decompression bomb) enter the history.
 TEST(CaptureSafety, OpeningFilesThatAreNoImagesNeitherBlocksNorFillsTheDisk) {
   writeQuietDefaults();
   const QString folder = testsupport::sandboxHome() + QStringLiteral("/hostile");
@@ -77,9 +79,15 @@ TEST(CaptureSafety, OpeningFilesThatAreNoImagesNeitherBlocksNorFillsTheDisk) {
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
     ASSERT_TRUE(sparse.resize(600LL * 1024 * 1024));
   }
+  // Read, but no image the history can hold: garbage, and a header claiming 60000 by 60000 pixels.
+  const QString garbage = folder + QStringLiteral("/garbage.png");
+  testsupport::writeFile(garbage, QByteArray(4096, 'g'));
+  const QString bomb = folder + QStringLiteral("/bomb.png");
+  testsupport::writeFile(bomb, QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea600802000000"
+                                                   "00000000"));
 
   const qsizetype records = historyRecords().size();
-  GlimmoraProcess app({pipe, zero, huge});
+  GlimmoraProcess app({pipe, zero, huge, garbage, bomb});
   ASSERT_TRUE(app.waitForService());
   EXPECT_TRUE(answersAtOnce());
   // A second launch hands its files to this one: the same refusal.
@@ -118,8 +126,9 @@ TEST(CaptureSafety, NoCaptureToolOutlivesTheApplication) {
   }
 }
 
-// Selections never stack: of twenty requests one shows its overlay, the others
-// are turned away as cancelled, and one Escape ends it.
+// Selections never stack: of twenty requests one shows its overlay, each
+// earlier one ended by the next (an error of its own, no cancel), and one
+// Escape ends the last.
 TEST(CaptureSafety, TwentyAreaRequestsShowOneOverlay) {
   writeQuietDefaults();
   const qsizetype records = historyRecords().size();
@@ -131,17 +140,68 @@ TEST(CaptureSafety, TwentyAreaRequestsShowOneOverlay) {
   EXPECT_EQ(captureTools(app).size(), 1);
   screenshot(QStringLiteral("one_overlay"));
 
-  int cancelled = 0;
-  for (QDBusPendingCall &call : calls) {
-    if (!call.isFinished()) continue;
-    EXPECT_EQ(call.error().name(), QStringLiteral("app.glimmora.Error.CaptureCancelled"));
-    ++cancelled;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return std::count_if(calls.begin(), calls.end(), [](const QDBusPendingCall &c) { return c.isFinished(); }) == 19; },
+      10000));
+  for (int i = 0; i < 19; ++i) {
+    ASSERT_TRUE(calls[i].isFinished()) << i;
+    EXPECT_EQ(calls[i].error().name(), QStringLiteral("app.glimmora.Error.SelectionEnded")) << i;
   }
-  EXPECT_EQ(cancelled, 19);
+  EXPECT_FALSE(calls.last().isFinished()) << "the newest request is the one on screen";
 
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   for (QDBusPendingCall &call : calls) ASSERT_TRUE(finished(call, 10000));
+  EXPECT_EQ(calls.last().error().name(), QStringLiteral("app.glimmora.Error.CaptureCancelled"));
   EXPECT_TRUE(testsupport::waitUntil([&] { return captureTools(app).isEmpty(); }, 5000));
   EXPECT_EQ(historyRecords().size(), records);
   EXPECT_EQ(app.terminate(), 0);
+}
+
+// A capture in the History folder that no record names (lost to a crash, or
+// to a second writer of the file) is recorded again at launch.
+TEST(CaptureSafety, ACaptureWithoutARecordIsRecoveredAtLaunch) {
+  writeQuietDefaults();
+  QDir().mkpath(historyFolder());
+  QImage image(48, 32, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(historyFolder() + QStringLiteral("/Glimmora_2023-05-06-07-08-09.png"), "PNG"));
+  GlimmoraProcess app(kQuietLaunch);
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 1; }, 10000));
+  const QJsonObject record = historyRecords().first().toObject();
+  EXPECT_EQ(record.value(QStringLiteral("fileName")).toString(), QStringLiteral("Glimmora_2023-05-06-07-08-09.png"));
+  EXPECT_EQ(record.value(QStringLiteral("pixelWidth")).toInt(), 48);
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// Links planted at the application's documents (settings, history) are
+// replaced when the documents are written; what they point at outside the
+// data folder is never touched.
+TEST(CaptureSafety, LinksPlantedAtItsDocumentsLeaveTheirTargetsUntouched) {
+  const QString outside = testsupport::sandboxHome() + QStringLiteral("/outside");
+  const QByteArray settings =
+      R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false})";
+  testsupport::writeFile(outside + QStringLiteral("/settings.json"), settings);
+  testsupport::writeFile(outside + QStringLiteral("/history.json"), "[]");
+  const QString defaults = testsupport::sandboxHome() + QStringLiteral("/config/Glimmora/defaults.json");
+  const QString history = testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/history.json");
+  QDir().mkpath(QFileInfo(defaults).absolutePath());
+  QDir().mkpath(QFileInfo(history).absolutePath());
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/settings.json"), defaults));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/history.json"), history));
+  {
+    GlimmoraProcess app(kQuietLaunch);
+    ASSERT_TRUE(app.waitForService());
+    QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+    ASSERT_TRUE(finished(call));
+    ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 1; }, 10000));
+    // The application writes its settings on its own at launch (the mascot's first greeting).
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !QFileInfo(defaults).isSymLink(); }, 10000));
+    EXPECT_EQ(app.terminate(), 0);
+  }
+  EXPECT_EQ(testsupport::readFile(outside + QStringLiteral("/history.json")), QByteArray("[]"));
+  EXPECT_EQ(testsupport::readFile(outside + QStringLiteral("/settings.json")), settings);
+  EXPECT_FALSE(QFileInfo(history).isSymLink());
+  EXPECT_EQ(historyRecords().size(), 1);
 }

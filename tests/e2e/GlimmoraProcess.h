@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
 
@@ -149,9 +150,11 @@ inline bool waitForSelection() {
 
 class GlimmoraProcess {
 public:
-  explicit GlimmoraProcess(const QStringList &arguments = {}, const QString &workingDirectory = {}) {
+  explicit GlimmoraProcess(const QStringList &arguments = {}, const QString &workingDirectory = {},
+                           const QProcessEnvironment &environment = {}) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (!workingDirectory.isEmpty()) m_process.setWorkingDirectory(workingDirectory);
+    if (!environment.isEmpty()) m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(GLIMMORA_BINARY), arguments);
   }
   ~GlimmoraProcess() {

@@ -41,6 +41,19 @@ TEST(LibraryHookup, CopiesTheHistoryAndTellsWhetherItsFileReadCompletely) {
   testsupport::writeFile(root + QStringLiteral("/history.json"), QJsonDocument(QJsonArray{record.toJson(), broken}).toJson());
   ScreenshotHistoryStore store(root);
   EXPECT_FALSE(CaptureLibraryHookup::historyOf(store).complete);
+
+  // Once the store has kept the broken record aside, the history is whole again.
+  store.rename(record.id, QStringLiteral("Renamed"));
+  store.waitForPendingWrites();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return CaptureLibraryHookup::historyOf(store).complete; }));
+
+  // The library gets the store's records and never reads the file itself:
+  // a file changed behind the store's back changes nothing here.
+  testsupport::writeFile(root + QStringLiteral("/history.json"), "[not json");
+  const CaptureLibraryHistory history = CaptureLibraryHookup::historyOf(store);
+  EXPECT_TRUE(history.complete);
+  ASSERT_EQ(history.records.size(), 1u);
+  EXPECT_EQ(history.records[0].name, QStringLiteral("Renamed"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -102,3 +103,23 @@ TEST_F(IndexStore, AFailedSaveIsLoggedOncePerRun) {
 }
 
 }  // namespace
+
+// Links planted at an analysis's files, to files outside the data folder,
+// are replaced by the save; their targets are never written.
+TEST_F(IndexStore, LinksPlantedAtItsFilesLeaveTheirTargetsUntouched) {
+  const QString stem = directory + QLatin1Char('/') + CaptureLibraryIndexStore::fileStem(QStringLiteral("linked"));
+  const QString target = testsupport::sandboxHome() + QStringLiteral("/outside-index.json");
+  testsupport::writeFile(target, "precious");
+  QDir().mkpath(directory);
+  ASSERT_TRUE(QFile::link(target, stem + QStringLiteral(".json")));
+  const QString printTarget = testsupport::sandboxHome() + QStringLiteral("/outside-print.bin");
+  testsupport::writeFile(printTarget, "precious print");
+  ASSERT_TRUE(QFile::link(printTarget, stem + QStringLiteral(".print")));
+  CaptureLibraryIndexStore store(directory);
+  ASSERT_TRUE(store.save(analysis(QStringLiteral("linked")), QByteArray("print")).result());
+  EXPECT_EQ(testsupport::readFile(target), QByteArray("precious"));
+  EXPECT_EQ(testsupport::readFile(printTarget), QByteArray("precious print"));
+  EXPECT_FALSE(QFileInfo(stem + QStringLiteral(".json")).isSymLink());
+  EXPECT_FALSE(QFileInfo(stem + QStringLiteral(".print")).isSymLink());
+  EXPECT_EQ(testsupport::readFile(stem + QStringLiteral(".print")), QByteArray("print"));
+}

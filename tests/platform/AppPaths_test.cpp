@@ -19,37 +19,99 @@ TEST(AppPaths, FoldersFollowTheXdgLocations) {
   EXPECT_EQ(AppPaths::picturesDirectory(), home + QStringLiteral("/Pictures"));
 }
 
-TEST(AppPaths, TemporaryFolderIsPrivate) {
-  const QString folder = AppPaths::temporaryDirectory();
-  ASSERT_FALSE(folder.isEmpty());
-  EXPECT_EQ(folder, QDir::tempPath() + QStringLiteral("/Glimmora"));
+namespace {
+
+mode_t modeOf(const QString &path) {
   struct stat info {};
-  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+  return info.st_mode & 0777;
+}
+
+QString runtimeFolder() { return qEnvironmentVariable("XDG_RUNTIME_DIR"); }
+QString cacheFolder() { return qEnvironmentVariable("XDG_CACHE_HOME"); }
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+public:
+  ScopedVariable(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedVariable() {
+    if (m_had) qputenv(m_name, m_old);
+    else qunsetenv(m_name);
+  }
+
+private:
+  const char *m_name;
+  QByteArray m_old;
+  bool m_had;
+};
+
+}  // namespace
+
+// Per user (in the runtime folder, which is the user's alone) and per data
+// folder, so that another local user cannot take its names first and two
+// homes of one user never share what they leave behind.
+TEST(AppPaths, TemporaryFolderIsPrivateAndPerDataFolder) {
+  const QString folder = AppPaths::temporaryDirectory();
+  const QString key = AppPaths::dataFolderKey(AppPaths::applicationSupportDirectory());
+  EXPECT_EQ(folder, runtimeFolder() + QStringLiteral("/Glimmora/") + key);
+  EXPECT_EQ(modeOf(folder), 0700u);
+  EXPECT_EQ(modeOf(runtimeFolder() + QStringLiteral("/Glimmora")), 0700u);
+  EXPECT_EQ(AppPaths::dataFolderKey(AppPaths::applicationSupportDirectory() + QStringLiteral("/")), key);
+  EXPECT_NE(AppPaths::dataFolderKey(testsupport::sandboxHome() + QStringLiteral("/other/Glimmora")), key);
 }
 
 TEST(AppPaths, TemporaryFolderTightensALooseMode) {
-  const QString folder = QDir::tempPath() + QStringLiteral("/Glimmora");
-  QDir().mkpath(folder);
+  const QString folder = AppPaths::temporaryDirectory();
+  ASSERT_FALSE(folder.isEmpty());
   ::chmod(QFile::encodeName(folder).constData(), 0777);
   ASSERT_EQ(AppPaths::temporaryDirectory(), folder);
-  struct stat info {};
-  ::stat(QFile::encodeName(folder).constData(), &info);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(modeOf(folder), 0700u);
+}
+
+// A runtime folder that is not what it should be (unset, or open to others)
+// is not used: the cache folder takes its place, private likewise.
+TEST(AppPaths, WithoutAUsableRuntimeFolderTheCacheFolderServes) {
+  const QString key = AppPaths::dataFolderKey(AppPaths::applicationSupportDirectory());
+  const QString expected = cacheFolder() + QStringLiteral("/Glimmora/Temporary/") + key;
+  {
+    ScopedVariable runtime("XDG_RUNTIME_DIR", QByteArray());
+    EXPECT_EQ(AppPaths::temporaryDirectory(), expected);
+  }
+  const QString open = testsupport::sandboxHome() + QStringLiteral("/open-runtime");
+  QDir().mkpath(open);
+  ::chmod(QFile::encodeName(open).constData(), 0777);
+  {
+    ScopedVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(open));
+    EXPECT_EQ(AppPaths::temporaryDirectory(), expected);
+  }
+  EXPECT_EQ(modeOf(expected), 0700u);
+  EXPECT_FALSE(QFileInfo::exists(open + QStringLiteral("/Glimmora")));
 }
 
 TEST(AppPaths, ASymlinkNamedLikeTheFolderIsNeverFollowed) {
   const QString elsewhere = testsupport::sandboxHome() + QStringLiteral("/elsewhere");
   QDir().mkpath(elsewhere);
-  const QString planted = QDir::tempPath() + QStringLiteral("/Glimmora");
+  const QString planted = runtimeFolder() + QStringLiteral("/Glimmora");
   QDir(planted).removeRecursively();
   ASSERT_TRUE(QFile::link(elsewhere, planted));
   const QString folder = AppPaths::temporaryDirectory();
-  EXPECT_EQ(folder, QDir::tempPath() + QStringLiteral("/Glimmora-") + QString::number(::getuid()));
+  EXPECT_TRUE(folder.startsWith(cacheFolder() + QLatin1Char('/'))) << folder.toStdString();
   const auto file = AppPaths::createTemporaryFile(QStringLiteral("capture"), QStringLiteral(".png"));
   ASSERT_TRUE(file.has_value());
   EXPECT_TRUE(file->startsWith(folder + QLatin1Char('/')));
   EXPECT_TRUE(QDir(elsewhere).isEmpty());
+  QFile::remove(planted);
+}
+
+TEST(AppPaths, ThePrivateCacheFolderIsPerDataFolder) {
+  const QString mine = AppPaths::privateCacheDirectory(AppPaths::applicationSupportDirectory());
+  const QString other = AppPaths::privateCacheDirectory(testsupport::sandboxHome() + QStringLiteral("/other/Glimmora"));
+  ASSERT_FALSE(mine.isEmpty());
+  EXPECT_NE(mine, other);
+  EXPECT_TRUE(mine.startsWith(cacheFolder() + QStringLiteral("/Glimmora/")));
+  EXPECT_EQ(modeOf(mine), 0700u);
 }
 
 TEST(AppPaths, TemporaryFilesAreNewPrivateAndDistinct) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +142,77 @@ TEST_F(AtomicFileTest, ThroughANamedTemporaryTheOldFileStaysUntilTheNewOneIsWhol
   EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/.taken")), QByteArray("someone else's"));
   EXPECT_FALSE(AtomicFile::writeVia(path, QStringLiteral("../escape"), writeBytes("new")).ok());
   EXPECT_EQ(contentsOf(path), QByteArray("old contents"));
+}
+
+// What stands at the name before a write; every way of writing must replace
+// the name itself and leave what a link points at as it was.
+struct PlantedCase {
+  const char *name;
+  bool linkToOutsideFile;  // else a dangling link
+  int writer;              // 0 write, 1 writeWith, 2 writeVia
+};
+
+class AtomicFilePlantedLink : public AtomicFileTest, public testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(AtomicFilePlantedLink, ReplacesTheLinkNeverItsTarget) {
+  const QString outside = root.path() + QStringLiteral("/outside/precious.txt");
+  testsupport::writeFile(outside, "precious");
+  QDir().mkpath(folder);
+  const QString pointedAt = GetParam().linkToOutsideFile ? outside : root.path() + QStringLiteral("/outside/absent.txt");
+  ASSERT_TRUE(QFile::link(pointedAt, path));
+
+  const auto produce = [](QIODevice &device) -> Result<void> {
+    if (device.write("new document") != 12) return Result<void>::failure(device.errorString());
+    return Result<void>::success();
+  };
+  Result<void> written = Result<void>::success();
+  switch (GetParam().writer) {
+  case 0: written = AtomicFile::write(path, "new document"); break;
+  case 1: written = AtomicFile::writeWith(path, produce); break;
+  default: written = AtomicFile::writeVia(path, QStringLiteral(".doc.json.part"), produce); break;
+  }
+  ASSERT_TRUE(written.ok()) << written.errorMessage().toStdString();
+  EXPECT_FALSE(QFileInfo(path).isSymLink());
+  EXPECT_EQ(contentsOf(path), QByteArray("new document"));
+  EXPECT_EQ(contentsOf(outside), QByteArray("precious"));
+  EXPECT_FALSE(QFileInfo::exists(pointedAt) && !GetParam().linkToOutsideFile);
+  EXPECT_EQ(filesInFolder(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, AtomicFilePlantedLink,
+                         testing::Values(PlantedCase{"LinkToOutsideFile_write", true, 0},
+                                         PlantedCase{"LinkToOutsideFile_writeWith", true, 1},
+                                         PlantedCase{"LinkToOutsideFile_writeVia", true, 2},
+                                         PlantedCase{"DanglingLink_write", false, 0},
+                                         PlantedCase{"DanglingLink_writeVia", false, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AtomicFileTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
+  const QString outside = root.path() + QStringLiteral("/outside.txt");
+  testsupport::writeFile(outside, "precious");
+  QDir().mkpath(folder);
+  ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/.doc.json.part")));
+  const auto written = AtomicFile::writeVia(path, QStringLiteral(".doc.json.part"),
+                                            [](QIODevice &device) { device.write("new"); return Result<void>::success(); });
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(contentsOf(outside), QByteArray("precious"));
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(AtomicFileTest, AFolderAtTheNameIsNotReplaced) {
+  QDir().mkpath(path);
+  EXPECT_FALSE(AtomicFile::write(path, "new").ok());
+  EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// A private document stays private when it is rewritten.
+TEST_F(AtomicFileTest, KeepsTheModeOfTheFileItReplaces) {
+  ASSERT_TRUE(AtomicFile::write(path, "first"));
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+  ASSERT_TRUE(AtomicFile::write(path, "second"));
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 }  // namespace

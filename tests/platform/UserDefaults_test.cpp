@@ -213,3 +213,18 @@ TEST(UserDefaults, StandardStoreLivesInTheConfigFolder) {
   EXPECT_EQ(UserDefaults::standard().filePath(),
             testsupport::sandboxHome() + QStringLiteral("/config/Glimmora/defaults.json"));
 }
+
+// A link planted at the settings file is replaced by the first write; the
+// file it pointed at outside is never written.
+TEST(UserDefaults, ALinkPlantedAtTheFileLeavesItsTargetUntouched) {
+  const QString target = testsupport::sandboxHome() + QStringLiteral("/elsewhere/precious.json");
+  writeFile(target, R"({"flag": true})");
+  const QString path = freshPath();
+  ASSERT_TRUE(QFile::link(target, path));
+  UserDefaults defaults(path);
+  EXPECT_EQ(defaults.storedBool(QStringLiteral("flag")), true) << "read through the link";
+  defaults.setBool(QStringLiteral("other"), true);
+  EXPECT_EQ(readFile(target), QByteArray(R"({"flag": true})"));
+  EXPECT_FALSE(QFileInfo(path).isSymLink());
+  EXPECT_EQ(UserDefaults(path).storedBool(QStringLiteral("other")), true);
+}

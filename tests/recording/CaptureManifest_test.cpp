@@ -203,4 +203,17 @@ TEST_P(ProjectDocumentPlants, AreRefusedAtOnceAndKeptAsideForEveryDocumentOfAPro
 INSTANTIATE_TEST_SUITE_P(Plants, ProjectDocumentPlants, testing::ValuesIn(kPlantedFiles),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A link planted at a project's manifest, to a file outside the data folder,
+// is replaced by the write; its target is never written.
+TEST(CaptureManifest, ALinkPlantedAtTheManifestLeavesItsTargetUntouched) {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/linked-project");
+  const QString target = testsupport::sandboxHome() + QStringLiteral("/outside-manifest.txt");
+  testsupport::writeFile(target, "precious");
+  QDir().mkpath(folder);
+  ASSERT_TRUE(QFile::link(target, folder + QStringLiteral("/capture.json")));
+  ASSERT_TRUE(CaptureManifest::writeDocument(folder + QStringLiteral("/capture.json"), QJsonObject{{QStringLiteral("version"), 1}}));
+  EXPECT_EQ(testsupport::readFile(target), QByteArray("precious"));
+  EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/capture.json")).isSymLink());
+}
+
 }  // namespace

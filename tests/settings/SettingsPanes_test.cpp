@@ -214,9 +214,9 @@ TEST_F(SettingsPanesTest, ThreeSecondsChosenHereDelayTheNextFullScreenCapture) {
   CaptureCoordinator coordinator;
   std::optional<int> countdown;
   coordinator.services.activeDisplayID = [](bool) { return std::nullopt; };
-  coordinator.services.countdown = [&](int seconds, std::optional<quint32>, std::function<void(bool)> done) {
+  coordinator.services.countdown = [&](int seconds, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
     countdown = seconds;
-    done(false);  // cancelled: nothing is captured
+    done(CountdownAnswer::cancelled);  // nothing is captured
   };
   bool finished = false;
   coordinator.performCaptureFullscreen([&](StillCaptureOutcome outcome) {

@@ -263,3 +263,23 @@ TEST(RecordingEditDraftWriter, DraftsFollowTheEditAndAFailureIsReportedOnce) {
 }
 
 }  // namespace
+
+// Links planted at a project's edit files, to files outside the data folder,
+// are replaced by the writes; their targets are never written.
+TEST(RecordingEditDocumentFiles, LinksPlantedAtTheEditFilesLeaveTheirTargetsUntouched) {
+  QTemporaryDir project;
+  QTemporaryDir elsewhere;
+  const QDir folder(project.path());
+  const QString savedTarget = elsewhere.filePath(QStringLiteral("saved.txt"));
+  const QString draftTarget = elsewhere.filePath(QStringLiteral("draft.txt"));
+  testsupport::writeFile(savedTarget, "precious");
+  testsupport::writeFile(draftTarget, "precious too");
+  ASSERT_TRUE(QFile::link(savedTarget, folder.filePath(QStringLiteral("edit.json"))));
+  ASSERT_TRUE(QFile::link(draftTarget, folder.filePath(QStringLiteral("edit.draft.json"))));
+  const auto document = *editFrom(styleOnlyDocument());
+  ASSERT_TRUE(RecordingEditDocumentFiles::writeDraft(project.path(), document));
+  ASSERT_TRUE(RecordingEditDocumentFiles::save(project.path(), document));
+  EXPECT_EQ(testsupport::readFile(savedTarget), QByteArray("precious"));
+  EXPECT_EQ(testsupport::readFile(draftTarget), QByteArray("precious too"));
+  EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("edit.json"))).isSymLink());
+}

@@ -38,7 +38,7 @@ TEST(CaptureSourceProbeWithTool, SeesTheDragOfAnAreaSelectionDespiteTheToolsGrab
   // As the capture road does it: the probe first, then the tool.
   CaptureSourceProbe probe(CaptureSourceProbe::PointerTracking::on);
   std::optional<std::optional<QUrl>> outcome;
-  manager.captureArea(ScreenshotManager::Shadow::omit, 0, [&](std::optional<QUrl> file) { outcome = file; });
+  manager.captureArea(ScreenshotManager::Shadow::omit, 0, [&](const StillCaptureOutcome &taken) { outcome = taken ? taken.value() : std::nullopt; });
   ASSERT_TRUE(testsupport::waitUntil(tooltest::overlayShown, 10000));
   x11test::settle(250);
   const QPoint from = client.topLeft() + QPoint(30, 40);

@@ -29,9 +29,9 @@ protected:
 
   // Starts a capture and returns a way to ask for its outcome.
   void start(const std::function<void(ScreenshotManager::Completion)> &capture) {
-    capture([this](std::optional<QUrl> file) {
+    capture([this](const StillCaptureOutcome &outcome) {
       done = true;
-      result = std::move(file);
+      result = outcome ? outcome.value() : std::nullopt;
     });
   }
   bool finished() { return testsupport::waitUntil([this] { return done; }, 15000); }
@@ -104,7 +104,7 @@ public:
 
 QImage capturedDisplay(ScreenshotManager &manager) {
   std::optional<std::optional<QUrl>> outcome;
-  manager.captureFullscreen(std::nullopt, [&](std::optional<QUrl> file) { outcome = file; });
+  manager.captureFullscreen(std::nullopt, [&](const StillCaptureOutcome &taken) { outcome = taken ? taken.value() : std::nullopt; });
   if (!testsupport::waitUntil([&] { return outcome.has_value(); }, 15000) || !outcome->has_value()) return {};
   return QImage((*outcome)->toLocalFile()).convertToFormat(QImage::Format_RGB32);
 }

@@ -13,46 +13,17 @@
 #include "platform/BoundedFileReader.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QWidget>
 
 #include <omp.h>
 
-namespace {
-
-// Whether every record of the history file decodes; remembered per file state.
-bool historyFileReadsCompletely(const QString &path) {
-  static QString knownState;
-  static bool knownComplete = true;
-  const QFileInfo info(path);
-  if (!info.exists()) return true;
-  const QString state = QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') + QString::number(info.size());
-  if (state == knownState) return knownComplete;
-  const auto bytes = BoundedFileReader::read(path, ScreenshotHistoryFile::kMaximumBytes);
-  bool complete = bytes.ok();
-  if (complete) {
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
-    complete = document.isArray();
-    for (const QJsonValue &record : document.array())
-      if (!ScreenshotHistoryItem::fromJson(record)) complete = false;
-  }
-  knownState = state;
-  knownComplete = complete;
-  return complete;
-}
-
-}  // namespace
-
 namespace CaptureLibraryHookup {
 
 CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store) {
   CaptureLibraryHistory history;
-  history.complete = historyFileReadsCompletely(store.historyFilePath());
+  history.complete = store.fileReadsCompletely();
   history.records.reserve(size_t(store.items().size()));
   for (const ScreenshotHistoryItem &record : store.items()) {
     history.records.push_back(CaptureLibraryHistorySnapshot{

@@ -20,7 +20,8 @@ namespace CaptureLibraryHookup {
 // Once at start, before the index starts.
 void install(CaptureLibraryModel &model, CaptureLibraryIndex &index);
 
-// A copy of the history's records, and whether its file was read completely.
+// A copy of the history's records as the store holds them (never read from
+// its file here), and whether its file was read completely.
 [[nodiscard]] CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store);
 
 // The text lines of a prepared image, in reading order, boxes with the origin
