@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,13 +34,17 @@ bool machineSavesPower() {
   return profile.readAll().trimmed() == "low-power";
 }
 
-// Analysis yields to everything else the machine does: the thread (and the
-// recogniser's helper threads it starts, which inherit it) runs niced.
-// NOTE: QThread priorities do not change ordinary Linux threads; nice does.
+// Analysis yields to everything else the machine does, captures first: the
+// thread (and any helper thread of the recogniser, which inherits it) runs
+// only when no other thread wants a processor. Where the idle class is
+// refused, it runs niced instead.
+// NOTE: QThread priorities do not change ordinary Linux threads.
 void lowerThreadPriority() {
   static thread_local bool lowered = false;
   if (lowered) return;
   lowered = true;
+  const sched_param idle{};
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) == 0) return;
   errno = 0;
   const int current = getpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)));
   if (errno == 0) setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), std::min(19, current + 10));

@@ -13,7 +13,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <mutex>
+
+#include <sched.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@ protected:
       if (!QFile::exists(path)) return QImage();
       std::lock_guard lock(mutex);
       reads << QFileInfo(path).completeBaseName();
+      readPolicy = sched_getscheduler(0);
       // One line of ink, so that the capture has exactly one text line.
       QImage image(160, 60, QImage::Format_RGB32);
       image.fill(Qt::white);
@@ -43,7 +47,7 @@ protected:
       painter.drawText(QPoint(20, 38), QStringLiteral("word"));
       return image;
     };
-    services.recognizeLines = [](const QImage &, const std::function<bool()> &) {
+    services.recognizeLines = [](const QImage &, const std::vector<QRect> &, const std::function<bool()> &) {
       return std::vector<CaptureTextLine>{{QStringLiteral("word"), QRectF(0, 0, 1, 1)}};
     };
     index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
@@ -82,6 +86,7 @@ protected:
   CaptureLibraryAnalyzer::Services saved;
   std::mutex mutex;
   QStringList reads;
+  std::atomic<int> readPolicy{-1};  // the scheduling class of the thread that read last
   bool paused = false;
 };
 
@@ -191,6 +196,15 @@ TEST_F(LibraryIndexTest, PausesWhileToldAndStopsWhenAnalysisIsOff) {
   index->sync({item(QStringLiteral("a")), item(QStringLiteral("b"))});
   EXPECT_EQ(index->readingCount(), 0);
   EXPECT_EQ(index->unsortedExistingCount(), 0);
+}
+
+// Reading yields to every other thread of the machine, a capture's above all.
+TEST_F(LibraryIndexTest, ReadsRunInTheIdleClass) {
+  index->sync({item(QStringLiteral("a"))});
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
+  EXPECT_EQ(readPolicy, SCHED_IDLE);
+  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
 }
 
 TEST_F(LibraryIndexTest, SimilarLeavesOutTheItemAndCapturesWithoutPrints) {
