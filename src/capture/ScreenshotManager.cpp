@@ -85,6 +85,10 @@ QStringList ScreenshotManager::areaArguments(Shadow shadow, int delaySeconds) {
   return interactiveArguments(QStringLiteral("-i"), shadow, delaySeconds);
 }
 
+QStringList ScreenshotManager::textAreaArguments(int delaySeconds) {
+  return areaArguments(Shadow::omit, delaySeconds) << QStringLiteral("-r");
+}
+
 QStringList ScreenshotManager::commonTail(const QString &path) {
   return {QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), path};
 }
@@ -149,6 +153,12 @@ void ScreenshotManager::captureWindow(Shadow shadow, int delaySeconds, Completio
 void ScreenshotManager::captureArea(Shadow shadow, int delaySeconds, Completion done) {
   runScreencapture(RunKind::selection, areaArguments(shadow, delaySeconds),
                    [done = std::move(done)](std::optional<QString> path) {
+    done(path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt);
+  });
+}
+
+void ScreenshotManager::captureTextArea(int delaySeconds, Completion done) {
+  runScreencapture(RunKind::selection, textAreaArguments(delaySeconds), [done = std::move(done)](std::optional<QString> path) {
     done(path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt);
   });
 }

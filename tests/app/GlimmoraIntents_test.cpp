@@ -32,6 +32,7 @@ struct ScriptedCaptures {
     };
     s.captureArea = [tool](bool, int, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
     s.captureWindow = s.captureArea;
+    s.captureTextArea = [tool](int, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
     s.captureFullscreen = [tool](std::optional<quint32>, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
     s.countdown = [](int, std::optional<quint32>, std::function<void(bool)> done) { done(true); };
     s.recognizeText = [this](const QString &) {

@@ -1,5 +1,7 @@
 #include "SelectionOverlay.h"
 
+#include <QCursor>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -116,6 +118,54 @@ void SelectionOverlay::paintCentredBadge(QPainter &painter, const QString &text,
   QRectF badge(QPointF(), badgeSize(painter, text));
   badge.moveCenter(area.center());
   drawBadge(painter, text, badge);
+}
+
+namespace {
+
+QFont hintFont(bool bold) {
+  QFont font;
+  font.setPixelSize(13);
+  font.setWeight(bold ? QFont::Bold : QFont::Medium);
+  return font;
+}
+
+constexpr qreal kHintGap = 10;
+constexpr qreal kHintPaddingX = 16;
+constexpr qreal kHintHeight = 34;
+constexpr qreal kHintTop = 28;
+
+}  // namespace
+
+QRectF SelectionOverlay::hintRect(const QString &mode, const QString &instruction, QPointF pointer) const {
+  const qreal width = QFontMetricsF(hintFont(true)).horizontalAdvance(mode) + kHintGap +
+                      QFontMetricsF(hintFont(false)).horizontalAdvance(instruction) + 2 * kHintPaddingX;
+  // The screen under the pointer, in widget coordinates; the overlay covers them all.
+  QRectF screen = rect();
+  if (QScreen *under = QGuiApplication::screenAt(mapToGlobal(pointer.toPoint())))
+    screen = QRectF(mapFromGlobal(under->geometry().topLeft()), QSizeF(under->geometry().size()));
+  QRectF hint(0, 0, std::min(width, screen.width() - 16), kHintHeight);
+  hint.moveCenter(QPointF(screen.center().x(), screen.top() + kHintTop + kHintHeight / 2));
+  return hint;
+}
+
+void SelectionOverlay::paintHint(QPainter &painter, const QString &mode, const QString &instruction) const {
+  const QRectF hint = hintRect(mode, instruction, mapFromGlobal(QCursor::pos()));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QColor(255, 255, 255, 40));
+  painter.setBrush(QColor(20, 20, 24, 225));
+  painter.drawRoundedRect(hint, hint.height() / 2, hint.height() / 2);
+  const qreal modeWidth = QFontMetricsF(hintFont(true)).horizontalAdvance(mode);
+  QRectF text = hint.adjusted(kHintPaddingX, 0, -kHintPaddingX, 0);
+  painter.setPen(Qt::white);
+  painter.setFont(hintFont(true));
+  painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, mode);
+  text.setLeft(text.left() + modeWidth + kHintGap);
+  painter.setPen(QColor(255, 255, 255, 200));
+  painter.setFont(hintFont(false));
+  painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                   painter.fontMetrics().elidedText(instruction, Qt::ElideRight, int(text.width())));
+  painter.restore();
 }
 
 void SelectionOverlay::keyPressEvent(QKeyEvent *event) {
