@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int kAnalysisNiceness = 19;
+
 // The platform's power profile, where the machine has one.
 bool machineSavesPower() {
   QFile profile(QStringLiteral("/sys/firmware/acpi/platform_profile"));
@@ -35,19 +37,17 @@ bool machineSavesPower() {
 }
 
 // Analysis yields to everything else the machine does, captures first: the
-// thread (and any helper thread of the recogniser, which inherits it) runs
-// only when no other thread wants a processor. Where the idle class is
-// refused, it runs niced instead.
+// thread (and any helper thread of the recogniser, which inherits it) runs in
+// the batch class at the lowest niceness. Unlike the idle class it is never
+// starved for good: under a steady load the index still moves on.
 // NOTE: QThread priorities do not change ordinary Linux threads.
 void lowerThreadPriority() {
   static thread_local bool lowered = false;
   if (lowered) return;
   lowered = true;
-  const sched_param idle{};
-  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) == 0) return;
-  errno = 0;
-  const int current = getpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)));
-  if (errno == 0) setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), std::min(19, current + 10));
+  const sched_param batch{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kAnalysisNiceness);
 }
 
 void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {

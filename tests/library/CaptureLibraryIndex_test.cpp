@@ -17,6 +17,9 @@
 #include <mutex>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,7 @@ protected:
       std::lock_guard lock(mutex);
       reads << QFileInfo(path).completeBaseName();
       readPolicy = sched_getscheduler(0);
+      readNiceness = getpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)));
       // One line of ink, so that the capture has exactly one text line.
       QImage image(160, 60, QImage::Format_RGB32);
       image.fill(Qt::white);
@@ -87,6 +91,7 @@ protected:
   std::mutex mutex;
   QStringList reads;
   std::atomic<int> readPolicy{-1};  // the scheduling class of the thread that read last
+  std::atomic<int> readNiceness{0};
   bool paused = false;
 };
 
@@ -199,12 +204,13 @@ TEST_F(LibraryIndexTest, PausesWhileToldAndStopsWhenAnalysisIsOff) {
 }
 
 // Reading yields to every other thread of the machine, a capture's above all.
-TEST_F(LibraryIndexTest, ReadsRunInTheIdleClass) {
+TEST_F(LibraryIndexTest, ReadsRunAtTheLowestPriority) {
   index->sync({item(QStringLiteral("a"))});
   ASSERT_TRUE(startAndSettle());
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
-  EXPECT_EQ(readPolicy, SCHED_IDLE);
-  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
+  EXPECT_EQ(readPolicy, SCHED_BATCH);
+  EXPECT_EQ(readNiceness, 19);
+  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER) << "the test's own thread is untouched";
 }
 
 TEST_F(LibraryIndexTest, SimilarLeavesOutTheItemAndCapturesWithoutPrints) {
