@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -136,26 +137,28 @@ constexpr qreal kHintTop = 28;
 
 }  // namespace
 
-QRectF SelectionOverlay::hintRect(const QString &mode, const QString &instruction, QPointF pointer) const {
-  const qreal width = QFontMetricsF(hintFont(true)).horizontalAdvance(mode) + kHintGap +
-                      QFontMetricsF(hintFont(false)).horizontalAdvance(instruction) + 2 * kHintPaddingX;
+QRectF SelectionOverlay::hintRect(qreal contentWidth, QPointF pointer) const {
   // The screen under the pointer, in widget coordinates; the overlay covers them all.
   QRectF screen = rect();
   if (QScreen *under = QGuiApplication::screenAt(mapToGlobal(pointer.toPoint())))
     screen = QRectF(mapFromGlobal(under->geometry().topLeft()), QSizeF(under->geometry().size()));
-  QRectF hint(0, 0, std::min(width, screen.width() - 16), kHintHeight);
+  QRectF hint(0, 0, std::min(contentWidth + 2 * kHintPaddingX, screen.width() - 16), kHintHeight);
   hint.moveCenter(QPointF(screen.center().x(), screen.top() + kHintTop + kHintHeight / 2));
   return hint;
 }
 
 void SelectionOverlay::paintHint(QPainter &painter, const QString &mode, const QString &instruction) const {
-  const QRectF hint = hintRect(mode, instruction, mapFromGlobal(QCursor::pos()));
   painter.save();
+  // Measured with the painter that draws them, in whole pixels.
+  painter.setFont(hintFont(true));
+  const qreal modeWidth = painter.fontMetrics().horizontalAdvance(mode) + 1;
+  painter.setFont(hintFont(false));
+  const qreal instructionWidth = painter.fontMetrics().horizontalAdvance(instruction) + 1;
+  const QRectF hint = hintRect(modeWidth + kHintGap + instructionWidth, mapFromGlobal(QCursor::pos()));
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QColor(255, 255, 255, 40));
   painter.setBrush(QColor(20, 20, 24, 225));
   painter.drawRoundedRect(hint, hint.height() / 2, hint.height() / 2);
-  const qreal modeWidth = QFontMetricsF(hintFont(true)).horizontalAdvance(mode);
   QRectF text = hint.adjusted(kHintPaddingX, 0, -kHintPaddingX, 0);
   painter.setPen(Qt::white);
   painter.setFont(hintFont(true));
@@ -164,7 +167,7 @@ void SelectionOverlay::paintHint(QPainter &painter, const QString &mode, const Q
   painter.setPen(QColor(255, 255, 255, 200));
   painter.setFont(hintFont(false));
   painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                   painter.fontMetrics().elidedText(instruction, Qt::ElideRight, int(text.width())));
+                   painter.fontMetrics().elidedText(instruction, Qt::ElideRight, int(std::ceil(text.width()))));
   painter.restore();
 }
 

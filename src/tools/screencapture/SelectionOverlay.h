@@ -39,8 +39,9 @@ protected:
   // What the overlay is for and how to leave it, at the top of the screen
   // the pointer is on: the mode in bold, then the instruction.
   void paintHint(QPainter &painter, const QString &mode, const QString &instruction) const;
-  // The hint's rectangle (widget coordinates) on the screen holding `pointer`.
-  [[nodiscard]] QRectF hintRect(const QString &mode, const QString &instruction, QPointF pointer) const;
+  // The hint's rectangle (widget coordinates) around text of `contentWidth`
+  // on the screen holding `pointer`.
+  [[nodiscard]] QRectF hintRect(qreal contentWidth, QPointF pointer) const;
 
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
