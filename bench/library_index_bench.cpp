@@ -255,7 +255,13 @@ int main(int argc, char **argv) {
       if (CaptureLibrarySearch::matches(CaptureLibrarySearch::document(item, index.analyses().value(item.id)), tokens))
         found.insert(item.name);
     if (found == names) ++exact;
-    for (const QString &name : names) missed += found.count(name) ? 0 : 1;
+    for (const QString &name : names)
+      if (!found.count(name)) {
+        ++missed;
+        std::printf("  missed %s in %s\n", qPrintable(word), qPrintable(name));
+        for (const auto &item : model.items())
+          if (item.name == name) std::printf("    read: %s\n", qPrintable(index.analyses().value(item.id).text().replace(QLatin1Char('\n'), QLatin1String(" | "))));
+      }
     for (const QString &name : found) extra += names.count(name) ? 0 : 1;
   }
 
