@@ -1,13 +1,17 @@
 // How fast the library's background index reads captures of interface text,
 // against running the tesseract command on the same files one after another,
-// and how long the GUI thread ever waits meanwhile. A timed program, not a
-// test: it prints its figures.
+// and how long the GUI thread ever waits meanwhile; first, what the analysis
+// of one full-screen capture costs in processor time: a photograph-like
+// screen (no text: next to nothing is read) and a screen of text. A timed
+// program, not a test: it prints its figures.
 //
-//   library_index_bench [count [sample]]
+//   library_index_bench [count [sample [photo]]]
 //
 // count: captures (200 by default). sample: how many of them the tesseract
 // command reads with its default threading (all by default); on a busy
 // machine its threads spin so long that a sample is all one can wait for.
+// photo: an image file to measure as well (a real photograph).
+#include "ProcessCpuTime.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -19,13 +23,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -55,6 +62,98 @@ double runCommand(const QStringList &files, bool oneThread) {
   return timer.elapsed() / 1000.0 / std::max<qsizetype>(1, files.size());
 }
 
+// A photograph-like screen: light falling across a landscape, texture at
+// every scale from hills to leaves, and sensor grain. No text.
+QImage photoScreen(QSize size, quint32 seed) {
+  QRandomGenerator random(seed);
+  QImage image = InterfaceCaptures::photo(size, seed);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // Fractal texture: random grids from coarse to fine, each smoothly enlarged.
+  for (int cell = 256; cell >= 4; cell /= 2) {
+    QImage grid(std::max(2, size.width() / cell + 2), std::max(2, size.height() / cell + 2), QImage::Format_ARGB32);
+    for (int y = 0; y < grid.height(); ++y)
+      for (int x = 0; x < grid.width(); ++x) {
+        const int shade = int(random.bounded(256));
+        grid.setPixel(x, y, qRgba(shade, int(shade * 0.9), int(shade * 0.7), 46));
+      }
+    painter.drawImage(QRectF(0, 0, grid.width() * cell, grid.height() * cell), grid);
+  }
+  // Leaves and stones: many small shapes of varied colour.
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  for (int i = 0; i < 4000; ++i) {
+    painter.setBrush(QColor::fromHsv(int(random.bounded(40, 140)), int(random.bounded(60, 200)), int(random.bounded(40, 230))));
+    const QPointF at(random.bounded(size.width()), size.height() * 0.45 + random.bounded(size.height() * 0.55));
+    painter.drawEllipse(at, random.bounded(2, 9), random.bounded(2, 6));
+  }
+  painter.end();
+  for (int y = 0; y < size.height(); ++y) {
+    auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const int grain = int(random.bounded(17)) - 8;
+      const QColor c(row[x]);
+      row[x] = qRgb(std::clamp(c.red() + grain, 0, 255), std::clamp(c.green() + grain, 0, 255), std::clamp(c.blue() + grain, 0, 255));
+    }
+  }
+  return image;
+}
+
+struct AnalysisCost {
+  double cpuSeconds = 0;
+  double wallSeconds = 0;
+  std::optional<CaptureLibraryAnalyzer::Result> result;
+};
+
+AnalysisCost analyse(const QImage &image, const QString &path) {
+  image.save(path);
+  CaptureLibraryItem item;
+  item.id = path;
+  item.fileURL = QUrl::fromLocalFile(path);
+  item.thumbnailKey = path;
+  AnalysisCost cost;
+  QElapsedTimer wall;
+  wall.start();
+  const double before = processCpuMilliseconds();
+  cost.result = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  cost.cpuSeconds = (processCpuMilliseconds() - before) / 1000.0;
+  cost.wallSeconds = wall.elapsed() / 1000.0;
+  return cost;
+}
+
+// The processor time one full-screen capture's analysis takes.
+void measureFullScreens(const QTemporaryDir &root, const QString &photoFile) {
+  const QImage photo = photoScreen({1920, 1080}, 5);
+  // The recogniser is set up once per thread; its set-up is not the capture's cost.
+  analyse(InterfaceCaptures::make({{QStringLiteral("Warm")}}), root.filePath(QStringLiteral("warm.png")));
+  const AnalysisCost photoCost = analyse(photo, root.filePath(QStringLiteral("photo.png")));
+  std::printf("photo-like 1920 x 1080 capture  %.2f CPU-s (%.2f s) analysis, %zu lines read\n", photoCost.cpuSeconds,
+              photoCost.wallSeconds, photoCost.result ? photoCost.result->analysis.lines.size() : 0);
+  if (!photoFile.isEmpty()) {
+    QImage real(photoFile);
+    if (!real.isNull()) {
+      real = real.scaled(1920, 1080, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation).copy(0, 0, 1920, 1080);
+      const AnalysisCost realCost = analyse(real, root.filePath(QStringLiteral("real.png")));
+      std::printf("  the photograph %s  %.2f CPU-s, %zu lines read\n", qPrintable(photoFile), realCost.cpuSeconds,
+                  realCost.result ? realCost.result->analysis.lines.size() : 0);
+    }
+  }
+  for (const bool dark : {false, true}) {
+    const InterfaceCaptures::Page page = InterfaceCaptures::page(dark);
+    const AnalysisCost pageCost = analyse(page.image, root.filePath(dark ? QStringLiteral("page-dark.png") : QStringLiteral("page.png")));
+    int found = 0;
+    const QStringList words = page.words();
+    const QString text = pageCost.result ? pageCost.result->analysis.text() : QString();
+    for (const QString &word : words) found += text.contains(word, Qt::CaseInsensitive) ? 1 : 0;
+    int lines = 0;
+    const QStringList drawn = page.sidebar + page.lines + page.terminal;
+    for (const QString &line : drawn) lines += text.split(QLatin1Char('\n')).contains(line) ? 1 : 0;
+    std::printf("%s page of text 1920 x 1080  %.2f CPU-s (%.2f s), words %d of %lld, lines whole %d of %lld\n",
+                dark ? "dark " : "light", pageCost.cpuSeconds, pageCost.wallSeconds, found, qlonglong(words.size()), lines,
+                qlonglong(drawn.size()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -64,6 +163,8 @@ int main(int argc, char **argv) {
   const int sample = argc > 2 ? std::clamp(QString::fromLocal8Bit(argv[2]).toInt(), 1, count) : count;
   QTemporaryDir root;
   QDir().mkpath(root.filePath(QStringLiteral("History")));
+  CaptureLibraryAnalyzer::services().recognizeLines = &CaptureLibraryHookup::recognizeLines;
+  measureFullScreens(root, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
 
   // Captures of one to three words from the list, dark and light, 11 to 28 px.
   QRandomGenerator random(17);
@@ -94,7 +195,6 @@ int main(int argc, char **argv) {
 
   auto &analyzer = CaptureLibraryAnalyzer::services();
   analyzer.recognizeLines = &CaptureLibraryHookup::recognizeLines;
-  analyzer.recognizerScale = CaptureLibraryHookup::kRecognizerScale;
   UserDefaults defaults(root.filePath(QStringLiteral("defaults.json")));
   CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults);
   index.shouldPause = [] { return false; };
@@ -155,7 +255,13 @@ int main(int argc, char **argv) {
       if (CaptureLibrarySearch::matches(CaptureLibrarySearch::document(item, index.analyses().value(item.id)), tokens))
         found.insert(item.name);
     if (found == names) ++exact;
-    for (const QString &name : names) missed += found.count(name) ? 0 : 1;
+    for (const QString &name : names)
+      if (!found.count(name)) {
+        ++missed;
+        std::printf("  missed %s in %s\n", qPrintable(word), qPrintable(name));
+        for (const auto &item : model.items())
+          if (item.name == name) std::printf("    read: %s\n", qPrintable(index.analyses().value(item.id).text().replace(QLatin1Char('\n'), QLatin1String(" | "))));
+      }
     for (const QString &name : found) extra += names.count(name) ? 0 : 1;
   }
 

@@ -21,7 +21,12 @@ double AnnotationCanvasViewport::Layout::band() const {
 double AnnotationCanvasViewport::Layout::fitScale() const {
   const double availableWidth = std::max(viewportSize.width() - 2 * fitInsets.width(), 1.0);
   const double availableHeight = std::max(band() - 2 * fitInsets.height(), 1.0);
-  return std::min({maximumScale(), availableWidth / canvasSize.width(), availableHeight / canvasSize.height()});
+  const double fitted = std::min({maximumScale(), availableWidth / canvasSize.width(), availableHeight / canvasSize.height()});
+  // A canvas smaller than the window is not blown up to a blurred 251 %: it
+  // opens at a whole number of screen pixels per canvas pixel (100 %, 200 %...).
+  const double pixelScale = 1.0 / displayScale;
+  if (fitted <= pixelScale) return fitted;
+  return std::floor(fitted * displayScale + 1e-9) / displayScale;
 }
 
 void AnnotationCanvasViewport::configure(const Layout &newLayout) {
@@ -56,6 +61,11 @@ void AnnotationCanvasViewport::fit() {
   scale = layout->fitScale();
   origin = QPointF((layout->viewportSize.width() - layout->canvasSize.width() * scale) / 2,
                    layout->topReserve + (layout->band() - layout->canvasSize.height() * scale) / 2);
+  // At a whole multiple the canvas's pixels fall on the screen's: sharp.
+  const double ratio = layout->displayScale;
+  const double pixels = scale * ratio;
+  if (pixels >= 1.0 - 1e-9 && std::abs(pixels - std::round(pixels)) < 1e-9)
+    origin = QPointF(std::round(origin.x() * ratio), std::round(origin.y() * ratio)) / ratio;
 }
 
 void AnnotationCanvasViewport::zoom(double requestedScale, std::optional<QPointF> anchor) {

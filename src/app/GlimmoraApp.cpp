@@ -13,6 +13,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
+#include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -20,6 +21,7 @@
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
 #include "mascot/widgets/PoboHost.h"
+#include "media/MovieStill.h"
 #include "mascot/widgets/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
@@ -40,6 +42,7 @@
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
+#include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "studio/RecordingStudioWindow.h"
 #include "ui/EditorCloseGuard.h"
 
@@ -78,6 +81,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
+  // Recording tiles and the analysis of recordings read their pictures here.
+  CaptureLibraryAnalyzer::services().movieFrame = &MovieStill::frame;
   // Every window of ours stays out of still captures.
   (new OwnWindowRegistrar(this))->install();
   CaptureLibraryView::services().openSettings = [] { SettingsWindowController::show(SettingsTab::general); };
@@ -177,6 +182,7 @@ void GlimmoraApp::installSettingsServices() {
   // The settings sit below the mascot and the library index: they reach them through these.
   SettingsContext &settings = SettingsContext::shared();
   settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
+  settings.sidePanelShortcut = PoboHost::panelShortcut();
   settings.resyncLibraryIndex = [] {
     CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
     if (!index.latestItems()) return;
@@ -231,6 +237,10 @@ void GlimmoraApp::configurePreviewPresentation() {
   CaptureShelfPresenter::shared().onEditVideo = editVideo;
   CaptureLibraryModel::shared().services.annotate = annotate;
   CaptureLibraryModel::shared().services.editVideo = editVideo;
+  auto &library = CaptureLibraryModel::shared().services;
+  library.showQuickLook = [](const QUrl &url, const QUrl &editorURL) { QuickLookPreviewPresenter::shared().show(url, editorURL); };
+  library.dismissQuickLook = [] { QuickLookPreviewPresenter::shared().dismiss(); };
+  library.quickLookURL = [] { return QuickLookPreviewPresenter::shared().previewURL(); };
   RecordingProjectOpener::shared().openHandler = editVideo;
   CaptureCoordinator::shared().setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {

@@ -1,10 +1,13 @@
 #include "MenuBarView.h"
 
-#include "app/MenuSymbol.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/CaptureHotkeyPreferences.h"
+#include "capture/HotkeyKeyCodes.h"
+#include "capture/HotkeyManager.h"
 #include "capture/CapturedText.h"
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "mascot/PoboPreferences.h"
 #include "mascot/widgets/PoboHost.h"
 #include "platform/Graphemes.h"
 #include "platform/UserDefaults.h"
@@ -12,6 +15,9 @@
 #include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
+#include "platform/Appearance.h"
+#include "ui/AlertSizing.h"
+#include "ui/MenuTint.h"
 #include "ui/FailureAlert.h"
 #include "updates/UpdaterManager.h"
 
@@ -19,8 +25,12 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyCombination>
+#include <QLocale>
 #include <QMenu>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <filesystem>
 #include <system_error>
@@ -28,7 +38,6 @@
 namespace {
 
 const QString kPoboEnabled = QStringLiteral("poboEnabled");
-const QString kSymbolProperty = QStringLiteral("systemSymbol");
 
 QString menuTr(const char *text) { return QCoreApplication::translate("MenuBarView", text); }
 
@@ -38,26 +47,51 @@ QString plainMenuText(QString text) {
 }
 
 QAction *addItem(QMenu *menu, const QString &title, const QString &symbol, std::function<void()> action) {
-  QAction *item = menu->addAction(menuSymbol(symbol), title);
-  item->setProperty(kSymbolProperty.toLatin1().constData(), symbol);
+  QAction *item = menu->addAction(title);
+  MenuTint::setSymbol(item, symbol, menu);
   QObject::connect(item, &QAction::triggered, menu, std::move(action));
   return item;
 }
 
 void addGreyedText(QMenu *menu, const QString &text) { menu->addAction(text)->setEnabled(false); }
 
+// The item shows the key (and takes it while the menu is open); none shows none.
+void setGlobalKey(QAction *item, const std::optional<HotkeyShortcut> &shortcut) {
+  const std::optional<int> key = shortcut ? HotkeyKeyCodes::qtKey(shortcut->keyCode) : std::nullopt;
+  item->setShortcut(key ? QKeySequence(QKeyCombination(shortcut->modifiers.qtModifiers(), Qt::Key(*key))) : QKeySequence());
+}
+
+// A time of day to the second, in the locale's order.
+QString menuTimeOfDay(const QDateTime &moment) {
+  QString format = QLocale().timeFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1Char('s'))) format.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
+  return QLocale().toString(moment.toLocalTime().time(), format);
+}
+
 QMenu *addSubmenu(QMenu *menu, const QString &title, const QString &symbol) {
-  QMenu *submenu = menu->addMenu(menuSymbol(symbol), title);
-  submenu->menuAction()->setProperty(kSymbolProperty.toLatin1().constData(), symbol);
+  QMenu *submenu = menu->addMenu(title);
+  MenuTint::setSymbol(submenu->menuAction(), symbol, menu);
+  MenuTint::follow(submenu);
   return submenu;
 }
 
 void runOpenFolderErrorAlert(const QString &directory, const std::optional<QString> &errorDescription) {
-  auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), menuTr("Could not open screenshots folder."), QMessageBox::Ok);
+  auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Glimmora"), menuTr("Could not open screenshots folder."));
   box->setAttribute(Qt::WA_DeleteOnClose);
   FailureAlert::useWarningSymbol(*box);
   box->setTextFormat(Qt::PlainText);
-  box->setInformativeText(errorDescription.value_or(directory));
+  box->setInformativeText(MenuBarView::openFolderErrorDetail(directory, errorDescription));
+  if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    informative->setTextFormat(Qt::PlainText);
+    informative->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+  QPushButton *copy = errorDescription ? nullptr : box->addButton(menuTr("Copy Path"), QMessageBox::ActionRole);
+  box->setDefaultButton(box->addButton(QMessageBox::Ok));
+  AlertSizing::fit(*box);
+  if (copy)
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [copy, directory](QAbstractButton *clicked) {
+      if (clicked == copy) QGuiApplication::clipboard()->setText(directory);
+    });
   box->open();
 }
 
@@ -100,10 +134,22 @@ MenuBarView::MenuBarView(UserDefaults &defaults, QObject *parent)
   // The updater owner offers no user-initiated check yet; the item stays
   // disabled for as long as it reports that no check may start.
   services.checkForUpdates = [] {};
+  services.globalCaptureKey = [this](CaptureHotkeyAction action) -> std::optional<HotkeyShortcut> {
+    if (!HotkeyManager::shared().isRegistered(action)) return std::nullopt;
+    return CaptureHotkeyPreferences::shortcut(action, m_defaults);
+  };
+  services.globalPanelKey = []() -> std::optional<HotkeyShortcut> {
+    if (!PoboHost::shared().hotKeyRegistered()) return std::nullopt;
+    return PoboHost::panelShortcut();
+  };
 
   connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-    if (key == kPoboEnabled) rebuild();
+    if (key == kPoboEnabled || key.startsWith(QLatin1String("captureHotkey.")) || key == PoboPreferences::kSideTab) rebuild();
   });
+  MenuTint::follow(m_menu.get());
+  // Menus exported to the tray host never show here: their symbols are drawn
+  // again when the appearance changes.
+  connect(&Appearance::shared(), &Appearance::changed, this, &MenuBarView::rebuild);
   connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
     if (services.refreshStores) services.refreshStores();
   });
@@ -139,34 +185,45 @@ void MenuBarView::rebuild() {
   if (m_statusLine || recording == ScreenRecordingState::recording || recording == ScreenRecordingState::paused)
     menu->addSeparator();
 
-  addItem(menu, menuTr("Capture Fullscreen"), QStringLiteral("macwindow"), [this] { services.captureFullscreen(); });
-  addItem(menu, menuTr("Capture Window"), QStringLiteral("macwindow.on.rectangle"), [this] { services.captureWindow(); });
-  addItem(menu, menuTr("Capture Area"), QStringLiteral("rectangle.dashed"), [this] { services.captureArea(); });
-  addItem(menu, menuTr("Capture Text"), QStringLiteral("text.viewfinder"), [this] { services.captureText(); });
-  addItem(menu, menuTr("Record Screen"), QStringLiteral("record.circle"), [this] { services.recordScreen(); })
+  // Only keys that work from here are shown: the hot keys, which work
+  // everywhere. The windows' own keys (library, settings, quit) belong to the
+  // windows and do nothing in the tray.
+  const auto captureItem = [&](const QString &title, const QString &symbol, CaptureHotkeyAction action,
+                               std::function<void()> run) {
+    QAction *item = addItem(menu, title, symbol, std::move(run));
+    setGlobalKey(item, services.globalCaptureKey(action));
+    return item;
+  };
+  captureItem(menuTr("Capture Fullscreen"), QStringLiteral("macwindow"), CaptureHotkeyAction::fullscreen,
+              [this] { services.captureFullscreen(); });
+  captureItem(menuTr("Capture Window"), QStringLiteral("macwindow.on.rectangle"), CaptureHotkeyAction::window,
+              [this] { services.captureWindow(); });
+  captureItem(menuTr("Capture Area"), QStringLiteral("rectangle.dashed"), CaptureHotkeyAction::area,
+              [this] { services.captureArea(); });
+  captureItem(menuTr("Capture Text"), QStringLiteral("text.viewfinder"), CaptureHotkeyAction::textCapture,
+              [this] { services.captureText(); });
+  captureItem(menuTr("Record Screen"), QStringLiteral("record.circle"), CaptureHotkeyAction::screenRecording,
+              [this] { services.recordScreen(); })
       ->setEnabled(services.recordingState() == ScreenRecordingState::idle);
   menu->addSeparator();
 
-  QAction *library = addItem(menu, menuTr("Open Library"), QStringLiteral("square.grid.2x2"),
-                             [this] { services.showLibrary(std::nullopt); });
-  library->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  addItem(menu, menuTr("Open Library"), QStringLiteral("square.grid.2x2"), [this] { services.showLibrary(std::nullopt); });
   addProjectsMenu();
   addHistoryMenu();
   addTextsMenu();
   addItem(menu, menuTr("Open Screenshots Folder"), QStringLiteral("folder"), [this] { openScreenshotsFolder(); });
 
-  addItem(menu, menuTr("Open Side Panel"), QStringLiteral("sidebar.right"), [this] { services.openSidePanel(); });
+  setGlobalKey(addItem(menu, menuTr("Open Side Panel"), QStringLiteral("sidebar.right"), [this] { services.openSidePanel(); }),
+               services.globalPanelKey());
   const bool pobo = poboEnabled();
   addItem(menu, pobo ? menuTr("Hide Pobo") : menuTr("Show Pobo"),
           pobo ? QStringLiteral("eye.slash") : QStringLiteral("face.smiling"), [this] { togglePobo(); });
-  QAction *settings = addItem(menu, menuTr("Settings…"), QStringLiteral("gearshape"), [this] { services.showSettings(); });
-  settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  addItem(menu, menuTr("Settings…"), QStringLiteral("gearshape"), [this] { services.showSettings(); });
   addItem(menu, menuTr("Check for Updates…"), QStringLiteral("arrow.down.circle"), [this] { services.checkForUpdates(); })
       ->setEnabled(services.canCheckForUpdates());
 
   menu->addSeparator();
-  QAction *quit = addItem(menu, menuTr("Quit Glimmora"), QStringLiteral("power"), [this] { Q_EMIT quitRequested(); });
-  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  addItem(menu, menuTr("Quit Glimmora"), QStringLiteral("power"), [this] { Q_EMIT quitRequested(); });
 }
 
 void MenuBarView::addProjectsMenu() {
@@ -195,8 +252,10 @@ void MenuBarView::addHistoryMenu() {
   if (recent.isEmpty()) {
     addGreyedText(submenu, menuTr("No captures"));
   } else {
-    for (const ScreenshotHistoryItem &record : recent) {
-      QAction *item = submenu->addAction(plainMenuText(historyMenuTitle(record)));
+    const QStringList titles = historyMenuTitles(recent);
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+      const ScreenshotHistoryItem &record = recent[i];
+      QAction *item = submenu->addAction(plainMenuText(titles[i]));
       connect(item, &QAction::triggered, this, [this, record] { services.showHistoryPreview(record); });
     }
     submenu->addSeparator();
@@ -245,6 +304,35 @@ QString MenuBarView::historyMenuTitle(const ScreenshotHistoryItem &item) {
   qsizetype keep = 30 - Graphemes::count(extensionPart) - 3;
   if (keep < 9) keep = 8;
   return Graphemes::prefix(base, keep) + QChar(0x2026) + extensionPart;
+}
+
+QString MenuBarView::openFolderErrorDetail(const QString &directory, const std::optional<QString> &errorDescription) {
+  if (errorDescription)
+    return menuTr("%1\n\nChoose another export folder in Settings, or make room for this one:\n%2")
+        .arg(*errorDescription, directory);
+  return menuTr("No file manager is set up to open it. Open this folder with the one you use, or copy its path:\n%1")
+      .arg(directory);
+}
+
+QStringList MenuBarView::historyMenuTitles(const QList<ScreenshotHistoryItem> &items) {
+  QStringList titles;
+  for (const ScreenshotHistoryItem &item : items) titles << historyMenuTitle(item);
+  QStringList result = titles;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (titles.count(titles[i]) < 2) continue;
+    const ScreenshotHistoryItem &item = items[i];
+    QString origin;
+    if (item.source && !item.source->appName.trimmed().isEmpty())
+      origin = Graphemes::prefix(item.source->appName.trimmed(), 20);
+    else if (item.kind == PreviewMediaKind::video)
+      origin = menuTr("Recording");
+    else if (item.capturedText)
+      origin = menuTr("Text");
+    else
+      origin = menuTr("Screenshot");
+    result[i] = origin + QStringLiteral(" · ") + menuTimeOfDay(item.createdAt);
+  }
+  return result;
 }
 
 void MenuBarView::openScreenshotsFolder() {

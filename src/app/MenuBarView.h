@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/CaptureHotkeyAction.h"
+#include "capture/HotkeyShortcut.h"
 #include "capture/ScreenshotHistoryItem.h"
 #include "library/CaptureLibraryModel.h"
 #include "recording/RecordingProjectStore.h"
@@ -53,6 +55,10 @@ public:
     std::function<void()> openSidePanel;
     std::function<void()> showSettings;
     std::function<void()> checkForUpdates;
+    // The keys that work from anywhere, shown beside their items: a capture
+    // action's hot key and the side panel's, each while it is registered.
+    std::function<std::optional<HotkeyShortcut>(CaptureHotkeyAction)> globalCaptureKey;
+    std::function<std::optional<HotkeyShortcut>()> globalPanelKey;
   };
 
   // `defaults` holds "poboEnabled" and the export folder.
@@ -76,7 +82,14 @@ public:
   // The title of a history record: its name, shortened to at most 30
   // characters while keeping its extension.
   [[nodiscard]] static QString historyMenuTitle(const ScreenshotHistoryItem &item);
+  // The titles of the recent records: historyMenuTitle, except that records
+  // whose titles would read alike are told apart by where they came from and
+  // their local time, to the second.
+  [[nodiscard]] static QStringList historyMenuTitles(const QList<ScreenshotHistoryItem> &items);
 
+  // The alert's explanation when the export folder could not be opened: what
+  // went wrong and what to do, with the folder's path.
+  [[nodiscard]] static QString openFolderErrorDetail(const QString &directory, const std::optional<QString> &errorDescription);
   // Creates the export folder when missing and opens it; failures show an alert.
   void openScreenshotsFolder();
   // Flips "poboEnabled" (true when nothing is stored).

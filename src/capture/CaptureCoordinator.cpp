@@ -99,6 +99,9 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
   services.captureArea = [toPath, shadow](bool includeShadow, int delay, FileCompletion done) {
     ScreenshotManager::shared().captureArea(shadow(includeShadow), delay, toPath(std::move(done)));
   };
+  services.captureTextArea = [toPath](int delay, FileCompletion done) {
+    ScreenshotManager::shared().captureTextArea(delay, toPath(std::move(done)));
+  };
   services.recognizeText = [](const QString &path) { return ImageTextRecognizer::recognizeText(path); };
   services.importScreenshot = [](const QUrl &file, const std::optional<CaptureSource> &source,
                                  const std::optional<QString> &text) {
@@ -224,7 +227,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
   const ProbeFinish finishProbe = services.startSourceProbe(true);
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
-  services.captureArea(false, delay, [self, finishProbe, done](const CaptureToolOutcome &tool) {
+  services.captureTextArea(delay, [self, finishProbe, done](const CaptureToolOutcome &tool) {
     const std::optional<QString> path = tool ? tool.value() : std::nullopt;
     // Recognition starts first: the source and the display are asked while it runs.
     const QFuture<QString> recognized = self && path ? self->services.recognizeText(*path) : QFuture<QString>();

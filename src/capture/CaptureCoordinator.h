@@ -60,6 +60,8 @@ public:
     std::function<void(std::optional<quint32> displayID, FileCompletion)> captureFullscreen;
     std::function<void(bool includeShadow, int delaySeconds, FileCompletion)> captureWindow;
     std::function<void(bool includeShadow, int delaySeconds, FileCompletion)> captureArea;
+    // An area whose text is read: the selection says so.
+    std::function<void(int delaySeconds, FileCompletion)> captureTextArea;
     std::function<QFuture<QString>(const QString &path)> recognizeText;
     std::function<Result<QUrl>(const QUrl &, const std::optional<CaptureSource> &, const std::optional<QString> &)>
         importScreenshot;

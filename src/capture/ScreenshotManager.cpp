@@ -99,6 +99,10 @@ QStringList ScreenshotManager::areaArguments(Shadow shadow, int delaySeconds) {
   return interactiveArguments(QStringLiteral("-i"), shadow, delaySeconds);
 }
 
+QStringList ScreenshotManager::textAreaArguments(int delaySeconds) {
+  return areaArguments(Shadow::omit, delaySeconds) << QStringLiteral("-r");
+}
+
 QStringList ScreenshotManager::commonTail(const QString &path) {
   return {QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), path};
 }
@@ -174,6 +178,11 @@ void ScreenshotManager::captureWindow(Shadow shadow, int delaySeconds, Completio
 
 void ScreenshotManager::captureArea(Shadow shadow, int delaySeconds, Completion done) {
   runScreencapture(RunKind::selection, areaArguments(shadow, delaySeconds),
+                   [done = std::move(done)](const CaptureToolOutcome &tool) { done(fileOutcome(tool)); });
+}
+
+void ScreenshotManager::captureTextArea(int delaySeconds, Completion done) {
+  runScreencapture(RunKind::selection, textAreaArguments(delaySeconds),
                    [done = std::move(done)](const CaptureToolOutcome &tool) { done(fileOutcome(tool)); });
 }
 

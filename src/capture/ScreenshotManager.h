@@ -68,6 +68,8 @@ public:
   void captureWindow(Shadow shadow, int delaySeconds, Completion done);
   // Interactive area selection; the same two rules.
   void captureArea(Shadow shadow, int delaySeconds, Completion done);
+  // The same for an area read for its text: the overlay says so.
+  void captureTextArea(int delaySeconds, Completion done);
 
   // True while a window or area selection runs (from the tool's start to its end).
   [[nodiscard]] bool isSelecting() const { return m_selecting; }
@@ -79,6 +81,7 @@ public:
   [[nodiscard]] static QStringList fullscreenArguments(int displayNumber);
   [[nodiscard]] static QStringList windowArguments(Shadow shadow, int delaySeconds);
   [[nodiscard]] static QStringList areaArguments(Shadow shadow, int delaySeconds);
+  [[nodiscard]] static QStringList textAreaArguments(int delaySeconds);
   // "-x", "-t", "png" and the path, which is always last.
   [[nodiscard]] static QStringList commonTail(const QString &path);
 

@@ -36,7 +36,7 @@ CaptureAnalysis CaptureLibraryRuleSorter::sort(CaptureAnalysis analysis, const C
 namespace CaptureLibraryAnalyzer {
 
 Services &services() {
-  static Services instance{&readerImage, {}, {}, 1.0};
+  static Services instance{&readerImage, {}, {}};
   return instance;
 }
 
@@ -70,26 +70,13 @@ std::vector<QImage> readFrames(const CaptureLibraryItem &item, int framesForVide
 }
 
 std::vector<CaptureTextLine> recognizeText(const QImage &image, const std::atomic<bool> *cancelled) {
-  if (image.isNull() || !services().recognizeLines) return {};
-  const CaptureTextPreparation::Prepared prepared = CaptureTextPreparation::prepare(image);
+  if (image.isNull() || !services().recognizeLines || analyzerCancelled(cancelled)) return {};
+  const std::vector<QRect> blocks = CaptureTextPreparation::textBlocks(image);
+  if (blocks.empty() || analyzerCancelled(cancelled)) return {};
   std::vector<CaptureTextLine> lines;
-  for (const CaptureTextPreparation::Atlas &atlas : CaptureTextPreparation::atlases(prepared, services().recognizerScale)) {
-    if (analyzerCancelled(cancelled)) return {};
-    // Each recognised line belongs to the atlas entry around its middle.
-    std::vector<QStringList> texts(atlas.entries.size());
-    const auto recognized = services().recognizeLines(atlas.image, [cancelled] { return analyzerCancelled(cancelled); });
-    for (const CaptureTextLine &line : recognized) {
-      const QString text = line.text.trimmed();
-      if (text.isEmpty() || !line.box) continue;
-      const QPointF middle(line.box->center().x() * atlas.image.width(), line.box->center().y() * atlas.image.height());
-      for (size_t i = 0; i < atlas.entries.size(); ++i)
-        if (atlas.entries[i].onAtlas.contains(middle.toPoint())) {
-          texts[i] << text;
-          break;
-        }
-    }
-    for (size_t i = 0; i < atlas.entries.size(); ++i)
-      if (!texts[i].isEmpty()) lines.push_back(CaptureTextLine{texts[i].join(QLatin1Char(' ')), atlas.entries[i].sourceBox});
+  for (CaptureTextLine &line : services().recognizeLines(image, blocks, [cancelled] { return analyzerCancelled(cancelled); })) {
+    line.text = line.text.trimmed();
+    if (!line.text.isEmpty()) lines.push_back(std::move(line));
   }
   return lines;
 }

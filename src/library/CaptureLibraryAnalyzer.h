@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 
 #include <atomic>
 #include <functional>
@@ -49,11 +50,13 @@ struct Services {
   std::function<QImage(const QString &path, int maxPixelSize)> loadImage;
   // The movie's frame nearest `seconds`, at most `maxPixelSize` a side; null when none.
   std::function<QImage(const QString &path, double seconds, int maxPixelSize)> movieFrame;
-  // The text lines of a prepared image (dark text on light ground) in reading
-  // order, boxes normalised with the origin at the top left. `cancelled` is polled.
-  std::function<std::vector<CaptureTextLine>(const QImage &prepared, const std::function<bool()> &cancelled)> recognizeLines;
-  // How much `recognizeLines` enlarges images by itself.
-  double recognizerScale = 1.0;
+  // The text lines of `regions` (source pixels) of an image, each region
+  // read as the text capture reads an area, together in reading order; boxes
+  // normalised to the whole image with the origin at the top left.
+  // `cancelled` is polled.
+  std::function<std::vector<CaptureTextLine>(const QImage &image, const std::vector<QRect> &regions,
+                                             const std::function<bool()> &cancelled)>
+      recognizeLines;
 };
 [[nodiscard]] Services &services();
 
@@ -74,7 +77,8 @@ inline constexpr int kMaximumFramePixels = 1920;
 // The capture's pictures: the image, or up to `framesForVideo` frames of a recording.
 [[nodiscard]] std::vector<QImage> readFrames(const CaptureLibraryItem &item, int framesForVideo, const std::atomic<bool> *cancelled = nullptr);
 
-// Recognised lines of one picture, with boxes in the picture's coordinates.
+// Recognised lines of one picture's blocks of text, with boxes in the
+// picture's coordinates; nothing is recognised where no block is found.
 [[nodiscard]] std::vector<CaptureTextLine> recognizeText(const QImage &image, const std::atomic<bool> *cancelled = nullptr);
 
 // The subtitle texts of the draft, else the saved edit, joined by spaces.

@@ -19,11 +19,15 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kAnalysisNiceness = 19;
 
 // The platform's power profile, where the machine has one.
 bool machineSavesPower() {
@@ -32,16 +36,18 @@ bool machineSavesPower() {
   return profile.readAll().trimmed() == "low-power";
 }
 
-// Analysis yields to everything else the machine does: the thread (and the
-// recogniser's helper threads it starts, which inherit it) runs niced.
-// NOTE: QThread priorities do not change ordinary Linux threads; nice does.
+// Analysis yields to everything else the machine does, captures first: the
+// thread (and any helper thread of the recogniser, which inherits it) runs in
+// the batch class at the lowest niceness. Unlike the idle class it is never
+// starved for good: under a steady load the index still moves on.
+// NOTE: QThread priorities do not change ordinary Linux threads.
 void lowerThreadPriority() {
   static thread_local bool lowered = false;
   if (lowered) return;
   lowered = true;
-  errno = 0;
-  const int current = getpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)));
-  if (errno == 0) setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), std::min(19, current + 10));
+  const sched_param batch{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kAnalysisNiceness);
 }
 
 void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {

@@ -94,8 +94,9 @@ void CaptureLibraryModel::perform(CaptureLibraryAction action) {
       break;
     case CaptureLibraryAction::rename:
       if (!single) break;
-      setRenamingItem(selected.front());
+      // The text first: the rename alert is made, and sized, with it.
       setRenameText(selected.front().name);
+      setRenamingItem(selected.front());
       break;
     case CaptureLibraryAction::copy: copy(selected); break;
     case CaptureLibraryAction::exportItems: exportItems(selected); break;

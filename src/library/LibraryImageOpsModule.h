@@ -10,24 +10,15 @@
 #include <optional>
 #include <vector>
 
-namespace CaptureTextPreparation {
-struct Prepared;
-struct Atlas;
-}  // namespace CaptureTextPreparation
-
 // The library's OpenCV work (feature prints and getting captures ready for
 // the text recogniser) lives in a module of its own, loaded at the first
 // capture analysed, so that OpenCV and the numeric libraries it brings are
 // not loaded at start. The functions do what CaptureFeaturePrint::make and
-// the functions of CaptureTextPreparation document.
+// CaptureTextPreparation::textBlocks document.
 struct LibraryImageOps {
   std::size_t size = sizeof(LibraryImageOps);
   std::optional<QByteArray> (*featurePrint)(const QImage &image);
-  CaptureTextPreparation::Prepared (*prepare)(const QImage &image);
-  double (*measureTextHeight)(const QImage &grayscale);
-  std::vector<QRect> (*lineBoxes)(const CaptureTextPreparation::Prepared &prepared);
-  std::vector<CaptureTextPreparation::Atlas> (*atlases)(const CaptureTextPreparation::Prepared &prepared,
-                                                       double recognizerScale);
+  std::vector<QRect> (*textBlocks)(const QImage &image);
 };
 
 inline constexpr char kLibraryImageOpsModuleName[] = "libglimmora_library_imageops.so";

@@ -12,18 +12,25 @@
 #include "settings/SettingsToggleRow.h"
 #include "settings/WelcomeArt.h"
 #include "settings/model/AppVersion.h"
+#include "ui/AlertSizing.h"
 #include "ui/AppearanceScope.h"
 #include "ui/BrandFonts.h"
 #include "ui/Drawing.h"
+#include "ui/FailureAlert.h"
 #include "ui/Font.h"
 #include "ui/KitButton.h"
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
 #include "updates/UpdaterManager.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -228,10 +235,7 @@ QWidget *SettingsAboutPane::makeHero() {
   pills->addWidget(m_check);
   auto *website = new SettingsPill(m_context.websiteHost, SettingsPill::Kind::control, 32);
   website->setObjectName(QStringLiteral("website"));
-  connect(website, &QAbstractButton::clicked, this, [this] {
-    const QUrl url(m_context.websiteAddress);
-    if (url.isValid() && !url.isEmpty() && m_context.openUrl) m_context.openUrl(url);
-  });
+  connect(website, &QAbstractButton::clicked, this, [this] { openPage(QUrl(m_context.websiteAddress), aboutTr("the website")); });
   pills->addWidget(website);
   pills->addStretch(1);
   stack->addLayout(pills);
@@ -281,10 +285,7 @@ QWidget *SettingsAboutPane::makeMoreGroup() {
               "that off), to download the wallpaper packs you choose, and to search and fetch photos when you open "
               "the photo search of the backgrounds."),
       aboutTr("Privacy policy"),
-      [this] {
-        const QUrl url(m_context.privacyAddress);
-        if (url.isValid() && !url.isEmpty() && m_context.openUrl) m_context.openUrl(url);
-      },
+      [this] { openPage(QUrl(m_context.privacyAddress), aboutTr("the privacy policy")); },
       QStringLiteral("privacyPolicy")));
   group->addRow(makeLinkRow(aboutTr("Third-party notices"),
                             aboutTr("The programs and fonts by other people that Glimmora uses, and their licenses."),
@@ -315,13 +316,60 @@ void SettingsAboutPane::refreshUpdates() {
   if (version) m_foundText->setText(aboutTr("I found %1.").arg(*version));
 }
 
+QMessageBox *SettingsAboutPane::openFailure() const { return m_openFailure.data(); }
+
+void SettingsAboutPane::openPage(const QUrl &url, const QString &what) {
+  if (!url.isValid() || url.isEmpty() || !m_context.openUrl) return;
+  if (m_context.openUrl(url)) return;
+  const QString address = url.toString();
+  explainOpenFailure(aboutTr("I could not open %1.").arg(what),
+                     aboutTr("No web browser is set up on this computer. You can copy the address and open it "
+                             "elsewhere:\n%1").arg(address),
+                     aboutTr("Copy Address"), address);
+}
+
 void SettingsAboutPane::openNotices() {
   QFile notices(QStringLiteral(":/ThirdPartyNotices.txt"));
-  if (!notices.open(QIODevice::ReadOnly) || !m_context.openUrl) return;
+  if (!m_context.openUrl) return;
+  const QString title = aboutTr("I could not open the third-party notices.");
+  if (!notices.open(QIODevice::ReadOnly))
+    return explainOpenFailure(title, aboutTr("They are missing from this copy of Glimmora."), QString(), QString());
   // A text viewer cannot read the compiled-in copy: it is written out first.
   const QString folder = AppPaths::temporaryDirectory();
-  if (folder.isEmpty()) return;
-  const QString path = QDir(folder).filePath(QStringLiteral("ThirdPartyNotices.txt"));
-  if (!AtomicFile::write(path, notices.readAll())) return;
-  m_context.openUrl(QUrl::fromLocalFile(path));
+  const QString path = folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("ThirdPartyNotices.txt"));
+  if (path.isEmpty() || !AtomicFile::write(path, notices.readAll()))
+    return explainOpenFailure(title, aboutTr("I could not write them to the temporary folder."), QString(), QString());
+  if (m_context.openUrl(QUrl::fromLocalFile(path))) return;
+  explainOpenFailure(title,
+                     aboutTr("No program for text files is set up on this computer. They are in this file:\n%1").arg(path),
+                     aboutTr("Copy Path"), path);
+}
+
+void SettingsAboutPane::explainOpenFailure(const QString &message, const QString &detail, const QString &copyTitle,
+                                           const QString &copied) {
+  if (m_openFailure) m_openFailure->close();
+  auto *box = new QMessageBox(this);
+  m_openFailure = box;
+  box->setObjectName(QStringLiteral("openFailure"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowTitle(QStringLiteral("Glimmora"));
+  FailureAlert::useWarningSymbol(*box);
+  // Addresses and paths come from outside: never markup.
+  box->setTextFormat(Qt::PlainText);
+  box->setText(message);
+  box->setInformativeText(detail);
+  if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    informative->setTextFormat(Qt::PlainText);
+    informative->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+  if (!copyTitle.isEmpty()) {
+    QPushButton *copy = box->addButton(copyTitle, QMessageBox::ActionRole);
+    copy->setObjectName(QStringLiteral("copy"));
+    connect(box, &QMessageBox::buttonClicked, box, [copy, copied](QAbstractButton *clicked) {
+      if (clicked == copy) QGuiApplication::clipboard()->setText(copied);
+    });
+  }
+  box->setDefaultButton(box->addButton(QMessageBox::Ok));
+  AlertSizing::fit(*box);
+  box->open();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class KitLabel;
+class QMessageBox;
 class SettingsPill;
 class SettingsRow;
 struct SettingsContext;
@@ -20,9 +22,11 @@ public:
   [[nodiscard]] SettingsPill *checkButton() const { return m_check; }
   // The "I found …" line; hidden while no newer version is known.
   [[nodiscard]] QWidget *foundLine() const { return m_found; }
-  // Opens the notices file with the desktop's text viewer; nothing when the
-  // notices are missing.
+  // Opens the notices file with the desktop's text viewer. When no viewer
+  // takes it, or it cannot be written out, an alert says so and where it is.
   void openNotices();
+  // The alert of the last page or file that could not be opened; null when none is shown.
+  [[nodiscard]] QMessageBox *openFailure() const;
 
 private:
   QWidget *makeHero();
@@ -30,9 +34,13 @@ private:
   QWidget *makeMoreGroup();
   QWidget *makeMascotCard();
   void refreshUpdates();
+  // Opens a web page; when no browser takes it, says so with the address to copy.
+  void openPage(const QUrl &url, const QString &what);
+  void explainOpenFailure(const QString &message, const QString &detail, const QString &copyTitle, const QString &copied);
 
   SettingsContext &m_context;
   SettingsPill *m_check = nullptr;
   QWidget *m_found = nullptr;
   KitLabel *m_foundText = nullptr;
+  QPointer<QMessageBox> m_openFailure;
 };

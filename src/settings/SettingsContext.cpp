@@ -41,7 +41,7 @@ SettingsContext &SettingsContext::shared() {
     made->probe = makeSystemPermissionProbe();
     made->openPermissionHelp = &PermissionHelpDialog::show;
     made->chooseFolder = &chooseSaveLocation;
-    made->openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    made->openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     made->showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
     made->setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
     made->launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/HotkeyShortcut.h"
 #include "library/CaptureLibraryModel.h"
 #include "settings/model/LaunchAtLoginController.h"
 #include "settings/model/SettingsPermissions.h"
@@ -32,8 +33,9 @@ struct SettingsContext {
   // nothing when cancelled.
   std::function<void(QWidget *parent, const QString &start, std::function<void(std::optional<QString>)> done)>
       chooseFolder;
-  // Shows a web page or a file with the desktop's application for it.
-  std::function<void(const QUrl &url)> openUrl;
+  // Shows a web page or a file with the desktop's application for it; false
+  // when no application took it (no browser or viewer is set up).
+  std::function<bool(const QUrl &url)> openUrl;
   std::function<void(std::optional<CaptureLibraryFilter>)> showLibrary;
   // The launch-at-login entry.
   LaunchAtLoginSwitch::Setter setLaunchAtLogin;
@@ -52,6 +54,10 @@ struct SettingsContext {
   // shared count of windows that give the application its task-bar presence).
   std::function<void()> enterRegularPolicy;
   std::function<void()> leaveRegularPolicy;
+
+  // The side panel's hot key, which works in any app like the capture keys
+  // (the mascot, above this layer, owns it).
+  std::optional<HotkeyShortcut> sidePanelShortcut;
 
   // The maker's pages, from the build.
   QString websiteAddress;

@@ -25,12 +25,16 @@
 #include "ui/SymbolImage.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -232,7 +236,7 @@ QWidget *welcomeKeyCaps(const QStringList &keys, int height) {
   auto *caps = new QWidget;
   auto *row = new QHBoxLayout(caps);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
+  row->setSpacing(3);
   for (const QString &key : keys) row->addWidget(new SettingsKeyCap(key, height), 0, Qt::AlignVCenter);
   return caps;
 }
@@ -358,11 +362,15 @@ private:
 QWidget *welcomeShortcutCard(const QString &symbol, const QString &title, const QStringList &keys) {
   auto *card = new WelcomeCard(14);
   auto *row = new QHBoxLayout(card);
-  row->setContentsMargins(14, 12, 14, 12);
-  row->setSpacing(12);
+  // Tighter than the other cards: in half the window the longest title
+  // ("Record the screen") and three key caps must stand whole side by side.
+  row->setContentsMargins(12, 12, 12, 12);
+  row->setSpacing(8);
   row->addWidget(new WelcomeSymbol(symbol), 0, Qt::AlignVCenter);
   auto *name = welcomeText(title, welcomeFont(14, QFont::DemiBold), Palette::label());
-  name->setMinimumWidth(10);
+  // The title is never cut: "Record the screen" is what the card is about.
+  name->setObjectName(QStringLiteral("shortcutTitle"));
+  name->setMinimumWidth(int(std::ceil(QFontMetricsF(name->font()).horizontalAdvance(title))));
   row->addWidget(name, 1, Qt::AlignVCenter);
   row->addWidget(welcomeKeyCaps(keys, 28), 0, Qt::AlignVCenter);
   card->setAccessibleName(welcomeTr("%1: %2").arg(title, keys.join(QLatin1Char('+'))));
@@ -409,14 +417,18 @@ private:
   KitLabel *m_error;
 };
 
-QWidget *welcomeShortcutsStep(UserDefaults &defaults, LaunchAtLoginSwitch &launch) {
+QWidget *welcomeShortcutsStep(UserDefaults &defaults, LaunchAtLoginSwitch &launch,
+                              const std::optional<HotkeyShortcut> &sidePanel) {
   auto *step = new QWidget;
   auto *stack = new QVBoxLayout(step);
   stack->setContentsMargins(0, 16, 0, 0);
   stack->setSpacing(18);
   stack->addWidget(welcomeStepHeader(
       QStringLiteral("PoboApontando"), welcomeTr("Pobo pointing"), welcomeTr("The shortcuts work in any app."),
-      welcomeTr("I stay in the system tray, and the library opens with %1. You can change everything in Settings.")
+      // Only keys that work everywhere stand under that title: the library's
+      // own key works in the application's windows alone.
+      welcomeTr("I stay in the system tray, where the library opens; in my windows %1 opens it too. You can change "
+                "everything in Settings.")
           .arg(WelcomeView::libraryShortcut().displayText())));
 
   struct WelcomeCardEntry {
@@ -424,21 +436,20 @@ QWidget *welcomeShortcutsStep(UserDefaults &defaults, LaunchAtLoginSwitch &launc
     const char *title;
     std::optional<CaptureHotkeyAction> action;
   };
-  const WelcomeCardEntry cards[] = {
+  std::vector<WelcomeCardEntry> cards = {
       {"macwindow", QT_TRANSLATE_NOOP("WelcomeView", "Full screen"), CaptureHotkeyAction::fullscreen},
       {"macwindow.on.rectangle", QT_TRANSLATE_NOOP("WelcomeView", "Window"), CaptureHotkeyAction::window},
       {"viewfinder", QT_TRANSLATE_NOOP("WelcomeView", "Area"), CaptureHotkeyAction::area},
       {"record.circle", QT_TRANSLATE_NOOP("WelcomeView", "Record the screen"), CaptureHotkeyAction::screenRecording},
       {"text.viewfinder", QT_TRANSLATE_NOOP("WelcomeView", "Capture text"), CaptureHotkeyAction::textCapture},
-      {"square.grid.2x2", QT_TRANSLATE_NOOP("WelcomeView", "Library"), std::nullopt},
   };
+  if (sidePanel) cards.push_back({"sidebar.right", QT_TRANSLATE_NOOP("WelcomeView", "Side panel"), std::nullopt});
   auto *grid = new QGridLayout;
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(10);
   int index = 0;
   for (const WelcomeCardEntry &card : cards) {
-    const HotkeyShortcut shortcut =
-        card.action ? CaptureHotkeyPreferences::shortcut(*card.action, defaults) : WelcomeView::libraryShortcut();
+    const HotkeyShortcut shortcut = card.action ? CaptureHotkeyPreferences::shortcut(*card.action, defaults) : *sidePanel;
     grid->addWidget(welcomeShortcutCard(QString::fromLatin1(card.symbol), welcomeTr(card.title),
                                         WelcomeView::keysOf(shortcut)),
                     index / 2, index % 2);
@@ -667,7 +678,7 @@ QWidget *WelcomeView::makeStep(int step) {
   switch (step) {
   case 0: return welcomeIntroStep();
   case 1: return new WelcomePermissionsStep(*m_flow);
-  case 2: return welcomeShortcutsStep(*m_context.defaults, *m_launchAtLogin);
+  case 2: return welcomeShortcutsStep(*m_context.defaults, *m_launchAtLogin, m_context.sidePanelShortcut);
   default: return welcomeDoneStep(*m_context.defaults);
   }
 }

@@ -91,6 +91,17 @@ QRect frame(QSizeF size, const QRectF &visible, QPointF centre) {
   return QRect(int(std::lround(x)), int(std::lround(y)), int(std::lround(size.width())), int(std::lround(size.height())));
 }
 
+QRectF besideShelf(const QRectF &visible, const QRectF &shelf) {
+  const QRectF taken = shelf.intersected(visible);
+  if (taken.isEmpty()) return visible;
+  QRectF room = visible;
+  if (taken.center().x() > visible.center().x())
+    room.setRight(taken.left() - kShelfGap);
+  else
+    room.setLeft(taken.right() + kShelfGap);
+  return room.width() >= kMinimumWidth ? room : visible;
+}
+
 QString durationText(std::optional<double> seconds) {
   const double value = seconds.value_or(0.0);
   if (!std::isfinite(value)) return QStringLiteral("\u2014");

@@ -65,6 +65,11 @@ inline constexpr qint64 kDecodingLimitBytes = qint64(512) << 20;
 [[nodiscard]] QSizeF panelSize(const QuickLookContent &content, QSizeF visible, double scale);
 // A frame of `size` centred on `centre`, kept inside `visible`.
 [[nodiscard]] QRect frame(QSizeF size, const QRectF &visible, QPointF centre);
+// The part of `visible` beside the shelf's column at one of its edges (the
+// shelf stays above the preview, which would lose a corner under it); all of
+// it when the shelf is elsewhere or leaves too little room.
+inline constexpr double kShelfGap = 8;
+[[nodiscard]] QRectF besideShelf(const QRectF &visible, const QRectF &shelf);
 
 // "m:ss" (minutes are not folded into hours); "—" for a length that is not a
 // finite number; none reads as 0 seconds.

@@ -8,6 +8,7 @@
 #include "studio/RecordingStudioMiniature.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/look/RecordingStudioLookModel.h"
+#include "ui/PopupPlacement.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
 #include "ui/DynamicColor.h"
@@ -518,9 +519,7 @@ void RecordingStudioStyleStrip::presentNameEditor() {
   }
   setDraftName(QString());
   m_popup->adjustSize();
-  const QPoint anchor = m_addColumn->button()->mapToGlobal(
-      QPoint(m_addColumn->button()->width() / 2, m_addColumn->button()->height()));
-  m_popup->move(anchor.x() - m_popup->width() / 2, anchor.y() + 4);
+  PopupPlacement::placeBelow(m_popup, m_addColumn->button());
   m_popup->show();
   QTimer::singleShot(0, m_nameField, [field = QPointer<InspectorTextField>(m_nameField)] {
     if (field) field->setFocus(Qt::PopupFocusReason);

@@ -1,5 +1,6 @@
 #include "FailureAlert.h"
 
+#include "ui/AlertSizing.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
 
@@ -30,6 +31,7 @@ void present(const QString &message, const Error &error, const std::optional<QSt
   if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
     informative->setTextFormat(Qt::PlainText);
   box->addButton(QCoreApplication::translate("FailureAlert", "OK"), QMessageBox::AcceptRole);
+  AlertSizing::fit(*box);
   box->setWindowModality(Qt::ApplicationModal);
   box->show();
   box->activateWindow();

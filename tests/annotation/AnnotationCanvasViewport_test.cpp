@@ -35,6 +35,36 @@ TEST(CanvasViewport, UnusableLayoutsChangeNothing) {
   }
 }
 
+// A canvas smaller than the window opens sharp: at a whole number of screen
+// pixels per canvas pixel, on whole screen pixels. Larger ones still shrink
+// to fit exactly.
+TEST(CanvasViewport, SmallCanvasesFitAtAWholeMultiple) {
+  struct Row {
+    const char *name;
+    QSizeF canvas;
+    QSizeF viewport;
+    double displayScale;
+    double scale;
+  };
+  // The editor's canvas area: 34 and 20 point insets, reserves 52 and 60.
+  // Room of 932 x 648 points.
+  for (const Row &row : {Row{"a_small_capture_at_300", {302, 162}, {1000, 800}, 1, 3.0},
+                         Row{"just_under_double_at_100", {500, 300}, {1000, 800}, 1, 1.0},
+                         Row{"hidpi_counts_device_pixels", {345, 200}, {1000, 800}, 2, 2.5},
+                         Row{"a_large_capture_fits_exactly", {3000, 2000}, {1000, 800}, 1, 932.0 / 3000},
+                         Row{"tiny_stops_at_the_limit", {20, 10}, {1000, 800}, 1, 10.0}}) {
+    AnnotationCanvasViewport::Layout layout = viewportLayout(row.canvas, row.viewport, row.displayScale);
+    layout.fitInsets = QSizeF(34, 20);
+    AnnotationCanvasViewport viewport;
+    viewport.configure(layout);
+    EXPECT_DOUBLE_EQ(viewport.scale, row.scale) << row.name;
+    if (row.scale * row.displayScale >= 1) {
+      EXPECT_DOUBLE_EQ(viewport.origin.x() * row.displayScale, std::round(viewport.origin.x() * row.displayScale)) << row.name;
+      EXPECT_DOUBLE_EQ(viewport.origin.y() * row.displayScale, std::round(viewport.origin.y() * row.displayScale)) << row.name;
+    }
+  }
+}
+
 TEST(CanvasViewport, SameLayoutKeepsThePinchAnotherEndsIt) {
   AnnotationCanvasViewport viewport = configured({800, 600}, {1000, 800});
   viewport.beginPinch({500, 400});

@@ -533,9 +533,9 @@ TEST(AnnotationCanvasViewport, IgnoresUnusableLayoutsAndKeepsPinchesOfTheSameOne
 
 TEST(AnnotationCanvasViewport, TheFixedPointOfAZoomLiesOnTheVisibleCanvas) {
   AnnotationCanvasViewport viewport;
-  viewport.configure(layout(1, {400, 300}));
-  // Fitted at 1.6: the canvas covers (180, 135) to (820, 615).
-  ASSERT_DOUBLE_EQ(viewport.scale, 1.6);
+  viewport.configure(layout(1, {800, 600}));
+  // Fitted at 0.8: the canvas covers (180, 135) to (820, 615).
+  ASSERT_DOUBLE_EQ(viewport.scale, 0.8);
   EXPECT_EQ(viewport.visibleAnchor({0, 145}), QPointF(180, 145));
   EXPECT_EQ(viewport.visibleAnchor({900, 900}), QPointF(820, 615));
   EXPECT_EQ(viewport.visibleAnchor({NAN, 0}), QPointF(500, 400));

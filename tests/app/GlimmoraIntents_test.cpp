@@ -34,6 +34,7 @@ struct ScriptedCaptures {
     };
     s.captureArea = [tool](bool, int, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
     s.captureWindow = s.captureArea;
+    s.captureTextArea = [tool](int, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
     s.captureFullscreen = [tool](std::optional<quint32>, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
     s.countdown = [this](int, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
       done(countdownBusy ? CountdownAnswer::busy : CountdownAnswer::proceed);

@@ -103,6 +103,16 @@ protected:
     s.openSidePanel = [this] { log << QStringLiteral("side panel"); };
     s.showSettings = [this] { log << QStringLiteral("settings"); };
     s.checkForUpdates = [this] { log << QStringLiteral("updates"); };
+    s.globalCaptureKey = [this](CaptureHotkeyAction action) -> std::optional<HotkeyShortcut> {
+      const auto found = captureKeys.find(action);
+      return found == captureKeys.end() ? std::nullopt : std::optional(found->second);
+    };
+    s.globalPanelKey = [this] { return panelKey; };
+  }
+
+  static HotkeyShortcut ctrlAlt(qint64 keyCode) {
+    using Modifiers = HotkeyShortcut::Modifiers;
+    return HotkeyShortcut{Modifiers{Modifiers::command | Modifiers::option}, keyCode};
   }
 
   QMenu *built() {
@@ -119,6 +129,12 @@ protected:
   bool hasOpener = true;
   bool openSucceeds = true;
   QStringList log;
+  // The registered hot keys: Ctrl+Alt+1 to 5 and the side panel's Ctrl+Alt+6.
+  std::map<CaptureHotkeyAction, HotkeyShortcut> captureKeys{
+      {CaptureHotkeyAction::fullscreen, ctrlAlt(18)}, {CaptureHotkeyAction::window, ctrlAlt(19)},
+      {CaptureHotkeyAction::area, ctrlAlt(20)},       {CaptureHotkeyAction::screenRecording, ctrlAlt(21)},
+      {CaptureHotkeyAction::textCapture, ctrlAlt(23)}};
+  std::optional<HotkeyShortcut> panelKey = ctrlAlt(22);
 };
 
 TEST_F(TrayMenu, HoldsEveryCommandInItsFourGroups) {
@@ -141,12 +157,31 @@ TEST_F(TrayMenu, HoldsEveryCommandInItsFourGroups) {
     }
   }
   for (const QString &symbol : symbols) EXPECT_TRUE(SymbolImage::contains(symbol)) << symbol.toStdString();
-  EXPECT_EQ(find(menu, QStringLiteral("Open Library"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
-  EXPECT_EQ(find(menu, QStringLiteral("Settings…"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
-  EXPECT_EQ(find(menu, QStringLiteral("Quit Glimmora"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
   canCheck = true;
   EXPECT_TRUE(find(built(), QStringLiteral("Check for Updates…"))->isEnabled());
+}
+
+// Beside an item stands only a key that works from anywhere: the capture hot
+// keys and the side panel's, as registered. The windows' own keys (library,
+// settings, quit) do nothing from the tray and are not shown.
+TEST_F(TrayMenu, ShowsTheGlobalKeysAndNoWindowKeys) {
+  auto keys = [](QMenu *menu) {
+    QStringList lines;
+    for (const QAction *action : menu->actions())
+      if (!action->isSeparator() && !action->shortcut().isEmpty())
+        lines << action->text() + QLatin1Char(' ') + action->shortcut().toString(QKeySequence::NativeText);
+    return lines;
+  };
+  EXPECT_EQ(keys(built()), (QStringList{"Capture Fullscreen Ctrl+Alt+1", "Capture Window Ctrl+Alt+2", "Capture Area Ctrl+Alt+3",
+                                        "Capture Text Ctrl+Alt+5", "Record Screen Ctrl+Alt+4", "Open Side Panel Ctrl+Alt+6"}));
+  // A changed key shows as it is stored; one that is not registered, not at all.
+  using Modifiers = HotkeyShortcut::Modifiers;
+  captureKeys[CaptureHotkeyAction::area] = HotkeyShortcut{Modifiers{Modifiers::control | Modifiers::shift}, 0};
+  captureKeys.erase(CaptureHotkeyAction::window);
+  panelKey.reset();
+  EXPECT_EQ(keys(built()), (QStringList{"Capture Fullscreen Ctrl+Alt+1", "Capture Area Meta+Shift+A", "Capture Text Ctrl+Alt+5",
+                                        "Record Screen Ctrl+Alt+4"}));
 }
 
 TEST_F(TrayMenu, EmptySubmenusSayNothingIsThereWithoutASeparator) {
@@ -169,6 +204,38 @@ TEST_F(TrayMenu, RecentCapturesShowTheFirstFiveWithShortenedNames) {
                                           "a-long-name-without-any-ext…", "Renamed && kept in the libra…",
                                           "base….extension-of-nineteen-chars", "---", "Show All Captures…"}));
   EXPECT_EQ(MenuBarView::historyMenuTitle(history[0]), QStringLiteral("Glimmora_2024-05-01-10-….png"));
+}
+
+// Captures named alike (a burst of captures within a minute) are told apart
+// by the application they came from and their time; distinct names stay.
+TEST_F(TrayMenu, RecentCapturesNamedAlikeShowTheirSourceAndTime) {
+  const QDateTime base = QDateTime(QDate(2026, 12, 17), QTime(0, 41, 27));
+  for (int i = 0; i < 4; ++i) {
+    ScreenshotHistoryItem item = record(QStringLiteral("Glimmora_2026-12-17-00-41-%1.png").arg(27 + 3 * i));
+    item.createdAt = base.addSecs(3 * i);
+    if (i < 2) item.source = CaptureSource{std::nullopt, QStringLiteral("Firefox"), std::nullopt};
+    history << item;
+  }
+  history << record(QStringLiteral("Invoice.png"));
+  const QStringList titles = MenuBarView::historyMenuTitles(history);
+  ASSERT_EQ(titles.size(), 5);
+  EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), 5) << titles.join(u'|').toStdString();
+  EXPECT_TRUE(titles[0].startsWith(QStringLiteral("Firefox · "))) << titles[0].toStdString();
+  EXPECT_TRUE(titles[0].contains(QStringLiteral(":27"))) << titles[0].toStdString();
+  EXPECT_TRUE(titles[2].startsWith(QStringLiteral("Screenshot · "))) << titles[2].toStdString();
+  EXPECT_EQ(titles[4], QStringLiteral("Invoice.png"));
+  EXPECT_EQ(entries(submenu(built(), QStringLiteral("Recent Captures"))).mid(0, 5), titles);
+}
+
+TEST(TrayMenuFolderError, SaysWhatToDoWithThePath) {
+  const QString folder = QStringLiteral("/home/me/Pictures/Glimmora");
+  const QString noManager = MenuBarView::openFolderErrorDetail(folder, std::nullopt);
+  EXPECT_TRUE(noManager.contains(folder));
+  EXPECT_TRUE(noManager.contains(QStringLiteral("file manager")));
+  const QString refused = MenuBarView::openFolderErrorDetail(folder, QStringLiteral("Permission denied"));
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("Permission denied")));
+  EXPECT_TRUE(refused.contains(QStringLiteral("Settings")));
+  EXPECT_TRUE(refused.contains(folder));
 }
 
 struct TitleCase {

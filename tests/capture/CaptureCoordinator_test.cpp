@@ -76,6 +76,11 @@ struct Harness {
       tool(std::move(done));
     };
     s.captureArea = s.captureWindow;
+    s.captureTextArea = [this, tool](int delay, CaptureCoordinator::FileCompletion done) {
+      calls << QStringLiteral("text area");
+      toolArguments << std::pair{false, delay};
+      tool(std::move(done));
+    };
     s.recognizeText = [this](const QString &) {
       const QString text = recognized;
       return QtConcurrent::run([text] { return text; });
@@ -327,6 +332,8 @@ TEST(CaptureCoordinator, TextIsCopiedExactlyAsRecognised) {
   h.recognized = QStringLiteral("  first line \n second\n");
   const CaptureTextOutcome outcome = h.text();
   EXPECT_EQ(outcome, CaptureTextOutcome::copied(h.recognized));
+  // The selection is the one that says it reads text.
+  EXPECT_TRUE(h.calls.contains(QStringLiteral("text area")));
   EXPECT_EQ(h.clipboard, QStringList{h.recognized});
   EXPECT_EQ(h.importedTexts, QList<std::optional<QString>>{h.recognized});
   EXPECT_TRUE(testsupport::waitUntil([&] { return h.calls.contains(QStringLiteral("setPageURL")); }));

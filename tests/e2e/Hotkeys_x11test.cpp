@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -90,6 +91,35 @@ TEST(Hotkeys, CtrlAltThreeStartsAnAreaSelectionThatEscapeCancels) {
   testsupport::waitUntil([] { return false; }, 1000);
   EXPECT_LE(historyRecords(), 0);
   EXPECT_TRUE(QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/History")).entryList(QDir::Files).isEmpty());
+}
+
+// The text capture's selection says what it is for and differs from the area
+// capture's: each shows its own hint at the top of the screen.
+TEST(Hotkeys, TheTextAndAreaSelectionsEachSayWhatTheyAreFor) {
+  Glimmora app;
+  ASSERT_TRUE(app.waitForLaunch());
+  auto overlayTop = [&](const QString &combination, const QString &name) {
+    key(combination);
+    EXPECT_TRUE(e2e::waitForSelection());
+    e2e::screenshot(name);
+    const QImage shot(testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    testsupport::waitUntil([&] {
+      key(QStringLiteral("Escape"));
+      return testsupport::waitUntil([&] { return !hasChildProcess(app.pid()); }, 500);
+    }, 10000);
+    // The band at the top of the screen where the hint stands.
+    return shot.copy(QRect(shot.width() / 2 - 300, 20, 600, 50));
+  };
+  const QImage area = overlayTop(QStringLiteral("ctrl+alt+3"), QStringLiteral("hotkeys_area_selection"));
+  const QImage text = overlayTop(QStringLiteral("ctrl+alt+5"), QStringLiteral("hotkeys_text_selection"));
+  ASSERT_FALSE(area.isNull());
+  ASSERT_FALSE(text.isNull());
+  EXPECT_NE(area, text);
+  // White print of the hint on its dark pill.
+  int light = 0;
+  for (int y = 0; y < text.height(); ++y)
+    for (int x = 0; x < text.width(); ++x) light += qGray(text.pixel(x, y)) > 200 ? 1 : 0;
+  EXPECT_GT(light, 200);
 }
 
 }  // namespace

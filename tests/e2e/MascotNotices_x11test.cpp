@@ -146,4 +146,33 @@ TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
   EXPECT_EQ(app.process.terminate(), 0);
 }
 
+// A panel opened by resting the pointer on the tab leaves the keyboard where it
+// was; a click into its search field takes it, and what is typed searches.
+TEST(MascotNotices, AClickIntoThePanelOpenedByThePointerTakesTheTyping) {
+  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": true,
+                         "afterCapture.screenshot.showOverlay": false})");
+  ASSERT_TRUE(app.process.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora side tab")));
+  const QRect rest = windowGeometry(visibleWindows(QStringLiteral("Glimmora side tab")).first());
+  xdotool({QStringLiteral("mousemove"), QString::number(rest.center().x()), QString::number(rest.center().y())});
+  ASSERT_TRUE(testsupport::waitUntil(
+      [] {
+        const QStringList tabs = visibleWindows(QStringLiteral("Glimmora side tab"));
+        return !tabs.isEmpty() && windowGeometry(tabs.first()).width() == 360;
+      },
+      8000));
+  const QRect open = windowGeometry(visibleWindows(QStringLiteral("Glimmora side tab")).first());
+  pause(600);
+  // The search field: under the header, in the panel's column.
+  xdotool({QStringLiteral("mousemove"), QString::number(open.left() + 160), QString::number(open.top() + 94)});
+  pause(200);
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  pause(300);
+  xdotool({QStringLiteral("type"), QStringLiteral("report")});
+  screenshot(QStringLiteral("mascot_panel_opened_by_the_pointer_typed"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 #include "library/CaptureFeaturePrint.h"
 #include "library/CaptureLibraryAnalyzer.h"
+#include "library/CaptureLibrarySearch.h"
 #include "library/CaptureTextPreparation.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 
@@ -16,7 +17,6 @@ class AnalyzerTest : public testing::Test {
 protected:
   void SetUp() override {
     CaptureLibraryAnalyzer::services().recognizeLines = &CaptureLibraryHookup::recognizeLines;
-    CaptureLibraryAnalyzer::services().recognizerScale = CaptureLibraryHookup::kRecognizerScale;
     folder = testsupport::sandboxHome() + QStringLiteral("/analyzer");
     QDir().mkpath(folder);
   }
@@ -65,26 +65,64 @@ INSTANTIATE_TEST_SUITE_P(Themes, AnalyzerReadsInterfaceText,
                                          ThemeCase{"light_16px", false, 16}, ThemeCase{"dark_28px", true, 28}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(TextPreparation, InvertsDarkGroundsAndEnlargesOnlySmallText) {
-  const QStringList words{QStringLiteral("Kettle"), QStringLiteral("Harbour")};
-  const auto smallDark = CaptureTextPreparation::prepare(InterfaceCaptures::make({words, true, 11}));
-  EXPECT_TRUE(smallDark.inverted);
-  const auto largeLight = CaptureTextPreparation::prepare(InterfaceCaptures::make({words, false, 48}));
-  EXPECT_FALSE(largeLight.inverted);
-  EXPECT_EQ(largeLight.image.size(), QSize(900, 560));
-  EXPECT_GT(largeLight.textHeight, 2 * smallDark.textHeight);
-  // Both words and the three sidebar entries are lines of their own.
-  EXPECT_GE(CaptureTextPreparation::lineBoxes(smallDark).size(), 5u);
-  const auto small = CaptureTextPreparation::atlases(smallDark);
-  const auto large = CaptureTextPreparation::atlases(largeLight);
-  ASSERT_EQ(small.size(), 1u);
-  ASSERT_EQ(large.size(), 1u);
-  // Small text is enlarged on its sheet; text already large enough is not.
-  auto enlargement = [](const CaptureTextPreparation::Atlas &atlas) {
-    const auto &last = atlas.entries.back();
-    return last.onAtlas.height() / (last.sourceBox.height() * 560);
+
+class AnalyzerReadsAFullScreen : public AnalyzerTest, public testing::WithParamInterface<bool> {};
+
+// A whole screen of a document window: every word is found by a library
+// search, and every drawn line comes back as one line, words in order.
+TEST_P(AnalyzerReadsAFullScreen, EveryWordIsFoundAndEveryLineKept) {
+  const InterfaceCaptures::Page page = InterfaceCaptures::page(GetParam());
+  const auto item = imageItem(page.image, GetParam() ? QStringLiteral("page-dark") : QStringLiteral("page-light"));
+  const auto result = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  ASSERT_TRUE(result);
+  const QString document = CaptureLibrarySearch::document(item, result->analysis);
+  for (const QString &word : page.words())
+    EXPECT_TRUE(CaptureLibrarySearch::matches(document, CaptureLibrarySearch::tokens(word))) << word.toStdString();
+  QStringList read;
+  for (const CaptureTextLine &line : result->analysis.lines) read << line.text;
+  for (const QString &line : page.sidebar + page.lines + page.terminal)
+    EXPECT_TRUE(read.contains(line)) << line.toStdString() << "\nread:\n" << read.join(QLatin1Char('\n')).toStdString();
+  // The inspector's paragraphs keep each line whole; the sidebar's entries
+  // are paragraphs of their own.
+  const QStringList paragraphs = CaptureReadableText::paragraphs(result->analysis.lines);
+  for (const QString &line : page.lines)
+    EXPECT_TRUE(std::any_of(paragraphs.begin(), paragraphs.end(), [&](const QString &p) { return p.contains(line); }))
+        << line.toStdString();
+  for (const QString &entry : page.sidebar) EXPECT_TRUE(paragraphs.contains(entry)) << entry.toStdString();
+  // Lines of the column keep their order from the top.
+  qsizetype previous = -1;
+  for (const QString &line : page.lines) {
+    const qsizetype at = read.indexOf(line);
+    if (at < 0) continue;
+    EXPECT_GT(at, previous) << line.toStdString();
+    previous = at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AnalyzerReadsAFullScreen, testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "dark" : "light"); });
+
+TEST(TextPreparation, BlocksCoverTheTextAndNothingElse) {
+  const InterfaceCaptures::Page page = InterfaceCaptures::page(false);
+  const auto blocks = CaptureTextPreparation::textBlocks(page.image);
+  ASSERT_FALSE(blocks.empty());
+  // The column, the sidebar and the terminal pane each lie in a block; the
+  // empty right half of the screen in none.
+  auto covered = [&](QPoint point) {
+    return std::any_of(blocks.begin(), blocks.end(), [&](const QRect &block) { return block.contains(point); });
   };
-  EXPECT_GT(enlargement(small.front()), 2 * enlargement(large.front()));
+  EXPECT_TRUE(covered({360, 125}));   // the heading
+  EXPECT_TRUE(covered({60, 130}));    // "Shipments"
+  EXPECT_TRUE(covered({380, 520}));   // the terminal's first line
+  EXPECT_FALSE(covered({1500, 600}));
+  qint64 area = 0;
+  for (const QRect &block : blocks) area += qint64(block.width()) * block.height();
+  EXPECT_LT(area, qint64(1920) * 1080 / 3);
+  // A photograph and a blank screen hold no text.
+  EXPECT_TRUE(CaptureTextPreparation::textBlocks(InterfaceCaptures::photo({1920, 1080})).empty());
+  QImage blank(1920, 1080, QImage::Format_RGB32);
+  blank.fill(QColor(0x30, 0x60, 0x90));
+  EXPECT_TRUE(CaptureTextPreparation::textBlocks(blank).empty());
 }
 
 TEST_F(AnalyzerTest, UnreadableFileGivesNothing) {

@@ -13,7 +13,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <mutex>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +39,8 @@ protected:
       if (!QFile::exists(path)) return QImage();
       std::lock_guard lock(mutex);
       reads << QFileInfo(path).completeBaseName();
+      readPolicy = sched_getscheduler(0);
+      readNiceness = getpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)));
       // One line of ink, so that the capture has exactly one text line.
       QImage image(160, 60, QImage::Format_RGB32);
       image.fill(Qt::white);
@@ -43,7 +51,7 @@ protected:
       painter.drawText(QPoint(20, 38), QStringLiteral("word"));
       return image;
     };
-    services.recognizeLines = [](const QImage &, const std::function<bool()> &) {
+    services.recognizeLines = [](const QImage &, const std::vector<QRect> &, const std::function<bool()> &) {
       return std::vector<CaptureTextLine>{{QStringLiteral("word"), QRectF(0, 0, 1, 1)}};
     };
     index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
@@ -82,6 +90,8 @@ protected:
   CaptureLibraryAnalyzer::Services saved;
   std::mutex mutex;
   QStringList reads;
+  std::atomic<int> readPolicy{-1};  // the scheduling class of the thread that read last
+  std::atomic<int> readNiceness{0};
   bool paused = false;
 };
 
@@ -191,6 +201,16 @@ TEST_F(LibraryIndexTest, PausesWhileToldAndStopsWhenAnalysisIsOff) {
   index->sync({item(QStringLiteral("a")), item(QStringLiteral("b"))});
   EXPECT_EQ(index->readingCount(), 0);
   EXPECT_EQ(index->unsortedExistingCount(), 0);
+}
+
+// Reading yields to every other thread of the machine, a capture's above all.
+TEST_F(LibraryIndexTest, ReadsRunAtTheLowestPriority) {
+  index->sync({item(QStringLiteral("a"))});
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
+  EXPECT_EQ(readPolicy, SCHED_BATCH);
+  EXPECT_EQ(readNiceness, 19);
+  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER) << "the test's own thread is untouched";
 }
 
 TEST_F(LibraryIndexTest, SimilarLeavesOutTheItemAndCapturesWithoutPrints) {

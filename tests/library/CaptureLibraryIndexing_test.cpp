@@ -23,7 +23,6 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   auto &analyzer = CaptureLibraryAnalyzer::services();
   const auto saved = analyzer;
   analyzer.recognizeLines = &CaptureLibraryHookup::recognizeLines;
-  analyzer.recognizerScale = CaptureLibraryHookup::kRecognizerScale;
 
   struct Shot {
     const char *name;

@@ -15,7 +15,10 @@
 #include "ui/Palette.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QLabel>
@@ -341,6 +344,35 @@ TEST_F(LibraryWindowTest, RenameStaysDisabledForABlankName) {
   EXPECT_TRUE(testsupport::waitUntil([&] { return view->alert() == nullptr; }));
   EXPECT_FALSE(model->renamingItem().has_value());
   EXPECT_EQ(model->visibleItems().front().name, QStringLiteral("holiday"));
+}
+
+// The rename field shows the whole name, and no alert is narrower than its
+// own title, as the desktop draws titles (bold, beside the window's buttons).
+TEST_F(LibraryWindowTest, AlertsAndTheRenameFieldFitTheirText) {
+  const QString name = QStringLiteral("Glimmora_2026-12-17-00-41-49 quarterly harbour review");
+  add(name, 1);
+  open();
+  model->setSelection({model->visibleItems().front().id});
+  model->perform(CaptureLibraryAction::rename);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() != nullptr && view->alert()->isVisible(); }));
+  auto *field = view->alert()->findChild<QLineEdit *>(QStringLiteral("LibraryRenameField"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return field->isVisible(); }));
+  EXPECT_EQ(field->text(), model->renameText());
+  EXPECT_GE(field->width(), QFontMetrics(field->font()).horizontalAdvance(field->text()) + 8);
+  view->alert()->reject();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() == nullptr; }));
+
+  model->setPendingTrash({model->visibleItems().front()});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() != nullptr && view->alert()->isVisible(); }));
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  const int title = QFontMetrics(titleFont).horizontalAdvance(view->alert()->windowTitle());
+  EXPECT_GE(view->alert()->width(), title + 100) << view->alert()->windowTitle().toStdString();
+  // Within the screen.
+  EXPECT_LE(view->alert()->width(), view->alert()->screen()->availableGeometry().width());
+  view->alert()->reject();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return view->alert() == nullptr; }));
 }
 
 TEST_F(LibraryWindowTest, TrashTitleCountsInPlainDigitsAndOneIsSingular) {

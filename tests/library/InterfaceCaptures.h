@@ -79,4 +79,92 @@ inline QImage photo(QSize size = {900, 560}, quint32 seed = 7) {
   return image;
 }
 
+// A whole 1920 x 1080 screen of known words, as a desktop shows a document
+// window: a title bar, a sidebar of short entries, a column of paragraphs at
+// interface sizes and a dark terminal pane in a monospaced font. Every drawn
+// line is one entry of `sidebar`, `lines` or `terminal`.
+struct Page {
+  QImage image;
+  QStringList sidebar;
+  QStringList lines;  // the main column's lines, heading first
+  QStringList terminal;
+  [[nodiscard]] QStringList words() const {
+    QStringList all;
+    for (const QString &line : sidebar + lines + terminal)
+      for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) all << word;
+    return all;
+  }
+};
+
+inline Page page(bool dark = false) {
+  Page result;
+  result.sidebar = {QStringLiteral("Overview"), QStringLiteral("Shipments"), QStringLiteral("Warehouses"),
+                    QStringLiteral("Suppliers"), QStringLiteral("Invoices"), QStringLiteral("Reports")};
+  result.lines = {QStringLiteral("Quarterly harbour logistics review"),
+                  QStringLiteral("The northern terminal handled more containers than planned during"),
+                  QStringLiteral("the autumn season, while the southern pier waited for new cranes."),
+                  QStringLiteral("Freight volumes grew steadily and the night shift kept every berth busy"),
+                  QStringLiteral("without delays, although heavy rain closed the western gate twice."),
+                  QStringLiteral("Next steps"),
+                  QStringLiteral("Order spare parts for the crane motors before the winter storms"),
+                  QStringLiteral("Publish the updated timetable for trucks and railway wagons"),
+                  QStringLiteral("Review insurance contracts with the shipping companies in March")};
+  result.terminal = {QStringLiteral("cargo build release for harbour scheduler"),
+                     QStringLiteral("compiling berth planner version three"),
+                     QStringLiteral("finished all tests passed in four seconds")};
+  QImage &image = result.image;
+  image = QImage(1920, 1080, QImage::Format_RGB32);
+  const QColor ground = dark ? QColor(0x1E, 0x1F, 0x24) : QColor(0xFB, 0xFB, 0xFA);
+  const QColor panel = dark ? QColor(0x2A, 0x2C, 0x33) : QColor(0xEC, 0xED, 0xF0);
+  const QColor ink = dark ? QColor(0xE8, 0xE8, 0xE8) : QColor(0x1C, 0x1C, 0x1E);
+  const QColor quiet = dark ? QColor(0xA8, 0xA8, 0xB0) : QColor(0x55, 0x55, 0x5E);
+  image.fill(ground);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  // Title bar with its three buttons, sidebar, and a toolbar of icons.
+  painter.fillRect(QRect(0, 0, 1920, 40), panel);
+  painter.fillRect(QRect(0, 40, 260, 1040), panel);
+  const QColor buttons[] = {QColor(0xFF, 0x5F, 0x57), QColor(0xFE, 0xBC, 0x2E), QColor(0x28, 0xC8, 0x40)};
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (int i = 0; i < 3; ++i) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(buttons[i]);
+    painter.drawEllipse(QPointF(22 + 20 * i, 20), 6, 6);
+  }
+  for (int i = 0; i < 5; ++i) {
+    painter.setBrush(quiet);
+    painter.drawRoundedRect(QRectF(1660 + 48 * i, 12, 18, 16), 3, 3);
+  }
+  QFont font(QStringLiteral("Inter"));
+  font.setPixelSize(13);
+  painter.setFont(font);
+  painter.setPen(quiet);
+  for (int i = 0; i < result.sidebar.size(); ++i) painter.drawText(QPoint(44, 96 + 34 * i), result.sidebar.at(i));
+  painter.setBrush(quiet);
+  painter.setPen(Qt::NoPen);
+  for (int i = 0; i < result.sidebar.size(); ++i) painter.drawRoundedRect(QRectF(20, 85 + 34 * i, 14, 14), 3, 3);
+  int y = 130;
+  for (int i = 0; i < result.lines.size(); ++i) {
+    const bool heading = i == 0 || i == 5;
+    font.setPixelSize(heading ? 24 : 15);
+    font.setWeight(heading ? QFont::Bold : QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(ink);
+    if (heading && i > 0) y += 22;
+    painter.drawText(QPoint(340, y), result.lines.at(i));
+    y += heading ? 48 : 28;
+  }
+  // A terminal pane: light print on a dark ground in a monospaced font.
+  const QRect pane(340, y + 30, 900, 40 + 24 * int(result.terminal.size()));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x15, 0x17, 0x1C));
+  painter.drawRoundedRect(pane, 8, 8);
+  QFont mono(QStringLiteral("DejaVu Sans Mono"));
+  mono.setPixelSize(13);
+  painter.setFont(mono);
+  painter.setPen(QColor(0xD8, 0xDE, 0xE4));
+  for (int i = 0; i < result.terminal.size(); ++i) painter.drawText(QPoint(pane.left() + 20, pane.top() + 32 + 24 * i), result.terminal.at(i));
+  return result;
+}
+
 }  // namespace InterfaceCaptures

@@ -155,7 +155,9 @@ const CollectionKeyCase kCollectionKeyCases[] = {
     {"meta_return_passes", Qt::Key_Return, Qt::MetaModifier, std::nullopt},
     {"return_renames", Qt::Key_Return, Qt::NoModifier, CaptureLibraryAction::rename},
     {"keypad_enter_passes", Qt::Key_Enter, Qt::KeypadModifier, std::nullopt},
-    {"forward_delete_passes", Qt::Key_Delete, Qt::ControlModifier, std::nullopt},
+    {"ctrl_delete_passes", Qt::Key_Delete, Qt::ControlModifier, std::nullopt},
+    {"delete_trashes", Qt::Key_Delete, Qt::NoModifier, CaptureLibraryAction::trash},
+    {"shift_delete_passes", Qt::Key_Delete, Qt::ShiftModifier, std::nullopt},
 };
 
 class CollectionKeys : public CollectionBridgeTest, public testing::WithParamInterface<CollectionKeyCase> {};
@@ -185,6 +187,28 @@ TEST_F(CollectionBridgeTest, DoubleClickOpensOnlyWithASelection) {
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(2));
   EXPECT_EQ(actions, std::vector<CaptureLibraryAction>{CaptureLibraryAction::open});
   EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item2")});
+}
+
+// Shift extends from the anchor through every item in order, in the grid as
+// in the list; Ctrl toggles one item without moving the anchor's range.
+TEST_F(CollectionBridgeTest, ShiftExtendsTheRangeInItemOrder) {
+  apply(collectionItems(12), 1);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(0));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(9));
+  QSet<QString> range;
+  for (int i = 0; i <= 9; ++i) range.insert(QStringLiteral("item%1").arg(i));
+  EXPECT_EQ(selectedIDs(), range);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(), range);
+  // Backwards from a new anchor, and on with the keyboard.
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(5));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(3));
+  EXPECT_EQ(selectedIDs(), (QSet<QString>{QStringLiteral("item3"), QStringLiteral("item4"), QStringLiteral("item5")}));
+  press(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(selectedIDs(), (QSet<QString>{QStringLiteral("item5"), QStringLiteral("item6")})) << "from item 5 to item 6";
+  // Ctrl adds one item to the range.
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(11));
+  EXPECT_EQ(selectedIDs(), (QSet<QString>{QStringLiteral("item5"), QStringLiteral("item6"), QStringLiteral("item11")}));
 }
 
 TEST_F(CollectionBridgeTest, ArrowsMoveByRowsInTheGrid) {

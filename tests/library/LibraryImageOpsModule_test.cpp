@@ -15,7 +15,6 @@
 // having no print, and reads it fully again once the module loads.
 TEST(LibraryImageOpsModule, WithoutTheModuleACaptureReadsAsTextlessAndUnprinted) {
   CaptureLibraryAnalyzer::services().recognizeLines = &CaptureLibraryHookup::recognizeLines;
-  CaptureLibraryAnalyzer::services().recognizerScale = CaptureLibraryHookup::kRecognizerScale;
   const QString folder = testsupport::sandboxHome() + QStringLiteral("/module");
   QDir().mkpath(folder);
   const QImage screen = InterfaceCaptures::make({{QStringLiteral("Lighthouse")}, false, 15});
@@ -29,10 +28,7 @@ TEST(LibraryImageOpsModule, WithoutTheModuleACaptureReadsAsTextlessAndUnprinted)
   {
     const testsupport::RefusedModule refused(kLibraryImageOpsModuleName);
     ASSERT_EQ(libraryImageOps(), nullptr);
-    const auto prepared = CaptureTextPreparation::prepare(screen);
-    EXPECT_TRUE(prepared.image.isNull());
-    EXPECT_EQ(CaptureTextPreparation::measureTextHeight(screen.convertToFormat(QImage::Format_Grayscale8)), 0);
-    EXPECT_TRUE(CaptureTextPreparation::atlases(prepared).empty());
+    EXPECT_TRUE(CaptureTextPreparation::textBlocks(screen).empty());
     EXPECT_FALSE(CaptureFeaturePrint::make(screen));
     const auto read = CaptureLibraryAnalyzer::read(item, std::nullopt);
     ASSERT_TRUE(read);

@@ -4,9 +4,14 @@
 #include "mascot/widgets/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsRow.h"
+#include "ui/Font.h"
+#include "ui/InspectorSegmented.h"
 #include "ui/InspectorToggle.h"
 
 #include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,23 @@ TEST_F(PoboSettingsSectionTest, EveryRowShowsItsDetailUnderItsTitle) {
   const auto *height = qobject_cast<SettingsRow *>(section.rowWidgets().last());
   EXPECT_TRUE(height->detail().endsWith(PoboHost::panelShortcut().displayText() + QLatin1Char('.')))
       << height->detail().toStdString();
+}
+
+// In the General pane's width every choice shows its whole label ("Only what
+// matters"), at the font it is drawn in.
+TEST_F(PoboSettingsSectionTest, EveryChoiceShowsItsWholeLabel) {
+  section.resize(620, section.sizeHint().height());
+  section.show();
+  QCoreApplication::processEvents();
+  const auto choices = section.findChildren<InspectorSegmented *>();
+  ASSERT_EQ(choices.size(), 3);
+  const QFontMetricsF metrics(Font::inspectorSegment());
+  for (const InspectorSegmented *choice : choices) {
+    for (const QWidget *segment : choice->segments()) {
+      EXPECT_GE(segment->width(), metrics.horizontalAdvance(segment->accessibleName()) + 4) << segment->accessibleName().toStdString();
+      EXPECT_LE(segment->mapTo(&section, QPoint(segment->width(), 0)).x(), section.width()) << "inside the row";
+    }
+  }
 }
 
 TEST_F(PoboSettingsSectionTest, FlippingASwitchWritesOnlyItsKey) {

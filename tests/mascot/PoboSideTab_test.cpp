@@ -11,6 +11,7 @@
 
 #include "support/ReferenceImage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -136,6 +137,26 @@ TEST_F(PoboSideTabTest, PanelActionsGoThroughTheLeaveHook) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return !actions.isEmpty(); }, 1000));
   EXPECT_EQ(actions, QStringList{QStringLiteral("record")}) << "the recording bar in picker mode, not a recording";
   EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
+}
+
+// Opened by the pointer the panel leaves the keyboard where it was; a click
+// into its search field takes it, and the panel's own library key then works.
+TEST_F(PoboSideTabTest, AClickIntoTheSearchOfAPanelOpenedByThePointerTakesTheKeyboard) {
+  int libraries = 0;
+  services.showLibrary = [&] { ++libraries; };
+  PoboSideTab *tab = startTab();
+  ASSERT_NE(tab, nullptr);
+  tab->setPhase(PoboSideTabPhase::open, false);
+  PoboPanelView *view = tab->view()->panelView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(tab->panel()->isActiveWindow()) << "hovering takes no keyboard";
+  QTest::mouseClick(view->searchField(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 8));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return tab->panel()->isActiveWindow(); }, 2000));
+  ASSERT_EQ(QApplication::focusWidget(), view->searchField());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("harbour"));
+  EXPECT_EQ(tab->model().search(), QStringLiteral("harbour"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return libraries == 1; }, 2000));
 }
 
 TEST_F(PoboSideTabTest, EscapeClosesThePanel) {

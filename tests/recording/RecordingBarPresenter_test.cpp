@@ -174,7 +174,12 @@ TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThr
   EXPECT_TRUE(window->pickerControls()->isVisible());
   EXPECT_FALSE(window->sessionControls()->isVisible());
   const QRect bar = window->bar()->geometry();
-  EXPECT_EQ(window->mask(), QRegion(bar));
+  // No compositor here: the window is cut to the bar's rounded shape, so that
+  // its corners show what lies behind rather than black.
+  EXPECT_EQ(window->mask().boundingRect(), bar);
+  EXPECT_TRUE(window->mask().contains(bar.center()));
+  for (const QPoint corner : {bar.topLeft(), bar.topRight(), bar.bottomLeft(), bar.bottomRight()})
+    EXPECT_FALSE(window->mask().contains(corner)) << corner.x() << "," << corner.y();
   EXPECT_EQ(window->pickerControls()->area->title(), QStringLiteral("Drag to select a region"));
   EXPECT_EQ(bar.bottom() + 1, window->height() - RecordingBarWindow::kSpaceUnderBar);
   EXPECT_NEAR(bar.center().x(), window->width() / 2, 1);
@@ -189,7 +194,7 @@ TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThr
   const QImage shot = window->grab(bar.united(pill).adjusted(-20, -20, 20, 20)).toImage();
   shot.save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-picker.png"));
   window->tooltip()->endHover(QStringLiteral("area"));
-  EXPECT_EQ(window->mask(), QRegion(bar));
+  EXPECT_EQ(window->mask().boundingRect(), bar);
 
   presenter.showRecording(std::nullopt);
   EXPECT_TRUE(window->sessionControls()->isVisible());

@@ -144,4 +144,39 @@ TEST(RecordingSourceTarget, PointingAtAWindowHighlightsItAndAReleaseAfterAPressR
   bar.hide();
 }
 
+// On a white screen the display's name and size stand on a dark plate: white
+// print with only a shadow could not be read there.
+TEST(RecordingSourceTarget, TheDisplayCardCanBeReadOnLightContent) {
+  QWidget paper;
+  paper.setWindowFlags(Qt::FramelessWindowHint);
+  paper.setStyleSheet(QStringLiteral("background: white;"));
+  paper.setGeometry(QGuiApplication::primaryScreen()->geometry());
+  paper.show();
+  waitUntil([] { return false; }, 300);
+  RecordingBarWindow::install();
+  auto &target = RecordingSourceTargetPresenter::shared();
+  auto &bar = RecordingBarPresenter::shared();
+  bar.showPicker();
+  RecordingBarWindow *barWindow = targetTestBar();
+  ASSERT_NE(barWindow, nullptr);
+  ASSERT_TRUE(waitUntil([] { return !RecordingSourceCatalog::shared().isLoading(); }, 10000));
+  pointer({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+  barWindow->pickerControls()->display->click();
+  const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+  pointer({QStringLiteral("mousemove"), QString::number(centre.x() + 200), QString::number(centre.y() + 200)});
+  ASSERT_TRUE(waitUntil([&] { return target.target().has_value(); }));
+  waitUntil([] { return false; }, 300);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  screen.save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-target-display-on-white.png"));
+  // Around the print of the card, above the middle of the display.
+  QList<int> grey;
+  for (int y = centre.y() - 50; y < centre.y() - 10; y += 2)
+    for (int x = centre.x() - 40; x < centre.x() + 40; x += 2) grey << qGray(screen.pixel(x, y));
+  std::sort(grey.begin(), grey.end());
+  EXPECT_LT(grey[grey.size() / 2], 110) << "the print's ground is dark enough for white letters";
+  pointer({QStringLiteral("click"), QStringLiteral("3")});
+  EXPECT_TRUE(waitUntil([] { return targetCovers().isEmpty(); }));
+  bar.hide();
+}
+
 }  // namespace

@@ -17,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QScreen>
 #include <QTest>
 
@@ -320,14 +322,19 @@ TEST(RecordingBarTeleprompter, StoresEveryChangeAndStandsOnThePickerRowWhileOpen
   EXPECT_TRUE(bar.mask().contains(panel->geometry().center()));
 
   EXPECT_EQ(panel->summaryText(), QStringLiteral("No script yet"));
-  EXPECT_EQ(panel->subtitleText(), QStringLiteral("Turn on to show it under the notch"));
+  EXPECT_EQ(panel->subtitleText(), QStringLiteral("Turn on to show it at the top of the screen"));
+  // The script's first letter lines up with the header's, well in from the edge.
+  if (panel->layout()) panel->layout()->activate();
+  const int scriptLeft = panel->editor()->mapTo(panel, QPoint(0, 0)).x() + int(panel->editor()->document()->documentMargin());
+  EXPECT_GE(scriptLeft, 12);
+  EXPECT_LE(scriptLeft, 16);
   panel->editor()->setPlainText(QStringLiteral("Hello\nworld"));
   EXPECT_EQ(defaults.string(QStringLiteral("recordingTeleprompterScript")), QStringLiteral("Hello\nworld"));
   EXPECT_EQ(panel->summaryText(), QStringLiteral("2 words · about 1 s"));
 
   panel->enabledToggle()->click();
   EXPECT_TRUE(defaults.boolValue(QStringLiteral("recordingTeleprompterEnabled")));
-  EXPECT_EQ(panel->subtitleText(), QStringLiteral("Shown under the notch while you record"));
+  EXPECT_EQ(panel->subtitleText(), QStringLiteral("Shown at the top of the screen while you record"));
 
   // No stored count shows 3; choosing 5 stores it.
   const QList<QWidget *> segments = panel->lineCountPicker()->segments();

@@ -20,6 +20,9 @@
 #include "settings/model/AppVersion.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QDir>
 #include <QLocale>
 
@@ -411,6 +414,36 @@ TEST_F(SettingsPanesTest, TheNoticesOpenFromAFileOfTheirOwn) {
   QFile resource(QStringLiteral(":/ThirdPartyNotices.txt"));
   ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
   EXPECT_EQ(testsupport::readFile(path), resource.readAll());
+}
+
+// Without a browser or a text viewer the user learns so, with the address
+// or the file to copy; nothing fails silently.
+TEST_F(SettingsPanesTest, WhatNoProgramOpensIsExplainedWithItsAddress) {
+  test.opens = false;
+  SettingsAboutPane pane(test.context);
+  pane.findChild<QAbstractButton *>(QStringLiteral("privacyPolicy"))->click();
+  ASSERT_NE(pane.openFailure(), nullptr);
+  EXPECT_TRUE(pane.openFailure()->text().contains(QStringLiteral("privacy policy")));
+  EXPECT_TRUE(pane.openFailure()->informativeText().contains(QStringLiteral("https://example.org/privacy")));
+  auto *copy = pane.openFailure()->findChild<QAbstractButton *>(QStringLiteral("copy"));
+  ASSERT_NE(copy, nullptr);
+  QGuiApplication::clipboard()->clear();
+  copy->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://example.org/privacy"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return pane.openFailure() == nullptr; }));
+
+  pane.openNotices();
+  ASSERT_NE(pane.openFailure(), nullptr);
+  EXPECT_TRUE(pane.openFailure()->text().contains(QStringLiteral("third-party notices")));
+  ASSERT_EQ(test.openedUrls.size(), 2);
+  EXPECT_TRUE(pane.openFailure()->informativeText().contains(test.openedUrls.back().toLocalFile()));
+  pane.openFailure()->reject();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return pane.openFailure() == nullptr; }));
+
+  // When the browser takes the page, no alert.
+  test.opens = true;
+  pane.findChild<QAbstractButton *>(QStringLiteral("website"))->click();
+  EXPECT_EQ(pane.openFailure(), nullptr);
 }
 
 }  // namespace

@@ -92,7 +92,10 @@ public:
       chooserStarts << start;
       done(chosenFolder);
     };
-    context.openUrl = [this](const QUrl &url) { openedUrls << url; };
+    context.openUrl = [this](const QUrl &url) {
+      openedUrls << url;
+      return opens;
+    };
     context.showLibrary = [this](std::optional<CaptureLibraryFilter> filter) { libraryShows.push_back(filter); };
     context.setLaunchAtLogin = [this](bool enabled) -> Result<void> {
       launchRequests.push_back(enabled);
@@ -109,6 +112,8 @@ public:
     context.websiteAddress = QStringLiteral("https://example.org");
     context.websiteHost = QStringLiteral("example.org");
     context.privacyAddress = QStringLiteral("https://example.org/privacy");
+    context.sidePanelShortcut = HotkeyShortcut{
+        HotkeyShortcut::Modifiers{HotkeyShortcut::Modifiers::command | HotkeyShortcut::Modifiers::option}, 22};
   }
 
   static QString enumNameOf(PermissionHelpTopic topic) {
@@ -130,6 +135,7 @@ public:
   QStringList chooserStarts;
   std::optional<QString> chosenFolder;
   QList<QUrl> openedUrls;
+  bool opens = true;  // whether a browser or viewer takes what is opened
   std::vector<std::optional<CaptureLibraryFilter>> libraryShows;
   std::vector<bool> launchRequests;
   std::optional<QString> launchFailure;

@@ -16,12 +16,14 @@
 #include "settings/model/SettingsNavigation.h"
 #include "settings/model/WelcomeFlow.h"
 #include "settings/model/WelcomeProgress.h"
+#include "ui/KitLabel.h"
 
 #include <QAbstractButton>
 #include <QCursor>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMessageBox>
@@ -388,7 +390,10 @@ QStringList shortcutCardNames(QWidget *step) {
   return names;
 }
 
-TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheLibrarysOwn) {
+// Under "The shortcuts work in any app." stand only keys that do: the five
+// capture keys and the side panel's. The library's window key is named in
+// the text as working in the application's windows.
+TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheSidePanels) {
   using Modifiers = HotkeyShortcut::Modifiers;
   CaptureHotkeyPreferences::saveShortcut(HotkeyShortcut{Modifiers{Modifiers::control | Modifiers::shift}, 0},
                                          CaptureHotkeyAction::area, test.defaults);
@@ -406,9 +411,14 @@ TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheLibrarysOw
                          QStringLiteral("Area: Meta+Shift+A"),
                          QStringLiteral("Record the screen: ") + keys(CaptureHotkeyAction::screenRecording),
                          QStringLiteral("Capture text: ") + keys(CaptureHotkeyAction::textCapture),
-                         QStringLiteral("Library: ") + WelcomeView::libraryShortcut().displayText()}));
+                         QStringLiteral("Side panel: Ctrl+Alt+6")}));
   EXPECT_EQ(WelcomeView::keysOf(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::area, test.defaults)),
             (QStringList{QStringLiteral("Meta"), QStringLiteral("Shift"), QStringLiteral("A")}));
+  // Every card title shows whole, inside the window.
+  for (const KitLabel *title : welcomeView()->stepContent()->findChildren<KitLabel *>(QStringLiteral("shortcutTitle"))) {
+    EXPECT_GE(title->width(), QFontMetricsF(title->font()).horizontalAdvance(title->text())) << title->text().toStdString();
+    EXPECT_LE(title->mapTo(welcomeView()->window(), QPoint(title->width(), 0)).x(), welcomeView()->window()->width());
+  }
 
   // The done step's hint spells the same area shortcut with its key caps.
   grantScreen();

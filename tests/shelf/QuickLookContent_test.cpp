@@ -152,6 +152,26 @@ TEST(QuickLookLayout, ExpandedPanelsKeepTheAspectAndAMinimumWidth) {
   EXPECT_NEAR((unknown.width() - 28) / (unknown.height() - 84), 1.6, 0.01);
 }
 
+// The shelf stays above the preview: the preview keeps clear of its column.
+TEST(QuickLookLayout, LeavesTheShelfsColumnFree) {
+  const QRectF visible(0, 25, 1920, 1055);
+  struct Row {
+    const char *name;
+    QRectF shelf;
+    QRectF room;
+  };
+  for (const Row &row : {Row{"right_edge", {1740, 25, 180, 1055}, {0, 25, 1732, 1055}},
+                         Row{"left_edge", {0, 25, 180, 1055}, {188, 25, 1732, 1055}},
+                         Row{"on_another_screen", {2000, 0, 180, 1000}, visible},
+                         Row{"no_room_left", {300, 25, 1620, 1055}, visible}}) {
+    EXPECT_EQ(QuickLookLayout::besideShelf(visible, row.shelf), row.room) << row.name;
+  }
+  // An expanded preview framed in that room ends left of the shelf.
+  const QRect expanded = QuickLookLayout::frame({1700, 1000}, QuickLookLayout::besideShelf(visible, {1740, 25, 180, 1055}),
+                                                visible.center());
+  EXPECT_LE(expanded.right(), 1740);
+}
+
 TEST(QuickLookLayout, KeepsThePanelInsideTheFreeArea) {
   const QRectF visible(0, 25, 1512, 944);
   EXPECT_EQ(QuickLookLayout::frame({400, 300}, visible, visible.center()), QRect(556, 347, 400, 300));

@@ -70,9 +70,21 @@ const InvalidCase kInvalidCases[] = {
     {"unknown_option", {"-c", "/tmp/a.png"}},
     {"display_with_interactive", {"-D", "1", "-i", "/tmp/a.png"}},
     {"display_with_window", {"-w", "-D", "1", "/tmp/a.png"}},
+    {"text_without_an_area", {"-r", "/tmp/a.png"}},
+    {"text_of_a_window", {"-w", "-r", "/tmp/a.png"}},
 };
 
 class OptionsParseInvalid : public testing::TestWithParam<InvalidCase> {};
+
+TEST(OptionsParse, AnAreaReadForItsTextSaysSo) {
+  const auto parsed = ScreenCaptureOptions::parse({QStringLiteral("-i"), QStringLiteral("-r"), QStringLiteral("/tmp/t.png")});
+  ASSERT_TRUE(std::holds_alternative<ScreenCaptureOptions>(parsed));
+  const auto &options = std::get<ScreenCaptureOptions>(parsed);
+  EXPECT_EQ(options.mode, Mode::area);
+  EXPECT_TRUE(options.readsText);
+  const auto plain = ScreenCaptureOptions::parse({QStringLiteral("-i"), QStringLiteral("/tmp/t.png")});
+  EXPECT_FALSE(std::get<ScreenCaptureOptions>(plain).readsText);
+}
 
 TEST_P(OptionsParseInvalid, IsRefusedWithAReason) {
   const auto parsed = ScreenCaptureOptions::parse(GetParam().arguments);

@@ -99,6 +99,36 @@ TEST(AreaSelectionOverlayTest, EscapeAndTheRightButtonCancel) {
   EXPECT_EQ(cancelled.count(), 2);
 }
 
+// Each overlay says what it is for and how to leave it: the text overlay no
+// longer looks like the area overlay, and the hint gives way to the drag.
+TEST(AreaSelectionOverlayTest, AHintNamesTheModeAndEscapeUntilTheDragStarts) {
+  using Purpose = AreaSelectionOverlay::Purpose;
+  EXPECT_NE(AreaSelectionOverlay::modeText(Purpose::text), AreaSelectionOverlay::modeText(Purpose::picture));
+  for (const Purpose purpose : {Purpose::picture, Purpose::text})
+    EXPECT_TRUE(AreaSelectionOverlay::instructionText(purpose).contains(QStringLiteral("Esc to cancel")));
+  AreaSelectionOverlay area(desktop(), Purpose::picture);
+  AreaSelectionOverlay text(desktop(), Purpose::text);
+  area.resize(800, 500);
+  text.resize(800, 500);
+  const QImage areaPicture = area.grab().toImage();
+  const QImage textPicture = text.grab().toImage();
+  textPicture.save(QDir(testsupport::outputDir(QStringLiteral("tools"))).filePath(QStringLiteral("text_overlay.png")));
+  EXPECT_NE(areaPicture, textPicture);
+  // The hint's dark pill at the top, over the veiled desktop.
+  auto darkPixelsAtTheTop = [](const QImage &picture) {
+    int dark = 0;
+    for (int x = 250; x < 550; ++x)
+      if (qGray(picture.pixel(x, 45)) < 40) ++dark;
+    return dark;
+  };
+  EXPECT_GT(darkPixelsAtTheTop(textPicture), 100);
+  QTest::mousePress(&text, Qt::LeftButton, {}, QPoint(120, 200));
+  QMouseEvent move(QEvent::MouseMove, QPointF(420, 330), QPointF(420, 330), Qt::NoButton, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(&text, &move);
+  EXPECT_LT(darkPixelsAtTheTop(text.grab().toImage()), 10) << "the hint gives way to the selection";
+  QTest::keyClick(&text, Qt::Key_Escape);
+}
+
 TEST(WindowSelectionOverlayTest, AClickTakesTheHoveredWindowClippedToTheScreen) {
   const QList<WindowList::Window> windows{window(1, {300, 180, 600, 400}), window(2, {60, 50, 300, 200})};
   WindowSelectionOverlay overlay(desktop(), windows);

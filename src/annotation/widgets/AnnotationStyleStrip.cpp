@@ -12,6 +12,7 @@
 #include "ui/Font.h"
 #include "ui/InspectorFieldChrome.h"
 #include "ui/InspectorPopover.h"
+#include "ui/PopupPlacement.h"
 #include "ui/InspectorTile.h"
 #include "ui/KitButton.h"
 #include "ui/KitLabel.h"
@@ -417,11 +418,8 @@ void AnnotationStyleStrip::openNameEditor() {
   m_nameEditor = popup;
   refreshNameEditor();
   popup->adjustSize();
-  const QPoint below = m_addTile->mapToGlobal(QPoint(m_addTile->width() / 2, m_addTile->height()));
-  // Below the add tile, kept inside the window.
-  const QRect frame = window()->frameGeometry();
-  const int left = std::clamp(below.x() - popup->width() / 2, frame.left(), std::max(frame.left(), frame.right() - popup->width()));
-  popup->move(left, below.y() + 4);
+  // Below the add tile, inside the window and always on the screen.
+  PopupPlacement::placeBelow(popup, m_addTile);
   popup->show();
   m_nameField->setFocus();
 }

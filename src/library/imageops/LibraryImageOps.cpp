@@ -12,16 +12,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace {
 
 using namespace CaptureFeaturePrintLayout;
-using CaptureTextPreparation::Atlas;
-using CaptureTextPreparation::kMaximumAtlasHeight;
-using CaptureTextPreparation::kTargetTextHeight;
-using CaptureTextPreparation::Prepared;
 
 void normalise(float *values, int count) {
   double sum = 0;
@@ -110,154 +107,183 @@ QImage grayscaleOf(const QImage &source) {
   return flattened.convertToFormat(QImage::Format_Grayscale8);
 }
 
-// Ink is what is clearly darker than its surroundings, so that text on panels
-// of another shade counts as well.
-cv::Mat inkOf(const cv::Mat &gray) {
-  cv::Mat ink;
-  cv::adaptiveThreshold(gray, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 25, 12);
-  return ink;
+// A run of letter-sized edge shapes side by side: a candidate line of text.
+struct LineCandidate {
+  QRect box;
+  int shapes = 0;
+  int shapeHeight = 0;  // the median height of its shapes
+};
+
+// Edges of letters: a step of grey level on a 3 x 3 neighbourhood that
+// interface text on any ground reaches and camera noise does not.
+constexpr int kLetterEdge = 48;
+constexpr int kSmallestLetter = 5;
+constexpr int kLargestLetter = 96;
+// How far (in grey levels) the ground around print strays from its middle value.
+constexpr int kEvenGround = 16;
+// Edge changes along the middle of a line of print: three strokes at least.
+constexpr int kPrintCrossings = 6;
+
+// Most of the line's ground (its pixels clear of every stroke, the insides
+// of bold strokes included) lies within a few grey levels of its middle value.
+bool hasEvenGround(const cv::Mat &gray, const cv::Mat &edges, const LineCandidate &line) {
+  const cv::Rect area(line.box.x(), line.box.y(), line.box.width(), line.box.height());
+  const int reach = std::max(3, (line.shapeHeight / 4) | 1);
+  cv::Mat nearStrokes;
+  cv::dilate(edges(area), nearStrokes, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, reach)));
+  std::array<int, 256> histogram{};
+  int ground = 0;
+  for (int y = 0; y < area.height; ++y) {
+    const uchar *value = gray.ptr<uchar>(area.y + y) + area.x;
+    const uchar *stroke = nearStrokes.ptr<uchar>(y);
+    for (int x = 0; x < area.width; ++x)
+      if (!stroke[x]) {
+        ++histogram[value[x]];
+        ++ground;
+      }
+  }
+  // Print so dense that no ground is left between its strokes.
+  if (ground < area.area() / 10) return true;
+  int median = 0;
+  for (int seen = 0; median < 255 && (seen += histogram[size_t(median)]) * 2 < ground; ++median) {}
+  int near = 0;
+  for (int level = std::max(0, median - kEvenGround); level <= std::min(255, median + kEvenGround); ++level)
+    near += histogram[size_t(level)];
+  return near * 4 >= ground * 3;
 }
 
-double textHeightOf(const QImage &grayscale) {
-  const cv::Mat ink = inkOf(matOf(grayscale));
+// Print crosses a line through its middle many times (every stroke of every
+// letter, light or dark); a blob of colour or a shape's outline a few times.
+bool crossesLikePrint(const cv::Mat &gray, const LineCandidate &line) {
+  double darkest = 0, lightest = 0;
+  cv::minMaxLoc(gray(cv::Rect(line.box.x(), line.box.y(), line.box.width(), line.box.height())), &darkest, &lightest);
+  const double middle = (darkest + lightest) / 2;
+  int most = 0;
+  for (const double at : {0.4, 0.5, 0.6}) {
+    const uchar *row = gray.ptr<uchar>(line.box.y() + int(line.box.height() * at)) + line.box.x();
+    int crossings = 0;
+    for (int x = 1; x < line.box.width(); ++x) crossings += (row[x] > middle) != (row[x - 1] > middle) ? 1 : 0;
+    most = std::max(most, crossings);
+  }
+  return most >= kPrintCrossings;
+}
+
+std::vector<LineCandidate> lineCandidates(const cv::Mat &gray, const cv::Mat &edges) {
   cv::Mat labels, stats, centroids;
-  const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+  const int count = cv::connectedComponentsWithStats(edges, labels, stats, centroids, 8, CV_32S);
+  // Shapes of letter height; a word's letters may join into one shape.
+  cv::Mat letters = cv::Mat::zeros(edges.size(), CV_8UC1);
   std::vector<int> heights;
-  heights.reserve(size_t(std::max(0, count - 1)));
+  std::vector<QRect> shapes;
   for (int i = 1; i < count; ++i) {
     const int width = stats.at<int>(i, cv::CC_STAT_WIDTH);
     const int height = stats.at<int>(i, cv::CC_STAT_HEIGHT);
     const int area = stats.at<int>(i, cv::CC_STAT_AREA);
-    // Letters: not specks, not rules or panels, partly filled boxes.
-    if (height < 4 || height > 120 || width > 3 * height || area < 6) continue;
-    if (double(area) > 0.9 * width * height) continue;
+    if (height < kSmallestLetter || height > kLargestLetter || width < 2) continue;
+    const double fill = double(area) / (double(width) * height);
+    if (fill < 0.12 || fill > 0.9) continue;
+    // The outline of a field or a button, which would swallow the line inside it.
+    if (width > 3 * height && fill < 0.3) continue;
+    const QRect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), width, height);
+    shapes.push_back(box);
     heights.push_back(height);
+    cv::rectangle(letters, cv::Rect(box.x(), box.y(), box.width(), box.height()), 255, cv::FILLED);
   }
-  if (heights.size() < 3) return 0;
-  const auto middle = heights.begin() + std::ptrdiff_t(heights.size() / 2);
-  std::nth_element(heights.begin(), middle, heights.end());
-  return *middle;
-}
-
-Prepared preparedForText(const QImage &image) {
-  Prepared prepared;
-  if (image.isNull()) return prepared;
-  QImage gray = grayscaleOf(image);
-  // The ground is the commoner side of the Otsu threshold; a dark ground means light text.
-  cv::Mat binary;
-  cv::threshold(matOf(gray), binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-  if (cv::countNonZero(binary) * 2 < binary.rows * binary.cols) {
-    gray.invertPixels();
-    prepared.inverted = true;
-  }
-  prepared.textHeight = textHeightOf(gray);
-  // Panels of other shades become paper: a closing takes the text away and
-  // leaves the ground, which the image is divided by.
-  const int side = std::max(15, int(std::lround(std::max(prepared.textHeight, 6.0) * 2.5)) | 1);
-  cv::Mat background;
-  cv::morphologyEx(matOf(gray), background, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side)));
-  QImage flattened(gray.size(), QImage::Format_Grayscale8);
-  cv::Mat target(flattened.height(), flattened.width(), CV_8UC1, flattened.bits(), size_t(flattened.bytesPerLine()));
-  cv::divide(matOf(gray), background, target, 255.0);
-  prepared.image = flattened;
-  return prepared;
-}
-
-std::vector<QRect> lineBoxesOf(const Prepared &prepared) {
-  if (prepared.image.isNull()) return {};
-  const double letter = prepared.textHeight > 0 ? prepared.textHeight : 10.0;
-  const cv::Mat ink = inkOf(matOf(prepared.image));
-  // Letters and the words of one line join; columns stay apart.
+  if (shapes.empty()) return {};
+  // Shapes of one line join across the gaps between letters and words.
+  std::vector<int> sorted = heights;
+  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+  const int reach = std::clamp(sorted[sorted.size() / 2], 4, 24);
   cv::Mat joined;
-  const int reach = std::max(3, int(std::lround(letter * 1.1)));
-  cv::dilate(ink, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, 1)));
-  cv::Mat labels, stats, centroids;
-  const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
-  std::vector<QRect> boxes;
-  for (int i = 1; i < count; ++i) {
-    const QRect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), stats.at<int>(i, cv::CC_STAT_WIDTH),
-                    stats.at<int>(i, cv::CC_STAT_HEIGHT));
-    if (box.height() < 4 || box.height() > 160 || box.width() < 4) continue;
-    // Filled shapes (icons, swatches, rules) are no text.
-    const double filled = cv::countNonZero(ink(cv::Rect(box.x(), box.y(), box.width(), box.height()))) / double(box.width() * box.height());
-    if (filled > 0.75) continue;
-    boxes.push_back(box);
+  cv::dilate(letters, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, 1)));
+  cv::Mat lineLabels, lineStats, lineCentroids;
+  const int lineCount = cv::connectedComponentsWithStats(joined, lineLabels, lineStats, lineCentroids, 8, CV_32S);
+  std::vector<LineCandidate> lines(size_t(std::max(0, lineCount)));
+  std::vector<std::vector<int>> lineHeights(lines.size());
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const QPoint middle = shapes[i].center();
+    const int label = lineLabels.at<int>(middle.y(), middle.x());
+    if (label <= 0) continue;
+    lineHeights[size_t(label)].push_back(heights[i]);
   }
-  // Reading order: rows from the top by their middles, each row from the left.
-  std::stable_sort(boxes.begin(), boxes.end(), [](const QRect &a, const QRect &b) { return a.center().y() < b.center().y(); });
-  std::vector<QRect> ordered;
-  std::vector<QRect> row;
-  double rowMiddle = 0;
-  auto closeRow = [&] {
-    std::stable_sort(row.begin(), row.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
-    ordered.insert(ordered.end(), row.begin(), row.end());
-    row.clear();
-  };
-  for (const QRect &box : boxes) {
-    const double middle = box.top() + box.height() / 2.0;
-    if (!row.empty() && std::abs(middle - rowMiddle) > box.height() / 2.0) closeRow();
-    if (row.empty()) rowMiddle = middle;
-    row.push_back(box);
-  }
-  closeRow();
-  return ordered;
-}
-
-std::vector<Atlas> atlasesOf(const Prepared &prepared, double recognizerScale) {
-  std::vector<Atlas> result;
-  const std::vector<QRect> boxes = lineBoxesOf(prepared);
-  if (boxes.empty()) return result;
-  const double letter = prepared.textHeight > 0 ? prepared.textHeight : 10.0;
-  const double scale = std::clamp(kTargetTextHeight / letter, 1.0, 5.0) / std::max(1.0, recognizerScale);
-  const double width = prepared.image.width();
-  const double height = prepared.image.height();
-  const cv::Mat source = matOf(prepared.image);
-
-  struct Placed {
-    QRect crop;
-    QRect target;
-    QRect box;
-  };
-  std::vector<std::vector<Placed>> sheets(1);
-  std::vector<int> sheetHeights(1, 0);
-  int sheetWidth = 0;
-  const int margin = int(std::lround(letter * scale));
-  for (const QRect &box : boxes) {
-    const int pad = std::max(2, int(std::lround(box.height() * 0.35)));
-    const QRect crop = box.adjusted(-pad, -pad, pad, pad).intersected(prepared.image.rect());
-    const QSize size(std::max(1, int(std::lround(crop.width() * scale))), std::max(1, int(std::lround(crop.height() * scale))));
-    const int gap = std::max(4, size.height() / 2);
-    if (sheetHeights.back() + size.height() + gap + margin > kMaximumAtlasHeight && !sheets.back().empty()) {
-      sheets.emplace_back();
-      sheetHeights.push_back(0);
-    }
-    const int top = (sheetHeights.back() == 0 ? margin : sheetHeights.back()) ;
-    sheets.back().push_back({crop, QRect(QPoint(margin, top), size), box});
-    sheetHeights.back() = top + size.height() + gap;
-    sheetWidth = std::max(sheetWidth, size.width() + 2 * margin);
-  }
-  for (size_t s = 0; s < sheets.size(); ++s) {
-    Atlas atlas;
-    atlas.image = QImage(sheetWidth, sheetHeights[s] + margin, QImage::Format_Grayscale8);
-    atlas.image.fill(255);
-    cv::Mat sheet(atlas.image.height(), atlas.image.width(), CV_8UC1, atlas.image.bits(), size_t(atlas.image.bytesPerLine()));
-    for (const Placed &placed : sheets[s]) {
-      const cv::Rect from(placed.crop.x(), placed.crop.y(), placed.crop.width(), placed.crop.height());
-      const cv::Rect to(placed.target.x(), placed.target.y(), placed.target.width(), placed.target.height());
-      cv::Mat destination = sheet(to);
-      cv::resize(source(from), destination, destination.size(), 0, 0, scale > 1.0 ? cv::INTER_CUBIC : cv::INTER_AREA);
-      atlas.entries.push_back({placed.target, QRectF(placed.box.x() / width, placed.box.y() / height, placed.box.width() / width,
-                                                     placed.box.height() / height)});
-    }
-    result.push_back(std::move(atlas));
+  std::vector<LineCandidate> result;
+  for (int i = 1; i < lineCount; ++i) {
+    auto &shapeHeights = lineHeights[size_t(i)];
+    if (shapeHeights.empty()) continue;
+    LineCandidate line;
+    line.box = QRect(lineStats.at<int>(i, cv::CC_STAT_LEFT), lineStats.at<int>(i, cv::CC_STAT_TOP),
+                     lineStats.at<int>(i, cv::CC_STAT_WIDTH), lineStats.at<int>(i, cv::CC_STAT_HEIGHT));
+    line.shapes = int(shapeHeights.size());
+    std::nth_element(shapeHeights.begin(), shapeHeights.begin() + std::ptrdiff_t(shapeHeights.size() / 2), shapeHeights.end());
+    line.shapeHeight = shapeHeights[shapeHeights.size() / 2];
+    // Letters stand in a row of like heights: a line twice as tall as its
+    // typical shape is a picture's texture, not print.
+    if (line.box.height() > 2 * line.shapeHeight + 2) continue;
+    if (line.box.width() < line.box.height()) continue;
+    if (!crossesLikePrint(gray, line)) continue;
+    // Print sits on an even ground: what lies away from its strokes hardly
+    // varies, where a picture's texture does.
+    if (!hasEvenGround(gray, edges, line)) continue;
+    result.push_back(line);
   }
   return result;
+}
+
+// Lines that stand close above one another, overlapping across, form a block.
+std::vector<QRect> blocksOf(std::vector<LineCandidate> lines, const QRect &bounds) {
+  std::stable_sort(lines.begin(), lines.end(), [](const LineCandidate &a, const LineCandidate &b) { return a.box.top() < b.box.top(); });
+  struct Block {
+    QRect box;
+    int lineHeight;
+  };
+  std::vector<Block> blocks;
+  for (const LineCandidate &line : lines) {
+    const int padding = std::max(3, line.box.height() / 2);
+    const QRect padded = line.box.adjusted(-padding, -padding, padding, padding);
+    bool placed = false;
+    for (Block &block : blocks) {
+      const int reach = std::max(block.lineHeight, line.box.height());
+      if (!block.box.adjusted(-reach, -reach, reach, reach).intersects(padded)) continue;
+      block.box = block.box.united(padded);
+      block.lineHeight = std::max(block.lineHeight, line.box.height());
+      placed = true;
+      break;
+    }
+    if (!placed) blocks.push_back({padded, line.box.height()});
+  }
+  // Blocks that grew into each other become one.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < blocks.size() && !merged; ++i)
+      for (size_t j = i + 1; j < blocks.size() && !merged; ++j)
+        if (blocks[i].box.intersects(blocks[j].box)) {
+          blocks[i].box = blocks[i].box.united(blocks[j].box);
+          blocks[i].lineHeight = std::max(blocks[i].lineHeight, blocks[j].lineHeight);
+          blocks.erase(blocks.begin() + std::ptrdiff_t(j));
+          merged = true;
+        }
+  }
+  std::vector<QRect> result;
+  for (const Block &block : blocks) result.push_back(block.box.intersected(bounds));
+  std::stable_sort(result.begin(), result.end(), [](const QRect &a, const QRect &b) {
+    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+  });
+  return result;
+}
+
+std::vector<QRect> textBlocksOf(const QImage &image) {
+  if (image.isNull() || image.width() < 8 || image.height() < 8) return {};
+  const QImage gray = grayscaleOf(image);
+  const cv::Mat source = matOf(gray);
+  cv::Mat gradient, edges;
+  cv::morphologyEx(source, gradient, cv::MORPH_GRADIENT, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+  cv::threshold(gradient, edges, kLetterEdge, 255, cv::THRESH_BINARY);
+  return blocksOf(lineCandidates(source, edges), gray.rect());
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const void *glimmora_library_image_ops() {
-  static const LibraryImageOps table{sizeof(LibraryImageOps), &featurePrint, &preparedForText, &textHeightOf, &lineBoxesOf,
-                                     &atlasesOf};
+  static const LibraryImageOps table{sizeof(LibraryImageOps), &featurePrint, &textBlocksOf};
   return &table;
 }

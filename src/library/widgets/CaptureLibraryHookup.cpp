@@ -34,16 +34,28 @@ CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store) {
   return history;
 }
 
-std::vector<CaptureTextLine> recognizeLines(const QImage &prepared, const std::function<bool()> &cancelled) {
+std::vector<CaptureTextLine> recognizeLines(const QImage &image, const std::vector<QRect> &regions,
+                                           const std::function<bool()> &cancelled) {
   // The recogniser's parallel loops ask for a fixed number of threads; on a
   // busy machine their spinning makes a page take twenty times longer. With
   // dynamic adjustment this thread's loops use only the processors that are free.
   omp_set_dynamic(1);
+  const double width = image.width();
+  const double height = image.height();
   std::vector<TextObservation> observations;
-  for (const RecognizedTextLine &line : TextSymbols::recognizeLines(prepared, cancelled)) {
-    const QRectF box = line.bounds;
-    observations.push_back(TextObservation{QRectF(box.x(), 1.0 - box.bottom(), box.width(), box.height()), {line.text}});
+  for (const QRect &region : regions) {
+    const QRect area = region.intersected(image.rect());
+    if (area.isEmpty() || (cancelled && cancelled())) continue;
+    for (const RecognizedTextLine &line : TextSymbols::recognizeLines(image.copy(area), cancelled)) {
+      if (line.text.trimmed().isEmpty()) continue;
+      // From the region's normalised box to the image's, counted from the bottom.
+      const QRectF box(area.x() + line.bounds.x() * area.width(), area.y() + line.bounds.y() * area.height(),
+                       line.bounds.width() * area.width(), line.bounds.height() * area.height());
+      observations.push_back(TextObservation{
+          QRectF(box.x() / width, 1.0 - box.bottom() / height, box.width() / width, box.height() / height), {line.text}});
+    }
   }
+  if (cancelled && cancelled()) return {};
   std::vector<CaptureTextLine> lines;
   for (const TextObservation &observation : ImageTextRecognizer::readingOrder(std::move(observations))) {
     const QRectF box = observation.boundingBox;
@@ -58,7 +70,6 @@ void install(CaptureLibraryModel &model, CaptureLibraryIndex &index) {
     return ScreenshotImageLoader::downsampledImage(QUrl::fromLocalFile(path), maxPixelSize);
   };
   analyzer.recognizeLines = &recognizeLines;
-  analyzer.recognizerScale = kRecognizerScale;
 
   ScreenshotHistoryStore &store = ScreenshotHistoryStore::shared();
   auto &services = model.services;

@@ -4,6 +4,7 @@
 #include "library/CaptureLibraryScanner.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <functional>
 #include <vector>
@@ -24,10 +25,11 @@ void install(CaptureLibraryModel &model, CaptureLibraryIndex &index);
 // its file here), and whether its file was read completely.
 [[nodiscard]] CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store);
 
-// The text lines of a prepared image, in reading order, boxes with the origin
-// at the top left. The one place the library reaches the text recogniser.
-// The capture folder's recogniser enlarges images below 8 megapixels twice.
-inline constexpr double kRecognizerScale = 2.0;
-[[nodiscard]] std::vector<CaptureTextLine> recognizeLines(const QImage &prepared, const std::function<bool()> &cancelled);
+// The text lines of `regions` of an image, each read as the text capture
+// reads an area (same recogniser, same enlargement of small text), in reading
+// order, boxes normalised to the image with the origin at the top left. The
+// one place the library reaches the text recogniser.
+[[nodiscard]] std::vector<CaptureTextLine> recognizeLines(const QImage &image, const std::vector<QRect> &regions,
+                                                          const std::function<bool()> &cancelled);
 
 }  // namespace CaptureLibraryHookup

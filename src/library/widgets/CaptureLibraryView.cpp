@@ -16,6 +16,8 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/ScreenRecordingManager.h"
+#include "ui/AlertSizing.h"
+#include "ui/MenuTint.h"
 #include "ui/BrandFonts.h"
 #include "ui/Font.h"
 #include "ui/GlassIconButton.h"
@@ -759,16 +761,16 @@ void CaptureLibraryView::build() {
   p.newCapture->setToolTip(viewTr("New capture"));
   p.newCapture->setAccessibleName(viewTr("New Capture"));
   auto *newMenu = new QMenu(p.newCapture);
-  const QColor menuInk = Palette::label().resolve(this);
-  newMenu->addAction(SymbolImage::icon(QStringLiteral("macwindow"), menuInk), viewTr("Capture Fullscreen"),
-                     [] { CaptureCoordinator::shared().captureFullscreen(); });
-  newMenu->addAction(SymbolImage::icon(QStringLiteral("macwindow.on.rectangle"), menuInk), viewTr("Capture Window"),
-                     [] { CaptureCoordinator::shared().captureWindow(); });
-  newMenu->addAction(SymbolImage::icon(QStringLiteral("rectangle.dashed"), menuInk), viewTr("Capture Area"),
-                     [] { CaptureCoordinator::shared().captureArea(); });
+  MenuTint::follow(newMenu);
+  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Fullscreen"), [] { CaptureCoordinator::shared().captureFullscreen(); }),
+                      QStringLiteral("macwindow"), newMenu);
+  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Window"), [] { CaptureCoordinator::shared().captureWindow(); }),
+                      QStringLiteral("macwindow.on.rectangle"), newMenu);
+  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Area"), [] { CaptureCoordinator::shared().captureArea(); }),
+                      QStringLiteral("rectangle.dashed"), newMenu);
   newMenu->addSeparator();
-  p.recordScreen = newMenu->addAction(SymbolImage::icon(QStringLiteral("record.circle"), menuInk), viewTr("Record Screen"),
-                                      [] { RecordingBarPresenter::shared().showPicker(); });
+  p.recordScreen = newMenu->addAction(viewTr("Record Screen"), [] { RecordingBarPresenter::shared().showPicker(); });
+  MenuTint::setSymbol(p.recordScreen, QStringLiteral("record.circle"), newMenu);
   PreviewWindowCaptureExclusion::shared().registerWindow(newMenu);
   p.newCapture->setMenu(newMenu);
   toolbarRow->addWidget(p.newCapture);
@@ -792,8 +794,9 @@ void CaptureLibraryView::build() {
     p.sortChoices.push_back(choice);
   }
   sortMenu->addSeparator();
-  QAction *refresh = sortMenu->addAction(SymbolImage::icon(QStringLiteral("arrow.clockwise"), menuInk), viewTr("Refresh"),
-                                         this, [this] { m_model.refresh(); });
+  QAction *refresh = sortMenu->addAction(viewTr("Refresh"), this, [this] { m_model.refresh(); });
+  MenuTint::follow(sortMenu);
+  MenuTint::setSymbol(refresh, QStringLiteral("arrow.clockwise"), sortMenu);
   refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   addAction(refresh);
   PreviewWindowCaptureExclusion::shared().registerWindow(sortMenu);
@@ -1295,6 +1298,7 @@ void CaptureLibraryView::refreshAlerts() {
     const auto enableRename = [rename](const QString &text) { rename->setEnabled(!text.trimmed().isEmpty()); };
     connect(field, &QLineEdit::textChanged, rename, enableRename);
     enableRename(field->text());
+    AlertSizing::fit(*dialog, field);
     connect(dialog, &QMessageBox::finished, this, [this, dialog, rename] {
       const bool confirmed = dialog->clickedButton() == rename;
       m_alert.clear();
@@ -1321,6 +1325,7 @@ void CaptureLibraryView::refreshAlerts() {
     QPushButton *move = dialog->addButton(viewTr("Move to Trash"), QMessageBox::DestructiveRole);
     QPushButton *cancel = dialog->addButton(viewTr("Cancel"), QMessageBox::RejectRole);
     dialog->setDefaultButton(cancel);
+    AlertSizing::fit(*dialog);
     connect(dialog, &QMessageBox::finished, this, [this, dialog, move] {
       const bool confirmed = dialog->clickedButton() == move;
       m_alert.clear();
@@ -1340,6 +1345,7 @@ void CaptureLibraryView::refreshAlerts() {
     m_alert = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTextFormat(Qt::PlainText);
+    AlertSizing::fit(*dialog);
     connect(dialog, &QMessageBox::finished, this, [this] {
       m_alert.clear();
       m_model.setErrorMessage(std::nullopt);

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 int CaptureLibraryItemsModel::rowCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : int(m_items.size());
@@ -227,6 +228,16 @@ QModelIndex LibraryCollectionView::moveCursor(CursorAction cursorAction, Qt::Key
 }
 
 void LibraryCollectionView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
+  // Shift with a click or an arrow takes every item from the anchor to the
+  // current one in reading order, as a list does, not the rectangle between
+  // them, which in a grid would be a column.
+  const int anchor = m_anchorRow;
+  if (m_extending && anchor >= 0 && anchor < m_model->rowCount() && currentIndex().isValid()) {
+    const int from = std::min(anchor, currentIndex().row());
+    const int to = std::max(anchor, currentIndex().row());
+    selectionModel()->select(QItemSelection(m_model->index(from), m_model->index(to)), command);
+    return;
+  }
   const QRectF content = QRectF(rect.normalized()).translated(0, verticalOffset()).adjusted(0, 0, 1, 1);
   QItemSelection selection;
   for (const int row : m_layout.itemsIn(content)) selection.select(m_model->index(row), m_model->index(row));
@@ -305,8 +316,25 @@ void LibraryCollectionView::reportSelection() {
   if (onSelectionChanged) onSelectionChanged(ids);
 }
 
+void LibraryCollectionView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+  QListView::currentChanged(current, previous);
+  if (!m_extending) m_anchorRow = current.isValid() ? current.row() : -1;
+}
+
+void LibraryCollectionView::mousePressEvent(QMouseEvent *event) {
+  m_extending = event->modifiers() & Qt::ShiftModifier;
+  QListView::mousePressEvent(event);
+  m_extending = false;
+}
+
 void LibraryCollectionView::keyPressEvent(QKeyEvent *event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool extending = std::exchange(m_extending, bool(modifiers & Qt::ShiftModifier));
+  struct Restore {
+    bool &flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{m_extending, extending};
   if (modifiers & Qt::ControlModifier) {
     if (event->key() == Qt::Key_C) return send(CaptureLibraryAction::copy);
     if (event->key() == Qt::Key_Backspace) return send(CaptureLibraryAction::trash);
@@ -315,6 +343,8 @@ void LibraryCollectionView::keyPressEvent(QKeyEvent *event) {
   if (modifiers & (Qt::AltModifier | Qt::MetaModifier)) return QListView::keyPressEvent(event);
   if (event->key() == Qt::Key_Space) return send(CaptureLibraryAction::open);
   if (event->key() == Qt::Key_Return) return send(CaptureLibraryAction::rename);
+  // The key users press to delete: it asks first, as the menu's Move to Trash does.
+  if (event->key() == Qt::Key_Delete && !(modifiers & Qt::ShiftModifier)) return send(CaptureLibraryAction::trash);
   QListView::keyPressEvent(event);
 }
 

@@ -88,6 +88,8 @@ protected:
   [[nodiscard]] bool isIndexHidden(const QModelIndex &index) const override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
   void wheelEvent(QWheelEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
@@ -108,6 +110,10 @@ private:
   QHash<QString, SpringAnimator *> m_selectionSprings;
   SpringAnimator *m_scrollSpring;
   int m_scrollRow = -1;  // the row the running scroll brings to the centre
+  // Where a Shift-extended selection starts: the last item made current
+  // without Shift. While Shift extends, the range runs in item order from it.
+  int m_anchorRow = -1;
+  bool m_extending = false;
   bool m_updating = false;
   bool m_initialLoad = true;
   int m_reloads = 0;

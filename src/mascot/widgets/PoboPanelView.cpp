@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -248,6 +249,10 @@ PoboPanelView::PoboPanelView(PoboSideTabModel &model, QWidget *parent) : QWidget
                                     libraryShortcutText(), this);
   connect(library, &QAbstractButton::clicked, this, [this] { m_model.openLibrary(); });
   layout->addWidget(library);
+  // The key the row shows works here, as in the application's other windows.
+  auto *libraryKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), this);
+  libraryKey->setContext(Qt::WindowShortcut);
+  connect(libraryKey, &QShortcut::activated, this, [this] { m_model.openLibrary(); });
   rebuildRecents();
   connect(&m_model, &PoboSideTabModel::recentsChanged, this, &PoboPanelView::rebuildRecents);
   connect(&m_model, &PoboSideTabModel::focusSearchChanged, this, [this] {
@@ -418,6 +423,12 @@ bool PoboPanelView::eventFilter(QObject *watched, QEvent *event) {
     return true;
   }
   if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) m_searchBox->update();
+  // A panel opened by the pointer does not take the keyboard from the
+  // application below it; a click into the field does, as in any window.
+  if ((watched == m_search || watched == m_searchBox) && event->type() == QEvent::MouseButtonPress) {
+    window()->activateWindow();
+    m_search->setFocus(Qt::MouseFocusReason);
+  }
   if (watched == m_search && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
     if (m_model.onClose) m_model.onClose();

@@ -33,7 +33,9 @@ PoboSettingsSection::PoboSettingsSection(UserDefaults &store, QWidget *parent) :
             for (const PoboSettingsRows::Option &option : row.options)
               if (option.value == value.toString()) return option.label;
             return QString();
-          });
+          },
+          // Each label at its own width: equal thirds cut "Only what matters".
+          26, false);
       segmented->setAccessibleName(row.title);
       showValue = [segmented] { segmented->update(); };
       control = segmented;

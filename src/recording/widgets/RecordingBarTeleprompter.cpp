@@ -19,6 +19,7 @@ namespace {
 const QString kPrompterEnabledKey = QStringLiteral("recordingTeleprompterEnabled");
 const QString kPrompterScriptKey = QStringLiteral("recordingTeleprompterScript");
 const QString kPrompterLineCountKey = QStringLiteral("recordingTeleprompterLineCount");
+const int kPrompterInset = 14;  // the panel's text stands this far in from its edges
 
 // Texts in the active tint, or dimmed in the inactive one.
 const char *const kPrompterDimmedProperty = "glimmoraDimmed";
@@ -56,7 +57,7 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
   stack->setSpacing(0);
 
   auto *header = new QHBoxLayout;
-  header->setContentsMargins(14, 12, 14, 10);
+  header->setContentsMargins(kPrompterInset, 12, kPrompterInset, 10);
   header->setSpacing(10);
   auto *titles = new QVBoxLayout;
   titles->setSpacing(2);
@@ -78,14 +79,17 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
   editorFont.setPixelSize(13);
   m_editor->setFont(editorFont);
   m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-  m_editor->setContentsMargins(5, 4, 5, 4);
   m_editor->document()->setDocumentMargin(4);
   m_editor->setPlainText(defaults.string(kPrompterScriptKey).value_or(QString()));
-  stack->addWidget(m_editor, 1);
+  // The script lines up with the header's and the footer's text, 14 points in.
+  auto *editorRow = new QHBoxLayout;
+  editorRow->setContentsMargins(kPrompterInset - 4, 4, kPrompterInset - 4, 4);
+  editorRow->addWidget(m_editor);
+  stack->addLayout(editorRow, 1);
   stack->addWidget(prompterHairline(this));
 
   auto *footer = new QHBoxLayout;
-  footer->setContentsMargins(14, 9, 14, 9);
+  footer->setContentsMargins(kPrompterInset, 9, kPrompterInset, 9);
   footer->setSpacing(10);
   m_summary = prompterLabel(QString(), 11, QFont::Normal, true, this);
   footer->addWidget(m_summary);
@@ -103,7 +107,7 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
       },
       [](const InspectorSegmented::Option &option) { return QString::number(option.toInt()); }, 26, true, this);
   m_lines->setFixedWidth(128);
-  m_lines->setToolTip(tr("How many lines the notch shows at once"));
+  m_lines->setToolTip(tr("How many lines the teleprompter shows at once"));
   footer->addWidget(m_lines);
   stack->addLayout(footer);
 
@@ -142,7 +146,8 @@ QString RecordingBarTeleprompter::summaryText() const { return m_summary->text()
 QString RecordingBarTeleprompter::subtitleText() const { return m_subtitle->text(); }
 
 void RecordingBarTeleprompter::refreshTexts() {
-  m_subtitle->setText(m_toggle->isOn() ? tr("Shown under the notch while you record")
-                                       : tr("Turn on to show it under the notch"));
+  // Displays here have no camera notch: the script shows at the top edge.
+  m_subtitle->setText(m_toggle->isOn() ? tr("Shown at the top of the screen while you record")
+                                       : tr("Turn on to show it at the top of the screen"));
   m_summary->setText(teleprompterReadingSummary(m_editor->toPlainText()));
 }

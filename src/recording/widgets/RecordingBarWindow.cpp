@@ -4,6 +4,7 @@
 #include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/Compositor.h"
 #include "platform/XcbConnection.h"
 #include "recording/widgets/RecordingBarTeleprompter.h"
 #include "recording/RecordingBarPresenter.h"
@@ -693,7 +694,7 @@ void RecordingBarBanner::paintEvent(QPaintEvent *) {
 }
 
 RecordingBarWindow::RecordingBarWindow(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_composited(Compositor::isRunning()) {
   setAttribute(Qt::WA_TranslucentBackground);
   AppearanceScope::repaintOnChange(this);
   setWindowTitle(barTr("Recording Bar"));
@@ -839,7 +840,7 @@ void RecordingBarWindow::stepMorph(double progress) {
                             static_cast<QWidget *>(m_prompter)})
     if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(incoming->graphicsEffect())) effect->setOpacity(progress);
   // The window takes clicks wherever the surface stands during the change.
-  setMask(mask().united(m_shownSurface.toAlignedRect()));
+  setMask(mask().united(shaped(QRegion(m_shownSurface.toAlignedRect()), m_shownSurface, m_shownRadius)));
   update();
 }
 
@@ -879,8 +880,18 @@ void RecordingBarWindow::layOutBar() {
     m_shownSurface = m_targetSurface;
     m_shownRadius = m_targetRadius;
   }
-  setMask(region.united(tooltipRect()));
+  setMask(shaped(region, m_targetSurface, m_targetRadius).united(shaped(tooltipRect(), QRectF(tooltipRect()), 8)));
   update();
+}
+
+QRegion RecordingBarWindow::shaped(const QRegion &region, const QRectF &surface, double radius) const {
+  // With a compositor the surface's soft edge is painted; without one every
+  // transparent pixel of the window shows black, so the mask rounds it.
+  if (m_composited || surface.isEmpty()) return region;
+  QPainterPath rounded;
+  rounded.addRoundedRect(surface, radius, radius);
+  return region.subtracted(QRegion(surface.toAlignedRect()))
+      .united(QRegion(rounded.toFillPolygon().toPolygon(), Qt::WindingFill));
 }
 
 void RecordingBarWindow::resizeEvent(QResizeEvent *event) {

@@ -185,6 +185,8 @@ protected:
 private:
   void applyMode(bool animated);
   void layOutBar();
+  // `region` with `surface` in it cut to its rounded shape, where no compositor runs.
+  [[nodiscard]] QRegion shaped(const QRegion &region, const QRectF &surface, double radius) const;
   // Animates the glass from where it stood, fading `incoming` in.
   void startMorph(const QRectF &from, double fromRadius, QWidget *incoming);
   void stepMorph(double progress);
@@ -204,6 +206,8 @@ private:
   QVariantAnimation *m_morph = nullptr;
   QRectF m_shownSurface;
   double m_shownRadius = 16;
+  // Whether a compositing manager ran when the window was made.
+  bool m_composited = false;
   QRectF m_targetSurface;
   double m_targetRadius = 16;
   QRectF m_morphFrom;

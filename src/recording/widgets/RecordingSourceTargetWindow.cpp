@@ -60,6 +60,9 @@ QStringList targetWrappedLines(const QString &text, const QFont &font, double wi
   return lines;
 }
 
+constexpr double kTargetPlatePadding = 14;
+const QColor kTargetPlate = QColor::fromRgbF(0.06f, 0.07f, 0.09f, 0.62f);
+
 // White text with the card's soft black shadow.
 void drawTargetShadowedText(QPainter &painter, const QRectF &rect, const QString &text, double opacity) {
   painter.setPen(QColor::fromRgbF(0, 0, 0, 0.45 * opacity * 0.5));
@@ -178,6 +181,16 @@ void RecordingSourceTargetWindow::paintCard(QPainter &painter, const QRectF &vis
     painter.drawImage(QRectF(centreX - kTargetIconSide / 2, y, kTargetIconSide, kTargetIconSide), target.icon);
     y += kTargetIconSide + kTargetCardSpacing;
   }
+  // White print on whatever the screen shows: on light content a shadow is
+  // not enough, so the title and the detail stand on a dark plate.
+  double printWidth = QFontMetricsF(detailFont).horizontalAdvance(target.detail);
+  for (const QString &line : titleLines) printWidth = std::max(printWidth, QFontMetricsF(titleFont).horizontalAdvance(line));
+  const QRectF plate(centreX - std::min(printWidth, textWidth) / 2 - kTargetPlatePadding, y - kTargetPlatePadding / 2,
+                     std::min(printWidth, textWidth) + 2 * kTargetPlatePadding,
+                     titleLines.size() * titleLineHeight + 4 + detailHeight + kTargetPlatePadding);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(kTargetPlate);
+  painter.drawRoundedRect(plate, 12, 12);
   painter.setFont(titleFont);
   for (const QString &line : titleLines) {
     drawTargetShadowedText(painter, QRectF(centreX - textWidth / 2, y, textWidth, titleLineHeight), line, 1);

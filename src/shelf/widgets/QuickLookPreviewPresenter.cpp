@@ -3,6 +3,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/FutureContinuation.h"
+#include "shelf/widgets/CaptureShelfPanel.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/QuickLookPanel.h"
 
@@ -80,7 +81,7 @@ void QuickLookPreviewPresenter::present(QuickLookContent content, const QUrl &ed
   m_frameBeforeExpanding.reset();
   m_panel->setContent(*m_content, false);
   QScreen *screen = targetScreen();
-  const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  const QRect visible = roomBesideShelf(screen);
   m_panel->setMinimumSize(int(QuickLookLayout::kMinimumWidth), int(QuickLookLayout::kMinimumHeight));
   m_panel->setMaximumSize(visible.size());
   const QSizeF size =
@@ -99,7 +100,7 @@ void QuickLookPreviewPresenter::present(QuickLookContent content, const QUrl &ed
 void QuickLookPreviewPresenter::toggleExpanded() {
   if (!m_panel || !m_content) return;
   QScreen *screen = targetScreen();
-  const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  const QRect visible = roomBesideShelf(screen);
   if (!m_isExpanded || !m_frameBeforeExpanding) {
     m_frameBeforeExpanding = m_panel->geometry();
     const QSizeF size = m_content->expandedPanelSize(QSizeF(visible.size())).boundedTo(QSizeF(visible.size()));
@@ -112,6 +113,13 @@ void QuickLookPreviewPresenter::toggleExpanded() {
   }
   m_panel->setExpanded(m_isExpanded);
   Q_EMIT presented();
+}
+
+QRect QuickLookPreviewPresenter::roomBesideShelf(QScreen *screen) const {
+  const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  const CaptureShelfPanel *shelf = CaptureShelfPresenter::shared().panel();
+  if (!shelf || !shelf->isVisible()) return visible;
+  return QuickLookLayout::besideShelf(QRectF(visible), QRectF(shelf->frameGeometry())).toAlignedRect().intersected(visible);
 }
 
 void QuickLookPreviewPresenter::keepShelfAbove() { CaptureShelfPresenter::shared().keepAbove(); }

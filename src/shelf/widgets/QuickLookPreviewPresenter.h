@@ -50,6 +50,8 @@ Q_SIGNALS:
 private:
   void present(QuickLookContent content, const QUrl &editorURL);
   [[nodiscard]] QScreen *targetScreen() const;
+  // The screen's free area, less the shelf's column when the shelf shows there.
+  [[nodiscard]] QRect roomBesideShelf(QScreen *screen) const;
   [[nodiscard]] QuickLookPanel *makePanel();
   // The window manager raises the panel when it activates it, whenever it
   // gets to that; the shelf goes back on top once the panel is active.

@@ -13,8 +13,18 @@ const QColor kSelectionEdge(10, 132, 255);
 
 }  // namespace
 
-AreaSelectionOverlay::AreaSelectionOverlay(QImage frozen, QWidget *parent) : SelectionOverlay(std::move(frozen), parent) {
-  setObjectName(QStringLiteral("areaSelection"));
+AreaSelectionOverlay::AreaSelectionOverlay(QImage frozen, Purpose purpose, QWidget *parent)
+    : SelectionOverlay(std::move(frozen), parent), m_purpose(purpose) {
+  setObjectName(purpose == Purpose::text ? QStringLiteral("textSelection") : QStringLiteral("areaSelection"));
+}
+
+QString AreaSelectionOverlay::modeText(Purpose purpose) {
+  return purpose == Purpose::text ? tr("Capture Text") : tr("Capture Area");
+}
+
+QString AreaSelectionOverlay::instructionText(Purpose purpose) {
+  return purpose == Purpose::text ? tr("Drag over the text to copy it · Esc to cancel")
+                                  : tr("Drag over the area to capture · Esc to cancel");
 }
 
 QRect AreaSelectionOverlay::span(QPoint from, QPoint to) {
@@ -26,6 +36,7 @@ void AreaSelectionOverlay::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   const QRect selection = m_anchor ? span(*m_anchor, m_pointer) : QRect();
   paintFrozen(painter, selection, kVeilAlpha);
+  if (!m_anchor) paintHint(painter, modeText(m_purpose), instructionText(m_purpose));
   if (selection.isEmpty()) return;
   const QRectF outline = toWidget(selection);
   painter.setPen(QPen(kSelectionEdge, 1));
@@ -47,7 +58,8 @@ void AreaSelectionOverlay::mousePressEvent(QMouseEvent *event) {
 
 void AreaSelectionOverlay::mouseMoveEvent(QMouseEvent *event) {
   m_pointer = toPixels(event->position());
-  if (m_anchor) update();
+  // The hint follows the pointer from screen to screen.
+  update();
 }
 
 void AreaSelectionOverlay::mouseReleaseEvent(QMouseEvent *event) {

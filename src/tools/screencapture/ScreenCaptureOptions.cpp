@@ -50,6 +50,8 @@ std::variant<ScreenCaptureOptions, QString> ScreenCaptureOptions::parse(const QS
       window = true;
     } else if (option == QLatin1String("-i")) {
       interactive = true;
+    } else if (option == QLatin1String("-r")) {
+      options.readsText = true;
     } else if (option == QLatin1String("-o")) {
       options.omitShadow = true;
     } else if (option == QLatin1String("-x")) {
@@ -59,6 +61,7 @@ std::variant<ScreenCaptureOptions, QString> ScreenCaptureOptions::parse(const QS
     }
   }
   if (displayGiven && (window || interactive)) return QStringLiteral("-D cannot be combined with -w or -i");
+  if (options.readsText && (window || !interactive)) return QStringLiteral("-r needs -i alone");
   if (window)
     options.mode = Mode::window;
   else if (interactive)

@@ -7,11 +7,12 @@
 
 // The command line of glimmora-screencapture:
 //
-//   glimmora-screencapture [-D n | -w | -i] [-o] [-T s] [-x] [-t png] FILE
+//   glimmora-screencapture [-D n | -w | -i [-r]] [-o] [-T s] [-x] [-t png] FILE
 //
 //   -D n    the whole display n, counted from 1 (the primary display first)
 //   -w      let the user pick a window (hover highlights it, a click takes it)
 //   -i      let the user drag an area (-w with -i picks a window)
+//   -r      the area is read for its text: the overlay says so (with -i only)
 //   -o      leave the window's shadow out
 //   -T s    wait s seconds before grabbing
 //   -x      play no sound (the tool never plays one)
@@ -30,6 +31,7 @@ struct ScreenCaptureOptions {
   bool omitShadow = false;
   int delaySeconds = 0;
   bool silent = false;
+  bool readsText = false;
   QString format = QStringLiteral("png");
   QString path;
 

@@ -109,7 +109,8 @@ void ScreenCaptureTool::grabAndSelect() {
   }
   m_frozen = *frozen;
   if (m_options.mode == ScreenCaptureOptions::Mode::area) {
-    presentOverlay(new AreaSelectionOverlay(m_frozen));
+    presentOverlay(new AreaSelectionOverlay(
+        m_frozen, m_options.readsText ? AreaSelectionOverlay::Purpose::text : AreaSelectionOverlay::Purpose::picture));
   } else {
     presentOverlay(new WindowSelectionOverlay(m_frozen, WindowList::onScreenWindows()));
   }

@@ -1,5 +1,7 @@
 #include "SelectionOverlay.h"
 
+#include <QCursor>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -116,6 +119,56 @@ void SelectionOverlay::paintCentredBadge(QPainter &painter, const QString &text,
   QRectF badge(QPointF(), badgeSize(painter, text));
   badge.moveCenter(area.center());
   drawBadge(painter, text, badge);
+}
+
+namespace {
+
+QFont hintFont(bool bold) {
+  QFont font;
+  font.setPixelSize(13);
+  font.setWeight(bold ? QFont::Bold : QFont::Medium);
+  return font;
+}
+
+constexpr qreal kHintGap = 10;
+constexpr qreal kHintPaddingX = 16;
+constexpr qreal kHintHeight = 34;
+constexpr qreal kHintTop = 28;
+
+}  // namespace
+
+QRectF SelectionOverlay::hintRect(qreal contentWidth, QPointF pointer) const {
+  // The screen under the pointer, in widget coordinates; the overlay covers them all.
+  QRectF screen = rect();
+  if (QScreen *under = QGuiApplication::screenAt(mapToGlobal(pointer.toPoint())))
+    screen = QRectF(mapFromGlobal(under->geometry().topLeft()), QSizeF(under->geometry().size()));
+  QRectF hint(0, 0, std::min(contentWidth + 2 * kHintPaddingX, screen.width() - 16), kHintHeight);
+  hint.moveCenter(QPointF(screen.center().x(), screen.top() + kHintTop + kHintHeight / 2));
+  return hint;
+}
+
+void SelectionOverlay::paintHint(QPainter &painter, const QString &mode, const QString &instruction) const {
+  painter.save();
+  // Measured with the painter that draws them, in whole pixels.
+  painter.setFont(hintFont(true));
+  const qreal modeWidth = painter.fontMetrics().horizontalAdvance(mode) + 1;
+  painter.setFont(hintFont(false));
+  const qreal instructionWidth = painter.fontMetrics().horizontalAdvance(instruction) + 1;
+  const QRectF hint = hintRect(modeWidth + kHintGap + instructionWidth, mapFromGlobal(QCursor::pos()));
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QColor(255, 255, 255, 40));
+  painter.setBrush(QColor(20, 20, 24, 225));
+  painter.drawRoundedRect(hint, hint.height() / 2, hint.height() / 2);
+  QRectF text = hint.adjusted(kHintPaddingX, 0, -kHintPaddingX, 0);
+  painter.setPen(Qt::white);
+  painter.setFont(hintFont(true));
+  painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, mode);
+  text.setLeft(text.left() + modeWidth + kHintGap);
+  painter.setPen(QColor(255, 255, 255, 200));
+  painter.setFont(hintFont(false));
+  painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                   painter.fontMetrics().elidedText(instruction, Qt::ElideRight, int(std::ceil(text.width()))));
+  painter.restore();
 }
 
 void SelectionOverlay::keyPressEvent(QKeyEvent *event) {

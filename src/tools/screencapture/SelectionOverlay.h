@@ -36,6 +36,12 @@ protected:
   void paintBadge(QPainter &painter, const QString &text, QPointF anchor) const;
   // The same label in the middle of `area` (widget coordinates).
   void paintCentredBadge(QPainter &painter, const QString &text, const QRectF &area) const;
+  // What the overlay is for and how to leave it, at the top of the screen
+  // the pointer is on: the mode in bold, then the instruction.
+  void paintHint(QPainter &painter, const QString &mode, const QString &instruction) const;
+  // The hint's rectangle (widget coordinates) around text of `contentWidth`
+  // on the screen holding `pointer`.
+  [[nodiscard]] QRectF hintRect(qreal contentWidth, QPointF pointer) const;
 
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;

@@ -47,6 +47,7 @@ void WindowSelectionOverlay::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   const QRect area = hoveredArea();
   paintFrozen(painter, area, kWindowVeilAlpha);
+  paintHint(painter, tr("Capture Window"), tr("Click a window to capture it · Esc to cancel"));
   if (area.isEmpty()) return;
   const QRectF outline = toWidget(area);
   QColor tint = kHighlight;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QMenu;
+
+// Menu symbols drawn in the label colour of the appearance at the moment the
+// menu shows, so that they stay visible when the appearance changes between
+// dark and light while the application runs (a symbol drawn once keeps the
+// colour of the appearance it was drawn in).
+namespace MenuTint {
+
+// The property under which an action keeps the name of its symbol.
+inline constexpr char kSymbolProperty[] = "systemSymbol";
+
+// Gives `action` the symbol `name`, drawn in the label colour of `menu`'s appearance.
+void setSymbol(QAction *action, const QString &name, const QMenu *menu);
+
+// Draws the symbols of `menu`'s actions (and of its submenus' own actions
+// when they show) again whenever it shows or its palette changes. Once per menu.
+void follow(QMenu *menu);
+
+}  // namespace MenuTint
