@@ -5,6 +5,7 @@
 class KitLabel;
 class SettingsPill;
 class SettingsRow;
+class SettingsToggleRow;
 struct SettingsContext;
 
 // The About pane: the application's icon, wordmark, version and tagline, its
@@ -20,6 +21,8 @@ public:
   [[nodiscard]] SettingsPill *checkButton() const { return m_check; }
   // The "I found …" line; hidden while no newer version is known.
   [[nodiscard]] QWidget *foundLine() const { return m_found; }
+  // "Look for updates by myself": the updater's own setting, dimmed while there is no updater that runs.
+  [[nodiscard]] SettingsToggleRow *automaticUpdatesRow() const { return m_automatic; }
   // Opens the notices file with the desktop's text viewer; nothing when the
   // notices are missing.
   void openNotices();
@@ -35,4 +38,5 @@ private:
   SettingsPill *m_check = nullptr;
   QWidget *m_found = nullptr;
   KitLabel *m_foundText = nullptr;
+  SettingsToggleRow *m_automatic = nullptr;
 };
