@@ -544,7 +544,12 @@ QWidget *welcomeDoneStep(UserDefaults &defaults, UpdaterManager *updater) {
     questionStack->setContentsMargins(0, 0, 0, 0);
     questionStack->addWidget(new WelcomeUpdatesQuestion(*updater));
     stack->addSpacing(6);
-    stack->addWidget(question, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than an alignment, so that its text may wrap.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(question);
+    centred->addStretch(1);
+    stack->addLayout(centred);
   }
   stack->addStretch(1);
   return step;

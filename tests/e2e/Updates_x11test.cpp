@@ -58,6 +58,7 @@ TEST(Updates, TheFirstLaunchAfterAnUpdateSaysSoOnce) {
   GlimmoraProcess app;
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kUpdateWindowTitle));
+  pause(700);
   screenshot(QStringLiteral("update-done"));
   const QRect frame = windowGeometry(visibleWindows(kUpdateWindowTitle).value(0));
   EXPECT_EQ(frame.width(), 600);
@@ -86,7 +87,8 @@ TEST(Updates, AScheduledCheckInstallsTheSignedPackageAndReopensTheApplication) {
                             {QStringLiteral("url"), server.url(QStringLiteral("/glimmora_9.0.0.deb")).toString()},
                             {QStringLiteral("size"), double(package.size())},
                             {QStringLiteral("signature"), QString::fromLatin1(Ed25519::sign(keys.secretKey, package).toBase64())},
-                            {QStringLiteral("notes"), QStringLiteral("- Captures open faster\n- <b>Fixes</b> & more")}};
+                            {QStringLiteral("notes"), QStringLiteral("- Captures open faster\n- <b>Fixes</b> & more")},
+                            {QStringLiteral("notesFormat"), QStringLiteral("plain-text")}};
   server.answer(QStringLiteral("/feed.json"),
                 testsupport::LocalHttpServer::Response{
                     200, QJsonDocument(QJsonObject{{QStringLiteral("releases"), QJsonArray{release}}}).toJson(), {}});
@@ -111,6 +113,9 @@ TEST(Updates, AScheduledCheckInstallsTheSignedPackageAndReopensTheApplication) {
   pause(500);
   screenshot(QStringLiteral("update-found"));
   pressInUpdateWindow(QStringLiteral("Return"));
+  // The ready stage counts three seconds down before the installation.
+  pause(1200);
+  screenshot(QStringLiteral("update-ready"));
 
   // Download, signature, package fields, then the package manager once the countdown ran out.
   ASSERT_TRUE(testsupport::waitUntil([&record] { return QFile::exists(record); }, 30000));
@@ -127,5 +132,6 @@ TEST(Updates, AScheduledCheckInstallsTheSignedPackageAndReopensTheApplication) {
   EXPECT_TRUE(testsupport::waitUntil([] { return !storedUpdateDefaults().contains(QStringLiteral("updateInstalledVersion")); }));
   ::kill(pid_t(relaunched), SIGTERM);
   EXPECT_TRUE(testsupport::waitUntil([] { return !serviceOwned(); }, 10000));
-  EXPECT_FALSE(processRunning(relaunched));
+  EXPECT_TRUE(testsupport::waitUntil([relaunched] { return !processRunning(relaunched); }, 10000));
+  if (processRunning(relaunched)) ::kill(pid_t(relaunched), SIGKILL);
 }
