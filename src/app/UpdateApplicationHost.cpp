@@ -25,7 +25,10 @@ RelaunchHold UpdateApplicationHost::relaunchHold() const {
 
 void UpdateApplicationHost::quitAndRelaunch(std::function<void(bool)> answer) {
   m_application.requestQuit([answer = std::move(answer)](bool quitting) {
-    if (quitting && !Relauncher::relaunchAfterExit(QCoreApplication::applicationFilePath()))
+    // The new version starts quietly, as at login: the user was busy with
+    // something else, and the window about the update is what they see.
+    if (quitting &&
+        !Relauncher::relaunchAfterExit(QCoreApplication::applicationFilePath(), {QStringLiteral("--autostart")}))
       logLine(lcApp, QStringLiteral("Glimmora could not arrange its start after the update; start it again by hand."));
     answer(quitting);
   });

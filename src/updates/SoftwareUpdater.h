@@ -15,6 +15,7 @@ class SoftwareUpdaterDriver;
 class SoftwareUpdaterObserver;
 class UpdateApplication;
 class UpdateClock;
+class UpdateTransfer;
 class UserDefaults;
 
 // The application's software updater. It reads a signed feed over https,
@@ -111,7 +112,7 @@ private:
   UpdateClock &m_clock;
   UpdateApplication &m_application;
   PackageInstaller &m_installer;
-  std::unique_ptr<class UpdateTransfer> m_transfer;
+  std::unique_ptr<UpdateTransfer> m_transfer;
   std::unique_ptr<Session> m_session;
   std::unique_ptr<UpdateClock::Timer> m_scheduleTimer;
   quint64 m_generation = 0;

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <limits>
+
 namespace {
 
 QString driverTr(const char *text) { return QCoreApplication::translate("UpdateUserDriver", text); }
@@ -286,7 +288,7 @@ void UpdateUserDriver::downloadBegan(std::function<void()> cancel) {
 
 void UpdateUserDriver::downloadExpectedLength(quint64 bytes) {
   m_expectedLength = bytes;
-  if (bytes > 0) m_model.setSizeText(byteCountText(qint64(std::min<quint64>(bytes, quint64(INT64_MAX)))));
+  if (bytes > 0) m_model.setSizeText(byteCountText(qint64(std::min<quint64>(bytes, quint64(std::numeric_limits<qint64>::max())))));
 }
 
 void UpdateUserDriver::downloadReceived(quint64 bytes) {

@@ -55,7 +55,8 @@ TEST(Updates, TheFirstLaunchAfterAnUpdateSaysSoOnce) {
   writeDefaults(QStringLiteral("{\"glimmora.welcomeDone\": true, \"updateInstalledVersion\": \"%1\"}")
                     .arg(QStringLiteral(GLIMMORA_PROJECT_VERSION))
                     .toUtf8());
-  GlimmoraProcess app;
+  // Started as the updater starts it again: quietly, with no library window over it.
+  GlimmoraProcess app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kUpdateWindowTitle));
   pause(700);
@@ -77,6 +78,7 @@ TEST(Updates, TheFirstLaunchAfterAnUpdateSaysSoOnce) {
 }
 
 TEST(Updates, AScheduledCheckInstallsTheSignedPackageAndReopensTheApplication) {
+  if (!GLIMMORA_E2E_UPDATE_TEST_HOOKS) GTEST_SKIP() << "The application was built without GLIMMORA_UPDATE_TEST_HOOKS";
   testsupport::LocalHttpServer server;
   const Ed25519::KeyPair keys = Ed25519::generateKeyPair();
   const QString architecture = DebianPackages::systemArchitecture();
@@ -129,6 +131,9 @@ TEST(Updates, AScheduledCheckInstallsTheSignedPackageAndReopensTheApplication) {
     return bus->isServiceRegistered(kService).value() && qint64(bus->servicePid(kService).value()) != firstPid;
   }, 20000));
   const qint64 relaunched = qint64(bus->servicePid(kService).value());
+  QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(relaunched));
+  ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+  EXPECT_EQ(commandLine.readAll().split('\0').value(1), QByteArray("--autostart"));
   EXPECT_TRUE(testsupport::waitUntil([] { return !storedUpdateDefaults().contains(QStringLiteral("updateInstalledVersion")); }));
   ::kill(pid_t(relaunched), SIGTERM);
   EXPECT_TRUE(testsupport::waitUntil([] { return !serviceOwned(); }, 10000));

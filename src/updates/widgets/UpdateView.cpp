@@ -313,13 +313,13 @@ void UpdateView::build() {
   m_footer->addWidget(m_checkbox);
   m_footer->addStretch(1);
   using UpdateButtonStyle::Kind;
-  m_cancel = addButton(viewTr("Cancel"), int(Kind::plain), &UpdateModel::onCancel);
-  m_skip = addButton(viewTr("Skip this version"), int(Kind::plain), &UpdateModel::onSkip);
-  m_later = addButton(viewTr("Later"), int(Kind::secondary), &UpdateModel::onLater);
-  m_install = addButton(viewTr("Install and reopen"), int(Kind::primary), &UpdateModel::onInstall);
-  m_reopen = addButton(viewTr("Reopen now"), int(Kind::primary), &UpdateModel::onRelaunch);
-  m_close = addButton(viewTr("Close"), int(Kind::secondary), &UpdateModel::onClose);
-  m_showAgain = addButton(viewTr("Show the notice again"), int(Kind::secondary), &UpdateModel::onShowAgain);
+  m_cancel = addButton(viewTr("Cancel"), Kind::plain, &UpdateModel::onCancel);
+  m_skip = addButton(viewTr("Skip this version"), Kind::plain, &UpdateModel::onSkip);
+  m_later = addButton(viewTr("Later"), Kind::secondary, &UpdateModel::onLater);
+  m_install = addButton(viewTr("Install and reopen"), Kind::primary, &UpdateModel::onInstall);
+  m_reopen = addButton(viewTr("Reopen now"), Kind::primary, &UpdateModel::onRelaunch);
+  m_close = addButton(viewTr("Close"), Kind::secondary, &UpdateModel::onClose);
+  m_showAgain = addButton(viewTr("Show the notice again"), Kind::secondary, &UpdateModel::onShowAgain);
   content->addWidget(footerRow);
 
   for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
@@ -340,9 +340,9 @@ void UpdateView::build() {
   });
 }
 
-UpdateButtonStyle::Pill *UpdateView::addButton(const QString &title, int kind,
+UpdateButtonStyle::Pill *UpdateView::addButton(const QString &title, UpdateButtonStyle::Kind kind,
                                                std::function<void()> UpdateModel::*callback) {
-  auto *button = new UpdateButtonStyle::Pill(title, UpdateButtonStyle::Kind(kind));
+  auto *button = new UpdateButtonStyle::Pill(title, kind);
   button->setAction([this, callback] { run(callback); });
   m_footer->addWidget(button);
   return button;

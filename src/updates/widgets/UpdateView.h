@@ -10,8 +10,9 @@ class QGraphicsOpacityEffect;
 class SpringAnimator;
 class UpdateCheckbox;
 namespace UpdateButtonStyle {
+enum class Kind;
 class Pill;
-}
+}  // namespace UpdateButtonStyle
 
 // The whole content of the update window: the mascot in a pose for the stage,
 // the stage's title and detail, the release notes of an offered version, the
@@ -65,7 +66,8 @@ private:
   void refresh();
   void pressDefault();
   void pressCancel();
-  UpdateButtonStyle::Pill *addButton(const QString &title, int kind, std::function<void()> UpdateModel::*callback);
+  UpdateButtonStyle::Pill *addButton(const QString &title, UpdateButtonStyle::Kind kind,
+                                     std::function<void()> UpdateModel::*callback);
   void run(std::function<void()> UpdateModel::*callback);
 
   UpdateModel &m_model;
