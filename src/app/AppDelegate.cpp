@@ -17,7 +17,6 @@
 #include "ui/ApplicationPalette.h"
 #include "ui/BrandFonts.h"
 #include "ui/FailureAlert.h"
-#include "updates/UpdaterManager.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -91,7 +90,6 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   if (isWaylandSession(QProcessEnvironment::systemEnvironment())) noticeWaylandLimits();
   HotkeyManager::shared().installEventHandlerIfNeeded();
   HotkeyManager::shared().reloadHotkeys();
-  UpdaterManager::shared().start();
   RecordingRecoveryCoordinator::recoverInterruptedRecordings();
   // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
   ScreenshotHistoryStore::shared().recoverInterruptedImports();

@@ -5,7 +5,9 @@
 #include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarExtra.h"
+#include "app/MenuBarView.h"
 #include "app/OwnWindowRegistrar.h"
+#include "app/UpdateApplicationHost.h"
 #include "app/WindowOpener.h"
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
@@ -26,6 +28,7 @@
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureSourceProbe.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
@@ -44,7 +47,12 @@
 #include "shelf/widgets/CaptureShelfWiring.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "studio/RecordingStudioWindow.h"
+#include "platform/PackageInstaller.h"
 #include "ui/EditorCloseGuard.h"
+#include "updates/SystemUpdateClock.h"
+#include "updates/UpdaterConfiguration.h"
+#include "updates/UpdaterManager.h"
+#include "updates/widgets/UpdateWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,6 +91,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
   // Recording tiles and the analysis of recordings read their pictures here.
   CaptureLibraryAnalyzer::services().movieFrame = &MovieStill::frame;
+  installUpdates();
   // Every window of ours stays out of still captures.
   (new OwnWindowRegistrar(this))->install();
   CaptureLibraryView::services().openSettings = [] { SettingsWindowController::show(SettingsTab::general); };
@@ -90,7 +99,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
   m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) { finishQuit(shouldTerminate); };
-  connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, &GlimmoraApp::requestQuit);
+  connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
   // The coordinator sits below the shelf: it reaches the shelf through these.
   auto &captureServices = CaptureCoordinator::shared().services;
   captureServices.placeShelf = [](std::optional<quint32> displayID) {
@@ -133,6 +142,25 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
 }
 
 GlimmoraApp::~GlimmoraApp() = default;
+
+void GlimmoraApp::installUpdates() {
+  const UpdaterConfiguration configuration = UpdaterConfiguration::fromBuild();
+  m_updateClock = std::make_unique<SystemUpdateClock>();
+  m_packageInstaller = std::make_unique<PackageInstaller>(configuration.installerCommand);
+  m_updateHost = std::make_unique<UpdateApplicationHost>(*this);
+  m_updater = std::make_unique<UpdaterManager>(
+      configuration,
+      [](UpdateModel &model) {
+        return std::make_unique<UpdateWindowController>(model, PreviewWindowCaptureExclusion::shared());
+      },
+      *m_updateHost, UserDefaults::standard(), *m_updateClock, *m_packageInstaller);
+  UpdaterManager *updater = m_updater.get();
+  MenuBarView &menu = m_menuBarExtra->view();
+  menu.services.canCheckForUpdates = [updater] { return updater->canCheckForUpdates(); };
+  menu.services.checkForUpdates = [updater] { updater->runUserCheck(); };
+  connect(updater, &UpdaterManager::changed, &menu, &MenuBarView::rebuild);
+  SettingsContext::shared().updater = updater;
+}
 
 void GlimmoraApp::installRecordingServices() {
   // The recorder sits below the capture layer and the shelf: it reaches them through these.
@@ -192,8 +220,10 @@ void GlimmoraApp::installSettingsServices() {
 }
 
 void GlimmoraApp::registerScenes() {
-  m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760),
-                            [] { return new CaptureLibraryView; });
+  m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [updater = m_updater.get()] {
+    return new CaptureLibraryView(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), UserDefaults::standard(),
+                                  updater);
+  });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
                            [](const QUrl &url) { return new AnnotationEditorWindow(url); });
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
@@ -214,6 +244,7 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   m_delegate->applicationWillFinishLaunching();
   evaluateScenes();
   m_delegate->applicationDidFinishLaunching(options.loginLaunch);
+  m_updater->start();
   if (!options.files.isEmpty()) m_delegate->openFiles(options.files);
 }
 
@@ -320,10 +351,16 @@ void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional
   });
 }
 
-void GlimmoraApp::requestQuit() {
+void GlimmoraApp::requestQuit() { requestQuit({}); }
+
+void GlimmoraApp::requestQuit(std::function<void(bool)> answer) {
   // A second request while an alert is up or a recording is finishing is ignored.
-  if (m_quitInProgress) return;
+  if (m_quitInProgress) {
+    if (answer) answer(false);
+    return;
+  }
   m_quitInProgress = true;
+  m_quitAnswer = std::move(answer);
   const auto reply = m_delegate->applicationShouldTerminate(AppDelegate::QuitRequest::user);
   if (reply == AppDelegate::TerminateReply::terminateLater) return;
   finishQuit(reply == AppDelegate::TerminateReply::terminateNow);
@@ -339,17 +376,19 @@ void GlimmoraApp::requestSystemQuit() {
 }
 
 void GlimmoraApp::finishQuit(bool shouldTerminate) {
+  const auto decided = [this](bool quitting) {
+    m_quitInProgress = false;
+    if (const auto answer = std::exchange(m_quitAnswer, {})) answer(quitting);
+    if (quitting && terminate) terminate();
+  };
   // The system is never asked back: no editor window holds its quit up.
   if (!shouldTerminate || !confirmEditorWindows || m_systemQuit) {
-    m_quitInProgress = false;
-    if (shouldTerminate && terminate) terminate();
+    decided(shouldTerminate);
     return;
   }
   // Editor windows with unsaved changes ask in turn; any of them can keep the application running.
   QPointer<GlimmoraApp> self(this);
-  confirmEditorWindows([self](bool mayQuit) {
-    if (!self || self->m_systemQuit) return;
-    self->m_quitInProgress = false;
-    if (mayQuit && self->terminate) self->terminate();
+  confirmEditorWindows([self, decided](bool mayQuit) {
+    if (self && !self->m_systemQuit) decided(mayQuit);
   });
 }

@@ -8,10 +8,16 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class AppDelegate;
 class MenuBarExtra;
+class PackageInstaller;
+class SystemUpdateClock;
+class UpdateApplicationHost;
+class UpdaterManager;
 class WindowOpener;
 
 // The application object: declares the windows, the tray extra and the menu
@@ -47,10 +53,13 @@ public:
   // asks and goes on even while a user's alert is up.
   void requestQuit();
   void requestSystemQuit();
+  // The same, telling `answer` whether the application quits (before it does).
+  void requestQuit(std::function<void(bool quitting)> answer);
 
   [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
+  [[nodiscard]] UpdaterManager &updater() const { return *m_updater; }
 
   // The hand-off handlers, as installed into the other subsystems.
   // Opened images are copied into the history off the GUI thread; each opens
@@ -77,12 +86,19 @@ private:
   void installAnnotationServices();
   void registerScenes();
   void installRecordingServices();
+  void installUpdates();
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 
   AppDelegate *m_delegate;
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;
+  // The updater and what it reaches; declared so that the updater goes first.
+  std::unique_ptr<SystemUpdateClock> m_updateClock;
+  std::unique_ptr<PackageInstaller> m_packageInstaller;
+  std::unique_ptr<UpdateApplicationHost> m_updateHost;
+  std::unique_ptr<UpdaterManager> m_updater;
   bool m_quitInProgress = false;
   bool m_systemQuit = false;
+  std::function<void(bool quitting)> m_quitAnswer;
 };

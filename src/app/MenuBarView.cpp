@@ -19,7 +19,6 @@
 #include "ui/AlertSizing.h"
 #include "ui/MenuTint.h"
 #include "ui/FailureAlert.h"
-#include "updates/UpdaterManager.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -102,7 +101,8 @@ MenuBarView::MenuBarView(UserDefaults &defaults, QObject *parent)
   services.historyItems = [] { return ScreenshotHistoryStore::shared().items(); };
   services.projects = [] { return RecordingProjectStore::shared().projects(); };
   services.recordingState = [] { return ScreenRecordingManager::shared().state(); };
-  services.canCheckForUpdates = [] { return UpdaterManager::shared().canCheckForUpdates(); };
+  // The composition root installs the updater's; none can start before that.
+  services.canCheckForUpdates = [] { return false; };
   services.refreshStores = [] {
     ScreenshotHistoryStore::shared().load();
     RecordingProjectStore::shared().reload();
@@ -131,8 +131,6 @@ MenuBarView::MenuBarView(UserDefaults &defaults, QObject *parent)
   services.showOpenScreenshotsFolderError = &runOpenFolderErrorAlert;
   services.openSidePanel = [] { PoboHost::shared().openPanel(); };
   services.showSettings = [] { SettingsWindowController::show(SettingsTab::general); };
-  // The updater owner offers no user-initiated check yet; the item stays
-  // disabled for as long as it reports that no check may start.
   services.checkForUpdates = [] {};
   services.globalCaptureKey = [this](CaptureHotkeyAction action) -> std::optional<HotkeyShortcut> {
     if (!HotkeyManager::shared().isRegistered(action)) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "settings/SettingsPill.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsStyle.h"
+#include "settings/SettingsSwitch.h"
 #include "settings/SettingsToggleRow.h"
 #include "settings/WelcomeArt.h"
 #include "settings/model/AppVersion.h"
@@ -264,9 +265,9 @@ QWidget *SettingsAboutPane::makeUpdatesGroup() {
   automatic.write = [this](const bool &enabled) {
     if (m_context.updater) m_context.updater->setAutomaticallyChecksForUpdates(enabled);
   };
-  auto *row = new SettingsToggleRow(aboutTr("Look for updates by myself"), QString(), std::move(automatic));
-  row->setObjectName(QStringLiteral("automaticUpdates"));
-  group->addRow(row);
+  m_automatic = new SettingsToggleRow(aboutTr("Look for updates by myself"), QString(), std::move(automatic));
+  m_automatic->setObjectName(QStringLiteral("automaticUpdates"));
+  group->addRow(m_automatic);
   return group;
 }
 
@@ -310,6 +311,9 @@ QWidget *SettingsAboutPane::makeMascotCard() {
 void SettingsAboutPane::refreshUpdates() {
   const bool canCheck = m_context.updater && m_context.updater->canCheckForUpdates();
   m_check->setEnabled(canCheck);
+  // Read back from the updater: off until the user switched it on here or in the welcome.
+  m_automatic->setDimmed(!m_context.updater || !m_context.updater->isStarted());
+  m_automatic->control()->reload();
   const std::optional<QString> version =
       m_context.updater ? m_context.updater->availableUpdateVersion() : std::optional<QString>();
   m_found->setVisible(version.has_value());

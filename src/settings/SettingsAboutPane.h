@@ -7,6 +7,7 @@ class KitLabel;
 class QMessageBox;
 class SettingsPill;
 class SettingsRow;
+class SettingsToggleRow;
 struct SettingsContext;
 
 // The About pane: the application's icon, wordmark, version and tagline, its
@@ -22,6 +23,8 @@ public:
   [[nodiscard]] SettingsPill *checkButton() const { return m_check; }
   // The "I found …" line; hidden while no newer version is known.
   [[nodiscard]] QWidget *foundLine() const { return m_found; }
+  // "Look for updates by myself": the updater's own setting, dimmed while there is no updater that runs.
+  [[nodiscard]] SettingsToggleRow *automaticUpdatesRow() const { return m_automatic; }
   // Opens the notices file with the desktop's text viewer. When no viewer
   // takes it, or it cannot be written out, an alert says so and where it is.
   void openNotices();
@@ -43,4 +46,5 @@ private:
   QWidget *m_found = nullptr;
   KitLabel *m_foundText = nullptr;
   QPointer<QMessageBox> m_openFailure;
+  SettingsToggleRow *m_automatic = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/GlimmoraBuildInfo.h"
 #include "settings/model/PermissionProbe.h"
-#include "updates/UpdaterManager.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -37,7 +36,6 @@ SettingsContext &SettingsContext::shared() {
     auto *made = new SettingsContext;
     made->defaults = &UserDefaults::standard();
     made->hotkeys = &HotkeyManager::shared();
-    made->updater = &UpdaterManager::shared();
     made->probe = makeSystemPermissionProbe();
     made->openPermissionHelp = &PermissionHelpDialog::show;
     made->chooseFolder = &chooseSaveLocation;

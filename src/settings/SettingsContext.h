@@ -24,6 +24,7 @@ class UserDefaults;
 struct SettingsContext {
   UserDefaults *defaults = nullptr;
   HotkeyManager *hotkeys = nullptr;
+  // The application's updater owner; installed by the application, none in tests that need no updates.
   UpdaterManager *updater = nullptr;
   std::shared_ptr<PermissionProbe> probe;
 

@@ -23,6 +23,7 @@
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
+#include "updates/UpdaterManager.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QFontMetricsF>
@@ -497,7 +498,35 @@ QWidget *welcomeIntroStep() {
   return step;
 }
 
-QWidget *welcomeDoneStep(UserDefaults &defaults) {
+// The question of the last step: may the application look for new versions by
+// itself? Off until the user says so; the About pane has the same switch.
+class WelcomeUpdatesQuestion final : public QWidget {
+public:
+  explicit WelcomeUpdatesQuestion(UpdaterManager &updater) : m_updater(updater) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(14);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const QString title = welcomeTr("Look for updates by myself");
+    texts->addWidget(welcomeText(title, welcomeFont(13, QFont::DemiBold), Palette::label()));
+    texts->addWidget(welcomeText(welcomeTr("I only ask for the newest version number. Nothing else leaves here."),
+                                 welcomeFont(12), Palette::tertiaryLabel(), true));
+    row->addLayout(texts, 1);
+    SettingsBinding<bool> binding;
+    binding.read = [this] { return m_updater.automaticallyChecksForUpdates(); };
+    binding.write = [this](const bool &enabled) { m_updater.setAutomaticallyChecksForUpdates(enabled); };
+    auto *control = new SettingsSwitch(std::move(binding), title);
+    control->setObjectName(QStringLiteral("automaticUpdatesSwitch"));
+    row->addWidget(control, 0, Qt::AlignVCenter);
+    QObject::connect(&updater, &UpdaterManager::changed, control, &SettingsSwitch::reload);
+  }
+
+private:
+  UpdaterManager &m_updater;
+};
+
+QWidget *welcomeDoneStep(UserDefaults &defaults, UpdaterManager *updater) {
   auto *step = new QWidget;
   auto *stack = new QVBoxLayout(step);
   stack->setContentsMargins(0, 0, 0, 30);
@@ -518,6 +547,21 @@ QWidget *welcomeDoneStep(UserDefaults &defaults) {
                  0, Qt::AlignVCenter);
   row->addWidget(welcomeText(welcomeTr("and choose an area."), welcomeFont(13), Palette::label()), 0, Qt::AlignVCenter);
   stack->addWidget(hint, 0, Qt::AlignHCenter);
+  if (updater && updater->isStarted()) {
+    auto *question = new WelcomeCard(16);
+    question->setObjectName(QStringLiteral("updatesQuestion"));
+    question->setFixedWidth(460);
+    auto *questionStack = new QVBoxLayout(question);
+    questionStack->setContentsMargins(0, 0, 0, 0);
+    questionStack->addWidget(new WelcomeUpdatesQuestion(*updater));
+    stack->addSpacing(6);
+    // Centred by stretches rather than an alignment, so that its text may wrap.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(question);
+    centred->addStretch(1);
+    stack->addLayout(centred);
+  }
   stack->addStretch(1);
   return step;
 }
@@ -679,7 +723,7 @@ QWidget *WelcomeView::makeStep(int step) {
   case 0: return welcomeIntroStep();
   case 1: return new WelcomePermissionsStep(*m_flow);
   case 2: return welcomeShortcutsStep(*m_context.defaults, *m_launchAtLogin, m_context.sidePanelShortcut);
-  default: return welcomeDoneStep(*m_context.defaults);
+  default: return welcomeDoneStep(*m_context.defaults, m_context.updater);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MenuBarExtra.h"
+#include "app/MenuBarView.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -14,8 +15,12 @@
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "support/TestEnvironment.h"
+#include "updates/SoftwareUpdater.h"
+#include "updates/UpdaterManager.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -304,4 +309,26 @@ TEST(GlimmoraApp, EditorWindowsAreAskedLastAndCanKeepTheApplicationRunning) {
   app.delegate().quitServices.runAlert = [](const QuitAlert &, std::function<void(int)> done) { done(0); };
   app.requestQuit();
   EXPECT_EQ(asked, 2);
+}
+
+TEST(GlimmoraApp, TheUpdaterReachesTheTrayMenuAndTheSettings) {
+  GlimmoraApp app;
+  EXPECT_EQ(SettingsContext::shared().updater, &app.updater());
+  MenuBarView &menu = app.menuBarExtra().view();
+  QAction *check = nullptr;
+  const auto findCheck = [&] {
+    check = nullptr;
+    for (QAction *action : menu.menu()->actions())
+      if (action->text() == QStringLiteral("Check for Updates…")) check = action;
+    return check != nullptr;
+  };
+  ASSERT_TRUE(findCheck());
+  EXPECT_FALSE(check->isEnabled());
+  // The built-in feed is https, so the updater starts; nothing goes online
+  // until a check or the user's yes to automatic checks.
+  app.updater().start();
+  ASSERT_TRUE(findCheck());
+  EXPECT_TRUE(check->isEnabled());
+  EXPECT_FALSE(app.updater().automaticallyChecksForUpdates());
+  EXPECT_FALSE(app.updater().updater().isBusy());
 }

@@ -174,6 +174,12 @@ public:
     ::kill(pid_t(m_process.processId()), signal);
     return m_process.waitForFinished(10000);
   }
+  // Waits for the application to end by itself; its exit status, or -1 when it
+  // did not end in time or crashed.
+  int waitForExit(int timeoutMs) {
+    if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit) return -1;
+    return m_process.exitCode();
+  }
   // Sends SIGTERM and returns the exit status, or -1 when it did not exit normally.
   int terminate() {
     ::kill(pid_t(m_process.processId()), SIGTERM);

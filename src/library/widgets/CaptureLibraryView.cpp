@@ -581,11 +581,13 @@ CaptureLibraryView::Services &CaptureLibraryView::services() {
 }
 
 CaptureLibraryView::CaptureLibraryView(QWidget *parent)
-    : CaptureLibraryView(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), UserDefaults::standard(), parent) {}
+    : CaptureLibraryView(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), UserDefaults::standard(), nullptr,
+                         parent) {}
 
 CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, UserDefaults &defaults,
-                                       QWidget *parent)
-    : QWidget(parent), m_model(model), m_index(index), m_defaults(defaults), m_parts(std::make_unique<Parts>()) {
+                                       UpdaterManager *updater, QWidget *parent)
+    : QWidget(parent), m_model(model), m_index(index), m_defaults(defaults), m_updater(updater),
+      m_parts(std::make_unique<Parts>()) {
   setObjectName(QStringLiteral("CaptureLibraryView"));
   setMinimumSize(860, 540);
   build();
@@ -713,17 +715,19 @@ void CaptureLibraryView::build() {
   });
   footerRow->addWidget(settings, 1);
   // A newer version, once the updater has found one.
-  auto *download = new GlassIconButton(QStringLiteral("arrow.down"), QString(), 30, 12, true, std::nullopt,
-                                       [] { UpdaterManager::shared().runUserCheck(); });
+  UpdaterManager *updater = m_updater;
+  auto *download = new GlassIconButton(QStringLiteral("arrow.down"), QString(), 30, 12, true, std::nullopt, [updater] {
+    if (updater) updater->runUserCheck();
+  });
   download->setObjectName(QStringLiteral("LibraryDownloadButton"));
   download->hide();
   auto *downloadPresence = new LibraryPresenceEffect(0.7, LibraryPresenceEffect::Anchor::centre, 0, download);
-  const auto showUpdate = [download, downloadPresence] {
-    const auto version = UpdaterManager::shared().availableUpdateVersion();
+  const auto showUpdate = [download, downloadPresence, updater] {
+    const auto version = updater ? updater->availableUpdateVersion() : std::nullopt;
     if (version) download->setHelp(viewTr("Download Glimmora ") + *version);
     downloadPresence->setPresent(version.has_value(), Animation::morph());
   };
-  connect(&UpdaterManager::shared(), &UpdaterManager::changed, download, showUpdate);
+  if (updater) connect(updater, &UpdaterManager::changed, download, showUpdate);
   showUpdate();
   footerRow->addWidget(download);
   sidebarColumn->addWidget(p.sidebarFooter);
@@ -1359,6 +1363,8 @@ void CaptureLibraryView::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
   m_index.start();
+  // The sidebar offers a newer version: a quiet look for one, at most hourly.
+  if (m_updater) m_updater->checkForUpdateInformation();
   if (const auto stored = enumFromName<CaptureLibrarySort>(m_defaults.string(kSortKey).value_or(QString())))
     m_model.setSortOrder(*stored);
   else

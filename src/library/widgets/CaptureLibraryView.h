@@ -20,6 +20,7 @@ class QLineEdit;
 
 class QSplitter;
 class QStackedWidget;
+class UpdaterManager;
 class UserDefaults;
 
 // The library window: a sidebar of scopes, the collection of visible items
@@ -30,8 +31,10 @@ class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
   explicit CaptureLibraryView(QWidget *parent = nullptr);
+  // `updater`: the application's updater owner, whose newer version the
+  // sidebar offers; none shows no offer.
   CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, UserDefaults &defaults,
-                     QWidget *parent = nullptr);
+                     UpdaterManager *updater = nullptr, QWidget *parent = nullptr);
   ~CaptureLibraryView() override;
 
   // What the window reaches above the library; the application installs them.
@@ -82,6 +85,7 @@ private:
   CaptureLibraryModel &m_model;
   CaptureLibraryIndex &m_index;
   UserDefaults &m_defaults;
+  UpdaterManager *m_updater;
   std::unique_ptr<Parts> m_parts;
   LibraryCollectionView *m_collection = nullptr;
   CaptureLibraryInspector *m_inspector = nullptr;

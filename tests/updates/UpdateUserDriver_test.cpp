@@ -1,0 +1,389 @@
+#include "updates/UpdateUserDriver.h"
+
+#include "UpdateTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Stage = UpdateModel::Stage;
+using namespace updatestest;
+
+class UpdateUserDriverTest : public testing::Test {
+protected:
+  UpdateUserDriverTest()
+      : record(std::make_shared<FakeWindow::Record>()),
+        driver([record = record](UpdateModel &) { return std::make_unique<FakeWindow>(record); }, application, clock) {
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+  }
+  ~UpdateUserDriverTest() override { QCoreApplication::setApplicationVersion(QString()); }
+
+  UpdateModel &model() { return driver.model(); }
+  void press(std::function<void()> UpdateModel::*button) {
+    const auto action = model().*button;
+    ASSERT_TRUE(action);
+    action();
+  }
+  void closeButton() {
+    ASSERT_TRUE(record->userClose);
+    record->userClose();
+  }
+  // Offers version 2.0 and records the replies.
+  void offer(UpdateOffer offer = {}, UpdateOfferState state = {true, false}) {
+    if (offer.displayVersion.isEmpty()) offer.displayVersion = QStringLiteral("2.0");
+    driver.updateFound(offer, state, [this](UpdateReply reply) { replies << reply; });
+  }
+
+  ManualClock clock;
+  FakeApplication application;
+  std::shared_ptr<FakeWindow::Record> record;
+  UpdateUserDriver driver;
+  QList<UpdateReply> replies;
+};
+
+TEST_F(UpdateUserDriverTest, PermissionIsNeverAnsweredOnTheUsersBehalf) {
+  std::optional<UpdatePermission> answered;
+  driver.permissionRequested([&answered](UpdatePermission permission) { answered = permission; });
+  clock.advance(60);
+  EXPECT_FALSE(answered.has_value());
+  EXPECT_EQ(record->presentedActive + record->presentedQuietly, 0);
+  EXPECT_TRUE(driver.answerPermission(false));
+  ASSERT_TRUE(answered.has_value());
+  EXPECT_FALSE(answered->automaticChecks);
+  EXPECT_FALSE(answered->sendsSystemProfile);
+  EXPECT_FALSE(driver.answerPermission(true));
+}
+
+TEST_F(UpdateUserDriverTest, FoundStageFillsTheModelFromTheOffer) {
+  UpdateOffer critical;
+  critical.displayVersion = QStringLiteral("2.0");
+  critical.notesText = QStringLiteral("- one\n- two");
+  critical.downloadSize = 12'300'000;
+  critical.isCritical = true;
+  offer(critical);
+  EXPECT_EQ(model().stage(), Stage::found);
+  EXPECT_EQ(model().currentVersion(), QStringLiteral("1.0.0"));
+  EXPECT_EQ(model().newVersion(), QStringLiteral("2.0"));
+  EXPECT_EQ(model().notes(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+  EXPECT_EQ(model().sizeText(), UpdateUserDriver::byteCountText(12'300'000));
+  EXPECT_FALSE(model().canSkip());
+  // Without an updater neither automatic-install value can be true.
+  EXPECT_FALSE(model().canAutoInstall());
+  EXPECT_FALSE(model().autoInstall());
+  EXPECT_EQ(record->presentedActive, 1);
+}
+
+TEST_F(UpdateUserDriverTest, AnOfferNobodyAskedForShowsQuietly) {
+  offer({}, {false, false});
+  EXPECT_EQ(record->presentedActive, 0);
+  EXPECT_EQ(record->presentedQuietly, 1);
+  EXPECT_FALSE(model().sizeText().has_value());
+}
+
+TEST_F(UpdateUserDriverTest, SkipThenCloseSendsOnlySkip) {
+  offer();
+  press(&UpdateModel::onSkip);
+  EXPECT_EQ(model().stage(), Stage::skipped);
+  closeButton();
+  EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::skip}));
+  EXPECT_FALSE(record->open);
+}
+
+TEST_F(UpdateUserDriverTest, LaterStaysThreeSecondsThroughAFrameworkDismissal) {
+  offer();
+  press(&UpdateModel::onLater);
+  EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::dismiss}));
+  EXPECT_EQ(model().stage(), Stage::later);
+  driver.dismissInstallation();
+  clock.advance(2.9);
+  EXPECT_TRUE(record->open);
+  clock.advance(0.2);
+  EXPECT_FALSE(record->open);
+}
+
+TEST_F(UpdateUserDriverTest, ShowAgainClosesTheConfirmation) {
+  offer();
+  press(&UpdateModel::onSkip);
+  press(&UpdateModel::onShowAgain);
+  EXPECT_FALSE(record->open);
+  EXPECT_EQ(clock.runningTimers(), 0);
+}
+
+TEST_F(UpdateUserDriverTest, InformationOnlyOfferOpensItsPageInsteadOfInstalling) {
+  UpdateOffer page;
+  page.isInformationOnly = true;
+  page.infoPage = QUrl(QStringLiteral("https://updates.example.org/2.0"));
+  offer(page);
+  press(&UpdateModel::onInstall);
+  EXPECT_EQ(application.openedPages, (QList<QUrl>{*page.infoPage}));
+  EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::dismiss}));
+  EXPECT_FALSE(record->open);
+}
+
+TEST_F(UpdateUserDriverTest, InstallOfAnUpdateBeingInstalledGoesStraightToInstalling) {
+  offer({}, {true, true});
+  press(&UpdateModel::onInstall);
+  EXPECT_EQ(model().stage(), Stage::installing);
+  EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::install}));
+  // The found stage's close action stayed: a close dismisses, but the reply was already sent.
+  closeButton();
+  EXPECT_EQ(replies.size(), 1);
+}
+
+TEST_F(UpdateUserDriverTest, DownloadProgressNeedsAnExpectedLengthAndStopsAtOne) {
+  offer();
+  int cancelled = 0;
+  driver.downloadBegan([&cancelled] { ++cancelled; });
+  EXPECT_EQ(model().stage(), Stage::downloading);
+  driver.downloadReceived(500);
+  EXPECT_EQ(model().progress(), 0.0);
+  driver.downloadExpectedLength(1000);
+  EXPECT_EQ(model().sizeText(), UpdateUserDriver::byteCountText(1000));
+  driver.downloadReceived(250);
+  EXPECT_DOUBLE_EQ(model().progress(), 0.75);
+  driver.downloadReceived(900);
+  EXPECT_DOUBLE_EQ(model().progress(), 1.0);
+  press(&UpdateModel::onCancel);
+  EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(UpdateUserDriverTest, AFailureWhileDownloadingSpeaksOfTheDownload) {
+  driver.downloadBegan([] {});
+  int acknowledged = 0;
+  driver.updaterFailed(UpdateError::updater(UpdateError::downloadFailed, {}), [&acknowledged] { ++acknowledged; });
+  EXPECT_EQ(model().stage(), Stage::failed);
+  EXPECT_EQ(model().title(), QStringLiteral("I couldn't download the update."));
+  EXPECT_EQ(acknowledged, 0);
+  press(&UpdateModel::onClose);
+  EXPECT_EQ(acknowledged, 1);
+  EXPECT_FALSE(record->open);
+}
+
+struct ReasonCase {
+  const char *name;
+  QVariant reason;
+  QString title;
+};
+
+class UpdateNoUpdateReasons : public UpdateUserDriverTest, public testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(UpdateNoUpdateReasons, PickTheMessage) {
+  UpdateError error = UpdateError::updater(UpdateError::noUpdate, {});
+  if (GetParam().reason.isValid()) error.userInfo.insert(UpdateError::kReasonKey, GetParam().reason);
+  driver.noUpdateFound(error, [] {});
+  EXPECT_EQ(model().stage(), Stage::upToDate);
+  EXPECT_EQ(model().title(), GetParam().title);
+  EXPECT_EQ(record->presentedActive, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, UpdateNoUpdateReasons,
+    testing::Values(ReasonCase{"none", QVariant(), QStringLiteral("Everything is up to date.")},
+                    ReasonCase{"on_latest", QVariant(1), QStringLiteral("Everything is up to date.")},
+                    ReasonCase{"system_too_old", QVariant(3), QStringLiteral("There's no new version for this computer.")},
+                    ReasonCase{"machine_unsupported", QVariant(5), QStringLiteral("There's no new version for this computer.")},
+                    ReasonCase{"text_not_a_number", QVariant(QStringLiteral("4")), QStringLiteral("Everything is up to date.")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct MessageCase {
+  const char *name;
+  QString domain;
+  int code;
+  QString underlyingDomain;
+  bool wasDownloading;
+  QString title;
+};
+
+const QString kNetwork = UpdateError::kNetworkDomain;
+const QString kOwn = UpdateError::kUpdaterDomain;
+
+const MessageCase kMessageCases[] = {
+    {"network_while_checking", kNetwork, 5, {}, false, QStringLiteral("I couldn't check for updates.")},
+    {"network_while_downloading", kNetwork, 5, {}, true, QStringLiteral("I couldn't download the update.")},
+    {"network_beneath", kOwn, 9, kNetwork, false, QStringLiteral("I couldn't check for updates.")},
+    {"download_failed_code_while_checking", kOwn, 2001, {}, false, QStringLiteral("I couldn't check for updates.")},
+    {"code_1002_of_any_domain", QStringLiteral("elsewhere"), 1002, {}, false, QStringLiteral("I couldn't check for updates.")},
+    {"signature", kOwn, 3001, {}, false, QStringLiteral("I didn't install the update.")},
+    {"validation", kOwn, 3002, {}, true, QStringLiteral("I didn't install the update.")},
+    {"invalid_update", kOwn, 4009, {}, false, QStringLiteral("I didn't install the update.")},
+    {"signature_code_of_other_domain", QStringLiteral("elsewhere"), 3001, {}, false, QStringLiteral("I couldn't update.")},
+    {"install_failed", kOwn, 4005, {}, false, QStringLiteral("I couldn't update.")},
+};
+
+class UpdateFailureMessages : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(UpdateFailureMessages, PickTheTexts) {
+  UpdateError error{GetParam().domain, GetParam().code, {}, nullptr, {}};
+  if (!GetParam().underlyingDomain.isEmpty())
+    error.underlying = std::make_shared<const UpdateError>(UpdateError{GetParam().underlyingDomain, 1, {}, nullptr, {}});
+  EXPECT_EQ(UpdateUserDriver::message(error, GetParam().wasDownloading).title, GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, UpdateFailureMessages, testing::ValuesIn(kMessageCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(UpdateMessages, VersionsStandInTheDetails) {
+  EXPECT_EQ(UpdateUserDriver::upToDateMessage(QStringLiteral("1.4")).detail, QStringLiteral("Glimmora 1.4 is the newest."));
+  // A missing version leaves the two spaces side by side.
+  EXPECT_EQ(UpdateUserDriver::unsupportedMessage(QString()).detail, QStringLiteral("Glimmora  stays as it is."));
+  EXPECT_EQ(UpdateUserDriver::message(UpdateError::updater(UpdateError::signatureFailed, {}), false).detail,
+            QStringLiteral("The signature doesn't match. I only install what came from whoever made Glimmora."));
+}
+
+TEST_F(UpdateUserDriverTest, ReleaseNotesReplaceTheOffersByTheirType) {
+  offer();
+  driver.releaseNotesArrived({QByteArray("<ul><li>a</li></ul>"), QStringLiteral("text/html; charset=utf-8")});
+  EXPECT_EQ(model().notes(), QStringList{QStringLiteral("a")});
+  driver.releaseNotesArrived({QByteArray("<li>b</li>"), std::nullopt});
+  EXPECT_EQ(model().notes(), QStringList{QStringLiteral("b")});
+  driver.releaseNotesArrived({QByteArray("x <b> y"), std::nullopt});
+  EXPECT_EQ(model().notes(), QStringList{QStringLiteral("x <b> y")});
+  driver.releaseNotesArrived({QByteArray("\xff\xfe bad"), std::nullopt});
+  EXPECT_EQ(model().notes(), QStringList{QStringLiteral("x <b> y")});
+}
+
+// --- the ready stage
+
+class UpdateReadyTest : public UpdateUserDriverTest {
+protected:
+  void ready(InstallConsent consent = InstallConsent::given) {
+    driver.readyToRelaunch(consent, [this](UpdateReply reply) { replies << reply; });
+  }
+};
+
+TEST_F(UpdateReadyTest, RelaunchesAtTheThirdQuietTick) {
+  ready();
+  EXPECT_EQ(model().stage(), Stage::ready);
+  EXPECT_EQ(record->presentedQuietly, 1);
+  clock.advance(2.5);
+  EXPECT_TRUE(replies.isEmpty());
+  clock.advance(0.5);
+  EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::install}));
+  clock.advance(10);
+  EXPECT_EQ(replies.size(), 1);
+}
+
+TEST_F(UpdateReadyTest, ARecordingHoldsTheRelaunchUntilThreeTicksAfterIt) {
+  ready();
+  clock.advance(2);
+  application.hold = RelaunchHold::recording;
+  clock.advance(1);
+  EXPECT_TRUE(model().isRecording());
+  EXPECT_EQ(model().detail(), QStringLiteral("Finish the recording first. Then I reopen Glimmora."));
+  press(&UpdateModel::onRelaunch);  // the button is disabled; a press that gets through does nothing
+  clock.advance(20);
+  EXPECT_TRUE(replies.isEmpty());
+  application.hold = RelaunchHold::none;
+  clock.advance(2);
+  EXPECT_FALSE(model().isRecording());
+  EXPECT_TRUE(replies.isEmpty());
+  clock.advance(1);
+  EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::install}));
+}
+
+TEST_F(UpdateReadyTest, UnsavedEditsAndExportsHoldItToo) {
+  for (RelaunchHold hold : {RelaunchHold::unsavedEditor, RelaunchHold::exporting}) {
+    replies.clear();
+    application.hold = hold;
+    ready();
+    clock.advance(30);
+    EXPECT_TRUE(replies.isEmpty()) << int(hold);
+    EXPECT_EQ(model().relaunchHold(), hold);
+    EXPECT_FALSE(model().isRecording());
+    application.hold = RelaunchHold::none;
+    clock.advance(3);
+    EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::install})) << int(hold);
+  }
+}
+
+TEST_F(UpdateReadyTest, AnUpdateTheUserDidNotAskForWaitsForReopenNow) {
+  ready(InstallConsent::pending);
+  clock.advance(60);
+  EXPECT_TRUE(replies.isEmpty());
+  EXPECT_TRUE(model().waitsForConsent());
+  press(&UpdateModel::onRelaunch);
+  EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::install}));
+}
+
+TEST_F(UpdateReadyTest, ClosingDismissesOnceAndStopsTheCountdown) {
+  ready();
+  closeButton();
+  clock.advance(10);
+  EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::dismiss}));
+  EXPECT_FALSE(record->open);
+}
+
+TEST_F(UpdateReadyTest, AnUnfinishedInstallationReturnsToReadyAndRetries) {
+  ready();
+  int retries = 0;
+  driver.installBegan(false, [&retries] { ++retries; });
+  EXPECT_EQ(model().stage(), Stage::installing);
+  clock.advance(1.9);
+  EXPECT_EQ(model().stage(), Stage::installing);
+  clock.advance(0.1);
+  EXPECT_EQ(model().stage(), Stage::ready);
+  EXPECT_FALSE(model().isRecording());
+  press(&UpdateModel::onRelaunch);
+  EXPECT_EQ(retries, 1);
+  EXPECT_EQ(model().stage(), Stage::installing);
+  clock.advance(2);
+  EXPECT_EQ(model().stage(), Stage::ready);
+  press(&UpdateModel::onRelaunch);
+  EXPECT_EQ(retries, 2);
+}
+
+TEST_F(UpdateReadyTest, AFinishedInstallationClosesAndAcknowledges) {
+  ready();
+  driver.installBegan(true, [] {});
+  clock.advance(5);
+  EXPECT_EQ(model().stage(), Stage::installing);
+  int acknowledged = 0;
+  driver.installedAndRelaunched(true, [&acknowledged] { ++acknowledged; });
+  EXPECT_EQ(acknowledged, 1);
+  EXPECT_FALSE(record->open);
+}
+
+TEST_F(UpdateUserDriverTest, TheInstalledWindowClosesAfterEightSeconds) {
+  driver.showInstalled(QStringLiteral("2.0"));
+  EXPECT_EQ(model().stage(), Stage::done);
+  EXPECT_EQ(model().title(), QStringLiteral("I updated to 2.0."));
+  EXPECT_EQ(record->presentedQuietly, 1);
+  clock.advance(7.9);
+  EXPECT_TRUE(record->open);
+  clock.advance(0.1);
+  EXPECT_FALSE(record->open);
+}
+
+// The window can be closed in every stage, whatever the updater left behind.
+struct CloseCase {
+  const char *name;
+  std::function<void(UpdateUserDriver &, QList<UpdateReply> &)> reach;
+};
+
+const CloseCase kCloseCases[] = {
+    {"checking", [](UpdateUserDriver &d, auto &) { d.userCheckBegan([] {}); }},
+    {"checking_without_cancel", [](UpdateUserDriver &d, auto &) { d.userCheckBegan(nullptr); }},
+    {"downloading", [](UpdateUserDriver &d, auto &) { d.downloadBegan([] {}); }},
+    {"verifying", [](UpdateUserDriver &d, auto &) { d.extractionBegan(); }},
+    {"installing", [](UpdateUserDriver &d, auto &) { d.installBegan(true, [] {}); }},
+    {"brought_to_front", [](UpdateUserDriver &d, auto &) { d.bringToFront(); }},
+    {"failed", [](UpdateUserDriver &d, auto &) { d.updaterFailed(UpdateError::updater(UpdateError::installFailed, {}), [] {}); }},
+};
+
+class UpdateWindowCloses : public UpdateUserDriverTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(UpdateWindowCloses, InEveryStage) {
+  GetParam().reach(driver, replies);
+  if (!record->open) driver.bringToFront();
+  ASSERT_TRUE(record->open);
+  closeButton();
+  EXPECT_FALSE(record->open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, UpdateWindowCloses, testing::ValuesIn(kCloseCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
