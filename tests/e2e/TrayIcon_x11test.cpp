@@ -1,6 +1,12 @@
 // The tray icon of the built application, docked in a real tray host.
 #include "GlimmoraProcess.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace e2e;
@@ -18,6 +24,25 @@ QString trayTree() {
 }
 
 bool iconDocked() { return trayTree().contains(QStringLiteral("(\"glimmora\" \"Glimmora\")")); }
+
+// The middle of the docked icon on the screen, read off its line in the tree
+// ("… ("glimmora" "Glimmora")  22x22+2+5  +1880+5"); nothing while it is not docked.
+std::optional<QPoint> iconCentre() {
+  static const QRegularExpression line(
+      QStringLiteral(R"(\("glimmora" "Glimmora"\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+))"));
+  const QRegularExpressionMatch match = line.match(trayTree());
+  if (!match.hasMatch()) return std::nullopt;
+  return QPoint(match.captured(3).toInt() + match.captured(1).toInt() / 2,
+                match.captured(4).toInt() + match.captured(2).toInt() / 2);
+}
+
+QStringList trayProjectFolders() {
+  const QString recordings = testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/Recordings");
+  QStringList folders;
+  for (const QString &name : QDir(recordings).entryList({QStringLiteral("*.glimmora-rec")}, QDir::Dirs))
+    folders << recordings + QLatin1Char('/') + name;
+  return folders;
+}
 
 // A tray host at the top right of the screen, for as long as it lives.
 class TrayHost {
@@ -60,5 +85,38 @@ TEST(TrayIcon, StaysDockedThroughTenCaptures) {
   pause(1000);
   screenshot(QStringLiteral("tray-icon-after-ten-captures"));
   EXPECT_TRUE(iconDocked()) << "the icon left the tray: " << trayTree().toStdString();
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// A whole-display recording leaves the bar no room: a click on the icon stops it.
+TEST(TrayIcon, AClickOnTheIconStopsAWholeDisplayRecording) {
+  TrayHost tray;
+  ASSERT_TRUE(tray.waitUntilReady()) << "the tray host did not start";
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false,
+                    "afterCapture.recording.openVideoEditor": false, "afterCapture.recording.showOverlay": false,
+                    "recordingSystemAudio": false})");
+  GlimmoraProcess app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(testsupport::waitUntil([] { return iconCentre().has_value(); }, 10000)) << trayTree().toStdString();
+
+  QDBusPendingCall call = callIntent(QStringLiteral("StartScreenRecording"));
+  ASSERT_TRUE(finished(call));
+  ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
+  ASSERT_TRUE(testsupport::waitUntil([] {
+    const QStringList folders = trayProjectFolders();
+    return folders.size() == 1 && QFileInfo::exists(folders[0] + QStringLiteral("/screen.mov"));
+  }, 15000));
+  pause(1000);
+  screenshot(QStringLiteral("tray-icon-while-recording"));
+  const QString folder = trayProjectFolders().value(0);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/capture.json"))) << "the recording ended by itself";
+
+  const std::optional<QPoint> icon = iconCentre();
+  ASSERT_TRUE(icon) << "the icon left the tray while recording";
+  xdotool({QStringLiteral("mousemove"), QString::number(icon->x()), QString::number(icon->y()), QStringLiteral("click"),
+           QStringLiteral("1")});
+  EXPECT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/capture.json")); }, 20000))
+      << "the click did not stop the recording";
   EXPECT_EQ(app.terminate(), 0);
 }
