@@ -44,8 +44,10 @@ public:
               setMonitor("GLIMMORA-RIGHT", QRect(960, 0, 960, 1080), false, XCB_NONE);
   }
   ~TwoMonitors() {
-    for (const xcb_atom_t name : m_names) xcb_randr_delete_monitor(m_connection, m_root, name);
-    xcb_flush(m_connection);
+    // Checked, so each removal is done before the connection goes: the X
+    // server outlives this test and the tests after it expect one monitor.
+    for (const xcb_atom_t name : m_names)
+      std::free(xcb_request_check(m_connection, xcb_randr_delete_monitor_checked(m_connection, m_root, name)));
     xcb_disconnect(m_connection);
   }
   TwoMonitors(const TwoMonitors &) = delete;

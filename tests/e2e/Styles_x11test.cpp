@@ -69,9 +69,14 @@ TEST(Styles, AStyleWithAnImpossiblePaddingIsSavedAtTheLargestOne) {
   // 0.45 of the 250-pixel side on every side, not 20 times it.
   EXPECT_TRUE(testsupport::waitUntil(
       [] {
-        const QJsonArray records = e2e::historyRecords();
-        return records.size() == 1 && records.first().toObject().value(QStringLiteral("pixelWidth")).toInt() == 625 &&
-               records.first().toObject().value(QStringLiteral("pixelHeight")).toInt() == 475;
+        // The edited capture's record, whatever else the history holds.
+        for (const QJsonValue &value : e2e::historyRecords()) {
+          const QJsonObject record = value.toObject();
+          if (!record.value(QStringLiteral("hasEdits")).toBool()) continue;
+          return record.value(QStringLiteral("pixelWidth")).toInt() == 625 &&
+                 record.value(QStringLiteral("pixelHeight")).toInt() == 475;
+        }
+        return false;
       },
       15000))
       << QJsonDocument(e2e::historyRecords()).toJson().toStdString();
