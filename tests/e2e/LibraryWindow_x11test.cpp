@@ -18,12 +18,6 @@ const QString kLibraryTitle = QStringLiteral("Glimmora Library");
 constexpr int kTileX = 350;
 constexpr int kTileY = 120;
 
-void clickInLibrary(QPoint at) {
-  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-  pause(150);
-  xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
 }  // namespace
 
 // Delete asks to move the selected capture to the Trash, in an alert whose
@@ -46,7 +40,7 @@ TEST(LibraryWindow, DeleteAndReturnOpenAlertsThatShowTheirWholeText) {
   pause(1500);
   screenshot(QStringLiteral("library_window_one_capture"));
   const QRect window = windowGeometry(library);
-  clickInLibrary(window.topLeft() + QPoint(kTileX, kTileY));
+  clickScreen(window.topLeft() + QPoint(kTileX, kTileY));
   pause(300);
 
   xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
