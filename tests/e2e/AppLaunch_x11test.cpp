@@ -109,3 +109,37 @@ TEST(AppLaunch, ASecondInstanceOnTheSameDataFolderOutOfReachDoesNotStart) {
   EXPECT_EQ(call.error().name(), QStringLiteral("app.glimmora.Error.NoActiveRecording"));
   EXPECT_EQ(app.terminate(), 0);
 }
+
+// A capture much smaller than the editor opens at a whole multiple of its
+// pixels: columns one pixel wide of pure red and pure blue stay pure on the
+// screen, where an in-between scale would blend them into purples.
+TEST(AppLaunch, ASmallCaptureOpensSharp) {
+  QImage image(280, 150, QImage::Format_RGB32);
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) image.setPixel(x, y, x % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+  const QString path = testsupport::sandboxHome() + QStringLiteral("/small.png");
+  ASSERT_TRUE(image.save(path));
+  writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false})");
+  Glimmora app({path});
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(kAnnotationWindowTitle).size() == 1; }));
+  pause(1200);
+  screenshot(QStringLiteral("small_capture_editor"));
+  const QImage shot = QImage(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/small_capture_editor.png"))
+                          .convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  qint64 pure = 0;
+  qint64 blended = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QRgb pixel = shot.pixel(x, y);
+      const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+      if (g > 30) continue;
+      if ((r == 255 && b == 0) || (r == 0 && b == 255)) ++pure;
+      else if (r > 60 && b > 60) ++blended;
+    }
+  // Every source pixel shows at least once, whole.
+  EXPECT_GE(pure, qint64(image.width()) * image.height());
+  EXPECT_LT(blended, pure / 50) << "pure " << pure << ", blended " << blended;
+  EXPECT_EQ(app.terminate(), 0);
+}

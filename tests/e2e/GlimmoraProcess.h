@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -94,6 +95,13 @@ inline void screenshot(const QString &name) {
 
 inline void pause(int milliseconds) {
   testsupport::waitUntil([] { return false; }, milliseconds);
+}
+
+// Moves the pointer to `at` on the screen and clicks there.
+inline void clickScreen(QPoint at) {
+  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+  pause(150);
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // The running (not ended) children of `parent` whose command name is `name`

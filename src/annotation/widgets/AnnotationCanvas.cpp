@@ -374,8 +374,16 @@ void AnnotationCanvas::paintScene(QPainter &painter, const AnnotationCanvasStage
     if (toDevice.type() <= QTransform::TxScale && pixels.width() > 0 && pixels.height() > 0 &&
         pixels.width() < image.width() && pixels.height() < image.height())
       painter.drawImage(geometry.imageRect, reducedImage(image, pixels));
-    else
+    else {
+      // At a whole multiple of its pixels a capture is drawn pixel for
+      // pixel: a smoothed enlargement would blend every edge.
+      const bool whole = toDevice.type() <= QTransform::TxScale && pixels.width() % image.width() == 0 &&
+                         pixels.height() % image.height() == 0 &&
+                         pixels.width() / image.width() == pixels.height() / image.height() &&
+                         pixels.width() >= image.width();
+      if (whole) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
       painter.drawImage(geometry.imageRect, image);
+    }
     painter.restore();
   }
   if (drawShapes) m_surface->drawContents(painter);
