@@ -25,7 +25,7 @@ struct HotkeyShortcut {
 
     [[nodiscard]] bool contains(qint64 member) const { return (rawValue & member) == member; }
     [[nodiscard]] bool isEmpty() const { return rawValue == 0; }
-    // The desktop's names of the present members, in its order: "Meta", "Ctrl", "Alt", "Shift".
+    // The desktop's names of the present members, in its order: "Super", "Ctrl", "Alt", "Shift".
     [[nodiscard]] QStringList names() const;
     // The keyboard modifiers held for the combination. AltGr, Num Lock, Caps
     // Lock and the keypad flag never count.

@@ -6,8 +6,8 @@
 
 // The one way keys and modifiers are written for the user: in the desktop's
 // words and order, as Qt writes shortcuts natively ("Ctrl", "Alt", "Shift",
-// "Meta" for the Super key, "Return", "F5", "Left"), never as another
-// platform's symbols.
+// "Return", "F5", "Left") except that the Super key is "Super", never as
+// another platform's symbols.
 namespace ShortcutText {
 
 // The names of the held modifiers in the desktop's order; AltGr, Num Lock and

@@ -59,7 +59,7 @@ TEST_P(RecordingKeystrokeRecorderCases, RecordsShortcutsAndSpecialKeysButNeverTy
 // Captions are written in this desktop's words, never another platform's symbols.
 const KeystrokeCase kKeystrokeCases[] = {
     {"ctrl_c_reads_ctrl", "+ctrl +c -c -ctrl", {"Ctrl+C"}},
-    {"super_shift_a_in_the_desktops_order", "+shift +super +a -a -super -shift", {"Meta+Shift+A"}},
+    {"super_shift_a_in_the_desktops_order", "+shift +super +a -a -super -shift", {"Super+Shift+A"}},
     {"alt_e", "+alt +e -e -alt", {"Alt+E"}},
     {"typing_alone", "+a -a +shift +a -a -shift +1 -1", {}},
     {"return_alone_and_with_shift", "+return -return +shift +return -return -shift", {"Return", "Shift+Return"}},

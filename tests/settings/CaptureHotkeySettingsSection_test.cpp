@@ -261,7 +261,7 @@ TEST_F(ShortcutSection, ComingOnScreenReloadsTheStoredShortcuts) {
   section().hide();
   defaults.setData(QStringLiteral("captureHotkey.area"), make(5, 0).toJson());
   section().show();
-  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("Meta+Ctrl+A"));
+  EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("Super+Ctrl+A"));
 }
 
 TEST_F(ShortcutSection, Photograph) {

@@ -413,7 +413,7 @@ TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheSidePanels
                          QStringLiteral("Capture text: ") + keys(CaptureHotkeyAction::textCapture),
                          QStringLiteral("Side panel: Ctrl+Alt+6")}));
   EXPECT_EQ(WelcomeView::keysOf(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::area, test.defaults)),
-            (QStringList{QStringLiteral("Meta"), QStringLiteral("Shift"), QStringLiteral("A")}));
+            (QStringList{QStringLiteral("Super"), QStringLiteral("Shift"), QStringLiteral("A")}));
   // Every card title shows whole, inside the window.
   for (const KitLabel *title : welcomeView()->stepContent()->findChildren<KitLabel *>(QStringLiteral("shortcutTitle"))) {
     EXPECT_GE(title->width(), QFontMetricsF(title->font()).horizontalAdvance(title->text())) << title->text().toStdString();
@@ -427,7 +427,7 @@ TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheSidePanels
   for (const SettingsKeyCap *cap :
        welcomeView()->stepContent()->findChild<QWidget *>(QStringLiteral("firstCaptureHint"))->findChildren<SettingsKeyCap *>())
     caps << cap->label();
-  EXPECT_EQ(caps, (QStringList{QStringLiteral("Meta"), QStringLiteral("Shift"), QStringLiteral("A")}));
+  EXPECT_EQ(caps, (QStringList{QStringLiteral("Super"), QStringLiteral("Shift"), QStringLiteral("A")}));
 }
 
 TEST_F(WelcomeWindowTest, TheOpenAtLoginSwitchShowsItsFailure) {
