@@ -4,6 +4,7 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
+#include "app/AppStudioExport.h"
 #include "app/MenuBarExtra.h"
 #include "app/OwnWindowRegistrar.h"
 #include "app/WindowOpener.h"
@@ -72,7 +73,7 @@ bool isImageFile(const QUrl &url) {
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
     : QObject(parent), m_delegate(new AppDelegate(this)), m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(this)) {
+      m_menuBarExtra(new MenuBarExtra(this)), m_studioExport(std::make_unique<AppStudioExport>()) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
@@ -98,6 +99,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   installRecordingServices();
   installSettingsServices();
   CaptureShelfWiring::install();
+  m_studioExport->install(CaptureShelf::shared(), CaptureLibraryModel::shared());
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows)](const QUrl &url) {
     return windows && (windows->window(kAnnotationScene, url) ||
@@ -120,7 +122,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   });
 }
 
-GlimmoraApp::~GlimmoraApp() = default;
+GlimmoraApp::~GlimmoraApp() {
+  // Studio windows run their exports with the services below: they go first.
+  for (QWidget *window : m_windows->windows(kStudioScene)) delete window;
+}
 
 void GlimmoraApp::installRecordingServices() {
   // The recorder sits below the capture layer and the shelf: it reaches them through these.
@@ -182,7 +187,9 @@ void GlimmoraApp::registerScenes() {
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
                            [](const QUrl &url) { return new AnnotationEditorWindow(url); });
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
-                           [](const QUrl &url) { return new RecordingStudioWindow(url); });
+                           [services = &m_studioExport->services()](const QUrl &url) {
+                             return new RecordingStudioWindow(url, *services);
+                           });
 }
 
 void GlimmoraApp::attachCommands(QWidget *window) {

@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class AppDelegate;
+class AppStudioExport;
 class MenuBarExtra;
 class WindowOpener;
 
@@ -80,5 +82,6 @@ private:
   AppDelegate *m_delegate;
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;
+  std::unique_ptr<AppStudioExport> m_studioExport;
   bool m_quitInProgress = false;
 };

@@ -4,7 +4,6 @@
 #include "studio/export/ProbedReplacementAudioLoader.h"
 #include "studio/export/RecordingStudioExporter.h"
 #include "studio/export/StudioExportFiles.h"
-#include "studio/export/UnavailableStudioExporter.h"
 
 #include "media/MovieProbe.h"
 #include "media/TestMovie.h"
@@ -113,14 +112,6 @@ TEST(RecordingStudioExporter, ErrorsReadAsTheirMessages) {
   EXPECT_EQ(RecordingStudioExporter::failure(Error::noVideoTrack).message, "The recording has no video track.");
   EXPECT_TRUE(RecordingStudioExporter::isCancellation(RecordingStudioExporter::failure(Error::cancelled)));
   EXPECT_FALSE(RecordingStudioExporter::isCancellation(RecordingStudioExporter::failure(Error::writerFailed)));
-}
-
-TEST(UnavailableStudioExporter, FailsAtOnceSayingWhy) {
-  UnavailableStudioExporter exporter;
-  auto future = exporter.exportMovie({}, {}, std::make_shared<RecordingStudioExporter::CancelFlag>());
-  ASSERT_TRUE(future.isFinished());
-  EXPECT_EQ(future.result().errorMessage(), UnavailableStudioExporter::message());
-  EXPECT_FALSE(RecordingStudioExporter::isCancellation(future.result().error()));
 }
 
 TEST(ProbedReplacementAudioLoader, AcceptsOnlyFilesWithSound) {
