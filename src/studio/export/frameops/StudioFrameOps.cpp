@@ -115,15 +115,23 @@ WarpSource warpSource(const cv::Mat &source, const QRectF &drawRect, std::vector
 }
 
 // Warps `source` drawn into `drawRect` onto `target`, whose top-left pixel is
-// canvas pixel `origin`; pixel centres map to pixel centres.
-void warpInto(const WarpSource &source, const QRectF &drawRect, cv::Point origin, cv::Mat &target, int border) {
+// canvas pixel `origin`; pixel centres map to pixel centres. Only the pixels
+// whose centre lies inside `drawRect` are written (the picture's edge pixels
+// extended to its border), the others keep what they hold.
+void warpInto(const WarpSource &source, const QRectF &drawRect, cv::Point origin, cv::Mat &target) {
+  const int x0 = std::max(0, int(std::ceil(drawRect.left() - 0.5 - origin.x)));
+  const int y0 = std::max(0, int(std::ceil(drawRect.top() - 0.5 - origin.y)));
+  const int x1 = std::min(target.cols, int(std::ceil(drawRect.right() - 0.5 - origin.x)));
+  const int y1 = std::min(target.rows, int(std::ceil(drawRect.bottom() - 0.5 - origin.y)));
+  if (x1 <= x0 || y1 <= y0) return;
+  cv::Mat covered = target(cv::Rect(x0, y0, x1 - x0, y1 - y0));
   const double ax = source.scaleX;
   const double ay = source.scaleY;
-  const double bx = ax * (0.5 + origin.x - drawRect.x()) - 0.5;
-  const double by = ay * (0.5 + origin.y - drawRect.y()) - 0.5;
+  const double bx = ax * (0.5 + origin.x + x0 - drawRect.x()) - 0.5;
+  const double by = ay * (0.5 + origin.y + y0 - drawRect.y()) - 0.5;
   const cv::Mat map = (cv::Mat_<double>(2, 3) << ax, 0, bx, 0, ay, by);
-  cv::warpAffine(source.pixels, target, map, target.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, border,
-                 cv::Scalar(0, 0, 0, 0));
+  cv::warpAffine(source.pixels, covered, map, covered.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                 cv::BORDER_REPLICATE);
 }
 
 inline uint8_t blendChannel(int over, int under, int coverage) {
@@ -186,8 +194,7 @@ void drawSettledScreen(cv::Mat &canvas, const cv::Mat &source, const StudioScree
   cv::Mat region = canvas(roi);
   std::vector<std::pair<int, cv::Mat>> shrunk;
   if (count == 1) {
-    warpInto(warpSource(source, samples[0].drawRect, shrunk), samples[0].drawRect, roi.tl(), region,
-             cv::BORDER_TRANSPARENT);
+    warpInto(warpSource(source, samples[0].drawRect, shrunk), samples[0].drawRect, roi.tl(), region);
   } else {
     // Each sample over what lies below, summed in 16 bits and divided once.
     const cv::Mat below = region.clone();
@@ -195,8 +202,7 @@ void drawSettledScreen(cv::Mat &canvas, const cv::Mat &source, const StudioScree
     cv::Mat pass;
     for (int k = 0; k < count; ++k) {
       below.copyTo(pass);
-      warpInto(warpSource(source, samples[k].drawRect, shrunk), samples[k].drawRect, roi.tl(), pass,
-               cv::BORDER_TRANSPARENT);
+      warpInto(warpSource(source, samples[k].drawRect, shrunk), samples[k].drawRect, roi.tl(), pass);
       cv::add(sum, pass, sum, cv::noArray(), CV_16UC4);
     }
     sum.convertTo(region, CV_8UC4, 1.0 / count);
@@ -221,8 +227,7 @@ void drawMorphingScreen(cv::Mat &canvas, const cv::Mat &source, const StudioScre
     const cv::Rect cardPixels = card.pixelBounds(roi);
     if (cardPixels.empty()) continue;
     pass.setTo(cv::Scalar::all(0));
-    warpInto(warpSource(source, samples[k].drawRect, shrunk), samples[k].drawRect, roi.tl(), pass,
-             cv::BORDER_CONSTANT);
+    warpInto(warpSource(source, samples[k].drawRect, shrunk), samples[k].drawRect, roi.tl(), pass);
     cv::parallel_for_(cv::Range(cardPixels.y, cardPixels.y + cardPixels.height), [&](const cv::Range &rows) {
       for (int y = rows.start; y < rows.end; ++y) {
         const auto *in = pass.ptr<uint8_t>(y - roi.y);
@@ -276,8 +281,7 @@ QImage resampled(const QImage &source, const QRectF &fillRect, const QRect &targ
   if (source.isNull() || fillRect.isEmpty()) return out;
   cv::Mat pixels = frameMatOf(out);
   std::vector<std::pair<int, cv::Mat>> shrunk;
-  warpInto(warpSource(constFrameMatOf(source), fillRect, shrunk), fillRect, cv::Point(target.x(), target.y()), pixels,
-           cv::BORDER_CONSTANT);
+  warpInto(warpSource(constFrameMatOf(source), fillRect, shrunk), fillRect, cv::Point(target.x(), target.y()), pixels);
   return out;
 }
 
