@@ -2,6 +2,7 @@
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "studio/RecordingExportOptionsPopover.h"
+#include "ui/InspectorPopover.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Font.h"
 #include "ui/GlassActionCapsule.h"
@@ -200,6 +201,9 @@ void StudioActionFooter::openOptions() {
   const QPoint anchor = m_capsule->mapToGlobal(QPoint(m_capsule->width() / 2, 0));
   m_popupWindow->move(anchor.x() - m_popupWindow->width() / 2, anchor.y() - m_popupWindow->height() - 6);
   m_popupWindow->show();
+  // Return exports and Escape cancels, as the popover's own keys.
+  options->popover()->setFocusPolicy(Qt::StrongFocus);
+  options->popover()->setFocus(Qt::PopupFocusReason);
 }
 
 void StudioActionFooter::closeOptions() {

@@ -1,8 +1,11 @@
 #include "StudioExportAudio.h"
 
 #include "media/EditedSource.h"
+#include "media/MovieProbe.h"
 #include "media/MovieReader.h"
 #include "studio/lanes/StudioMediaFiles.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +32,17 @@ Result<std::unique_ptr<StudioExportAudio>> StudioExportAudio::open(const Inputs 
   audio->m_total = std::int64_t(std::llround(std::max(0.0, duration) * kSampleRate));
   audio->m_gain = RecordingAudioGain::factor(inputs.volume);
   if (inputs.replacementPath) {
-    MovieReader::Options options;
-    options.streams = MovieReader::Streams::audio;
-    options.audioSampleRate = kSampleRate;
-    // A narration without sound leaves the recording silent as well.
-    auto narration = MovieReader::open(*inputs.replacementPath, options);
-    if (narration && (*narration)->hasAudio()) audio->m_narration = std::move(narration).value();
+    // A narration without sound leaves the recording silent as well; one that cannot be read fails.
+    const auto probe = MovieProbe::probe(*inputs.replacementPath);
+    if (!probe) return Failure(QCoreApplication::translate("StudioExport", "The narration could not be read."));
+    if (!probe->audioTracks.isEmpty()) {
+      MovieReader::Options options;
+      options.streams = MovieReader::Streams::audio;
+      options.audioSampleRate = kSampleRate;
+      auto narration = MovieReader::open(*inputs.replacementPath, options);
+      if (!narration) return narration.error();
+      audio->m_narration = std::move(narration).value();
+    }
   } else {
     auto recording = EditedSource::open(inputs.screenPath, inputs.clipTimeline.editedSegments(), MovieReader::Streams::audio);
     if (recording && (*recording)->hasAudio()) audio->m_recording = std::move(recording).value();
