@@ -54,7 +54,7 @@ int framesPerSecond(const VideoCompressionSettings &settings) {
   return settings.frameRate == VideoExportFrameRate::fps30 ? 30 : 60;
 }
 
-// Measured with bench/export_presets.sh (1080p60 screen content, 8 cores):
+// Measured with bench/studio-export-bench.sh (1080p60 screen content, 8 cores):
 // each speed setting takes the slowest preset that still encodes at least as
 // fast as the one before it promised. "Fast", the default, keeps H.264 at
 // about 3x real time and HEVC at about real time, where the composition and

@@ -27,8 +27,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Error = RecordingStudioExporter::ExportError;
+using ExportClock = std::chrono::steady_clock;
+using MovieError = RecordingStudioExporter::ExportError;
 
 constexpr double kShortestEdit = RecordingClipTimeline::kShortestClip;
 // Each stage waits for the next in slices this short, looking for a cancellation between them.
@@ -39,7 +39,7 @@ constexpr double kSoundLeadSeconds = 1.0;
 constexpr std::size_t kDecodedAhead = 4;
 constexpr int kSoundChunkFrames = 4096;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double exportSecondsSince(ExportClock::time_point start) { return std::chrono::duration<double>(ExportClock::now() - start).count(); }
 
 // A queue between two threads: push waits while it is full, pop while it is
 // empty; close() lets pop drain what is left, stop() ends both at once.
@@ -155,12 +155,12 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   const auto probe = MovieProbe::probe(screenPath);
   if (!probe) {
     auto reader = MovieReader::open(screenPath);
-    return reader ? Failure(RecordingStudioExporter::description(Error::noVideoTrack)) : reader.error();
+    return reader ? Failure(RecordingStudioExporter::description(MovieError::noVideoTrack)) : reader.error();
   }
   const RecordingClipTimeline timeline = configuration.clipTimeline.normalized(probe->durationSeconds.value_or(0));
   const double duration = timeline.duration();
-  if (!(duration >= kShortestEdit)) return RecordingStudioExporter::failure(Error::invalidTrimRange);
-  if (!probe->hasVideo()) return RecordingStudioExporter::failure(Error::noVideoTrack);
+  if (!(duration >= kShortestEdit)) return RecordingStudioExporter::failure(MovieError::invalidTrimRange);
+  if (!probe->hasVideo()) return RecordingStudioExporter::failure(MovieError::noVideoTrack);
   const QSize size = StudioExportEncoding::outputSize(configuration.canvasSize, settings.resolution);
   auto opened = EditedSource::open(screenPath, timeline.editedSegments(), MovieReader::Streams::video);
   if (!opened) return opened.error();
@@ -194,13 +194,13 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   const QUrl output = StudioExportFiles::temporaryOutputURL(enumName(settings.resolvedContainer()));
   if (!output.isLocalFile())
     return RecordingStudioExporter::failure(
-        Error::writerFailed, QCoreApplication::translate("StudioExport", "The folder for exports could not be made."));
+        MovieError::writerFailed, QCoreApplication::translate("StudioExport", "The folder for exports could not be made."));
   auto created = MovieWriter::create(StudioExportEncoding::writerSettings(output.toLocalFile(), settings, size, sound != nullptr));
-  if (!created) return RecordingStudioExporter::failure(Error::writerFailed, created.errorMessage());
+  if (!created) return RecordingStudioExporter::failure(MovieError::writerFailed, created.errorMessage());
   std::unique_ptr<MovieWriter> writer = std::move(created).value();
   StageFailure writerFailure;
   writer->setFailureHandler([&writerFailure](const Failure &failure) {
-    writerFailure.set(RecordingStudioExporter::failure(Error::writerFailed, failure.message));
+    writerFailure.set(RecordingStudioExporter::failure(MovieError::writerFailed, failure.message));
   });
 
   // Compositor.
@@ -231,9 +231,9 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
       const double t = double(i) / fps;
       const auto location = timeline.location(t);
       if (!location) break;
-      const auto decodeStart = Clock::now();
+      const auto decodeStart = ExportClock::now();
       auto picture = source->videoFrame(MovieMicros(std::llround(t * 1e6)));
-      addSeconds(seconds.decode, secondsSince(decodeStart));
+      addSeconds(seconds.decode, exportSecondsSince(decodeStart));
       if (!picture) {
         if (!source->lastError().isEmpty()) decodeFailure.set(Failure(source->lastError()));
         break;
@@ -241,9 +241,9 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
       DecodedFrame frame{i, t, location->sourceTime, location->segmentID, picture->image, std::nullopt};
       if (redactions) frame.screen = redactions->apply(frame.screen, location->sourceTime);
       if (camera) {
-        const auto cameraStart = Clock::now();
+        const auto cameraStart = ExportClock::now();
         frame.camera = camera->latestFrame(location->sourceTime);
-        addSeconds(seconds.camera, secondsSince(cameraStart));
+        addSeconds(seconds.camera, exportSecondsSince(cameraStart));
       }
       if (!decoded.push(std::move(frame))) break;
     }
@@ -268,7 +268,7 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
           if (writerFailure.get()) break;
         if (stopped()) break;
         if (!writer->appendAudio(0, samples.data(), frames, MovieMicros(std::llround(time * 1e6)))) {
-          soundFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(Error::writerFailed)));
+          soundFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
           break;
         }
       }
@@ -292,22 +292,22 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
     frame.sourceTime = current->sourceTime;
     frame.sourceRepeatsOnNextFrame =
         next && next->segment == current->segment && next->screen.cacheKey() == current->screen.cacheKey();
-    const auto renderStart = Clock::now();
+    const auto renderStart = ExportClock::now();
     auto pending = compositor.begin(frame, pool);
     if (!pending) {
       videoFailure.set(pending.error());
       break;
     }
     compositor.finish(pending.value());
-    seconds.render += secondsSince(renderStart);
-    const auto waitStart = Clock::now();
+    seconds.render += exportSecondsSince(renderStart);
+    const auto waitStart = ExportClock::now();
     while (!stopped() && !writer->waitForVideoRoom(kStageWait))
       if (writerFailure.get()) break;
-    seconds.writerWait += secondsSince(waitStart);
+    seconds.writerWait += exportSecondsSince(waitStart);
     if (stopped()) break;
     const double time = double(current->index) / fps;
     if (!writer->appendVideo(pending->destination, MovieMicros(std::llround(time * 1e6)))) {
-      videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(Error::writerFailed)));
+      videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
       break;
     }
     ++appended;
@@ -339,7 +339,7 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   // Whatever stopped the export, the partial file goes with it.
   std::optional<Failure> failure;
   if (cancel->isCancelled())
-    failure = RecordingStudioExporter::failure(Error::cancelled);
+    failure = RecordingStudioExporter::failure(MovieError::cancelled);
   else if (auto video = videoFailure.get())
     failure = video;
   else if (auto decoding = decodeFailure.get())
@@ -353,7 +353,7 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   }
   if (auto finished = writer->finish(); !finished) {
     QFile::remove(output.toLocalFile());
-    return RecordingStudioExporter::failure(Error::writerFailed, finished.errorMessage());
+    return RecordingStudioExporter::failure(MovieError::writerFailed, finished.errorMessage());
   }
   if (progress) progress(1.0);
   return output;
@@ -363,10 +363,10 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
 
 Result<QUrl> StudioMovieExporter::run(const Configuration &configuration, const Progress &progress,
                                       const std::shared_ptr<CancelFlag> &cancel) {
-  const auto started = Clock::now();
+  const auto started = ExportClock::now();
   const auto flag = cancel ? cancel : std::make_shared<CancelFlag>();
   Result<QUrl> result = runExport(configuration, progress, flag);
-  if (result) logLine(lcStudioExport, QStringLiteral("Export completed totalSeconds=%1").arg(secondsSince(started), 0, 'f', 6));
+  if (result) logLine(lcStudioExport, QStringLiteral("Export completed totalSeconds=%1").arg(exportSecondsSince(started), 0, 'f', 6));
   return result;
 }
 
