@@ -74,6 +74,9 @@ QString exportRecordProject() {
   return done ? exportProjectFolders().first() : QString();
 }
 
+// Where the library window shows its first capture, from its top left corner.
+const QPoint kLibraryFirstItem(330, 200);
+
 void exportForgetProjects() { QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively(); }
 
 TEST(StudioExport, CopyingARecordingFromTheShelfRendersItsFinalVideoFirst) {
@@ -98,6 +101,42 @@ TEST(StudioExport, CopyingARecordingFromTheShelfRendersItsFinalVideoFirst) {
   exportClickAt(card.topLeft() + QPoint(40, 59));
   pause(700);
   screenshot(QStringLiteral("studio-export-shelf-preparing"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return exportClipboardURIs().contains(QUrl::fromLocalFile(finalVideo).toString()); },
+                                     120000))
+      << exportClipboardURIs().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/render.json")));
+  EXPECT_EQ(exportStreamsOf(finalVideo).value(0), QStringLiteral("video"));
+  // The card was never saved: quitting asks first, and "Quit Anyway" (after the default Cancel) quits.
+  ::kill(pid_t(app.pid()), SIGTERM);
+  pause(1500);
+  screenshot(QStringLiteral("studio-export-shelf-quit"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
+  EXPECT_TRUE(app.signalAndWait(0));
+}
+
+TEST(StudioExport, CopyingARecordingFromTheLibraryRendersItsFinalVideoFirst) {
+  exportForgetProjects();
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "recordingSystemAudio": false,)"
+                R"( "afterCapture.recording.openVideoEditor": false, "afterCapture.recording.showOverlay": false,)"
+                R"( "afterCapture.recording.save": false})");
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  const QString project = exportRecordProject();
+  ASSERT_FALSE(project.isEmpty());
+  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  ASSERT_FALSE(QFileInfo::exists(finalVideo));
+
+  // The library lists the recording first; its copy waits for the render of the final video.
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 15000));
+  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  pause(1500);
+  const auto frame = exportWindowFrame(QStringLiteral("Glimmora Library"));
+  ASSERT_TRUE(frame);
+  exportClickAt(frame->topLeft() + kLibraryFirstItem);
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+  pause(500);
+  screenshot(QStringLiteral("studio-export-library-copy"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return exportClipboardURIs().contains(QUrl::fromLocalFile(finalVideo).toString()); },
                                      120000))
       << exportClipboardURIs().toStdString();
