@@ -16,7 +16,9 @@ bench="$build/bench/studio_export_bench"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-export-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen
+# The exported movies land in the temporary folder: this run's own, removed with it.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen \
+  TMPDIR="$work" XDG_RUNTIME_DIR="$work"
 mkdir -p "$XDG_CONFIG_HOME" "$work/media"
 
 # The recording (moving test pattern, a tone), the camera and two pictures.
@@ -53,16 +55,18 @@ for codec in h264 hevc; do
 done
 
 echo "== encoder presets, 1080p60 at the export's medium bit rate (frames per second)"
+preset_seconds=$((seconds < 10 ? seconds : 10))
+frames=$((preset_seconds * 60))
 for preset in ultrafast superfast veryfast faster fast medium; do
   start=$(date +%s.%N)
-  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t 10 -an -c:v libx264 -preset "$preset" -b:v 4354560 -g 120 "$work/p.mov"
+  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx264 -preset "$preset" -b:v 4354560 -g 120 "$work/p.mov"
   end=$(date +%s.%N)
-  echo "x264 $preset $(echo "scale=1; 600 / ($end - $start)" | bc)"
+  echo "x264 $preset $(echo "scale=1; $frames / ($end - $start)" | bc)"
 done
 for preset in ultrafast superfast veryfast faster fast; do
   start=$(date +%s.%N)
-  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t 10 -an -c:v libx265 -preset "$preset" -x265-params log-level=error \
+  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx265 -preset "$preset" -x265-params log-level=error \
     -b:v 4354560 -g 120 "$work/p.mov"
   end=$(date +%s.%N)
-  echo "x265 $preset $(echo "scale=1; 600 / ($end - $start)" | bc)"
+  echo "x265 $preset $(echo "scale=1; $frames / ($end - $start)" | bc)"
 done
