@@ -4,6 +4,7 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
+#include "app/AppStudioExport.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/OwnWindowRegistrar.h"
@@ -85,7 +86,7 @@ bool isImageFile(const QUrl &url) {
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
     : QObject(parent), m_delegate(new AppDelegate(this)), m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(this)) {
+      m_menuBarExtra(new MenuBarExtra(this)), m_studioExport(std::make_unique<AppStudioExport>()) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
@@ -119,6 +120,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   installRecordingServices();
   installSettingsServices();
   CaptureShelfWiring::install();
+  m_studioExport->install(CaptureShelf::shared(), CaptureLibraryModel::shared());
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows)](const QUrl &url) {
     return windows && (windows->window(kAnnotationScene, url) ||
@@ -141,7 +143,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   });
 }
 
-GlimmoraApp::~GlimmoraApp() = default;
+GlimmoraApp::~GlimmoraApp() {
+  // Studio windows run their exports with the services below: they go first.
+  for (QWidget *window : m_windows->windows(kStudioScene)) delete window;
+}
 
 void GlimmoraApp::installUpdates() {
   const UpdaterConfiguration configuration = UpdaterConfiguration::fromBuild();
@@ -227,7 +232,9 @@ void GlimmoraApp::registerScenes() {
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
                            [](const QUrl &url) { return new AnnotationEditorWindow(url); });
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
-                           [](const QUrl &url) { return new RecordingStudioWindow(url); });
+                           [services = &m_studioExport->services()](const QUrl &url) {
+                             return new RecordingStudioWindow(url, *services);
+                           });
 }
 
 void GlimmoraApp::attachCommands(QWidget *window) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppDelegate;
+class AppStudioExport;
 class MenuBarExtra;
 class PackageInstaller;
 class SystemUpdateClock;
@@ -98,6 +99,7 @@ private:
   std::unique_ptr<PackageInstaller> m_packageInstaller;
   std::unique_ptr<UpdateApplicationHost> m_updateHost;
   std::unique_ptr<UpdaterManager> m_updater;
+  std::unique_ptr<AppStudioExport> m_studioExport;
   bool m_quitInProgress = false;
   bool m_systemQuit = false;
   std::function<void(bool quitting)> m_quitAnswer;

@@ -40,6 +40,8 @@ public:
   virtual void setFailureHandler(std::function<void(const Failure &)> handler) = 0;
   virtual bool appendVideo(const QImage &frame, MovieWriter::Micros time) = 0;
   virtual bool appendAudio(int track, const float *samples, int frameCount, MovieWriter::Micros time) = 0;
+  virtual bool waitForVideoRoom(std::chrono::milliseconds timeout) = 0;
+  virtual bool waitForAudioRoom(int frameCount, std::chrono::milliseconds timeout) = 0;
   [[nodiscard]] virtual Result<void> finish() = 0;
   virtual void cancel() = 0;
   [[nodiscard]] virtual MovieWriter::Statistics statistics() const = 0;

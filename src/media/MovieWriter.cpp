@@ -30,6 +30,12 @@ bool MovieWriter::appendAudio(int track, const float *samples, int frameCount, M
   return d->engine->appendAudio(track, samples, frameCount, time);
 }
 
+bool MovieWriter::waitForVideoRoom(std::chrono::milliseconds timeout) { return d->engine->waitForVideoRoom(timeout); }
+
+bool MovieWriter::waitForAudioRoom(int frameCount, std::chrono::milliseconds timeout) {
+  return d->engine->waitForAudioRoom(frameCount, timeout);
+}
+
 Result<void> MovieWriter::finish() { return d->engine->finish(); }
 void MovieWriter::cancel() { d->engine->cancel(); }
 MovieWriter::Statistics MovieWriter::statistics() const { return d->engine->statistics(); }

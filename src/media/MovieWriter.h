@@ -18,23 +18,34 @@ struct MovieWriterSettings {
     fragmentedMov,  // recordings: fragments on disk as they are made, so a crash leaves a playable file
     mov,
     mp4,  // "+faststart": the index at the front, for exported files
+    m4a,  // sound only, MPEG-4 audio with the index at the front
+    wav,  // sound only, RIFF WAVE
   };
   enum class VideoCodec { h264, hevc };
   struct AudioTrack {
+    enum class Codec { aac, pcm16 };
     int channels = 2;
     int sampleRate = 48000;
     qint64 bitRate = 192000;
+    // pcm16: 16-bit little-endian interleaved integers (WAVE); the bit rate is unused.
+    Codec codec = Codec::aac;
     bool operator==(const AudioTrack &) const = default;
   };
 
   QString path;
   Container container = Container::fragmentedMov;
+  // False for a movie of sound alone (the m4a and wav containers have no picture).
+  bool writesVideo = true;
   VideoCodec codec = VideoCodec::h264;
   // Even width and height (the 4:2:0 encoders need them).
   QSize videoSize;
   qint64 videoBitRate = 0;  // bits per second
   int expectedFrameRate = 60;
   int keyFrameInterval = 60;
+  // Pictures that may be coded from later ones. Recordings keep none, so that
+  // every packet is on disk as soon as it is encoded; exports let the encoder
+  // use them for a smaller file.
+  int bFrames = 0;
   // The encoder's speed preset ("veryfast" keeps 60 frames a second of 1080p on a few cores).
   QString preset = QStringLiteral("veryfast");
   // The encoder's tuning. "zerolatency" has every frame leave the encoder as
@@ -88,6 +99,13 @@ public:
 
   // False when the frame was not taken (queue full, time not increasing, failed or finished).
   bool appendVideo(const QImage &frame, Micros time);
+  // Waits at most `timeout` until a video frame would be queued rather than
+  // dropped; false on timeout, after a failure and once finished or cancelled.
+  // A producer that must not lose frames (an export) waits here before each
+  // append, checking its own cancellation between short waits.
+  bool waitForVideoRoom(std::chrono::milliseconds timeout);
+  // The same for `frameCount` sample frames of sound.
+  bool waitForAudioRoom(int frameCount, std::chrono::milliseconds timeout);
   // Interleaved 32-bit float samples of `track` (the settings' order);
   // `time` is the first sample's. False when refused.
   bool appendAudio(int track, const float *samples, int frameCount, Micros time);

@@ -53,13 +53,19 @@ struct RecordingSession {
   // The MOV final video when it exists, else the MP4 one.
   [[nodiscard]] std::optional<QUrl> existingFinalURL() const;
   // The existing final video when it was rendered from `document` (the edit
-  // the caller would render now; none when the project has no edit document).
-  [[nodiscard]] std::optional<QUrl> freshFinalURL(const std::optional<QJsonObject> &document) const;
+  // the caller would render now; none when the project has no edit document)
+  // and, when `inputs` is given, from inputs that the stamp records equal
+  // (what the render read besides the edit: files with their sizes and times).
+  [[nodiscard]] std::optional<QUrl> freshFinalURL(const std::optional<QJsonObject> &document,
+                                                  const std::optional<QJsonObject> &inputs = std::nullopt) const;
   // Moves a rendered movie into place as the final video and stamps it with
-  // the document it was rendered from. The old stamp goes first, so that a
-  // failure part-way never leaves a stamp that vouches for another video.
-  [[nodiscard]] Result<QUrl> installFinalVideo(const QUrl &rendered, const std::optional<QJsonObject> &document) const;
-  void writeRenderStamp(const std::optional<QJsonObject> &document) const;
+  // the document (and the inputs) it was rendered from. The old stamp goes
+  // first, so that a failure part-way never leaves a stamp that vouches for
+  // another video.
+  [[nodiscard]] Result<QUrl> installFinalVideo(const QUrl &rendered, const std::optional<QJsonObject> &document,
+                                               const std::optional<QJsonObject> &inputs = std::nullopt) const;
+  void writeRenderStamp(const std::optional<QJsonObject> &document,
+                        const std::optional<QJsonObject> &inputs = std::nullopt) const;
   void removeFinalVideos() const;
 
   // The one writer of "project.json": reads it (an undecodable one counts as

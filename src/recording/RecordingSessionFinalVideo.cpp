@@ -27,6 +27,7 @@ const QStringList &exportAspectPresets() {
 struct StoredRender {
   std::optional<QJsonObject> document;
   std::optional<qint64> layoutVersion;
+  std::optional<QJsonObject> inputs;
   bool isStamp = false;
 };
 
@@ -51,6 +52,8 @@ StoredRender readRender(const QString &path) {
       stored.isStamp = true;
       stored.layoutVersion = version;
       stored.document = document;
+      if (const QJsonValue inputs = object->value(QStringLiteral("inputs")); inputs.isObject())
+        stored.inputs = inputs.toObject();
       return stored;
     }
   }
@@ -97,10 +100,12 @@ std::optional<QUrl> RecordingSession::existingFinalURL() const {
   return std::nullopt;
 }
 
-std::optional<QUrl> RecordingSession::freshFinalURL(const std::optional<QJsonObject> &document) const {
+std::optional<QUrl> RecordingSession::freshFinalURL(const std::optional<QJsonObject> &document,
+                                                    const std::optional<QJsonObject> &inputs) const {
   const auto existing = existingFinalURL();
   if (!existing) return std::nullopt;
   const StoredRender stored = readRender(filePath(kRenderStamp));
+  if (inputs && stored.inputs != inputs) return std::nullopt;
   const std::optional<QJsonObject> given = document ? normalizedEditDocument(*document) : std::nullopt;
   if (!(given && namesNonOriginalPreset(*given)) &&
       !(stored.isStamp && stored.layoutVersion == kCurrentLayoutVersion))
@@ -124,8 +129,8 @@ std::optional<QUrl> RecordingSession::freshFinalURL(const std::optional<QJsonObj
   return std::nullopt;
 }
 
-Result<QUrl> RecordingSession::installFinalVideo(const QUrl &rendered,
-                                                 const std::optional<QJsonObject> &document) const {
+Result<QUrl> RecordingSession::installFinalVideo(const QUrl &rendered, const std::optional<QJsonObject> &document,
+                                                 const std::optional<QJsonObject> &inputs) const {
   const QString source = rendered.toLocalFile();
   const VideoExportContainer container =
       videoExportContainer(QFileInfo(source).suffix()).value_or(VideoExportContainer::mov);
@@ -135,13 +140,15 @@ Result<QUrl> RecordingSession::installFinalVideo(const QUrl &rendered,
   if (auto replaced = replaceFile(source, target.toLocalFile()); !replaced) return replaced.error();
   const auto other = container == VideoExportContainer::mov ? VideoExportContainer::mp4 : VideoExportContainer::mov;
   QFile::remove(finalURL(other).toLocalFile());
-  writeRenderStamp(document);
+  writeRenderStamp(document, inputs);
   return target;
 }
 
-void RecordingSession::writeRenderStamp(const std::optional<QJsonObject> &document) const {
+void RecordingSession::writeRenderStamp(const std::optional<QJsonObject> &document,
+                                        const std::optional<QJsonObject> &inputs) const {
   QJsonObject stamp{{QStringLiteral("layoutVersion"), kCurrentLayoutVersion}};
   if (document) stamp.insert(QStringLiteral("document"), *document);
+  if (inputs) stamp.insert(QStringLiteral("inputs"), *inputs);
   [[maybe_unused]] const auto written = CaptureManifest::writeDocument(filePath(kRenderStamp), stamp);
 }
 

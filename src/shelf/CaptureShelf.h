@@ -69,6 +69,11 @@ public:
   void setHovered(const QUuid &id, bool hovering);
   void setDragging(const QUuid &id);
   void endDrag(const QUuid &id);
+  // The file a drag of the card carries: for a recording the movie that
+  // leaves the application (the fresh final video). None while that movie
+  // must be rendered first: the card shows "Preparing" and a later drag
+  // carries the result.
+  [[nodiscard]] std::optional<QUrl> dragURL(const QUuid &id);
   void noteMotion();
   // Removes a card from the shelf; files, history and saved copies stay.
   void dismiss(const QUuid &id);

@@ -328,6 +328,23 @@ void CaptureShelf::prepareDeliverable(const QUrl &url, const std::optional<QUuid
   });
 }
 
+std::optional<QUrl> CaptureShelf::dragURL(const QUuid &id) {
+  const qsizetype index = indexOf(id);
+  if (index < 0) return std::nullopt;
+  const ShelfItem item = m_items[index];
+  if (item.kind != PreviewMediaKind::video) return item.url;
+  if (item.activity == ShelfActivity::preparing) return std::nullopt;
+  if (services.recordingNeedsRender && services.recordingNeedsRender(item.url)) {
+    prepareDeliverable(item.url, id, [](Result<QUrl>) {});
+    return std::nullopt;
+  }
+  if (!services.resolveRecording) return item.url;
+  QFuture<Result<QUrl>> movie = services.resolveRecording(item.url);
+  // Without a render the answer is at hand.
+  if (movie.isFinished() && movie.resultCount() > 0 && movie.result()) return movie.result().value();
+  return std::nullopt;
+}
+
 void CaptureShelf::copyVideoToClipboard(const QUrl &url, const std::optional<QUuid> &itemID,
                                         std::function<void(bool)> done) {
   QPointer<CaptureShelf> self(this);

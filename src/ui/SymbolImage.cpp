@@ -20,7 +20,7 @@ namespace {
 const QHash<QString, QString> &table() {
   static const QHash<QString, QString> files = [] {
     QHash<QString, QString> map;
-    for (const char *name : {"arrow.clockwise", "arrow.counterclockwise", "arrow.down", "arrow.down.circle", "arrow.down.right.and.arrow.up.left",
+    for (const char *name : {"arrow.clockwise", "arrow.counterclockwise", "arrow.down", "arrow.down.circle", "arrow.down.to.line", "arrow.down.right.and.arrow.up.left",
              "arrow.up.left.and.arrow.down.right", "arrow.up.right", "arrow.uturn.backward", "arrow.uturn.forward",
              "captions.bubble", "checkmark", "checkmark.circle", "checkmark.circle.fill", "chevron.down",
              "chevron.left", "chevron.right", "chevron.up.chevron.down", "clock.arrow.circlepath", "crop", "doc.on.doc", "doc.text",

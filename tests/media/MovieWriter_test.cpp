@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -121,6 +122,88 @@ TEST(MovieWriter, SoundAndPictureOfOneInstantLineUpWhenPlayedBack) {
   const auto audio = movietest::inspect(settings.path).ofType(AVMEDIA_TYPE_AUDIO);
   ASSERT_EQ(audio.size(), 1);
   EXPECT_TRUE(movietest::strictlyIncreasing(audio[0].packetTimes));
+}
+
+TEST(MovieWriter, AProducerThatWaitsForRoomLosesNoFrame) {
+  auto settings = writerSettings(QStringLiteral("waiting.mp4"));
+  settings.container = MovieWriterSettings::Container::mp4;
+  settings.videoQueueCapacity = 2;
+  settings.bFrames = 3;
+  auto writer = makeWriter(settings);
+  ASSERT_TRUE(writer);
+  for (int i = 0; i < 90; ++i) {
+    while (!writer->waitForVideoRoom(2ms)) {
+    }
+    ASSERT_TRUE(writer->appendVideo(noiseFrame(quint32(i)), MovieWriter::Micros(i * 33'333)));
+  }
+  ASSERT_TRUE(writer->finish().ok());
+  EXPECT_EQ(writer->statistics().videoFramesDropped, 0);
+  EXPECT_FALSE(writer->waitForVideoRoom(2ms)) << "a finished movie takes nothing";
+  const auto video = movietest::inspect(settings.path).ofType(AVMEDIA_TYPE_VIDEO);
+  ASSERT_EQ(video.size(), 1);
+  EXPECT_EQ(video[0].packetTimes.size(), 90);
+  const QByteArray bytes = testsupport::readFile(settings.path);
+  EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << "the index at the front";
+}
+
+struct SoundFileCase {
+  const char *name;
+  MovieWriterSettings::Container container;
+  MovieWriterSettings::AudioTrack::Codec codec;
+  const char *decoder;
+};
+
+const SoundFileCase kSoundFileCases[] = {
+    {"M4aIsAac", MovieWriterSettings::Container::m4a, MovieWriterSettings::AudioTrack::Codec::aac, "aac"},
+    {"WavIsSixteenBitPcm", MovieWriterSettings::Container::wav, MovieWriterSettings::AudioTrack::Codec::pcm16, "pcm_s16le"},
+};
+
+class SoundFile : public testing::TestWithParam<SoundFileCase> {};
+
+TEST_P(SoundFile, HoldsOnlySound) {
+  MovieWriterSettings settings;
+  settings.path = writerPath(QStringLiteral("sound.") + QString::fromLatin1(GetParam().name));
+  settings.container = GetParam().container;
+  settings.writesVideo = false;
+  MovieWriterSettings::AudioTrack track;
+  track.codec = GetParam().codec;
+  settings.audioTracks = {track};
+  auto writer = makeWriter(settings);
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE(writer->appendVideo(solidFrame(Qt::red), 0us));
+  std::vector<float> loud = tone(48000, 2);
+  loud[0] = 1.5f;  // beyond full scale: clipped, not wrapped
+  ASSERT_TRUE(writer->appendAudio(0, loud.data(), 48000, 0us));
+  ASSERT_TRUE(writer->finish().ok());
+  const InspectedMovie movie = movietest::inspect(settings.path);
+  EXPECT_TRUE(movie.ofType(AVMEDIA_TYPE_VIDEO).isEmpty());
+  const auto audio = movie.ofType(AVMEDIA_TYPE_AUDIO);
+  ASSERT_EQ(audio.size(), 1);
+  EXPECT_EQ(audio[0].codec, QString::fromLatin1(GetParam().decoder));
+  EXPECT_EQ(audio[0].channels, 2);
+  EXPECT_EQ(audio[0].sampleRate, 48000);
+  EXPECT_NEAR(movie.duration, 1.0, 0.05);
+  if (settings.container == MovieWriterSettings::Container::wav) {
+    const QByteArray bytes = testsupport::readFile(settings.path);
+    const qsizetype data = bytes.indexOf("data");
+    ASSERT_GT(data, 0);
+    qint16 first = 0;
+    std::memcpy(&first, bytes.constData() + data + 8, sizeof first);
+    EXPECT_EQ(first, 32767);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SoundFile, testing::ValuesIn(kSoundFileCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MovieWriter, RefusesPicturesInASoundFile) {
+  MovieWriterSettings settings;
+  settings.path = writerPath(QStringLiteral("pictures.m4a"));
+  settings.container = MovieWriterSettings::Container::m4a;
+  settings.videoSize = kWriterTestSize;
+  settings.audioTracks = {MovieWriterSettings::AudioTrack{}};
+  EXPECT_FALSE(MovieWriter::create(settings).ok());
+  EXPECT_FALSE(QFile::exists(settings.path));
 }
 
 TEST(MovieWriter, RefusesVideoWhoseTimeDoesNotIncrease) {

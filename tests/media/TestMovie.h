@@ -36,6 +36,8 @@ struct Recipe {
   int rotation = 0;
   double toneHz = 440;
   const char *videoCodec = "libx264";
+  // Bits of the frame index painted along the bottom (8 counts to 255).
+  int barcodeBits = 8;
 };
 
 inline constexpr int kBarcodeBits = 8;
@@ -52,19 +54,19 @@ inline QImage framePicture(const Recipe &recipe, int index) {
   QImage picture(recipe.size, QImage::Format_RGB32);
   picture.fill(colourOfSecond(index / recipe.fps));
   QPainter painter(&picture);
-  const double cell = double(recipe.size.width()) / kBarcodeBits;
-  for (int bit = 0; bit < kBarcodeBits; ++bit)
+  const double cell = double(recipe.size.width()) / recipe.barcodeBits;
+  for (int bit = 0; bit < recipe.barcodeBits; ++bit)
     painter.fillRect(QRectF(bit * cell, recipe.size.height() - kBarcodeHeight, cell, kBarcodeHeight),
                      (index >> bit) & 1 ? Qt::white : Qt::black);
   return picture;
 }
 
 // Reads the bar code back from an upright picture of a movie written unturned.
-inline int frameIndex(const QImage &picture) {
-  const double cell = double(picture.width()) / kBarcodeBits;
+inline int frameIndex(const QImage &picture, int bits = kBarcodeBits) {
+  const double cell = double(picture.width()) / bits;
   const int y = picture.height() - kBarcodeHeight / 2;
   int index = 0;
-  for (int bit = 0; bit < kBarcodeBits; ++bit)
+  for (int bit = 0; bit < bits; ++bit)
     if (qGray(picture.pixel(int(bit * cell + cell / 2), y)) > 128) index |= 1 << bit;
   return index;
 }

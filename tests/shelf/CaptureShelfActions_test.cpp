@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPromise>
 #include <QThreadPool>
 
 namespace {
@@ -263,6 +264,34 @@ TEST_F(ShelfActionTest, DeleteIsRefusedWhileAnEditorHasTheFileOpen) {
   EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
   editing.clear();
   EXPECT_FALSE(shelf.isDeleteBlocked(id));
+}
+
+TEST_F(ShelfActionTest, ADragCarriesTheRecordingsFinalVideoOnceItIsPrepared) {
+  const QString project = shelftest::scratchFolder() + QStringLiteral("/Demo.glimmora-rec");
+  const QUrl movie = QUrl::fromLocalFile(project + QStringLiteral("/screen.mov"));
+  const QUrl rendered = QUrl::fromLocalFile(project + QStringLiteral("/Demo.mov"));
+  bool needsRender = true;
+  QPromise<Result<QUrl>> render;
+  render.start();
+  shelf.services.recordingNeedsRender = [&](const QUrl &) { return needsRender; };
+  shelf.services.resolveRecording = [&](const QUrl &) {
+    return needsRender ? render.future() : QtFuture::makeReadyFuture(Result<QUrl>(rendered));
+  };
+  defaults().setBool(QStringLiteral("afterCapture.recording.openVideoEditor"), false);
+  shelf.addVideo(movie);
+  const QUuid id = cardAt(0);
+  EXPECT_FALSE(shelf.dragURL(id)) << "the stale movie never leaves";
+  EXPECT_EQ(shelf.items().first().activity, ShelfActivity::preparing);
+  EXPECT_FALSE(shelf.dragURL(id)) << "still preparing";
+  render.addResult(Result<QUrl>(rendered));
+  render.finish();
+  needsRender = false;
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !shelf.items().first().activity.has_value(); }));
+  EXPECT_EQ(shelf.dragURL(id), rendered);
+
+  const QUrl capture = importedCapture();
+  shelf.add(capture);
+  EXPECT_EQ(shelf.dragURL(cardAt(0)), capture) << "a picture carries its file";
 }
 
 }  // namespace

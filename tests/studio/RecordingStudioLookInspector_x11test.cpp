@@ -1,10 +1,16 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "media/TestMovie.h"
+#include "platform/UserDefaults.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/RecordingStudioStyleStrip.h"
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/StudioCameraLayoutTile.h"
+#include "studio/export/DesktopExportNotifier.h"
+#include "studio/export/ExportFolderVideoFileActions.h"
+#include "studio/export/LauncherExportProgress.h"
+#include "studio/export/StudioMovieExporter.h"
+#include "studio/export/StudioProjectExport.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"
@@ -35,7 +41,13 @@ TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow)
   recipe.audio = false;
   ASSERT_TRUE(testmovie::write(movie, recipe));
 
-  RecordingStudioWindow window(QUrl::fromLocalFile(folder.path()));
+  UserDefaults defaults(folder.filePath("defaults.json"));
+  StudioMovieExporter exporter;
+  ExportFolderVideoFileActions videoFiles(defaults);
+  DesktopExportNotifier notifier;
+  LauncherExportProgress dockProgress;
+  const StudioExportServices services{exporter, videoFiles, notifier, dockProgress, defaults};
+  RecordingStudioWindow window(QUrl::fromLocalFile(folder.path()), services);
   RecordingStudioLookModel &model = window.lookModel();
   model.setBasePreviewCanvasSize({1920, 1080});
   model.setRecording(QUrl::fromLocalFile(movie), QSizeF(320, 180), true);

@@ -114,11 +114,16 @@ inline QList<QImage> decodePictures(const QString &path, int limit = 100000) {
     while (avcodec_receive_frame(decoder, frame) >= 0 && pictures.size() < limit) {
       sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                                  frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-      QImage image(frame->width, frame->height, QImage::Format_RGB32);
-      uint8_t *planes[] = {image.bits()};
-      const int strides[] = {int(image.bytesPerLine())};
+      // Pictures tagged BT.709 are read with its matrix, as a player does.
+      const int *matrix = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+      sws_setColorspaceDetails(sws, matrix, frame->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                               0, 1 << 16, 1 << 16);
+      // The scaler writes whole vectors: rows padded to 64 bytes and a spare row keep it inside the image.
+      QImage padded((frame->width + 15) / 16 * 16, frame->height + 1, QImage::Format_RGB32);
+      uint8_t *planes[] = {padded.bits()};
+      const int strides[] = {int(padded.bytesPerLine())};
       sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
-      pictures.append(image);
+      pictures.append(padded.copy(0, 0, frame->width, frame->height));
     }
   };
   while (av_read_frame(format.get(), packet) >= 0 && pictures.size() < limit) {

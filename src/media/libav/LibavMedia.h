@@ -44,6 +44,8 @@ public:
   void setFailureHandler(std::function<void(const Failure &)> handler) override;
   bool appendVideo(const QImage &frame, Micros time) override;
   bool appendAudio(int track, const float *samples, int frameCount, Micros time) override;
+  bool waitForVideoRoom(std::chrono::milliseconds timeout) override;
+  bool waitForAudioRoom(int frameCount, std::chrono::milliseconds timeout) override;
   [[nodiscard]] Result<void> finish() override;
   void cancel() override;
   [[nodiscard]] Statistics statistics() const override;

@@ -510,4 +510,7 @@ void LibavMovieReader::skipTo(MovieMicros time) {
     d->heldRaw.reset();
   }
   d->videoTarget = time;
+  // Past the file's end nothing more is decoded that would release the held
+  // picture: it is the one to show.
+  if (d->atEnd) d->flushHeld();
 }

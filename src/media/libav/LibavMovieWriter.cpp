@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -74,6 +75,8 @@ struct AudioTrackState {
   // than the frames that went in.
   qint64 padding = 0;
   FramePtr frame;
+  // Read from the fifo before conversion, for a codec that takes interleaved integers.
+  FramePtr planar;
 };
 
 }  // namespace
@@ -113,6 +116,8 @@ struct LibavMovieWriter::Private {
 
   std::mutex failureMutex;
   std::optional<Failure> failure;
+  // Set with `failure`, for waiters that hold `mutex` rather than `failureMutex`.
+  std::atomic<bool> failed{false};
   std::function<void(const Failure &)> failureHandler;
 
   ~Private() { release(); }
@@ -146,6 +151,8 @@ struct LibavMovieWriter::Private {
       first = *failure;
       handler = failureHandler;
     }
+    failed = true;
+    wake.notify_all();
     logWarning(lcMedia, QStringLiteral("Writing ") + settings.path + QStringLiteral(" failed: ") + message);
     if (handler) handler(first);
   }
@@ -179,7 +186,8 @@ Result<void> LibavMovieWriter::Private::openVideo() {
   c->bit_rate = settings.videoBitRate;
   // Without B-frames every packet's decode time equals its presentation time:
   // fragments stay simple and a frame is on disk as soon as it is encoded.
-  c->max_b_frames = 0;
+  const int bFrames = settings.container == MovieWriterSettings::Container::fragmentedMov ? 0 : std::max(0, settings.bFrames);
+  c->max_b_frames = bFrames;
   c->color_primaries = AVCOL_PRI_BT709;
   c->color_trc = AVCOL_TRC_BT709;
   c->colorspace = AVCOL_SPC_BT709;
@@ -189,7 +197,13 @@ Result<void> LibavMovieWriter::Private::openVideo() {
   AVDictionary *options = nullptr;
   av_dict_set(&options, "preset", settings.preset.toUtf8().constData(), 0);
   if (!settings.tune.isEmpty()) av_dict_set(&options, "tune", settings.tune.toUtf8().constData(), 0);
-  if (settings.codec == MovieWriterSettings::VideoCodec::hevc) av_dict_set(&options, "x265-params", "bframes=0:log-level=error", 0);
+  if (settings.codec == MovieWriterSettings::VideoCodec::hevc) {
+    const QByteArray params = QStringLiteral("bframes=%1:keyint=%2:log-level=error")
+                                  .arg(bFrames)
+                                  .arg(c->gop_size)
+                                  .toLatin1();
+    av_dict_set(&options, "x265-params", params.constData(), 0);
+  }
   const int opened = avcodec_open2(c, encoder, &options);
   av_dict_free(&options);
   if (opened < 0) return Result<void>::failure(Libav::errorText(opened));
@@ -199,21 +213,27 @@ Result<void> LibavMovieWriter::Private::openVideo() {
   videoStream->avg_frame_rate = c->framerate;
   if (const int copied = avcodec_parameters_from_context(videoStream->codecpar, c); copied < 0)
     return Result<void>::failure(Libav::errorText(copied));
+  // "hvc1" (parameter sets in the sample description) is the tag players of
+  // MPEG-4 files look for; the muxer's default "hev1" is not played everywhere.
+  if (settings.codec == MovieWriterSettings::VideoCodec::hevc) videoStream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
   return Result<void>::success();
 }
 
 Result<void> LibavMovieWriter::Private::openAudio(const MovieWriterSettings::AudioTrack &trackSettings) {
-  const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
-  if (!encoder) return Result<void>::failure(QStringLiteral("The AAC encoder is not available"));
+  const bool pcm = trackSettings.codec == MovieWriterSettings::AudioTrack::Codec::pcm16;
+  const AVCodec *encoder = avcodec_find_encoder(pcm ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_AAC);
+  if (!encoder)
+    return Result<void>::failure(pcm ? QStringLiteral("The PCM encoder is not available")
+                                     : QStringLiteral("The AAC encoder is not available"));
   AudioTrackState track;
   track.settings = trackSettings;
   track.codec.reset(avcodec_alloc_context3(encoder));
   if (!track.codec) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   AVCodecContext *c = track.codec.get();
-  c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  c->sample_fmt = pcm ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
   c->sample_rate = trackSettings.sampleRate;
   av_channel_layout_default(&c->ch_layout, std::max(1, trackSettings.channels));
-  c->bit_rate = trackSettings.bitRate;
+  if (!pcm) c->bit_rate = trackSettings.bitRate;
   c->time_base = AVRational{1, trackSettings.sampleRate};
   if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (const int opened = avcodec_open2(c, encoder, nullptr); opened < 0) return Result<void>::failure(Libav::errorText(opened));
@@ -222,24 +242,36 @@ Result<void> LibavMovieWriter::Private::openAudio(const MovieWriterSettings::Aud
   track.stream->time_base = c->time_base;
   if (const int copied = avcodec_parameters_from_context(track.stream->codecpar, c); copied < 0)
     return Result<void>::failure(Libav::errorText(copied));
-  track.fifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, std::max(c->frame_size, 1024) * 4));
+  // The fifo keeps planar float whatever the codec takes; drainAudio converts.
+  track.fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, c->ch_layout.nb_channels, std::max(c->frame_size, 1024) * 4));
   track.frame.reset(av_frame_alloc());
+  track.planar.reset(av_frame_alloc());
   track.padding = std::max(0, c->initial_padding);
-  if (!track.fifo || !track.frame) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
+  if (!track.fifo || !track.frame || !track.planar) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   audio.push_back(std::move(track));
   return Result<void>::success();
 }
 
 Result<void> LibavMovieWriter::Private::open() {
+  using Container = MovieWriterSettings::Container;
+  const bool soundOnly = settings.container == Container::m4a || settings.container == Container::wav;
+  if (soundOnly && settings.writesVideo)
+    return Result<void>::failure(QStringLiteral("A sound file cannot hold pictures"));
+  if (!settings.writesVideo && settings.audioTracks.isEmpty())
+    return Result<void>::failure(QStringLiteral("A movie needs pictures or sound"));
   const auto &size = settings.videoSize;
-  if (size.width() < 2 || size.height() < 2 || size.width() % 2 || size.height() % 2)
+  if (settings.writesVideo && (size.width() < 2 || size.height() < 2 || size.width() % 2 || size.height() % 2))
     return Result<void>::failure(QStringLiteral("The movie size %1 x %2 is not a positive even size")
                                      .arg(size.width())
                                      .arg(size.height()));
-  const char *muxer = settings.container == MovieWriterSettings::Container::mp4 ? "mp4" : "mov";
+  const char *muxer = "mov";
+  if (settings.container == Container::mp4) muxer = "mp4";
+  if (settings.container == Container::m4a) muxer = "ipod";
+  if (settings.container == Container::wav) muxer = "wav";
   if (const int made = avformat_alloc_output_context2(&format, nullptr, muxer, nativePath.constData()); made < 0)
     return Result<void>::failure(Libav::errorText(made));
-  if (auto opened = openVideo(); !opened) return opened;
+  if (settings.writesVideo)
+    if (auto opened = openVideo(); !opened) return opened;
   for (const auto &track : settings.audioTracks)
     if (auto opened = openAudio(track); !opened) return opened;
 
@@ -260,9 +292,11 @@ Result<void> LibavMovieWriter::Private::open() {
       break;
     }
     case MovieWriterSettings::Container::mp4:
+    case MovieWriterSettings::Container::m4a:
       av_dict_set(&options, "movflags", "+faststart", 0);
       break;
     case MovieWriterSettings::Container::mov:
+    case MovieWriterSettings::Container::wav:
       break;
   }
   // A track that has not started yet must not hold the others back for long.
@@ -447,21 +481,44 @@ void LibavMovieWriter::Private::drainAudio(AudioTrackState &track, bool flush) {
   while (av_audio_fifo_size(track.fifo.get()) >= frameSize || (flush && av_audio_fifo_size(track.fifo.get()) > 0)) {
     const int available = av_audio_fifo_size(track.fifo.get());
     const int count = std::min(available, frameSize);
+    const bool interleaves = c->sample_fmt == AV_SAMPLE_FMT_S16;
     AVFrame *frame = track.frame.get();
     av_frame_unref(frame);
     frame->format = c->sample_fmt;
     frame->sample_rate = c->sample_rate;
     av_channel_layout_copy(&frame->ch_layout, &c->ch_layout);
     // The last frame is padded with silence when the encoder wants whole frames.
-    const bool small = c->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+    const bool small = c->codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     frame->nb_samples = small ? count : frameSize;
     if (const int allocated = av_frame_get_buffer(frame, 0); allocated < 0) {
       fail(Libav::errorText(allocated));
       return;
     }
-    if (count < frame->nb_samples)
-      av_samples_set_silence(frame->data, count, frame->nb_samples - count, c->ch_layout.nb_channels, c->sample_fmt);
-    av_audio_fifo_read(track.fifo.get(), reinterpret_cast<void **>(frame->data), count);
+    AVFrame *read = frame;
+    if (interleaves) {
+      read = track.planar.get();
+      av_frame_unref(read);
+      read->format = AV_SAMPLE_FMT_FLTP;
+      read->nb_samples = frame->nb_samples;
+      av_channel_layout_copy(&read->ch_layout, &c->ch_layout);
+      if (const int allocated = av_frame_get_buffer(read, 0); allocated < 0) {
+        fail(Libav::errorText(allocated));
+        return;
+      }
+    }
+    if (count < read->nb_samples)
+      av_samples_set_silence(read->data, count, read->nb_samples - count, c->ch_layout.nb_channels, AV_SAMPLE_FMT_FLTP);
+    av_audio_fifo_read(track.fifo.get(), reinterpret_cast<void **>(read->data), count);
+    if (interleaves) {
+      // Float to 16-bit integers, interleaved; anything beyond full scale is clipped.
+      const int channels = c->ch_layout.nb_channels;
+      auto *out = reinterpret_cast<int16_t *>(frame->data[0]);
+      for (int i = 0; i < frame->nb_samples; ++i)
+        for (int channel = 0; channel < channels; ++channel) {
+          const float value = reinterpret_cast<const float *>(read->data[channel])[i];
+          out[i * channels + channel] = int16_t(std::lrint(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+        }
+    }
     frame->pts = track.fifoStart + track.padding;
     track.fifoStart += frame->nb_samples;
     if (!send(c, track.stream, frame)) return;
@@ -485,6 +542,8 @@ void LibavMovieWriter::Private::runConverter() {
         queuedAudioFrames -= qint64(audioItem.samples.size()) / std::max(1, audio[size_t(audioItem.track)].settings.channels);
       }
     }
+    // A producer waiting for room may go on.
+    wake.notify_all();
     if (hasFailed()) continue;
     EncodeItem next;
     if (auto *videoItem = std::get_if<VideoItem>(&item)) {
@@ -533,7 +592,7 @@ void LibavMovieWriter::Private::runEncoder() {
     drainAudio(track, true);
     send(track.codec.get(), track.stream, nullptr);
   }
-  send(video.get(), videoStream, nullptr);
+  if (video) send(video.get(), videoStream, nullptr);
   if (hasFailed()) return;
   if (const int trailer = av_write_trailer(format); trailer < 0) {
     fail(Libav::errorText(trailer));
@@ -592,7 +651,7 @@ void LibavMovieWriter::setFailureHandler(std::function<void(const Failure &)> ha
 }
 
 bool LibavMovieWriter::appendVideo(const QImage &frame, Micros time) {
-  if (frame.isNull() || d->hasFailed()) return false;
+  if (frame.isNull() || !d->settings.writesVideo || d->hasFailed()) return false;
   const qint64 pts = llround(double(time.count()) * kVideoTimeScale / 1e6);
   {
     std::lock_guard lock(d->mutex);
@@ -627,6 +686,27 @@ bool LibavMovieWriter::appendAudio(int track, const float *samples, int frameCou
   }
   d->wake.notify_all();
   return true;
+}
+
+bool LibavMovieWriter::waitForVideoRoom(std::chrono::milliseconds timeout) {
+  if (!d->settings.writesVideo) return false;
+  std::unique_lock lock(d->mutex);
+  const int capacity = std::max(1, d->settings.videoQueueCapacity);
+  d->wake.wait_for(lock, timeout, [this, capacity] {
+    return d->failed || d->finishing || d->cancelled || d->queuedVideo < capacity;
+  });
+  return !d->failed && !d->finishing && !d->cancelled && d->queuedVideo < capacity;
+}
+
+bool LibavMovieWriter::waitForAudioRoom(int frameCount, std::chrono::milliseconds timeout) {
+  if (d->settings.audioTracks.isEmpty()) return false;
+  const qint64 limit = qint64(kAudioQueueSeconds * d->settings.audioTracks.front().sampleRate);
+  std::unique_lock lock(d->mutex);
+  const auto hasRoom = [this, limit, frameCount] {
+    return d->queuedAudioFrames == 0 || d->queuedAudioFrames + frameCount <= limit;
+  };
+  d->wake.wait_for(lock, timeout, [this, &hasRoom] { return d->failed || d->finishing || d->cancelled || hasRoom(); });
+  return !d->failed && !d->finishing && !d->cancelled && hasRoom();
 }
 
 Result<void> LibavMovieWriter::finish() {

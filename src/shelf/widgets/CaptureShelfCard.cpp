@@ -324,8 +324,10 @@ void CaptureShelfCard::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void CaptureShelfCard::startDrag() {
+  const auto carried = m_shelf.dragURL(m_item.id);
+  if (!carried) return;
   auto *data = new QMimeData;
-  data->setUrls({m_item.url});
+  data->setUrls({*carried});
   // The preview: the thumbnail at the card's width, rounded like the card.
   const qreal ratio = devicePixelRatioF();
   const QImage &picture = m_item.thumbnail;

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Exports a generated SECONDS (default 60) 1920x1080 60 fps recording with
+# zooms, a camera bubble, captions and two image overlays, to H.264 and HEVC at
+# the export defaults, and times an ffmpeg filter graph doing the same scale,
+# overlays and encode with the same encoder settings. Then times each x264 and
+# x265 preset on the same recording (how the presets of the speed settings
+# were chosen). Prints seconds of video per second of wall time.
+# Usage: bench/studio-export-bench.sh [SECONDS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build="$root/build/bench"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_BUILD_BENCH=ON -DGLIMMORA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${GLIMMORA_JOBS:-$(nproc)}" --target studio_export_bench glimmora_studio_frameops glimmora_media_libav >/dev/null
+bench="$build/bench/studio_export_bench"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-export-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# The exported movies land in the temporary folder: this run's own, removed with it.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen \
+  TMPDIR="$work" XDG_RUNTIME_DIR="$work"
+mkdir -p "$XDG_CONFIG_HOME" "$work/media"
+
+# The recording (moving test pattern, a tone), the camera and two pictures.
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=60" -f lavfi -i "sine=frequency=440:sample_rate=48000" \
+  -t "$seconds" -c:v libx264 -preset ultrafast -crf 16 -g 120 -c:a aac -ac 2 "$work/screen.mov"
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc=size=1280x720:rate=30" -t "$seconds" -c:v libx264 -preset ultrafast \
+  -crf 20 "$work/camera.mov"
+ffmpeg -nostdin -v error -y -f lavfi -i "mandelbrot=size=640x480" -frames:v 1 "$work/media/overlay1.png"
+ffmpeg -nostdin -v error -y -f lavfi -i "cellauto=size=640x480" -frames:v 1 "$work/media/overlay2.png"
+
+for codec in h264 hevc; do
+  echo "== Glimmora export, $codec"
+  "$bench" "$work" "$codec" "$seconds"
+done
+
+# The same work as one filter graph: the 2048x1152 canvas (the recording with
+# its padding) on a gradient, the screen scaled into its card, the camera
+# scaled into its bubble, two pictures, the encoder at the export's settings.
+graph="color=c=0x2a1b4d:s=2048x1152:r=60:d=$seconds[bg];\
+[0:v]scale=1920:1080:flags=bilinear[screen];[bg][screen]overlay=64:36[card];\
+[1:v]fps=60,scale=532:300:flags=lanczos[cam];[card][cam]overlay=1460:816[withcam];\
+[2:v]scale=410:307[p1];[withcam][p1]overlay=307:134:enable='between(t,5,20)'[one];\
+[3:v]scale=410:307[p2];[one][p2]overlay=1331:134:enable='between(t,25,40)',format=yuv420p[out]"
+rate=$((2048 * 1152 * 21 / 10))
+for codec in h264 hevc; do
+  if [[ $codec == h264 ]]; then encoder=(-c:v libx264 -preset veryfast -bf 3); else encoder=(-c:v libx265 -preset superfast -x265-params "bframes=3:log-level=error"); fi
+  echo "== ffmpeg filter graph, $codec"
+  start=$(date +%s.%N)
+  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -i "$work/camera.mov" -loop 1 -i "$work/media/overlay1.png" \
+    -loop 1 -i "$work/media/overlay2.png" -filter_complex "$graph" -map "[out]" -map 0:a -t "$seconds" \
+    "${encoder[@]}" -b:v "$rate" -g 120 -c:a aac -b:a 192k -ar 48000 -ac 2 "$work/ffmpeg-$codec.mov"
+  end=$(date +%s.%N)
+  echo "codec $codec wall_seconds $(echo "$end - $start" | bc) video_seconds_per_second $(echo "scale=3; $seconds / ($end - $start)" | bc)"
+done
+
+echo "== encoder presets, 1080p60 at the export's medium bit rate (frames per second)"
+preset_seconds=$((seconds < 10 ? seconds : 10))
+frames=$((preset_seconds * 60))
+for preset in ultrafast superfast veryfast faster fast medium; do
+  start=$(date +%s.%N)
+  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx264 -preset "$preset" -b:v 4354560 -g 120 "$work/p.mov"
+  end=$(date +%s.%N)
+  echo "x264 $preset $(echo "scale=1; $frames / ($end - $start)" | bc)"
+done
+for preset in ultrafast superfast veryfast faster fast; do
+  start=$(date +%s.%N)
+  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx265 -preset "$preset" -x265-params log-level=error \
+    -b:v 4354560 -g 120 "$work/p.mov"
+  end=$(date +%s.%N)
+  echo "x265 $preset $(echo "scale=1; $frames / ($end - $start)" | bc)"
+done

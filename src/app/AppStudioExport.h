@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+class CaptureLibraryModel;
+class CaptureShelf;
+class RecordingAudioExporter;
+class RecordingDeliverable;
+class RecordingStudioExporter;
+struct StudioExportServices;
+
+// The exporters of the Studio, the headless render of recording projects and
+// the services around a finished export (launcher progress, the
+// notification that reveals the file, saving into the export folder), built
+// once by the application. It gives the shelf and the library their handling
+// of recordings: what they copy, save and drag is the project's fresh final
+// video, rendered first when needed.
+class AppStudioExport final {
+public:
+  AppStudioExport();
+  ~AppStudioExport();
+  AppStudioExport(const AppStudioExport &) = delete;
+  AppStudioExport &operator=(const AppStudioExport &) = delete;
+
+  [[nodiscard]] const StudioExportServices &services() const;
+  [[nodiscard]] RecordingStudioExporter &exporter() const;
+  [[nodiscard]] RecordingAudioExporter &audioExporter() const;
+  [[nodiscard]] RecordingDeliverable &deliverable() const;
+
+  // Replaces the shelf's and the library's handling of recording movies.
+  void install(CaptureShelf &shelf, CaptureLibraryModel &library);
+
+private:
+  struct Parts;
+  std::unique_ptr<Parts> m_parts;
+};

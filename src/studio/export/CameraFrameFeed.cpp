@@ -1,0 +1,62 @@
+#include "CameraFrameFeed.h"
+
+#include "media/MovieProbe.h"
+#include "media/MovieReader.h"
+#include "studio/export/StudioFrameOpsModule.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+Result<std::unique_ptr<CameraFrameFeed>> CameraFrameFeed::open(const QString &path, double offset,
+                                                               const StudioCameraBeauty &beauty,
+                                                               const StudioFrameOps *ops) {
+  if (path.isEmpty()) return std::unique_ptr<CameraFrameFeed>();
+  const auto probe = MovieProbe::probe(path);
+  if (!probe)
+    return Failure(QCoreApplication::translate("StudioExport", "The camera recording could not be read."));
+  if (!probe->hasVideo()) return std::unique_ptr<CameraFrameFeed>();
+  MovieReader::Options options;
+  options.streams = MovieReader::Streams::video;
+  auto reader = MovieReader::open(path, options);
+  if (!reader) return reader.error();
+  std::unique_ptr<CameraFrameFeed> feed(new CameraFrameFeed);
+  feed->m_reader = std::move(reader).value();
+  feed->m_offset = std::isfinite(offset) ? offset : 0;
+  feed->m_beauty = beauty;
+  feed->m_touchesUp = ops && (beauty.faceLight > kBeautyThreshold || beauty.skinSmoothing > kBeautyThreshold);
+  feed->m_ops = ops;
+  return feed;
+}
+
+CameraFrameFeed::~CameraFrameFeed() = default;
+
+double CameraFrameFeed::frameRate() const { return m_reader->frameRate(); }
+
+std::optional<CameraFrameFeed::Picture> CameraFrameFeed::latestFrame(double sourceTime) {
+  while (true) {
+    if (m_ahead) {
+      if (sourceTime >= m_ahead->time || !m_current) {
+        m_current = std::move(m_ahead);
+        m_ahead.reset();
+        m_currentTouchedUp = false;
+        continue;
+      }
+      break;
+    }
+    if (m_finished) break;
+    // A reading error ends the movie early; the last picture read stays.
+    auto frame = m_reader->nextVideoFrame();
+    if (!frame) {
+      m_finished = true;
+      break;
+    }
+    m_ahead = Picture{frame->image, double(frame->time.count()) / 1e6 + m_offset, m_nextIndex++};
+  }
+  if (m_current && m_touchesUp && !m_currentTouchedUp) {
+    m_current->image = m_ops->touchUp(m_current->image, m_beauty.faceLight, m_beauty.skinSmoothing);
+    m_currentTouchedUp = true;
+    ++m_touchUps;
+  }
+  return m_current;
+}

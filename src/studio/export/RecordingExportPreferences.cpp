@@ -1,0 +1,31 @@
+#include "RecordingExportPreferences.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QJsonDocument>
+
+namespace RecordingExportPreferences {
+
+VideoCompressionSettings lastSettings(UserDefaults &defaults) {
+  const auto data = defaults.data(QString::fromLatin1(kDefaultSettingsKey));
+  if (!data) return {};
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
+  if (parseError.error != QJsonParseError::NoError) return {};
+  auto settings = VideoCompressionSettings::fromJson(document.object());
+  if (!document.isObject() || !settings) return {};
+  if (defaults.boolValue(QString::fromLatin1(kMovedToHevcKey))) return *settings;
+  defaults.setBool(QString::fromLatin1(kMovedToHevcKey), true);
+  if (settings->codec == VideoCompressionCodec::h264) {
+    settings->codec = VideoCompressionCodec::hevc;
+    setLastSettings(defaults, *settings);
+  }
+  return *settings;
+}
+
+void setLastSettings(UserDefaults &defaults, const VideoCompressionSettings &settings) {
+  defaults.setData(QString::fromLatin1(kDefaultSettingsKey),
+                   QJsonDocument(settings.toJson()).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace RecordingExportPreferences

@@ -1,0 +1,108 @@
+#include "StudioExportEncoding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace StudioExportEncoding {
+
+namespace {
+
+int evenSide(double value) {
+  const double rounded = std::round(value);
+  if (!(rounded >= 3)) return 2;
+  const qint64 whole = qint64(std::min(rounded, 32768.0));
+  return int(whole & ~qint64(1));
+}
+
+}  // namespace
+
+QSize outputSize(QSizeF canvasSize, VideoCompressionResolution resolution) {
+  double width = canvasSize.width();
+  double height = canvasSize.height();
+  if (width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height)) {
+    std::optional<double> cap;
+    switch (resolution) {
+      case VideoCompressionResolution::original: break;
+      case VideoCompressionResolution::p1080: cap = 1080; break;
+      case VideoCompressionResolution::p720: cap = 720; break;
+      case VideoCompressionResolution::p480: cap = 480; break;
+    }
+    if (cap && height > *cap) {
+      width = width * *cap / height;
+      height = *cap;
+    }
+  } else {
+    width = 1920;
+    height = 1080;
+  }
+  return QSize(evenSide(width), evenSide(height));
+}
+
+qint64 averageBitRate(int width, int height, VideoCompressionQuality quality) {
+  const qint64 pixels = qint64(width) * qint64(height);
+  double factor = 2.1;
+  switch (quality) {
+    case VideoCompressionQuality::high: factor = 3.2; break;
+    case VideoCompressionQuality::medium: factor = 2.1; break;
+    case VideoCompressionQuality::low: factor = 1.25; break;
+  }
+  const auto rate = qint64(double(pixels) * factor);
+  return std::max(rate, kMinimumBitRate);
+}
+
+int framesPerSecond(const VideoCompressionSettings &settings) {
+  return settings.frameRate == VideoExportFrameRate::fps30 ? 30 : 60;
+}
+
+// Measured with bench/studio-export-bench.sh (1080p60 screen content, 8 cores):
+// each speed setting takes the slowest preset that still encodes at least as
+// fast as the one before it promised. "Fast", the default, keeps H.264 at
+// about 3x real time and HEVC at about real time, where the composition and
+// the encoder run side by side; "Slow" spends about twice the time for a
+// visibly cleaner picture at the same bit rate.
+QString encoderPreset(VideoCompressionCodec codec, VideoCompressionSpeed speed) {
+  if (codec == VideoCompressionCodec::hevc) {
+    switch (speed) {
+      case VideoCompressionSpeed::ultrafast: return QStringLiteral("ultrafast");
+      case VideoCompressionSpeed::fast: return QStringLiteral("superfast");
+      case VideoCompressionSpeed::medium: return QStringLiteral("veryfast");
+      case VideoCompressionSpeed::slow: return QStringLiteral("faster");
+    }
+  }
+  switch (speed) {
+    case VideoCompressionSpeed::ultrafast: return QStringLiteral("ultrafast");
+    case VideoCompressionSpeed::fast: return QStringLiteral("veryfast");
+    case VideoCompressionSpeed::medium: return QStringLiteral("faster");
+    case VideoCompressionSpeed::slow: return QStringLiteral("medium");
+  }
+  return QStringLiteral("veryfast");
+}
+
+MovieWriterSettings writerSettings(const QString &path, const VideoCompressionSettings &settings, QSize size,
+                                   bool withAudio) {
+  MovieWriterSettings writer;
+  writer.path = path;
+  writer.container = settings.resolvedContainer() == VideoExportContainer::mp4 ? MovieWriterSettings::Container::mp4
+                                                                               : MovieWriterSettings::Container::mov;
+  writer.codec = settings.codec == VideoCompressionCodec::hevc ? MovieWriterSettings::VideoCodec::hevc
+                                                               : MovieWriterSettings::VideoCodec::h264;
+  writer.videoSize = size;
+  writer.videoBitRate = averageBitRate(size.width(), size.height(), settings.quality);
+  writer.expectedFrameRate = framesPerSecond(settings);
+  writer.keyFrameInterval = kKeyFrameSeconds * writer.expectedFrameRate;
+  writer.bFrames = 3;
+  writer.preset = encoderPreset(settings.codec, settings.speed);
+  // An export waits for the encoder rather than dropping frames; a few
+  // frames queued keep the converter and the encoder busy.
+  writer.videoQueueCapacity = 6;
+  if (withAudio) {
+    MovieWriterSettings::AudioTrack track;
+    track.channels = kAudioChannels;
+    track.sampleRate = kAudioSampleRate;
+    track.bitRate = kAudioBitRate;
+    writer.audioTracks = {track};
+  }
+  return writer;
+}
+
+}  // namespace StudioExportEncoding

@@ -1,0 +1,3 @@
+#include "StudioExportLog.h"
+
+Q_LOGGING_CATEGORY(lcStudioExport, "glimmora.studio.export")

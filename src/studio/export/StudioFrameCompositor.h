@@ -1,0 +1,262 @@
+#pragma once
+
+#include "studio/export/RecordingExportTiming.h"
+#include "studio/export/RecordingStudioExporter.h"
+#include "studio/lanes/RecordingCameraLayoutResolver.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainterPath>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class RecordingOverlayImageStore;
+class StudioCameraMatteTrack;
+struct StudioFrameOps;
+
+// Output frames of one size, reused once nothing else holds them: a frame
+// handed to the encoder goes back to the pool only when the encoder has let
+// go of its last copy, so it is never drawn into while the encoder reads it.
+// Thread-safety: acquire() on one thread; frames may be released on any.
+class StudioFramePool {
+public:
+  explicit StudioFramePool(QSize size) : m_size(size) {}
+  // A premultiplied ARGB32 image of the pool's size that only the caller
+  // holds; null when it cannot be allocated.
+  [[nodiscard]] QImage acquire();
+  [[nodiscard]] QSize size() const { return m_size; }
+  [[nodiscard]] int allocatedCount() const { return int(m_slots.size()); }
+
+private:
+  struct Slot;
+  // The pool keeps at most this many frames; beyond it frames are made and let go.
+  static constexpr std::size_t kCapacity = 24;
+  QSize m_size;
+  std::vector<std::shared_ptr<Slot>> m_slots;
+};
+
+// Composes the frames of an edited recording: the backdrop, the screen card
+// with its shadow, zoom and motion blur, the pointer with its clicks,
+// keystroke captions and the speed badge, the camera as a bubble, a cut-out
+// person or morphing between layouts, image and text overlays and the
+// subtitle bar. The export encodes what it gives and the Studio's preview
+// paints it, at whatever pixel size each is built for, so an exported frame
+// is the previewed frame.
+//
+// All drawing is processor work: QPainter on the frame, the frame-ops
+// module (OpenCV) for resampling and blurs. Frames are planned in `begin`
+// (reuse of a whole earlier frame, of an earlier screen layer) and drawn in
+// `finish`, in the order they were begun.
+// Thread-safety: one thread at a time; it may be moved between threads.
+class StudioFrameCompositor {
+public:
+  // Switches read from the environment once per export: "1" in
+  // GLIMMORA_EXPORT_BYPASS_FRAME_CACHE composes every frame afresh, "1" in
+  // GLIMMORA_EXPORT_BYPASS_SCREEN_CACHE never keeps a screen layer. (All
+  // drawing is on the processor, so GLIMMORA_EXPORT_RENDERER changes nothing.)
+  struct Switches {
+    bool bypassFrameCache = false;
+    bool bypassScreenCache = false;
+    bool operator==(const Switches &) const = default;
+  };
+  [[nodiscard]] static Switches switchesFromEnvironment();
+
+  // A camera layout that is not changing, at its normal or its zoomed size.
+  struct SettledLayout {
+    RecordingCameraLayout layout;
+    bool isShrunk = false;
+    bool operator==(const SettledLayout &) const = default;
+  };
+
+  struct FrameLayout {
+    RecordingStudioLayout layout;
+    // None while the layout is changing.
+    std::optional<SettledLayout> settled;
+  };
+
+  // The inputs of one output frame. Screen and camera pictures are compared
+  // by identity (QImage::cacheKey): the same decoded picture handed twice is
+  // the same frame.
+  struct Frame {
+    QImage screen;
+    // Null without a camera picture.
+    QImage camera;
+    // The camera picture's time and its index in the camera movie.
+    double cameraTime = 0;
+    std::optional<qint64> cameraFrameIndex;
+    double editorTime = 0;
+    double sourceTime = 0;
+    // The next output frame shows this same screen picture in the same clip.
+    bool sourceRepeatsOnNextFrame = false;
+  };
+
+  // Everything that decides the pixels of a composed frame.
+  struct ComposedFrameState {
+    std::optional<qint64> screen;
+    std::optional<qint64> camera;
+    RecordingStudioLayout layout;
+    std::optional<QRectF> screenRect;
+    std::optional<PointerFrame> pointer;
+    std::optional<KeystrokeCaptionFrame> keystroke;
+    std::optional<SpeedBadgeFrame> speedBadge;
+    std::optional<QString> subtitle;
+    std::optional<KaraokeTimeline::Line> karaoke;
+    bool operator==(const ComposedFrameState &) const = default;
+  };
+
+  struct PendingFrame {
+    Frame frame;
+    RecordingStudioLayout layout;
+    std::optional<SettledLayout> settled;
+    std::vector<QRectF> sampleRects;
+    bool shouldCacheScreen = false;
+    bool plansRestore = false;
+    bool reusesComposedFrame = false;
+    // Once drawn, the frame is kept for later frames of the same state.
+    bool keepsComposedFrame = false;
+    QImage destination;
+  };
+
+  struct Statistics {
+    int composedFrames = 0;
+    int reusedComposedFrames = 0;
+    int reusedScreenFrames = 0;
+    int backdropsRendered = 0;
+    // Frames whose cut-out camera waited for its matte, and the seconds spent.
+    double matteWaitSeconds = 0;
+    bool operator==(const Statistics &) const = default;
+  };
+
+  // `canvasSize`: the pixel size of the frames; `showsCamera`: whether camera
+  // pictures will come (a camera movie is read). The configuration is copied.
+  StudioFrameCompositor(const RecordingStudioExporter::Configuration &configuration, QSize canvasSize,
+                        RecordingExportTiming timing, bool showsCamera, Switches switches);
+  // With both caches on.
+  StudioFrameCompositor(const RecordingStudioExporter::Configuration &configuration, QSize canvasSize,
+                        RecordingExportTiming timing, bool showsCamera);
+  ~StudioFrameCompositor();
+  StudioFrameCompositor(const StudioFrameCompositor &) = delete;
+  StudioFrameCompositor &operator=(const StudioFrameCompositor &) = delete;
+
+  // Person mattes for the cut-out camera; without them the cut-out is drawn as a bubble.
+  void setCameraMattes(std::shared_ptr<StudioCameraMatteTrack> mattes);
+
+  // Plans a frame and takes its destination from `pool` (or reuses an earlier
+  // frame whole); nothing is drawn yet. Fails (writerFailed) when the pool
+  // has no frame to give.
+  [[nodiscard]] Result<PendingFrame> begin(const Frame &frame, StudioFramePool &pool);
+  // Draws a planned frame into its destination. Frames are finished in the
+  // order they were begun.
+  void finish(PendingFrame &pending);
+  // begin and finish at once, from a pool of the compositor's own; for the preview.
+  [[nodiscard]] QImage compose(const Frame &frame);
+
+  // The geometry at an editor time.
+  [[nodiscard]] FrameLayout frameLayout(double editorTime) const;
+  [[nodiscard]] ViewportFrame viewportFrame(double editorTime) const;
+  // Where the whole screen picture is drawn at an editor time so that the
+  // zoom's anchor lands on the card's centre; the card clips it.
+  [[nodiscard]] QRectF screenRect(double editorTime) const;
+
+  [[nodiscard]] QSize canvasSize() const { return m_canvasSize; }
+  [[nodiscard]] const RecordingStudioLayout &baseLayout() const { return m_baseLayout; }
+  [[nodiscard]] const RecordingExportTiming &timing() const { return m_timing; }
+  [[nodiscard]] const Statistics &statistics() const { return m_statistics; }
+
+  // The backdrop of a canvas: the style's background (a colour, a gradient
+  // over the canvas, a wallpaper filling it, dark grey for none) with, for a
+  // layout, its card's drop shadow. Null when the image cannot be made.
+  [[nodiscard]] static QImage renderBackdrop(QSize canvasSize, const std::optional<RecordingStudioLayout> &layout,
+                                             const RecordingStudioStyle &style, const StudioFrameOps *ops);
+  // The outline of a rounded rectangle: the radius cut to half the shorter
+  // side, a plain rectangle when 0.5 or less.
+  [[nodiscard]] static QPainterPath roundedPath(const QRectF &rect, double radius);
+  // The camera picture scaled to cover `bubble`, centred on it.
+  [[nodiscard]] static QRectF cameraFillRect(QSizeF cameraSize, const QRectF &bubble);
+
+  // The motion-blur times of a changing layout's screen, at most 8 of them.
+  [[nodiscard]] std::vector<double> morphSampleTimes(double editorTime) const;
+  // The motion-blur times of a moving camera, at most 4; one while the camera fades.
+  [[nodiscard]] std::vector<double> morphCameraSampleTimes(double editorTime) const;
+
+private:
+  struct LayoutResources;
+
+  [[nodiscard]] LayoutResources &resources(const SettledLayout &settled, const RecordingStudioLayout &layout);
+  [[nodiscard]] std::optional<ComposedFrameState> composedState(const Frame &frame, const FrameLayout &geometry,
+                                                                const std::vector<QRectF> &sampleRects) const;
+  void planScreenCache(PendingFrame &pending);
+
+  // Drawing steps (StudioFrameCompositorLayers.cpp, …Camera.cpp, …Overlays.cpp).
+  void drawScreenLayer(QImage &destination, const PendingFrame &pending, LayoutResources *resources);
+  void drawCardShadow(QPainter &painter, const RecordingStudioLayout &layout);
+  void drawPointer(QPainter &painter, double editorTime);
+  void drawKeystrokeCaption(QPainter &painter, double sourceTime);
+  void drawSpeedBadge(QPainter &painter, double editorTime);
+  void drawCamera(QPainter &painter, const PendingFrame &pending, LayoutResources *resources);
+  void drawBubble(QPainter &painter, const QImage &camera, LayoutResources &resources);
+  void drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime);
+  [[nodiscard]] bool drawCutoutCamera(QPainter &painter, const PendingFrame &pending);
+  void drawImageOverlays(QPainter &painter, double sourceTime);
+  void drawTextOverlays(QPainter &painter, double sourceTime);
+  void drawSubtitleBar(QPainter &painter, double sourceTime);
+  [[nodiscard]] QImage artworkImage(const PointerArtwork &artwork);
+
+  QSize m_canvasSize;
+  RecordingExportTiming m_timing;
+  Switches m_switches;
+  const StudioFrameOps *m_ops;
+
+  RecordingStudioStyle m_style;
+  QRectF m_videoCropRect;
+  RecordingStudioLayout m_baseLayout;
+  RecordingCameraLayoutResolver m_resolver;
+  RecordingCameraLayoutTimeline m_layoutTimeline;
+  ViewportTimeline m_viewportTimeline;
+  std::optional<PointerTimeline> m_pointerTimeline;
+  bool m_showsPressEffects = false;
+  std::optional<KeystrokeCaptionTimeline> m_keystrokeTimeline;
+  RecordingKeystrokePlacement m_keystrokePlacement;
+  std::optional<SpeedBadgeTimeline> m_speedBadgeTimeline;
+  RecordingKeystrokePlacement m_speedBadgePlacement;
+  std::optional<SubtitleTimeline> m_subtitleTimeline;
+  SubtitleBarStyle m_subtitleStyle;
+  std::optional<KaraokeTimeline> m_karaokeTimeline;
+  std::optional<ReframeTrack> m_reframe;
+  RecordingStudioMotionTimeline m_motionTimeline;
+  std::vector<RecordingTextOverlay> m_textOverlays;
+  std::vector<RecordingImageOverlay> m_imageOverlays;
+  QString m_mediaDirectory;
+  double m_pointerScale = 1;
+
+  // The frame being finished.
+  RecordingStudioLayout m_layout;
+  double m_overlayOpacity = 1;
+
+  QImage m_plainBackdrop;
+  bool m_plainBackdropMade = false;
+  std::vector<std::pair<SettledLayout, std::unique_ptr<LayoutResources>>> m_layoutResources;
+  std::unique_ptr<RecordingOverlayImageStore> m_overlayImages;
+  QHash<QString, QImage> m_artworkImages;
+  std::shared_ptr<StudioCameraMatteTrack> m_cameraMattes;
+
+  // The screen layer kept for the next frame, and what it shows.
+  struct ScreenLayerKey {
+    qint64 source = 0;
+    QRectF rect;
+    SettledLayout layout;
+    bool operator==(const ScreenLayerKey &) const = default;
+  };
+  std::optional<ScreenLayerKey> m_plannedScreenKey;
+  std::optional<ScreenLayerKey> m_storedScreenKey;
+  QImage m_screenLayer;
+
+  std::optional<ComposedFrameState> m_composedState;
+  QImage m_composedFrame;
+
+  std::unique_ptr<StudioFramePool> m_previewPool;
+  Statistics m_statistics;
+};

@@ -1,0 +1,220 @@
+// The compositor's camera: the bubble of a settled layout, the bubble moving
+// between layouts, and the person cut out of the picture.
+#include "studio/export/StudioFrameCompositor.h"
+
+#include "studio/export/StudioCameraMatteTrack.h"
+#include "studio/export/StudioFrameCompositorParts.h"
+#include "studio/export/StudioFrameOpsModule.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr double kCameraVisible = 0.001;
+
+// The camera picture drawn into `fill`, cut to `target`.
+QImage cameraPicture(const StudioFrameOps *ops, const QImage &camera, const QRectF &fill, const QRect &target) {
+  if (ops) return ops->resampled(camera, fill, target);
+  QImage out(target.size(), QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return out;
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(fill.translated(-target.topLeft()), camera);
+  return out;
+}
+
+// Fills `path` with `picture`, whose top-left pixel lies at `origin`; the edges anti-aliased.
+void fillWithPicture(QPainter &painter, const QPainterPath &path, const QImage &picture, QPointF origin) {
+  QBrush brush(picture);
+  brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+  painter.setPen(Qt::NoPen);
+  painter.fillPath(path, brush);
+}
+
+void strokeBorder(QPainter &painter, const QRectF &bubble, double radius, double alpha, double minDimension) {
+  if (!(alpha > 0)) return;
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, float(std::clamp(alpha, 0.0, 1.0))), std::max(1.0, minDimension * 0.0018)));
+  painter.drawPath(StudioFrameCompositor::roundedPath(bubble.adjusted(0.5, 0.5, -0.5, -0.5), radius));
+  painter.restore();
+}
+
+// How far the cut-out person fades in from each edge of its picture (left,
+// right, top, bottom, as fractions of the picture): nothing where the picture
+// touches the canvas's edge.
+std::array<double, 4> cutoutFeather(const QRectF &picture, QSizeF canvas) {
+  if (picture.isEmpty()) return {0, 0, 0, 0};
+  const auto part = [](double gap, double reach, double most) {
+    return reach > 0 ? std::clamp(gap / reach, 0.0, 1.0) * most : 0.0;
+  };
+  return {part(picture.left(), 0.1 * picture.width(), 0.1), part(canvas.width() - picture.right(), 0.1 * picture.width(), 0.1),
+          part(picture.top(), 0.06 * picture.height(), 0.06),
+          part(canvas.height() - picture.bottom(), 0.06 * picture.height(), 0.06)};
+}
+
+double featherRamp(double distance, double feather) {
+  if (!(feather > 0)) return 1;
+  const double x = std::clamp(distance / feather, 0.0, 1.0);
+  return x * x * (3 - 2 * x);
+}
+
+}  // namespace
+
+void StudioFrameCompositor::drawCamera(QPainter &painter, const PendingFrame &pending, LayoutResources *layoutResources) {
+  const QImage &camera = pending.frame.camera;
+  if (camera.isNull() || !(m_layout.bubbleRect.width() > 0) || !(m_layout.cameraOpacity > kCameraVisible)) return;
+  if (m_layout.cameraCutout > kCameraVisible) {
+    // Without a matte for this picture the person shows in the moving bubble's look.
+    if (!drawCutoutCamera(painter, pending)) drawMorphingCamera(painter, camera, pending.frame.editorTime);
+    return;
+  }
+  if (layoutResources)
+    drawBubble(painter, camera, *layoutResources);
+  else
+    drawMorphingCamera(painter, camera, pending.frame.editorTime);
+}
+
+void StudioFrameCompositor::drawBubble(QPainter &painter, const QImage &camera, LayoutResources &resources) {
+  const RecordingStudioLayout &layout = resources.layout;
+  const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
+  const QRect integral = layout.bubbleRect.toAlignedRect();
+  if (resources.bubbleContentSource != camera.cacheKey()) {
+    resources.bubbleContentImage = QImage();
+    resources.bubbleContentSource.reset();
+    if (integral.width() >= 1 && integral.height() >= 1 && !camera.isNull()) {
+      const QImage picture =
+          cameraPicture(m_ops, camera, cameraFillRect(QSizeF(camera.size()), layout.bubbleRect), integral);
+      QImage content(integral.size(), QImage::Format_ARGB32_Premultiplied);
+      if (!picture.isNull() && !content.isNull()) {
+        content.fill(Qt::transparent);
+        QPainter bubble(&content);
+        bubble.setRenderHint(QPainter::Antialiasing);
+        bubble.translate(-integral.topLeft());
+        fillWithPicture(bubble, roundedPath(layout.bubbleRect, layout.bubbleCornerRadius), picture, integral.topLeft());
+        strokeBorder(bubble, layout.bubbleRect, layout.bubbleCornerRadius, 0.25, minDimension);
+        bubble.end();
+        resources.bubbleContentImage = content;
+        resources.bubbleContentSource = camera.cacheKey();
+      }
+    }
+  }
+  if (resources.bubbleContentImage.isNull()) return;
+  if (!resources.bubbleShadow) {
+    const double blur = 0.022 * minDimension;
+    const auto shadow = StudioFrameDrawing::shadowImage(roundedPath(layout.bubbleRect, layout.bubbleCornerRadius), 0.35,
+                                                        blur, 0.009 * minDimension, QRectF(QPointF(), QSizeF(m_canvasSize)),
+                                                        m_ops);
+    resources.bubbleShadow = shadow ? std::optional(std::pair{shadow->first, QRectF(shadow->second, shadow->first.size())})
+                                    : std::nullopt;
+  }
+  if (*resources.bubbleShadow) painter.drawImage((*resources.bubbleShadow)->second.topLeft(), (*resources.bubbleShadow)->first);
+  painter.drawImage(integral.topLeft(), resources.bubbleContentImage);
+}
+
+void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime) {
+  const double alpha = m_layout.cameraOpacity;
+  const std::vector<double> times = morphCameraSampleTimes(editorTime);
+  if (times.empty() || m_layout.bubbleRect.isEmpty() || camera.isNull()) return;
+  const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
+  const QPainterPath path = roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius);
+  StudioFrameDrawing::drawShadow(painter, path, 0.35 * alpha, 0.022 * minDimension, 0.009 * minDimension, m_ops);
+  const QRect canvas(QPoint(), m_canvasSize);
+  painter.save();
+  for (std::size_t k = 1; k <= times.size(); ++k) {
+    const QRectF bubble = frameLayout(times[k - 1]).layout.bubbleRect;
+    if (!(bubble.width() > 0) || !(bubble.height() > 0)) continue;
+    const QRectF fill = cameraFillRect(QSizeF(camera.size()), bubble);
+    const QRect target = fill.toAlignedRect().intersected(m_layout.bubbleRect.toAlignedRect()).intersected(canvas);
+    if (target.isEmpty()) continue;
+    // The first sample at the camera's opacity, the later ones averaged in.
+    painter.setOpacity(k == 1 ? alpha : 1.0 / double(k));
+    fillWithPicture(painter, path, cameraPicture(m_ops, camera, fill, target), target.topLeft());
+  }
+  painter.restore();
+  strokeBorder(painter, m_layout.bubbleRect, m_layout.bubbleCornerRadius, 0.25 * alpha, minDimension);
+}
+
+bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, const PendingFrame &pending) {
+  if (!m_cameraMattes || !pending.frame.cameraFrameIndex) return false;
+  const auto waitStart = std::chrono::steady_clock::now();
+  const std::optional<QImage> matte = m_cameraMattes->matte(*pending.frame.cameraFrameIndex);
+  m_statistics.matteWaitSeconds +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+  if (!matte || matte->isNull()) return false;
+  const QImage &camera = pending.frame.camera;
+  const double cutout = std::clamp(m_layout.cameraCutout, 0.0, 1.0);
+  const double alpha = m_layout.cameraOpacity;
+  const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
+  const QRectF picture = cameraFillRect(QSizeF(camera.size()), m_layout.bubbleRect);
+  const QRect layerRect = picture.toAlignedRect().intersected(QRect(QPoint(), m_canvasSize));
+  if (layerRect.isEmpty()) return true;
+
+  // The person's mask: the matte over the picture, faded in from its edges,
+  // blended with the bubble's outline by how far the cut-out has come.
+  QImage mask(layerRect.size(), QImage::Format_Alpha8);
+  QImage bubbleMask(layerRect.size(), QImage::Format_Alpha8);
+  if (mask.isNull() || bubbleMask.isNull()) return false;
+  mask.fill(0);
+  bubbleMask.fill(0);
+  {
+    QPainter draw(&mask);
+    draw.setRenderHint(QPainter::SmoothPixmapTransform);
+    draw.drawImage(picture.translated(-layerRect.topLeft()), *matte);
+  }
+  {
+    QPainter draw(&bubbleMask);
+    draw.setRenderHint(QPainter::Antialiasing);
+    draw.translate(-layerRect.topLeft());
+    draw.fillPath(roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius), Qt::black);
+  }
+  const auto feather = cutoutFeather(picture, QSizeF(m_canvasSize));
+  QImage personMask = mask;
+  for (int y = 0; y < mask.height(); ++y) {
+    uchar *person = personMask.scanLine(y);
+    uchar *out = mask.scanLine(y);
+    const uchar *bubble = bubbleMask.constScanLine(y);
+    const double v = (layerRect.top() + y + 0.5 - picture.top()) / picture.height();
+    const double vertical = featherRamp(v, feather[2]) * featherRamp(1 - v, feather[3]);
+    for (int x = 0; x < mask.width(); ++x) {
+      const double u = (layerRect.left() + x + 0.5 - picture.left()) / picture.width();
+      const double shaped = person[x] * vertical * featherRamp(u, feather[0]) * featherRamp(1 - u, feather[1]);
+      person[x] = uchar(std::lround(shaped));
+      out[x] = uchar(std::lround(bubble[x] * (1 - cutout) + shaped * cutout));
+    }
+  }
+  QImage layer = cameraPicture(m_ops, camera, picture, layerRect);
+  if (layer.isNull()) return false;
+  for (int y = 0; y < layer.height(); ++y) {
+    auto *pixels = reinterpret_cast<uchar *>(layer.scanLine(y));
+    const uchar *coverage = mask.constScanLine(y);
+    for (int x = 0; x < layer.width(); ++x)
+      for (int channel = 0; channel < 4; ++channel)
+        pixels[4 * x + channel] = uchar((pixels[4 * x + channel] * coverage[x] + 127) / 255);
+  }
+
+  // The bubble's shadow fades out as the person's own shadow fades in.
+  StudioFrameDrawing::drawShadow(painter, roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius),
+                                 0.35 * alpha * (1 - cutout), 0.022 * minDimension, 0.009 * minDimension, m_ops);
+  const double personShadow = 0.32 * alpha * cutout;
+  if (personShadow > 0) {
+    QImage shadow = personMask;
+    if (m_ops) m_ops->blurAlpha(shadow, 0.011 * minDimension);
+    painter.save();
+    painter.setOpacity(personShadow);
+    painter.drawImage(QPointF(layerRect.topLeft()) + QPointF(0, 0.009 * minDimension),
+                      shadow.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    painter.restore();
+  }
+  painter.save();
+  painter.setOpacity(alpha);
+  painter.drawImage(layerRect.topLeft(), layer);
+  painter.restore();
+  strokeBorder(painter, m_layout.bubbleRect, m_layout.bubbleCornerRadius, 0.25 * alpha * (1 - cutout), minDimension);
+  return true;
+}

@@ -1,0 +1,285 @@
+// The compositor's pointer, keystroke caption, speed badge, image and text
+// overlays and subtitle bar.
+#include "studio/export/StudioFrameCompositor.h"
+
+#include "studio/export/StudioFrameCompositorParts.h"
+#include "studio/lanes/RecordingImageOverlay.h"
+#include "studio/lanes/StudioMediaFiles.h"
+#include "studio/motion/RecordingTextOverlayRenderer.h"
+#include "studio/motion/SubtitleBarRenderer.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kClickColour = QColor::fromRgbF(0.0f, 0.47843137254901963f, 1.0f);
+constexpr double kPillFill = 0.62;
+
+double smoothstep(double x) {
+  const double t = std::clamp(x, 0.0, 1.0);
+  return t * t * (3 - 2 * t);
+}
+
+QColor withAlpha(QColor colour, double alpha) {
+  colour.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+  return colour;
+}
+
+}  // namespace
+
+QImage StudioFrameCompositor::artworkImage(const PointerArtwork &artwork) {
+  const auto found = m_artworkImages.constFind(artwork.artworkID);
+  if (found != m_artworkImages.constEnd()) return *found;
+  QImage image = QImage::fromData(artwork.imageData);
+  // A picture that does not decode is tried again on the next frame.
+  if (image.isNull()) return image;
+  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  m_artworkImages.insert(artwork.artworkID, image);
+  return image;
+}
+
+void StudioFrameCompositor::drawPointer(QPainter &painter, double editorTime) {
+  if (!m_pointerTimeline) return;
+  const auto pointer = m_pointerTimeline->frame(editorTime);
+  if (!pointer) return;
+  const QRectF card = m_layout.cardRect;
+  const QSizeF fill = m_layout.contentFillSize;
+  const ViewportFrame viewport = viewportFrame(editorTime);
+  const QSizeF size(fill.width() * viewport.magnification, fill.height() * viewport.magnification);
+  const QRectF content(card.center().x() - viewport.anchor.x() * size.width(),
+                       card.center().y() - viewport.anchor.y() * size.height(), size.width(), size.height());
+  const auto place = [&content](QPointF unit) {
+    return QPointF(content.left() + unit.x() * content.width(), content.top() + unit.y() * content.height());
+  };
+  const QPointF at = place(pointer->location);
+
+  QRectF bounds;
+  std::optional<PointerPressEffectGeometry> click;
+  QPointF clickAt;
+  if (m_showsPressEffects && pointer->press) {
+    clickAt = place(pointer->press->location);
+    click = PointerPressEffectStyle::geometry(pointer->press->progress, fill.height(), m_pointerScale);
+    const double reach = std::max(click->fillRadius, click->ringRadius) + click->ringLineWidth;
+    bounds = QRectF(clickAt.x() - reach, clickAt.y() - reach, 2 * reach, 2 * reach);
+  }
+
+  QImage cursor;
+  QRectF picture;
+  QTransform transform;
+  if (const auto artwork = m_pointerTimeline->artwork(pointer->artworkID)) {
+    cursor = artworkImage(*artwork);
+    if (!cursor.isNull()) {
+      const double width = artwork->referenceSize.width;
+      const double height = artwork->referenceSize.height;
+      const double aspect = width > 0 && height > 0 ? width / height : 1;
+      const double intrinsic = height > 0 ? std::clamp(height * 0.0625, 0.75, 2.5) : 1;
+      const double cursorHeight = fill.height() * 0.032 * m_pointerScale * intrinsic;
+      const double cursorWidth = aspect * cursorHeight;
+      const QPointF anchor = PointerTimeline::normalizedAnchor(*artwork);
+      // The hot spot sits on the pointer; a positive tilt turns the picture clockwise.
+      transform.translate(at.x(), at.y());
+      transform.rotate(pointer->tiltDegrees);
+      const double scale = std::max(0.1, pointer->magnification);
+      transform.scale(scale, scale);
+      picture = QRectF(-anchor.x() * cursorWidth, -anchor.y() * cursorHeight, cursorWidth, cursorHeight);
+      bounds = bounds.united(transform.mapRect(picture));
+    }
+  }
+  if (bounds.isEmpty()) return;
+
+  // The card clip only where the drawing reaches its rounded corners or its edge.
+  const double radius = std::min(std::min(card.width(), card.height()) * 0.5, m_layout.cardCornerRadius);
+  const QRectF grown = bounds.adjusted(-2, -2, 2, 2);
+  const bool clips = !(card.adjusted(radius, 0, -radius, 0).contains(grown) ||
+                       card.adjusted(0, radius, 0, -radius).contains(grown));
+  painter.save();
+  painter.setOpacity(m_overlayOpacity);
+  if (clips) painter.setClipPath(roundedPath(card, m_layout.cardCornerRadius));
+  if (click) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(kClickColour, click->fillOpacity));
+    painter.drawEllipse(clickAt, click->fillRadius, click->fillRadius);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withAlpha(kClickColour, click->ringOpacity), click->ringLineWidth));
+    painter.drawEllipse(clickAt, click->ringRadius, click->ringRadius);
+  }
+  if (!cursor.isNull()) {
+    painter.setOpacity(std::clamp(pointer->opacity, 0.0, 1.0) * m_overlayOpacity);
+    painter.setTransform(transform, true);
+    painter.drawImage(picture, cursor);
+  }
+  painter.restore();
+}
+
+void StudioFrameCompositor::drawKeystrokeCaption(QPainter &painter, double sourceTime) {
+  if (!m_keystrokeTimeline) return;
+  const auto caption = m_keystrokeTimeline->frame(sourceTime);
+  if (!caption) return;
+  const QRectF card = m_layout.cardRect;
+  const KeystrokeCaptionMetrics metrics(card.height());
+  const QFont font = StudioFrameDrawing::pillFont(metrics.fontSize);
+  const QFontMetricsF measure(font, painter.device());
+  QString prefix = caption->modifiers.join(QLatin1Char(' '));
+  if (!prefix.isEmpty()) prefix += QLatin1Char(' ');
+  const double prefixWidth = measure.horizontalAdvance(prefix);
+  const double width = prefixWidth + measure.horizontalAdvance(caption->key);
+  if (!(width > 0)) return;
+  const double ascent = measure.ascent();
+  const double descent = measure.descent();
+  const QSizeF pillSize(width + 2 * metrics.paddingHorizontal, ascent + descent + 2 * metrics.paddingVertical);
+  const QRectF pill(metrics.pillOrigin(pillSize, card, m_keystrokePlacement), pillSize);
+
+  painter.save();
+  painter.setOpacity(caption->opacity * m_overlayOpacity);
+  painter.translate(pill.center());
+  painter.scale(caption->scale, caption->scale);
+  painter.translate(-pill.center());
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor::fromRgbF(0, 0, 0, float(kPillFill)));
+  const double corner = std::min(pill.height() * 0.5, metrics.cornerRadius);
+  painter.drawRoundedRect(pill, corner, corner);
+  painter.setFont(font);
+  const double baseline = pill.center().y() + (ascent - descent) * 0.5;
+  const double left = pill.left() + metrics.paddingHorizontal;
+  painter.setPen(QColor::fromRgbF(1, 1, 1, 0.7f));
+  painter.drawText(QPointF(left, baseline), prefix);
+  painter.setPen(Qt::white);
+  painter.drawText(QPointF(left + prefixWidth, baseline), caption->key);
+  painter.restore();
+}
+
+void StudioFrameCompositor::drawSpeedBadge(QPainter &painter, double editorTime) {
+  if (!m_speedBadgeTimeline) return;
+  const SpeedBadgeTimeline::Span *span = nullptr;
+  for (const auto &candidate : m_speedBadgeTimeline->spans())
+    if (candidate.start <= editorTime && editorTime < candidate.end) {
+      span = &candidate;
+      break;
+    }
+  if (!span) return;
+  const double presence =
+      smoothstep(std::min((span->end - editorTime) / 0.18, (editorTime - span->start) / 0.22));
+  if (!(presence > 0.001)) return;
+  const QRectF card = m_layout.cardRect;
+  const SpeedBadgeMetrics metrics(card.height());
+  const QFont font = StudioFrameDrawing::pillFont(metrics.fontSize);
+  const QFontMetricsF measure(font, painter.device());
+  const QString title = RecordingClipSegment::speedTitle(span->speed);
+  const double textWidth = measure.horizontalAdvance(title);
+  if (!(textWidth > 0)) return;
+  const double ascent = measure.ascent();
+  const double descent = measure.descent();
+  const QSizeF badgeSize(2 * metrics.paddingHorizontal + textWidth + metrics.textGap + 2 * metrics.chevronAdvance +
+                             metrics.chevronWidth,
+                         ascent + descent + 2 * metrics.paddingVertical);
+  const QRectF badge(metrics.pillOrigin(badgeSize, card, m_speedBadgePlacement), badgeSize);
+
+  painter.save();
+  painter.setOpacity(m_overlayOpacity * presence);
+  const double scale = 0.85 + 0.15 * presence;
+  painter.translate(badge.center());
+  painter.scale(scale, scale);
+  painter.translate(-badge.center());
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor::fromRgbF(0, 0, 0, float(kPillFill)));
+  const double corner = std::min(badge.height() * 0.5, metrics.cornerRadius);
+  painter.drawRoundedRect(badge, corner, corner);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(QPointF(badge.left() + metrics.paddingHorizontal, badge.center().y() + (ascent - descent) * 0.5), title);
+  // Three chevrons pulse one after the other, each resting at 0.32.
+  const double x0 = badge.left() + metrics.paddingHorizontal + textWidth + metrics.textGap;
+  const double phase = editorTime / 0.9;
+  painter.setBrush(Qt::NoBrush);
+  for (int i = 0; i < 3; ++i) {
+    const double x = x0 + i * metrics.chevronAdvance;
+    double fraction = phase - 0.2 * i;
+    fraction -= std::floor(fraction);
+    const double alpha = fraction < 0.45 ? 0.32 + 0.68 * std::sin(M_PI * fraction / 0.45) : 0.32;
+    QPainterPath chevron;
+    chevron.moveTo(x, badge.center().y() - metrics.chevronHeight / 2);
+    chevron.lineTo(x + metrics.chevronWidth, badge.center().y());
+    chevron.lineTo(x, badge.center().y() + metrics.chevronHeight / 2);
+    painter.setPen(QPen(withAlpha(Qt::white, alpha), metrics.chevronLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
+  }
+  painter.restore();
+}
+
+void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTime) {
+  if (m_mediaDirectory.isEmpty()) return;
+  const double width = m_canvasSize.width();
+  const double height = m_canvasSize.height();
+  const double unit = std::min(width, height) / 1080;
+  for (const RecordingImageOverlay &overlay : m_imageOverlays) {
+    if (!(overlay.start <= sourceTime && sourceTime < overlay.end)) continue;
+    const auto path = StudioMediaFiles::resolve(m_mediaDirectory, overlay.fileName);
+    if (!path) continue;
+    // A picture that does not decode is left out and tried again on the next frame.
+    const auto decoded = m_overlayImages->image(*path);
+    if (!decoded) continue;
+    const double local = sourceTime - overlay.start;
+    const double duration = overlay.end - overlay.start;
+    const double fadeIn = overlay.fadeIn > 0 && local < overlay.fadeIn ? local / overlay.fadeIn : 1;
+    const double fadeOut =
+        overlay.fadeOut > 0 && local > duration - overlay.fadeOut ? (duration - local) / overlay.fadeOut : 1;
+    const double fade = std::min({fadeIn, fadeOut, 1.0});
+    if (!(fade > 0.001) || !(overlay.opacity > 0.001)) continue;
+    const QImage &picture = decoded->frame(local);
+    if (picture.isNull()) continue;
+    const double boxWidth = overlay.width * width;
+    const double boxHeight = boxWidth / std::max(0.01, overlay.aspect);
+    if (!(boxWidth >= 1) || !(boxHeight >= 1)) continue;
+    const QRectF box(overlay.center.x() * width - boxWidth / 2, overlay.center.y() * height - boxHeight / 2, boxWidth,
+                     boxHeight);
+    const double radius = std::min({overlay.cornerRadius * unit, boxWidth / 2, boxHeight / 2});
+    const double shadow = std::clamp(overlay.shadow, 0.0, 1.0);
+    const double opacity = fade * std::min(1.0, overlay.opacity);
+
+    QTransform turn;
+    turn.translate(box.center().x(), box.center().y());
+    turn.rotate(overlay.rotation);
+    turn.translate(-box.center().x(), -box.center().y());
+    QPainterPath outline;
+    if (radius > 0)
+      outline.addRoundedRect(box, radius, radius);
+    else
+      outline.addRect(box);
+    // The shadow falls straight down on the screen whatever the turn.
+    if (shadow > 0)
+      StudioFrameDrawing::drawShadow(painter, turn.map(outline), 0.5 * shadow * opacity, unit * 40 * shadow,
+                                     unit * 12 * shadow, m_ops);
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.setTransform(turn, true);
+    QBrush brush(picture);
+    QTransform place;
+    place.translate(box.left(), box.top());
+    place.scale(boxWidth / picture.width(), boxHeight / picture.height());
+    brush.setTransform(place);
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(outline, brush);
+    painter.restore();
+  }
+}
+
+void StudioFrameCompositor::drawTextOverlays(QPainter &painter, double sourceTime) {
+  for (const RecordingTextOverlay &overlay : m_textOverlays) {
+    if (!(overlay.start <= sourceTime && sourceTime < overlay.end) || overlay.text.isEmpty()) continue;
+    RecordingTextOverlayRenderer::draw(painter, overlay, sourceTime - overlay.start, overlay.end - overlay.start,
+                                       QSizeF(m_canvasSize), 1, true);
+  }
+}
+
+void StudioFrameCompositor::drawSubtitleBar(QPainter &painter, double sourceTime) {
+  if (!m_subtitleTimeline) return;
+  const auto cue = m_subtitleTimeline->cue(sourceTime);
+  if (!cue || cue->text.isEmpty()) return;
+  std::optional<KaraokeTimeline::Line> karaoke;
+  if (m_subtitleStyle.highlightsSpokenWord && m_karaokeTimeline) karaoke = m_karaokeTimeline->line(sourceTime);
+  SubtitleBarRenderer::draw(painter, QSizeF(m_canvasSize), cue->text, karaoke, m_subtitleStyle);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the compositor's drawing files share; not for use outside them.
+#include "studio/export/StudioFrameCompositor.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+
+#include <optional>
+
+class QPainter;
+struct StudioFrameOps;
+
+// What the compositor prepares once for a settled layout.
+struct StudioFrameCompositor::LayoutResources {
+  RecordingStudioLayout layout;
+  // The backdrop with the card's shadow baked in.
+  QImage backdrop;
+  // The camera bubble's shadow and where it goes; computed once (the outer optional), possibly none.
+  std::optional<std::optional<std::pair<QImage, QRectF>>> bubbleShadow;
+  // The bubble's picture and the camera picture it was made from.
+  std::optional<qint64> bubbleContentSource;
+  QImage bubbleContentImage;
+};
+
+namespace StudioFrameDrawing {
+
+// The soft shadow of `path` alone (its inside is not painted): black at
+// `alpha`, blurred as a drawing library with a blur radius `blur` does
+// (sigma = blur / 2), moved `offsetDown` pixels down.
+void drawShadow(QPainter &painter, const QPainterPath &path, double alpha, double blur, double offsetDown,
+                const StudioFrameOps *ops);
+// The shadow image of `path` and its top-left corner, for drawing more than once.
+[[nodiscard]] std::optional<std::pair<QImage, QPointF>> shadowImage(const QPainterPath &path, double alpha, double blur,
+                                                                    double offsetDown, const QRectF &clip,
+                                                                    const StudioFrameOps *ops);
+// The rounded sans font of pills and badges at a pixel size, semibold.
+[[nodiscard]] QFont pillFont(double pixelSize);
+
+}  // namespace StudioFrameDrawing

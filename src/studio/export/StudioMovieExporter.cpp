@@ -1,0 +1,378 @@
+#include "StudioMovieExporter.h"
+
+#include "media/EditedSource.h"
+#include "media/MovieProbe.h"
+#include "media/MovieWriter.h"
+#include "studio/export/CameraFrameFeed.h"
+#include "studio/export/StudioCameraMatteTrack.h"
+#include "studio/export/StudioExportAudio.h"
+#include "studio/export/StudioExportEncoding.h"
+#include "studio/export/StudioExportFiles.h"
+#include "studio/export/StudioExportLog.h"
+#include "studio/export/StudioFrameCompositor.h"
+#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/lanes/RecordingRedactionRenderer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUuid>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <set>
+
+namespace {
+
+using ExportClock = std::chrono::steady_clock;
+using MovieError = RecordingStudioExporter::ExportError;
+
+constexpr double kShortestEdit = RecordingClipTimeline::kShortestClip;
+// Each stage waits for the next in slices this short, looking for a cancellation between them.
+constexpr std::chrono::milliseconds kStageWait{2};
+// Sound is written at most this far ahead of the pictures, so that the file interleaves well.
+constexpr double kSoundLeadSeconds = 1.0;
+// Decoded frames waiting for the compositor.
+constexpr std::size_t kDecodedAhead = 4;
+constexpr int kSoundChunkFrames = 4096;
+
+double exportSecondsSince(ExportClock::time_point start) { return std::chrono::duration<double>(ExportClock::now() - start).count(); }
+
+// A queue between two threads: push waits while it is full, pop while it is
+// empty; close() lets pop drain what is left, stop() ends both at once.
+template <typename T>
+class StageQueue {
+public:
+  explicit StageQueue(std::size_t capacity) : m_capacity(capacity) {}
+
+  bool push(T value) {
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return m_stopped || m_items.size() < m_capacity; });
+    if (m_stopped) return false;
+    m_items.push_back(std::move(value));
+    m_changed.notify_all();
+    return true;
+  }
+  std::optional<T> pop() {
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return m_stopped || m_closed || !m_items.empty(); });
+    if (m_stopped || m_items.empty()) return std::nullopt;
+    T value = std::move(m_items.front());
+    m_items.pop_front();
+    m_changed.notify_all();
+    return value;
+  }
+  void close() {
+    std::lock_guard lock(m_lock);
+    m_closed = true;
+    m_changed.notify_all();
+  }
+  void stop() {
+    std::lock_guard lock(m_lock);
+    m_stopped = true;
+    m_items.clear();
+    m_changed.notify_all();
+  }
+
+private:
+  std::size_t m_capacity;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::deque<T> m_items;
+  bool m_closed = false;
+  bool m_stopped = false;
+};
+
+// The first failure of a stage.
+class StageFailure {
+public:
+  void set(Failure failure) {
+    std::lock_guard lock(m_lock);
+    if (!m_failure) m_failure = std::move(failure);
+  }
+  [[nodiscard]] std::optional<Failure> get() const {
+    std::lock_guard lock(m_lock);
+    return m_failure;
+  }
+
+private:
+  mutable std::mutex m_lock;
+  std::optional<Failure> m_failure;
+};
+
+struct DecodedFrame {
+  int index = 0;
+  double editorTime = 0;
+  double sourceTime = 0;
+  QUuid segment;
+  QImage screen;
+  std::optional<CameraFrameFeed::Picture> camera;
+};
+
+struct StageSeconds {
+  std::atomic<double> decode{0};
+  std::atomic<double> camera{0};
+  double render = 0;
+  double writerWait = 0;
+};
+
+void addSeconds(std::atomic<double> &total, double seconds) {
+  double now = total.load();
+  while (!total.compare_exchange_weak(now, now + seconds)) {
+  }
+}
+
+// The camera pictures (by index in the camera movie) that the cut-out will
+// ask mattes for, with a picture of slack either side of each estimate.
+std::vector<qint64> neededMattes(const StudioFrameCompositor &compositor, const RecordingClipTimeline &timeline,
+                                 int framesPerSecond, int frameCount, double cameraOffset, double cameraRate) {
+  std::set<qint64> needed;
+  const double rate = cameraRate > 0 ? cameraRate : 30;
+  for (int i = 0; i < frameCount; ++i) {
+    const double t = double(i) / framesPerSecond;
+    const RecordingStudioLayout layout = compositor.frameLayout(t).layout;
+    if (!(layout.cameraOpacity > 0.001) || !(layout.cameraCutout > 0.001) || !(layout.bubbleRect.width() > 0)) continue;
+    const auto location = timeline.location(t);
+    if (!location) continue;
+    const auto estimate = qint64(std::floor((location->sourceTime - cameraOffset) * rate));
+    for (qint64 k = estimate - 1; k <= estimate + 1; ++k)
+      if (k >= 0) needed.insert(k);
+  }
+  return {needed.begin(), needed.end()};
+}
+
+Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configuration,
+                       const RecordingStudioExporter::Progress &progress,
+                       const std::shared_ptr<RecordingStudioExporter::CancelFlag> &cancel) {
+  const VideoCompressionSettings &settings = configuration.exportSettings;
+  const int fps = StudioExportEncoding::framesPerSecond(settings);
+  const QString screenPath = configuration.screenURL.toLocalFile();
+
+  // Source.
+  const auto probe = MovieProbe::probe(screenPath);
+  if (!probe) {
+    auto reader = MovieReader::open(screenPath);
+    return reader ? Failure(RecordingStudioExporter::description(MovieError::noVideoTrack)) : reader.error();
+  }
+  const RecordingClipTimeline timeline = configuration.clipTimeline.normalized(probe->durationSeconds.value_or(0));
+  const double duration = timeline.duration();
+  if (!(duration >= kShortestEdit)) return RecordingStudioExporter::failure(MovieError::invalidTrimRange);
+  if (!probe->hasVideo()) return RecordingStudioExporter::failure(MovieError::noVideoTrack);
+  const QSize size = StudioExportEncoding::outputSize(configuration.canvasSize, settings.resolution);
+  auto opened = EditedSource::open(screenPath, timeline.editedSegments(), MovieReader::Streams::video);
+  if (!opened) return opened.error();
+  std::unique_ptr<EditedSource> source = std::move(opened).value();
+
+  std::unique_ptr<StudioExportAudio> sound;
+  if (!settings.removeAudio) {
+    StudioExportAudio::Inputs inputs;
+    inputs.screenPath = screenPath;
+    inputs.clipTimeline = timeline;
+    if (configuration.audioReplacementURL) inputs.replacementPath = configuration.audioReplacementURL->toLocalFile();
+    inputs.clips = configuration.audioClips;
+    if (configuration.mediaDirectory) inputs.mediaDirectory = configuration.mediaDirectory->toLocalFile();
+    inputs.volume = configuration.audioVolume;
+    auto mixed = StudioExportAudio::open(inputs);
+    if (!mixed) return mixed.error();
+    sound = std::move(mixed).value();
+  }
+
+  const StudioFrameOps *ops = studioFrameOps();
+  std::unique_ptr<CameraFrameFeed> camera;
+  if (configuration.cameraURL) {
+    auto feed = CameraFrameFeed::open(configuration.cameraURL->toLocalFile(), configuration.cameraOffset,
+                                      configuration.style.camera.beauty, ops);
+    if (!feed) return feed.error();
+    camera = std::move(feed).value();
+  }
+  auto redactions = RecordingRedactionFrameFilter::make(configuration.redactions);
+
+  // Writer.
+  const QUrl output = StudioExportFiles::temporaryOutputURL(enumName(settings.resolvedContainer()));
+  if (!output.isLocalFile())
+    return RecordingStudioExporter::failure(
+        MovieError::writerFailed, QCoreApplication::translate("StudioExport", "The folder for exports could not be made."));
+  auto created = MovieWriter::create(StudioExportEncoding::writerSettings(output.toLocalFile(), settings, size, sound != nullptr));
+  if (!created) return RecordingStudioExporter::failure(MovieError::writerFailed, created.errorMessage());
+  std::unique_ptr<MovieWriter> writer = std::move(created).value();
+  StageFailure writerFailure;
+  writer->setFailureHandler([&writerFailure](const Failure &failure) {
+    writerFailure.set(RecordingStudioExporter::failure(MovieError::writerFailed, failure.message));
+  });
+
+  // Compositor.
+  const RecordingExportTiming timing{double(fps), settings.resolvedMotionBlur()};
+  StudioFrameCompositor compositor(configuration, size, timing, camera != nullptr,
+                                   StudioFrameCompositor::switchesFromEnvironment());
+  const int frameCount = std::max(1, int(std::llround(duration * fps)));
+  if (camera && configuration.cameraMatteURL && configuration.cameraLayoutTimeline.usesCutout()) {
+    auto needed = neededMattes(compositor, timeline, fps, frameCount, configuration.cameraOffset, camera->frameRate());
+    if (!needed.empty())
+      compositor.setCameraMattes(
+          StudioCameraMatteTrack::open(configuration.cameraMatteURL->toLocalFile(), std::move(needed), cancel));
+  }
+
+  // Pumps: decoding, the sound and composition with encoding, side by side.
+  std::atomic<bool> abort{false};
+  const auto stopped = [&] { return abort.load() || cancel->isCancelled(); };
+  StageFailure decodeFailure;
+  StageFailure soundFailure;
+  StageFailure videoFailure;
+  StageSeconds seconds;
+  std::atomic<double> videoSeconds{-1};
+  std::atomic<bool> videoDone{false};
+  StageQueue<DecodedFrame> decoded(kDecodedAhead);
+
+  std::thread decoder([&] {
+    for (int i = 0; i < frameCount && !stopped(); ++i) {
+      const double t = double(i) / fps;
+      const auto location = timeline.location(t);
+      if (!location) break;
+      const auto decodeStart = ExportClock::now();
+      auto picture = source->videoFrame(MovieMicros(std::llround(t * 1e6)));
+      addSeconds(seconds.decode, exportSecondsSince(decodeStart));
+      if (!picture) {
+        if (!source->lastError().isEmpty()) decodeFailure.set(Failure(source->lastError()));
+        break;
+      }
+      DecodedFrame frame{i, t, location->sourceTime, location->segmentID, picture->image, std::nullopt};
+      if (redactions) frame.screen = redactions->apply(frame.screen, location->sourceTime);
+      if (camera) {
+        const auto cameraStart = ExportClock::now();
+        frame.camera = camera->latestFrame(location->sourceTime);
+        addSeconds(seconds.camera, exportSecondsSince(cameraStart));
+      }
+      if (!decoded.push(std::move(frame))) break;
+    }
+    decoded.close();
+  });
+
+  std::thread soundPump;
+  if (sound)
+    soundPump = std::thread([&] {
+      while (!stopped()) {
+        const std::int64_t at = sound->nextFrame();
+        const std::vector<float> samples = sound->next(kSoundChunkFrames);
+        if (samples.empty()) break;
+        if (!sound->lastError().isEmpty()) {
+          soundFailure.set(Failure(sound->lastError()));
+          break;
+        }
+        const double time = double(at) / StudioExportAudio::kSampleRate;
+        while (!stopped() && !videoDone && time > videoSeconds + kSoundLeadSeconds) std::this_thread::sleep_for(kStageWait);
+        const int frames = int(samples.size() / 2);
+        while (!stopped() && !writer->waitForAudioRoom(frames, kStageWait))
+          if (writerFailure.get()) break;
+        if (stopped()) break;
+        if (!writer->appendAudio(0, samples.data(), frames, MovieMicros(std::llround(time * 1e6)))) {
+          soundFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
+          break;
+        }
+      }
+      // A failed sound stops the pictures too.
+      if (soundFailure.get()) abort = true;
+    });
+
+  StudioFramePool pool(size);
+  int appended = 0;
+  std::optional<DecodedFrame> current = decoded.pop();
+  while (current && !stopped()) {
+    std::optional<DecodedFrame> next = decoded.pop();
+    StudioFrameCompositor::Frame frame;
+    frame.screen = current->screen;
+    if (current->camera) {
+      frame.camera = current->camera->image;
+      frame.cameraTime = current->camera->time;
+      frame.cameraFrameIndex = current->camera->index;
+    }
+    frame.editorTime = current->editorTime;
+    frame.sourceTime = current->sourceTime;
+    frame.sourceRepeatsOnNextFrame =
+        next && next->segment == current->segment && next->screen.cacheKey() == current->screen.cacheKey();
+    const auto renderStart = ExportClock::now();
+    auto pending = compositor.begin(frame, pool);
+    if (!pending) {
+      videoFailure.set(pending.error());
+      break;
+    }
+    compositor.finish(pending.value());
+    seconds.render += exportSecondsSince(renderStart);
+    const auto waitStart = ExportClock::now();
+    while (!stopped() && !writer->waitForVideoRoom(kStageWait))
+      if (writerFailure.get()) break;
+    seconds.writerWait += exportSecondsSince(waitStart);
+    if (stopped()) break;
+    const double time = double(current->index) / fps;
+    if (!writer->appendVideo(pending->destination, MovieMicros(std::llround(time * 1e6)))) {
+      videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
+      break;
+    }
+    ++appended;
+    videoSeconds = time;
+    if (progress && current->index % 10 == 0) progress(std::min(double(current->index) / frameCount, 0.98));
+    current = std::move(next);
+  }
+  videoDone = true;
+  if (videoFailure.get() || decodeFailure.get()) abort = true;
+  decoded.stop();
+  decoder.join();
+  if (soundPump.joinable()) soundPump.join();
+
+  const auto statistics = compositor.statistics();
+  logLine(lcStudioExport,
+          QStringLiteral("Export frames=%1 fps=%2 motionBlur=%3 reusedScreenFrames=%4 reusedComposedFrames=%5 "
+                         "renderSeconds=%6 cutoutWaitSeconds=%7 decodeSeconds=%8 cameraSeconds=%9 writerWaitSeconds=%10")
+              .arg(appended)
+              .arg(fps)
+              .arg(timing.motionBlurEnabled ? 1 : 0)
+              .arg(statistics.reusedScreenFrames)
+              .arg(statistics.reusedComposedFrames)
+              .arg(seconds.render, 0, 'f', 3)
+              .arg(statistics.matteWaitSeconds, 0, 'f', 3)
+              .arg(seconds.decode.load(), 0, 'f', 3)
+              .arg(seconds.camera.load(), 0, 'f', 3)
+              .arg(seconds.writerWait, 0, 'f', 3));
+
+  // Whatever stopped the export, the partial file goes with it.
+  std::optional<Failure> failure;
+  if (cancel->isCancelled())
+    failure = RecordingStudioExporter::failure(MovieError::cancelled);
+  else if (auto video = videoFailure.get())
+    failure = video;
+  else if (auto decoding = decodeFailure.get())
+    failure = decoding;
+  else if (auto soundError = soundFailure.get())
+    failure = soundError;
+  if (failure) {
+    writer->cancel();
+    QFile::remove(output.toLocalFile());
+    return *failure;
+  }
+  if (auto finished = writer->finish(); !finished) {
+    QFile::remove(output.toLocalFile());
+    return RecordingStudioExporter::failure(MovieError::writerFailed, finished.errorMessage());
+  }
+  if (progress) progress(1.0);
+  return output;
+}
+
+}  // namespace
+
+Result<QUrl> StudioMovieExporter::run(const Configuration &configuration, const Progress &progress,
+                                      const std::shared_ptr<CancelFlag> &cancel) {
+  const auto started = ExportClock::now();
+  const auto flag = cancel ? cancel : std::make_shared<CancelFlag>();
+  Result<QUrl> result = runExport(configuration, progress, flag);
+  if (result) logLine(lcStudioExport, QStringLiteral("Export completed totalSeconds=%1").arg(exportSecondsSince(started), 0, 'f', 6));
+  return result;
+}
+
+QFuture<Result<QUrl>> StudioMovieExporter::exportMovie(const Configuration &configuration, Progress progress,
+                                                       std::shared_ptr<CancelFlag> cancel) {
+  if (!cancel) cancel = std::make_shared<CancelFlag>();
+  return m_threads.start([configuration, progress = std::move(progress), cancel] { return run(configuration, progress, cancel); },
+                         cancel);
+}

@@ -1,0 +1,184 @@
+// A recording made over D-Bus leaves the application as its rendered final
+// video: copied from its shelf card, and exported from the Studio window's
+// footer into the export folder, against the built application and the test
+// X server.
+#include "GlimmoraProcess.h"
+
+#include <QDBusInterface>
+#include <QDBusPendingCall>
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+QString exportRecordingsFolder() { return testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/Recordings"); }
+
+QStringList exportProjectFolders() {
+  QStringList folders;
+  for (const QString &name : QDir(exportRecordingsFolder()).entryList({QStringLiteral("*.glimmora-rec")}, QDir::Dirs))
+    folders << exportRecordingsFolder() + QLatin1Char('/') + name;
+  return folders;
+}
+
+bool exportIntent(const QString &method) {
+  QDBusInterface intents(kService, QStringLiteral("/app/glimmora/Glimmora"), QStringLiteral("app.glimmora.Intents"));
+  intents.setTimeout(30000);
+  QDBusPendingCall call = intents.asyncCall(method);
+  if (!testsupport::waitUntil([&] { return call.isFinished(); }, 30000)) return false;
+  if (call.isError()) ADD_FAILURE() << call.error().message().toStdString();
+  return !call.isError();
+}
+
+std::optional<QRect> exportWindowFrame(const QString &title) {
+  const QStringList windows = visibleWindows(title);
+  if (windows.isEmpty()) return std::nullopt;
+  return windowGeometry(windows.first());
+}
+
+void exportClickAt(QPoint point, int clicks = 1) {
+  xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+  pause(400);
+  xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
+           QStringLiteral("80"), QStringLiteral("1")});
+  pause(300);
+}
+
+QString exportClipboardURIs() {
+  return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                       QStringLiteral("-t"), QStringLiteral("text/uri-list")});
+}
+
+QStringList exportStreamsOf(const QString &movie) {
+  const QString out = run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                                      QStringLiteral("stream=codec_type"), QStringLiteral("-of"),
+                                                      QStringLiteral("csv=p=0"), movie});
+  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+// Records a few seconds over D-Bus and waits for the project to be complete.
+QString exportRecordProject() {
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+  if (!exportIntent(QStringLiteral("StartScreenRecording"))) return {};
+  pause(1200);
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("400")});
+  pause(800);
+  if (!exportIntent(QStringLiteral("StopScreenRecording"))) return {};
+  const bool done = testsupport::waitUntil([] {
+    const QStringList folders = exportProjectFolders();
+    return folders.size() == 1 && QFileInfo::exists(folders[0] + QStringLiteral("/capture.json"));
+  }, 20000);
+  return done ? exportProjectFolders().first() : QString();
+}
+
+// Where the library window shows its first capture, from its top left corner.
+const QPoint kLibraryFirstItem(330, 200);
+
+void exportForgetProjects() { QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively(); }
+
+TEST(StudioExport, CopyingARecordingFromTheShelfRendersItsFinalVideoFirst) {
+  exportForgetProjects();
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "recordingSystemAudio": false,)"
+                R"( "afterCapture.recording.openVideoEditor": false, "afterCapture.recording.showOverlay": true,)"
+                R"( "afterCapture.recording.save": false})");
+  GlimmoraProcess app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  const QString project = exportRecordProject();
+  ASSERT_FALSE(project.isEmpty());
+  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf"), 15000));
+  pause(1200);
+
+  // The recording's pointer is drawn by a render: the card prepares it, then the final video is copied.
+  const auto panel = exportWindowFrame(QStringLiteral("Glimmora Shelf"));
+  ASSERT_TRUE(panel);
+  const QRect card(panel->x() + 28, panel->bottom() + 1 - 24 - 118, 168, 118);
+  xdotool({QStringLiteral("mousemove"), QString::number(card.center().x()), QString::number(card.center().y())});
+  pause(500);
+  exportClickAt(card.topLeft() + QPoint(40, 59));
+  pause(700);
+  screenshot(QStringLiteral("studio-export-shelf-preparing"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return exportClipboardURIs().contains(QUrl::fromLocalFile(finalVideo).toString()); },
+                                     120000))
+      << exportClipboardURIs().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/render.json")));
+  EXPECT_EQ(exportStreamsOf(finalVideo).value(0), QStringLiteral("video"));
+  // The card was never saved: quitting asks first, and "Quit Anyway" (after the default Cancel) quits.
+  ::kill(pid_t(app.pid()), SIGTERM);
+  pause(1500);
+  screenshot(QStringLiteral("studio-export-shelf-quit"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
+  EXPECT_TRUE(app.signalAndWait(0));
+}
+
+TEST(StudioExport, CopyingARecordingFromTheLibraryRendersItsFinalVideoFirst) {
+  exportForgetProjects();
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "recordingSystemAudio": false,)"
+                R"( "afterCapture.recording.openVideoEditor": false, "afterCapture.recording.showOverlay": false,)"
+                R"( "afterCapture.recording.save": false})");
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  const QString project = exportRecordProject();
+  ASSERT_FALSE(project.isEmpty());
+  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  ASSERT_FALSE(QFileInfo::exists(finalVideo));
+
+  // The library lists the recording first; its copy waits for the render of the final video.
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 15000));
+  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  pause(1500);
+  const auto frame = exportWindowFrame(QStringLiteral("Glimmora Library"));
+  ASSERT_TRUE(frame);
+  exportClickAt(frame->topLeft() + kLibraryFirstItem);
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+  pause(500);
+  screenshot(QStringLiteral("studio-export-library-copy"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return exportClipboardURIs().contains(QUrl::fromLocalFile(finalVideo).toString()); },
+                                     120000))
+      << exportClipboardURIs().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/render.json")));
+  EXPECT_EQ(exportStreamsOf(finalVideo).value(0), QStringLiteral("video"));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
+  exportForgetProjects();
+  const QString exportFolder = testsupport::sandboxHome() + QStringLiteral("/Pictures/Glimmora");
+  QDir(exportFolder).removeRecursively();
+  // A small, quick export as the user's default.
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "recordingSystemAudio": false,)"
+                R"( "afterCapture.recording.openVideoEditor": true, "afterCapture.recording.showOverlay": false,)"
+                R"( "afterCapture.recording.save": false, "recordingExportDefaultsMovedToHEVC": true,)"
+                R"( "recordingExportDefaultSettings": "{\"quality\":\"Low\",\"speed\":\"Ultrafast\",)"
+                R"(\"codec\":\"H.264\",\"resolution\":\"480p\",\"removeAudio\":false,\"frameRate\":\"30 fps\"}"})");
+  GlimmoraProcess app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  const QString project = exportRecordProject();
+  ASSERT_FALSE(project.isEmpty());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Recording Editor"), 15000));
+  const QString studio = visibleWindows(QStringLiteral("Glimmora Recording Editor")).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), studio});
+  pause(800);
+  screenshot(QStringLiteral("studio-export-window"));
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
+  pause(800);
+  screenshot(QStringLiteral("studio-export-options"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  ASSERT_TRUE(testsupport::waitUntil([&] { return exportStreamsOf(exported).contains(QStringLiteral("video")); }, 120000))
+      << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
+  const QString size = run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                                       QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                                       QStringLiteral("stream=height,codec_name"), QStringLiteral("-of"),
+                                                       QStringLiteral("csv=p=0"), exported});
+  EXPECT_EQ(size, QStringLiteral("h264,480")) << "the settings chosen in the options";
+  pause(800);
+  screenshot(QStringLiteral("studio-export-finished"));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include "studio/export/StudioFrameCompositor.h"
+
+#include "StudioExportFixtures.h"
+#include "media/MovieWriter.h"
+#include "studio/export/StudioCameraMatteTrack.h"
+#include "studio/export/StudioFrameOpsModule.h"
+
+#include <QTemporaryDir>
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace exportfixture;
+
+namespace {
+
+const QSize kCanvas(400, 240);
+
+QImage solid(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(colour);
+  return image;
+}
+
+RecordingStudioExporter::Configuration configurationFor(QSize canvas, double seconds = 4) {
+  return plainConfiguration(QStringLiteral("/unused/screen.mov"), canvas, seconds);
+}
+
+StudioFrameCompositor::Frame frameAt(const QImage &screen, double t) {
+  StudioFrameCompositor::Frame frame;
+  frame.screen = screen;
+  frame.editorTime = t;
+  frame.sourceTime = t;
+  return frame;
+}
+
+int greyOf(QRgb pixel) { return qGray(pixel); }
+
+TEST(StudioFrameCompositor, APlainLookShowsTheScreenAsItIs) {
+  StudioFrameCompositor compositor(configurationFor(kCanvas), kCanvas, RecordingExportTiming{30, false}, false);
+  QImage screen = solid(kCanvas, QColor(200, 40, 40));
+  {
+    QPainter painter(&screen);
+    painter.fillRect(QRect(0, 0, 20, 20), Qt::white);
+  }
+  const QImage composed = compositor.compose(frameAt(screen, 0));
+  ASSERT_EQ(composed.size(), kCanvas);
+  EXPECT_EQ(composed.pixel(5, 5), screen.pixel(5, 5));
+  EXPECT_EQ(composed.pixel(200, 120), screen.pixel(200, 120));
+  EXPECT_EQ(composed.pixel(399, 239), screen.pixel(399, 239));
+}
+
+// A card with padding, rounded corners and a shadow on a light background.
+RecordingStudioExporter::Configuration framedConfiguration() {
+  auto configuration = configurationFor(kCanvas);
+  configuration.style.background = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor{{}, {}, 0.9, 0.9, 0.9, 1});
+  configuration.style.padding = 0.1;
+  configuration.style.cornerRadius = 0.08;
+  configuration.style.shadow = 1;
+  return configuration;
+}
+
+TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
+  StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  const QRectF card = compositor.baseLayout().cardRect;
+  ASSERT_GT(card.left(), 10);
+  const QImage composed = compositor.compose(frameAt(solid(kCanvas, Qt::black), 0));
+  EXPECT_LT(greyOf(composed.pixel(int(card.center().x()), int(card.center().y()))), 5) << "the screen inside";
+  EXPECT_GT(greyOf(composed.pixel(int(card.left()) + 1, int(card.top()) + 1)), 150) << "the rounded corner leaves the backdrop";
+  EXPECT_LT(greyOf(composed.pixel(int(card.left()) + 1, int(card.center().y()))), 5) << "a straight edge is sharp";
+  const int below = greyOf(composed.pixel(int(card.center().x()), int(card.bottom()) + 4));
+  const int above = greyOf(composed.pixel(int(card.center().x()), int(card.top()) - 4));
+  EXPECT_LT(below, above) << "the shadow falls below the card";
+  EXPECT_LT(below, 225);
+}
+
+TEST(StudioFrameCompositor, AStillStretchIsComposedOnceAndReused) {
+  StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFramePool pool(kCanvas);
+  const QImage screen = solid(kCanvas, Qt::darkBlue);
+  auto first = compositor.begin(frameAt(screen, 0), pool);
+  ASSERT_TRUE(first);
+  compositor.finish(first.value());
+  auto second = compositor.begin(frameAt(screen, 1.0 / 30), pool);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->reusesComposedFrame);
+  EXPECT_EQ(second->destination.constBits(), first->destination.constBits()) << "the very buffer again";
+  compositor.finish(second.value());
+  EXPECT_EQ(compositor.statistics().reusedComposedFrames, 1);
+
+  // Equal pixels in another picture are another frame.
+  auto third = compositor.begin(frameAt(screen.copy(), 2.0 / 30), pool);
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(third->reusesComposedFrame);
+}
+
+TEST(StudioFrameCompositor, AnActiveTextOverlayComposesEveryFrame) {
+  auto configuration = framedConfiguration();
+  RecordingTextOverlay caption;
+  caption.start = 0;
+  caption.end = 1;
+  caption.text = QStringLiteral("Hello");
+  configuration.textOverlays = {caption};
+  StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFramePool pool(kCanvas);
+  const QImage screen = solid(kCanvas, Qt::darkBlue);
+  for (const double t : {0.0, 1.0 / 30, 2.0 / 30}) {
+    auto pending = compositor.begin(frameAt(screen, t), pool);
+    ASSERT_TRUE(pending);
+    EXPECT_FALSE(pending->reusesComposedFrame) << t;
+    compositor.finish(pending.value());
+  }
+  // After the overlay's end the first frame is new, the next reuses it.
+  auto after = compositor.begin(frameAt(screen, 1.0), pool);
+  compositor.finish(after.value());
+  EXPECT_FALSE(after->reusesComposedFrame);
+  EXPECT_TRUE(compositor.begin(frameAt(screen, 1.0 + 1.0 / 30), pool)->reusesComposedFrame);
+}
+
+TEST(StudioFrameCompositor, ARepeatedScreenFrameCopiesTheScreenLayerUnderANewPointer) {
+  auto configuration = framedConfiguration();
+  PointerCaptureFile capture;
+  for (int i = 0; i <= 40; ++i) capture.travel.append(PointerTravelSample{i * 0.1, 0.2 + 0.015 * i, 0.5});
+  PointerTimeline::Inputs pointer;
+  pointer.capture = &capture;
+  pointer.duration = 4;
+  pointer.recordingSizeInPoints = QSizeF(kCanvas);
+  pointer.clipTimeline = &configuration.clipTimeline;
+  configuration.pointerTimeline = PointerTimeline::build(pointer);
+  StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFramePool pool(kCanvas);
+  const QImage screen = solid(kCanvas, Qt::darkBlue);
+  for (int i = 0; i < 4; ++i) {
+    auto frame = frameAt(screen, 1 + i / 30.0);
+    frame.sourceRepeatsOnNextFrame = true;
+    auto pending = compositor.begin(frame, pool);
+    ASSERT_TRUE(pending);
+    EXPECT_FALSE(pending->reusesComposedFrame) << "the pointer moves";
+    compositor.finish(pending.value());
+  }
+  EXPECT_EQ(compositor.statistics().reusedScreenFrames, 3);
+}
+
+TEST(StudioFrameCompositor, APictureInPictureLayoutSettlesOnlyAtTheEndsOfAZoom) {
+  auto configuration = framedConfiguration();
+  configuration.style.camera.isVisible = true;
+  configuration.style.camera.shrinksDuringZoom = true;
+  configuration.style.camera.zoomShrinkAmount = 0.4;
+  ZoomCue zoom;
+  zoom.start = 1;
+  zoom.end = 3;
+  zoom.anchorMode = ZoomAnchorMode::pinnedAnchor;
+  ViewportTimeline::Inputs inputs;
+  inputs.cues = {zoom};
+  inputs.clipTimeline = &configuration.clipTimeline;
+  configuration.viewportTimeline = ViewportTimeline::build(inputs);
+  StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, true);
+  int unsettled = 0;
+  for (int i = 0; i <= 120; ++i) {
+    const double t = i / 30.0;
+    const double progress = configuration.viewportTimeline.zoomProgress(t);
+    const auto layout = compositor.frameLayout(t);
+    const double scale = 1 - 0.4 * std::clamp(progress, 0.0, 1.0);
+    if (std::abs(scale - 1) < 1e-4) {
+      ASSERT_TRUE(layout.settled) << t;
+      EXPECT_FALSE(layout.settled->isShrunk) << t;
+    } else if (std::abs(scale - 0.6) < 1e-4) {
+      ASSERT_TRUE(layout.settled) << t;
+      EXPECT_TRUE(layout.settled->isShrunk) << t;
+    } else {
+      EXPECT_FALSE(layout.settled) << t;
+      ++unsettled;
+    }
+  }
+  EXPECT_GT(unsettled, 0) << "the camera shrinks and grows back over some frames";
+}
+
+TEST(StudioFrameCompositor, TheCameraBubbleShowsTheCameraFillingIt) {
+  auto configuration = framedConfiguration();
+  configuration.style.camera.isVisible = true;
+  configuration.cameraAspect = 4.0 / 3;
+  StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, true);
+  auto frame = frameAt(solid(kCanvas, Qt::black), 0);
+  frame.camera = solid(QSize(160, 120), QColor(30, 220, 30));
+  const QImage composed = compositor.compose(frame);
+  const QRectF bubble = compositor.frameLayout(0).layout.bubbleRect;
+  ASSERT_GT(bubble.width(), 10);
+  const QRgb centre = composed.pixel(int(bubble.center().x()), int(bubble.center().y()));
+  EXPECT_GT(qGreen(centre), 200);
+  EXPECT_LT(qRed(centre), 60);
+  // Without a camera picture the same place shows the screen.
+  const QImage without = compositor.compose(frameAt(solid(kCanvas, Qt::black), 1));
+  EXPECT_LT(qGreen(without.pixel(int(bubble.center().x()), int(bubble.center().y()))), 20);
+}
+
+// A matte movie whose every picture keeps the left half of the camera.
+QString leftHalfMatte(const QString &path, QSize size, int pictures) {
+  MovieWriterSettings settings;
+  settings.path = path;
+  settings.container = MovieWriterSettings::Container::mov;
+  settings.videoSize = size;
+  settings.videoBitRate = 2'000'000;
+  settings.expectedFrameRate = 10;
+  settings.preset = QStringLiteral("ultrafast");
+  settings.videoQueueCapacity = 1000;
+  auto writer = MovieWriter::create(settings);
+  EXPECT_TRUE(writer);
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  QPainter(&picture).fillRect(QRect(0, 0, size.width() / 2, size.height()), Qt::white);
+  for (int i = 0; i < pictures; ++i) EXPECT_TRUE((*writer)->appendVideo(picture, std::chrono::microseconds(i * 100000)));
+  EXPECT_TRUE((*writer)->finish());
+  return path;
+}
+
+TEST(StudioFrameCompositor, ACutOutPersonShowsOnlyWhereTheMatteIsAndTheBubbleWithoutOne) {
+  QTemporaryDir folder;
+  auto configuration = framedConfiguration();
+  configuration.style.camera.isVisible = true;
+  const RecordingCameraLayout cutout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::cutout);
+  configuration.style.camera.layout = cutout;
+  configuration.cameraLayoutTimeline = RecordingCameraLayoutTimeline::build(cutout, {});
+  configuration.cameraAspect = 4.0 / 3;
+  auto frame = frameAt(solid(kCanvas, Qt::black), 0);
+  frame.camera = solid(QSize(160, 120), QColor(30, 220, 30));
+  frame.cameraFrameIndex = 0;
+
+  StudioFrameCompositor withMatte(configuration, kCanvas, RecordingExportTiming{30, false}, true);
+  const auto geometry = withMatte.frameLayout(0).layout;
+  ASSERT_GT(geometry.cameraCutout, 0.99);
+  const QRectF picture = StudioFrameCompositor::cameraFillRect(QSizeF(160, 120), geometry.bubbleRect);
+  withMatte.setCameraMattes(StudioCameraMatteTrack::open(
+      leftHalfMatte(folder.filePath(QStringLiteral("camera-matte.mov")), QSize(160, 120), 3), {0}, nullptr));
+  const QImage person = withMatte.compose(frame);
+  const QPointF left(picture.left() + picture.width() * 0.3, picture.center().y());
+  const QPointF right(picture.left() + picture.width() * 0.7, picture.center().y());
+  ASSERT_TRUE(geometry.bubbleRect.contains(left) && geometry.bubbleRect.contains(right));
+  EXPECT_GT(qGreen(person.pixel(left.toPoint())), 180) << "the person";
+  EXPECT_LT(qGreen(person.pixel(right.toPoint())), 60) << "cut out: the screen shows";
+
+  StudioFrameCompositor withoutMatte(configuration, kCanvas, RecordingExportTiming{30, false}, true);
+  const QImage bubble = withoutMatte.compose(frame);
+  EXPECT_GT(qGreen(bubble.pixel(right.toPoint())), 180) << "no matte: the whole bubble";
+}
+
+TEST(StudioFrameCompositor, TheBackdropOfEachStyle) {
+  const QSize size(200, 100);
+  RecordingStudioStyle style;
+  style.shadow = 0;
+  style.background = AnnotationBackgroundStyle::none();
+  EXPECT_EQ(greyOf(StudioFrameCompositor::renderBackdrop(size, std::nullopt, style, studioFrameOps()).pixel(50, 50)), 10)
+      << "no background: grey 0.04";
+  AnnotationBackgroundGradient gradient;
+  gradient.colors = {AnnotationBackgroundColor{{}, {}, 0, 0, 0, 1}, AnnotationBackgroundColor{{}, {}, 1, 1, 1, 1}};
+  gradient.startPoint = QPointF(0, 0);
+  gradient.endPoint = QPointF(0, 1);
+  style.background = AnnotationBackgroundStyle::gradient(gradient);
+  const QImage vertical = StudioFrameCompositor::renderBackdrop(size, std::nullopt, style, studioFrameOps());
+  EXPECT_LT(greyOf(vertical.pixel(100, 1)), 10) << "black at the top";
+  EXPECT_GT(greyOf(vertical.pixel(100, 98)), 245) << "white at the bottom";
+  EXPECT_EQ(vertical.pixel(10, 50), vertical.pixel(190, 50)) << "the same across";
+}
+
+struct CornerCase {
+  const char *name;
+  QRectF rect;
+  double radius;
+  bool rounded;
+};
+
+const CornerCase kCornerCases[] = {
+    {"HalfAPixelIsPlain", {0, 0, 100, 50}, 0.5, false},
+    {"LargerThanHalfIsACapsule", {0, 0, 100, 50}, 80, true},
+    {"Ordinary", {0, 0, 100, 50}, 10, true},
+};
+
+class CardOutline : public testing::TestWithParam<CornerCase> {};
+
+TEST_P(CardOutline, IsRoundedOnlyAboveHalfAPixelAndAtMostACapsule) {
+  const auto &row = GetParam();
+  const QPainterPath path = StudioFrameCompositor::roundedPath(row.rect, row.radius);
+  EXPECT_EQ(path.contains(QPointF(0.6, 0.6)), !row.rounded);
+  EXPECT_TRUE(path.contains(row.rect.center()));
+  // A capsule: the radius cut to half the shorter side, so the middle of the left edge is still inside.
+  EXPECT_TRUE(path.contains(QPointF(1, 25)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, CardOutline, testing::ValuesIn(kCornerCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StudioFrameOps, MotionBlurSamplesAverageInSixteenBits) {
+  const StudioFrameOps *ops = studioFrameOps();
+  ASSERT_NE(ops, nullptr);
+  // A white screen drawn at 24 places: a pixel that only one of them covers
+  // gets 255 / 24, not the drift of 24 blends of eight bits.
+  const QImage white = solid(QSize(10, 10), Qt::white);
+  QImage canvas = solid(QSize(300, 20), Qt::black);
+  std::vector<StudioScreenSample> samples;
+  for (int k = 0; k < 24; ++k) samples.push_back(StudioScreenSample{QRectF(k * 10, 0, 10, 10), QRectF(0, 0, 300, 20), 0});
+  ops->drawScreen(canvas, white, samples.data(), int(samples.size()), 1);
+  for (int k = 0; k < 24; ++k) EXPECT_EQ(qRed(canvas.pixel(k * 10 + 5, 5)), 11) << k;
+  EXPECT_EQ(qRed(canvas.pixel(5, 15)), 0) << "where no sample reaches, what lay below";
+}
+
+TEST(StudioFramePool, NeverHandsOutAFrameSomeoneStillHolds) {
+  StudioFramePool pool(QSize(8, 8));
+  QImage first = pool.acquire();
+  const uchar *firstPixels = first.constBits();
+  QImage held = first;  // the encoder's copy
+  first = QImage();
+  QImage second = pool.acquire();
+  EXPECT_NE(second.constBits(), firstPixels);
+  held = QImage();
+  second = QImage();
+  const QImage third = pool.acquire();
+  EXPECT_EQ(third.constBits(), firstPixels);
+  EXPECT_EQ(pool.allocatedCount(), 2) << "released frames are reused";
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "studio/export/StudioMovieExporter.h"
+
+#include "StudioExportFixtures.h"
+#include "media/EditedSource.h"
+#include "studio/export/StudioExportFiles.h"
+#include "studio/export/StudioFrameCompositor.h"
+#include "support/MovieInspection.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace exportfixture;
+
+namespace {
+
+const QSize kRecordingSize(320, 180);
+
+// A 10 s recording at 30 frames a second whose pictures carry their index.
+testmovie::Recipe indexedRecording(double seconds = 10, int fps = 30) {
+  testmovie::Recipe recipe;
+  recipe.size = kRecordingSize;
+  recipe.fps = fps;
+  recipe.seconds = seconds;
+  recipe.barcodeBits = 10;
+  return recipe;
+}
+
+class StudioMovieExport : public testing::Test {
+protected:
+  QString recording(const testmovie::Recipe &recipe = indexedRecording()) {
+    return writtenMovie(m_folder.filePath(QStringLiteral("screen.mov")), recipe);
+  }
+  QTemporaryDir m_folder;
+};
+
+TEST_F(StudioMovieExport, EveryOutputFrameShowsTheSourceFrameOfItsTime) {
+  const QString screen = recording();
+  std::vector<double> progress;
+  std::mutex progressLock;
+  const auto exported = StudioMovieExporter::run(plainConfiguration(screen, kRecordingSize, 10), [&](double value) {
+    std::lock_guard lock(progressLock);
+    progress.push_back(value);
+  }, nullptr);
+  ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+  const QString movie = exported->toLocalFile();
+  EXPECT_TRUE(movie.endsWith(QStringLiteral(".mov"))) << "no container chosen: a QuickTime movie";
+
+  const QList<QImage> pictures = movietest::decodePictures(movie);
+  ASSERT_EQ(pictures.size(), 300);
+  for (int i = 0; i < pictures.size(); ++i) ASSERT_EQ(testmovie::frameIndex(pictures[i], 10), i) << "frame " << i;
+  const auto inspected = movietest::inspect(movie);
+  const auto video = inspected.ofType(AVMEDIA_TYPE_VIDEO);
+  ASSERT_EQ(video.size(), 1);
+  EXPECT_EQ(video[0].width, 320);
+  EXPECT_EQ(video[0].height, 180);
+  EXPECT_EQ(video[0].codec, QStringLiteral("h264"));
+  EXPECT_EQ(video[0].colorSpace, AVCOL_SPC_BT709);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 1.0);
+  for (std::size_t i = 0; i + 1 < progress.size(); ++i) EXPECT_LE(progress[i], 0.98);
+  QFile::remove(movie);
+}
+
+TEST_F(StudioMovieExport, SixtyFramesASecondShowEachSourceFrameTwiceAndReuseTheRepeat) {
+  const QString screen = recording(indexedRecording(2));
+  auto configuration = plainConfiguration(screen, kRecordingSize, 2);
+  configuration.exportSettings.frameRate = VideoExportFrameRate::fps60;
+  const auto exported = StudioMovieExporter::run(configuration, {}, nullptr);
+  ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+  const QList<QImage> pictures = movietest::decodePictures(exported->toLocalFile());
+  ASSERT_EQ(pictures.size(), 120);
+  for (int i = 0; i < pictures.size(); ++i) ASSERT_EQ(testmovie::frameIndex(pictures[i], 10), i / 2) << "frame " << i;
+  QFile::remove(exported->toLocalFile());
+}
+
+TEST_F(StudioMovieExport, SoundIsStereoAacAt48kHzAndRemoveAudioLeavesNoSoundTrack) {
+  const QString screen = recording(indexedRecording(2));
+  auto configuration = plainConfiguration(screen, kRecordingSize, 2);
+  const auto withSound = StudioMovieExporter::run(configuration, {}, nullptr);
+  ASSERT_TRUE(withSound) << withSound.errorMessage().toStdString();
+  const auto audio = movietest::inspect(withSound->toLocalFile()).ofType(AVMEDIA_TYPE_AUDIO);
+  ASSERT_EQ(audio.size(), 1);
+  EXPECT_EQ(audio[0].codec, QStringLiteral("aac"));
+  EXPECT_EQ(audio[0].channels, 2);
+  EXPECT_EQ(audio[0].sampleRate, 48000);
+  const auto sound = movietest::decodeSound(withSound->toLocalFile());
+  EXPECT_NEAR(double(sound.samples.size()) / 48000, 2.0, 0.05);
+  EXPECT_GT(sound.firstLouderThan(0.2f), -1) << "the recording's tone is there";
+
+  configuration.exportSettings.removeAudio = true;
+  const auto silent = StudioMovieExporter::run(configuration, {}, nullptr);
+  ASSERT_TRUE(silent);
+  const auto inspected = movietest::inspect(silent->toLocalFile());
+  EXPECT_TRUE(inspected.ofType(AVMEDIA_TYPE_AUDIO).isEmpty());
+  EXPECT_EQ(inspected.ofType(AVMEDIA_TYPE_VIDEO).size(), 1);
+  QFile::remove(withSound->toLocalFile());
+  QFile::remove(silent->toLocalFile());
+}
+
+TEST_F(StudioMovieExport, Mp4HasItsIndexAtTheFrontAndHevcItsTag) {
+  const QString screen = recording(indexedRecording(1));
+  auto configuration = plainConfiguration(screen, kRecordingSize, 1);
+  configuration.exportSettings.container = VideoExportContainer::mp4;
+  configuration.exportSettings.codec = VideoCompressionCodec::hevc;
+  const auto exported = StudioMovieExporter::run(configuration, {}, nullptr);
+  ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+  EXPECT_TRUE(exported->toLocalFile().endsWith(QStringLiteral(".mp4")));
+  const QByteArray bytes = testsupport::readFile(exported->toLocalFile());
+  ASSERT_GT(bytes.indexOf("mdat"), 0);
+  EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << "faststart";
+  EXPECT_GE(bytes.indexOf("hvc1"), 0);
+  EXPECT_EQ(movietest::inspect(exported->toLocalFile()).ofType(AVMEDIA_TYPE_VIDEO).value(0).codec, QStringLiteral("hevc"));
+  QFile::remove(exported->toLocalFile());
+}
+
+TEST_F(StudioMovieExport, CancellingLeavesNoFileAndNoThread) {
+  const QString screen = recording();
+  const QString folder = StudioExportFiles::temporaryFolder();
+  const QStringList before = filesIn(folder);
+  const int threadsBefore = threadCount();
+  auto cancel = std::make_shared<RecordingStudioExporter::CancelFlag>();
+  std::atomic<bool> started{false};
+  {
+    StudioMovieExporter exporter;
+    QFuture<Result<QUrl>> future = exporter.exportMovie(
+        plainConfiguration(screen, kRecordingSize, 10),
+        [&](double value) {
+          if (value > 0.05) started = true;
+        },
+        cancel);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return started.load(); }, 30000));
+    EXPECT_NE(filesIn(folder), before) << "the export writes its file";
+    cancel->cancel();
+    future.waitForFinished();
+    ASSERT_EQ(future.resultCount(), 1);
+    const Result<QUrl> result = future.result();
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(RecordingStudioExporter::isCancellation(result.error()));
+    EXPECT_EQ(result.errorMessage(), QStringLiteral("Export cancelled."));
+  }
+  EXPECT_EQ(filesIn(folder), before) << "the partial file is gone";
+  EXPECT_TRUE(testsupport::waitUntil([&] { return threadCount() <= threadsBefore; }, 5000))
+      << threadCount() << " threads, " << threadsBefore << " before";
+}
+
+TEST_F(StudioMovieExport, AnEditShorterThanTheShortestClipFailsWithoutAFile) {
+  // A recording of 0.1 s: every edit of it is shorter than the shortest clip.
+  const QString screen = recording(indexedRecording(0.1));
+  const auto configuration = plainConfiguration(screen, kRecordingSize, 0.1);
+  const QStringList before = filesIn(StudioExportFiles::temporaryFolder());
+  const auto exported = StudioMovieExporter::run(configuration, {}, nullptr);
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(exported.errorMessage(), QStringLiteral("Choose a longer trim range."));
+  EXPECT_EQ(filesIn(StudioExportFiles::temporaryFolder()), before);
+}
+
+TEST_F(StudioMovieExport, ARecordingWithoutPicturesHasNoVideoTrack) {
+  testmovie::Recipe sound;
+  sound.video = false;
+  sound.seconds = 2;
+  const QString screen = writtenMovie(m_folder.filePath(QStringLiteral("voice.m4a")), sound);
+  const auto exported = StudioMovieExporter::run(plainConfiguration(screen, kRecordingSize, 2), {}, nullptr);
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(exported.errorMessage(), QStringLiteral("The recording has no video track."));
+}
+
+TEST_F(StudioMovieExport, TheExportedFrameIsThePreviewedFrame) {
+  // A look with everything the compositor draws around the screen: padding,
+  // rounded corners, a shadow on a gradient, a zoom, a caption.
+  const QString screen = recording(indexedRecording(3));
+  auto configuration = plainConfiguration(screen, kRecordingSize, 3);
+  configuration.style = RecordingStudioStyle();
+  configuration.style.camera.isVisible = false;
+  configuration.canvasSize = RecordingStudioCanvas::originalCanvasSize(QSizeF(kRecordingSize), configuration.style,
+                                                                       QRectF(0, 0, 1, 1));
+  ZoomCue zoom;
+  zoom.start = 0.5;
+  zoom.end = 2.5;
+  zoom.zoom = 1.8;
+  ViewportTimeline::Inputs zoomInputs;
+  zoomInputs.cues = {zoom};
+  zoomInputs.clipTimeline = &configuration.clipTimeline;
+  configuration.viewportTimeline = ViewportTimeline::build(zoomInputs);
+  configuration.subtitleTimeline = SubtitleTimeline({RecordingSubtitleCue{QUuid::createUuid(), 0, 3, QStringLiteral("Hello there")}});
+  const auto exported = StudioMovieExporter::run(configuration, {}, nullptr);
+  ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+  const QList<QImage> pictures = movietest::decodePictures(exported->toLocalFile());
+  ASSERT_EQ(pictures.size(), 90);
+
+  // The preview: the same compositor at the same size, fed the decoded picture of that time.
+  auto source = EditedSource::open(screen, configuration.clipTimeline.normalized(3).editedSegments(),
+                                   MovieReader::Streams::video);
+  ASSERT_TRUE(source);
+  StudioFrameCompositor preview(configuration, pictures[0].size(), RecordingExportTiming{30, false}, false);
+  for (const int index : {0, 30, 45, 89}) {
+    const double t = index / 30.0;
+    StudioFrameCompositor::Frame frame;
+    frame.screen = (*source)->videoFrame(MovieMicros(std::llround(t * 1e6)))->image;
+    frame.editorTime = t;
+    frame.sourceTime = t;
+    const QImage composed = preview.compose(frame);
+    EXPECT_GT(psnr(composed, pictures[index]), 30.0) << "frame " << index;
+  }
+  QFile::remove(exported->toLocalFile());
+}
+
+}  // namespace

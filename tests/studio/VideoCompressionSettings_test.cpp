@@ -1,0 +1,133 @@
+#include "studio/export/RecordingExportPreferences.h"
+#include "studio/export/VideoCompressionSettings.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject parsed(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+
+TEST(VideoCompressionSettings, TheDefaultEncodesTheFiveRequiredKeysOnly) {
+  const QJsonObject json = VideoCompressionSettings{}.toJson();
+  EXPECT_EQ(json, parsed(R"({"quality":"Medium","speed":"Fast","codec":"HEVC","resolution":"Original","removeAudio":false})"));
+}
+
+TEST(VideoCompressionSettings, ChosenOptionalsAreWrittenAndReadBack) {
+  VideoCompressionSettings settings;
+  settings.quality = VideoCompressionQuality::high;
+  settings.codec = VideoCompressionCodec::h264;
+  settings.resolution = VideoCompressionResolution::p720;
+  settings.removeAudio = true;
+  settings.container = VideoExportContainer::mp4;
+  settings.frameRate = VideoExportFrameRate::fps30;
+  settings.motionBlurEnabled = false;
+  const QJsonObject json = settings.toJson();
+  EXPECT_EQ(json["container"], QJsonValue("MP4"));
+  EXPECT_EQ(json["frameRate"], QJsonValue("30 fps"));
+  EXPECT_EQ(json["motionBlurEnabled"], QJsonValue(false));
+  EXPECT_EQ(json["codec"], QJsonValue("H.264"));
+  EXPECT_EQ(json["resolution"], QJsonValue("720p"));
+  const auto decoded = VideoCompressionSettings::fromJson(json);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, settings);
+  EXPECT_EQ(decoded->container, VideoExportContainer::mp4);
+  EXPECT_EQ(decoded->frameRate, VideoExportFrameRate::fps30);
+  EXPECT_EQ(decoded->motionBlurEnabled, false);
+}
+
+struct DecodeCase {
+  const char *name;
+  const char *json;
+  bool decodes;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"complete", R"({"quality":"Low","speed":"Slow","codec":"HEVC","resolution":"480p","removeAudio":true})", true},
+    {"nullOptionals",
+     R"({"quality":"Low","speed":"Slow","codec":"HEVC","resolution":"480p","removeAudio":true,"container":null,"frameRate":null})",
+     true},
+    {"missingRemoveAudio", R"({"quality":"Low","speed":"Slow","codec":"HEVC","resolution":"480p"})", false},
+    {"lowerCaseCodec", R"({"quality":"Low","speed":"Slow","codec":"hevc","resolution":"480p","removeAudio":true})", false},
+    {"lowerCaseContainer",
+     R"({"quality":"Low","speed":"Slow","codec":"HEVC","resolution":"480p","removeAudio":true,"container":"mov"})", false},
+    {"unknownFrameRate",
+     R"({"quality":"Low","speed":"Slow","codec":"HEVC","resolution":"480p","removeAudio":true,"frameRate":"24 fps"})", false},
+    {"stringForBoolean", R"({"quality":"Low","speed":"Slow","codec":"HEVC","resolution":"480p","removeAudio":"no"})", false},
+};
+
+class SettingsDecoding : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(SettingsDecoding, DecodesOnlyCompleteValidDocuments) {
+  EXPECT_EQ(VideoCompressionSettings::fromJson(parsed(GetParam().json)).has_value(), GetParam().decodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SettingsDecoding, testing::ValuesIn(kDecodeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(VideoCompressionSettings, AbsentFrameRateAndMotionBlurCompareAsTheirMeaning) {
+  VideoCompressionSettings unset;
+  VideoCompressionSettings other;
+  other.frameRate = VideoExportFrameRate::fps60;
+  other.motionBlurEnabled = true;
+  EXPECT_EQ(unset, other);
+  other.frameRate = VideoExportFrameRate::fps30;
+  EXPECT_NE(unset, other);
+  other = {};
+  other.motionBlurEnabled = false;
+  EXPECT_NE(unset, other);
+  other = {};
+  other.container = VideoExportContainer::mov;
+  EXPECT_NE(unset, other) << "no container is not the same as MOV";
+}
+
+TEST(VideoCompressionSettings, ContainerRawValuesAreUpperCaseAndExact) {
+  EXPECT_EQ(videoExportContainerFromRawValue("MOV"), VideoExportContainer::mov);
+  EXPECT_EQ(videoExportContainerFromRawValue("MP4"), VideoExportContainer::mp4);
+  EXPECT_FALSE(videoExportContainerFromRawValue("mp4"));
+  EXPECT_EQ(videoExportContainer("Mp4"), VideoExportContainer::mp4) << "file extensions ignore case";
+}
+
+class ExportPreferencesTest : public testing::Test {
+protected:
+  QTemporaryDir folder;
+  UserDefaults defaults{folder.filePath("defaults.json")};
+  const QString settingsKey = QString::fromLatin1(RecordingExportPreferences::kDefaultSettingsKey);
+  const QString movedKey = QString::fromLatin1(RecordingExportPreferences::kMovedToHevcKey);
+
+  void store(const char *json) { defaults.setData(settingsKey, QByteArray(json)); }
+};
+
+TEST_F(ExportPreferencesTest, NothingStoredGivesTheDefaultAndLeavesTheFlag) {
+  EXPECT_EQ(RecordingExportPreferences::lastSettings(defaults), VideoCompressionSettings{});
+  EXPECT_FALSE(defaults.contains(movedKey));
+}
+
+TEST_F(ExportPreferencesTest, AStoredH264DefaultMovesToHevcOnce) {
+  store(R"({"quality":"High","speed":"Fast","codec":"H.264","resolution":"720p","removeAudio":true})");
+  const VideoCompressionSettings first = RecordingExportPreferences::lastSettings(defaults);
+  EXPECT_EQ(first.codec, VideoCompressionCodec::hevc);
+  EXPECT_EQ(first.quality, VideoCompressionQuality::high);
+  EXPECT_TRUE(first.removeAudio);
+  EXPECT_EQ(defaults.storedBool(movedKey), true);
+  EXPECT_EQ(QJsonDocument::fromJson(*defaults.data(settingsKey)).object()["codec"], QJsonValue("HEVC"));
+
+  VideoCompressionSettings chosen = first;
+  chosen.codec = VideoCompressionCodec::h264;
+  RecordingExportPreferences::setLastSettings(defaults, chosen);
+  EXPECT_EQ(RecordingExportPreferences::lastSettings(defaults).codec, VideoCompressionCodec::h264)
+      << "a later H.264 choice stays";
+}
+
+TEST_F(ExportPreferencesTest, UndecodableStoredSettingsGiveTheDefaultUntouched) {
+  store(R"({"quality":"High","speed":"Fast","codec":"h.264","resolution":"720p","removeAudio":true})");
+  EXPECT_EQ(RecordingExportPreferences::lastSettings(defaults), VideoCompressionSettings{});
+  EXPECT_FALSE(defaults.contains(movedKey));
+  EXPECT_TRUE(defaults.contains(settingsKey));
+}
+
+}  // namespace
