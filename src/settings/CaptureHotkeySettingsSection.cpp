@@ -172,7 +172,7 @@ void CaptureHotkeySettingsSection::configureRecorder() {
   };
   m_recorder->onModifierMissing = [this] {
     if (!m_recordingAction) return;
-    m_errors[*m_recordingAction] = tr("Use at least one command key, like Ctrl, Alt or Meta.");
+    m_errors[*m_recordingAction] = tr("Use at least one command key, like Ctrl, Alt or Super.");
     refresh();
   };
 }

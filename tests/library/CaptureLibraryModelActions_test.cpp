@@ -172,9 +172,9 @@ TEST_F(LibraryActions, ARecordingsRenameIsWrittenByItsProjectAndAFailureIsReport
   ASSERT_TRUE(metadata);
   EXPECT_EQ(metadata->displayName, QStringLiteral("Demo"));
 
-  // The project file cannot be replaced: a folder stands in its place.
-  QFile::remove(folder + QStringLiteral("/project.json"));
-  QDir().mkpath(folder + QStringLiteral("/project.json/blocked"));
+  // The project file cannot be written: a file stands where its folder was.
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  testsupport::writeFile(folder, "not a folder");
   model->setRenamingItem(*model->item(recording));
   model->setRenameText(QStringLiteral("Later"));
   model->rename();

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShortcutSection, AKeyWithoutModifierAsksForOneThenAcceptsTheNextCombination) {
   keyButton(CaptureHotkeyAction::area)->click();
   pressKeys(Qt::Key_A, Qt::NoModifier);
-  EXPECT_EQ(section().errorLine(CaptureHotkeyAction::area), QStringLiteral("Use at least one command key, like Ctrl, Alt or Meta."));
+  EXPECT_EQ(section().errorLine(CaptureHotkeyAction::area), QStringLiteral("Use at least one command key, like Ctrl, Alt or Super."));
   EXPECT_EQ(beeps, 1);
   EXPECT_TRUE(section().isRecording(CaptureHotkeyAction::area));
 
@@ -180,7 +180,7 @@ TEST_F(ShortcutSection, EscapeEndsRecordingWithoutAChangeAndKeepsTheMessage) {
   pressKeys(Qt::Key_Escape, Qt::ShiftModifier | Qt::AltModifier);
   EXPECT_FALSE(section().recorder().isRecording());
   EXPECT_EQ(section().recordingAction(), std::nullopt);
-  EXPECT_EQ(section().errorLine(CaptureHotkeyAction::window), QStringLiteral("Use at least one command key, like Ctrl, Alt or Meta."));
+  EXPECT_EQ(section().errorLine(CaptureHotkeyAction::window), QStringLiteral("Use at least one command key, like Ctrl, Alt or Super."));
   EXPECT_EQ(keyButton(CaptureHotkeyAction::window)->text(), QStringLiteral("Ctrl+Alt+2"));
 
   // Clicking the key button again clears the row's message.

@@ -408,7 +408,7 @@ TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheSidePanels
   EXPECT_EQ(shortcutCardNames(welcomeView()->stepContent()),
             (QStringList{QStringLiteral("Full screen: ") + keys(CaptureHotkeyAction::fullscreen),
                          QStringLiteral("Window: ") + keys(CaptureHotkeyAction::window),
-                         QStringLiteral("Area: Meta+Shift+A"),
+                         QStringLiteral("Area: Super+Shift+A"),
                          QStringLiteral("Record the screen: ") + keys(CaptureHotkeyAction::screenRecording),
                          QStringLiteral("Capture text: ") + keys(CaptureHotkeyAction::textCapture),
                          QStringLiteral("Side panel: Ctrl+Alt+6")}));
