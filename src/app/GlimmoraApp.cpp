@@ -38,6 +38,7 @@
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
+#include "app/StudioServices.h"
 #include "studio/RecordingStudioWindow.h"
 #include "ui/EditorCloseGuard.h"
 
@@ -181,8 +182,11 @@ void GlimmoraApp::registerScenes() {
                             [] { return new CaptureLibraryView; });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
                            [](const QUrl &url) { return new AnnotationEditorWindow(url); });
+  m_studioServices = std::make_unique<StudioServices>();
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
-                           [](const QUrl &url) { return new RecordingStudioWindow(url); });
+                           [services = &m_studioServices->services()](const QUrl &url) {
+                             return new RecordingStudioWindow(url, *services);
+                           });
 }
 
 void GlimmoraApp::attachCommands(QWidget *window) {

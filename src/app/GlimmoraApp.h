@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class AppDelegate;
 class MenuBarExtra;
+class StudioServices;
 class WindowOpener;
 
 // The application object: declares the windows, the tray extra and the menu
@@ -80,5 +82,6 @@ private:
   AppDelegate *m_delegate;
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;
+  std::unique_ptr<StudioServices> m_studioServices;
   bool m_quitInProgress = false;
 };

@@ -1,18 +1,47 @@
 #include "RecordingStudioWindow.h"
 
 #include "studio/RecordingStudioLookInspector.h"
+#include "studio/StudioPlayerView.h"
 #include "studio/look/RecordingStudioLookModel.h"
-#include "studio/look/RecordingStudioStylePresetStore.h"
+#include "studio/model/RecordingStudioModel.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
 
-RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, QWidget *parent)
-    : QWidget(parent), m_url(url), m_lookModel(new RecordingStudioLookModel(this)) {
+RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services, QWidget *parent)
+    : QWidget(parent), m_url(url), m_model(new RecordingStudioModel(url, services, this)) {
   setObjectName(QStringLiteral("RecordingStudioWindow"));
-  m_lookInspector = new RecordingStudioLookInspector(*m_lookModel, RecordingStudioStylePresetStore::shared());
+  m_lookInspector = new RecordingStudioLookInspector(m_model->lookModel(), services.presetStore);
   m_lookInspector->setFixedWidth(300);
+  m_playerView = new StudioPlayerView(m_model->player());
+  m_message = new QLabel;
+  m_message->setTextFormat(Qt::PlainText);
+  m_message->setWordWrap(true);
+  m_message->setAlignment(Qt::AlignCenter);
+  auto *stageHost = new QWidget;
+  m_stage = new QStackedLayout(stageHost);
+  m_stage->addWidget(m_message);
+  m_stage->addWidget(m_playerView);
   auto *columns = new QHBoxLayout(this);
   columns->setContentsMargins(0, 0, 0, 0);
-  columns->addStretch(1);
+  columns->addWidget(stageHost, 1);
   columns->addWidget(m_lookInspector);
+  connect(m_model, &RecordingStudioModel::isLoadedChanged, this, &RecordingStudioWindow::showState);
+  connect(m_model, &RecordingStudioModel::loadErrorChanged, this, &RecordingStudioWindow::showState);
+  showState();
+  m_model->load();
+}
+
+RecordingStudioWindow::~RecordingStudioWindow() { m_model->teardown(); }
+
+RecordingStudioLookModel &RecordingStudioWindow::lookModel() const { return m_model->lookModel(); }
+
+void RecordingStudioWindow::showState() {
+  if (m_model->isLoaded()) {
+    m_stage->setCurrentWidget(m_playerView);
+    return;
+  }
+  m_message->setText(m_model->loadError().value_or(tr("Opening the recording…")));
+  m_stage->setCurrentWidget(m_message);
 }

@@ -6,6 +6,7 @@
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/StudioCameraLayoutTile.h"
 #include "studio/look/RecordingStudioLookModel.h"
+#include "studio/StudioModelTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
@@ -27,18 +28,14 @@ bool lookInspectorColoursNear(QColor a, QColor b, int tolerance) {
 }
 
 TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow) {
-  QTemporaryDir folder;
-  const QString movie = folder.filePath("screen.mp4");
-  testmovie::Recipe recipe;
-  recipe.size = QSize(320, 180);
-  recipe.seconds = 2;
-  recipe.audio = false;
-  ASSERT_TRUE(testmovie::write(movie, recipe));
-
-  RecordingStudioWindow window(QUrl::fromLocalFile(folder.path()));
+  // A recording with a camera, opened by the window through its editor model.
+  studiotest::Services services;
+  studiotest::ProjectFolder project;
+  project.addCamera();
+  RecordingStudioWindow window(project.url(), services.bundle());
+  ASSERT_TRUE(waitUntil([&] { return window.model().isLoaded(); }, 10000));
   RecordingStudioLookModel &model = window.lookModel();
-  model.setBasePreviewCanvasSize({1920, 1080});
-  model.setRecording(QUrl::fromLocalFile(movie), QSizeF(320, 180), true);
+  EXPECT_EQ(model.screenURL(), QUrl::fromLocalFile(project.file("screen.mov")));
   window.resize(900, 620);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -98,7 +95,7 @@ TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow)
   QTest::keyClick(strip->nameEditor(), Qt::Key_Escape);
   EXPECT_TRUE(waitUntil([&] { return !strip->isNameEditorPresented(); }));
 
-  strip->requestDeletion(RecordingStudioStylePresetStore::shared().presets().front());
+  strip->requestDeletion(services.presetStore.presets().front());
   ASSERT_NE(strip->deletionAlert(), nullptr);
   EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(strip->deletionAlert()));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(strip->deletionAlert()));
