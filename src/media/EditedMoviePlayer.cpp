@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -71,6 +72,7 @@ public:
       m_target = time;
       m_ready.clear();
       m_awaitingFirst = true;
+      m_clock.store(time.count());
     }
     m_wake.notify_all();
   }
@@ -87,6 +89,10 @@ public:
     }
     m_wake.notify_all();
   }
+
+  // Where the clock stands: a feed that has fallen behind it skips to the
+  // picture due next rather than decoding pictures already too late to show.
+  void setClock(MovieMicros clock) { m_clock.store(clock.count()); }
 
   // The first picture of the last move once it is decoded; else, while
   // playing, the latest picture due at `clock`.
@@ -132,6 +138,8 @@ private:
         m_nextSlot = firstSlotAfter(time, m_fps);
         m_atEnd = false;
       } else {
+        const MovieMicros clock(m_clock.load());
+        if (slotTime(m_nextSlot, m_fps) < clock) m_nextSlot = std::max(m_nextSlot, firstSlotAfter(clock, m_fps) - 1);
         time = slotTime(m_nextSlot, m_fps);
         if (time > m_duration) {
           m_atEnd = true;
@@ -164,6 +172,7 @@ private:
   std::shared_ptr<PlaybackPictureFilter> m_filter;
   quint64 m_generation = 0;
   std::int64_t m_nextSlot = 0;
+  std::atomic<std::int64_t> m_clock{0};
   bool m_filling = false;
   bool m_atEnd = false;
   bool m_awaitingFirst = false;
@@ -427,6 +436,8 @@ void EditedMoviePlayer::play() {
   m_wallStart = m_options.clock->seconds();
   m_sound->restart(m_base);
   startSoundOutput();
+  m_screen->setClock(m_base);
+  if (m_camera) m_camera->setClock(m_base);
   m_screen->setFilling(true);
   if (m_camera) m_camera->setFilling(true);
   m_ticker->start();
@@ -465,6 +476,8 @@ MovieMicros EditedMoviePlayer::position() const {
 
 void EditedMoviePlayer::present(bool firstOnly) {
   const MovieMicros now = position();
+  m_screen->setClock(now);
+  if (m_camera) m_camera->setClock(now);
   bool changed = false;
   if (auto shown = m_screen->take(now, m_isPlaying && !firstOnly)) {
     if (m_isPlaying && !firstOnly) {
