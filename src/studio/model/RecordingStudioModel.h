@@ -486,9 +486,6 @@ Q_SIGNALS:
   void exportStateChanged();
 
 private:
-  struct LaneSpec;
-  friend class RecordingStudioModelTestAccess;
-
   // Stores a value: equal values silently, others with the signal. True when it changed.
   template <typename T>
   bool assign(T &field, const T &value, void (RecordingStudioModel::*signal)()) {
@@ -540,7 +537,6 @@ private:
   void scheduleAudioPlaybackRebuild();
   void playbackTick();
   void playbackEnded();
-  [[nodiscard]] double speedAt(double editorTime) const;
   void setIsPlaying(bool value);
   void setCurrentTime(double time);
   [[nodiscard]] double clampedPlayhead(double time) const;
@@ -568,8 +564,8 @@ private:
   [[nodiscard]] RecordingClipTimeline::Range clampedSourceRange(double start, double end, double minimum) const;
   [[nodiscard]] std::optional<RecordingClipTimeline::Range> sourceRange(double startingAt, double length,
                                                                         double minimum) const;
-  [[nodiscard]] std::optional<RecordingClipTimeline::Range> sourceRange(double fromEditorTime, double toEditorTime,
-                                                                        double minimum, bool dragged) const;
+  [[nodiscard]] std::optional<RecordingClipTimeline::Range> draggedSourceRange(double fromEditorTime,
+                                                                               double toEditorTime, double minimum) const;
   void insertText(const RecordingTextOverlay &text);
 
   // Clips.

@@ -347,8 +347,9 @@ std::optional<RecordingClipTimeline::Range> RecordingStudioModel::sourceRange(do
   return RecordingClipTimeline::Range{start, std::min(start + length, D)};
 }
 
-std::optional<RecordingClipTimeline::Range> RecordingStudioModel::sourceRange(double fromEditorTime, double toEditorTime,
-                                                                              double minimum, bool) const {
+std::optional<RecordingClipTimeline::Range> RecordingStudioModel::draggedSourceRange(double fromEditorTime,
+                                                                                     double toEditorTime,
+                                                                                     double minimum) const {
   const double D = m_sourceDuration;
   if (!std::isfinite(D) || minimum > D) return std::nullopt;
   const double s0 = sourceTimeAt(std::min(fromEditorTime, toEditorTime));
@@ -381,7 +382,7 @@ void RecordingStudioModel::addText(double editorTime) {
 }
 
 void RecordingStudioModel::addText(double fromEditorTime, double toEditorTime) {
-  const auto range = sourceRange(fromEditorTime, toEditorTime, kShortestOverlay, true);
+  const auto range = draggedSourceRange(fromEditorTime, toEditorTime, kShortestOverlay);
   if (!range) return;
   insertText(RecordingTextOverlay::created(range->lower, range->upper));
 }

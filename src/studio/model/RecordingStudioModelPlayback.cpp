@@ -168,12 +168,6 @@ void RecordingStudioModel::setAudioVolume(double volume) {
   scheduleProjectSave();
 }
 
-double RecordingStudioModel::speedAt(double editorTime) const {
-  const auto location = m_clipTimeline.location(editorTime);
-  if (!location || location->segmentIndex < 0 || location->segmentIndex >= int(m_clipTimeline.segments.size())) return 1;
-  return m_clipTimeline.segments[std::size_t(location->segmentIndex)].speed;
-}
-
 void RecordingStudioModel::scheduleAudioPlaybackRebuild() {
   m_audioPlaybackRebuildTask.cancel();
   m_audioPlaybackRebuildTask = StudioTask::make();
