@@ -18,7 +18,7 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
     : QObject(parent), m_services(services), m_sessionURL(url),
       m_player(new EditedMoviePlayer(services.playback, this)),
       m_redactionPreview(std::make_shared<RecordingRedactionPreviewSource>()),
-      m_cameraBeautyPreview(std::make_unique<StudioCameraBeautyPreviewSource>()),
+      m_cameraBeautyPreview(std::make_shared<StudioCameraBeautyPreviewSource>()),
       m_overlayImages(std::make_shared<RecordingOverlayImageStore>()),
       m_timelineThumbnails(new RecordingTimelineThumbnailStore(this)), m_lookModel(new RecordingStudioLookModel(this)),
       m_timeObserver(new QTimer(this)) {

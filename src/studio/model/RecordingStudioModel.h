@@ -643,7 +643,7 @@ private:
   const QUrl m_sessionURL;
   EditedMoviePlayer *m_player;
   std::shared_ptr<RecordingRedactionPreviewSource> m_redactionPreview;
-  std::unique_ptr<StudioCameraBeautyPreviewSource> m_cameraBeautyPreview;
+  std::shared_ptr<StudioCameraBeautyPreviewSource> m_cameraBeautyPreview;
   std::shared_ptr<RecordingOverlayImageStore> m_overlayImages;
   RecordingTimelineThumbnailStore *m_timelineThumbnails;
   RecordingStudioLookModel *m_lookModel;

@@ -407,17 +407,24 @@ void RecordingStudioModel::updateCameraMatteCache() {
 }
 
 void RecordingStudioModel::updateCameraBeautyPreview() {
-  m_cameraBeautyPreview->setBeauty(style().camera.beauty);
-  // The touch-up itself is drawn by the camera renderer from the source's values.
+  const StudioCameraBeauty beauty = style().camera.beauty;
+  m_cameraBeautyPreview->setBeauty(beauty);
+  // The player keeps the filter for a camera it opens later.
+  if (!m_hasCameraVideo) return;
+  if (!StudioCameraBeautyPreviewSource::isActive(beauty)) m_player->setCameraFilter(nullptr);
+  else if (!m_player->hasCameraFilter()) m_player->setCameraFilter(m_cameraBeautyPreview->makeFilter());
   scheduleCameraBeautyRefresh();
 }
 
 void RecordingStudioModel::scheduleCameraBeautyRefresh() {
-  if (m_isPlaying || m_cameraBeautyRefreshTask.isSet() || !m_player->hasCamera()) return;
+  if (m_isPlaying || m_cameraBeautyRefreshTask.isSet()) return;
   m_cameraBeautyRefreshTask = StudioTask::make();
   m_services.scheduler.schedule(kCameraRefreshDelay, this, m_cameraBeautyRefreshTask, [this] {
     m_cameraBeautyRefreshTask = {};
-    if (m_isPlaying || !m_player->hasItem()) return;
+    if (m_isPlaying || !m_player->hasCamera()) return;
+    // A new filter drops the pictures decoded with the old values.
+    if (StudioCameraBeautyPreviewSource::isActive(m_cameraBeautyPreview->beauty()))
+      m_player->setCameraFilter(m_cameraBeautyPreview->makeFilter());
     movePlayers(displayTime());
   });
 }
