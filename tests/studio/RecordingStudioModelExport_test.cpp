@@ -173,6 +173,34 @@ TEST(StudioAudioExport, ARecordingWithoutSoundOrNarrationHasNothingToExport) {
   EXPECT_TRUE(services.audioExporter.runs.empty());
 }
 
+TEST(StudioBareMovieExport, ABareMovieIsNamedAfterItselfAndExportsWithoutProjectParts) {
+  Services services;
+  QTemporaryDir folder;
+  const QString movie = folder.filePath(QStringLiteral("team.demo.mov"));
+  ASSERT_TRUE(QFile::copy(tenSecondScreen(), movie));
+  RecordingStudioModel unopened(QUrl::fromLocalFile(movie), services.bundle());
+  unopened.exportMovie();
+  EXPECT_EQ(unopened.exportState(), RecordingStudioExportState::idle()) << "nothing before the movie has opened";
+  EXPECT_TRUE(services.exporter.runs.empty());
+  unopened.teardown();
+
+  auto model = openedModel(services, QUrl::fromLocalFile(movie));
+  ASSERT_TRUE(model->isLoaded());
+  EXPECT_EQ(model->exportSuggestedFileName(), "team.demo.mov");
+  EXPECT_EQ(model->audioExportSuggestedFileName(), "team.demo.m4a");
+  model->setAudioExportFormat(RecordingAudioFormat::wav);
+  EXPECT_EQ(model->audioExportSuggestedFileName(), "team.demo.wav");
+  model->exportMovie();
+  ASSERT_EQ(services.exporter.configurations.size(), 1u);
+  const auto &configuration = services.exporter.configurations.front();
+  EXPECT_FALSE(configuration.cameraURL);
+  EXPECT_FALSE(configuration.mediaDirectory);
+  model->cancelExport();
+  services.exporter.runs[0].finish(RecordingStudioExporter::failure(RecordingStudioExporter::ExportError::cancelled));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return services.dockProgress.progressByTask().isEmpty(); }));
+  model->teardown();
+}
+
 // --- Replacement narration ---------------------------------------------------------------
 
 class StudioNarrationTest : public StudioExportTest {
