@@ -192,4 +192,69 @@ TEST_F(StudioLaneTest, ACutOverTheWholeRecordingChangesNothing) {
   EXPECT_FALSE(model->editUndoManager().canUndo());
 }
 
+// --- Media import -------------------------------------------------------------------------------
+
+class StudioImportTest : public StudioLaneTest {
+protected:
+  QTemporaryDir drops;
+
+  QUrl sound(const QString &name, double seconds) {
+    testmovie::Recipe recipe;
+    recipe.video = false;
+    recipe.seconds = seconds;
+    EXPECT_TRUE(testmovie::write(drops.filePath(name), recipe));
+    return QUrl::fromLocalFile(drops.filePath(name));
+  }
+
+  QUrl picture(const QString &name, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    EXPECT_TRUE(image.save(drops.filePath(name)));
+    return QUrl::fromLocalFile(drops.filePath(name));
+  }
+
+  QStringList mediaFiles() const { return QDir(project.file("media")).entryList(QDir::Files); }
+};
+
+TEST_F(StudioImportTest, SoundsNearTheEndStartOverOrPlayOnlyWhatFits) {
+  open();
+  const QUrl tenSeconds = sound("ten.m4a", 10);
+  model->importMedia({tenSeconds}, 9.5);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->audioClips().size() == 1; }, 10000));
+  EXPECT_EQ(model->audioClips()[0].start, 9.5);
+  EXPECT_NEAR(model->audioClips()[0].trimEnd, 0.5, 1e-9) << "half a second is left at the end";
+
+  model->importMedia({tenSeconds}, 9.6);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->audioClips().size() == 2; }, 10000));
+  EXPECT_EQ(model->audioClips()[1].start, 0) << "too late to be heard: from the start";
+
+  model->importMedia({sound("blip.m4a", 0.05)}, 2);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->mediaImportError().has_value(); }, 10000));
+  EXPECT_EQ(model->audioClips().size(), 2u);
+  EXPECT_EQ(mediaFiles().size(), 2) << "the refused sound left no copy";
+}
+
+TEST_F(StudioImportTest, APictureAtTheVeryEndTakesTheLastTenthOfASecond) {
+  open();
+  model->importMedia({picture("tall.png", QSize(100, 400))}, 9.95);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->imageOverlays().size() == 1; }, 10000));
+  const RecordingImageOverlay overlay = model->imageOverlays()[0];
+  EXPECT_NEAR(overlay.start, 9.9, 1e-9);
+  EXPECT_NEAR(overlay.end, 10, 1e-9);
+  const QSizeF canvas = model->basePreviewCanvasSize();
+  EXPECT_NEAR(overlay.width, canvas.height() * 0.5 * 0.25 / canvas.width(), 1e-9) << "half the canvas height tall";
+  EXPECT_EQ(model->images(9.95).size(), 1u);
+  EXPECT_TRUE(model->images(5).empty());
+}
+
+TEST_F(StudioImportTest, ClosingDuringAnImportStopsItWithoutAMessageOrACopy) {
+  open();
+  model->importMedia({sound("one.m4a", 2), QUrl::fromLocalFile(drops.filePath("nothing.txt"))}, 1);
+  model->teardown();
+  testsupport::waitUntil([] { return false; }, 300);
+  EXPECT_TRUE(model->audioClips().empty());
+  EXPECT_FALSE(model->mediaImportError());
+  EXPECT_TRUE(mediaFiles().isEmpty());
+}
+
 }  // namespace
