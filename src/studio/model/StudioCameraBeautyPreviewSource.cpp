@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -54,18 +55,26 @@ QImage StudioCameraBeautyPreviewSource::touchedUp(const QImage &picture, const S
   }
   const double blend = 0.6 * smoothing;
   const double lift = 0.35 * light;
+  // The lift of each 8-bit level, worked out once per picture.
+  std::array<int, 256> lifted{};
+  for (int level = 0; level < 256; ++level) {
+    const double value = level + (255.0 - level) * lift * (1.0 - level / 255.0);
+    lifted[std::size_t(level)] = int(std::lround(std::clamp(value, 0.0, 255.0)));
+  }
+  const auto mixed = [blend](int own, int softened) {
+    return std::clamp(int(std::lround(own + (softened - own) * blend)), 0, 255);
+  };
   for (int y = 0; y < result.height(); ++y) {
     auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
     const auto *softRow = soft.isNull() ? nullptr : reinterpret_cast<const QRgb *>(soft.constScanLine(y));
     for (int x = 0; x < result.width(); ++x) {
-      double channel[3] = {double(qRed(row[x])), double(qGreen(row[x])), double(qBlue(row[x]))};
+      int red = qRed(row[x]), green = qGreen(row[x]), blue = qBlue(row[x]);
       if (softRow) {
-        const double softChannel[3] = {double(qRed(softRow[x])), double(qGreen(softRow[x])), double(qBlue(softRow[x]))};
-        for (int c = 0; c < 3; ++c) channel[c] += (softChannel[c] - channel[c]) * blend;
+        red = mixed(red, qRed(softRow[x]));
+        green = mixed(green, qGreen(softRow[x]));
+        blue = mixed(blue, qBlue(softRow[x]));
       }
-      for (double &value : channel) value += (255.0 - value) * lift * (1.0 - value / 255.0);
-      row[x] = qRgb(int(std::lround(std::clamp(channel[0], 0.0, 255.0))), int(std::lround(std::clamp(channel[1], 0.0, 255.0))),
-                    int(std::lround(std::clamp(channel[2], 0.0, 255.0))));
+      row[x] = qRgb(lifted[std::size_t(red)], lifted[std::size_t(green)], lifted[std::size_t(blue)]);
     }
   }
   return result;
