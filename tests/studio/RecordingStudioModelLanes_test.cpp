@@ -257,4 +257,21 @@ TEST_F(StudioImportTest, ClosingDuringAnImportStopsItWithoutAMessageOrACopy) {
   EXPECT_TRUE(mediaFiles().isEmpty());
 }
 
+TEST_F(StudioImportTest, AnOverlayWhoseFileWentOpensQuietlyWithoutItsPicture) {
+  QDir().mkpath(project.file("media"));
+  ASSERT_TRUE(QImage(QSize(8, 8), QImage::Format_RGB32).save(project.file("media/kept.png")));
+  RecordingImageOverlay kept, gone;
+  kept.id = QUuid::createUuid(), kept.fileName = "kept.png", kept.start = 1, kept.end = 3;
+  gone.id = QUuid::createUuid(), gone.fileName = "gone.png", gone.start = 2, gone.end = 4;
+  RecordingEditDocument document;
+  document.imageOverlays = std::vector<RecordingImageOverlay>{kept, gone};
+  project.writeEdit(document);
+  open();
+  ASSERT_EQ(model->imageOverlays().size(), 2u);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->overlayImages().cached(project.file("media/kept.png")) != nullptr; }));
+  EXPECT_FALSE(model->overlayImages().cached(project.file("media/gone.png")));
+  EXPECT_FALSE(model->mediaImportError());
+  EXPECT_FALSE(model->hasUnsavedChanges());
+}
+
 }  // namespace
