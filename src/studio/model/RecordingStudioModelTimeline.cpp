@@ -422,7 +422,7 @@ void RecordingStudioModel::scheduleCameraBeautyRefresh() {
   m_services.scheduler.schedule(kCameraRefreshDelay, this, m_cameraBeautyRefreshTask, [this] {
     m_cameraBeautyRefreshTask = {};
     if (m_isPlaying || !m_player->hasCamera()) return;
-    // A new filter drops the pictures decoded with the old values.
+    // The move decodes the paused picture again, through the new values.
     if (StudioCameraBeautyPreviewSource::isActive(m_cameraBeautyPreview->beauty()))
       m_player->setCameraFilter(m_cameraBeautyPreview->makeFilter());
     movePlayers(displayTime());
