@@ -66,7 +66,16 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
 }
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {
-  quitServices.flushDrafts = [] { StudioProjectRegistry::shared().flushDrafts(); };
+  quitServices.flushDrafts = [] {
+    // One alert names every project whose unsaved edits could not be kept.
+    const QStringList failed = StudioProjectRegistry::shared().flushDrafts();
+    if (failed.isEmpty()) return;
+    FailureAlert::present(delegateTr("The unsaved edits of a recording project could not be kept"),
+                          FailureAlert::Error{delegateTr("Not kept: ") + failed.join(QStringLiteral(", ")) +
+                                                  QStringLiteral("."),
+                                              false},
+                          delegateTr("Save the project in the Studio before quitting to keep its edits."));
+  };
   quitServices.unsavedProjectCount = [] { return StudioProjectRegistry::shared().unsavedProjectCount(); };
   quitServices.unsavedCaptureCount = [] { return int(CaptureShelf::shared().unsavedItems().size()); };
   quitServices.recordingState = [] { return ScreenRecordingManager::shared().state(); };

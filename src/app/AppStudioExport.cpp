@@ -9,7 +9,7 @@
 #include "studio/export/RecordingDeliverable.h"
 #include "studio/export/StudioAudioFileExporter.h"
 #include "studio/export/StudioMovieExporter.h"
-#include "studio/export/StudioProjectExport.h"
+#include "studio/export/StudioExportServices.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -47,6 +47,7 @@
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
+#include "app/StudioServices.h"
 #include "studio/RecordingStudioWindow.h"
 #include "platform/PackageInstaller.h"
 #include "ui/EditorCloseGuard.h"
@@ -231,8 +232,9 @@ void GlimmoraApp::registerScenes() {
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
                            [](const QUrl &url) { return new AnnotationEditorWindow(url); });
+  m_studioServices = std::make_unique<StudioServices>(*m_studioExport);
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
-                           [services = &m_studioExport->services()](const QUrl &url) {
+                           [services = &m_studioServices->services()](const QUrl &url) {
                              return new RecordingStudioWindow(url, *services);
                            });
 }

@@ -19,6 +19,7 @@ class PackageInstaller;
 class SystemUpdateClock;
 class UpdateApplicationHost;
 class UpdaterManager;
+class StudioServices;
 class WindowOpener;
 
 // The application object: declares the windows, the tray extra and the menu
@@ -100,6 +101,7 @@ private:
   std::unique_ptr<UpdateApplicationHost> m_updateHost;
   std::unique_ptr<UpdaterManager> m_updater;
   std::unique_ptr<AppStudioExport> m_studioExport;
+  std::unique_ptr<StudioServices> m_studioServices;
   bool m_quitInProgress = false;
   bool m_systemQuit = false;
   std::function<void(bool quitting)> m_quitAnswer;

@@ -48,6 +48,8 @@ public:
 
   // The source time shown at an editor time (a boundary belongs to the later
   // segment; times outside the edit are clamped). None for an empty edit.
+  // Reads only what open() fixed, so it may run on any thread, also while
+  // another thread decodes.
   [[nodiscard]] std::optional<MovieMicros> sourceTime(MovieMicros editorTime) const;
 
   // The picture shown at an editor time; its `time` is the source time.

@@ -44,11 +44,13 @@ bool StudioProjectRegistry::hasLoadedEditor(const QUrl &folder) const {
   return false;
 }
 
-void StudioProjectRegistry::flushDrafts() {
+QStringList StudioProjectRegistry::flushDrafts() {
+  QStringList failed;
   for (StudioProjectEditor *editor : liveEditors()) {
     editor->cancelPendingDraftSave();
-    editor->writeDraftNow();
+    if (!editor->writeDraftNow()) failed.append(editor->projectDisplayName());
   }
+  return failed;
 }
 
 int StudioProjectRegistry::unsavedProjectCount() const {

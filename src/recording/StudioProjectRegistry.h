@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 // What the registry asks of a Studio editor model; the model implements it.
@@ -15,8 +18,11 @@ public:
   [[nodiscard]] virtual bool hasUnsavedChanges() const = 0;
   // Cancels the pending debounced draft save, if any.
   virtual void cancelPendingDraftSave() = 0;
-  // Writes the draft now (or removes one equal to the saved edit).
-  virtual void writeDraftNow() = 0;
+  // Writes the draft now (or removes one equal to the saved edit); gives the
+  // reason when the draft could not be written.
+  virtual Result<void> writeDraftNow() = 0;
+  // The project's name as the user knows it, for messages.
+  [[nodiscard]] virtual QString projectDisplayName() const = 0;
 };
 
 // The live Studio editors, held weakly: is a project open and loaded, write
@@ -34,8 +40,9 @@ public:
   // A live, loaded editor opened on that folder (paths compared after
   // resolving ".", ".." and repeated or trailing separators).
   [[nodiscard]] bool hasLoadedEditor(const QUrl &folder) const;
-  // Every live editor writes its draft now, its pending save cancelled.
-  void flushDrafts();
+  // Every live editor writes its draft now, its pending save cancelled; gives
+  // the names of the projects whose draft could not be written.
+  QStringList flushDrafts();
   [[nodiscard]] int unsavedProjectCount() const;
 
 private:

@@ -16,13 +16,20 @@ public:
     if (pendingSave) ++cancelledSaves;
     pendingSave = false;
   }
-  void writeDraftNow() override { ++draftWrites; }
+  Result<void> writeDraftNow() override {
+    ++draftWrites;
+    if (draftFails) return Result<void>::failure(QStringLiteral("No space left on device"));
+    return Result<void>::success();
+  }
+  [[nodiscard]] QString projectDisplayName() const override { return name; }
 
   bool loaded = true;
   bool unsaved = false;
   bool pendingSave = false;
   int cancelledSaves = 0;
   int draftWrites = 0;
+  bool draftFails = false;
+  QString name = QStringLiteral("Demo");
 
 private:
   QUrl m_url;
@@ -61,11 +68,22 @@ TEST(StudioProjectRegistry, FlushesDraftsOnceAndCountsUnsavedProjectsOfLiveEdito
   EXPECT_EQ(registry.unsavedProjectCount(), 2);
   freed.reset();
   EXPECT_EQ(registry.unsavedProjectCount(), 1) << "a freed editor is passed over";
-  registry.flushDrafts();
+  EXPECT_TRUE(registry.flushDrafts().isEmpty());
   EXPECT_EQ(kept.cancelledSaves, 1);
   EXPECT_EQ(kept.draftWrites, 1) << "registered twice, one entry";
   registry.unregisterEditor(&kept);
   EXPECT_EQ(registry.unsavedProjectCount(), 0);
+}
+
+TEST(StudioProjectRegistry, AFlushNamesTheProjectsWhoseDraftCouldNotBeWritten) {
+  StudioProjectRegistry registry;
+  FakeStudioEditor written(kProject), failing(kProject), alsoFailing(kProject);
+  failing.draftFails = alsoFailing.draftFails = true;
+  failing.name = QStringLiteral("Launch Demo");
+  alsoFailing.name = QStringLiteral("Bug Report");
+  for (FakeStudioEditor *editor : {&written, &failing, &alsoFailing}) registry.registerEditor(editor);
+  EXPECT_EQ(registry.flushDrafts(), (QStringList{QStringLiteral("Launch Demo"), QStringLiteral("Bug Report")}));
+  EXPECT_EQ(written.draftWrites, 1);
 }
 
 }  // namespace

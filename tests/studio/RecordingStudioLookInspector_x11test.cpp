@@ -6,12 +6,8 @@
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/StudioCameraLayoutTile.h"
-#include "studio/export/DesktopExportNotifier.h"
-#include "studio/export/ExportFolderVideoFileActions.h"
-#include "studio/export/LauncherExportProgress.h"
-#include "studio/export/StudioMovieExporter.h"
-#include "studio/export/StudioProjectExport.h"
 #include "studio/look/RecordingStudioLookModel.h"
+#include "studio/StudioModelTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
@@ -33,24 +29,14 @@ bool lookInspectorColoursNear(QColor a, QColor b, int tolerance) {
 }
 
 TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow) {
-  QTemporaryDir folder;
-  const QString movie = folder.filePath("screen.mp4");
-  testmovie::Recipe recipe;
-  recipe.size = QSize(320, 180);
-  recipe.seconds = 2;
-  recipe.audio = false;
-  ASSERT_TRUE(testmovie::write(movie, recipe));
-
-  UserDefaults defaults(folder.filePath("defaults.json"));
-  StudioMovieExporter exporter;
-  ExportFolderVideoFileActions videoFiles(defaults);
-  DesktopExportNotifier notifier;
-  LauncherExportProgress dockProgress;
-  const StudioExportServices services{exporter, videoFiles, notifier, dockProgress, defaults};
-  RecordingStudioWindow window(QUrl::fromLocalFile(folder.path()), services);
+  // A recording with a camera, opened by the window through its editor model.
+  studiotest::Services services;
+  studiotest::ProjectFolder project;
+  project.addCamera();
+  RecordingStudioWindow window(project.url(), services.bundle());
+  ASSERT_TRUE(waitUntil([&] { return window.model().isLoaded(); }, 10000));
   RecordingStudioLookModel &model = window.lookModel();
-  model.setBasePreviewCanvasSize({1920, 1080});
-  model.setRecording(QUrl::fromLocalFile(movie), QSizeF(320, 180), true);
+  EXPECT_EQ(model.screenURL(), QUrl::fromLocalFile(project.file("screen.mov")));
   window.resize(900, 620);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -110,7 +96,7 @@ TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow)
   QTest::keyClick(strip->nameEditor(), Qt::Key_Escape);
   EXPECT_TRUE(waitUntil([&] { return !strip->isNameEditorPresented(); }));
 
-  strip->requestDeletion(RecordingStudioStylePresetStore::shared().presets().front());
+  strip->requestDeletion(services.presetStore.presets().front());
   ASSERT_NE(strip->deletionAlert(), nullptr);
   EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(strip->deletionAlert()));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(strip->deletionAlert()));

@@ -18,6 +18,18 @@ namespace {
 
 constexpr int kTempoSampleRate = 48000;
 
+// One "atempo" stage keeps its quality up to a factor of 2, so faster tempos
+// chain stages of 2 and a last one for the rest (8 = 2 · 2 · 2).
+QByteArray tempoChain(double tempo) {
+  QByteArray chain;
+  double rest = tempo;
+  while (rest > 2.0 + 1e-9) {
+    chain += QByteArrayLiteral("atempo=2,");
+    rest /= 2.0;
+  }
+  return chain + QByteArrayLiteral("atempo=") + QByteArray::number(rest, 'g', 9);
+}
+
 struct InOutFree {
   void operator()(AVFilterInOut *inOut) const { avfilter_inout_free(&inOut); }
 };
@@ -50,8 +62,7 @@ public:
     outputs->filter_ctx = filter->m_source;
     inputs->name = av_strdup("out");
     inputs->filter_ctx = filter->m_sink;
-    const QByteArray chain = QByteArrayLiteral("atempo=") + QByteArray::number(tempo, 'g', 9) +
-                             QByteArrayLiteral(",aformat=sample_fmts=flt:channel_layouts=stereo");
+    const QByteArray chain = tempoChain(tempo) + QByteArrayLiteral(",aformat=sample_fmts=flt:channel_layouts=stereo");
     AVFilterInOut *in = inputs.release();
     AVFilterInOut *out = outputs.release();
     const int parsed = avfilter_graph_parse_ptr(graph, chain.constData(), &in, &out, nullptr);

@@ -131,6 +131,13 @@ std::shared_ptr<const RecordingOverlayImage> RecordingOverlayImageStore::cached(
   return m_images.value(path);
 }
 
+void RecordingOverlayImageStore::removeAll() {
+  std::lock_guard guard(m_lock);
+  m_images.clear();
+  m_order.clear();
+  m_bytes = 0;
+}
+
 int RecordingOverlayImageStore::decodeCount() const {
   std::lock_guard guard(m_lock);
   return m_decodes;

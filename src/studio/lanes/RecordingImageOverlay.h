@@ -84,6 +84,8 @@ public:
   [[nodiscard]] std::shared_ptr<const RecordingOverlayImage> image(const QString &path);
   [[nodiscard]] std::shared_ptr<const RecordingOverlayImage> cached(const QString &path) const;
   [[nodiscard]] int decodeCount() const;
+  // Drops every picture.
+  void removeAll();
   [[nodiscard]] qint64 byteCount() const;
 
 private:

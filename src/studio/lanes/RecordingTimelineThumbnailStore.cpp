@@ -39,6 +39,37 @@ void RecordingTimelineThumbnailStore::prepare(const QString &moviePath) {
   m_duration = reader ? double((*reader)->duration().count()) / 1e6 : 0;
 }
 
+void RecordingTimelineThumbnailStore::prepare(const QString &moviePath, double duration) {
+  // Thumbnails already being made for the previous movie are dropped when they arrive.
+  m_alive->store(false);
+  m_alive = std::make_shared<std::atomic<bool>>(true);
+  m_rendering = false;
+  m_moviePath = moviePath;
+  m_duration = std::isfinite(duration) && duration > 0 ? duration : 0;
+  m_images.clear();
+  m_queue.clear();
+  m_frozenLevel.reset();
+  m_settledLevel = 0;
+  m_thaw.stop();
+  if (!(m_duration > 0)) return;
+  for (int index = 31; index >= 0; --index) m_queue.push_back({0, index});
+  renderNext();
+}
+
+void RecordingTimelineThumbnailStore::releaseResources() {
+  m_alive->store(false);
+  m_alive = std::make_shared<std::atomic<bool>>(true);
+  m_rendering = false;
+  m_moviePath.clear();
+  m_duration = 0;
+  m_images.clear();
+  m_queue.clear();
+  m_frozenLevel.reset();
+  m_settledLevel = 0;
+  m_thaw.stop();
+  onChange = nullptr;
+}
+
 void RecordingTimelineThumbnailStore::insert(Key key, QImage image) { m_images.insert(key, std::move(image)); }
 
 RecordingTimelineThumbnailStore::Grid RecordingTimelineThumbnailStore::grid(double targetSpan) {
@@ -92,8 +123,8 @@ void RecordingTimelineThumbnailStore::renderNext() {
     // Back on the GUI thread (the application object lives there); the store may be gone by then.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self, key, thumbnail] {
-          if (!self) return;
+        [self, alive, key, thumbnail] {
+          if (!self || !alive->load()) return;
           self->m_rendering = false;
           if (!thumbnail.isNull()) {
             self->m_images.insert(key, thumbnail);

@@ -37,6 +37,12 @@ public:
 
   // Starts sampling a movie; the duration is known once this returns.
   void prepare(const QString &moviePath);
+  // Starts over on a movie of a known duration (seconds; not finite or below 0
+  // counts as 0): drops the images and queue, and with a positive duration
+  // queues the 32 thumbnails of the first level. Returns at once.
+  void prepare(const QString &moviePath, double duration);
+  // Stops sampling and drops every image, the queue, the movie and the callback.
+  void releaseResources();
   // For a store filled by its owner (and in tests): no movie behind it.
   void setDuration(double seconds) { m_duration = seconds; }
   void insert(Key key, QImage image);

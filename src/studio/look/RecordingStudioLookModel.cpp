@@ -3,11 +3,13 @@
 RecordingStudioLookModel::RecordingStudioLookModel(QObject *parent) : QObject(parent) {}
 
 void RecordingStudioLookModel::setStyle(const RecordingStudioStyle &style) {
-  if (style == m_style) return;
   const RecordingStudioStyle previous = m_style;
   m_style = style;
-  if (m_isLoaded && !(style.background == previous.background)) RecordingStudioDefaults::setBackground(style.background);
-  Q_EMIT styleChanged(previous);
+  if (!(style == previous)) {
+    if (m_isLoaded && !(style.background == previous.background)) RecordingStudioDefaults::setBackground(style.background);
+    Q_EMIT styleChanged(previous);
+  }
+  Q_EMIT styleAssigned(previous);
 }
 
 void RecordingStudioLookModel::setAppliedStylePresetID(const std::optional<QUuid> &id) {

@@ -20,7 +20,8 @@ public:
 
   [[nodiscard]] const RecordingStudioStyle &style() const { return m_style; }
   // Once the recording is loaded, a new background is remembered for the next
-  // recording. Makes no undo step.
+  // recording. Makes no undo step. styleAssigned() follows every call, also
+  // with an equal style; styleChanged() only a change.
   void setStyle(const RecordingStudioStyle &style);
 
   [[nodiscard]] std::optional<QUuid> appliedStylePresetID() const { return m_appliedStylePresetID; }
@@ -41,6 +42,7 @@ public:
 
 Q_SIGNALS:
   void styleChanged(const RecordingStudioStyle &previous);
+  void styleAssigned(const RecordingStudioStyle &previous);
   void appliedStylePresetIDChanged();
   void basePreviewCanvasSizeChanged();
   void recordingChanged();

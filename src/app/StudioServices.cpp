@@ -1,0 +1,81 @@
+#include "StudioServices.h"
+
+#include "app/AppStudioExport.h"
+
+#include "capture/ScreenshotHistoryStore.h"
+#include "platform/Trash.h"
+#include "platform/UserDefaults.h"
+#include "recording/RecordingProjectStore.h"
+#include "recording/RecordingSession.h"
+#include "recording/StudioProjectRegistry.h"
+#include "shelf/CaptureShelf.h"
+#include "studio/export/ProbedReplacementAudioLoader.h"
+#include "studio/export/StudioExportServices.h"
+#include "studio/look/RecordingEditDocument.h"
+#include "studio/look/RecordingStudioStylePresetStore.h"
+#include "studio/model/ProbingMediaInspector.h"
+#include "studio/model/QtStudioScheduler.h"
+#include "studio/model/RecordingTranscriber.h"
+#include "studio/model/StudioFailureAlerts.h"
+#include "studio/model/StudioProjectHousekeeping.h"
+#include "studio/model/UnavailableCameraMatte.h"
+#include "ui/FailureAlert.h"
+
+namespace {
+
+// The shelf, the history and the Trash, as the Studio model reaches them.
+class AppStudioHousekeeping final : public StudioProjectHousekeeping {
+public:
+  Result<void> trashProject(const RecordingSession &session) override {
+    const QString path = session.path();
+    if (path.isEmpty() || path == QStringLiteral("/")) return Result<void>::failure(QStringLiteral("No project folder."));
+    if (auto trashed = Trash::moveToTrash(path); !trashed) return trashed.error();
+    return Result<void>::success();
+  }
+  void dismissShelfCards(const QUrl &folder) override { CaptureShelf::shared().dismissRecordingSession(folder); }
+  void dismissShelfVideo(const QUrl &url) override { CaptureShelf::shared().dismissVideo(url); }
+  void removeHistoryItem(const RecordingSession &session) override {
+    ScreenshotHistoryStore::shared().deleteRecordingSession(session);
+  }
+};
+
+class AppStudioAlerts final : public StudioFailureAlerts {
+public:
+  void present(const QString &message, const Failure &failure, const std::optional<QString> &detail) override {
+    FailureAlert::present(message, FailureAlert::Error{failure.message, false}, detail);
+  }
+};
+
+// Documents that differ only in how they were written compare equal: each is
+// read as the Studio reads it and written again.
+std::optional<QJsonObject> normalizedEditDocument(const QJsonObject &document) {
+  JsonDecodeError error;
+  const auto decoded = RecordingEditDocument::fromJson(document, &error);
+  if (!decoded) return std::nullopt;
+  return decoded->toJson();
+}
+
+}  // namespace
+
+struct StudioServices::Parts {
+  ProbingMediaInspector media;
+  DeviceRecordingTranscriber transcriber;
+  ProbedReplacementAudioLoader replacementAudio;
+  AppStudioHousekeeping housekeeping;
+  AppStudioAlerts alerts;
+  UnavailableCameraMatte cameraMatte;
+  QtStudioScheduler scheduler;
+};
+
+StudioServices::StudioServices(AppStudioExport &exports) : m_parts(std::make_unique<Parts>()) {
+  RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
+  Parts &p = *m_parts;
+  const StudioExportServices &around = exports.services();
+  m_services = std::make_unique<RecordingStudioServices>(RecordingStudioServices{
+      StudioProjectRegistry::shared(), RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
+      UserDefaults::standard(), p.media, p.transcriber, exports.exporter(), exports.audioExporter(), p.replacementAudio,
+      around.dockProgress, around.notifier, around.videoFiles, p.housekeeping, p.alerts, p.cameraMatte, p.scheduler,
+      EditedMoviePlayer::Options{}});
+}
+
+StudioServices::~StudioServices() { RecordingSession::setEditDocumentNormalizer({}); }

@@ -1,0 +1,521 @@
+#include "EditedMoviePlayer.h"
+
+#include "media/MediaLog.h"
+#include "media/PlaybackAudioMix.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr int kPlayerSoundRate = PlaybackAudioMix::kSampleRate;
+// Mixed sound kept ahead of the output, and the output's own buffer.
+constexpr std::int64_t kSoundAheadFrames = kPlayerSoundRate * 3 / 10;
+constexpr std::int64_t kSoundBlockFrames = 1024;
+constexpr qsizetype kSinkBufferBytes = kPlayerSoundRate / 10 * 2 * qsizetype(sizeof(float));
+constexpr int kPlayerTickMs = 4;
+// The camera movie as one segment: longer than any recording.
+constexpr MovieMicros kWholeMovie{std::int64_t(1) << 50};
+
+double displayRate(double frameRate) { return frameRate > 1 && frameRate <= 60 ? frameRate : 60; }
+
+MovieMicros slotTime(std::int64_t slot, double fps) { return MovieMicros(std::llround(double(slot) * 1e6 / fps)); }
+
+std::int64_t firstSlotAfter(MovieMicros time, double fps) {
+  return std::int64_t(std::floor(double(time.count()) * fps / 1e6 + 1e-6)) + 1;
+}
+
+}  // namespace
+
+// One movie's pictures, decoded on a thread of its own: the exact picture of
+// the last move first, then, while filling, the pictures of the display grid
+// after it, a few ahead. A move replaces whatever was asked before it.
+class EditedMoviePlayer::PictureFeed {
+public:
+  using Picture = std::function<std::optional<MovieVideoFrame>(MovieMicros editorTime)>;
+  struct Ready {
+    MovieMicros time{0};
+    MovieVideoFrame frame;
+  };
+
+  PictureFeed(Picture picture, double fps, MovieMicros duration, std::size_t ahead)
+      : m_picture(std::move(picture)), m_fps(fps), m_duration(duration), m_ahead(std::max<std::size_t>(1, ahead)) {
+    m_thread = std::thread([this] { run(); });
+  }
+
+  ~PictureFeed() {
+    {
+      std::lock_guard guard(m_lock);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+  }
+
+  void moveTo(MovieMicros time) {
+    {
+      std::lock_guard guard(m_lock);
+      ++m_generation;
+      m_target = time;
+      m_ready.clear();
+      m_awaitingFirst = true;
+      m_clock.store(time.count());
+    }
+    m_wake.notify_all();
+  }
+
+  void setFilter(std::shared_ptr<PlaybackPictureFilter> filter) {
+    std::lock_guard guard(m_lock);
+    m_filter = std::move(filter);
+  }
+
+  void setFilling(bool filling) {
+    {
+      std::lock_guard guard(m_lock);
+      m_filling = filling;
+    }
+    m_wake.notify_all();
+  }
+
+  // Where the clock stands: a feed that has fallen behind it skips to the
+  // picture due next rather than decoding pictures already too late to show.
+  void setClock(MovieMicros clock) { m_clock.store(clock.count()); }
+
+  // The first picture of the last move once it is decoded; else, while
+  // playing, the latest picture due at `clock`.
+  std::optional<Ready> take(MovieMicros clock, bool playing) {
+    std::optional<Ready> shown;
+    {
+      std::lock_guard guard(m_lock);
+      if (m_awaitingFirst) {
+        if (!m_ready.empty()) {
+          shown = std::move(m_ready.front());
+          m_ready.pop_front();
+          m_awaitingFirst = false;
+        }
+      } else if (playing) {
+        while (!m_ready.empty() && m_ready.front().time <= clock) {
+          shown = std::move(m_ready.front());
+          m_ready.pop_front();
+        }
+      }
+    }
+    if (shown) m_wake.notify_all();
+    return shown;
+  }
+
+  [[nodiscard]] bool awaitingFirst() const {
+    std::lock_guard guard(m_lock);
+    return m_awaitingFirst;
+  }
+
+private:
+  void run() {
+    std::unique_lock guard(m_lock);
+    while (true) {
+      m_wake.wait(guard, [this] {
+        return m_stop || m_target || (m_filling && !m_atEnd && m_ready.size() < m_ahead);
+      });
+      if (m_stop) return;
+      MovieMicros time{0};
+      const bool isMove = m_target.has_value();
+      if (m_target) {
+        time = *m_target;
+        m_target.reset();
+        m_nextSlot = firstSlotAfter(time, m_fps);
+        m_atEnd = false;
+      } else {
+        const MovieMicros clock(m_clock.load());
+        if (slotTime(m_nextSlot, m_fps) < clock) m_nextSlot = std::max(m_nextSlot, firstSlotAfter(clock, m_fps) - 1);
+        time = slotTime(m_nextSlot, m_fps);
+        if (time > m_duration) {
+          m_atEnd = true;
+          continue;
+        }
+        ++m_nextSlot;
+      }
+      const quint64 generation = m_generation;
+      const std::shared_ptr<PlaybackPictureFilter> filter = m_filter;
+      guard.unlock();
+      auto frame = m_picture(time);
+      if (frame && filter) frame->image = filter->apply(std::move(frame->image), time);
+      guard.lock();
+      // A move asked for meanwhile makes this picture stale.
+      if (generation != m_generation || m_target) continue;
+      if (frame) m_ready.push_back({time, std::move(*frame)});
+      // A move with no picture (an undecodable movie) ends the wait for one.
+      else if (isMove) m_awaitingFirst = false;
+    }
+  }
+
+  Picture m_picture;
+  const double m_fps;
+  const MovieMicros m_duration;
+  const std::size_t m_ahead;
+  mutable std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::deque<Ready> m_ready;
+  std::optional<MovieMicros> m_target;
+  std::shared_ptr<PlaybackPictureFilter> m_filter;
+  quint64 m_generation = 0;
+  std::int64_t m_nextSlot = 0;
+  std::atomic<std::int64_t> m_clock{0};
+  bool m_filling = false;
+  bool m_atEnd = false;
+  bool m_awaitingFirst = false;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+// The mixed sound, made on a thread of its own a little ahead of the output.
+class EditedMoviePlayer::SoundFeed {
+public:
+  SoundFeed(std::unique_ptr<PlaybackAudioMix> mix, MovieMicros duration)
+      : m_mix(std::move(mix)), m_endFrame(PlaybackAudioMix::framesAt(duration)) {
+    m_thread = std::thread([this] { run(); });
+  }
+
+  ~SoundFeed() {
+    {
+      std::lock_guard guard(m_lock);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+  }
+
+  PlaybackAudioMix &mix() { return *m_mix; }
+
+  // Starts producing at an editor time, dropping what was made before.
+  void restart(MovieMicros time) {
+    {
+      std::lock_guard guard(m_lock);
+      ++m_generation;
+      m_ring.clear();
+      m_producedFrame = std::clamp<std::int64_t>(PlaybackAudioMix::framesAt(time), 0, m_endFrame);
+      m_heard = 0;
+      m_atEnd = false;
+      m_running = true;
+    }
+    m_wake.notify_all();
+  }
+
+  void halt() {
+    std::lock_guard guard(m_lock);
+    m_running = false;
+  }
+
+  // Hands up to `frames` frames to the output; silence where the mix is
+  // behind does not count as heard (the pictures wait for the sound), but
+  // silence after the edit's end does (the clock runs out the edit).
+  void read(float *out, std::int64_t frames) {
+    {
+      std::lock_guard guard(m_lock);
+      const std::int64_t given = std::min<std::int64_t>(frames, std::int64_t(m_ring.size() / 2));
+      std::copy_n(m_ring.begin(), given * 2, out);
+      m_ring.erase(m_ring.begin(), m_ring.begin() + given * 2);
+      m_heard += given;
+      if (m_atEnd) m_heard += frames - given;
+      std::fill(out + given * 2, out + frames * 2, 0.0f);
+    }
+    m_wake.notify_all();
+  }
+
+  [[nodiscard]] std::int64_t heardFrames() const {
+    std::lock_guard guard(m_lock);
+    return m_heard;
+  }
+
+private:
+  void run() {
+    std::unique_lock guard(m_lock);
+    std::vector<float> block;
+    while (true) {
+      m_wake.wait(guard, [this] {
+        return m_stop || (m_running && !m_atEnd && std::int64_t(m_ring.size() / 2) < kSoundAheadFrames);
+      });
+      if (m_stop) return;
+      const std::int64_t count = std::min(kSoundBlockFrames, m_endFrame - m_producedFrame);
+      if (count <= 0) {
+        m_atEnd = true;
+        continue;
+      }
+      const quint64 generation = m_generation;
+      const std::int64_t first = m_producedFrame;
+      guard.unlock();
+      block.resize(std::size_t(count) * 2);
+      m_mix->render(block.data(), first, count);
+      guard.lock();
+      if (generation != m_generation) continue;
+      m_ring.insert(m_ring.end(), block.begin(), block.end());
+      m_producedFrame += count;
+    }
+  }
+
+  std::unique_ptr<PlaybackAudioMix> m_mix;
+  const std::int64_t m_endFrame;
+  mutable std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::deque<float> m_ring;
+  std::int64_t m_producedFrame = 0;
+  std::int64_t m_heard = 0;
+  quint64 m_generation = 0;
+  bool m_running = false;
+  bool m_atEnd = false;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+// What the audio output pulls from.
+class EditedMoviePlayer::SoundDevice final : public QIODevice {
+public:
+  SoundDevice(std::shared_ptr<SoundFeed> feed, QObject *parent) : QIODevice(parent), m_feed(std::move(feed)) {
+    open(QIODevice::ReadOnly);
+  }
+  [[nodiscard]] bool isSequential() const override { return true; }
+  [[nodiscard]] qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
+
+protected:
+  qint64 readData(char *data, qint64 maxSize) override {
+    const qint64 frames = maxSize / qint64(2 * sizeof(float));
+    m_feed->read(reinterpret_cast<float *>(data), frames);
+    return frames * qint64(2 * sizeof(float));
+  }
+  qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+  std::shared_ptr<SoundFeed> m_feed;
+};
+
+EditedMoviePlayer::EditedMoviePlayer(QObject *parent) : EditedMoviePlayer(Options{}, parent) {}
+
+EditedMoviePlayer::EditedMoviePlayer(Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_ticker(new QTimer(this)) {
+  if (!m_options.clock) m_options.clock = PlaybackClock::monotonic();
+  m_ticker->setTimerType(Qt::PreciseTimer);
+  m_ticker->setInterval(kPlayerTickMs);
+  connect(m_ticker, &QTimer::timeout, this, &EditedMoviePlayer::tick);
+}
+
+EditedMoviePlayer::~EditedMoviePlayer() { close(); }
+
+MovieMicros EditedMoviePlayer::cameraTime(MovieMicros sourceTime, MovieMicros cameraOffset) {
+  return std::max(MovieMicros(0), sourceTime - cameraOffset);
+}
+
+Result<void> EditedMoviePlayer::open(Program program, MovieMicros at) {
+  auto screen = EditedSource::open(program.screenPath, program.segments, MovieReader::Streams::video);
+  if (!screen) return screen.error();
+  std::shared_ptr<EditedSource> screenSource = std::move(screen).value();
+  std::shared_ptr<EditedSource> cameraSource;
+  if (program.cameraPath) {
+    auto camera = EditedSource::open(*program.cameraPath, {EditedSegment{MovieMicros(0), kWholeMovie, 1}},
+                                     MovieReader::Streams::video);
+    if (camera) cameraSource = std::move(camera).value();
+    else logWarning(lcMedia, QStringLiteral("The camera movie cannot be played: ") + camera.errorMessage());
+  }
+  std::unique_ptr<EditedSource> sound;
+  if (program.narrationPath) {
+    auto narrated = EditedSource::openWithNarration(program.screenPath, program.segments, *program.narrationPath);
+    if (!narrated) return narrated.error();
+    sound = std::move(narrated).value();
+  } else {
+    // A movie without sound plays silently.
+    if (auto own = EditedSource::open(program.screenPath, program.segments, MovieReader::Streams::audio)) sound = std::move(own).value();
+  }
+
+  close();
+  m_duration = screenSource->duration();
+  m_hasSound = sound && sound->hasAudio();
+  const double fps = displayRate(screenSource->frameRate());
+  m_screen = std::make_unique<PictureFeed>(
+      [screenSource](MovieMicros time) { return screenSource->videoFrame(time); }, fps, m_duration, m_options.lookAhead);
+  m_screen->setFilter(m_screenFilter);
+  if (cameraSource) {
+    const MovieMicros offset = program.cameraOffset;
+    // Only sourceTime() of the screen's source is used here, which open() fixed.
+    m_camera = std::make_unique<PictureFeed>(
+        [screenSource, cameraSource, offset](MovieMicros time) -> std::optional<MovieVideoFrame> {
+          const auto source = screenSource->sourceTime(time);
+          if (!source) return std::nullopt;
+          return cameraSource->videoFrame(cameraTime(*source, offset));
+        },
+        fps, m_duration, m_options.lookAhead);
+    m_camera->setFilter(m_cameraFilter);
+  }
+  auto mix = std::make_unique<PlaybackAudioMix>(m_hasSound ? std::move(sound) : nullptr, std::move(program.audioInputs));
+  mix->setGain(program.soundGain);
+  m_sound = std::make_shared<SoundFeed>(std::move(mix), m_duration);
+  if (m_options.usesSoundOutput) {
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    QAudioFormat format;
+    format.setSampleRate(kPlayerSoundRate);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Float);
+    if (!output.isNull() && output.isFormatSupported(format)) {
+      m_soundDevice = new SoundDevice(m_sound, this);
+      m_sink = new QAudioSink(output, format, this);
+      m_sink->setBufferSize(kSinkBufferBytes);
+    }
+  }
+  m_frame = {};
+  seek(at);
+  return Result<void>::success();
+}
+
+void EditedMoviePlayer::close() {
+  if (m_isPlaying) pause();
+  m_ticker->stop();
+  stopSoundOutput();
+  delete m_sink;
+  m_sink = nullptr;
+  delete m_soundDevice;
+  m_soundDevice = nullptr;
+  m_screen.reset();
+  m_camera.reset();
+  m_sound.reset();
+  m_duration = MovieMicros(0);
+  m_base = m_requested = MovieMicros(0);
+  m_hasSound = false;
+  m_awaitingFirst = false;
+}
+
+bool EditedMoviePlayer::hasItem() const { return m_screen != nullptr; }
+MovieMicros EditedMoviePlayer::duration() const { return m_duration; }
+bool EditedMoviePlayer::hasCamera() const { return m_camera != nullptr; }
+bool EditedMoviePlayer::hasSound() const { return m_hasSound; }
+bool EditedMoviePlayer::followsSoundOutput() const { return m_sink != nullptr; }
+
+void EditedMoviePlayer::setSoundGain(double gain) {
+  if (m_sound) m_sound->mix().setGain(gain);
+}
+
+void EditedMoviePlayer::setScreenFilter(std::shared_ptr<PlaybackPictureFilter> filter) {
+  m_screenFilter = std::move(filter);
+  if (m_screen) m_screen->setFilter(m_screenFilter);
+}
+
+void EditedMoviePlayer::setCameraFilter(std::shared_ptr<PlaybackPictureFilter> filter) {
+  m_cameraFilter = std::move(filter);
+  if (m_camera) m_camera->setFilter(m_cameraFilter);
+}
+
+void EditedMoviePlayer::seek(MovieMicros time) {
+  if (!hasItem()) return;
+  const MovieMicros target = std::clamp(time, MovieMicros(0), m_duration);
+  m_requested = target;
+  m_base = target;
+  m_wallStart = m_options.clock->seconds();
+  m_screen->moveTo(target);
+  if (m_camera) m_camera->moveTo(target);
+  m_awaitingFirst = true;
+  if (m_isPlaying) {
+    stopSoundOutput();
+    m_sound->restart(target);
+    startSoundOutput();
+  }
+  m_ticker->start();
+}
+
+void EditedMoviePlayer::play() {
+  if (!hasItem() || m_isPlaying) return;
+  m_isPlaying = true;
+  m_wallStart = m_options.clock->seconds();
+  m_sound->restart(m_base);
+  startSoundOutput();
+  m_screen->setClock(m_base);
+  if (m_camera) m_camera->setClock(m_base);
+  m_screen->setFilling(true);
+  if (m_camera) m_camera->setFilling(true);
+  m_ticker->start();
+}
+
+void EditedMoviePlayer::pause() {
+  if (!m_isPlaying) return;
+  m_base = position();
+  m_isPlaying = false;
+  stopSoundOutput();
+  m_sound->halt();
+  m_screen->setFilling(false);
+  if (m_camera) m_camera->setFilling(false);
+}
+
+void EditedMoviePlayer::startSoundOutput() {
+  if (m_sink) m_sink->start(m_soundDevice);
+}
+
+void EditedMoviePlayer::stopSoundOutput() {
+  if (m_sink && m_sink->state() != QAudio::StoppedState) m_sink->stop();
+}
+
+MovieMicros EditedMoviePlayer::position() const {
+  if (!m_isPlaying) return m_base;
+  double elapsed = 0;
+  if (m_sink) {
+    // What the output holds has been handed over but not heard yet.
+    const qint64 buffered = (m_sink->bufferSize() - m_sink->bytesFree()) / qint64(2 * sizeof(float));
+    elapsed = double(std::max<qint64>(0, m_sound->heardFrames() - buffered)) / kPlayerSoundRate;
+  } else {
+    elapsed = std::max(0.0, m_options.clock->seconds() - m_wallStart);
+  }
+  return std::min(m_duration, m_base + MovieMicros(std::llround(elapsed * 1e6)));
+}
+
+void EditedMoviePlayer::present(bool firstOnly) {
+  const MovieMicros now = position();
+  m_screen->setClock(now);
+  if (m_camera) m_camera->setClock(now);
+  bool changed = false;
+  if (auto shown = m_screen->take(now, m_isPlaying && !firstOnly)) {
+    if (m_isPlaying && !firstOnly) {
+      ++m_statistics.presentedFrames;
+      const MovieMicros offset = now > shown->time ? now - shown->time : shown->time - now;
+      m_statistics.largestOffset = std::max(m_statistics.largestOffset, offset);
+    }
+    m_frame.screen = std::move(shown->frame.image);
+    m_frame.screenTime = shown->time;
+    changed = true;
+  }
+  if (m_camera) {
+    if (auto shown = m_camera->take(now, m_isPlaying && !firstOnly)) {
+      m_frame.camera = std::move(shown->frame.image);
+      m_frame.cameraTime = shown->time;
+      changed = true;
+    }
+  }
+  if (changed) Q_EMIT frameChanged();
+}
+
+void EditedMoviePlayer::tick() {
+  if (!hasItem()) {
+    m_ticker->stop();
+    return;
+  }
+  if (m_awaitingFirst) {
+    present(true);
+    m_awaitingFirst = m_screen->awaitingFirst() || (m_camera && m_camera->awaitingFirst());
+  }
+  if (!m_isPlaying) {
+    if (!m_awaitingFirst) m_ticker->stop();
+    return;
+  }
+  present(false);
+  if (position() >= m_duration) {
+    pause();
+    m_base = m_duration;
+    Q_EMIT ended();
+  }
+}

@@ -1,0 +1,295 @@
+// The edit document: snapshot and application, draft save, save, discard and delete.
+#include "RecordingStudioModel.h"
+
+#include "platform/FutureContinuation.h"
+#include "recording/RecordingProjectStore.h"
+#include "studio/export/RecordingExportPreferences.h"
+#include "studio/lanes/RecordingRedactionRenderer.h"
+#include "studio/lanes/StudioMediaFiles.h"
+#include "studio/look/RecordingStudioCanvas.h"
+#include "studio/model/StudioFailureAlerts.h"
+#include "studio/model/StudioModelLog.h"
+#include "studio/model/StudioProjectHousekeeping.h"
+#include "studio/model/StudioScheduler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kDraftDelay = 0.25;
+constexpr double kSaveFlashSeconds = 1.4;
+
+template <typename Item>
+std::optional<std::vector<Item>> unlessEmpty(const std::vector<Item> &items) {
+  if (items.empty()) return std::nullopt;
+  return items;
+}
+
+}  // namespace
+
+RecordingEditDocument RecordingStudioModel::currentDocument() const {
+  RecordingEditDocument document;
+  document.formatVersion = RecordingEditDocument::kCurrentFormatVersion;
+  document.style = StoredRecordingStudioStyle::from(style());
+  document.zoomEnabled = m_zoomEnabled;
+  for (const ZoomCue &cue : m_zoomCues)
+    if (!cue.isImplicit) document.zoomCues.push_back(cue);
+  document.cameraLayoutCues = unlessEmpty(m_cameraLayoutCues);
+  document.textOverlays = unlessEmpty(m_textOverlays);
+  document.redactions = unlessEmpty(m_redactions);
+  document.imageOverlays = unlessEmpty(m_imageOverlays);
+  document.audioClips = unlessEmpty(m_audioClips);
+  document.clips = m_clipTimeline.segments;
+  if (m_clipTimeline.segments.size() == 1) {
+    document.trimStart = m_clipTimeline.segments.front().sourceStart;
+    document.trimEnd = m_clipTimeline.segments.front().sourceEnd;
+  }
+  document.exportSettings = m_exportSettings.toJson();
+  document.showsClickEffects = m_showsClickEffects;
+  document.showsKeystrokes = m_showsKeystrokes;
+  document.keystrokePlacement = m_keystrokePlacement;
+  if (m_showsSpeedBadge) document.showsSpeedBadge = true;
+  if (m_speedBadgePlacement != RecordingKeystrokePlacement::topRight) document.speedBadgePlacement = m_speedBadgePlacement;
+  document.showsSubtitles = m_showsSubtitles;
+  document.subtitleCues = unlessEmpty(m_subtitleCues);
+  document.subtitleWords = unlessEmpty(m_transcriptWords);
+  document.subtitleVerticalPosition = m_subtitleStyle.verticalPosition;
+  document.subtitleFontScale = m_subtitleStyle.fontScale;
+  document.subtitleWordHighlight = m_subtitleStyle.highlightsSpokenWord;
+  document.exportAspect = enumName(m_exportAspect);
+  document.exportAspectMode = enumName(m_exportAspectMode);
+  if (RecordingVideoCropGeometry::isCropped(m_videoCropRect)) document.videoCropRect = m_videoCropRect;
+  if (m_replacementAudio) {
+    document.replacementAudioFileName = QFileInfo(m_replacementAudio->url.toLocalFile()).fileName();
+    document.replacementAudioDisplayName = m_replacementAudio->displayName;
+  }
+  document.audioExportFormat = enumName(m_audioExportFormat);
+  document.audioVolume = m_audioVolume;
+  return document;
+}
+
+RecordingClipTimeline RecordingStudioModel::documentClipTimeline(const RecordingEditDocument &document) const {
+  return document.appliedClipTimeline(m_sourceDuration);
+}
+
+void RecordingStudioModel::setIsApplyingDocument(bool value) { m_isApplyingDocument = value; }
+
+void RecordingStudioModel::applyDocumentSettings(const RecordingEditDocument &document) {
+  setIsApplyingDocument(true);
+  setStyle(document.appliedStyle());
+  setZoomEnabled(document.zoomEnabled);
+  setZoomCues(document.appliedZoomCues());
+  std::vector<RecordingCameraLayoutCue> layouts = document.cameraLayoutCues.value_or(std::vector<RecordingCameraLayoutCue>{});
+  std::stable_sort(layouts.begin(), layouts.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
+  setCameraLayoutCues(layouts);
+  setTextOverlays(document.appliedTextOverlays());
+  setRedactionsField(document.redactions.value_or(std::vector<RecordingRedaction>{}));
+  setImageOverlays(document.imageOverlays.value_or(std::vector<RecordingImageOverlay>{}));
+  std::vector<RecordingAudioClip> clips = document.audioClips.value_or(std::vector<RecordingAudioClip>{});
+  for (RecordingAudioClip &clip : clips) clip.start = std::isfinite(clip.start) ? std::max(0.0, clip.start) : 0.0;
+  setAudioClipsField(clips);
+  loadOverlayMedia();
+  m_redactionPreview->update(m_redactions, m_clipTimeline);
+
+  std::optional<VideoCompressionSettings> settings;
+  if (document.exportSettings) settings = VideoCompressionSettings::fromJson(*document.exportSettings);
+  if (settings) {
+    setExportSettings(*settings);
+  } else {
+    VideoCompressionSettings defaults = RecordingExportPreferences::lastSettings(m_services.defaults);
+    setExportSettings(defaults);
+    defaults.frameRate.reset();
+    assignAlways(m_exportSettings, defaults, &RecordingStudioModel::exportSettingsChanged);
+    defaults.motionBlurEnabled.reset();
+    assignAlways(m_exportSettings, defaults, &RecordingStudioModel::exportSettingsChanged);
+  }
+
+  if (document.showsClickEffects) setShowsClickEffects(*document.showsClickEffects);
+  setShowsKeystrokes(document.showsKeystrokes.value_or(true));
+  setKeystrokePlacement(document.appliedKeystrokePlacement());
+  setShowsSpeedBadge(document.showsSpeedBadge.value_or(false));
+  setSpeedBadgePlacement(document.appliedSpeedBadgePlacement());
+  setShowsSubtitles(document.showsSubtitles.value_or(true));
+
+  assign(m_subtitleCues, document.appliedSubtitleCues(), &RecordingStudioModel::subtitleCuesChanged);
+  assign(m_subtitleTimeline, SubtitleTimeline(m_subtitleCues), &RecordingStudioModel::subtitleTimelineChanged);
+  assign(m_transcriptWords, document.subtitleWords.value_or(std::vector<RecordingTranscriptWord>{}),
+         &RecordingStudioModel::transcriptWordsChanged);
+  assignAlways(m_karaokeTimeline, KaraokeTimeline(m_subtitleCues, m_transcriptWords),
+               &RecordingStudioModel::karaokeTimelineChanged);
+  setSubtitleStyle(document.appliedSubtitleBarStyle());
+
+  setExportAspect(document.exportAspect ? enumFromName<ExportAspectPreset>(*document.exportAspect).value_or(ExportAspectPreset::original)
+                                        : ExportAspectPreset::original);
+  setExportAspectMode(document.appliedExportAspectFits() ? ExportAspectContentMode::fit : ExportAspectContentMode::fill);
+  setVideoCropRect(document.videoCropRect ? normalizedCropRect(*document.videoCropRect) : QRectF(0, 0, 1, 1));
+  setAudioExportFormat(document.appliedAudioExportIsWave() ? RecordingAudioFormat::wav : RecordingAudioFormat::m4a);
+  setAudioVolume(document.appliedAudioVolume());
+  setIsApplyingDocument(false);
+}
+
+void RecordingStudioModel::applyDocumentTimeline(const RecordingEditDocument &document, std::function<void()> done) {
+  if (m_isTornDown || !m_session) return;
+  setIsApplyingDocument(true);
+  writeClipTimeline(documentClipTimeline(document));
+  assign(m_duration, m_clipTimeline.duration(), &RecordingStudioModel::durationChanged);
+  setSelectedClipID(std::nullopt);
+  if (!document.replacementAudioFileName) {
+    assignAlways(m_replacementAudio, std::optional<RecordingReplacementAudio>(), &RecordingStudioModel::replacementAudioChanged);
+  } else if (const auto path = StudioMediaFiles::resolve(m_session->path(), *document.replacementAudioFileName)) {
+    const QUrl url = QUrl::fromLocalFile(*path);
+    const bool current = m_replacementAudio && QFileInfo(m_replacementAudio->url.toLocalFile()).absoluteFilePath() ==
+                                                    QFileInfo(*path).absoluteFilePath();
+    if (!current && QFileInfo(*path).isFile()) {
+      const QString displayName = document.replacementAudioDisplayName.value_or(*document.replacementAudioFileName);
+      FutureContinuation::whenReady(m_services.replacementAudio.load(url, displayName), this,
+                                    [this, done](const std::optional<RecordingReplacementAudio> &audio) {
+                                      if (m_isTornDown) {
+                                        setIsApplyingDocument(false);
+                                        return;
+                                      }
+                                      setReplacementAudio(audio);
+                                      finishDocumentTimeline();
+                                      if (done) done();
+                                    });
+      return;
+    }
+  }
+  finishDocumentTimeline();
+  if (done) done();
+}
+
+void RecordingStudioModel::finishDocumentTimeline() {
+  setIsApplyingDocument(false);
+  (void)rebuildScreenPlayerItem(m_currentTime);
+  rebuildPointerTimeline();
+  rebuildViewportTimeline();
+  rebuildPreviewReframe();
+  m_undo.removeAllActions();
+  bumpUndoRevision();
+}
+
+void RecordingStudioModel::writeClipTimeline(const RecordingClipTimeline &timeline) {
+  const bool changed = !(m_clipTimeline.segments == timeline.segments);
+  assign(m_clipTimeline, timeline, &RecordingStudioModel::clipTimelineChanged);
+  if (changed)
+    assign(m_speedBadgeTimeline, SpeedBadgeTimeline(m_clipTimeline), &RecordingStudioModel::speedBadgeTimelineChanged);
+}
+
+// --- Draft save, save, discard and delete ----------------------------------------
+
+void RecordingStudioModel::scheduleProjectSave() {
+  if (!m_isLoaded || m_isApplyingDocument || !m_session) return;
+  m_draftDiscarded = false;
+  setHasUnsavedChanges(true);
+  m_projectSaveTask.cancel();
+  m_projectSaveTask = StudioTask::make();
+  m_services.scheduler.schedule(kDraftDelay, this, m_projectSaveTask, [this] { (void)writeDraftNow(); });
+}
+
+void RecordingStudioModel::cancelPendingDraftSave() {
+  m_projectSaveTask.cancel();
+  m_projectSaveTask = {};
+}
+
+Result<void> RecordingStudioModel::writeDraftNow() {
+  if (!m_isLoaded || !m_session) return Result<void>::success();
+  // Discarded changes of a project without a readable saved edit stay discarded.
+  if (m_draftDiscarded) return Result<void>::success();
+  const RecordingEditDocument document = currentDocument();
+  Result<void> result = Result<void>::success();
+  if (m_lastSavedDocument && *m_lastSavedDocument == document) {
+    m_session->removeDraftDocument();
+    setHasUnsavedChanges(false);
+  } else {
+    result = RecordingEditDocumentFiles::writeDraft(m_session->path(), document);
+    if (!result)
+      logWarning(lcStudioModel, QStringLiteral("The draft of “%1” could not be written: %2")
+                                    .arg(projectDisplayName(), result.errorMessage()));
+    setHasUnsavedChanges(true);
+  }
+  removeOutdatedFinalVideos(document);
+  return result;
+}
+
+void RecordingStudioModel::removeOutdatedFinalVideos(const RecordingEditDocument &document) {
+  if (!m_session || !m_session->existingFinalURL()) return;
+  if (!m_session->freshFinalURL(document.toJson())) m_session->removeFinalVideos();
+}
+
+bool RecordingStudioModel::saveProject() {
+  if (!m_isLoaded || !m_session) return false;
+  cancelPendingDraftSave();
+  const RecordingEditDocument document = currentDocument();
+  if (auto saved = RecordingEditDocumentFiles::save(m_session->path(), document); !saved) {
+    m_services.alerts.present(QCoreApplication::translate("Studio", "The recording project could not be saved"),
+                              saved.error(),
+                              QCoreApplication::translate("Studio", "Your editor will stay open. Try saving again after "
+                                                                    "resolving the problem."));
+    return false;
+  }
+  m_session->removeDraftDocument();
+  m_lastSavedDocument = document;
+  m_draftDiscarded = false;
+  setHasUnsavedChanges(false);
+  m_session->updateProjectMetadata(
+      [](RecordingProjectMetadata &metadata) { metadata.savedAt = QDateTime::currentDateTimeUtc(); });
+  removeOutdatedFinalVideos(document);
+  // Pictures and sounds that neither the saved edit nor a draft names any more go with the save.
+  QSet<QString> referenced;
+  for (const RecordingImageOverlay &overlay : m_imageOverlays) referenced.insert(overlay.fileName);
+  for (const RecordingAudioClip &clip : m_audioClips) referenced.insert(clip.fileName);
+  const QDir media(mediaFolder());
+  for (const QString &name : media.entryList(QDir::Files | QDir::Hidden))
+    if (!referenced.contains(name)) QFile::remove(media.filePath(name));
+  m_services.projectStore.reload();
+  flashSaveConfirmation();
+  return true;
+}
+
+void RecordingStudioModel::flashSaveConfirmation() {
+  assign(m_saveFlash, true, &RecordingStudioModel::saveFlashChanged);
+  m_services.scheduler.schedule(kSaveFlashSeconds, this, StudioTask::make(),
+                                [this] { assign(m_saveFlash, false, &RecordingStudioModel::saveFlashChanged); });
+}
+
+bool RecordingStudioModel::hasNeverBeenSaved() const {
+  return m_session && !QFileInfo::exists(m_session->filePath(RecordingSession::kEditDocument));
+}
+
+void RecordingStudioModel::discardChanges() {
+  if (!m_isLoaded || !m_session) return;
+  cancelPendingDraftSave();
+  m_session->removeDraftDocument();
+  if (!m_lastSavedDocument) {
+    // Nothing to return to: the draft stays gone, also when the window closes.
+    m_draftDiscarded = true;
+    return;
+  }
+  const RecordingEditDocument saved = *m_lastSavedDocument;
+  applyDocumentSettings(saved);
+  applyDocumentTimeline(saved, [this] {
+    cancelPendingDraftSave();
+    (void)writeDraftNow();
+  });
+}
+
+void RecordingStudioModel::deleteProject() {
+  if (!m_session) return;
+  const RecordingSession session = *m_session;
+  teardown();
+  if (auto trashed = m_services.housekeeping.trashProject(session); !trashed) {
+    m_services.alerts.present(QCoreApplication::translate("Studio", "The recording project could not be moved to the Trash"),
+                              trashed.error(), std::nullopt);
+    return;
+  }
+  m_services.housekeeping.dismissShelfCards(session.directoryURL);
+  m_services.housekeeping.removeHistoryItem(session);
+  m_services.projectStore.reload();
+}

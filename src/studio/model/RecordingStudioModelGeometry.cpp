@@ -1,0 +1,159 @@
+// Preview geometry, the pointer, reframing and the canvas motion.
+#include "RecordingStudioModel.h"
+
+#include "recording/PointerActivityRecorder.h"
+#include "studio/look/RecordingStudioLookModel.h"
+#include "studio/model/StudioDefaultPointer.h"
+
+#include <cmath>
+
+void RecordingStudioModel::setExportAspect(ExportAspectPreset preset) {
+  assign(m_exportAspect, preset, &RecordingStudioModel::exportAspectChanged);
+  scheduleProjectSave();
+  rebuildPreviewReframe();
+}
+
+void RecordingStudioModel::setExportAspectMode(ExportAspectContentMode mode) {
+  assign(m_exportAspectMode, mode, &RecordingStudioModel::exportAspectModeChanged);
+  scheduleProjectSave();
+  rebuildPreviewReframe();
+}
+
+QSizeF RecordingStudioModel::basePreviewCanvasSize() const {
+  if (m_exportAspect != ExportAspectPreset::original) return ExportAspect::canvasSize(m_exportAspect, m_videoSize);
+  return RecordingStudioCanvas::originalCanvasSize(m_videoSize, style(), m_videoCropRect);
+}
+
+QSizeF RecordingStudioModel::previewCanvasSize() const {
+  if (m_exportAspect == ExportAspectPreset::original && m_isCroppingVideo)
+    return RecordingStudioCanvas::originalCanvasSize(m_videoSize, style(), QRectF(0, 0, 1, 1));
+  return basePreviewCanvasSize();
+}
+
+RecordingStudioCanvas::ContentMode RecordingStudioModel::previewContentMode() const {
+  return m_exportAspect == ExportAspectPreset::original || m_exportAspectMode == ExportAspectContentMode::fit
+             ? RecordingStudioCanvas::ContentMode::fit
+             : RecordingStudioCanvas::ContentMode::fill;
+}
+
+ViewportFrame RecordingStudioModel::previewViewportFrame(double editorTime) const {
+  if (!m_isCroppingVideo && m_motionTimeline.base()) {
+    if (const auto sample = m_motionTimeline.sample(editorTime)) {
+      const RecordingStudioLayout layout = m_motionTimeline.base()->applying(sample->frame);
+      const QRectF screen = sample->frame.screenRect;
+      const QRectF draw = sample->drawRect;
+      if (draw.width() > 0 && draw.height() > 0 && layout.contentFillSize.width() > 0)
+        return ViewportFrame{draw.width() / layout.contentFillSize.width(),
+                             QPointF((screen.center().x() - draw.left()) / draw.width(),
+                                     (screen.center().y() - draw.top()) / draw.height())};
+    }
+  }
+  ViewportFrame frame;
+  if (m_previewReframe) frame = m_previewReframe->frame(editorTime);
+  else if (m_zoomEnabled) frame = m_viewportTimeline.frame(editorTime);
+  return RecordingVideoCropGeometry::viewport(frame, m_isCroppingVideo ? QRectF(0, 0, 1, 1) : m_videoCropRect);
+}
+
+std::optional<PointerFrame> RecordingStudioModel::pointerFrame(double editorTime) const {
+  if (style().hidesCursor) return std::nullopt;
+  if (!m_manifest || !m_manifest->pointerSynthesized.value_or(false)) return std::nullopt;
+  return m_pointerTimeline.frame(editorTime);
+}
+
+std::optional<QPointF> RecordingStudioModel::pointerLocation(double editorTime) const {
+  if (!m_manifest || !m_manifest->pointerSynthesized.value_or(false)) return std::nullopt;
+  const auto frame = m_pointerTimeline.frame(editorTime);
+  if (!frame) return std::nullopt;
+  return frame->location;
+}
+
+std::optional<KeystrokeCaptionFrame> RecordingStudioModel::keystrokeCaption(double editorTime) const {
+  if (!m_showsKeystrokes || m_keystrokeTimeline.events().empty()) return std::nullopt;
+  return m_keystrokeTimeline.frame(sourceTimeAt(editorTime));
+}
+
+QSizeF RecordingStudioModel::recordingPointSize() const {
+  const double scale = m_manifest ? std::max(1.0, m_manifest->pixelScale) : 1.0;
+  return QSizeF(m_videoSize.width() / scale, m_videoSize.height() / scale);
+}
+
+PointerTimeline RecordingStudioModel::buildPointerTimeline() const {
+  PointerTimeline::Inputs inputs;
+  inputs.capture = &m_pointerCapture;
+  inputs.duration = m_sourceDuration;
+  inputs.recordingSizeInPoints = recordingPointSize();
+  inputs.fallbackArtwork = StudioDefaultPointer::artwork();
+  inputs.hideAfterInactivity = std::nullopt;
+  inputs.clipTimeline = &m_clipTimeline;
+  return PointerTimeline::build(inputs);
+}
+
+void RecordingStudioModel::rebuildPointerTimeline() {
+  m_reframeFocusTimeline.reset();
+  m_reframeFocusResolved = false;
+  if (m_manifest && m_manifest->pointerSynthesized.value_or(false) && m_sourceDuration > 0)
+    assignAlways(m_pointerTimeline, buildPointerTimeline(), &RecordingStudioModel::pointerTimelineChanged);
+  else
+    assignAlways(m_pointerTimeline, PointerTimeline::empty(), &RecordingStudioModel::pointerTimelineChanged);
+}
+
+std::optional<PointerTimeline> RecordingStudioModel::reframeFocusPointer() {
+  if (m_reframeFocusResolved) return m_reframeFocusTimeline;
+  m_reframeFocusResolved = true;
+  if (m_manifest && m_manifest->pointerSynthesized.value_or(false)) m_reframeFocusTimeline = m_pointerTimeline;
+  else if (!m_pointerCapture.travel.isEmpty() || !m_pointerCapture.presses.isEmpty())
+    m_reframeFocusTimeline = buildPointerTimeline();
+  return m_reframeFocusTimeline;
+}
+
+std::optional<ReframeTrack> RecordingStudioModel::makeReframeTrack() {
+  if (m_exportAspect == ExportAspectPreset::original || m_exportAspectMode == ExportAspectContentMode::fit)
+    return std::nullopt;
+  const auto focus = reframeFocusPointer();
+  ReframeTrack::Focus follow;
+  if (focus) {
+    follow = [focus](double t) -> std::optional<QPointF> {
+      const auto frame = focus->frame(t);
+      if (!frame) return std::nullopt;
+      return frame->location;
+    };
+  }
+  return ReframeTrack::build(m_exportAspect, m_videoSize, m_zoomEnabled ? m_viewportTimeline : ViewportTimeline::identity(),
+                             m_duration, follow);
+}
+
+RecordingStudioMotionTimeline RecordingStudioModel::makeMotionTimeline(const std::optional<ReframeTrack> &reframe) const {
+  if (!(m_sourceDuration > 0)) return RecordingStudioMotionTimeline::none();
+  std::optional<double> fitAspect;
+  if ((m_exportAspect == ExportAspectPreset::original || m_exportAspectMode == ExportAspectContentMode::fit) &&
+      m_videoSize.height() > 0)
+    fitAspect = m_videoSize.width() / m_videoSize.height();
+  const RecordingStudioStyle look = style();
+  RecordingStudioMotionTimeline::Inputs inputs;
+  inputs.canvasSize = basePreviewCanvasSize();
+  inputs.style = &look;
+  inputs.usesUniformPadding = m_exportAspect == ExportAspectPreset::original;
+  inputs.contentAspect = reframe ? std::optional<double>(reframe->sourceAspect) : fitAspect;
+  inputs.contentMode = !reframe && fitAspect ? RecordingStudioCanvas::ContentMode::fit : RecordingStudioCanvas::ContentMode::fill;
+  inputs.contentCropRect = m_videoCropRect;
+  inputs.showsCamera = m_hasCameraVideo && look.camera.isVisible;
+  inputs.cameraAspect = m_cameraVideoAspect;
+  inputs.layoutTimeline = &m_cameraLayoutTimeline;
+  if (m_zoomEnabled) inputs.cues = m_zoomCues;
+  inputs.capture = &m_pointerCapture;
+  inputs.clipTimeline = &m_clipTimeline;
+  return RecordingStudioMotionTimeline::build(inputs);
+}
+
+void RecordingStudioModel::rebuildPreviewReframe() {
+  if (!m_isLoaded) return;
+  assignAlways(m_previewReframe, makeReframeTrack(), &RecordingStudioModel::previewReframeChanged);
+  assignAlways(m_motionTimeline, makeMotionTimeline(m_previewReframe), &RecordingStudioModel::motionTimelineChanged);
+  m_lookModel->setBasePreviewCanvasSize(basePreviewCanvasSize());
+}
+
+void RecordingStudioModel::rebuildMotionTimeline() {
+  if (!m_isLoaded) return;
+  assignAlways(m_motionTimeline, makeMotionTimeline(m_previewReframe), &RecordingStudioModel::motionTimelineChanged);
+  m_lookModel->setBasePreviewCanvasSize(basePreviewCanvasSize());
+}

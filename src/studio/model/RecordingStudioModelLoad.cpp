@@ -1,0 +1,201 @@
+// Opening a recording project.
+#include "RecordingStudioModel.h"
+
+#include "annotation/render/AnnotationBackgroundRenderer.h"
+#include "platform/FutureContinuation.h"
+#include "recording/PointerStreamSanitizer.h"
+#include "studio/export/RecordingExportPreferences.h"
+#include "studio/lanes/RecordingTimelineThumbnailStore.h"
+#include "studio/look/RecordingStudioLookModel.h"
+#include "studio/look/RecordingStudioStylePresetStore.h"
+#include "studio/model/RecordingMediaInspector.h"
+#include "studio/model/StudioCameraMatteCache.h"
+#include "studio/model/StudioModelLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+void RecordingStudioModel::load() {
+  if (m_isLoaded || m_isLoading || m_isTornDown) return;
+  m_isLoading = true;
+  m_loadTask = StudioTask::make();
+  runLoad();
+}
+
+bool RecordingStudioModel::stopLoad() {
+  if (!m_isTornDown && !m_loadTask.isCancelled()) return false;
+  m_isLoading = false;
+  return true;
+}
+
+void RecordingStudioModel::failOpen(const Failure &failure) {
+  if (!m_isTornDown && !m_loadTask.isCancelled())
+    setLoadError(QCoreApplication::translate("Studio", "Could not open the recording: ") + failure.message);
+  m_isLoading = false;
+}
+
+void RecordingStudioModel::runLoad() {
+  // A new lease replaces (and so ends) the lease of an earlier load.
+  m_wallpaperCacheLease.reset();
+  m_wallpaperCacheLease.emplace(AnnotationBackgroundRenderer::wallpaperCache().makeLease());
+  if (m_session) {
+    assign(m_manifest, CaptureManifest::read(m_session->filePath(RecordingSession::kManifest)),
+           &RecordingStudioModel::manifestChanged);
+    assign(m_pointerCapture,
+           PointerCaptureFile::read(m_session->filePath(RecordingSession::kInputCapture)).value_or(PointerCaptureFile{}),
+           &RecordingStudioModel::pointerCaptureChanged);
+  }
+  const StudioTask task = m_loadTask;
+  FutureContinuation::whenReady(m_services.media.inspect(screenURL().toLocalFile()), this,
+                                [this, task](const Result<RecordingMediaInfo> &info) {
+                                  if (!(task == m_loadTask)) return;
+                                  if (!info) {
+                                    failOpen(info.error());
+                                    return;
+                                  }
+                                  if (stopLoad()) return;
+                                  continueLoadAfterMedia(*info);
+                                });
+}
+
+void RecordingStudioModel::continueLoadAfterMedia(const RecordingMediaInfo &info) {
+  m_screenMovieOpened = true;
+  assign(m_sourceDuration, info.duration, &RecordingStudioModel::sourceDurationChanged);
+  assign(m_duration, info.duration, &RecordingStudioModel::durationChanged);
+  if (info.videoSize && info.videoSize->width() > 0 && info.videoSize->height() > 0)
+    assign(m_videoSize, *info.videoSize, &RecordingStudioModel::videoSizeChanged);
+  assign(m_hasRecordedAudio, info.hasAudio, &RecordingStudioModel::hasRecordedAudioChanged);
+  if (m_session) {
+    const double scale = m_manifest ? std::max(1.0, m_manifest->pixelScale) : 1.0;
+    PointerSanitizeOptions options;
+    options.recordingSize = QSizeF(m_videoSize.width() / scale, m_videoSize.height() / scale);
+    options.minimumTravel = 1;
+    options.maxSampleGap = 0.25;
+    assign(m_pointerCapture, PointerStreamSanitizer::sanitize(m_pointerCapture, options).sanitizedCapture,
+           &RecordingStudioModel::pointerCaptureChanged);
+    std::vector<double> pressTimes;
+    for (const PointerPressEvent &press : std::as_const(m_pointerCapture.presses))
+      if (press.phase == PointerPressEvent::PressPhase::down) pressTimes.push_back(press.time);
+    assign(m_recordedPressTimes, pressTimes, &RecordingStudioModel::recordedPressTimesChanged);
+    assignAlways(m_keystrokeTimeline,
+                 KeystrokeCaptionTimeline(std::vector<RecordingKeystrokeEvent>(m_pointerCapture.keystrokes.begin(),
+                                                                               m_pointerCapture.keystrokes.end())),
+                 &RecordingStudioModel::keystrokeTimelineChanged);
+  }
+  if (m_session && m_session->hasCamera()) {
+    assign(m_hasCameraVideo, true, &RecordingStudioModel::hasCameraVideoChanged);
+    assign(m_cameraOffset, m_manifest ? m_manifest->cameraLeadIn.value_or(0.0) : 0.0,
+           &RecordingStudioModel::cameraOffsetChanged);
+    const StudioTask task = m_loadTask;
+    FutureContinuation::whenReady(m_services.media.cameraAspect(m_session->cameraURL().toLocalFile()), this,
+                                  [this, task](const std::optional<double> &aspect) {
+                                    if (!(task == m_loadTask) || stopLoad()) return;
+                                    if (aspect) assign(m_cameraVideoAspect, *aspect, &RecordingStudioModel::cameraVideoAspectChanged);
+                                    m_services.cameraMatte.prewarm();
+                                    updateCameraBeautyPreview();
+                                    continueLoadAfterCamera();
+                                  });
+    return;
+  }
+  RecordingStudioStyle look = style();
+  look.camera.isVisible = false;
+  setStyle(look);
+  continueLoadAfterCamera();
+}
+
+void RecordingStudioModel::continueLoadAfterCamera() {
+  m_documentToOpen.reset();
+  m_lastSavedDocument.reset();
+  if (m_session) {
+    const auto opened = RecordingEditDocumentFiles::open(m_session->path());
+    if (!opened.keptAside.isEmpty() || opened.droppedItems > 0) logWarning(lcStudioModel, opened.notice());
+    m_lastSavedDocument = opened.saved;
+    m_documentToOpen = opened.current;
+  }
+  setShowsClickEffects(m_manifest ? m_manifest->pressEffectsEnabled.value_or(true) : true);
+  setExportSettings(RecordingExportPreferences::lastSettings(m_services.defaults));
+  if (m_documentToOpen) {
+    applyDocumentSettings(*m_documentToOpen);
+    writeClipTimeline(documentClipTimeline(*m_documentToOpen));
+  } else {
+    if (!m_session) {
+      setStyle(plainStyle());
+      setZoomEnabled(false);
+    } else {
+      setZoomCues(ZoomCueSynthesizer::cues(m_pointerCapture, m_sourceDuration));
+      if (const auto preset = m_services.presetStore.activePreset()) {
+        setStyle(preset->style.value());
+        setAppliedStylePresetID(preset->id);
+      }
+    }
+    writeClipTimeline(RecordingClipTimeline::legacyTrim(std::nullopt, std::nullopt, m_sourceDuration));
+  }
+  assign(m_duration, m_clipTimeline.duration(), &RecordingStudioModel::durationChanged);
+  setSelectedClipID(std::nullopt);
+  continueLoadAfterDocuments();
+}
+
+void RecordingStudioModel::continueLoadAfterDocuments() {
+  std::optional<QString> narrationPath;
+  if (m_session && m_documentToOpen) narrationPath = m_documentToOpen->appliedReplacementAudioPath(m_session->path());
+  if (!narrationPath) {
+    finishLoad();
+    return;
+  }
+  const QString fileName = QFileInfo(*narrationPath).fileName();
+  const QString displayName = m_documentToOpen->replacementAudioDisplayName.value_or(fileName);
+  const StudioTask task = m_loadTask;
+  FutureContinuation::whenReady(m_services.replacementAudio.load(QUrl::fromLocalFile(*narrationPath), displayName), this,
+                                [this, task](const std::optional<RecordingReplacementAudio> &audio) {
+                                  if (!(task == m_loadTask) || stopLoad()) return;
+                                  setReplacementAudio(audio);
+                                  finishLoad();
+                                });
+}
+
+void RecordingStudioModel::finishLoad() {
+  if (auto built = rebuildScreenPlayerItem(0); !built) {
+    setLoadError(QCoreApplication::translate("Studio", "Could not prepare the recording timeline: ") + built.errorMessage());
+    m_isLoading = false;
+    return;
+  }
+  rebuildPointerTimeline();
+  rebuildViewportTimeline();
+  installObservers();
+  setIsLoaded(true);
+  m_lookModel->setRecording(screenURL(), m_videoSize, m_hasCameraVideo);
+  m_lookModel->setBasePreviewCanvasSize(basePreviewCanvasSize());
+  updateCameraMatteCache();
+  rebuildPreviewReframe();
+  m_timelineThumbnails->prepare(screenURL().toLocalFile(), m_sourceDuration);
+  if (m_session) {
+    const auto draft = RecordingEditDocumentFiles::read(m_session->filePath(RecordingSession::kDraftDocument));
+    const bool hasUnsavedDraft = draft && (!m_lastSavedDocument || !(*m_lastSavedDocument == *draft));
+    if (hasUnsavedDraft) {
+      setHasUnsavedChanges(true);
+    } else if (!m_lastSavedDocument) {
+      setHasUnsavedChanges(true);
+    } else {
+      setHasUnsavedChanges(false);
+      m_lastSavedDocument = currentDocument();
+    }
+    m_session->updateProjectMetadata(
+        [](RecordingProjectMetadata &metadata) { metadata.lastOpenedAt = QDateTime::currentDateTimeUtc(); });
+  }
+  m_documentToOpen.reset();
+  m_services.registry.registerEditor(this);
+  m_isLoading = false;
+}
+
+RecordingStudioStyle RecordingStudioModel::plainStyle() const {
+  RecordingStudioStyle plain;
+  plain.background = AnnotationBackgroundStyle::none();
+  plain.padding = 0;
+  plain.cornerRadius = 0;
+  plain.shadow = 0;
+  plain.cursorScale = 1.7;
+  plain.hidesCursor = false;
+  plain.camera.isVisible = false;
+  return plain;
+}

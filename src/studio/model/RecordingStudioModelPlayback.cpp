@@ -1,0 +1,181 @@
+// Playback, skimming and the audio mix.
+#include "RecordingStudioModel.h"
+
+#include "media/EditedMoviePlayer.h"
+#include "studio/lanes/RecordingRedactionRenderer.h"
+#include "studio/lanes/StudioMediaFiles.h"
+#include "studio/model/RecordingAudioClipPlaybackInput.h"
+#include "studio/model/StudioPlaybackFilters.h"
+#include "studio/model/StudioScheduler.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kAudioRebuildDelay = 0.18;
+
+MovieMicros micros(double seconds) { return MovieMicros(std::llround(seconds * 1e6)); }
+double seconds(MovieMicros time) { return double(time.count()) / 1e6; }
+
+}  // namespace
+
+double RecordingStudioModel::clampedPlayhead(double time) const {
+  const double t = std::isfinite(time) ? time : 0;
+  return std::min(std::max(t, 0.0), std::max(m_duration, 0.0));
+}
+
+void RecordingStudioModel::setIsPlaying(bool value) { assign(m_isPlaying, value, &RecordingStudioModel::isPlayingChanged); }
+
+void RecordingStudioModel::setCurrentTime(double time) {
+  assign(m_currentTime, time, &RecordingStudioModel::currentTimeChanged);
+}
+
+Result<void> RecordingStudioModel::rebuildScreenPlayerItem(double preserving) {
+  if (!m_screenMovieOpened) return Result<void>::success();
+  EditedMoviePlayer::Program program;
+  program.screenPath = screenURL().toLocalFile();
+  program.segments = m_clipTimeline.editedSegments();
+  if (m_replacementAudio) program.narrationPath = m_replacementAudio->url.toLocalFile();
+  if (m_hasCameraVideo && m_session) program.cameraPath = m_session->cameraURL().toLocalFile();
+  program.cameraOffset = micros(m_cameraOffset);
+  program.soundGain = m_audioVolume;
+
+  // The clips whose file is open, placed on the edited timeline.
+  std::vector<RecordingAudioClip> sounding;
+  for (const RecordingAudioClip &clip : m_audioClips)
+    if (m_audioTracksByFile.contains(clip.fileName)) sounding.push_back(clip);
+  const auto placements = RecordingAudioClipMixer::place(sounding, m_duration);
+  const auto envelopes = RecordingAudioClipMixer::envelopes(sounding, placements);
+  QHash<QUuid, std::shared_ptr<RecordingAudioClipPlaybackInput>> inputs;
+  for (const RecordingAudioClipPlacement &placement : placements) {
+    const auto clip = std::find_if(sounding.begin(), sounding.end(), [&](const auto &c) { return c.id == placement.clipID; });
+    const auto envelope =
+        std::find_if(envelopes.begin(), envelopes.end(), [&](const auto &e) { return e.clipID == placement.clipID; });
+    if (clip == sounding.end() || envelope == envelopes.end()) continue;
+    if (auto input = RecordingAudioClipPlaybackInput::open(m_audioTracksByFile.value(clip->fileName).path, placement,
+                                                           *envelope)) {
+      inputs.insert(placement.clipID, input);
+      program.audioInputs.push_back(input);
+    }
+  }
+
+  const double at = std::min(m_duration, preserving > 0 ? preserving : 0.0);
+  if (auto opened = m_player->open(program, micros(at)); !opened) return opened.error();
+  m_playbackClipInputs = inputs;
+  m_redactionPreview->update(m_redactions, m_clipTimeline);
+  applyRedactionFilter();
+  updatePlaybackVolume();
+  setCurrentTime(at);
+  return Result<void>::success();
+}
+
+void RecordingStudioModel::applyRedactionFilter() {
+  if (m_redactions.empty()) m_player->setScreenFilter(nullptr);
+  else m_player->setScreenFilter(std::make_shared<RecordingRedactionPictureFilter>(m_redactionPreview));
+}
+
+void RecordingStudioModel::updatePlaybackVolume() {
+  if (!m_player->hasItem()) return;
+  m_player->setSoundGain(m_audioVolume);
+  std::vector<RecordingAudioClip> sounding;
+  for (const RecordingAudioClip &clip : m_audioClips)
+    if (m_playbackClipInputs.contains(clip.id)) sounding.push_back(clip);
+  const auto placements = RecordingAudioClipMixer::place(sounding, m_duration);
+  for (const RecordingAudioClipEnvelope &envelope : RecordingAudioClipMixer::envelopes(sounding, placements))
+    if (const auto input = m_playbackClipInputs.value(envelope.clipID)) input->setEnvelope(envelope);
+}
+
+void RecordingStudioModel::installObservers() {
+  if (m_observersInstalled) return;
+  m_observersInstalled = true;
+  connect(m_player, &EditedMoviePlayer::ended, this, &RecordingStudioModel::playbackEnded, Qt::UniqueConnection);
+  if (m_isPlaying) m_timeObserver->start();
+}
+
+void RecordingStudioModel::playbackTick() {
+  if (!m_isPlaying) return;
+  const double time = seconds(m_player->position());
+  if (time >= m_duration - 0.001) {
+    pause();
+    setCurrentTime(m_duration);
+    m_player->seek(micros(m_duration));
+    return;
+  }
+  setCurrentTime(time);
+  updateActiveTranscriptWord();
+}
+
+void RecordingStudioModel::playbackEnded() {
+  if (!m_observersInstalled) return;
+  m_timeObserver->stop();
+  setIsPlaying(false);
+  setCurrentTime(m_duration);
+}
+
+void RecordingStudioModel::play() {
+  if (m_isPlaying) return;
+  if (m_hoverPreviewTime) setHoverPreviewTime(std::nullopt);
+  if (m_duration < 0.12) return;
+  if (m_currentTime < 0 || m_currentTime >= m_duration - 0.05) seek(0);
+  setIsPlaying(true);
+  m_player->play();
+  if (m_observersInstalled) m_timeObserver->start();
+}
+
+void RecordingStudioModel::pause() {
+  if (!m_isPlaying) return;
+  setIsPlaying(false);
+  m_player->pause();
+  m_timeObserver->stop();
+}
+
+void RecordingStudioModel::seek(double editorTime) {
+  setCurrentTime(clampedPlayhead(editorTime));
+  updateActiveTranscriptWord();
+  movePlayers(m_currentTime);
+}
+
+void RecordingStudioModel::movePlayers(double editorTime) {
+  // The camera follows the screen's clock inside the player: before the
+  // camera movie's offset it holds its first picture.
+  m_player->seek(micros(clampedPlayhead(editorTime)));
+}
+
+double RecordingStudioModel::displayTime() const {
+  if (m_isPlaying) {
+    const double time = seconds(m_player->position());
+    return std::isfinite(time) ? time : m_currentTime;
+  }
+  return m_hoverPreviewTime.value_or(m_currentTime);
+}
+
+void RecordingStudioModel::setHoverPreviewTime(std::optional<double> time) {
+  assign(m_hoverPreviewTime, time, &RecordingStudioModel::hoverPreviewTimeChanged);
+  if (m_isLoaded && m_duration > 0 && !m_isPlaying) movePlayers(m_hoverPreviewTime.value_or(m_currentTime));
+}
+
+void RecordingStudioModel::setTimelineHoverTime(std::optional<double> time) {
+  assign(m_timelineHoverTime, time, &RecordingStudioModel::timelineHoverTimeChanged);
+}
+
+void RecordingStudioModel::setAudioVolume(double volume) {
+  // Limited as a document's volume is on opening.
+  const double limited = std::isfinite(volume) ? std::clamp(volume, 0.0, 2.0) : 1.0;
+  assign(m_audioVolume, limited, &RecordingStudioModel::audioVolumeChanged);
+  updatePlaybackVolume();
+  scheduleProjectSave();
+}
+
+void RecordingStudioModel::scheduleAudioPlaybackRebuild() {
+  m_audioPlaybackRebuildTask.cancel();
+  m_audioPlaybackRebuildTask = StudioTask::make();
+  m_services.scheduler.schedule(kAudioRebuildDelay, this, m_audioPlaybackRebuildTask, [this] {
+    if (!m_isLoaded) return;
+    const bool wasPlaying = m_isPlaying;
+    pause();
+    (void)rebuildScreenPlayerItem(m_currentTime);
+    if (wasPlaying) play();
+  });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "media/EditedMoviePlayer.h"
+
+class DockExportProgressCoordinator;
+class RecordingAudioExporter;
+class RecordingExportNotifier;
+class RecordingMediaInspector;
+class RecordingProjectStore;
+class RecordingReplacementAudioLoader;
+class RecordingStudioExporter;
+class RecordingStudioStylePresetStore;
+class RecordingTranscriber;
+class StudioCameraMatteCache;
+class StudioFailureAlerts;
+class StudioProjectHousekeeping;
+class StudioProjectRegistry;
+class StudioScheduler;
+class UserDefaults;
+class VideoFileActions;
+
+// Everything a Studio model works with that outlives it, built once by the
+// application's composition root (and by tests, with fakes where they must).
+struct RecordingStudioServices {
+  StudioProjectRegistry &registry;
+  RecordingProjectStore &projectStore;
+  RecordingStudioStylePresetStore &presetStore;
+  UserDefaults &defaults;
+  RecordingMediaInspector &media;
+  RecordingTranscriber &transcriber;
+  RecordingStudioExporter &exporter;
+  RecordingAudioExporter &audioExporter;
+  RecordingReplacementAudioLoader &replacementAudio;
+  DockExportProgressCoordinator &dockProgress;
+  RecordingExportNotifier &notifier;
+  VideoFileActions &videoFiles;
+  StudioProjectHousekeeping &housekeeping;
+  StudioFailureAlerts &alerts;
+  StudioCameraMatteCache &cameraMatte;
+  StudioScheduler &scheduler;
+  // How the model's player keeps time and whether it plays sound.
+  EditedMoviePlayer::Options playback;
+};

@@ -1,0 +1,3 @@
+#include "StudioModelLog.h"
+
+Q_LOGGING_CATEGORY(lcStudioModel, "glimmora.studio.model")

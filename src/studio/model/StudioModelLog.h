@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/Log.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcStudioModel)

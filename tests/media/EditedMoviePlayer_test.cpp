@@ -1,0 +1,205 @@
+#include "media/EditedMoviePlayer.h"
+#include "media/PlaybackAudioMix.h"
+
+#include "media/ManualPlaybackClock.h"
+#include "media/TestMovie.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString playerMovie(const QString &name, const testmovie::Recipe &recipe) {
+  const QString path = QDir(testsupport::sandboxHome()).filePath(name);
+  if (!QFile::exists(path)) {
+    QString error;
+    EXPECT_TRUE(testmovie::write(path, recipe, &error)) << error.toStdString();
+  }
+  return path;
+}
+
+// 8 s at 10 pictures a second, each picture carrying its index.
+QString screenMovie() {
+  testmovie::Recipe recipe;
+  recipe.seconds = 8;
+  return playerMovie(QStringLiteral("player-screen.mov"), recipe);
+}
+
+QString cameraMovie() {
+  testmovie::Recipe recipe;
+  recipe.seconds = 6;
+  recipe.audio = false;
+  return playerMovie(QStringLiteral("player-camera.mov"), recipe);
+}
+
+// Source 0 ... 2 s at speed 1, then 4 ... 8 s at speed 2: 4 s of edit.
+std::vector<EditedSegment> twoSegments() {
+  return {EditedSegment{0s, 2s, 1}, EditedSegment{4s, 8s, 2}};
+}
+
+class PlayerTest : public testing::Test {
+protected:
+  std::shared_ptr<ManualPlaybackClock> clock = std::make_shared<ManualPlaybackClock>();
+  EditedMoviePlayer player{EditedMoviePlayer::Options{clock, false, 4}};
+
+  void openProgram(std::optional<QString> camera = std::nullopt, MovieMicros offset = 0s) {
+    EditedMoviePlayer::Program program;
+    program.screenPath = screenMovie();
+    program.segments = twoSegments();
+    program.cameraPath = camera;
+    program.cameraOffset = offset;
+    const auto opened = player.open(program, 0s);
+    ASSERT_TRUE(opened) << opened.errorMessage().toStdString();
+  }
+
+  bool showsScreenAt(MovieMicros time) {
+    return testsupport::waitUntil([&] { return player.frame().screenTime == time; });
+  }
+  bool showsCameraAt(MovieMicros time) {
+    return testsupport::waitUntil([&] { return player.frame().cameraTime == time; });
+  }
+  int screenIndex() const { return testmovie::frameIndex(player.frame().screen); }
+  int cameraIndex() const { return testmovie::frameIndex(player.frame().camera); }
+};
+
+TEST_F(PlayerTest, AMoveShowsExactlyThePictureOfThatEditorTime) {
+  openProgram();
+  EXPECT_EQ(player.duration(), 4s);
+  ASSERT_TRUE(showsScreenAt(0s));
+  EXPECT_EQ(screenIndex(), 0);
+  player.seek(1900ms);
+  ASSERT_TRUE(showsScreenAt(1900ms));
+  EXPECT_EQ(screenIndex(), 19);
+  player.seek(2500ms);
+  ASSERT_TRUE(showsScreenAt(2500ms));
+  EXPECT_EQ(screenIndex(), 50) << "editor 2.5 s is source 5 s in the doubled segment";
+  player.seek(-3s);
+  EXPECT_EQ(player.requestedPosition(), 0s);
+  player.seek(9s);
+  EXPECT_EQ(player.requestedPosition(), 4s);
+}
+
+TEST_F(PlayerTest, MovesMadeBeforeThePicturesArriveAreDropped) {
+  openProgram();
+  ASSERT_TRUE(showsScreenAt(0s));
+  QSignalSpy changes(&player, &EditedMoviePlayer::frameChanged);
+  player.seek(1s);
+  player.seek(1500ms);
+  player.seek(3s);
+  ASSERT_TRUE(showsScreenAt(3s));
+  testsupport::waitUntil([] { return false; }, 100);
+  EXPECT_EQ(changes.size(), 1);
+  EXPECT_EQ(screenIndex(), 60);
+}
+
+TEST_F(PlayerTest, TheCameraHoldsItsFirstPictureUntilItsOffset) {
+  openProgram(cameraMovie(), 2s);
+  player.seek(1500ms);
+  ASSERT_TRUE(showsCameraAt(1500ms));
+  EXPECT_EQ(cameraIndex(), 0) << "source 1.5 s is before the camera began";
+  player.seek(1900ms);
+  ASSERT_TRUE(showsCameraAt(1900ms));
+  EXPECT_EQ(cameraIndex(), 0);
+  player.seek(2500ms);
+  ASSERT_TRUE(showsCameraAt(2500ms));
+  EXPECT_EQ(cameraIndex(), 30) << "source 5 s is camera 3 s";
+  EXPECT_EQ(EditedMoviePlayer::cameraTime(1500ms, 2s), 0s);
+  EXPECT_EQ(EditedMoviePlayer::cameraTime(5s, 2s), 3s);
+}
+
+TEST_F(PlayerTest, PlayingFollowsTheClockThroughBothSpeedsToTheEnd) {
+  openProgram(cameraMovie(), 0s);
+  ASSERT_TRUE(showsScreenAt(0s));
+  QSignalSpy ended(&player, &EditedMoviePlayer::ended);
+  player.play();
+  clock->advance(0.5);
+  ASSERT_TRUE(showsScreenAt(500ms));
+  EXPECT_EQ(screenIndex(), 5);
+  clock->advance(2.0);
+  ASSERT_TRUE(showsScreenAt(2500ms));
+  EXPECT_EQ(screenIndex(), 50);
+  ASSERT_TRUE(showsCameraAt(2500ms));
+  EXPECT_EQ(cameraIndex(), 50) << "the camera shows the source time of the same clock";
+  EXPECT_EQ(player.position(), 2500ms);
+  player.pause();
+  clock->advance(1.0);
+  EXPECT_EQ(player.position(), 2500ms) << "paused, the clock does not move the playhead";
+  player.play();
+  clock->advance(5.0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return ended.size() == 1; }));
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_EQ(player.position(), 4s);
+  EXPECT_GT(player.statistics().presentedFrames, 0);
+}
+
+// Zero crossings per second of the left channel: twice the tone's pitch.
+double crossingsPerSecond(const std::vector<float> &samples) {
+  int crossings = 0;
+  for (std::size_t i = 2; i < samples.size(); i += 2)
+    if ((samples[i - 2] < 0) != (samples[i] < 0)) ++crossings;
+  return crossings / (double(samples.size() / 2) / PlaybackAudioMix::kSampleRate);
+}
+
+TEST(PlaybackAudioMix, EightfoldSpeedKeepsThePitchAndTakesAnEighthOfTheTime) {
+  auto sound = EditedSource::open(screenMovie(), {EditedSegment{0s, 8s, 8}}, MovieReader::Streams::audio);
+  ASSERT_TRUE(sound) << sound.errorMessage().toStdString();
+  PlaybackAudioMix mix(std::move(sound).value(), {});
+  std::vector<float> second(std::size_t(PlaybackAudioMix::kSampleRate) * 2);
+  mix.render(second.data(), 0, PlaybackAudioMix::kSampleRate);
+  // The middle of the sped-up second still sounds at 440 Hz.
+  const std::vector<float> middle(second.begin() + 9600, second.begin() + 86400);
+  EXPECT_NEAR(crossingsPerSecond(middle), 880, 30);
+  std::vector<float> after(9600);
+  mix.render(after.data(), PlaybackAudioMix::kSampleRate, 4800);
+  for (const float sample : after) ASSERT_EQ(sample, 0.0f) << "nothing after the edit's one second";
+}
+
+// A constant level laid over frames [from, to).
+class LevelInput final : public PlaybackAudioInput {
+public:
+  LevelInput(std::int64_t from, std::int64_t to, float level) : m_from(from), m_to(to), m_level(level) {}
+  void mixInto(float *mix, std::int64_t firstFrame, std::int64_t frameCount) override {
+    for (std::int64_t frame = std::max(firstFrame, m_from); frame < std::min(firstFrame + frameCount, m_to); ++frame) {
+      mix[(frame - firstFrame) * 2] += m_level;
+      mix[(frame - firstFrame) * 2 + 1] += m_level;
+    }
+  }
+
+private:
+  std::int64_t m_from, m_to;
+  float m_level;
+};
+
+TEST(PlaybackAudioMix, SumsInputsAtTheirFramesAndLimitsTheResult) {
+  PlaybackAudioMix mix(nullptr, {std::make_shared<LevelInput>(100, 200, 0.7f), std::make_shared<LevelInput>(150, 300, 0.6f)});
+  std::vector<float> out(400 * 2);
+  mix.render(out.data(), 0, 400);
+  EXPECT_EQ(out[99 * 2], 0.0f);
+  EXPECT_FLOAT_EQ(out[120 * 2], 0.7f);
+  EXPECT_FLOAT_EQ(out[160 * 2], 1.0f) << "0.7 + 0.6 is limited to 1";
+  EXPECT_FLOAT_EQ(out[250 * 2 + 1], 0.6f);
+  EXPECT_EQ(out[300 * 2], 0.0f);
+}
+
+TEST(PlaybackAudioMix, TheGainScalesTheEditsOwnSound) {
+  auto loud = EditedSource::open(screenMovie(), {EditedSegment{0s, 1s, 1}}, MovieReader::Streams::audio);
+  auto quiet = EditedSource::open(screenMovie(), {EditedSegment{0s, 1s, 1}}, MovieReader::Streams::audio);
+  ASSERT_TRUE(loud && quiet);
+  PlaybackAudioMix full(std::move(loud).value(), {});
+  PlaybackAudioMix half(std::move(quiet).value(), {});
+  half.setGain(0.5);
+  std::vector<float> a(4800 * 2), b(4800 * 2);
+  full.render(a.data(), 9600, 4800);
+  half.render(b.data(), 9600, 4800);
+  for (std::size_t i = 0; i < a.size(); i += 97) EXPECT_NEAR(b[i], a[i] * 0.5f, 1e-5);
+  EXPECT_GT(*std::max_element(a.begin(), a.end()), 0.3f);
+}
+
+}  // namespace
