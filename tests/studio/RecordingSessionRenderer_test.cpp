@@ -25,9 +25,9 @@ namespace {
 
 // A recording project folder with a short screen movie and, as asked, a
 // manifest, a pointer stream, a camera movie and an edit.
-class ProjectFolder {
+class RendererProjectFolder {
 public:
-  ProjectFolder() : m_path(m_root.filePath(QStringLiteral("Demo.glimmora-rec"))) {
+  RendererProjectFolder() : m_path(m_root.filePath(QStringLiteral("Demo.glimmora-rec"))) {
     QDir().mkpath(m_path);
     testmovie::Recipe screen;
     screen.size = QSize(192, 108);
@@ -81,7 +81,7 @@ RecordingEditDocument editWithStyle() {
 }
 
 TEST(RecordingSessionRenderer, APlainProjectHandsOutItsScreenMovieEvenBesideAnOldFinalVideo) {
-  ProjectFolder project;
+  RendererProjectFolder project;
   testsupport::writeFile(project.file(QStringLiteral("Demo.mov")), "an old render");
   const auto plan = RecordingSessionRenderer::plan(project.session());
   EXPECT_FALSE(plan.rendersAtAll);
@@ -89,7 +89,7 @@ TEST(RecordingSessionRenderer, APlainProjectHandsOutItsScreenMovieEvenBesideAnOl
 }
 
 TEST(RecordingSessionRenderer, AnEditedProjectIsRenderedOnceAndReusedWhileNothingChanges) {
-  ProjectFolder project;
+  RendererProjectFolder project;
   project.writeManifest(true);
   project.writePointer();
   project.writeEdit(editWithStyle());
@@ -115,7 +115,7 @@ TEST(RecordingSessionRenderer, AnEditedProjectIsRenderedOnceAndReusedWhileNothin
 }
 
 TEST(RecordingSessionRenderer, ChangedInputsAndTheNarrationMakeTheFinalVideoStale) {
-  ProjectFolder project;
+  RendererProjectFolder project;
   project.writeManifest(true);
   auto document = editWithStyle();
   project.writeNarration(QStringLiteral("narration.m4a"), 3);
@@ -143,7 +143,7 @@ TEST(RecordingSessionRenderer, ChangedInputsAndTheNarrationMakeTheFinalVideoStal
 }
 
 TEST(RecordingSessionRenderer, WithoutAnEditTheStudiosDefaultsApply) {
-  ProjectFolder project;
+  RendererProjectFolder project;
   project.writeManifest(true);
   project.writePointer();
   const auto configuration = RecordingSessionRenderer::makeConfiguration(project.session(), std::nullopt);
@@ -163,7 +163,7 @@ TEST(RecordingSessionRenderer, WithoutAnEditTheStudiosDefaultsApply) {
 }
 
 TEST(RecordingSessionRenderer, ACameraMovieWithoutPicturesIsRefused) {
-  ProjectFolder project;
+  RendererProjectFolder project;
   testmovie::Recipe voice;
   voice.video = false;
   writtenMovie(project.file(QStringLiteral("camera.mov")), voice);
@@ -188,7 +188,7 @@ public:
 };
 
 TEST(RecordingDeliverable, RequestsWhileARenderRunsShareIt) {
-  ProjectFolder project;
+  RendererProjectFolder project;
   project.writeManifest(true);
   project.writeEdit(editWithStyle());
   HeldExporter exporter;

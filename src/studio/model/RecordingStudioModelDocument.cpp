@@ -238,8 +238,11 @@ bool RecordingStudioModel::saveProject() {
   m_lastSavedDocument = document;
   m_draftDiscarded = false;
   setHasUnsavedChanges(false);
-  m_session->updateProjectMetadata(
-      [](RecordingProjectMetadata &metadata) { metadata.savedAt = QDateTime::currentDateTimeUtc(); });
+  // The edit is saved either way; only the project's time of saving is missing.
+  if (const auto stamped = m_session->updateProjectMetadata(
+          [](RecordingProjectMetadata &metadata) { metadata.savedAt = QDateTime::currentDateTimeUtc(); });
+      !stamped)
+    logWarning(lcStudioModel, QStringLiteral("The time of saving could not be written: %1").arg(stamped.errorMessage()));
   removeOutdatedFinalVideos(document);
   // Pictures and sounds that neither the saved edit nor a draft names any more go with the save.
   QSet<QString> referenced;

@@ -180,8 +180,10 @@ void RecordingStudioModel::finishLoad() {
       setHasUnsavedChanges(false);
       m_lastSavedDocument = currentDocument();
     }
-    m_session->updateProjectMetadata(
-        [](RecordingProjectMetadata &metadata) { metadata.lastOpenedAt = QDateTime::currentDateTimeUtc(); });
+    if (const auto stamped = m_session->updateProjectMetadata(
+            [](RecordingProjectMetadata &metadata) { metadata.lastOpenedAt = QDateTime::currentDateTimeUtc(); });
+        !stamped)
+      logWarning(lcStudioModel, QStringLiteral("The time of opening could not be written: %1").arg(stamped.errorMessage()));
   }
   m_documentToOpen.reset();
   m_services.registry.registerEditor(this);
