@@ -55,6 +55,8 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
       m_registration(new CaptureLibraryEditorRegistration(this, url)) {
   setObjectName(QStringLiteral("RecordingStudioWindow"));
   setMinimumSize(1308, 720);
+  // The window holds the keyboard unless the user clicks into a field.
+  setFocusPolicy(Qt::ClickFocus);
   m_column = new QWidget(this);
   buildHeader();
 
@@ -288,6 +290,7 @@ void RecordingStudioWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   m_policy->enter();
   layoutStage();
+  setFocus(Qt::OtherFocusReason);
 }
 
 void RecordingStudioWindow::closeEvent(QCloseEvent *event) {

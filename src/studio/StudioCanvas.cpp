@@ -25,6 +25,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_composition(model) {
   setObjectName(QStringLiteral("StudioCanvas"));
   setMinimumSize(200, 160);
+  setFocusPolicy(Qt::ClickFocus);
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::repaintCanvas);
   for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::styleChanged,
                       &RecordingStudioModel::previewBackgroundChanged, &RecordingStudioModel::videoSizeChanged,

@@ -188,7 +188,7 @@ public:
   }
 
   [[nodiscard]] double playheadX() const {
-    return m_dock.scale().x(m_dock.m_model.currentTime()) - m_dock.m_view.scrollX();
+    return m_dock.scale().x(m_dock.m_model.currentTime()) - m_dock.m_view.scrollX() + kGutterWidth;
   }
   [[nodiscard]] QRect pinRect(double x) const { return QRect(int(std::floor(x - 10)), 0, 20, height()); }
 
@@ -217,7 +217,8 @@ protected:
                        withAlpha(Palette::label().resolve(isDark), 0.32));
     const double x = playheadX();
     m_paintedX = x;
-    if (x < -2 || x > width() + 2) return;
+    if (x > width() + 2) return;
+    if (x < kGutterWidth - 2) return;
     const double pinX = std::min(width() - 8.5, x);
     const QColor colour = Palette::highlight().resolve(isDark);
     QPainterPath pin;
@@ -313,6 +314,7 @@ StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults
     : QWidget(parent), m_model(model), m_defaults(defaults) {
   setObjectName(QStringLiteral("StudioTimelineDock"));
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
   buildControls();
   m_gutter = new Gutter(*this);
   m_ruler = new Ruler(*this);
