@@ -30,6 +30,7 @@ public:
   [[nodiscard]] static QRectF canvasRect(QSizeF area, double bottomReserve, QSizeF previewCanvasSize);
   [[nodiscard]] QRectF canvasRect() const;
   [[nodiscard]] const std::optional<PlaybackFlash> &playbackFlash() const { return m_flash; }
+  [[nodiscard]] const StudioCanvasComposition &composition() const { return m_composition; }
   [[nodiscard]] std::optional<double> skimTime() const;
   // A click on the picture: play or pause, then flash the state.
   void togglePlayback();

@@ -67,6 +67,10 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
   }
   QTest::qWait(300);
   photograph(window, QStringLiteral("studio-full-light"));
+  // A camera layout cue is in force at 2.5 s: the camera fills the card, the screen has faded.
+  ASSERT_TRUE(canvas->composition().lastFrame());
+  EXPECT_GT(canvas->composition().lastFrame()->cameraOpacity, 0.99);
+  EXPECT_LT(canvas->composition().lastFrame()->screenOpacity, 0.1);
   AppearanceScope::setForcedDark(&window, true);
   QTest::qWait(100);
   photograph(window, QStringLiteral("studio-full-dark"));

@@ -795,6 +795,8 @@ void StudioTimelineDock::layoutLanes() {
 }
 
 void StudioTimelineDock::paintEvent(QPaintEvent *) {
+  // The timecode's two colours follow the appearance it is drawn in.
+  refreshTransport();
   QPainter painter(this);
   const bool isDark = AppearanceScope::isDark(this);
   painter.fillRect(rect(), Palette::editorDock().resolve(isDark));
