@@ -94,15 +94,15 @@ private:
   RecordingStudioModel &m_model;
 };
 
-// The longest turn of the event loop over `steps` calls of `step`.
+// The longest turn of the event loop, with the painting it brings, over
+// `steps` calls of `step`.
 template <typename Step>
-double longestFrame(QWidget &window, int steps, Step step) {
+double longestFrame(int steps, Step step) {
   double longest = 0;
   for (int i = 0; i < steps; ++i) {
     QElapsedTimer timer;
     timer.start();
     step(i);
-    window.repaint();
     QCoreApplication::processEvents();
     longest = std::max(longest, double(timer.nsecsElapsed()) / 1e6);
   }
@@ -122,7 +122,10 @@ int main(int argc, char **argv) {
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);
   QFile::copy(screen, QDir(project).filePath(QStringLiteral("screen.mov")));
-  CaptureManifest::writeDocument(QDir(project).filePath(QStringLiteral("edit.json")), crowdedDocument().toJson());
+  if (!CaptureManifest::writeDocument(QDir(project).filePath(QStringLiteral("edit.json")), crowdedDocument().toJson())) {
+    std::fprintf(stderr, "cannot write the edit document\n");
+    return 1;
+  }
 
   QElapsedTimer opening;
   opening.start();
@@ -137,12 +140,12 @@ int main(int argc, char **argv) {
 
   RecordingStudioModel &model = window.model();
   StudioTimelineDock &dock = *window.dock();
-  const double scrubbing = longestFrame(window, 200, [&](int i) {
+  const double scrubbing = longestFrame(200, [&](int i) {
     model.setHoverPreviewTime(std::nullopt);
     model.seek(kSeconds * i / 200);
   });
   std::printf("longest frame while scrubbing (200 seeks): %.1f ms\n", scrubbing);
-  const double zooming = longestFrame(window, 60, [&](int i) { dock.applyZoom(i < 30 ? 1.2 : 1 / 1.2, kSeconds / 3); });
+  const double zooming = longestFrame(60, [&](int i) { dock.applyZoom(i < 30 ? 1.2 : 1 / 1.2, kSeconds / 3); });
   std::printf("longest frame while zooming (60 steps): %.1f ms\n", zooming);
   window.model().teardown();
   return 0;

@@ -2,6 +2,7 @@
 
 #include "studio/StudioCanvasComposition.h"
 
+#include <QImage>
 #include <QUuid>
 #include <QWidget>
 
@@ -56,5 +57,9 @@ private:
   bool m_pressTaken = false;
   bool m_pressedOnCanvas = false;
   std::optional<QPointF> m_bubbleDragStart;
+  // The canvas's drop shadow, blurred once per size and appearance.
+  QImage m_shadow;
+  QSize m_shadowSize;
+  bool m_shadowDark = false;
   class QTimer *m_morphTicker;
 };

@@ -95,6 +95,36 @@ RecordingCameraLayout::Corner StudioCanvasComposition::corner(const QRectF &bubb
   return trailing ? Corner::topTrailing : Corner::topLeading;
 }
 
+void StudioCanvasComposition::paintGround(QPainter &painter, QSizeF canvasSize, const RecordingStudioLayout &layout,
+                                          double shadow, const AnnotationBackgroundStyle &background) {
+  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const QSize pixels = (canvasSize * scale).toSize();
+  const bool same = m_ground.pixels == pixels && m_ground.card == layout.cardRect &&
+                    m_ground.cornerRadius == layout.cardCornerRadius && m_ground.shadow == shadow &&
+                    m_ground.screenOpacity == layout.screenOpacity && m_ground.background == background &&
+                    !m_ground.image.isNull();
+  if (!same) {
+    // Backgrounds and blurred shadows are costly: they are drawn again only when they change.
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter ground(&image);
+    ground.setRenderHint(QPainter::Antialiasing);
+    const QRectF canvas(QPointF(0, 0), canvasSize);
+    AnnotationBackgroundRenderer::drawBackground(background, canvas, ground);
+    const double d = std::min(canvasSize.width(), canvasSize.height());
+    if (shadow > 0 && layout.screenOpacity > 0.001 && !layout.cardRect.isEmpty()) {
+      ground.setOpacity(layout.screenOpacity);
+      Drawing::shadow(ground, Drawing::continuousRoundedRect(layout.cardRect, layout.cardCornerRadius),
+                      QColor::fromRgbF(0, 0, 0, float(std::clamp(shadow * 0.55, 0.0, 1.0))), 0.045 * d * shadow,
+                      QPointF(0, 0.016 * d * shadow));
+    }
+    ground.end();
+    m_ground = Ground{pixels, layout.cardRect, layout.cardCornerRadius, shadow, layout.screenOpacity, image, background};
+  }
+  painter.drawImage(QPointF(0, 0), m_ground.image);
+}
+
 void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -102,7 +132,6 @@ void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
   const QRectF canvas(QPointF(0, 0), canvasSize);
   painter.setClipRect(canvas);
   const AnnotationBackgroundStyle background = m_model.previewBackground().value_or(m_model.style().background);
-  AnnotationBackgroundRenderer::drawBackground(background, canvas, painter);
 
   const RecordingStudioLayout base = baseLayout(canvasSize, isEditingVideoCrop);
   const RecordingCameraLayoutResolver layoutResolver = resolver(base);
@@ -125,11 +154,10 @@ void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
   const double d = std::min(canvasSize.width(), canvasSize.height());
   const double shadow = background.isNone() ? 0 : m_model.style().shadow;
   const QPainterPath card = Drawing::continuousRoundedRect(layout.cardRect, layout.cardCornerRadius);
+  paintGround(painter, canvasSize, layout, shadow, background);
+  Q_UNUSED(d);
   if (layout.screenOpacity > 0.001 && !layout.cardRect.isEmpty()) {
     painter.setOpacity(layout.screenOpacity);
-    if (shadow > 0)
-      Drawing::shadow(painter, card, QColor::fromRgbF(0, 0, 0, float(std::clamp(shadow * 0.55, 0.0, 1.0))),
-                      0.045 * d * shadow, QPointF(0, 0.016 * d * shadow));
     painter.save();
     painter.setClipPath(card, Qt::IntersectClip);
     painter.fillPath(card, Qt::black);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "annotation/AnnotationBackgroundSettings.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "studio/lanes/RecordingStudioLayout.h"
 #include "studio/motion/RecordingViewportTimeline.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSizeF>
 
 #include <optional>
@@ -56,10 +58,23 @@ private:
     RecordingCameraLayoutFrame from;
     QElapsedTimer clock;
   };
+  // The background with the card's shadow, drawn once for what decides it.
+  struct Ground {
+    QSize pixels;
+    QRectF card;
+    double cornerRadius = 0;
+    double shadow = 0;
+    double screenOpacity = 0;
+    QImage image;
+    AnnotationBackgroundStyle background;
+  };
+  void paintGround(QPainter &painter, QSizeF canvasSize, const RecordingStudioLayout &layout, double shadow,
+                   const AnnotationBackgroundStyle &background);
 
   const RecordingStudioModel &m_model;
   std::optional<Morph> m_morph;
   std::optional<RecordingCameraLayoutFrame> m_lastFrame;
   std::optional<RecordingStudioLayout> m_lastLayout;
   std::optional<QPointF> m_bubbleOffset;
+  Ground m_ground;
 };
