@@ -2,12 +2,14 @@
 
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "media/EditedMoviePlayer.h"
+#include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/motion/RecordingTextOverlayRenderer.h"
 #include "studio/motion/SubtitleBarRenderer.h"
 #include "ui/Drawing.h"
 
+#include <QDir>
 #include <QPainter>
 
 #include <algorithm>
@@ -185,10 +187,26 @@ void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
     painter.restore();
   }
 
-  // Text overlays and subtitles on the canvas.
+  // Image and text overlays and subtitles on the canvas.
   if (!isEditingVideoCrop) {
     const auto location = m_model.clipTimeline().location(now);
     const double sourceTime = location ? location->sourceTime : 0;
+    if (m_model.session()) {
+      const QDir media(m_model.session()->filePath(QStringLiteral("media")));
+      for (const RecordingImageOverlay &overlay : m_model.images(now)) {
+        // A picture not decoded yet is drawn by a later frame.
+        const auto picture = m_model.overlayImages().cached(media.filePath(overlay.fileName));
+        if (!picture || picture->frames().empty()) continue;
+        const double width = overlay.width * canvasSize.width();
+        const double height = width / std::max(0.01, overlay.aspect);
+        painter.save();
+        painter.setOpacity(std::clamp(overlay.opacity, 0.0, 1.0));
+        painter.translate(overlay.center.x() * canvasSize.width(), overlay.center.y() * canvasSize.height());
+        painter.rotate(overlay.rotation);
+        painter.drawImage(QRectF(-width / 2, -height / 2, width, height), picture->frame(sourceTime - overlay.start));
+        painter.restore();
+      }
+    }
     for (const RecordingTextOverlay &text : m_model.texts(now))
       RecordingTextOverlayRenderer::draw(painter, text, sourceTime - text.start, text.end - text.start, canvasSize);
   }

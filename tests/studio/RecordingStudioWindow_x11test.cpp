@@ -53,8 +53,12 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
   model.addZoomCue(4, 6.5);
   model.addLayoutCue(2, 5);
   model.addRedaction(6, RecordingRedaction::Style::pixelate);
-  model.importMedia({QUrl::fromLocalFile(toneFile())}, 1);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return model.audioClips().size() == 1; }, 5000));
+  const QString badge = testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/badge-source.png");
+  QImage picture(64, 64, QImage::Format_ARGB32);
+  picture.fill(QColor(250, 200, 40));
+  ASSERT_TRUE(picture.save(badge));
+  model.importMedia({QUrl::fromLocalFile(toneFile()), QUrl::fromLocalFile(badge)}, 1);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model.audioClips().size() == 1 && model.imageOverlays().size() == 1; }, 5000));
   ASSERT_TRUE(testsupport::waitUntil([&] { return model.audioPeaks().contains(model.audioClips().front().fileName); }, 5000));
   model.seek(2.5);
   StudioTimelineDock *dock = window.dock();
@@ -62,7 +66,8 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
                             StudioTrack::audio}) {
     StudioTimelineLane *lane = dock->lane(track);
     EXPECT_TRUE(lane->isVisible()) << StudioTracks::rawValue(track).toStdString();
-    EXPECT_EQ(lane->shownBlocks().size(), 1u) << StudioTracks::rawValue(track).toStdString();
+    // The overlay lane holds the picture and the pixelate box.
+    EXPECT_EQ(lane->shownBlocks().size(), track == StudioTrack::overlay ? 2u : 1u) << StudioTracks::rawValue(track).toStdString();
     EXPECT_FALSE(dock->hint(track)) << StudioTracks::rawValue(track).toStdString();
   }
   QTest::qWait(300);
