@@ -1,57 +1,358 @@
 #include "RecordingStudioWindow.h"
 
+#include "annotation/AnnotationEditorLabels.h"
+#include "annotation/AppActivationPolicy.h"
+#include "annotation/CropRectEditor.h"
+#include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioActionFooter.h"
+#include "studio/StudioCanvas.h"
 #include "studio/StudioModelExport.h"
-#include "studio/StudioPlayerView.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/model/StudioProjectHousekeeping.h"
+#include "studio/timeline/StudioTimelineDock.h"
+#include "ui/AnnotationEditorWorkspaceBackground.h"
+#include "ui/AppearanceScope.h"
+#include "ui/EditorCloseGuard.h"
+#include "ui/EditorHeader.h"
+#include "ui/EditorPanel.h"
+#include "ui/GlassCapsuleButton.h"
+#include "ui/GlassCropBar.h"
+#include "ui/GlassIconButton.h"
+#include "ui/Palette.h"
+#include "ui/WindowAccessor.h"
 
-#include <QHBoxLayout>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
 #include <QLabel>
-#include <QStackedLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+namespace {
+
+// The window's keys never act while the user types into a field.
+bool isTyping() {
+  QWidget *focus = QApplication::focusWidget();
+  return qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
+         qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus);
+}
+
+}  // namespace
+
 RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services, QWidget *parent)
-    : QWidget(parent), m_url(url), m_model(new RecordingStudioModel(url, services, this)),
-      m_export(new StudioModelExport(*m_model, services.notifier, this)) {
+    : QWidget(parent), m_url(url), m_services(services), m_model(new RecordingStudioModel(url, services, this)),
+      m_policy(std::make_unique<AppActivationPolicyGuard>(true)), m_closeGuard(new EditorCloseGuard(this)),
+      m_registration(new CaptureLibraryEditorRegistration(this, url)) {
   setObjectName(QStringLiteral("RecordingStudioWindow"));
+  setMinimumSize(1308, 720);
+  // The window holds the keyboard unless the user clicks into a field.
+  setFocusPolicy(Qt::ClickFocus);
+  m_column = new QWidget(this);
+  buildHeader();
+
+  m_stage = new QWidget(m_column);
+  m_workspace = new AnnotationEditorWorkspaceBackground(18, 1.15, m_stage);
+  m_workspace->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_canvas = new StudioCanvas(*m_model, m_stage);
+  m_failure = new QLabel(m_column);
+  m_failure->setObjectName(QStringLiteral("StudioFailure"));
+  m_failure->setTextFormat(Qt::RichText);
+  m_failure->setWordWrap(true);
+  m_failure->setAlignment(Qt::AlignCenter);
+  m_dock = new StudioTimelineDock(*m_model, services.defaults, m_column);
+
   m_lookInspector = new RecordingStudioLookInspector(m_model->lookModel(), services.presetStore);
-  m_lookInspector->setFixedWidth(300);
-  m_playerView = new StudioPlayerView(m_model->player());
-  m_message = new QLabel;
-  m_message->setTextFormat(Qt::PlainText);
-  m_message->setWordWrap(true);
-  m_message->setAlignment(Qt::AlignCenter);
-  auto *stageHost = new QWidget;
-  m_stage = new QStackedLayout(stageHost);
-  m_stage->addWidget(m_message);
-  m_stage->addWidget(m_playerView);
-  // The window's footer: the export capsule, without the status line.
-  m_footer = new StudioActionFooter(*m_export, services.defaults, false);
-  auto *stage = new QVBoxLayout;
-  stage->setContentsMargins(0, 0, 0, 0);
-  stage->addWidget(stageHost, 1);
-  stage->addWidget(m_footer);
-  auto *columns = new QHBoxLayout(this);
-  columns->setContentsMargins(0, 0, 0, 0);
-  columns->addLayout(stage, 1);
-  columns->addWidget(m_lookInspector);
-  connect(m_model, &RecordingStudioModel::isLoadedChanged, this, &RecordingStudioWindow::showState);
-  connect(m_model, &RecordingStudioModel::loadErrorChanged, this, &RecordingStudioWindow::showState);
+  m_export = new StudioModelExport(*m_model, services.notifier, this);
+  // With the inspector shown the footer, with its status line, stands at the
+  // inspector's foot; hidden, a compact one floats over the stage.
+  auto *inspectorColumn = new QWidget;
+  auto *inspectorLayout = new QVBoxLayout(inspectorColumn);
+  inspectorLayout->setContentsMargins(0, 0, 0, 0);
+  inspectorLayout->addWidget(m_lookInspector, 1);
+  m_inspectorFooter = new StudioActionFooter(*m_export, services.defaults, true);
+  inspectorLayout->addWidget(m_inspectorFooter);
+  m_panel = new EditorPanel(kInspectorWidth, 8, inspectorColumn, this);
+  m_stageFooter = new StudioActionFooter(*m_export, services.defaults, false, m_stage);
+
+  for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::loadErrorChanged})
+    connect(m_model, signal, this, &RecordingStudioWindow::showState);
+  for (auto signal : {&RecordingStudioModel::hasUnsavedChangesChanged, &RecordingStudioModel::saveFlashChanged,
+                      &RecordingStudioModel::durationChanged, &RecordingStudioModel::videoSizeChanged,
+                      &RecordingStudioModel::sessionChanged, &RecordingStudioModel::exportStateChanged,
+                      &RecordingStudioModel::isCroppingVideoChanged})
+    connect(m_model, signal, this, &RecordingStudioWindow::refreshHeader);
+  connect(m_model, &RecordingStudioModel::hasUnsavedChangesChanged, m_closeGuard,
+          &EditorCloseGuard::refreshDocumentEdited);
+  connect(m_model, &RecordingStudioModel::isCroppingVideoChanged, this, &RecordingStudioWindow::refreshCrop);
+  connect(m_model, &RecordingStudioModel::videoCropAspectChanged, this, &RecordingStudioWindow::refreshCrop);
+  connect(m_dock, &StudioTimelineDock::viewChanged, this, [this] {
+    if (m_dock->height() != m_dock->minimumHeight()) layoutStage();
+  });
+  m_accessor = new WindowAccessor(this, [this](QWidget *window) { windowChanged(window); });
+  installShortcuts();
   showState();
   m_model->load();
 }
 
-RecordingStudioWindow::~RecordingStudioWindow() { m_model->teardown(); }
+RecordingStudioWindow::~RecordingStudioWindow() {
+  m_closeGuard->detach();
+  m_model->teardown();
+}
 
 RecordingStudioLookModel &RecordingStudioWindow::lookModel() const { return m_model->lookModel(); }
 
+StudioActionFooter *RecordingStudioWindow::actionFooter() const {
+  return m_isInspectorPresented ? m_inspectorFooter : m_stageFooter;
+}
+
+void RecordingStudioWindow::buildHeader() {
+  m_header = new EditorHeader({}, {}, m_column);
+  m_crop = new GlassCapsuleButton(tr("Crop"), QStringLiteral("crop"), 32, false, std::nullopt,
+                                  [this] { m_model->beginVideoCrop(); }, m_header);
+  m_crop->setObjectName(QStringLiteral("StudioCrop"));
+  m_crop->setToolTip(tr("Crop the finished video canvas"));
+  m_crop->setFocusPolicy(Qt::NoFocus);
+  m_header->addTrailing(m_crop);
+  m_save = new GlassIconButton(QStringLiteral("square.and.arrow.down"), tr("All changes saved"), 32, 12, false,
+                               std::nullopt, [this] { m_model->saveProject(); }, m_header);
+  m_save->setObjectName(QStringLiteral("StudioSave"));
+  m_save->setFocusPolicy(Qt::NoFocus);
+  m_header->addTrailing(m_save);
+  m_inspectorToggle = new GlassIconButton(QStringLiteral("sidebar.right"), tr("Hide Inspector"), 32, 12, false,
+                                          std::nullopt, [this] { setInspectorPresented(!m_isInspectorPresented); },
+                                          m_header);
+  m_inspectorToggle->setObjectName(QStringLiteral("StudioInspectorToggle"));
+  m_inspectorToggle->setFocusPolicy(Qt::NoFocus);
+  m_header->addTrailing(m_inspectorToggle);
+  refreshHeader();
+}
+
+void RecordingStudioWindow::installShortcuts() {
+  auto key = [this](const QKeySequence &sequence, std::function<void()> action) {
+    auto *shortcut = new QShortcut(sequence, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] {
+      if (!isTyping()) action();
+    });
+  };
+  key(QKeySequence(Qt::Key_Space), [this] {
+    if (!m_model->isLoaded()) return;
+    m_model->isPlaying() ? m_model->pause() : m_model->play();
+  });
+  key(QKeySequence(Qt::Key_Delete), [this] { deleteSelection(); });
+  key(QKeySequence(Qt::Key_Backspace), [this] { deleteSelection(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { m_model->undo(); });
+  key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { m_model->redo(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_B), [this] {
+    if (m_model->isLoaded()) m_model->splitClip(m_model->currentTime());
+  });
+  key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_dock->fitTimeline(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { m_dock->applyZoom(0.625, m_dock->buttonZoomAnchor()); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { m_dock->applyZoom(1.6, m_dock->buttonZoomAnchor()); });
+}
+
+void RecordingStudioWindow::save() {
+  if (m_model->saveFlash() || !m_model->hasUnsavedChanges() || !m_model->session()) return;
+  m_model->saveProject();
+}
+
+void RecordingStudioWindow::deleteSelection() { m_dock->deleteSelection(); }
+
+void RecordingStudioWindow::setInspectorPresented(bool presented) {
+  if (presented == m_isInspectorPresented) return;
+  m_isInspectorPresented = presented;
+  setMinimumWidth(presented ? 1308 : 980);
+  m_inspectorToggle->setHelp(presented ? tr("Hide Inspector") : tr("Show Inspector"));
+  layoutStage();
+}
+
+QString RecordingStudioWindow::friendlyTitle(const QString &displayName) {
+  const QStringList pieces = displayName.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+  if (pieces.size() >= 2 && pieces.first() == QLatin1String("Glimmora")) {
+    QDateTime date = QLocale::c().toDateTime(pieces[1], QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+    if (date.isValid()) {
+      date.setTimeZone(QTimeZone::systemTimeZone());
+      const QLocale locale;
+      return tr("Recording · %1").arg(locale.toString(date.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
+                                      locale.toString(date.time(), QLocale::ShortFormat));
+    }
+  }
+  return displayName;
+}
+
+QString RecordingStudioWindow::windowTitleText() const {
+  const QString title = friendlyTitle(m_model->projectDisplayName());
+  return m_model->hasUnsavedChanges() ? tr("%1 - Edited").arg(title) : title;
+}
+
+QString RecordingStudioWindow::windowSubtitle() const {
+  if (!m_model->isLoaded()) return {};
+  // Rounded half away from zero; minutes are not wrapped into hours.
+  const auto seconds = qint64(std::round(std::max(0.0, m_model->duration())));
+  const QString time = QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
+  return tr("Recording · %1 · %2 × %3")
+      .arg(time)
+      .arg(qint64(m_model->videoSize().width()))
+      .arg(qint64(m_model->videoSize().height()));
+}
+
+void RecordingStudioWindow::refreshHeader() {
+  m_header->setTitle(friendlyTitle(m_model->projectDisplayName()));
+  m_header->setSubtitle(windowSubtitle());
+  setWindowTitle(windowTitleText() + QStringLiteral("[*]"));
+  m_crop->setEnabled(m_model->isLoaded() && !m_model->isCroppingVideo() &&
+                     !m_model->exportState().isExporting());
+  m_save->setVisible(m_model->session().has_value());
+  if (m_model->saveFlash()) {
+    m_save->setSystemImage(QStringLiteral("checkmark"), true);
+    m_save->setHelp(tr("Saved"));
+    m_save->setEnabled(true);
+  } else {
+    m_save->setSystemImage(QStringLiteral("square.and.arrow.down"), true);
+    m_save->setHelp(m_model->hasUnsavedChanges() ? tr("Save this project (Ctrl+S)") : tr("All changes saved"));
+    m_save->setEnabled(m_model->hasUnsavedChanges());
+  }
+}
+
+void RecordingStudioWindow::refreshCrop() {
+  const bool cropping = m_model->isLoaded() && m_model->isCroppingVideo();
+  if (cropping && !m_cropBar) {
+    QList<GlassCropBar::Aspect> aspects;
+    for (const CropAspectRatio aspect : enumCases<CropAspectRatio>())
+      aspects.append({QVariant::fromValue(aspect), AnnotationEditorLabels::cropAspectTitle(aspect)});
+    m_cropBar = new GlassCropBar(
+        aspects, QVariant::fromValue(m_model->videoCropAspect()),
+        [this](const QVariant &aspect) { m_model->setVideoCropAspect(aspect.value<CropAspectRatio>()); },
+        [this] { m_model->resetVideoCrop(); }, [this] { m_model->cancelVideoCrop(); },
+        [this] { m_model->applyVideoCrop(); }, tr("Reset the selection to the whole video"), m_stage);
+    m_cropBar->show();
+  } else if (!cropping && m_cropBar) {
+    m_cropBar->deleteLater();
+    m_cropBar = nullptr;
+  }
+  if (m_cropBar) m_cropBar->setAspect(QVariant::fromValue(m_model->videoCropAspect()));
+  layoutStage();
+}
+
 void RecordingStudioWindow::showState() {
-  if (m_model->isLoaded()) {
-    m_stage->setCurrentWidget(m_playerView);
+  const bool failed = m_model->loadError().has_value();
+  if (failed)
+    m_failure->setText(QStringLiteral("<p style=\"font-size:17pt; font-weight:600\">%1</p><p>%2</p>")
+                           .arg(tr("Couldn't open recording"), m_model->loadError()->toHtmlEscaped()));
+  m_failure->setVisible(failed);
+  m_stage->setVisible(!failed);
+  m_dock->setVisible(!failed);
+  if (m_model->isLoaded() && !m_dismissedShelf) {
+    // Once open here, the recording's shelf cards are done with.
+    m_dismissedShelf = true;
+    m_services.housekeeping.dismissShelfVideo(m_model->sessionURL());
+  }
+  refreshHeader();
+  refreshCrop();
+}
+
+void RecordingStudioWindow::layoutStage() {
+  const int panelWidth = m_isInspectorPresented ? kInspectorWidth + 2 * EditorPanel::kMargin : 0;
+  m_panel->setVisible(m_isInspectorPresented);
+  m_panel->setGeometry(width() - panelWidth, 0, panelWidth, height());
+  m_column->setGeometry(0, 0, width() - panelWidth, height());
+  const int w = m_column->width();
+  m_header->setGeometry(0, 0, w, EditorHeader::kHeight);
+  const int dockHeight = m_dock->isVisible() ? m_dock->minimumHeight() : 0;
+  const int stageTop = EditorHeader::kHeight;
+  const int stageHeight = std::max(0, m_column->height() - stageTop - dockHeight);
+  m_stage->setGeometry(0, stageTop, w, stageHeight);
+  m_failure->setGeometry(0, stageTop, w, m_column->height() - stageTop);
+  m_dock->setGeometry(0, stageTop + stageHeight, w, m_dock->minimumHeight());
+  m_workspace->setGeometry(m_stage->rect());
+  m_canvas->setGeometry(m_stage->rect());
+  m_canvas->setBottomReserve(m_model->isCroppingVideo() || !m_isInspectorPresented ? 72 : 0);
+  m_stageFooter->setVisible(!m_isInspectorPresented && !m_model->isCroppingVideo() && m_model->isLoaded());
+  if (m_stageFooter->isVisible()) {
+    const int footerHeight = m_stageFooter->sizeHint().height();
+    m_stageFooter->setGeometry(w - kFloatingFooterWidth - 6, stageHeight - footerHeight - 6, kFloatingFooterWidth,
+                               footerHeight);
+    m_stageFooter->raise();
+  }
+  if (m_cropBar) {
+    const QSize bar = m_cropBar->sizeHint();
+    m_cropBar->setGeometry((w - bar.width()) / 2, stageHeight - 18 - bar.height(), bar.width(), bar.height());
+    m_cropBar->raise();
+  }
+}
+
+void RecordingStudioWindow::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  layoutStage();
+}
+
+void RecordingStudioWindow::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  const bool isDark = AppearanceScope::isDark(this);
+  painter.fillRect(rect(), Palette::editorGround().resolve(isDark));
+  QColor band = Palette::band().resolve(isDark);
+  band.setAlphaF(band.alphaF() * 0.7);
+  painter.fillRect(QRect(0, 0, m_column->width(), EditorHeader::kHeight), band);
+  painter.fillRect(QRect(0, EditorHeader::kHeight - 1, m_column->width(), 1), Palette::hairline().resolve(isDark));
+}
+
+void RecordingStudioWindow::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  m_policy->enter();
+  layoutStage();
+  setFocus(Qt::OtherFocusReason);
+}
+
+void RecordingStudioWindow::closeEvent(QCloseEvent *event) {
+  QWidget::closeEvent(event);
+  if (!event->isAccepted()) return;
+  m_closeGuard->detach();
+  m_policy->leave();
+}
+
+void RecordingStudioWindow::windowChanged(QWidget *window) {
+  if (!window) {
+    m_closeGuard->detach();
     return;
   }
-  m_message->setText(m_model->loadError().value_or(tr("Opening the recording…")));
-  m_stage->setCurrentWidget(m_message);
+  configureCloseGuard();
+  m_closeGuard->attach(window);
+  m_closeGuard->refreshDocumentEdited();
+}
+
+void RecordingStudioWindow::configureCloseGuard() {
+  QPointer<RecordingStudioModel> model(m_model);
+  m_closeGuard->setHasUnsavedChanges([model] { return model && model->hasUnsavedChanges(); });
+  m_closeGuard->setOffersDelete([model] { return model && model->hasNeverBeenSaved(); });
+  m_closeGuard->setProjectName([model] { return model ? model->projectDisplayName() : tr("this recording"); });
+  m_closeGuard->setOnDecision([model](EditorCloseGuard::Decision decision, const EditorCloseGuard::Proceed &proceed) {
+    if (!model) return;
+    switch (decision) {
+    case EditorCloseGuard::Decision::save:
+      if (model->saveProject()) proceed();
+      return;
+    case EditorCloseGuard::Decision::discard:
+      model->discardChanges();
+      proceed();
+      return;
+    case EditorCloseGuard::Decision::deleteProject:
+      model->deleteProject();
+      proceed();
+      return;
+    case EditorCloseGuard::Decision::cancel: return;
+    }
+  });
 }

@@ -1,25 +1,41 @@
 #pragma once
 
+#include "studio/model/RecordingStudioServices.h"
+
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
+class AppActivationPolicyGuard;
+class CaptureLibraryEditorRegistration;
+class EditorCloseGuard;
+class EditorHeader;
+class EditorPanel;
+class GlassCapsuleButton;
+class GlassCropBar;
+class GlassIconButton;
 class QLabel;
-class QStackedLayout;
 class RecordingStudioLookInspector;
 class RecordingStudioLookModel;
+class RecordingStudioModel;
 class StudioActionFooter;
 class StudioExportController;
-class RecordingStudioModel;
-class StudioPlayerView;
-struct RecordingStudioServices;
+class StudioCanvas;
+class StudioTimelineDock;
+class WindowAccessor;
 
-// The content of one Studio window, on one recording project: it makes the
-// editor model for the project, opens it, and shows the picture with the
-// look column beside it, or why the project could not be opened. Closing
-// the window tears the model down.
+// The Studio window of one recording project: it makes the project's editor
+// model, opens it and tears it down when the window goes. The header (title,
+// crop, save, inspector toggle) runs across the top; below it the stage with
+// the preview canvas and the timeline dock; the inspector at the right. A
+// failed opening shows why instead of the stage and the dock.
 class RecordingStudioWindow final : public QWidget {
   Q_OBJECT
 public:
+  static constexpr int kInspectorWidth = 312;
+  static constexpr int kFloatingFooterWidth = 300;
+
   RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services, QWidget *parent = nullptr);
   ~RecordingStudioWindow() override;
 
@@ -27,18 +43,68 @@ public:
   [[nodiscard]] RecordingStudioModel &model() const { return *m_model; }
   [[nodiscard]] RecordingStudioLookModel &lookModel() const;
   [[nodiscard]] RecordingStudioLookInspector *lookInspector() const { return m_lookInspector; }
+  [[nodiscard]] StudioTimelineDock *dock() const { return m_dock; }
   [[nodiscard]] StudioExportController &exportController() const { return *m_export; }
-  [[nodiscard]] StudioActionFooter *actionFooter() const { return m_footer; }
+  // The export footer floating over the stage while the inspector is hidden;
+  // with the inspector shown, the one at the inspector's foot.
+  [[nodiscard]] StudioActionFooter *actionFooter() const;
+  [[nodiscard]] StudioCanvas *canvas() const { return m_canvas; }
+  [[nodiscard]] EditorHeader *header() const { return m_header; }
+  [[nodiscard]] EditorCloseGuard *closeGuard() const { return m_closeGuard; }
+  [[nodiscard]] GlassIconButton *saveButton() const { return m_save; }
+  [[nodiscard]] GlassCapsuleButton *cropButton() const { return m_crop; }
+  [[nodiscard]] bool isInspectorPresented() const { return m_isInspectorPresented; }
+  void setInspectorPresented(bool presented);
+
+  // "Recording · " and the date of a default project name, else the name.
+  [[nodiscard]] static QString friendlyTitle(const QString &displayName);
+  [[nodiscard]] QString windowTitleText() const;
+  [[nodiscard]] QString windowSubtitle() const;
+  // The delete command: removes the first selected item of the lanes.
+  void deleteSelection();
+  // Command-S: saves while there is something to save.
+  void save();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
+  void buildHeader();
+  void installShortcuts();
+  void configureCloseGuard();
+  void windowChanged(QWidget *window);
   void showState();
+  void refreshHeader();
+  void refreshCrop();
+  void layoutStage();
 
   QUrl m_url;
+  const RecordingStudioServices m_services;
   RecordingStudioModel *m_model;
+  std::unique_ptr<AppActivationPolicyGuard> m_policy;
+  EditorCloseGuard *m_closeGuard;
+  CaptureLibraryEditorRegistration *m_registration;
+  WindowAccessor *m_accessor = nullptr;
+  bool m_isInspectorPresented = true;
+  bool m_dismissedShelf = false;
+
+  EditorHeader *m_header = nullptr;
+  GlassCapsuleButton *m_crop = nullptr;
+  GlassIconButton *m_save = nullptr;
+  GlassIconButton *m_inspectorToggle = nullptr;
+  QWidget *m_column;
+  QWidget *m_stage;
+  QWidget *m_workspace;
+  StudioCanvas *m_canvas;
+  GlassCropBar *m_cropBar = nullptr;
+  QLabel *m_failure;
+  StudioTimelineDock *m_dock;
   RecordingStudioLookInspector *m_lookInspector;
-  StudioPlayerView *m_playerView;
-  QLabel *m_message;
-  QStackedLayout *m_stage;
+  EditorPanel *m_panel;
   StudioExportController *m_export;
-  StudioActionFooter *m_footer;
+  StudioActionFooter *m_stageFooter;
+  StudioActionFooter *m_inspectorFooter;
 };

@@ -38,6 +38,11 @@ const QHash<QString, QString> &table() {
              "arrow.down.left", "arrow.down.right", "square", "rectangle.portrait", "exclamationmark.circle.fill",
              "slash.circle"})
       map.insert(QString::fromLatin1(name), QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(name)));
+    // The Studio's transport, lanes and timeline tools.
+    for (const char *name : {"backward.end.fill", "forward.end.fill", "arrow.left.and.right", "squareshape.split.3x3",
+                             "photo.badge.plus", "character.textbox", "square.3.layers.3d", "person.crop.rectangle",
+                             "scope"})
+      map.insert(QString::fromLatin1(name), QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(name)));
     map.insert(QStringLiteral("aspectratio"), QStringLiteral(":/symbols/crop.ratio.svg"));
     map.insert(QStringLiteral("pin"), QStringLiteral(":/symbols/pin.svg"));
     return map;

@@ -159,8 +159,14 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
   ASSERT_TRUE(app.waitForService());
   const QString project = exportRecordProject();
   ASSERT_FALSE(project.isEmpty());
-  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Recording Editor"), 15000));
-  const QString studio = visibleWindows(QStringLiteral("Glimmora Recording Editor")).first();
+  // The Studio window is titled by its recording.
+  const auto studioWindow = [] {
+    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--name"), QStringLiteral("^Recording ")});
+    return out.isEmpty() ? QString() : out.split(QLatin1Char('\n')).first();
+  };
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !studioWindow().isEmpty(); }, 15000));
+  const QString studio = studioWindow();
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), studio});
   pause(800);
   screenshot(QStringLiteral("studio-export-window"));

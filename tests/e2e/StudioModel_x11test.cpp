@@ -60,15 +60,20 @@ TEST(StudioModel, ARecordingOpensInTheStudioAndALookEditBecomesItsDraft) {
   const QString project = onlyStudioProject();
 
   // The Studio opens the project: its model stamps the opening when it has loaded.
-  const QString title = QStringLiteral("Glimmora Recording Editor");
-  ASSERT_TRUE(waitForWindow(title, 20000));
+  // The Studio window is titled by its recording.
+  auto studio = [] {
+    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--name"), QStringLiteral("^Recording ")});
+    return out.isEmpty() ? QString() : out.split(QLatin1Char('\n')).first();
+  };
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !studio().isEmpty(); }, 20000));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return studioJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); }, 20000));
   pause(800);
   EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/edit.draft.json"))) << "opening changes nothing";
 
   // Apply the first saved style from the look column at the window's right.
-  const QRect window = windowGeometry(visibleWindows(title).first());
+  const QRect window = windowGeometry(studio());
   xdotool({QStringLiteral("mousemove"), QString::number(window.right() - 300 + 34), QString::number(window.top() + 30)});
   pause(200);
   const qint64 clickedAt = QDateTime::currentMSecsSinceEpoch();
@@ -83,6 +88,9 @@ TEST(StudioModel, ARecordingOpensInTheStudioAndALookEditBecomesItsDraft) {
   EXPECT_EQ(draft.value(QStringLiteral("formatVersion")).toInt(), 5);
   EXPECT_EQ(draft.value(QStringLiteral("style")).toObject(), firstSavedStyle()) << "the draft reads back the applied style";
   EXPECT_EQ(draft.value(QStringLiteral("clips")).toArray().size(), 1);
+  // A recording never saved asks before the application quits: save it first.
+  xdotool({QStringLiteral("key"), QStringLiteral("--window"), studio(), QStringLiteral("ctrl+s")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
   EXPECT_EQ(app.terminate(), 0);
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "studio/StudioCanvasComposition.h"
+
+#include <QImage>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class RecordingStudioModel;
+
+// The preview of the recording on the stage: the composed frame at the
+// export's aspect, fitted into the space left above the bottom reserve. A
+// click plays or pauses and flashes the resulting state; skimming the
+// timeline shows the skimmed time.
+class StudioCanvas final : public QWidget {
+  Q_OBJECT
+public:
+  struct PlaybackFlash {
+    QUuid id;
+    QString systemImage;
+    bool operator==(const PlaybackFlash &) const = default;
+  };
+
+  explicit StudioCanvas(RecordingStudioModel &model, QWidget *parent = nullptr);
+
+  void setBottomReserve(double points);
+  [[nodiscard]] double bottomReserve() const { return m_bottomReserve; }
+  // The canvas rectangle inside an area of W × H points.
+  [[nodiscard]] static QRectF canvasRect(QSizeF area, double bottomReserve, QSizeF previewCanvasSize);
+  [[nodiscard]] QRectF canvasRect() const;
+  [[nodiscard]] const std::optional<PlaybackFlash> &playbackFlash() const { return m_flash; }
+  [[nodiscard]] const StudioCanvasComposition &composition() const { return m_composition; }
+  [[nodiscard]] std::optional<double> skimTime() const;
+  // A click on the picture: play or pause, then flash the state.
+  void togglePlayback();
+  // Set by an editing layer that took the press, so the click does not toggle.
+  void setPressTaken(bool taken) { m_pressTaken = taken; }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+  void repaintCanvas();
+  void layoutTimelineChanged();
+  // Drops the camera bubble, moved by `offset`, into the corner its centre is nearest.
+  void dropCamera(QPointF offset);
+
+  RecordingStudioModel &m_model;
+  StudioCanvasComposition m_composition;
+  double m_bottomReserve = 0;
+  std::optional<PlaybackFlash> m_flash;
+  bool m_pressTaken = false;
+  bool m_pressedOnCanvas = false;
+  std::optional<QPointF> m_bubbleDragStart;
+  // The canvas's drop shadow, blurred once per size and appearance.
+  QImage m_shadow;
+  QSize m_shadowSize;
+  bool m_shadowDark = false;
+  class QTimer *m_morphTicker;
+};

@@ -1,0 +1,216 @@
+#include "StudioCanvasComposition.h"
+
+#include "annotation/render/AnnotationBackgroundRenderer.h"
+#include "media/EditedMoviePlayer.h"
+#include "studio/lanes/RecordingImageOverlay.h"
+#include "studio/look/RecordingStudioCanvas.h"
+#include "studio/model/RecordingStudioModel.h"
+#include "studio/motion/RecordingTextOverlayRenderer.h"
+#include "studio/motion/SubtitleBarRenderer.h"
+#include "ui/Drawing.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+RecordingStudioLayout StudioCanvasComposition::baseLayout(QSizeF canvasSize, bool isEditingVideoCrop) const {
+  const bool uniform = m_model.exportAspect() == ExportAspectPreset::original;
+  if (isEditingVideoCrop)
+    return RecordingStudioCanvas::make(canvasSize, m_model.style(), uniform, m_model.sourceVideoAspect(),
+                                       RecordingStudioCanvas::ContentMode::fit, QRectF(0, 0, 1, 1));
+  const std::optional<double> aspect =
+      m_model.videoSize().height() > 0 ? std::optional(m_model.sourceVideoAspect()) : std::nullopt;
+  return RecordingStudioCanvas::make(canvasSize, m_model.style(), uniform, aspect, m_model.previewContentMode(),
+                                     m_model.videoCropRect());
+}
+
+double StudioCanvasComposition::cameraAspect(double aspect) {
+  if (!std::isfinite(aspect) || !(aspect > 0)) return 16.0 / 9.0;
+  return std::clamp(aspect, 0.3, 3.5);
+}
+
+RecordingCameraLayoutResolver StudioCanvasComposition::resolver(const RecordingStudioLayout &base) const {
+  const RecordingStudioStyle &style = m_model.style();
+  return RecordingCameraLayoutResolver::make(base, m_model.hasCameraVideo() && style.camera.isVisible,
+                                             cameraAspect(m_model.cameraVideoAspect()), style.padding,
+                                             style.camera.roundness, style.camera.shrinksDuringZoom,
+                                             style.camera.zoomShrinkAmount);
+}
+
+RecordingCameraLayoutFrame StudioCanvasComposition::targetFrame(const RecordingCameraLayoutResolver &resolver,
+                                                                QSizeF canvasSize, bool isEditingVideoCrop,
+                                                                double now) const {
+  if (isEditingVideoCrop) return resolver.frame(RecordingCameraLayout::screenOnly(), 0);
+  if (auto frame = m_model.motionTimeline().layoutFrame(now, canvasSize)) return *frame;
+  const double progress = m_model.zoomEnabled() ? m_model.viewportTimeline().zoomProgress(now) : 0;
+  return resolver.frame(m_model.cameraLayoutTimeline().state(now), progress);
+}
+
+ViewportFrame StudioCanvasComposition::viewport(bool isEditingVideoCrop, double now) const {
+  if (isEditingVideoCrop) return {};
+  // An enabled zoom selected while paused shows the whole picture to aim it.
+  if (!m_model.isPlaying() && m_model.zoomEnabled())
+    if (const auto cue = m_model.selectedCue(); cue && cue->isEnabled) return {};
+  return m_model.previewViewportFrame(now);
+}
+
+QRectF StudioCanvasComposition::pictureRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport) {
+  const double m = viewport.magnification;
+  const QSizeF size = layout.contentFillSize * m;
+  const QPointF centre = layout.cardRect.center();
+  return {centre.x() - viewport.anchor.x() * size.width(), centre.y() - viewport.anchor.y() * size.height(), size.width(),
+          size.height()};
+}
+
+double StudioCanvasComposition::morphProgress(double seconds) {
+  const double x = std::clamp(seconds / kMorphSeconds, 0.0, 1.0);
+  return (1 - std::exp(-7.5 * x) * (1 + 7.5 * x)) / 0.9952987828537434;
+}
+
+void StudioCanvasComposition::startMorph() {
+  if (m_lastFrame) startMorph(*m_lastFrame);
+}
+
+void StudioCanvasComposition::startMorph(const RecordingCameraLayoutFrame &from) {
+  m_morph = Morph{from, {}};
+  m_morph->clock.start();
+}
+
+bool StudioCanvasComposition::isMorphing() const {
+  return m_morph && m_morph->clock.elapsed() < qint64(kMorphSeconds * 1000);
+}
+
+bool StudioCanvasComposition::isBubbleMovable(bool isEditingVideoCrop, double now) const {
+  if (isEditingVideoCrop || m_model.isPlaying() || isMorphing()) return false;
+  const RecordingCameraLayoutTimeline::State state = m_model.cameraLayoutTimeline().state(now);
+  return state.kind == RecordingCameraLayoutTimeline::State::Kind::settled &&
+         state.layout().kind == RecordingCameraLayout::Kind::pictureInPicture;
+}
+
+RecordingCameraLayout::Corner StudioCanvasComposition::corner(const QRectF &bubble, const QRectF &card) {
+  const bool bottom = bubble.center().y() >= card.center().y();
+  const bool trailing = bubble.center().x() >= card.center().x();
+  using Corner = RecordingCameraLayout::Corner;
+  if (bottom) return trailing ? Corner::bottomTrailing : Corner::bottomLeading;
+  return trailing ? Corner::topTrailing : Corner::topLeading;
+}
+
+void StudioCanvasComposition::paintGround(QPainter &painter, QSizeF canvasSize, const RecordingStudioLayout &layout,
+                                          double shadow, const AnnotationBackgroundStyle &background) {
+  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const QSize pixels = (canvasSize * scale).toSize();
+  const bool same = m_ground.pixels == pixels && m_ground.card == layout.cardRect &&
+                    m_ground.cornerRadius == layout.cardCornerRadius && m_ground.shadow == shadow &&
+                    m_ground.screenOpacity == layout.screenOpacity && m_ground.background == background &&
+                    !m_ground.image.isNull();
+  if (!same) {
+    // Backgrounds and blurred shadows are costly: they are drawn again only when they change.
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter ground(&image);
+    ground.setRenderHint(QPainter::Antialiasing);
+    const QRectF canvas(QPointF(0, 0), canvasSize);
+    AnnotationBackgroundRenderer::drawBackground(background, canvas, ground);
+    const double d = std::min(canvasSize.width(), canvasSize.height());
+    if (shadow > 0 && layout.screenOpacity > 0.001 && !layout.cardRect.isEmpty()) {
+      ground.setOpacity(layout.screenOpacity);
+      Drawing::shadow(ground, Drawing::continuousRoundedRect(layout.cardRect, layout.cardCornerRadius),
+                      QColor::fromRgbF(0, 0, 0, float(std::clamp(shadow * 0.55, 0.0, 1.0))), 0.045 * d * shadow,
+                      QPointF(0, 0.016 * d * shadow));
+    }
+    ground.end();
+    m_ground = Ground{pixels, layout.cardRect, layout.cardCornerRadius, shadow, layout.screenOpacity, image, background};
+  }
+  painter.drawImage(QPointF(0, 0), m_ground.image);
+}
+
+void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF canvas(QPointF(0, 0), canvasSize);
+  painter.setClipRect(canvas);
+  const AnnotationBackgroundStyle background = m_model.previewBackground().value_or(m_model.style().background);
+
+  const RecordingStudioLayout base = baseLayout(canvasSize, isEditingVideoCrop);
+  const RecordingCameraLayoutResolver layoutResolver = resolver(base);
+  const RecordingCameraLayoutFrame target = targetFrame(layoutResolver, canvasSize, isEditingVideoCrop, now);
+  RecordingCameraLayoutFrame frame = target;
+  if (m_morph) {
+    const double seconds = double(m_morph->clock.elapsed()) / 1000;
+    if (seconds >= kMorphSeconds)
+      m_morph.reset();
+    else
+      frame = RecordingCameraLayoutFrame::interpolate(m_morph->from, target, morphProgress(seconds));
+  }
+  m_lastFrame = frame;
+  const RecordingStudioLayout layout = base.applying(frame);
+  m_lastLayout = layout;
+  const ViewportFrame view = viewport(isEditingVideoCrop, now);
+  const EditedMoviePlayer::Frame &pictures = m_model.player().frame();
+
+  // The screen card: shadow, then the picture moved by the viewport and clipped to the card.
+  const double d = std::min(canvasSize.width(), canvasSize.height());
+  const double shadow = background.isNone() ? 0 : m_model.style().shadow;
+  const QPainterPath card = Drawing::continuousRoundedRect(layout.cardRect, layout.cardCornerRadius);
+  paintGround(painter, canvasSize, layout, shadow, background);
+  Q_UNUSED(d);
+  if (layout.screenOpacity > 0.001 && !layout.cardRect.isEmpty()) {
+    painter.setOpacity(layout.screenOpacity);
+    painter.save();
+    painter.setClipPath(card, Qt::IntersectClip);
+    painter.fillPath(card, Qt::black);
+    if (!pictures.screen.isNull()) {
+      const QRectF picture = pictureRect(layout, view);
+      const QRectF crop = layout.contentCropRect;
+      const QSizeF source = pictures.screen.size();
+      const QRectF sourceRect(crop.x() * source.width(), crop.y() * source.height(), crop.width() * source.width(),
+                              crop.height() * source.height());
+      painter.drawImage(picture, pictures.screen, sourceRect);
+    }
+    painter.restore();
+    painter.setOpacity(1);
+  }
+
+  // The camera bubble in its layout.
+  if (!isEditingVideoCrop && m_model.hasCameraVideo() && m_model.style().camera.isVisible &&
+      layout.bubbleRect.width() > 0 && layout.cameraOpacity > 0.001 && !pictures.camera.isNull()) {
+    painter.save();
+    painter.setOpacity(layout.cameraOpacity);
+    const QRectF bubbleRect = layout.bubbleRect.translated(m_bubbleOffset.value_or(QPointF()));
+    const QPainterPath bubble = Drawing::continuousRoundedRect(bubbleRect, layout.bubbleCornerRadius);
+    painter.setClipPath(bubble, Qt::IntersectClip);
+    painter.drawImage(AnnotationBackgroundRenderer::aspectFillRect(pictures.camera.size(), bubbleRect), pictures.camera);
+    painter.restore();
+  }
+
+  // Image and text overlays and subtitles on the canvas.
+  if (!isEditingVideoCrop) {
+    const auto location = m_model.clipTimeline().location(now);
+    const double sourceTime = location ? location->sourceTime : 0;
+    if (m_model.session()) {
+      const QDir media(m_model.session()->filePath(QStringLiteral("media")));
+      for (const RecordingImageOverlay &overlay : m_model.images(now)) {
+        // A picture not decoded yet is drawn by a later frame.
+        const auto picture = m_model.overlayImages().cached(media.filePath(overlay.fileName));
+        if (!picture || picture->frames().empty()) continue;
+        const double width = overlay.width * canvasSize.width();
+        const double height = width / std::max(0.01, overlay.aspect);
+        painter.save();
+        painter.setOpacity(std::clamp(overlay.opacity, 0.0, 1.0));
+        painter.translate(overlay.center.x() * canvasSize.width(), overlay.center.y() * canvasSize.height());
+        painter.rotate(overlay.rotation);
+        painter.drawImage(QRectF(-width / 2, -height / 2, width, height), picture->frame(sourceTime - overlay.start));
+        painter.restore();
+      }
+    }
+    for (const RecordingTextOverlay &text : m_model.texts(now))
+      RecordingTextOverlayRenderer::draw(painter, text, sourceTime - text.start, text.end - text.start, canvasSize);
+  }
+  if (const auto subtitle = m_model.subtitleText(now))
+    SubtitleBarRenderer::draw(painter, canvasSize, *subtitle, m_model.subtitleKaraokeLine(now), m_model.subtitleStyle());
+  painter.restore();
+}

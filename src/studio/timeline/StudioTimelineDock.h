@@ -1,0 +1,149 @@
+#pragma once
+
+#include "studio/timeline/StudioTimelineScale.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+#include <set>
+
+class GlassCapsuleButton;
+class GlassIconButton;
+class QLabel;
+class QScrollBar;
+class RecordingClipTimelineControl;
+class RecordingStudioModel;
+class StudioTimelineLane;
+class UserDefaults;
+
+// The timeline dock at the bottom of the Studio window: transport, edit, add
+// and zoom controls over a ruler, a playhead and one lane per track kind. It
+// keeps view state only (zoom, scroll, skim, tracks height); every edit goes
+// through the model, and the lanes are read again after every change.
+// A drag of files over the lanes: which lanes receive them, from when.
+struct StudioMediaDrop {
+  std::set<StudioTrack> tracks;
+  double time = 0;
+  bool operator==(const StudioMediaDrop &) const = default;
+};
+
+class QMessageBox;
+class QMimeData;
+
+class StudioTimelineDock final : public QWidget {
+  Q_OBJECT
+public:
+  static inline const QString kTracksHeightKey = QStringLiteral("StudioTimelineTracksHeight");
+
+  StudioTimelineDock(RecordingStudioModel &model, UserDefaults &defaults, QWidget *parent = nullptr);
+  ~StudioTimelineDock() override;
+
+  [[nodiscard]] const StudioTimelineViewState &viewState() const { return m_view; }
+  [[nodiscard]] StudioTimelineScale scale() const;
+  [[nodiscard]] std::vector<StudioTrack> tracks() const;
+  [[nodiscard]] double fullTracksHeight() const;
+  [[nodiscard]] double tracksHeight() const;
+  [[nodiscard]] double scrollY() const { return m_scrollY; }
+  [[nodiscard]] std::optional<double> skimX() const { return m_skimX; }
+  [[nodiscard]] bool isScrubbing() const { return m_isScrubbing; }
+  [[nodiscard]] bool isAddOpen() const { return m_isAddOpen; }
+  [[nodiscard]] bool canDeleteSelection() const;
+
+  [[nodiscard]] StudioTimelineLane *lane(StudioTrack track) const;
+  [[nodiscard]] RecordingClipTimelineControl *clipControl() const { return m_clips; }
+  [[nodiscard]] QWidget *lanesViewport() const;
+  [[nodiscard]] QWidget *ruler() const;
+  [[nodiscard]] QWidget *resizeHandle() const;
+  [[nodiscard]] GlassIconButton *button(const QString &name) const;
+  [[nodiscard]] QString timecodeText() const;
+  // The hint an empty lane shows.
+  [[nodiscard]] std::optional<QString> hint(StudioTrack track) const;
+  // The hint of a lane that a hovering drop would fill.
+  [[nodiscard]] static std::optional<QString> dropHint(StudioTrack track);
+
+  // Removes the first selected item: text, image, audio, effect, zoom, layout, clip.
+  void deleteSelection();
+  void applyZoom(double factor, std::optional<double> anchorTime);
+  void fitTimeline();
+  [[nodiscard]] double buttonZoomAnchor() const;
+  // The tracks area height from a resize drag (0 stored at full height).
+  void resizeTracks(double height);
+  void keepClipsInView(double height);
+  void setAddOpen(bool open);
+  [[nodiscard]] const std::optional<StudioMediaDrop> &mediaDrop() const { return m_mediaDrop; }
+  // The drop files of these types would make at a lane x; none for a drag without files.
+  [[nodiscard]] std::optional<StudioMediaDrop> mediaDropFor(const QMimeData *data, double viewportX) const;
+  [[nodiscard]] QMessageBox *importErrorAlert() const { return m_importAlert; }
+  // The time under a viewport x of the lanes.
+  [[nodiscard]] double timeAtViewportX(double x) const;
+
+Q_SIGNALS:
+  void viewChanged();
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dragLeaveEvent(QDragLeaveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+private:
+  class Ruler;
+  class Viewport;
+  class Playhead;
+  class Gutter;
+  class ResizeHandle;
+  friend class Ruler;
+  friend class Viewport;
+  friend class Playhead;
+  friend class Gutter;
+  friend class ResizeHandle;
+
+  void buildControls();
+  void layoutParts();
+  void layoutLanes();
+  void refreshLanes();
+  void refreshControls();
+  void refreshTransport();
+  void setSkimX(std::optional<double> x);
+  void setScrubbing(bool value);
+  void scrollTo(double contentX);
+  void setScrollY(double y);
+  void playheadMoved();
+  void setMediaDrop(const std::optional<StudioMediaDrop> &drop);
+  [[nodiscard]] bool acceptsDrops() const;
+  void showImportError();
+
+  RecordingStudioModel &m_model;
+  UserDefaults &m_defaults;
+  StudioTimelineViewState m_view;
+  double m_scrollY = 0;
+  std::optional<double> m_skimX;
+  bool m_isScrubbing = false;
+  bool m_isAddOpen = false;
+  std::optional<double> m_resizeBase;
+  std::optional<StudioMediaDrop> m_mediaDrop;
+  QMessageBox *m_importAlert = nullptr;
+
+  QWidget *m_controlRow;
+  QWidget *m_editCluster;
+  QWidget *m_transport;
+  QWidget *m_zoomCluster;
+  QLabel *m_timecode;
+  GlassCapsuleButton *m_fit;
+  std::map<QString, QPointer<QWidget>> m_buttons;
+  std::vector<QWidget *> m_addTools;
+  Ruler *m_ruler;
+  Viewport *m_viewport;
+  QWidget *m_content;
+  Playhead *m_playhead;
+  Gutter *m_gutter;
+  ResizeHandle *m_resizeHandle;
+  QScrollBar *m_horizontal;
+  std::map<StudioTrack, StudioTimelineLane *> m_lanes;
+  RecordingClipTimelineControl *m_clips;
+};

@@ -1,0 +1,342 @@
+#include "StudioTimelineLane.h"
+
+#include "studio/model/RecordingStudioModel.h"
+#include "studio/timeline/StudioBlockStyle.h"
+#include "ui/AppearanceScope.h"
+#include "ui/Drawing.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
+#include "ui/SymbolImage.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kBlockTop = 4;
+constexpr double kHandleWidth = 10;
+constexpr double kCornerRadius = 7;
+// A drag on the empty lane that stays this close to its start scrubs.
+constexpr double kScrubSlop = 4;
+
+void paintHatching(QPainter &painter, const QRectF &rect, const QPainterPath &shape, double pitch, double width,
+                   const QColor &color) {
+  painter.save();
+  painter.setClipPath(shape, Qt::IntersectClip);
+  QPainterPath lines;
+  const double h = rect.height();
+  for (double x = -h; x < rect.width(); x += pitch) {
+    lines.moveTo(rect.left() + x, rect.bottom());
+    lines.lineTo(rect.left() + x + h, rect.top());
+  }
+  painter.setPen(QPen(color, width));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(lines);
+  painter.restore();
+}
+
+}  // namespace
+
+DynamicColor StudioLaneSource::pendingTint() const { return Palette::highlight(); }
+
+StudioTimelineLane::StudioTimelineLane(RecordingStudioModel &model, std::unique_ptr<StudioLaneSource> source,
+                                       QWidget *parent)
+    : QWidget(parent), m_model(model), m_source(std::move(source)) {
+  setMouseTracking(true);
+  setObjectName(QStringLiteral("StudioTimelineLane.") + StudioTracks::rawValue(m_source->track()));
+  setFixedHeight(int(StudioTracks::height(m_source->track())));
+}
+
+StudioTimelineLane::~StudioTimelineLane() = default;
+
+void StudioTimelineLane::setScale(const StudioTimelineScale &scale, double scrollX) {
+  m_scrollX = scrollX;
+  if (scale == m_scale) return;
+  m_scale = scale;
+  m_blocks = m_source->blocks();
+  update();
+}
+
+void StudioTimelineLane::refresh() {
+  std::vector<StudioLaneBlock> next = m_source->blocks();
+  if (next == m_blocks) return;
+  // Only the blocks that changed, came or went are painted again.
+  QRegion dirty;
+  auto rectOf = [this](const StudioLaneBlock &block) { return blockRect(block).adjusted(-2, -2, 2, 2).toAlignedRect(); };
+  for (const StudioLaneBlock &old : m_blocks) {
+    auto same = std::find(next.begin(), next.end(), old);
+    if (same == next.end()) dirty += rectOf(old);
+  }
+  for (const StudioLaneBlock &block : next) {
+    auto same = std::find(m_blocks.begin(), m_blocks.end(), block);
+    if (same == m_blocks.end()) dirty += rectOf(block);
+  }
+  m_blocks = std::move(next);
+  update(dirty);
+}
+
+QRectF StudioTimelineLane::blockRect(const StudioLaneBlock &block) const {
+  const double p = m_scale.pointsPerSecond();
+  if (!(m_scale.duration > 0) || !(p > 0)) return {};
+  const double contentWidth = m_scale.contentWidth();
+  const double x = m_scale.x(block.editorStart);
+  if (!m_source->keepsBlocksInContent()) {
+    const double w = std::max(m_source->minimumWidth(), std::min(contentWidth - x, (block.editorEnd - block.editorStart) * p));
+    return {x, kBlockTop, w, m_source->blockHeight()};
+  }
+  const double w = std::min(std::max((block.editorEnd - block.editorStart) * p, m_source->minimumWidth()), contentWidth);
+  const double left = std::min(std::max(x, 0.0), std::max(contentWidth - w, 0.0));
+  return {left, kBlockTop, w, m_source->blockHeight()};
+}
+
+std::optional<QRectF> StudioTimelineLane::blockRect(const QUuid &id) const {
+  for (const StudioLaneBlock &block : m_blocks)
+    if (block.id == id) return blockRect(block);
+  return std::nullopt;
+}
+
+bool StudioTimelineLane::showsHandles(const StudioLaneBlock &block) const {
+  return block.isSelected || m_hovered == block.id || (m_press && m_press->dragging && m_press->blockID == block.id);
+}
+
+double StudioTimelineLane::timeAt(double x) const { return m_scale.time(x); }
+
+std::optional<StudioTimelineLane::Hit> StudioTimelineLane::hit(QPointF point) const {
+  // Later blocks are drawn over earlier ones, so they are hit first.
+  for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) {
+    const QRectF rect = blockRect(*it);
+    if (!rect.contains(point)) continue;
+    if (showsHandles(*it)) {
+      if (point.x() < rect.left() + kHandleWidth) return Hit{it->id, StudioLaneEdit::leading};
+      if (point.x() > rect.right() - kHandleWidth) return Hit{it->id, StudioLaneEdit::trailing};
+    }
+    return Hit{it->id, StudioLaneEdit::move};
+  }
+  return std::nullopt;
+}
+
+QRectF StudioTimelineLane::pendingRect(const std::pair<double, double> &range) const {
+  const double x0 = m_scale.x(range.first);
+  const double x1 = m_scale.x(range.second);
+  return {x0, kBlockTop, std::max(x1 - x0, 2.0), 22};
+}
+
+void StudioTimelineLane::setHovered(const std::optional<QUuid> &id) {
+  if (id == m_hovered) return;
+  for (const auto &changed : {m_hovered, id})
+    if (changed)
+      if (auto rect = blockRect(*changed)) update(rect->adjusted(-2, -2, 2, 2).toAlignedRect());
+  m_hovered = id;
+  unsetCursor();
+}
+
+void StudioTimelineLane::setPending(const std::optional<std::pair<double, double>> &range) {
+  if (range == m_pending) return;
+  if (m_pending) update(pendingRect(*m_pending).adjusted(-2, -2, 2, 2).toAlignedRect());
+  m_pending = range;
+  if (m_pending) update(pendingRect(*m_pending).adjusted(-2, -2, 2, 2).toAlignedRect());
+}
+
+void StudioTimelineLane::paintEvent(QPaintEvent *event) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF dirty = event->rect();
+  m_source->paintLane(painter, m_scale, dirty);
+  for (const StudioLaneBlock &block : m_blocks)
+    if (blockRect(block).intersects(dirty.adjusted(-2, -2, 2, 2))) paintBlock(painter, block);
+  if (m_pending) {
+    const QRectF rect = pendingRect(*m_pending);
+    const QColor tint = m_source->pendingTint().resolve(this);
+    const QPainterPath shape = Drawing::continuousRoundedRect(rect, kCornerRadius);
+    QColor fill = tint;
+    fill.setAlphaF(0.22);
+    painter.fillPath(shape, fill);
+    QColor edge = tint;
+    edge.setAlphaF(0.85);
+    QPen pen(edge, 1.5);
+    pen.setDashPattern({4 / 1.5, 3 / 1.5});
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(Drawing::continuousRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), kCornerRadius - 0.75));
+  }
+}
+
+void StudioTimelineLane::paintBlock(QPainter &painter, const StudioLaneBlock &block) const {
+  const QRectF rect = blockRect(block);
+  if (rect.isEmpty()) return;
+  const StudioBlockStyle &style = *block.style;
+  const bool isDark = AppearanceScope::isDark(this);
+  const QPainterPath shape = Drawing::continuousRoundedRect(rect, kCornerRadius);
+  QColor ink = style.ink(block.isSelected).resolve(isDark);
+  if (block.isMuted) {
+    QColor ground = Palette::label().resolve(isDark);
+    ground.setAlphaF(0.08);
+    painter.fillPath(shape, ground);
+    QColor lines = Palette::label().resolve(isDark);
+    lines.setAlphaF(0.1);
+    paintHatching(painter, rect, shape, 6, 1, lines);
+    ink = Palette::secondaryLabel().resolve(isDark);
+  } else {
+    QColor fill = style.fill(block.isSelected).resolve(isDark);
+    if (!block.isSelected && m_hovered == block.id) fill.setAlphaF(fill.alphaF() * 0.8);
+    painter.fillPath(shape, fill);
+    if (block.isHatched) {
+      QColor lines = ink;
+      lines.setAlphaF(0.1);
+      paintHatching(painter, rect, shape, 12, 6, lines);
+    }
+  }
+  painter.save();
+  painter.setClipPath(shape, Qt::IntersectClip);
+  m_source->paintInBlock(painter, block, rect, ink);
+  const double w = rect.width();
+  if (w >= m_source->symbolWidth() || w >= m_source->titleWidth()) {
+    const bool withSymbol = w >= m_source->symbolWidth() && !block.systemImage.isEmpty();
+    const QRectF label = rect.adjusted(10, 0, -10, 0);
+    double x = label.left();
+    const double centreY = rect.top() + std::min(rect.height(), 22.0) / 2;
+    if (withSymbol) {
+      QColor symbolInk = ink;
+      symbolInk.setAlphaF(symbolInk.alphaF() * 0.8);
+      SymbolImage::paint(painter, block.systemImage, QPointF(x + 5, centreY), 9, symbolInk, QFont::Bold);
+      x += 14;
+    }
+    if (w >= m_source->titleWidth() && !block.title.isEmpty()) {
+      painter.setFont(Font::system(10, QFont::DemiBold));
+      painter.setPen(ink);
+      const QRectF textRect(x, centreY - 8, std::max(0.0, label.right() - x), 16);
+      painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                       painter.fontMetrics().elidedText(block.title, Qt::ElideRight, int(textRect.width())));
+    }
+  }
+  painter.restore();
+  if (showsHandles(block)) {
+    QColor grip = ink;
+    if (block.isMuted) grip.setAlphaF(0.5);
+    const double gripHeight = rect.height() > 24 ? 14 : 12;
+    for (double centre : {rect.left() + kHandleWidth / 2, rect.right() - kHandleWidth / 2}) {
+      const QRectF capsule(centre - 1.5, rect.center().y() - gripHeight / 2, 3, gripHeight);
+      painter.fillPath(Drawing::capsule(capsule), grip);
+    }
+  }
+}
+
+void StudioTimelineLane::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  Press press;
+  press.start = event->position();
+  press.startTime = timeAt(event->position().x());
+  if (auto found = hit(event->position())) {
+    press.blockID = found->id;
+    press.kind = found->kind;
+  }
+  m_press = press;
+  if (!press.blockID && (!(m_scale.duration > 0) || !(m_scale.pointsPerSecond() > 0))) m_press.reset();
+  if (m_press && !m_press->blockID) {
+    // The empty lane: the first change pauses and clears every selection.
+    m_model.pause();
+    m_model.clearTimelineSelection();
+    m_model.seek(press.startTime);
+  }
+  event->accept();
+}
+
+void StudioTimelineLane::mouseMoveEvent(QMouseEvent *event) {
+  const QPointF point = event->position();
+  if (!m_press) {
+    const auto found = hit(point);
+    setHovered(found ? std::optional(found->id) : std::nullopt);
+    if (found && found->kind != StudioLaneEdit::move)
+      setCursor(Qt::SizeHorCursor);
+    else
+      unsetCursor();
+    return;
+  }
+  const double dx = point.x() - m_press->start.x();
+  if (m_press->blockID) {
+    if (!m_press->dragging) {
+      if (std::abs(dx) < m_source->dragThreshold(m_press->kind) || (dx == 0 && m_press->kind == StudioLaneEdit::move)) return;
+      m_press->dragging = true;
+      m_model.pause();
+      m_source->beginEdit(*m_press->blockID);
+    }
+    const double p = m_scale.pointsPerSecond();
+    m_source->edit(m_press->kind, p > 0 ? dx / p : 0);
+    refresh();
+    return;
+  }
+  const double t = timeAt(point.x());
+  if (m_source->addsByDragging() && (m_pending || std::abs(point.x() - m_scale.x(m_press->startTime)) >= kScrubSlop)) {
+    setPending(m_source->pendingRange(m_press->startTime, t));
+    return;
+  }
+  if (!m_scrubbing) {
+    m_scrubbing = true;
+    Q_EMIT scrubbingChanged(true);
+  }
+  m_model.seek(t);
+}
+
+void StudioTimelineLane::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton || !m_press) return QWidget::mouseReleaseEvent(event);
+  const Press press = *m_press;
+  m_press.reset();
+  if (press.blockID) {
+    if (press.dragging)
+      m_source->endEdit(press.kind);
+    else
+      m_source->select(*press.blockID);
+    refresh();
+    return;
+  }
+  if (m_pending) {
+    const auto range = *m_pending;
+    setPending(std::nullopt);
+    if (range.second - range.first > 0.001) m_source->add(range.first, range.second);
+  }
+  if (m_scrubbing) {
+    m_scrubbing = false;
+    Q_EMIT scrubbingChanged(false);
+  }
+}
+
+void StudioTimelineLane::leaveEvent(QEvent *event) {
+  QWidget::leaveEvent(event);
+  if (!m_press) setHovered(std::nullopt);
+}
+
+void StudioTimelineLane::contextMenuEvent(QContextMenuEvent *event) {
+  QMenu menu(this);
+  if (auto found = hit(event->pos()))
+    m_source->fillMenu(menu, found->id);
+  else
+    m_source->fillLaneMenu(menu);
+  if (menu.isEmpty()) return;
+  menu.exec(event->globalPos());
+  refresh();
+}
+
+bool StudioTimelineLane::event(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    if (auto found = hit(help->pos()))
+      for (const StudioLaneBlock &block : m_blocks)
+        if (block.id == found->id && !block.help.isEmpty()) {
+          QToolTip::showText(help->globalPos(), block.help, this);
+          return true;
+        }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  return QWidget::event(event);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "studio/timeline/StudioTimelineScale.h"
+#include "ui/DynamicColor.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
+class RecordingStudioModel;
+struct StudioBlockStyle;
+
+// One item of a lane as the lane draws it.
+struct StudioLaneBlock {
+  QUuid id;
+  double editorStart = 0;
+  double editorEnd = 0;
+  const StudioBlockStyle *style = nullptr;
+  QString systemImage;
+  QString title;
+  QString help;
+  bool isSelected = false;
+  bool isHatched = false;
+  // Drawn greyed (a zoom that is off).
+  bool isMuted = false;
+  bool operator==(const StudioLaneBlock &) const = default;
+};
+
+enum class StudioLaneEdit { move, leading, trailing };
+
+// What differs between the lanes of items (zooms, camera layouts, texts,
+// images and effects, audio): their blocks and what a gesture does to the
+// model. A gesture is one edit: begin takes the model's snapshot of the lane,
+// edit changes the item live from where it began, end closes the undo step.
+class StudioLaneSource {
+public:
+  virtual ~StudioLaneSource() = default;
+
+  [[nodiscard]] virtual StudioTrack track() const = 0;
+  [[nodiscard]] virtual std::vector<StudioLaneBlock> blocks() const = 0;
+  [[nodiscard]] virtual double blockHeight() const { return 22; }
+  [[nodiscard]] virtual double minimumWidth() const { return 16; }
+  // Widths from which the symbol and the title show.
+  [[nodiscard]] virtual double symbolWidth() const { return 30; }
+  [[nodiscard]] virtual double titleWidth() const { return 56; }
+  // Travel before a drag of that kind starts.
+  [[nodiscard]] virtual double dragThreshold(StudioLaneEdit kind) const { return kind == StudioLaneEdit::move ? 2 : 0; }
+  // A short block at the end is pushed back into the content (not for audio).
+  [[nodiscard]] virtual bool keepsBlocksInContent() const { return true; }
+
+  virtual void select(const QUuid &id) = 0;
+  virtual void beginEdit(const QUuid &id) = 0;
+  virtual void edit(StudioLaneEdit kind, double seconds) = 0;
+  virtual void endEdit(StudioLaneEdit kind) = 0;
+  virtual void fillMenu(QMenu &menu, const QUuid &id) = 0;
+
+  // Dragging across the empty lane adds an item over the range.
+  [[nodiscard]] virtual bool addsByDragging() const { return false; }
+  [[nodiscard]] virtual std::pair<double, double> pendingRange(double from, double to) const {
+    return {std::min(from, to), std::max(from, to)};
+  }
+  virtual void add(double, double) {}
+  [[nodiscard]] virtual DynamicColor pendingTint() const;
+  virtual void fillLaneMenu(QMenu &) {}
+  // Extra drawing: behind the blocks (marks) and inside one block (waveform).
+  virtual void paintLane(QPainter &, const StudioTimelineScale &, const QRectF &) const {}
+  virtual void paintInBlock(QPainter &, const StudioLaneBlock &, const QRectF &, const QColor &) const {}
+};
+
+// A lane of blocks on the dock's time scale, as wide as the whole zoomed
+// timeline; its parent clips it to the viewport. A press on a block selects
+// it, a drag of its body or an edge is one edit, a right click opens its
+// menu. On the empty lane a drag adds an item or scrubs the playhead.
+class StudioTimelineLane final : public QWidget {
+  Q_OBJECT
+public:
+  StudioTimelineLane(RecordingStudioModel &model, std::unique_ptr<StudioLaneSource> source, QWidget *parent = nullptr);
+  ~StudioTimelineLane() override;
+
+  [[nodiscard]] StudioLaneSource &source() const { return *m_source; }
+  [[nodiscard]] const std::vector<StudioLaneBlock> &shownBlocks() const { return m_blocks; }
+  [[nodiscard]] std::optional<std::pair<double, double>> pendingRange() const { return m_pending; }
+
+  void setScale(const StudioTimelineScale &scale, double scrollX);
+  // Reads the blocks again; repaints only what changed.
+  void refresh();
+
+  // Geometry, in lane coordinates.
+  [[nodiscard]] QRectF blockRect(const StudioLaneBlock &block) const;
+  [[nodiscard]] std::optional<QRectF> blockRect(const QUuid &id) const;
+
+Q_SIGNALS:
+  void scrubbingChanged(bool isScrubbing);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  bool event(QEvent *event) override;
+
+private:
+  struct Press {
+    std::optional<QUuid> blockID;
+    StudioLaneEdit kind = StudioLaneEdit::move;
+    QPointF start;
+    double startTime = 0;
+    bool dragging = false;
+  };
+  struct Hit {
+    QUuid id;
+    StudioLaneEdit kind = StudioLaneEdit::move;
+  };
+
+  [[nodiscard]] std::optional<Hit> hit(QPointF point) const;
+  [[nodiscard]] bool showsHandles(const StudioLaneBlock &block) const;
+  [[nodiscard]] double timeAt(double x) const;
+  void paintBlock(QPainter &painter, const StudioLaneBlock &block) const;
+  void setHovered(const std::optional<QUuid> &id);
+  void setPending(const std::optional<std::pair<double, double>> &range);
+  [[nodiscard]] QRectF pendingRect(const std::pair<double, double> &range) const;
+
+  RecordingStudioModel &m_model;
+  std::unique_ptr<StudioLaneSource> m_source;
+  StudioTimelineScale m_scale;
+  double m_scrollX = 0;
+  std::vector<StudioLaneBlock> m_blocks;
+  std::optional<QUuid> m_hovered;
+  std::optional<Press> m_press;
+  std::optional<std::pair<double, double>> m_pending;
+  bool m_scrubbing = false;
+};

@@ -1,0 +1,168 @@
+// A recording made over D-Bus opens in the Studio window: Space plays it, a
+// split at the playhead and an undo reach the project's draft, and a zoom
+// dragged out on its lane and then moved is one edit per gesture.
+#include "GlimmoraProcess.h"
+
+#include <QDBusPendingCall>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+QString studioWindowProject() {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/Recordings");
+  const QStringList names = QDir(folder).entryList({QStringLiteral("*.glimmora-rec")}, QDir::Dirs);
+  return names.size() == 1 ? folder + QLatin1Char('/') + names.first() : QString();
+}
+
+QJsonObject studioWindowJson(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The Studio window is titled by its recording ("Recording · " and the date);
+// the largest such window, not a small panel of the recorder.
+QString studioWindow() {
+  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
+  QString largest;
+  int largestArea = 0;
+  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QRect frame = windowGeometry(window);
+    if (frame.width() * frame.height() > largestArea) {
+      largestArea = frame.width() * frame.height();
+      largest = window;
+    }
+  }
+  return largestArea > 900 * 600 ? largest : QString();
+}
+
+// The window's inside on the screen (xdotool's position may be the frame's).
+QRect clientRect(const QString &window) {
+  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+  QRect rect;
+  for (const QString &line : out.split(QLatin1Char('\n'))) {
+    const QString trimmed = line.trimmed();
+    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
+    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
+    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
+    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
+    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
+  }
+  return rect;
+}
+
+// Keys go to the active window: a click on the stage's margin (not the
+// picture) makes the Studio window active first.
+void key(const QString &window, const QString &keys) {
+  const QRect frame = clientRect(window);
+  xdotool({QStringLiteral("mousemove"), QString::number(frame.left() + 12), QString::number(frame.top() + 120)});
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  pause(150);
+  xdotool({QStringLiteral("key"), keys});
+  pause(100);
+}
+
+void dragOnScreen(QPoint from, QPoint to) {
+  xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+  pause(100);
+  xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+  for (int i = 1; i <= 8; ++i) {
+    const QPoint at = from + (to - from) * i / 8;
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    pause(30);
+  }
+  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+QJsonArray draftArray(const QString &project, const char *key) {
+  return studioWindowJson(project + QStringLiteral("/edit.draft.json")).value(QLatin1String(key)).toArray();
+}
+
+TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
+  int exitCode = -1;
+  run(QStringLiteral("pactl"), {QStringLiteral("info")}, &exitCode);
+  if (exitCode != 0) GTEST_SKIP() << "no sound server";
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
+  GlimmoraProcess app((writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false, "playSounds": false,)"
+                                     R"( "recordingSystemAudio": true,)"
+                                     R"( "afterCapture.recording.openVideoEditor": true, "afterCapture.recording.showOverlay": false})"),
+                       QStringList{QStringLiteral("--autostart")}));
+  ASSERT_TRUE(app.waitForService());
+  QDBusPendingCall start = callIntent(QStringLiteral("StartScreenRecording"));
+  ASSERT_TRUE(finished(start) && !start.isError());
+  ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(studioWindowProject() + QStringLiteral("/screen.mov")); }, 15000));
+  pause(4000);
+  QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
+  ASSERT_TRUE(finished(stop) && !stop.isError());
+  const QString project = studioWindowProject();
+
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioWindow().isEmpty(); }, 20000));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return studioWindowJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
+      20000));
+  const QString window = studioWindow();
+  pause(2500);
+  screenshot(QStringLiteral("studio-window-open"));
+
+  // Space plays; a second Space pauses further on; Ctrl+B splits there.
+  key(window, QStringLiteral("space"));
+  pause(800);
+  key(window, QStringLiteral("space"));
+  key(window, QStringLiteral("ctrl+b"));
+  pause(300);
+  screenshot(QStringLiteral("studio-window-split"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "clips").size() == 2; }, 5000))
+      << "the split reached the draft: "
+      << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
+  const double splitAt = draftArray(project, "clips").at(0).toObject().value(QStringLiteral("sourceEnd")).toDouble();
+  EXPECT_GT(splitAt, 0.1) << "the playhead moved while playing";
+  key(window, QStringLiteral("ctrl+z"));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return !QFileInfo::exists(project + QStringLiteral("/edit.draft.json")) || draftArray(project, "clips").size() == 1; },
+      5000))
+      << "undo restored the single clip";
+
+  // The zoom lane: lanes start 40 points in (the gutter); the dock is 301 points
+  // high at the bottom of the column, the zoom lane 124 points into its tracks.
+  const QRect frame = clientRect(window);
+  const int lanesLeft = frame.left() + 40;
+  const int lanesWidth = frame.width() - 328 - 40;
+  const int zoomY = frame.bottom() + 1 - 204 + 124 + 15;
+  dragOnScreen(QPoint(lanesLeft + lanesWidth / 5, zoomY), QPoint(lanesLeft + lanesWidth * 3 / 5, zoomY));
+  pause(400);
+  screenshot(QStringLiteral("studio-window-zoom"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "zoomCues").size() == 1; }, 5000))
+      << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
+  const double addedStart = draftArray(project, "zoomCues").at(0).toObject().value(QStringLiteral("start")).toDouble();
+
+  // Moving the block right by a fifth of the lane, then one undo puts it back.
+  const QPoint blockCentre(lanesLeft + lanesWidth * 2 / 5, zoomY);
+  dragOnScreen(blockCentre, blockCentre + QPoint(lanesWidth / 5, 0));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return draftArray(project, "zoomCues").at(0).toObject().value(QStringLiteral("start")).toDouble() > addedStart + 0.1; },
+      5000));
+  key(window, QStringLiteral("ctrl+z"));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        return std::abs(draftArray(project, "zoomCues").at(0).toObject().value(QStringLiteral("start")).toDouble() -
+                        addedStart) < 1e-6;
+      },
+      5000))
+      << "one undo undid the whole move";
+  EXPECT_EQ(draftArray(project, "zoomCues").size(), 1) << "the add is still there";
+  screenshot(QStringLiteral("studio-window-edited"));
+  // Close the window through its guard: save first so it does not ask.
+  key(window, QStringLiteral("ctrl+s"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+}  // namespace

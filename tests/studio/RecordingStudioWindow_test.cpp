@@ -1,0 +1,269 @@
+// The Studio window around its model: header texts, the canvas's size and its
+// click, the failure view, the inspector and the keys.
+#include "studio/RecordingStudioWindow.h"
+#include "studio/StudioCanvas.h"
+#include "studio/StudioModelTestSupport.h"
+#include "studio/timeline/StudioTimelineDock.h"
+#include "ui/EditorCloseGuard.h"
+#include "ui/EditorHeader.h"
+#include "ui/GlassIconButton.h"
+#include "ui/KitLabel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace studiotest;
+
+namespace {
+
+TEST(StudioWindowLayout, TheCanvasFitsTheExportAspectAboveTheReserve) {
+  struct Case {
+    QSizeF area;
+    double reserve;
+    QSizeF preview;
+    QRectF expected;
+  };
+  const Case cases[] = {
+      {{900, 500}, 72, {1920, 1080}, {450 - 661.3333333 / 2, 214 - 186, 661.3333333, 372}},
+      // A tiny window still gets a box of 100 × 100.
+      {{120, 90}, 0, {1600, 900}, {60 - 50, 45 - 28.125, 100, 56.25}},
+      // No usable preview size: the box itself.
+      {{900, 500}, 0, {0, 1080}, {450 - 416, 250 - 222, 832, 444}},
+  };
+  for (const Case &c : cases) {
+    const QRectF rect = StudioCanvas::canvasRect(c.area, c.reserve, c.preview);
+    EXPECT_NEAR(rect.x(), c.expected.x(), 1e-4);
+    EXPECT_NEAR(rect.y(), c.expected.y(), 1e-4);
+    EXPECT_NEAR(rect.width(), c.expected.width(), 1e-4);
+    EXPECT_NEAR(rect.height(), c.expected.height(), 1e-4);
+  }
+}
+
+TEST(StudioWindowLayout, FriendlyTitlesNameDefaultRecordingsByTheirDate) {
+  const QString title = RecordingStudioWindow::friendlyTitle(QStringLiteral("Glimmora_2024-05-01-10-20-30_A1B2C3"));
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Recording · "))) << title.toStdString();
+  EXPECT_TRUE(title.contains(QStringLiteral("10:20"))) << title.toStdString();
+  for (const char *kept : {"My demo", "Glimmora_notadate_A1B2C3", "Glimmora", "Other_2024-05-01-10-20-30_A1"})
+    EXPECT_EQ(RecordingStudioWindow::friendlyTitle(QString::fromUtf8(kept)), QString::fromUtf8(kept));
+}
+
+TEST(StudioWindowLayout, ADroppedBubbleTakesTheCornerOfItsQuadrant) {
+  using Corner = RecordingCameraLayout::Corner;
+  const QRectF card(0, 0, 400, 200);
+  const std::pair<QPointF, Corner> cases[] = {
+      {{199, 99}, Corner::topLeading}, {{200, 100}, Corner::bottomTrailing}, {{300, 50}, Corner::topTrailing},
+      {{10, 150}, Corner::bottomLeading}};
+  for (const auto &[centre, corner] : cases)
+    EXPECT_EQ(StudioCanvasComposition::corner(QRectF(centre - QPointF(20, 20), QSizeF(40, 40)), card), corner)
+        << centre.x() << "," << centre.y();
+}
+
+TEST(StudioWindowLayout, TheLayoutMorphRisesFromZeroToExactlyOne) {
+  EXPECT_DOUBLE_EQ(StudioCanvasComposition::morphProgress(0), 0);
+  EXPECT_DOUBLE_EQ(StudioCanvasComposition::morphProgress(0.45), 1);
+  EXPECT_DOUBLE_EQ(StudioCanvasComposition::morphProgress(2), 1);
+  EXPECT_NEAR(StudioCanvasComposition::morphProgress(0.2), 0.85, 0.02);
+  double previous = 0;
+  for (double t = 0.01; t < 0.45; t += 0.01) {
+    const double p = StudioCanvasComposition::morphProgress(t);
+    EXPECT_GT(p, previous);
+    previous = p;
+  }
+}
+
+TEST(StudioWindowLayout, ACameraAspectOutsideItsRangeIsClamped) {
+  EXPECT_DOUBLE_EQ(StudioCanvasComposition::cameraAspect(0), 16.0 / 9.0);
+  EXPECT_DOUBLE_EQ(StudioCanvasComposition::cameraAspect(std::numeric_limits<double>::infinity()), 16.0 / 9.0);
+  EXPECT_DOUBLE_EQ(StudioCanvasComposition::cameraAspect(std::nan("")), 16.0 / 9.0);
+  EXPECT_DOUBLE_EQ(StudioCanvasComposition::cameraAspect(5), 3.5);
+  EXPECT_DOUBLE_EQ(StudioCanvasComposition::cameraAspect(0.1), 0.3);
+}
+
+TEST(StudioWindowLayout, ThePictureRectFollowsTheViewport) {
+  RecordingStudioLayout layout;
+  layout.cardRect = QRectF(100, 50, 400, 225);
+  layout.contentFillSize = QSizeF(400, 225);
+  ViewportFrame view;
+  view.magnification = 2;
+  view.anchor = QPointF(0.25, 0.5);
+  const QRectF picture = StudioCanvasComposition::pictureRect(layout, view);
+  EXPECT_EQ(picture.size(), QSizeF(800, 450));
+  EXPECT_DOUBLE_EQ(picture.x(), layout.cardRect.center().x() - 200);
+  EXPECT_DOUBLE_EQ(picture.y(), layout.cardRect.center().y() - 225);
+}
+
+class StudioWindowTest : public testing::Test {
+protected:
+  Services services;
+  ProjectFolder project;
+  std::unique_ptr<RecordingStudioWindow> window;
+
+  void open() {
+    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle());
+    window->resize(1360, 860);
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->model().isLoaded() || window->model().loadError(); }, 10000));
+  }
+
+  RecordingStudioModel &model() const { return window->model(); }
+
+  void clickCanvas() {
+    StudioCanvas *canvas = window->canvas();
+    const QPoint centre = canvas->canvasRect().center().toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, centre);
+  }
+};
+
+TEST_F(StudioWindowTest, TheHeaderTellsTheRecordingAndItsUnsavedState) {
+  open();
+  ASSERT_TRUE(model().isLoaded());
+  EXPECT_EQ(window->header()->subtitleLabel()->text(), QStringLiteral("Recording · 0:10 · 160 × 96"));
+  // A recording never saved counts as changed.
+  EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_FALSE(window->header()->titleLabel()->text().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_TRUE(window->saveButton()->isEnabled());
+  EXPECT_TRUE(window->isWindowModified());
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(model().hasUnsavedChanges());
+  EXPECT_TRUE(QFileInfo::exists(project.file(QStringLiteral("edit.json"))));
+  EXPECT_EQ(window->saveButton()->systemImage(), QStringLiteral("checkmark"));
+  EXPECT_FALSE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_FALSE(window->isWindowModified());
+  services.scheduler.advance(1.5);
+  ASSERT_FALSE(model().saveFlash());
+  EXPECT_FALSE(window->saveButton()->isEnabled()) << "nothing left to save";
+  model().addText(2);
+  EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_TRUE(window->saveButton()->isEnabled());
+}
+
+TEST_F(StudioWindowTest, AClickOnThePicturePlaysOrPausesAndFlashesTheNewState) {
+  open();
+  clickCanvas();
+  EXPECT_TRUE(model().isPlaying());
+  ASSERT_TRUE(window->canvas()->playbackFlash());
+  EXPECT_EQ(window->canvas()->playbackFlash()->systemImage, QStringLiteral("play.fill"));
+  const QUuid first = window->canvas()->playbackFlash()->id;
+  clickCanvas();
+  EXPECT_FALSE(model().isPlaying());
+  EXPECT_EQ(window->canvas()->playbackFlash()->systemImage, QStringLiteral("pause.fill"));
+  EXPECT_NE(window->canvas()->playbackFlash()->id, first);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !window->canvas()->playbackFlash(); }, 3000));
+}
+
+TEST_F(StudioWindowTest, APressAnEditingLayerTookOrACropDoesNotToggle) {
+  open();
+  StudioCanvas *canvas = window->canvas();
+  const QPoint centre = canvas->canvasRect().center().toPoint();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, centre);
+  canvas->setPressTaken(true);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, centre);
+  EXPECT_FALSE(model().isPlaying());
+  model().beginVideoCrop();
+  ASSERT_TRUE(model().isCroppingVideo());
+  clickCanvas();
+  EXPECT_FALSE(model().isPlaying());
+  EXPECT_EQ(canvas->bottomReserve(), 72);
+}
+
+TEST_F(StudioWindowTest, TheKeysSplitUndoAndPlayButNotWhileTyping) {
+  open();
+  model().seek(4);
+  QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(model().clipTimeline().segments.size(), 2u);
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(model().clipTimeline().segments.size(), 1u);
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(model().clipTimeline().segments.size(), 2u);
+  QTest::keyClick(window.get(), Qt::Key_Space);
+  EXPECT_TRUE(model().isPlaying());
+  QTest::keyClick(window.get(), Qt::Key_Space);
+  EXPECT_FALSE(model().isPlaying());
+
+  auto *field = new QLineEdit(window.get());
+  field->show();
+  field->setFocus();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == field; }, 2000));
+  QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Space);
+  EXPECT_EQ(model().clipTimeline().segments.size(), 2u);
+  EXPECT_FALSE(model().isPlaying());
+  EXPECT_EQ(field->text(), QStringLiteral(" "));
+}
+
+TEST_F(StudioWindowTest, TheCameraBubbleDropsIntoAnotherCornerWithoutPlaying) {
+  project.addCamera();
+  open();
+  ASSERT_TRUE(model().hasCameraVideo());
+  ASSERT_EQ(model().style().camera.layout.kind, RecordingCameraLayout::Kind::pictureInPicture);
+  StudioCanvas *canvas = window->canvas();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model().player().frame().camera.isNull(); }, 5000));
+  canvas->grab();
+  const QRectF canvasRect = canvas->canvasRect();
+  ASSERT_EQ(model().style().camera.layout.corner, RecordingCameraLayout::Corner::bottomTrailing);
+  // The bubble starts in the bottom trailing corner: press inside it, release near the top leading one.
+  const QPoint from = (canvasRect.bottomRight() - QPointF(canvasRect.width() * 0.1, canvasRect.height() * 0.12)).toPoint();
+  const QPoint to = (canvasRect.topLeft() + QPointF(canvasRect.width() * 0.15, canvasRect.height() * 0.15)).toPoint();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &move);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+  EXPECT_EQ(model().style().camera.layout.corner, RecordingCameraLayout::Corner::topLeading);
+  EXPECT_FALSE(model().isPlaying()) << "the bubble took the press";
+}
+
+TEST_F(StudioWindowTest, HidingTheInspectorLowersTheMinimumWidth) {
+  open();
+  EXPECT_EQ(window->minimumWidth(), 1308);
+  window->setInspectorPresented(false);
+  EXPECT_EQ(window->minimumWidth(), 980);
+  EXPECT_EQ(window->canvas()->bottomReserve(), 72);
+  window->setInspectorPresented(true);
+  EXPECT_EQ(window->canvas()->bottomReserve(), 0);
+}
+
+TEST_F(StudioWindowTest, AFailedOpeningShowsWhyWithoutTheDock) {
+  QFile::remove(project.file(QStringLiteral("screen.mov")));
+  open();
+  ASSERT_TRUE(model().loadError());
+  EXPECT_FALSE(window->dock()->isVisible());
+  EXPECT_FALSE(window->canvas()->isVisible());
+  auto *failure = window->findChild<QLabel *>(QStringLiteral("StudioFailure"));
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->text().contains(QStringLiteral("Couldn't open recording")));
+  EXPECT_TRUE(services.housekeeping.shelfVideos.isEmpty()) << "the shelf keeps its cards";
+}
+
+TEST_F(StudioWindowTest, OpeningDismissesTheShelfCardsOnce) {
+  open();
+  ASSERT_EQ(services.housekeeping.shelfVideos.size(), 1);
+  EXPECT_EQ(services.housekeeping.shelfVideos.front(), model().sessionURL());
+}
+
+TEST_F(StudioWindowTest, TheCloseGuardOffersDeleteForANeverSavedProject) {
+  open();
+  model().addText(2);
+  EditorCloseGuard *guard = window->closeGuard();
+  EXPECT_EQ(guard->attachedWindow(), window.get());
+  EXPECT_EQ(guard->promptMessage(), QStringLiteral("Do you want to save your project before closing or delete it?"));
+  window->close();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return guard->prompt() != nullptr; }, 2000));
+  QMessageBox *prompt = guard->prompt();
+  EXPECT_EQ(prompt->defaultButton()->text(), QStringLiteral("Save and Close"));
+  QAbstractButton *remove = nullptr;
+  for (QAbstractButton *button : prompt->buttons())
+    if (button->text() == QStringLiteral("Delete and Close")) remove = button;
+  ASSERT_TRUE(remove);
+  remove->click();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !services.housekeeping.trashed.isEmpty(); }, 3000));
+  EXPECT_EQ(services.housekeeping.trashed.front(), project.path());
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
