@@ -327,7 +327,9 @@ TEST(CaptureCoordinator, TheCallerHearsBeforeTheShelfAndTheNotices) {
       EXPECT_EQ(seenAtAnswer->first, 0) << withPreviewHandler << fails;
       EXPECT_EQ(seenAtAnswer->second, 0) << withPreviewHandler << fails;
       EXPECT_EQ(h.notices.size(), 1) << "the notice still follows";
-      if (!withPreviewHandler && !fails) EXPECT_EQ(h.shelf.size(), 1);
+      if (!withPreviewHandler && !fails) {
+        EXPECT_EQ(h.shelf.size(), 1);
+      }
     }
   }
 }

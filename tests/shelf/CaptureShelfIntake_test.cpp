@@ -96,8 +96,8 @@ TEST_F(ShelfIntakeTest, AFileThatIsNoImageMakesNoCard) {
 }
 
 // The capture road hands a capture over without waiting for its picture: the
-// card arrives later, with its picture, and a file that is no image makes none
-// but still gets its other actions.
+// card arrives later, with its picture and its saved copy, and a file that is
+// no image makes none; either way the caller hears when it is done.
 TEST_F(ShelfIntakeTest, InBackgroundTheCardFollowsItsDecodedPicture) {
   defaults().setBool(QStringLiteral("autoSaveScreenshots"), true);
   const QUrl url = importedCapture(Qt::blue);
@@ -115,8 +115,7 @@ TEST_F(ShelfIntakeTest, InBackgroundTheCardFollowsItsDecodedPicture) {
   testsupport::writeFile(broken, "not an image");
   shelf.addInBackground(QUrl::fromLocalFile(broken), [&] { ++added; });
   ASSERT_TRUE(testsupport::waitUntil([&] { return added == 2; }));
-  EXPECT_EQ(shelf.items().size(), 1);
-  EXPECT_EQ(exportedNames().size(), 2) << "the other actions still ran";
+  EXPECT_EQ(shelf.items().size(), 1) << "a file that is no image makes no card";
 }
 
 TEST_F(ShelfIntakeTest, ARecordingShowsAPlaceholderThenItsFirstFrameAndOpensTheStudio) {
