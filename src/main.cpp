@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "app/AppLog.h"
 #include "platform/DataFolderLock.h"
+#include "platform/GuiStallWatchdog.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
 
@@ -15,6 +16,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QSessionManager>
+#include <QTimer>
+
+#include <memory>
 
 int main(int argc, char *argv[]) {
   // Lines keep the wording they are written with; the category still filters them.
@@ -25,6 +29,8 @@ int main(int argc, char *argv[]) {
   QApplication::setDesktopFileName(QStringLiteral("glimmora"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/glimmora.svg")));
   QApplication::setQuitOnLastWindowClosed(false);
+  std::unique_ptr<GuiStallWatchdog> stallWatchdog;
+  if (GuiStallWatchdog::isWanted()) stallWatchdog = std::make_unique<GuiStallWatchdog>();
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Screen captures, recordings and their editors."));
@@ -64,7 +70,7 @@ int main(int argc, char *argv[]) {
     logLine(lcApp, QStringLiteral("Could not lock the data folder: %1").arg(folderLock.errorString()));
 
   SingleInstance instance;
-  if (instance.claim() == SingleInstance::Role::Secondary) {
+  if (instance.prepare() == SingleInstance::Role::Secondary) {
     QString error;
     if (SingleInstance::forward(paths, &error)) return 0;
     logLine(lcApp, QStringLiteral("Could not reach the running Glimmora: %1").arg(error));
@@ -92,5 +98,7 @@ int main(int argc, char *argv[]) {
   glimmora.launch(options);
   // The first text capture should not pay for setting the recogniser up.
   ImageTextRecognizer::warmUpWhenIdle();
+  // The name goes on the bus once the event loop runs, when a call to it is answered.
+  QTimer::singleShot(0, &instance, [&instance] { instance.publish(); });
   return application.exec();
 }

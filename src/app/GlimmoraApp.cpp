@@ -320,9 +320,11 @@ Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> d
   };
   const Result<QUrl> imported = ScreenshotHistoryStore::shared().tryImportScreenshot(file, source, std::nullopt);
   if (!imported) return imported;
-  CaptureShelf::shared().add(imported.value());
-  if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
-    CaptureShelfPresenter::shared().show(displayID);
+  // The caller hears of the stored file now; the card follows once its picture is decoded.
+  CaptureShelf::shared().addInBackground(imported.value(), [displayID] {
+    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
+      CaptureShelfPresenter::shared().show(displayID);
+  });
   return imported;
 }
 

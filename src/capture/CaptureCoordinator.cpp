@@ -153,21 +153,28 @@ void CaptureCoordinator::playSound() {
   if (GlimmoraPreferences::playSounds() && services.playCaptureSound) services.playCaptureSound();
 }
 
-Result<QUrl> CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
-                                         const std::optional<CaptureSource> &source) {
-  if (m_onShowPreview) {
-    const Result<QUrl> stored = m_onShowPreview(file, displayID, source);
-    if (!stored) return announceUnsaved(notSaved(stored.error()), displayID);
-    Notices::captured();
-    return stored;
+void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
+                                 const std::optional<CaptureSource> &source,
+                                 const std::function<void(StillCaptureOutcome)> &done) {
+  const bool presents = bool(m_onShowPreview);
+  Result<QUrl> stored = presents ? m_onShowPreview(file, displayID, source)
+                                 : services.importScreenshot(file, source, std::nullopt);
+  if (!stored) stored = notSaved(stored.error());
+  // The file is in the history: the caller hears now, the shelf and the notices follow.
+  QPointer<CaptureCoordinator> self(this);
+  done(stillOutcome(stored));
+  if (!self) return;
+  if (!stored) {
+    announceUnsaved(stored.error(), displayID);
+    return;
   }
-  const Result<QUrl> stored = services.importScreenshot(file, source, std::nullopt);
-  if (!stored) return announceUnsaved(notSaved(stored.error()), displayID);
-  if (services.addToShelf) services.addToShelf(stored.value());
-  if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) && services.showShelf)
-    services.showShelf(displayID);
+  if (!presents) {
+    if (services.addToShelf) services.addToShelf(stored.value());
+    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) &&
+        services.showShelf)
+      services.showShelf(displayID);
+  }
   Notices::captured();
-  return stored;
 }
 
 Failure CaptureCoordinator::announceUnsaved(const Failure &failure, std::optional<quint32> displayID) {
@@ -190,7 +197,7 @@ void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptur
       if (!tool) return done(tool.error());
       if (!self || !tool.value()) return done(std::optional<QUrl>());
       self->playSound();
-      done(stillOutcome(self->handOff(QUrl::fromLocalFile(*tool.value()), displayID, source)));
+      self->handOff(QUrl::fromLocalFile(*tool.value()), displayID, source, done);
     });
   });
 }
@@ -207,7 +214,7 @@ void CaptureCoordinator::captureInteractively(bool window, std::function<void(St
     if (!self || !tool.value()) return done(std::optional<QUrl>());
     const std::optional<quint32> displayID = self->services.activeDisplayID(true);
     self->playSound();
-    done(stillOutcome(self->handOff(QUrl::fromLocalFile(*tool.value()), displayID, source)));
+    self->handOff(QUrl::fromLocalFile(*tool.value()), displayID, source, done);
   };
   if (window)
     services.captureWindow(shadow, delay, finished);

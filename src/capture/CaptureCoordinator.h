@@ -115,7 +115,9 @@ Q_SIGNALS:
 
 private:
   void captureInteractively(bool window, std::function<void(StillCaptureOutcome)> done);
-  Result<QUrl> handOff(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
+  // Stores the file, answers `done`, then shows the shelf and the notices.
+  void handOff(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source,
+               const std::function<void(StillCaptureOutcome)> &done);
   // Tells the user that a capture was taken but not stored.
   Failure announceUnsaved(const Failure &failure, std::optional<quint32> displayID);
   void playSound();

@@ -3,6 +3,7 @@
 #include "capture/CapturedText.h"
 #include "capture/Notices.h"
 #include "capture/TextSymbols.h"
+#include "platform/TextRecognizer.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -21,8 +22,6 @@ namespace ImageTextRecognizer {
 
 namespace {
 
-constexpr int kWarmUpRetryMs = 5000;
-
 // One thread for every text capture: its recogniser is set up once and kept
 // (a fresh one costs a tenth of a second or more), and captures queue on it.
 QThreadPool *textThread() {
@@ -40,29 +39,26 @@ QThreadPool *textThread() {
   return pool;
 }
 
-bool machineIsIdle() {
-  double load = 0;
-  if (::getloadavg(&load, 1) != 1) return true;
-  return load < double(QThread::idealThreadCount());
-}
-
-void warmUpAfter(int delayMs, int waitedMs) {
-  QTimer::singleShot(delayMs, QCoreApplication::instance(), [waitedMs, delayMs] {
-    const int waited = waitedMs + delayMs;
-    if (!machineIsIdle() && waited < kWarmUpLatestMs) {
-      warmUpAfter(kWarmUpRetryMs, waited);
-      return;
-    }
-    textThread()->start([] { TextSymbols::warmUp(); });
-  });
-}
-
 }  // namespace
 
 void warmUpWhenIdle() {
   static bool scheduled = false;
   if (std::exchange(scheduled, true) || !QCoreApplication::instance()) return;
-  warmUpAfter(kWarmUpFirstLookMs, 0);
+  QThreadPool *const textPool = textThread();
+  auto warmed = std::make_shared<TextRecognizer>();
+  QThread *warmer = QThread::create([warmed, textPool] {
+    if (!warmed->warmUp() || QThread::currentThread()->isInterruptionRequested()) return;
+    textPool->start([warmed] { TextRecognizer::forThisThread().adoptIfCold(*warmed); });
+  });
+  warmer->setObjectName(QStringLiteral("Text recognition warm-up"));
+  QObject::connect(warmer, &QThread::finished, warmer, &QObject::deleteLater);
+  // Joined at quit like the text thread, so that no set-up outlives the application.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, warmer, [warmer, textPool] {
+    warmer->requestInterruption();
+    warmer->wait();
+    textPool->waitForDone();
+  });
+  warmer->start(QThread::IdlePriority);
 }
 
 std::vector<TextObservation> observations(const QString &path) {

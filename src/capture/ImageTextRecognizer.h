@@ -28,12 +28,10 @@ namespace ImageTextRecognizer {
 // the other, with the recogniser that thread keeps set up.
 [[nodiscard]] QFuture<QString> recognizeText(const QString &path);
 
-// Sets the text thread's recogniser up ahead of the first text capture, once
-// the machine has little else to do (a one-minute load below the number of
-// processors, or after kWarmUpLatestMs in any case). Call from the thread of
-// the event loop; calling again does nothing.
-inline constexpr int kWarmUpFirstLookMs = 2000;
-inline constexpr int kWarmUpLatestMs = 60000;
+// Sets the text thread's recogniser up ahead of the first text capture: at
+// once, whatever the machine's load, on a thread of its own at idle priority
+// (so that it yields to everything else), then handed to the text thread.
+// Call from the thread of the event loop; calling again does nothing.
 void warmUpWhenIdle();
 
 // The same, on the calling thread.

@@ -39,33 +39,54 @@ private:
 SingleInstance::SingleInstance(QString service, QObject *parent) : QObject(parent), m_service(std::move(service)) {}
 
 SingleInstance::~SingleInstance() {
-  if (m_ownsService) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterObject(kObjectPath);
-    bus.unregisterService(m_service);
-  }
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (m_busObject) bus.unregisterObject(kObjectPath);
+  if (m_ownsService) bus.unregisterService(m_service);
 }
 
 SingleInstance::Role SingleInstance::claim() {
+  const Role role = prepare();
+  if (role != Role::Primary) return role;
+  if (publish()) return Role::Primary;
+  return QDBusConnection::sessionBus().interface()->isServiceRegistered(m_service).value() ? Role::Secondary
+                                                                                          : Role::Standalone;
+}
+
+SingleInstance::Role SingleInstance::prepare() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     logLine(lcPlatform, QStringLiteral("No session bus; running without single-instance handling"));
     return Role::Standalone;
   }
+  if (bus.interface()->isServiceRegistered(m_service).value()) return Role::Secondary;
+  if (!m_busObject) {
+    m_busObject = new QObject(this);
+    new ApplicationAdaptor(m_busObject, this);
+    if (!bus.registerObject(kObjectPath, m_busObject, QDBusConnection::ExportAdaptors))
+      logLine(lcPlatform, QStringLiteral("Could not export %1").arg(kObjectPath));
+  }
+  return Role::Primary;
+}
+
+bool SingleInstance::publish() {
+  if (m_ownsService) return true;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
   auto *interface = bus.interface();
   const auto reply = interface->registerService(m_service, QDBusConnectionInterface::DontQueueService,
                                                 QDBusConnectionInterface::DontAllowReplacement);
   if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-    if (interface->isServiceRegistered(m_service).value()) return Role::Secondary;
-    logLine(lcPlatform, QStringLiteral("Could not own %1: %2").arg(m_service, reply.error().message()));
-    return Role::Standalone;
+    logLine(lcPlatform, QStringLiteral("Could not own %1: %2")
+                            .arg(m_service, reply.isValid() ? QStringLiteral("another process owns it")
+                                                            : reply.error().message()));
+    // Another process answers by that name: nothing may reach this one's object.
+    bus.unregisterObject(kObjectPath);
+    delete m_busObject;
+    m_busObject = nullptr;
+    return false;
   }
   m_ownsService = true;
-  m_busObject = new QObject(this);
-  new ApplicationAdaptor(m_busObject, this);
-  if (!bus.registerObject(kObjectPath, m_busObject, QDBusConnection::ExportAdaptors))
-    logLine(lcPlatform, QStringLiteral("Could not export %1").arg(kObjectPath));
-  return Role::Primary;
+  return true;
 }
 
 bool SingleInstance::forward(const QStringList &files, QString *error, const QString &service) {

@@ -30,7 +30,16 @@ public:
   ~SingleInstance() override;
 
   // Tries to become the primary instance; exports the application object when it does.
+  // The same as prepare() then publish().
   Role claim();
+
+  // The first half of claim(): Secondary when another process owns the
+  // service; otherwise exports the application object without taking the name
+  // yet, so that adaptors can be attached before any call can arrive.
+  Role prepare();
+  // The second half: takes the name once the exported object can answer.
+  // False (logged) when another process took it meanwhile.
+  bool publish();
 
   // The object exported at kObjectPath; other D-Bus interfaces attach adaptors to it.
   [[nodiscard]] QObject *busObject() const { return m_busObject; }

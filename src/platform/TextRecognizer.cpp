@@ -47,6 +47,12 @@ TextRecognizer::~TextRecognizer() = default;
 
 bool TextRecognizer::warmUp() { return d->initialise(); }
 
+bool TextRecognizer::isSetUp() const { return d->ready.has_value(); }
+
+void TextRecognizer::adoptIfCold(TextRecognizer &warmed) {
+  if (!d->ready && warmed.d->ready) std::swap(d, warmed.d);
+}
+
 TextRecognizer &TextRecognizer::forThisThread() {
   thread_local TextRecognizer recognizer;
   return recognizer;

@@ -54,6 +54,13 @@ public:
   [[nodiscard]] std::vector<RecognizedTextLine> recognizeLines(const QImage &image,
                                                                const std::function<bool()> &isCancelled = {});
 
+  // Takes over `warmed`'s set-up recogniser when this one was never set up, so
+  // that the set-up can be paid on another (lower-priority) thread; `warmed`
+  // is left with what this one had. The two must not be in use meanwhile.
+  void adoptIfCold(TextRecognizer &warmed);
+  // Whether setting up was tried (and so costs nothing any more).
+  [[nodiscard]] bool isSetUp() const;
+
   // The recogniser of the calling thread, made on first use and kept until the thread ends.
   static TextRecognizer &forThisThread();
 

@@ -7,7 +7,9 @@
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -62,11 +64,19 @@ UserDefaults &UserDefaults::standard() {
   return *instance;
 }
 
-UserDefaults::UserDefaults(QString filePath, QObject *parent) : QObject(parent), m_filePath(std::move(filePath)) {
+UserDefaults::UserDefaults(QString filePath, QObject *parent)
+    : QObject(parent), m_filePath(std::move(filePath)), m_writer(std::make_unique<QThreadPool>()) {
+  m_writer->setMaxThreadCount(1);
+  m_writer->setObjectName(QStringLiteral("settings writer"));
   load();
+  // The shared store is never destroyed: the quit is where its last write must land.
+  if (QCoreApplication *application = QCoreApplication::instance())
+    connect(application, &QCoreApplication::aboutToQuit, this, [this] { waitUntilWritten(); });
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults() { waitUntilWritten(); }
+
+void UserDefaults::waitUntilWritten() const { m_writer->waitForDone(); }
 
 void UserDefaults::load() {
   QJsonObject values;
@@ -89,14 +99,29 @@ void UserDefaults::load() {
   m_values = values;
 }
 
-void UserDefaults::reload() { load(); }
+void UserDefaults::reload() {
+  waitUntilWritten();
+  load();
+}
 
 void UserDefaults::save() {
-  QByteArray bytes;
   {
-    QReadLocker locker(&m_lock);
-    bytes = QJsonDocument(m_values).toJson(QJsonDocument::Indented);
+    QWriteLocker locker(&m_lock);
+    if (m_writeQueued) return;
+    m_writeQueued = true;
   }
+  m_writer->start([this] { writePending(); });
+}
+
+void UserDefaults::writePending() {
+  QJsonObject values;
+  {
+    QWriteLocker locker(&m_lock);
+    values = m_values;
+    // A change from here on needs a write of its own.
+    m_writeQueued = false;
+  }
+  const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
   QString error;
   if (const auto written = AtomicFile::write(m_filePath, bytes); !written) {
     error = written.errorMessage();

@@ -6,13 +6,20 @@
 #include <QReadWriteLock>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 // The application's settings store: a JSON object file written atomically.
 // Values keep their JSON type, so a stored Boolean stays a Boolean and
 // "is anything stored under this key" is observable. Readers follow the
 // conversion rules callers expect of a user-defaults domain (a number or a
 // string read as a Boolean, and so on).
+// The values in memory are the truth: a change is written to the file on the
+// store's own writer thread, and changes made while a write is pending go out
+// together in one write. The application's quit and the destructor wait for
+// the last write; a failed write is logged and kept in lastWriteError().
 // Thread-safety: every member may be called from any thread; valueChanged is
 // emitted on the thread that made the change.
 class UserDefaults final : public QObject {
@@ -56,10 +63,13 @@ public:
   // Values read when nothing is stored; kept in memory only, never written.
   void registerDefaults(const QJsonObject &defaults);
 
-  // Re-reads the file (after another writer changed it).
+  // Re-reads the file (after another writer changed it), once this store's own writes are done.
   void reload();
 
-  // Last failure to write the file, empty when the last write succeeded.
+  // Returns once every change made so far is written or has failed.
+  void waitUntilWritten() const;
+
+  // Last failure to write the file, empty when the last finished write succeeded.
   [[nodiscard]] QString lastWriteError() const;
 
   // Parsing helpers shared with readers of other stores.
@@ -71,11 +81,15 @@ Q_SIGNALS:
 
 private:
   void load();
+  // Queues a write of the values unless one is already waiting to start.
   void save();
+  void writePending();
 
   QString m_filePath;
   mutable QReadWriteLock m_lock;
   QJsonObject m_values;
   QJsonObject m_registered;
   QString m_lastWriteError;
+  bool m_writeQueued = false;
+  std::unique_ptr<QThreadPool> m_writer;
 };

@@ -1,6 +1,7 @@
 #include "GeneralSettingsPane.h"
 
 #include "capture/GlimmoraPreferences.h"
+#include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsAllowedMark.h"
 #include "settings/SettingsContext.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -247,14 +249,23 @@ void GeneralSettingsPane::chooseExportDirectory() {
 
 void GeneralSettingsPane::useExportDirectory(const std::optional<QString> &chosen) {
   if (!chosen || chosen->isEmpty()) return;
-  // A folder nothing can be written to would only fail at the next save.
-  if (const Result<void> writable = checkExportFolderWritable(*chosen); !writable) {
-    m_exportFolderRow->setError(generalTr("I cannot save in that folder: %1").arg(writable.errorMessage()));
-    return;
-  }
-  m_exportFolderRow->setError(QString());
-  m_context.defaults->setString(kExportDirectoryKey, *chosen);
-  refreshExportFolder();
+  // A folder nothing can be written to would only fail at the next save. The
+  // test write may hang on a slow or network disk, so it runs on a worker.
+  const quint64 request = ++m_exportCheck;
+  const QString folder = *chosen;
+  FutureContinuation::whenReady(QtConcurrent::run([folder] { return checkExportFolderWritable(folder); }), this,
+                                [this, request, folder](const Result<void> &writable) {
+                                  if (request != m_exportCheck) return;
+                                  if (!writable) {
+                                    m_exportFolderRow->setError(
+                                        generalTr("I cannot save in that folder: %1").arg(writable.errorMessage()));
+                                  } else {
+                                    m_exportFolderRow->setError(QString());
+                                    m_context.defaults->setString(kExportDirectoryKey, folder);
+                                    refreshExportFolder();
+                                  }
+                                  Q_EMIT exportDirectoryChecked();
+                                });
 }
 
 void GeneralSettingsPane::showEvent(QShowEvent *event) {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <QtGlobal>
+
 #include <optional>
 
 class LaunchAtLoginSwitch;
@@ -23,9 +25,13 @@ public:
   [[nodiscard]] QString shownExportFolder() const;
   [[nodiscard]] SettingsRow *exportFolderRow() const { return m_exportFolderRow; }
   [[nodiscard]] SettingsRow *launchAtLoginRow() const { return m_launchAtLoginRow; }
-  // The "Change…" pill: picks a folder, checks that captures can be written
-  // there and stores it, or shows why not.
+  // The "Change…" pill: picks a folder, checks on a worker that captures can be
+  // written there and stores it, or shows why not. Only the latest choice counts.
   void chooseExportDirectory();
+
+Q_SIGNALS:
+  // A chosen folder's check came back (stored or refused).
+  void exportDirectoryChecked();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -47,4 +53,5 @@ private:
   SettingsRow *m_launchAtLoginRow = nullptr;
   class ExportFolderControl;
   ExportFolderControl *m_exportFolder = nullptr;
+  quint64 m_exportCheck = 0;
 };

@@ -96,6 +96,10 @@ public:
 
   // Intake.
   void add(const QUrl &url);
+  // As add(), with the card's picture decoded on a worker so that the caller's
+  // thread never waits for the file; `added` runs on this object's thread once
+  // the card is in (or, for a file that is no image, once the other actions ran).
+  void addInBackground(const QUrl &url, std::function<void()> added);
   void addVideo(const QUrl &url);
   void show(const QUrl &existing, PreviewMediaKind kind);
   // The annotation editor saved `originalURL` as `historyURL`; true when a card showed it.
@@ -141,6 +145,8 @@ private:
   // Card actions and intake, shared.
   [[nodiscard]] ShelfItem makeCard(const QUrl &url, QImage thumbnail, PreviewMediaKind kind) const;
   [[nodiscard]] QImage thumbnail(const QUrl &url) const;
+  // add() once the card's picture is known; a null picture makes no card.
+  void addDecoded(const QUrl &url, QImage picture);
   [[nodiscard]] bool isEnabled(AfterCaptureAction action, AfterCaptureType type) const;
   std::optional<QUrl> saveToDefaultLocation(const QUrl &url);
   bool copyImageToClipboard(const QUrl &url);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -29,10 +30,24 @@ bool CaptureShelf::isEnabled(AfterCaptureAction action, AfterCaptureType type) c
 }
 
 void CaptureShelf::add(const QUrl &url) {
+  addDecoded(url, isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) ? thumbnail(url) : QImage());
+}
+
+void CaptureShelf::addInBackground(const QUrl &url, std::function<void()> added) {
+  const bool wantsCard = isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot);
+  const auto decode = services.thumbnail;
+  QFuture<QImage> picture = QtConcurrent::run([decode, url, wantsCard] {
+    return wantsCard && decode ? decode(url, kThumbnailPixels) : QImage();
+  });
+  FutureContinuation::whenReady(picture, this, [this, url, added = std::move(added)](QImage decoded) {
+    addDecoded(url, std::move(decoded));
+    if (added) added();
+  });
+}
+
+void CaptureShelf::addDecoded(const QUrl &url, QImage picture) {
   std::optional<QUrl> saved;
   if (isEnabled(AfterCaptureAction::save, AfterCaptureType::screenshot)) saved = saveToDefaultLocation(url);
-  QImage picture;
-  if (isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot)) picture = thumbnail(url);
   if (picture.isNull()) {
     runAfterCaptureActions(AfterCaptureType::screenshot, url, std::nullopt);
     return;

@@ -307,6 +307,33 @@ TEST(CaptureCoordinator, PreviewHandlerReplacesTheFallback) {
   EXPECT_EQ(h.notices.size(), 1);
 }
 
+// The caller (the D-Bus reply) hears as soon as the file is stored; the card,
+// the shelf and the notices come after, and so does an unsaved notice.
+TEST(CaptureCoordinator, TheCallerHearsBeforeTheShelfAndTheNotices) {
+  for (const bool withPreviewHandler : {false, true}) {
+    for (const bool fails : {false, true}) {
+      Harness h;
+      if (fails) h.importFailure = Failure(QStringLiteral("disk full"));
+      if (withPreviewHandler)
+        h.coordinator.setOnShowPreview(
+            [&](const QUrl &file, std::optional<quint32>, const std::optional<CaptureSource> &) -> Result<QUrl> {
+              if (fails) return *h.importFailure;
+              return file;
+            });
+      std::optional<std::pair<qsizetype, qsizetype>> seenAtAnswer;  // cards, notices
+      h.coordinator.performCaptureFullscreen(
+          [&](const StillCaptureOutcome &) { seenAtAnswer = std::pair{h.shelf.size() + h.shelfShown.size(), h.notices.size()}; });
+      ASSERT_TRUE(testsupport::waitUntil([&] { return seenAtAnswer.has_value(); }));
+      EXPECT_EQ(seenAtAnswer->first, 0) << withPreviewHandler << fails;
+      EXPECT_EQ(seenAtAnswer->second, 0) << withPreviewHandler << fails;
+      EXPECT_EQ(h.notices.size(), 1) << "the notice still follows";
+      if (!withPreviewHandler && !fails) {
+        EXPECT_EQ(h.shelf.size(), 1);
+      }
+    }
+  }
+}
+
 TEST(CaptureCoordinator, ShelfIsShownOnlyWithTheCardSwitchOn) {
   Harness h;
   UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -64,6 +65,25 @@ TEST(SingleInstance, SecondClaimOnAnotherConnectionIsSecondary) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000));
   // 3 = DBUS_REQUEST_NAME_REPLY_EXISTS: the name stays with the first owner.
   EXPECT_TRUE(process.readAllStandardOutput().contains("uint32 3"));
+}
+
+// The name goes on the bus only when published: a caller that sees it can be
+// answered. A process that lost the race for the name exports nothing.
+TEST(SingleInstance, TheNameIsOwnedOnlyOncePublished) {
+  if (!testsupport::haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  const QString service = uniqueService() + QStringLiteral(".late");
+  auto *bus = QDBusConnection::sessionBus().interface();
+  SingleInstance instance(service);
+  ASSERT_EQ(instance.prepare(), SingleInstance::Role::Primary);
+  ASSERT_NE(instance.busObject(), nullptr);
+  EXPECT_FALSE(bus->isServiceRegistered(service).value());
+  ASSERT_TRUE(instance.publish());
+  EXPECT_TRUE(bus->isServiceRegistered(service).value());
+  EXPECT_EQ(callFromOutside(service, {QStringLiteral("app.glimmora.Application.Reopen")}), 0);
+
+  SingleInstance later(service);
+  EXPECT_EQ(later.prepare(), SingleInstance::Role::Secondary);
+  EXPECT_EQ(later.busObject(), nullptr);
 }
 
 TEST(SingleInstance, ForwardFailsCleanlyWhenNobodyListens) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,30 @@ TEST(TextRecognizer, ReadsOnTheCallingThreadWhateverTheEnvironment) {
   const QString output = QString::fromLocal8Bit(child.readAll());
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// The set-up can be paid on another thread and handed over: the receiver reads
+// without setting up, and a receiver that was set up already keeps its own.
+TEST(TextRecognizer, ASetUpRecogniserIsHandedToAColdOne) {
+  TextRecognizer warmed;
+  std::unique_ptr<QThread> warmer(QThread::create([&warmed] { EXPECT_TRUE(warmed.warmUp()); }));
+  warmer->start(QThread::IdlePriority);
+  ASSERT_TRUE(warmer->wait(60000));
+
+  TextRecognizer cold;
+  cold.adoptIfCold(warmed);
+  EXPECT_TRUE(cold.isSetUp());
+  EXPECT_FALSE(warmed.isSetUp()) << "the two changed places";
+  const auto lines = cold.recognizeLines(textRecognizerPage({QStringLiteral("Handed over intact")}));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.front().text, QStringLiteral("Handed over intact"));
+
+  TextRecognizer other;
+  ASSERT_TRUE(other.warmUp());
+  warmed.adoptIfCold(other);  // warmed is cold again: takes it
+  ASSERT_TRUE(warmed.isSetUp());
+  TextRecognizer third;
+  ASSERT_TRUE(third.warmUp());
+  warmed.adoptIfCold(third);
+  EXPECT_TRUE(third.isSetUp()) << "a set-up recogniser keeps its own";
 }

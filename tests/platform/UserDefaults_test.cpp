@@ -52,6 +52,27 @@ TEST(UserDefaults, ValuesKeepTheirTypeAcrossAReload) {
   EXPECT_FALSE(reloaded.contains(QStringLiteral("missing")));
 }
 
+// A burst of changes (a slider drag) answers from memory at once and leaves
+// the file with the last value, also when the store goes away right after;
+// a reload first lets the store's own writes land.
+TEST(UserDefaults, ABurstOfChangesEndsWithTheLastValueInTheFile) {
+  const QString path = freshPath();
+  {
+    UserDefaults defaults(path);
+    for (int i = 0; i <= 300; ++i) {
+      defaults.setInteger(QStringLiteral("slider"), i);
+      ASSERT_EQ(defaults.integerValue(QStringLiteral("slider")), i);
+    }
+  }
+  EXPECT_EQ(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("slider")).toInt(), 300);
+
+  UserDefaults defaults(path);
+  for (int i = 0; i <= 300; ++i) defaults.setInteger(QStringLiteral("slider"), 300 - i);
+  defaults.reload();
+  EXPECT_EQ(defaults.integerValue(QStringLiteral("slider")), 0);
+  EXPECT_TRUE(defaults.lastWriteError().isEmpty());
+}
+
 TEST(UserDefaults, MissingAndStoredFalseAreDistinct) {
   UserDefaults defaults(freshPath());
   EXPECT_FALSE(defaults.contains(QStringLiteral("k")));
@@ -108,6 +129,7 @@ TEST(UserDefaults, RefusesNonFiniteNumbersAndKeepsTheOldValue) {
   EXPECT_FALSE(defaults.setDouble(QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(defaults.set(QStringLiteral("x"), QJsonArray{1.0, std::numeric_limits<double>::infinity()}));
   EXPECT_DOUBLE_EQ(defaults.doubleValue(QStringLiteral("x")), 3);
+  defaults.waitUntilWritten();
   EXPECT_FALSE(readFile(defaults.filePath()).contains("null"));
 }
 
@@ -133,6 +155,7 @@ TEST(UserDefaults, RegisteredDefaultsAnswerOnlyWhileNothingIsStored) {
   EXPECT_FALSE(defaults.boolValue(QStringLiteral("poboEnabled")));
   defaults.remove(QStringLiteral("poboEnabled"));
   EXPECT_TRUE(defaults.boolValue(QStringLiteral("poboEnabled")));
+  defaults.waitUntilWritten();
   EXPECT_FALSE(readFile(defaults.filePath()).contains("poboEnabled"));
 }
 
@@ -143,6 +166,7 @@ TEST(UserDefaults, UnreadableFileIsMovedAsideNotOverwritten) {
   UserDefaults defaults(path);
   EXPECT_FALSE(defaults.contains(QStringLiteral("playSounds")));
   defaults.setBool(QStringLiteral("fresh"), true);
+  defaults.waitUntilWritten();
   EXPECT_EQ(readFile(path + QStringLiteral(".recovery")), damaged);
   EXPECT_TRUE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("fresh")).toBool());
 }
@@ -159,6 +183,7 @@ TEST(UserDefaults, ASettingsFileThatIsNoDocumentIsNeverReadButKept) {
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(defaults.contains(QStringLiteral("fresh")));
     defaults.setBool(QStringLiteral("fresh"), true);
+    defaults.waitUntilWritten();
     EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) << "a settings file of its own";
     const QFileInfo kept(path + QStringLiteral(".recovery"));
     EXPECT_TRUE(kept.isSymLink() || (kept.exists() && !kept.isFile())) << "what stood there is kept as it was";
@@ -177,6 +202,7 @@ TEST(UserDefaults, WritesLeaveNoTemporaryFilesBehind) {
   QDir().mkpath(folder);
   UserDefaults defaults(folder + QStringLiteral("/defaults.json"));
   for (int i = 0; i < 20; ++i) defaults.setInteger(QStringLiteral("n"), i);
+  defaults.waitUntilWritten();
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.json")});
   EXPECT_EQ(UserDefaults(folder + QStringLiteral("/defaults.json")).integerValue(QStringLiteral("n")), 19);
 }
@@ -188,6 +214,7 @@ TEST(UserDefaults, WritesOnAFullDiskFailAndKeepTheLastWholeFile) {
   const QString path = disk.folder() + QStringLiteral("/defaults.json");
   UserDefaults defaults(path);
   defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
+  defaults.waitUntilWritten();
   const QByteArray whole = readFile(path);
   ASSERT_FALSE(whole.isEmpty());
 
@@ -195,14 +222,19 @@ TEST(UserDefaults, WritesOnAFullDiskFailAndKeepTheLastWholeFile) {
   int failures = 0;
   for (int i = 0; i < 200; ++i) {
     defaults.setInteger(QStringLiteral("captureDelaySeconds"), i);
+    // Changes made while a write waits go out with it: wait now and then to see each write fail.
+    if (i % 50 != 49) continue;
+    defaults.waitUntilWritten();
     if (!defaults.lastWriteError().isEmpty()) ++failures;
   }
+  EXPECT_EQ(defaults.integerValue(QStringLiteral("captureDelaySeconds")), 199) << "memory holds what the disk could not";
   disk.release();
-  EXPECT_EQ(failures, 200);
+  EXPECT_EQ(failures, 4);
   EXPECT_EQ(readFile(path), whole);
   EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.json")});
 
   defaults.setBool(QStringLiteral("playSounds"), false);
+  defaults.waitUntilWritten();
   EXPECT_TRUE(defaults.lastWriteError().isEmpty());
   const UserDefaults reread(path);
   EXPECT_EQ(reread.integerValue(QStringLiteral("captureDelaySeconds")), 199);
@@ -224,6 +256,7 @@ TEST(UserDefaults, ALinkPlantedAtTheFileLeavesItsTargetUntouched) {
   UserDefaults defaults(path);
   EXPECT_EQ(defaults.storedBool(QStringLiteral("flag")), true) << "read through the link";
   defaults.setBool(QStringLiteral("other"), true);
+  defaults.waitUntilWritten();
   EXPECT_EQ(readFile(target), QByteArray(R"({"flag": true})"));
   EXPECT_FALSE(QFileInfo(path).isSymLink());
   EXPECT_EQ(UserDefaults(path).storedBool(QStringLiteral("other")), true);

@@ -26,6 +26,9 @@
 #include <QDir>
 #include <QLocale>
 
+#include <QSignalSpy>
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -266,7 +269,9 @@ TEST_F(GeneralPaneTest, TheExportFolderCanBeChosenAndResetToTheDefault) {
   const QString chosen = testsupport::sandboxHome() + QStringLiteral("/Shots");
   QDir().mkpath(chosen);
   test.chosenFolder = chosen;
+  QSignalSpy checked(&pane(), &GeneralSettingsPane::exportDirectoryChecked);
   pane().chooseExportDirectory();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return checked.count() == 1; }));
   EXPECT_EQ(test.chooserStarts, QStringList{testsupport::sandboxHome() + QStringLiteral("/Pictures/Glimmora")});
   EXPECT_EQ(test.defaults.string(QStringLiteral("exportDirectoryPath")), chosen);
   EXPECT_EQ(pane().shownExportFolder(), QStringLiteral("~/Shots"));
@@ -297,7 +302,9 @@ TEST_P(UnwritableExportFolder, IsRefusedWithItsReasonAndNotStored) {
   if (folder.endsWith(QStringLiteral("a-file"))) testsupport::writeFile(folder, "x");
   test.defaults.setString(QStringLiteral("exportDirectoryPath"), QStringLiteral("/kept"));
   test.chosenFolder = folder;
+  QSignalSpy checked(&pane(), &GeneralSettingsPane::exportDirectoryChecked);
   pane().chooseExportDirectory();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return checked.count() == 1; }));
   EXPECT_EQ(test.defaults.string(QStringLiteral("exportDirectoryPath")), QStringLiteral("/kept"));
   EXPECT_TRUE(pane().exportFolderRow()->error().startsWith(QStringLiteral("I cannot save in that folder: ")))
       << pane().exportFolderRow()->error().toStdString();
@@ -311,6 +318,24 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnwritableExportFolder,
                                          UnwritableFolderRow{"Missing", "no-such-folder"},
                                          UnwritableFolderRow{"NotAFolder", "a-file"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The test write runs on a worker: of two quick choices only the later one
+// is stored or refused, whichever check comes back first.
+TEST_F(GeneralPaneTest, OnlyTheLatestChosenFolderCounts) {
+  const QString good = testsupport::sandboxHome() + QStringLiteral("/Later");
+  QDir().mkpath(good);
+  QSignalSpy checked(&pane(), &GeneralSettingsPane::exportDirectoryChecked);
+  test.chosenFolder = QStringLiteral("/proc");
+  pane().chooseExportDirectory();
+  test.chosenFolder = good;
+  pane().chooseExportDirectory();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return checked.count() == 1; }));
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(checked.count(), 1) << "the earlier check is dropped";
+  EXPECT_EQ(test.defaults.string(QStringLiteral("exportDirectoryPath")), good);
+  EXPECT_TRUE(pane().exportFolderRow()->error().isEmpty());
+}
 
 TEST_F(GeneralPaneTest, CancellingThePickerChangesNothing) {
   test.chosenFolder.reset();

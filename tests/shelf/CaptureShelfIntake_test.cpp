@@ -95,6 +95,29 @@ TEST_F(ShelfIntakeTest, AFileThatIsNoImageMakesNoCard) {
   EXPECT_TRUE(shelf.items().isEmpty());
 }
 
+// The capture road hands a capture over without waiting for its picture: the
+// card arrives later, with its picture and its saved copy, and a file that is
+// no image makes none; either way the caller hears when it is done.
+TEST_F(ShelfIntakeTest, InBackgroundTheCardFollowsItsDecodedPicture) {
+  defaults().setBool(QStringLiteral("autoSaveScreenshots"), true);
+  const QUrl url = importedCapture(Qt::blue);
+  int added = 0;
+  shelf.addInBackground(url, [&] { ++added; });
+  EXPECT_TRUE(shelf.items().isEmpty()) << "the caller did not wait for the decode";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return added == 1; }));
+  ASSERT_EQ(shelf.items().size(), 1);
+  EXPECT_EQ(shelf.items().first().url, url);
+  EXPECT_FALSE(shelf.items().first().thumbnail.isNull());
+  EXPECT_EQ(shelf.items().first().thumbnail.pixelColor(2, 2), QColor(Qt::blue));
+  EXPECT_TRUE(shelf.items().first().savedURL);
+
+  const QString broken = shelftest::scratchFolder() + QStringLiteral("/broken-later.png");
+  testsupport::writeFile(broken, "not an image");
+  shelf.addInBackground(QUrl::fromLocalFile(broken), [&] { ++added; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return added == 2; }));
+  EXPECT_EQ(shelf.items().size(), 1) << "a file that is no image makes no card";
+}
+
 TEST_F(ShelfIntakeTest, ARecordingShowsAPlaceholderThenItsFirstFrameAndOpensTheStudio) {
   const QUrl movie = recordingMovie(QStringLiteral("Glimmora_A.glimmora-rec"));
   shelf.addVideo(movie);

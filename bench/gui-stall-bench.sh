@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# The longest stall of the application's GUI thread on each road, on a private
+# Xvfb (1920x1080) with openbox, a sound server and a session bus of its own:
+#   captures      20 full-screen captures through D-Bus, one after the other,
+#                 with the reply time of the first and the slowest
+#   library       a start with HISTORY records (default 5000) and the library
+#                 window open
+#   editor        a capture opened in the annotation editor (a second launch
+#                 hands the file over)
+#   recording     a full-screen recording started and stopped through D-Bus
+# The application runs with GLIMMORA_WATCH_STALLS=1: its watchdog logs every
+# gap over 50 ms of the GUI thread ("glimmora.stall"), which this script
+# attributes to the road that was running. Uses the build in build/test (or
+# $GLIMMORA_BUILD_DIR).
+# Usage: bench/gui-stall-bench.sh [HISTORY]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+records=${1:-5000}
+build=${GLIMMORA_BUILD_DIR:-$root/build/test}
+app="$build/bin/glimmora"
+[[ -x "$app" ]] || { echo "missing $app: build first" >&2; exit 1; }
+for command in Xvfb xdotool convert dbus-send pulseaudio pactl python3; do
+  command -v "$command" >/dev/null || { echo "missing the command $command" >&2; exit 1; }
+done
+
+if [[ -z "${GLIMMORA_BENCH_IN_BUS:-}" ]]; then
+  exec env GLIMMORA_BENCH_IN_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-stall-bench-XXXXXX")
+display=${GLIMMORA_BENCH_DISPLAY:-133}
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wm=
+pulse=
+cleanup() {
+  [[ -n "$pulse" ]] && kill "$pulse" 2>/dev/null || true
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 0.5
+fi
+mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
+XDG_RUNTIME_DIR="$work/pulse" HOME="$work/pulse" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+  --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=bench_null" \
+  >/dev/null 2>&1 &
+pulse=$!
+export PULSE_SERVER="unix:$work/pulse/pulse/native"
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+
+# A photo-like screen, as captures of real desktops compress.
+convert -size 1920x1080 -seed 7 plasma:fractal -blur 0x1 "$work/screen.png"
+display -window root "$work/screen.png" || true
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
+export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" GLIMMORA_WATCH_STALLS=1 OMP_THREAD_LIMIT=1
+mkdir -p "$XDG_CONFIG_HOME/Glimmora" "$XDG_DATA_HOME/Glimmora/History" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+cat >"$XDG_CONFIG_HOME/Glimmora/defaults.json" <<'JSON'
+{"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false}
+JSON
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "$app" "$work" "$records" <<'PY'
+import json, os, re, subprocess, sys, threading, time, uuid
+
+app, work, records = sys.argv[1], sys.argv[2], int(sys.argv[3])
+data = os.path.join(os.environ["XDG_DATA_HOME"], "Glimmora")
+service, path = "app.glimmora.Glimmora", "/app/glimmora/Glimmora"
+
+# The history: one small picture linked under every record's name.
+picture = os.path.join(work, "small.png")
+subprocess.run(["convert", "-size", "640x400", "plasma:", picture], check=True)
+reference = time.time() - 978307200
+items = []
+for i in range(records):
+    name = "Glimmora_bench_%05d.png" % i
+    os.link(picture, os.path.join(data, "History", name))
+    items.append({"id": str(uuid.uuid4()).upper(), "createdAt": reference - i * 60, "updatedAt": reference - i * 60,
+                  "fileName": name, "pixelWidth": 640, "pixelHeight": 400, "kind": "image", "hasEdits": False})
+with open(os.path.join(data, "history.json"), "w") as out:
+    json.dump(items, out)
+
+stalls = []  # (monotonic time logged, milliseconds, culprit)
+def read(stream):
+    pattern = re.compile(r"GUI thread stalled (\d+) ms; the longest event: (.*)")
+    for line in stream:
+        found = pattern.search(line)
+        if found:
+            stalls.append((time.monotonic(), int(found.group(1)), found.group(2).strip()))
+
+def wait_until(test, timeout=60.0, step=0.01):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if test():
+            return True
+        time.sleep(step)
+    return False
+
+def call(method, timeout=60):
+    started = time.monotonic()
+    r = subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=%d" % (timeout * 1000),
+                        "--dest=" + service, path, "app.glimmora.Intents." + method], capture_output=True, text=True)
+    return time.monotonic() - started, r.returncode == 0, (r.stdout + r.stderr).strip()
+
+def window(title):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True, text=True)
+    return r.stdout.split()
+
+roads = []
+def road(name, run):
+    started = time.monotonic()
+    note = run()
+    time.sleep(1.0)  # stalls are logged when the thread comes back
+    ended = time.monotonic()
+    held = [s for s in stalls if started <= s[0] <= ended]
+    worst = max(held, key=lambda s: s[1]) if held else None
+    roads.append((name, worst, len(held), note))
+
+started = time.monotonic()
+process = subprocess.Popen([app], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+threading.Thread(target=read, args=(process.stderr,), daemon=True).start()
+
+def library():
+    if not wait_until(lambda: window("Glimmora Library"), 120):
+        return "the library window did not open"
+    return "window after %.2f s" % (time.monotonic() - started)
+road("library (%d records)" % records, library)
+time.sleep(2.0)
+
+def captures():
+    replies = []
+    for _ in range(20):
+        elapsed, ok, text = call("TakeFullScreenScreenshot")
+        if not ok:
+            return "capture failed: " + text
+        replies.append(elapsed)
+    return "reply first %.0f ms, slowest %.0f ms, median %.0f ms" % (
+        replies[0] * 1000, max(replies) * 1000, sorted(replies)[len(replies) // 2] * 1000)
+road("20 captures", captures)
+
+def editor():
+    shot = sorted(f for f in os.listdir(os.path.join(data, "History")) if not f.startswith("Glimmora_bench"))
+    target = os.path.join(data, "History", shot[-1] if shot else "Glimmora_bench_00000.png")
+    subprocess.run([app, target], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+    if not wait_until(lambda: len(window("Glimmora")) > 1, 30):
+        return "no editor window"
+    return "opened"
+road("editor open", editor)
+
+def recording():
+    _, ok, text = call("StartScreenRecording")
+    if not ok:
+        return "start failed: " + text
+    time.sleep(3.0)
+    _, ok, text = call("StopScreenRecording")
+    return "recorded 3 s" if ok else "stop failed: " + text
+road("recording start and stop", recording)
+
+process.terminate()
+try:
+    process.wait(20)
+except subprocess.TimeoutExpired:
+    process.kill()
+    process.wait()
+
+print("%-28s %12s %7s  %s" % ("road", "longest", "stalls", "what held the thread / notes"))
+for name, worst, count, note in roads:
+    if worst:
+        print("%-28s %9d ms %7d  %s; %s" % (name, worst[1], count, worst[2], note))
+    else:
+        print("%-28s %12s %7d  %s" % (name, "none > 50 ms", count, note))
+PY
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+Q_DECLARE_LOGGING_CATEGORY(lcStall)
+
+// Watches the thread it lives on (the GUI thread) for stalls: a timer that
+// should fire every few milliseconds and, when it comes late by more than the
+// threshold, logs under "glimmora.stall" how long the thread was held and by
+// what (the event that ran longest meanwhile: its receiver's class and name
+// and the event's type).
+// Thread-safety: lives and works on the thread that made it.
+class GuiStallWatchdog final : public QObject {
+  Q_OBJECT
+public:
+  static constexpr qint64 kThresholdMs = 50;
+
+  // Debug builds always; other builds when GLIMMORA_WATCH_STALLS is set (as the benchmarks do).
+  [[nodiscard]] static bool isWanted();
+
+  explicit GuiStallWatchdog(QObject *parent = nullptr);
+  ~GuiStallWatchdog() override;
+
+  // The longest stall seen so far, in milliseconds (0 when none was over the threshold).
+  [[nodiscard]] qint64 longestStallMs() const { return m_longestMs; }
+
+Q_SIGNALS:
+  void stalled(qint64 milliseconds, const QString &culprit);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void tick();
+
+  QTimer *m_timer;
+  QElapsedTimer m_clock;
+  qint64 m_lastTickMs = 0;
+  // The event being dispatched and when it started; described only when it held the thread.
+  struct Running {
+    const char *className = nullptr;
+    QString objectName;
+    int type = 0;
+    [[nodiscard]] QString describe() const;
+  };
+  qint64 m_eventStartMs = -1;
+  Running m_event;
+  // The longest event since the last tick.
+  qint64 m_slowestMs = 0;
+  Running m_slowest;
+  qint64 m_longestMs = 0;
+};
