@@ -320,10 +320,11 @@ Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> d
   };
   const Result<QUrl> imported = ScreenshotHistoryStore::shared().tryImportScreenshot(file, source, std::nullopt);
   if (!imported) return imported;
-  // The caller hears of the stored file now; the card follows once its picture is decoded.
-  CaptureShelf::shared().addInBackground(imported.value(), [displayID] {
-    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
-      CaptureShelfPresenter::shared().show(displayID);
+  // The caller hears of the stored file now; the card follows once its picture
+  // is decoded, shown as the settings were when the capture was taken.
+  const bool showsShelf = AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot);
+  CaptureShelf::shared().addInBackground(imported.value(), [displayID, showsShelf] {
+    if (showsShelf) CaptureShelfPresenter::shared().show(displayID);
   });
   return imported;
 }

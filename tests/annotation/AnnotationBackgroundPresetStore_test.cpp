@@ -66,6 +66,7 @@ protected:
   }
 
   std::optional<QByteArray> stored(const QString &key) const {
+    defaults->waitUntilWritten();
     UserDefaults fresh(defaults->filePath());
     return fresh.data(key);
   }
@@ -224,6 +225,7 @@ TEST_F(PresetStoreTest, OlderKeysMigrateOnceAndAreRemoved) {
   EXPECT_EQ(presetNames(presets.presets()), QStringList{"Old"});
   EXPECT_EQ(presets.activePresetID(), id);
   EXPECT_FALSE(stored(kPresetLegacyKey));
+  defaults->waitUntilWritten();
   EXPECT_FALSE(UserDefaults(defaults->filePath()).contains(kPresetLegacyActiveKey));
   EXPECT_EQ(storedLibrary().value("activePresetID").toString(), JsonCoding::uuidString(id));
 }
@@ -232,6 +234,7 @@ TEST_F(PresetStoreTest, OlderKeysThatCannotBeReadOrAreIncompleteAreLeftAlone) {
   // An active id alone is a first start.
   defaults->setString(kPresetLegacyActiveKey, QUuid::createUuid().toString());
   EXPECT_EQ(start().presets().size(), 4);
+  defaults->waitUntilWritten();
   EXPECT_TRUE(UserDefaults(defaults->filePath()).contains(kPresetLegacyActiveKey));
 
   SetUp();

@@ -49,6 +49,7 @@ protected:
 
   QStringList storedPaths() const {
     QStringList paths;
+    defaults->waitUntilWritten();
     for (const QJsonValue &value :
          UserDefaults(defaults->filePath()).object(AnnotationWallpaperStore::kRecentPathsKey).value_or(QJsonArray()).toArray())
       paths.append(value.toString());

@@ -75,7 +75,7 @@ TEST(GlimmoraApp, ScenesHaveTheirTitlesAndSizes) {
                                        QUrl::fromLocalFile(testsupport::sandboxHome() + QStringLiteral("/p.glimmora-rec")));
   ASSERT_NE(studio, nullptr);
   EXPECT_EQ(studio->windowTitle(), QStringLiteral("Glimmora Recording Editor"));
-  EXPECT_EQ(studio->size(), fitted(QSize(1360, 860)));
+  EXPECT_EQ(studio->size(), fitted(QSize(1360, 860), studio->minimumSize()));
   for (QWidget *window : {library, annotate, studio}) {
     const QImage picture = window->grab().toImage();
     picture.save(testsupport::outputDir(QStringLiteral("app")) + QLatin1Char('/') + window->objectName() + QStringLiteral(".png"));
@@ -168,10 +168,11 @@ TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {
   const Result<QUrl> stored = CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt);
   ASSERT_TRUE(stored.ok()) << stored.errorMessage().toStdString();
   EXPECT_TRUE(AppPaths::isInside(stored.value().toLocalFile(), AppPaths::applicationSupportDirectory() + QStringLiteral("/History")));
-  EXPECT_FALSE(presenter.targetDisplayID.has_value());
+  // The shelf follows the capture's intake, off the caller's road: it never comes.
+  EXPECT_FALSE(testsupport::waitUntil([&] { return presenter.targetDisplayID.has_value(); }, 1000));
   UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
   EXPECT_TRUE(CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt).ok());
-  EXPECT_EQ(presenter.targetDisplayID, 7u);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return presenter.targetDisplayID == 7u; }));
 }
 
 // What cannot be stored is no capture: the shelf is not shown for it.

@@ -88,6 +88,7 @@ TEST_F(HotkeyPreferences, AShortcutOfTheFormerAltDefaultsIsKeptAndStaysInForce) 
   // Alt+1 was once the default: a user who chose it keeps it.
   CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(2, 18), CaptureHotkeyAction::fullscreen, defaults);
   EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.fullscreen")), QByteArray(R"({"modifiers":2,"keyCode":18})"));
+  defaults.waitUntilWritten();
   UserDefaults reread(defaults.filePath());
   EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::fullscreen, reread), makeCaptureHotkeyPreferencesShortcut(2, 18));
   EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::window, reread), makeCaptureHotkeyPreferencesShortcut(3, 19));
@@ -95,6 +96,7 @@ TEST_F(HotkeyPreferences, AShortcutOfTheFormerAltDefaultsIsKeptAndStaysInForce) 
 
 TEST_F(HotkeyPreferences, SavedShortcutsSurviveAReload) {
   CaptureHotkeyPreferences::saveShortcut(makeCaptureHotkeyPreferencesShortcut(5, 49), CaptureHotkeyAction::textCapture, defaults);
+  defaults.waitUntilWritten();
   UserDefaults reread(defaults.filePath());
   EXPECT_EQ(CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::textCapture, reread), makeCaptureHotkeyPreferencesShortcut(5, 49));
 }
