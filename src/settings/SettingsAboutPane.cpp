@@ -324,12 +324,14 @@ QMessageBox *SettingsAboutPane::openFailure() const { return m_openFailure.data(
 
 void SettingsAboutPane::openPage(const QUrl &url, const QString &what) {
   if (!url.isValid() || url.isEmpty() || !m_context.openUrl) return;
-  if (m_context.openUrl(url)) return;
-  const QString address = url.toString();
-  explainOpenFailure(aboutTr("I could not open %1.").arg(what),
-                     aboutTr("No web browser is set up on this computer. You can copy the address and open it "
-                             "elsewhere:\n%1").arg(address),
-                     aboutTr("Copy Address"), address);
+  m_context.openUrl(url, this, [this, url, what](bool opened) {
+    if (opened) return;
+    const QString address = url.toString();
+    explainOpenFailure(aboutTr("I could not open %1.").arg(what),
+                       aboutTr("No web browser is set up on this computer. You can copy the address and open it "
+                               "elsewhere:\n%1").arg(address),
+                       aboutTr("Copy Address"), address);
+  });
 }
 
 void SettingsAboutPane::openNotices() {
@@ -343,10 +345,13 @@ void SettingsAboutPane::openNotices() {
   const QString path = folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("ThirdPartyNotices.txt"));
   if (path.isEmpty() || !AtomicFile::write(path, notices.readAll()))
     return explainOpenFailure(title, aboutTr("I could not write them to the temporary folder."), QString(), QString());
-  if (m_context.openUrl(QUrl::fromLocalFile(path))) return;
-  explainOpenFailure(title,
-                     aboutTr("No program for text files is set up on this computer. They are in this file:\n%1").arg(path),
-                     aboutTr("Copy Path"), path);
+  m_context.openUrl(QUrl::fromLocalFile(path), this, [this, title, path](bool opened) {
+    if (opened) return;
+    explainOpenFailure(title,
+                       aboutTr("No program for text files is set up on this computer. They are in this file:\n%1")
+                           .arg(path),
+                       aboutTr("Copy Path"), path);
+  });
 }
 
 void SettingsAboutPane::explainOpenFailure(const QString &message, const QString &detail, const QString &copyTitle,

@@ -1,5 +1,7 @@
 #include "SettingsContext.h"
 
+#include "platform/DesktopOpener.h"
+
 #include "capture/HotkeyManager.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/UserDefaults.h"
@@ -39,7 +41,9 @@ SettingsContext &SettingsContext::shared() {
     made->probe = makeSystemPermissionProbe();
     made->openPermissionHelp = &PermissionHelpDialog::show;
     made->chooseFolder = &chooseSaveLocation;
-    made->openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    made->openUrl = [opener = DesktopOpener()](const QUrl &url, QObject *context, std::function<void(bool)> done) {
+      opener.open(url, context, std::move(done));
+    };
     made->showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
     made->setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
     made->launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };

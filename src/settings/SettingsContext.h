@@ -34,9 +34,10 @@ struct SettingsContext {
   // nothing when cancelled.
   std::function<void(QWidget *parent, const QString &start, std::function<void(std::optional<QString>)> done)>
       chooseFolder;
-  // Shows a web page or a file with the desktop's application for it; false
-  // when no application took it (no browser or viewer is set up).
-  std::function<bool(const QUrl &url)> openUrl;
+  // Shows a web page or a file with the desktop's application for it; `done`
+  // later hears false when no application took it (no browser or viewer is
+  // set up), unless `context` is gone by then.
+  std::function<void(const QUrl &url, QObject *context, std::function<void(bool opened)> done)> openUrl;
   std::function<void(std::optional<CaptureLibraryFilter>)> showLibrary;
   // The launch-at-login entry.
   LaunchAtLoginSwitch::Setter setLaunchAtLogin;

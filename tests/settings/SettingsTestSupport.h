@@ -92,9 +92,9 @@ public:
       chooserStarts << start;
       done(chosenFolder);
     };
-    context.openUrl = [this](const QUrl &url) {
+    context.openUrl = [this](const QUrl &url, QObject *, const std::function<void(bool)> &done) {
       openedUrls << url;
-      return opens;
+      done(opens);
     };
     context.showLibrary = [this](std::optional<CaptureLibraryFilter> filter) { libraryShows.push_back(filter); };
     context.setLaunchAtLogin = [this](bool enabled) -> Result<void> {
