@@ -1,0 +1,425 @@
+#include "StudioRenderKernels.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+// Rows below this many pixels are not worth a second thread.
+constexpr int kBandPixels = 64 * 1024;
+
+template <typename Rows>
+void forEachBand(int height, int width, Rows rows) {
+  const int bands = std::clamp(int(qint64(height) * std::max(width, 1) / kBandPixels), 1, std::max(1, height / 8));
+  if (bands <= 1) {
+    rows(0, height);
+    return;
+  }
+  std::vector<int> index(static_cast<std::size_t>(bands));
+  std::iota(index.begin(), index.end(), 0);
+  QtConcurrent::blockingMap(index, [&](int band) { rows(height * band / bands, height * (band + 1) / bands); });
+}
+
+struct RoundedShape {
+  double left;
+  double top;
+  double right;
+  double bottom;
+  double radius;
+
+  RoundedShape(double x, double y, double width, double height, double r)
+      : left(x), top(y), right(x + width), bottom(y + height) {
+    const double k = std::min(std::min(width, height) * 0.5, r);
+    radius = k > 0.5 ? k : 0;
+  }
+  [[nodiscard]] bool contains(double x, double y) const {
+    if (x < left || x > right || y < top || y > bottom) return false;
+    if (radius <= 0) return true;
+    const double dx = x - std::clamp(x, left + radius, right - radius);
+    const double dy = y - std::clamp(y, top + radius, bottom - radius);
+    return dx * dx + dy * dy <= radius * radius;
+  }
+  [[nodiscard]] int coverage(int x, int y) const {
+    if (x + 1 < left || x > right || y + 1 < top || y > bottom) return 0;
+    const double inner = radius * 0.2929;  // beyond this the corner arcs do not reach
+    if (x >= left + inner && x + 1 <= right - inner && y >= top && y + 1 <= bottom) return 255;
+    if (y >= top + inner && y + 1 <= bottom - inner && x >= left && x + 1 <= right) return 255;
+    int inside = 0;
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i)
+        if (contains(x + (i + 0.5) / 4, y + (j + 0.5) / 4)) ++inside;
+    return (inside * 255 + 8) / 16;
+  }
+};
+
+// A picture drawn into a rectangle, read linearly between pixel centres.
+struct Placement {
+  const QImage *image;
+  double left;
+  double top;
+  double right;
+  double bottom;
+  double scaleX;
+  double scaleY;
+
+  Placement(const QImage &picture, const StudioVector4 &rect)
+      : image(&picture), left(rect.x), top(rect.y), right(double(rect.x) + rect.z), bottom(double(rect.y) + rect.w),
+        scaleX(picture.width() / std::max(1e-9, double(rect.z))), scaleY(picture.height() / std::max(1e-9, double(rect.w))) {}
+
+  [[nodiscard]] bool covers(int x, int y) const {
+    return left <= x + 0.5 && x + 0.5 < right && top <= y + 0.5 && y + 0.5 < bottom;
+  }
+  // Premultiplied BGRA of the picture at pixel (x, y), channels 0 … 255.
+  void sample(int x, int y, double out[4]) const {
+    const double sx = std::clamp(scaleX * (x + 0.5 - left) - 0.5, 0.0, double(image->width() - 1));
+    const double sy = std::clamp(scaleY * (y + 0.5 - top) - 0.5, 0.0, double(image->height() - 1));
+    const int x0 = int(sx);
+    const int y0 = int(sy);
+    const int x1 = std::min(x0 + 1, image->width() - 1);
+    const int y1 = std::min(y0 + 1, image->height() - 1);
+    const double fx = sx - x0;
+    const double fy = sy - y0;
+    const uchar *row0 = image->constScanLine(y0);
+    const uchar *row1 = image->constScanLine(y1);
+    for (int c = 0; c < 4; ++c) {
+      const double top = row0[4 * x0 + c] * (1 - fx) + row0[4 * x1 + c] * fx;
+      const double bottom = row1[4 * x0 + c] * (1 - fx) + row1[4 * x1 + c] * fx;
+      out[c] = top * (1 - fy) + bottom * fy;
+    }
+  }
+};
+
+double smoothRamp(double distance, double feather) {
+  if (!(feather > 0)) return 1;
+  const double x = std::clamp(distance / feather, 0.0, 1.0);
+  return x * x * (3 - 2 * x);
+}
+
+// The Gaussian-blurred coverage (sigma) of a rectangle at a point: exact for
+// square corners, close for rounded ones.
+double blurredBox(double x, double y, double left, double top, double right, double bottom, double sigma) {
+  const double k = 1 / (sigma * std::sqrt(2.0));
+  const double across = 0.5 * (std::erf((x - left) * k) - std::erf((x - right) * k));
+  const double down = 0.5 * (std::erf((y - top) * k) - std::erf((y - bottom) * k));
+  return across * down;
+}
+
+// Darkens a premultiplied pixel by a black layer of alpha `a` (0 … 1).
+void underBlack(double pixel[4], double a) {
+  for (int c = 0; c < 3; ++c) pixel[c] *= 1 - a;
+  pixel[3] = 255 * a + pixel[3] * (1 - a);
+}
+
+void over(double pixel[4], const double layer[4]) {
+  const double keep = 1 - layer[3] / 255;
+  for (int c = 0; c < 4; ++c) pixel[c] = layer[c] + pixel[c] * keep;
+}
+
+void store(uchar *pixel, const double value[4]) {
+  for (int c = 0; c < 4; ++c) pixel[c] = uchar(std::clamp(std::lround(value[c]), 0L, 255L));
+}
+
+// The bubble's drop shadow, outline and the given camera layer, shared by both camera kernels.
+struct BubbleLook {
+  RoundedShape bubble;
+  RoundedShape strokeOuter;
+  RoundedShape strokeInner;
+  double opacity;
+  double strokeAlpha;
+  double shadowOffset;
+  double shadowSigma;
+  double shadowAlpha;
+
+  explicit BubbleLook(const StudioVector4 *p)
+      : bubble(p[0].x, p[0].y, p[0].z, p[0].w, p[1].x),
+        strokeOuter(p[0].x + 0.5 - p[1].z / 2, p[0].y + 0.5 - p[1].z / 2, p[0].z - 1 + p[1].z, p[0].w - 1 + p[1].z,
+                    p[1].x - 0.5 + p[1].z / 2),
+        strokeInner(p[0].x + 0.5 + p[1].z / 2, p[0].y + 0.5 + p[1].z / 2, p[0].z - 1 - p[1].z, p[0].w - 1 - p[1].z,
+                    p[1].x - 0.5 - p[1].z / 2),
+        opacity(std::clamp(double(p[1].y), 0.0, 1.0)), strokeAlpha(std::clamp(double(p[1].w), 0.0, 1.0)),
+        shadowOffset(p[2].x), shadowSigma(std::max(0.25, double(p[2].y))), shadowAlpha(std::clamp(double(p[2].w), 0.0, 1.0)) {}
+
+  void shadow(double pixel[4], int x, int y, double alpha) const {
+    if (!(alpha > 0)) return;
+    const double s = blurredBox(x + 0.5, y + 0.5 - shadowOffset, bubble.left, bubble.top, bubble.right, bubble.bottom,
+                                shadowSigma);
+    underBlack(pixel, alpha * s);
+  }
+  void outline(double pixel[4], int x, int y) const {
+    if (!(strokeAlpha > 0) || p1Width() <= 0) return;
+    const int ring = std::max(0, strokeOuter.coverage(x, y) - strokeInner.coverage(x, y));
+    if (ring == 0) return;
+    const double a = strokeAlpha * ring / 255;
+    const double layer[4] = {255 * a, 255 * a, 255 * a, 255 * a};
+    over(pixel, layer);
+  }
+  [[nodiscard]] double p1Width() const { return strokeOuter.right - strokeInner.right; }
+};
+
+void cameraMean(const std::vector<Placement> &samples, int x, int y, double out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 0;
+  double one[4];
+  for (const Placement &sample : samples) {
+    if (!sample.covers(x, y)) continue;
+    sample.sample(x, y, one);
+    for (int c = 0; c < 4; ++c) out[c] += one[c];
+  }
+  const double n = double(samples.size());
+  for (int c = 0; c < 4; ++c) out[c] /= n;
+}
+
+}  // namespace
+
+namespace StudioKernels {
+
+int roundedCoverage(double left, double top, double width, double height, double radius, int x, int y) {
+  return RoundedShape(left, top, width, height, radius).coverage(x, y);
+}
+
+void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
+                const StudioVector4 *rects, std::uint32_t count) {
+  std::vector<Placement> samples;
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k]);
+  const int width = destination.width();
+  forEachBand(destination.height(), width, [&](int from, int to) {
+    double sum[4];
+    double one[4];
+    for (int y = from; y < to; ++y) {
+      const uchar *under = backdrop.constScanLine(y);
+      const uchar *mask = cardMask.constScanLine(y);
+      uchar *out = destination.scanLine(y);
+      for (int x = 0; x < width; ++x) {
+        const int coverage = mask[x];
+        if (coverage == 0) {
+          std::copy_n(under + 4 * x, 4, out + 4 * x);
+          continue;
+        }
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+        for (const Placement &sample : samples) {
+          if (sample.covers(x, y)) {
+            sample.sample(x, y, one);
+          } else {
+            for (int c = 0; c < 4; ++c) one[c] = under[4 * x + c];
+          }
+          for (int c = 0; c < 4; ++c) sum[c] += one[c];
+        }
+        for (int c = 0; c < 4; ++c)
+          out[4 * x + c] = uchar(std::clamp(
+              std::lround((sum[c] / double(count) * coverage + under[4 * x + c] * (255 - coverage)) / 255), 0L, 255L));
+      }
+    }
+  });
+}
+
+void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
+                 std::uint32_t count, const StudioVector4 *parameters) {
+  std::vector<Placement> samples;
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k]);
+  const StudioVector4 &card = parameters[0];
+  const RoundedShape shape(card.x, card.y, card.z, card.w, parameters[1].x);
+  const double opacity = std::clamp(double(parameters[1].y), 0.0, 1.0);
+  const double shadowAlpha = std::clamp(double(parameters[2].w), 0.0, 1.0);
+  const double shadowOffset = parameters[2].x;
+  const double shadowSigma = std::max(0.25, double(parameters[2].y));
+  const int width = destination.width();
+  forEachBand(destination.height(), width, [&](int from, int to) {
+    double pixel[4];
+    double layer[4];
+    for (int y = from; y < to; ++y) {
+      const uchar *under = backdrop.constScanLine(y);
+      uchar *out = destination.scanLine(y);
+      for (int x = 0; x < width; ++x) {
+        for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
+        if (shadowAlpha > 0)
+          underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
+                                                     shape.bottom, shadowSigma));
+        const int coverage = shape.coverage(x, y);
+        if (coverage > 0 && opacity > 0) {
+          cameraMean(samples, x, y, layer);
+          for (int c = 0; c < 4; ++c) layer[c] *= opacity * coverage / 255;
+          over(pixel, layer);
+        }
+        store(out + 4 * x, pixel);
+      }
+    }
+  });
+}
+
+void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
+                 std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+  std::vector<Placement> samples;
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k]);
+  const BubbleLook look(parameters);
+  const int originX = int(parameters[3].x);
+  const int originY = int(parameters[3].y);
+  forEachBand(region.height(), region.width(), [&](int from, int to) {
+    double pixel[4];
+    double layer[4];
+    for (int row = from; row < to; ++row) {
+      const int y = originY + row;
+      uchar *out = output.scanLine(y);
+      for (int column = 0; column < region.width(); ++column) {
+        const int x = originX + column;
+        for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
+        look.shadow(pixel, x, y, look.shadowAlpha);
+        const int coverage = look.bubble.coverage(x, y);
+        if (coverage > 0 && look.opacity > 0) {
+          cameraMean(samples, x, y, layer);
+          for (int c = 0; c < 4; ++c) layer[c] *= look.opacity * coverage / 255;
+          over(pixel, layer);
+        }
+        look.outline(pixel, x, y);
+        store(out + 4 * x, pixel);
+      }
+    }
+  });
+}
+
+void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
+                  const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+  std::vector<Placement> samples;
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k]);
+  const BubbleLook look(parameters);
+  const int originX = int(parameters[3].x);
+  const int originY = int(parameters[3].y);
+  const double amount = std::clamp(double(parameters[3].z), 0.0, 1.0);
+  const bool hasBelow = parameters[3].w > 0.5f;
+  const StudioVector4 &feather = parameters[4];
+  const double personShadowAlpha = std::max(0.0, double(parameters[5].y));
+  const StudioVector4 &picture = parameters[6];
+  // The person's shadow falls this share of the picture's height below it.
+  const double shadowDrop = double(parameters[5].x) * picture.w;
+  const auto matteAt = [](const QImage &mask, double u, double v) {
+    if (mask.isNull() || u < 0 || u >= 1 || v < 0 || v >= 1) return 0.0;
+    const double sx = std::clamp(u * mask.width() - 0.5, 0.0, double(mask.width() - 1));
+    const double sy = std::clamp(v * mask.height() - 0.5, 0.0, double(mask.height() - 1));
+    const int x0 = int(sx);
+    const int y0 = int(sy);
+    const int x1 = std::min(x0 + 1, mask.width() - 1);
+    const int y1 = std::min(y0 + 1, mask.height() - 1);
+    const double fx = sx - x0;
+    const double fy = sy - y0;
+    const uchar *r0 = mask.constScanLine(y0);
+    const uchar *r1 = mask.constScanLine(y1);
+    return ((r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy) / 255;
+  };
+  forEachBand(region.height(), region.width(), [&](int from, int to) {
+    double pixel[4];
+    double layer[4];
+    for (int row = from; row < to; ++row) {
+      const int y = originY + row;
+      uchar *out = output.scanLine(y);
+      for (int column = 0; column < region.width(); ++column) {
+        const int x = originX + column;
+        for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
+        look.shadow(pixel, x, y, look.shadowAlpha);
+        const double u = (x + 0.5 - picture.x) / picture.z;
+        const double v = (y + 0.5 - picture.y) / picture.w;
+        if (personShadowAlpha > 0) {
+          const double drop = (y + 0.5 - shadowDrop - picture.y) / picture.w;
+          underBlack(pixel, personShadowAlpha * matteAt(matteShadow, u, drop));
+        }
+        const double shaped = matteAt(matte, u, v) * smoothRamp(u, feather.x) * smoothRamp(1 - u, feather.y) *
+                              smoothRamp(v, feather.z) * smoothRamp(1 - v, feather.w);
+        const double coverage = look.bubble.coverage(x, y) / 255.0 * (1 - amount) + shaped * amount;
+        if (coverage > 0 && look.opacity > 0) {
+          cameraMean(samples, x, y, layer);
+          for (int c = 0; c < 4; ++c) layer[c] *= look.opacity * coverage;
+          over(pixel, layer);
+        }
+        look.outline(pixel, x, y);
+        store(out + 4 * x, pixel);
+      }
+    }
+  });
+}
+
+void cutoutShadowSource(const QImage &personMask, QImage &shadowSource) {
+  const int width = shadowSource.width();
+  const int height = shadowSource.height();
+  const double stepX = double(personMask.width()) / width;
+  const double stepY = double(personMask.height()) / height;
+  forEachBand(height, width, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      uchar *out = shadowSource.scanLine(y);
+      const int y0 = int(y * stepY);
+      const int y1 = std::max(y0 + 1, std::min(personMask.height(), int((y + 1) * stepY)));
+      for (int x = 0; x < width; ++x) {
+        const int x0 = int(x * stepX);
+        const int x1 = std::max(x0 + 1, std::min(personMask.width(), int((x + 1) * stepX)));
+        int sum = 0;
+        for (int sy = y0; sy < y1; ++sy) {
+          const uchar *in = personMask.constScanLine(sy);
+          for (int sx = x0; sx < x1; ++sx) sum += in[sx];
+        }
+        out[x] = uchar(sum / ((x1 - x0) * (y1 - y0)));
+      }
+    }
+  });
+}
+
+void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, QImage &output,
+                 const StudioFaceTouchUpParameters &p) {
+  const int width = output.width();
+  const double step = std::max(1.0, double(p.step));
+  const double inverseRange = 1 / (2 * std::max(0.01, double(p.rangeSigma)) * std::max(0.01, double(p.rangeSigma)));
+  const int maxX = image.width() - 1;
+  const int maxY = image.height() - 1;
+  forEachBand(output.height(), width, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      const uchar *skinRow = skin.constScanLine(y);
+      const uchar *lightRow = light.constScanLine(y);
+      uchar *out = output.scanLine(y);
+      const int iy = std::clamp(y + p.offsetY, 0, maxY);
+      const uchar *centreRow = image.constScanLine(iy);
+      for (int x = 0; x < width; ++x) {
+        const int ix = std::clamp(x + p.offsetX, 0, maxX);
+        const uchar *centre = centreRow + 4 * ix;
+        double colour[4] = {double(centre[0]), double(centre[1]), double(centre[2]), double(centre[3])};
+        const double smoothing = p.smoothing * skinRow[x] / 255;
+        if (smoothing > 0.002) {
+          // An edge-keeping mean over a ring of samples `step` pixels apart.
+          double sum[3] = {0, 0, 0};
+          double weights = 0;
+          for (int j = -2; j <= 2; ++j) {
+            for (int i = -2; i <= 2; ++i) {
+              const int sx = std::clamp(int(std::lround(ix + i * step)), 0, maxX);
+              const int sy = std::clamp(int(std::lround(iy + j * step)), 0, maxY);
+              const uchar *s = image.constScanLine(sy) + 4 * sx;
+              double difference = 0;
+              for (int c = 0; c < 3; ++c) difference += (s[c] - centre[c]) * (s[c] - centre[c]);
+              const double w = std::exp(-difference / (255.0 * 255.0 * 3) * inverseRange);
+              for (int c = 0; c < 3; ++c) sum[c] += s[c] * w;
+              weights += w;
+            }
+          }
+          for (int c = 0; c < 3; ++c) {
+            const double smooth = sum[c] / weights;
+            // A little of the original's fine texture is kept as grain.
+            const double detail = colour[c] - smooth;
+            colour[c] = colour[c] + smoothing * (smooth + p.grain * detail * 0.5 - colour[c]);
+          }
+        }
+        const double lift = p.light * lightRow[x] / 255;
+        if (lift > 0.002) {
+          const double gamma = 1.0 / (1.0 + 0.45 * lift);
+          for (int c = 0; c < 3; ++c) {
+            const double a = std::max(1.0, colour[3]);
+            colour[c] = std::pow(std::clamp(colour[c] / a, 0.0, 1.0), gamma) * a;
+          }
+        }
+        store(out + 4 * x, colour);
+      }
+    }
+  });
+}
+
+}  // namespace StudioKernels
+
+}  // namespace render
