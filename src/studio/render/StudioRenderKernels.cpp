@@ -47,9 +47,9 @@ struct RoundedShape {
   }
   [[nodiscard]] int coverage(int x, int y) const {
     if (x + 1 < left || x > right || y + 1 < top || y > bottom) return 0;
-    const double inner = radius * 0.2929;  // beyond this the corner arcs do not reach
-    if (x >= left + inner && x + 1 <= right - inner && y >= top && y + 1 <= bottom) return 255;
-    if (y >= top + inner && y + 1 <= bottom - inner && x >= left && x + 1 <= right) return 255;
+    // Pixels clear of the corners are wholly inside.
+    if (x >= left + radius && x + 1 <= right - radius && y >= top && y + 1 <= bottom) return 255;
+    if (y >= top + radius && y + 1 <= bottom - radius && x >= left && x + 1 <= right) return 255;
     int inside = 0;
     for (int j = 0; j < 4; ++j)
       for (int i = 0; i < 4; ++i)
@@ -101,13 +101,30 @@ double smoothRamp(double distance, double feather) {
   return x * x * (3 - 2 * x);
 }
 
-// The Gaussian-blurred coverage (sigma) of a rectangle at a point: exact for
-// square corners, close for rounded ones.
-double blurredBox(double x, double y, double left, double top, double right, double bottom, double sigma) {
+// The Gaussian-blurred coverage (sigma) of a rounded rectangle at a point:
+// exact across each row (erf) and summed over rows near the point, so the
+// rounded corners cast rounded shadows.
+double blurredBox(double x, double y, double left, double top, double right, double bottom, double radius,
+                  double sigma) {
+  const double reach = 3 * sigma;
+  if (x < left - reach || x > right + reach || y < top - reach || y > bottom + reach) return 0;
+  if (x > left + radius + reach && x < right - radius - reach && y > top + radius + reach && y < bottom - radius - reach)
+    return 1;
   const double k = 1 / (sigma * std::sqrt(2.0));
-  const double across = 0.5 * (std::erf((x - left) * k) - std::erf((x - right) * k));
-  const double down = 0.5 * (std::erf((y - top) * k) - std::erf((y - bottom) * k));
-  return across * down;
+  constexpr int kRows = 12;
+  double sum = 0;
+  double weights = 0;
+  for (int i = 0; i < kRows; ++i) {
+    const double t = -3 + 6 * (i + 0.5) / kRows;
+    const double w = std::exp(-0.5 * t * t);
+    weights += w;
+    const double row = y + t * sigma;
+    if (row < top || row > bottom) continue;
+    const double dy = std::max({0.0, top + radius - row, row - (bottom - radius)});
+    const double inset = radius - std::sqrt(std::max(0.0, radius * radius - dy * dy));
+    sum += w * 0.5 * (std::erf((x - (left + inset)) * k) - std::erf((x - (right - inset)) * k));
+  }
+  return sum / weights;
 }
 
 // Darkens a premultiplied pixel by a black layer of alpha `a` (0 … 1).
@@ -148,7 +165,7 @@ struct BubbleLook {
   void shadow(double pixel[4], int x, int y, double alpha) const {
     if (!(alpha > 0)) return;
     const double s = blurredBox(x + 0.5, y + 0.5 - shadowOffset, bubble.left, bubble.top, bubble.right, bubble.bottom,
-                                shadowSigma);
+                                bubble.radius, shadowSigma);
     underBlack(pixel, alpha * s);
   }
   void outline(double pixel[4], int x, int y) const {
@@ -238,7 +255,7 @@ void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destinati
         for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
         if (shadowAlpha > 0)
           underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
-                                                     shape.bottom, shadowSigma));
+                                                     shape.bottom, shape.radius, shadowSigma));
         const int coverage = shape.coverage(x, y);
         if (coverage > 0 && opacity > 0) {
           cameraMean(samples, x, y, layer);

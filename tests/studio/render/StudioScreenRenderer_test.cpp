@@ -13,7 +13,7 @@
 
 using render::StudioScreenRenderer;
 
-namespace {
+namespace screen_renderer_test {
 
 const QSize kCanvas(480, 270);
 const QRectF kCard(40, 30, 400, 210);
@@ -176,4 +176,4 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{"zoomedBeyondTheCard", {400, 210}, {QRectF(-60, -20, 600, 315)}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace screen_renderer_test
