@@ -16,9 +16,11 @@ constexpr int kMostFaces = 8;
 class DlibFaceDetector final : public StudioFaceDetector {
 public:
   DlibFaceDetector(const StudioRenderOps *ops, QFuture<void *> detector) : m_ops(ops), m_detector(std::move(detector)) {}
+  // Never waits for the model: a detector still reading it is let go once read.
   ~DlibFaceDetector() override {
-    m_detector.waitForFinished();
-    if (void *detector = m_detector.result()) m_ops->destroyFaceDetector(detector);
+    (void)m_detector.then([ops = m_ops](void *detector) {
+      if (detector) ops->destroyFaceDetector(detector);
+    });
   }
   DlibFaceDetector(const DlibFaceDetector &) = delete;
   DlibFaceDetector &operator=(const DlibFaceDetector &) = delete;

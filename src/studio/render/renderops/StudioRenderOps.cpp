@@ -163,6 +163,8 @@ QImage personMask(const QImage &frame, const QRectF *faces, int faceCount, const
     uchar *out = binary.ptr<uchar>(y);
     for (int x = 0; x < work.width; ++x) out[x] = keep[std::size_t(label[x])] ? 255 : 0;
   }
+  // The soft edge is centred on the person's outline rather than outside it.
+  cv::erode(binary, binary, round);
   cv::GaussianBlur(binary, binary, cv::Size(3, 3), 0.8);
   QImage mask(frame.size(), QImage::Format_Grayscale8);
   if (mask.isNull()) return mask;
