@@ -1,11 +1,11 @@
 #include "StudioFrameCompositor.h"
 
 #include "studio/export/StudioCameraMatteTrack.h"
-#include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/export/StudioFrameCompositorParts.h"
 #include "studio/export/StudioFrameOpsModule.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/look/RecordingStudioCanvas.h"
+#include "studio/render/StudioCameraMatteGenerator.h"
 
 #include <QPainter>
 
