@@ -3,6 +3,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -58,39 +59,57 @@ struct RoundedShape {
   }
 };
 
+// One axis of a picture drawn into a rectangle: for each destination pixel,
+// whether its centre is inside, the two source pixels around it and the
+// weight of the second (0 … 256).
+struct Axis {
+  std::vector<int> first;
+  std::vector<int> second;
+  std::vector<int> weight;
+  std::vector<char> covered;
+
+  Axis(double start, double length, int sourceSize, int outSize)
+      : first(std::size_t(outSize)), second(std::size_t(outSize)), weight(std::size_t(outSize)), covered(std::size_t(outSize)) {
+    const double scale = sourceSize / std::max(1e-9, length);
+    for (int o = 0; o < outSize; ++o) {
+      const double centre = o + 0.5;
+      covered[std::size_t(o)] = start <= centre && centre < start + length;
+      const double s = std::clamp(scale * (centre - start) - 0.5, 0.0, double(sourceSize - 1));
+      const int i = int(s);
+      first[std::size_t(o)] = i;
+      second[std::size_t(o)] = std::min(i + 1, sourceSize - 1);
+      weight[std::size_t(o)] = int(std::lround((s - i) * 256));
+    }
+  }
+};
+
 // A picture drawn into a rectangle, read linearly between pixel centres.
 struct Placement {
   const QImage *image;
-  double left;
-  double top;
-  double right;
-  double bottom;
-  double scaleX;
-  double scaleY;
+  Axis across;
+  Axis down;
 
-  Placement(const QImage &picture, const StudioVector4 &rect)
-      : image(&picture), left(rect.x), top(rect.y), right(double(rect.x) + rect.z), bottom(double(rect.y) + rect.w),
-        scaleX(picture.width() / std::max(1e-9, double(rect.z))), scaleY(picture.height() / std::max(1e-9, double(rect.w))) {}
+  Placement(const QImage &picture, const StudioVector4 &rect, QSize out)
+      : image(&picture), across(rect.x, rect.z, picture.width(), out.width()),
+        down(rect.y, rect.w, picture.height(), out.height()) {}
 
   [[nodiscard]] bool covers(int x, int y) const {
-    return left <= x + 0.5 && x + 0.5 < right && top <= y + 0.5 && y + 0.5 < bottom;
+    return across.covered[std::size_t(x)] && down.covered[std::size_t(y)];
   }
   // Premultiplied BGRA of the picture at pixel (x, y), channels 0 … 255.
-  void sample(int x, int y, double out[4]) const {
-    const double sx = std::clamp(scaleX * (x + 0.5 - left) - 0.5, 0.0, double(image->width() - 1));
-    const double sy = std::clamp(scaleY * (y + 0.5 - top) - 0.5, 0.0, double(image->height() - 1));
-    const int x0 = int(sx);
-    const int y0 = int(sy);
-    const int x1 = std::min(x0 + 1, image->width() - 1);
-    const int y1 = std::min(y0 + 1, image->height() - 1);
-    const double fx = sx - x0;
-    const double fy = sy - y0;
-    const uchar *row0 = image->constScanLine(y0);
-    const uchar *row1 = image->constScanLine(y1);
+  void sample(int x, int y, int out[4]) const {
+    const std::size_t ix = std::size_t(x);
+    const std::size_t iy = std::size_t(y);
+    const uchar *row0 = image->constScanLine(down.first[iy]);
+    const uchar *row1 = image->constScanLine(down.second[iy]);
+    const int x0 = 4 * across.first[ix];
+    const int x1 = 4 * across.second[ix];
+    const int fx = across.weight[ix];
+    const int fy = down.weight[iy];
     for (int c = 0; c < 4; ++c) {
-      const double top = row0[4 * x0 + c] * (1 - fx) + row0[4 * x1 + c] * fx;
-      const double bottom = row1[4 * x0 + c] * (1 - fx) + row1[4 * x1 + c] * fx;
-      out[c] = top * (1 - fy) + bottom * fy;
+      const int top = row0[x0 + c] * (256 - fx) + row0[x1 + c] * fx;
+      const int bottom = row1[x0 + c] * (256 - fx) + row1[x1 + c] * fx;
+      out[c] = (top * (256 - fy) + bottom * fy + 32768) >> 16;
     }
   }
 };
@@ -99,6 +118,15 @@ double smoothRamp(double distance, double feather) {
   if (!(feather > 0)) return 1;
   const double x = std::clamp(distance / feather, 0.0, 1.0);
   return x * x * (3 - 2 * x);
+}
+
+// erf within 1.5e-7 (Abramowitz and Stegun 7.1.26), several times quicker than std::erf.
+double fastErf(double x) {
+  const double sign = x < 0 ? -1 : 1;
+  const double a = std::abs(x);
+  const double t = 1 / (1 + 0.3275911 * a);
+  const double poly = t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429))));
+  return sign * (1 - poly * std::exp(-a * a));
 }
 
 // The Gaussian-blurred coverage (sigma) of a rounded rectangle at a point:
@@ -111,7 +139,7 @@ double blurredBox(double x, double y, double left, double top, double right, dou
   if (x > left + radius + reach && x < right - radius - reach && y > top + radius + reach && y < bottom - radius - reach)
     return 1;
   const double k = 1 / (sigma * std::sqrt(2.0));
-  constexpr int kRows = 12;
+  constexpr int kRows = 10;
   double sum = 0;
   double weights = 0;
   for (int i = 0; i < kRows; ++i) {
@@ -122,7 +150,7 @@ double blurredBox(double x, double y, double left, double top, double right, dou
     if (row < top || row > bottom) continue;
     const double dy = std::max({0.0, top + radius - row, row - (bottom - radius)});
     const double inset = radius - std::sqrt(std::max(0.0, radius * radius - dy * dy));
-    sum += w * 0.5 * (std::erf((x - (left + inset)) * k) - std::erf((x - (right - inset)) * k));
+    sum += w * 0.5 * (fastErf((x - (left + inset)) * k) - fastErf((x - (right - inset)) * k));
   }
   return sum / weights;
 }
@@ -180,15 +208,15 @@ struct BubbleLook {
 };
 
 void cameraMean(const std::vector<Placement> &samples, int x, int y, double out[4]) {
-  out[0] = out[1] = out[2] = out[3] = 0;
-  double one[4];
+  int sum[4] = {0, 0, 0, 0};
+  int one[4];
   for (const Placement &sample : samples) {
     if (!sample.covers(x, y)) continue;
     sample.sample(x, y, one);
-    for (int c = 0; c < 4; ++c) out[c] += one[c];
+    for (int c = 0; c < 4; ++c) sum[c] += one[c];
   }
   const double n = double(samples.size());
-  for (int c = 0; c < 4; ++c) out[c] /= n;
+  for (int c = 0; c < 4; ++c) out[c] = sum[c] / n;
 }
 
 }  // namespace
@@ -202,33 +230,56 @@ int roundedCoverage(double left, double top, double width, double height, double
 void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
                 const StudioVector4 *rects, std::uint32_t count) {
   std::vector<Placement> samples;
-  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k]);
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
   const int width = destination.width();
+  const int n = int(count);
   forEachBand(destination.height(), width, [&](int from, int to) {
-    double sum[4];
-    double one[4];
+    int sum[4];
+    int one[4];
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
       const uchar *mask = cardMask.constScanLine(y);
       uchar *out = destination.scanLine(y);
+      // The single sample's rows, looked up once per row.
+      const Placement &first = samples[0];
+      const bool rowCovered = first.down.covered[std::size_t(y)];
+      const uchar *row0 = screen.constScanLine(first.down.first[std::size_t(y)]);
+      const uchar *row1 = screen.constScanLine(first.down.second[std::size_t(y)]);
+      const int fy = first.down.weight[std::size_t(y)];
       for (int x = 0; x < width; ++x) {
         const int coverage = mask[x];
+        const uchar *below = under + 4 * x;
+        uchar *pixel = out + 4 * x;
         if (coverage == 0) {
-          std::copy_n(under + 4 * x, 4, out + 4 * x);
+          std::memcpy(pixel, below, 4);
           continue;
         }
-        sum[0] = sum[1] = sum[2] = sum[3] = 0;
-        for (const Placement &sample : samples) {
-          if (sample.covers(x, y)) {
-            sample.sample(x, y, one);
-          } else {
-            for (int c = 0; c < 4; ++c) one[c] = under[4 * x + c];
+        if (n == 1 && rowCovered && first.across.covered[std::size_t(x)]) {
+          const int x0 = 4 * first.across.first[std::size_t(x)];
+          const int x1 = 4 * first.across.second[std::size_t(x)];
+          const int fx = first.across.weight[std::size_t(x)];
+          for (int c = 0; c < 4; ++c) {
+            const int top = row0[x0 + c] * (256 - fx) + row0[x1 + c] * fx;
+            const int bottom = row1[x0 + c] * (256 - fx) + row1[x1 + c] * fx;
+            sum[c] = (top * (256 - fy) + bottom * fy + 32768) >> 16;
           }
-          for (int c = 0; c < 4; ++c) sum[c] += one[c];
+        } else {
+          sum[0] = sum[1] = sum[2] = sum[3] = 0;
+          for (const Placement &sample : samples) {
+            if (sample.covers(x, y)) {
+              sample.sample(x, y, one);
+              for (int c = 0; c < 4; ++c) sum[c] += one[c];
+            } else {
+              for (int c = 0; c < 4; ++c) sum[c] += below[c];
+            }
+          }
+          for (int c = 0; c < 4; ++c) sum[c] = (sum[c] + n / 2) / n;
         }
-        for (int c = 0; c < 4; ++c)
-          out[4 * x + c] = uchar(std::clamp(
-              std::lround((sum[c] / double(count) * coverage + under[4 * x + c] * (255 - coverage)) / 255), 0L, 255L));
+        if (coverage == 255) {
+          for (int c = 0; c < 4; ++c) pixel[c] = uchar(sum[c]);
+        } else {
+          for (int c = 0; c < 4; ++c) pixel[c] = uchar((sum[c] * coverage + below[c] * (255 - coverage) + 127) / 255);
+        }
       }
     }
   });
@@ -237,7 +288,7 @@ void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &card
 void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
                  std::uint32_t count, const StudioVector4 *parameters) {
   std::vector<Placement> samples;
-  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k]);
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
   const StudioVector4 &card = parameters[0];
   const RoundedShape shape(card.x, card.y, card.z, card.w, parameters[1].x);
   const double opacity = std::clamp(double(parameters[1].y), 0.0, 1.0);
@@ -253,15 +304,16 @@ void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destinati
       uchar *out = destination.scanLine(y);
       for (int x = 0; x < width; ++x) {
         for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
-        if (shadowAlpha > 0)
-          underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
-                                                     shape.bottom, shape.radius, shadowSigma));
         const int coverage = shape.coverage(x, y);
+        layer[3] = 0;
         if (coverage > 0 && opacity > 0) {
           cameraMean(samples, x, y, layer);
           for (int c = 0; c < 4; ++c) layer[c] *= opacity * coverage / 255;
-          over(pixel, layer);
         }
+        if (shadowAlpha > 0 && layer[3] < 254.5)
+          underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
+                                                     shape.bottom, shape.radius, shadowSigma));
+        if (layer[3] > 0) over(pixel, layer);
         store(out + 4 * x, pixel);
       }
     }
@@ -271,7 +323,7 @@ void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destinati
 void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
                  std::uint32_t count, const StudioVector4 *parameters, QSize region) {
   std::vector<Placement> samples;
-  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k]);
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
   const BubbleLook look(parameters);
   const int originX = int(parameters[3].x);
   const int originY = int(parameters[3].y);
@@ -284,13 +336,15 @@ void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const Stud
       for (int column = 0; column < region.width(); ++column) {
         const int x = originX + column;
         for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
-        look.shadow(pixel, x, y, look.shadowAlpha);
         const int coverage = look.bubble.coverage(x, y);
+        layer[3] = 0;
         if (coverage > 0 && look.opacity > 0) {
           cameraMean(samples, x, y, layer);
           for (int c = 0; c < 4; ++c) layer[c] *= look.opacity * coverage / 255;
-          over(pixel, layer);
         }
+        // Under an opaque picture the shadow cannot show.
+        if (layer[3] < 254.5) look.shadow(pixel, x, y, look.shadowAlpha);
+        if (layer[3] > 0) over(pixel, layer);
         look.outline(pixel, x, y);
         store(out + 4 * x, pixel);
       }
@@ -301,7 +355,7 @@ void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const Stud
 void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
                   const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
   std::vector<Placement> samples;
-  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k]);
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
   const BubbleLook look(parameters);
   const int originX = int(parameters[3].x);
   const int originY = int(parameters[3].y);
