@@ -7,6 +7,7 @@
 #include "studio/export/StudioFrameOpsModule.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioRenderLog.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
 #include <QPainter>
@@ -232,9 +233,11 @@ std::optional<QImage> StudioFrameCompositor::fallbackMatte(const QImage &camera,
     m_fallbackMattes = render::StudioCameraMatteGenerator::create(ops, render::makeStudioFaceDetector(ops));
     m_fallbackMattesRefused = !m_fallbackMattes;
   }
-  if (!m_fallbackMattes) return std::nullopt;
-  const std::optional<QImage> mask = m_fallbackMattes->mask(camera, time);
-  if (!mask) return std::nullopt;
+  const std::optional<QImage> mask = m_fallbackMattes ? m_fallbackMattes->mask(camera, time) : std::nullopt;
+  if (!mask) {
+    qCDebug(lcStudioRender) << "Cut-out camera drawn as a bubble: no matte for the picture at" << time;
+    return std::nullopt;
+  }
   QImage alpha(mask->size(), QImage::Format_Alpha8);
   for (int y = 0; y < mask->height(); ++y) std::copy_n(mask->constScanLine(y), mask->width(), alpha.scanLine(y));
   return alpha;

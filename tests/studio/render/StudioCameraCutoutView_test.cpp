@@ -3,6 +3,7 @@
 #include "RenderFixtures.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioRenderOpsModule.h"
+#include "support/LogCapture.h"
 
 #include <QSignalSpy>
 
@@ -48,6 +49,7 @@ TEST(StudioCameraCutoutView, ShowsThePersonAndLetsTheCanvasThrough) {
 }
 
 TEST(StudioCameraCutoutView, WithoutAMatteThePlainBubbleStandsInAfterTheTimeOut) {
+  const testsupport::LogCapture log;
   StudioCameraCutoutView view(nullptr, nullptr, std::chrono::milliseconds(30));
   view.resize(120, 120);
   view.setParameters(look());
@@ -59,6 +61,7 @@ TEST(StudioCameraCutoutView, WithoutAMatteThePlainBubbleStandsInAfterTheTimeOut)
   // The whole camera picture within the rounded bubble: its corner is cut, its middle opaque.
   EXPECT_EQ(qAlpha(view.picture().pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(view.picture().pixel(60, 10)), 255);
+  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.render"), QStringLiteral("plain bubble")));
 }
 
 TEST(StudioCameraCutoutPipeline, ALookChangeRedrawsWithoutSegmentingAgain) {

@@ -5,6 +5,7 @@
 #include "media/MovieReader.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioRenderOpsModule.h"
+#include "support/LogCapture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -137,11 +138,13 @@ TEST_F(MatteMovie, ACancelledOrFailedWriteLeavesTheOlderFileAndNoPartial) {
 }
 
 TEST_F(MatteMovie, TrackCoversEachNeededTimeWithTheFrameShowingIt) {
+  const testsupport::LogCapture log;
   // Frames at 0, 0.04, 0.08 …: needed 0.01 and 0.03 fall to the first, 0.05 to the second.
   auto track = StudioCameraMatteTrack::open(camera, Micros(0), {Micros(50'000), Micros(10'000), Micros(30'000)},
                                             makeGenerator());
   ASSERT_TRUE(track);
   EXPECT_FALSE(track->readsMatteMovie());
+  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.render"), QStringLiteral("segmented live")));
   EXPECT_TRUE(track->matte(Micros(0)));
   EXPECT_FALSE(track->matte(Micros(20'000)));
   EXPECT_TRUE(track->matte(Micros(40'000)));
