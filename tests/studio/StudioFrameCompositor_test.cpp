@@ -4,6 +4,8 @@
 #include "media/MovieWriter.h"
 #include "studio/export/StudioCameraMatteTrack.h"
 #include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioRenderOpsModule.h"
+#include "support/RefusedModule.h"
 
 #include <QTemporaryDir>
 
@@ -241,6 +243,8 @@ TEST(StudioFrameCompositor, ACutOutPersonShowsOnlyWhereTheMatteIsAndTheBubbleWit
   EXPECT_GT(qGreen(person.pixel(left.toPoint())), 180) << "the person";
   EXPECT_LT(qGreen(person.pixel(right.toPoint())), 60) << "cut out: the screen shows";
 
+  // Without a matte movie the export segments the picture itself; only when it cannot is the whole bubble drawn.
+  const testsupport::RefusedModule noSegmentation(render::kStudioRenderOpsModuleName);
   StudioFrameCompositor withoutMatte(configuration, kCanvas, RecordingExportTiming{30, false}, true);
   const QImage bubble = withoutMatte.compose(frame);
   EXPECT_GT(qGreen(bubble.pixel(right.toPoint())), 180) << "no matte: the whole bubble";

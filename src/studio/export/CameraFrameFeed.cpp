@@ -3,6 +3,9 @@
 #include "media/MovieProbe.h"
 #include "media/MovieReader.h"
 #include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioCameraBeautyRenderer.h"
+#include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioRenderOpsModule.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +29,13 @@ Result<std::unique_ptr<CameraFrameFeed>> CameraFrameFeed::open(const QString &pa
   feed->m_beauty = beauty;
   feed->m_touchesUp = ops && (beauty.faceLight > kBeautyThreshold || beauty.skinSmoothing > kBeautyThreshold);
   feed->m_ops = ops;
+  // Faces are lit and smoothed through their masks when the landmark model is there; else the whole picture is.
+  if (feed->m_touchesUp) {
+    const render::StudioRenderOps *renderOps = render::studioRenderOps();
+    feed->m_faceTouchUp = render::StudioCameraBeautyFrameFilter::create(
+        {beauty.faceLight, beauty.skinSmoothing},
+        render::makeStudioFaceDetector(renderOps, render::StudioFaceModelLoading::now), renderOps);
+  }
   return feed;
 }
 
@@ -54,7 +64,8 @@ std::optional<CameraFrameFeed::Picture> CameraFrameFeed::latestFrame(double sour
     m_ahead = Picture{frame->image, double(frame->time.count()) / 1e6 + m_offset, m_nextIndex++};
   }
   if (m_current && m_touchesUp && !m_currentTouchedUp) {
-    m_current->image = m_ops->touchUp(m_current->image, m_beauty.faceLight, m_beauty.skinSmoothing);
+    m_current->image = m_faceTouchUp ? m_faceTouchUp->apply(m_current->image, m_current->time)
+                                     : m_ops->touchUp(m_current->image, m_beauty.faceLight, m_beauty.skinSmoothing);
     m_currentTouchedUp = true;
     ++m_touchUps;
   }

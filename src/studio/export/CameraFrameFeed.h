@@ -11,6 +11,9 @@
 
 class MovieReader;
 struct StudioFrameOps;
+namespace render {
+class StudioCameraBeautyFrameFilter;
+}
 
 // Reads a recording's camera movie once, front to back, during an export and
 // answers which camera picture is on screen at a time of the screen
@@ -58,6 +61,8 @@ private:
   StudioCameraBeauty m_beauty;
   bool m_touchesUp = false;
   const StudioFrameOps *m_ops = nullptr;
+  // The face-masked touch-up; none without the landmark model (the whole picture is touched up then).
+  std::unique_ptr<render::StudioCameraBeautyFrameFilter> m_faceTouchUp;
   std::optional<Picture> m_current;
   bool m_currentTouchedUp = false;
   std::optional<Picture> m_ahead;

@@ -5,6 +5,7 @@
 #include "studio/export/StudioFrameOpsModule.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/look/RecordingStudioCanvas.h"
+#include "studio/render/StudioCameraMatteGenerator.h"
 
 #include <QPainter>
 

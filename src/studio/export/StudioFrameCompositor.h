@@ -15,6 +15,9 @@
 class QPainter;
 class RecordingOverlayImageStore;
 class StudioCameraMatteTrack;
+namespace render {
+class StudioCameraMatteGenerator;
+}
 struct StudioFrameOps;
 
 // Output frames of one size, reused once nothing else holds them: a frame
@@ -200,6 +203,8 @@ private:
   void drawBubble(QPainter &painter, const QImage &camera, LayoutResources &resources);
   void drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime);
   [[nodiscard]] bool drawCutoutCamera(QPainter &painter, const PendingFrame &pending);
+  // The person's mask (Alpha8) segmented from the picture itself, for frames the matte movie does not serve.
+  [[nodiscard]] std::optional<QImage> fallbackMatte(const QImage &camera, double time);
   void drawImageOverlays(QPainter &painter, double sourceTime);
   void drawTextOverlays(QPainter &painter, double sourceTime);
   void drawSubtitleBar(QPainter &painter, double sourceTime);
@@ -242,6 +247,9 @@ private:
   std::unique_ptr<RecordingOverlayImageStore> m_overlayImages;
   QHash<QString, QImage> m_artworkImages;
   std::shared_ptr<StudioCameraMatteTrack> m_cameraMattes;
+  // Made at the first cut-out frame without a matte; kept for the export.
+  std::unique_ptr<render::StudioCameraMatteGenerator> m_fallbackMattes;
+  bool m_fallbackMattesRefused = false;
 
   // The screen layer kept for the next frame, and what it shows.
   struct ScreenLayerKey {

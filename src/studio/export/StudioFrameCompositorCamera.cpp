@@ -5,6 +5,10 @@
 #include "studio/export/StudioCameraMatteTrack.h"
 #include "studio/export/StudioFrameCompositorParts.h"
 #include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioCameraMatteGenerator.h"
+#include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioRenderLog.h"
+#include "studio/render/StudioRenderOpsModule.h"
 
 #include <QPainter>
 
@@ -141,11 +145,15 @@ void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, const QImage &
 }
 
 bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, const PendingFrame &pending) {
-  if (!m_cameraMattes || !pending.frame.cameraFrameIndex) return false;
-  const auto waitStart = std::chrono::steady_clock::now();
-  const std::optional<QImage> matte = m_cameraMattes->matte(*pending.frame.cameraFrameIndex);
-  m_statistics.matteWaitSeconds +=
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+  std::optional<QImage> matte;
+  if (m_cameraMattes && pending.frame.cameraFrameIndex) {
+    const auto waitStart = std::chrono::steady_clock::now();
+    matte = m_cameraMattes->matte(*pending.frame.cameraFrameIndex);
+    m_statistics.matteWaitSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+  }
+  // Without a matte from the matte movie, the picture is segmented here.
+  if (!matte || matte->isNull()) matte = fallbackMatte(pending.frame.camera, pending.frame.cameraTime);
   if (!matte || matte->isNull()) return false;
   const QImage &camera = pending.frame.camera;
   const double cutout = std::clamp(m_layout.cameraCutout, 0.0, 1.0);
@@ -217,4 +225,20 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, const PendingFra
   painter.restore();
   strokeBorder(painter, m_layout.bubbleRect, m_layout.bubbleCornerRadius, 0.25 * alpha * (1 - cutout), minDimension);
   return true;
+}
+
+std::optional<QImage> StudioFrameCompositor::fallbackMatte(const QImage &camera, double time) {
+  if (!m_fallbackMattes && !m_fallbackMattesRefused) {
+    const render::StudioRenderOps *ops = render::studioRenderOps();
+    m_fallbackMattes = render::StudioCameraMatteGenerator::create(ops, render::makeStudioFaceDetector(ops));
+    m_fallbackMattesRefused = !m_fallbackMattes;
+  }
+  const std::optional<QImage> mask = m_fallbackMattes ? m_fallbackMattes->mask(camera, time) : std::nullopt;
+  if (!mask) {
+    qCDebug(lcStudioRender) << "Cut-out camera drawn as a bubble: no matte for the picture at" << time;
+    return std::nullopt;
+  }
+  QImage alpha(mask->size(), QImage::Format_Alpha8);
+  for (int y = 0; y < mask->height(); ++y) std::copy_n(mask->constScanLine(y), mask->width(), alpha.scanLine(y));
+  return alpha;
 }

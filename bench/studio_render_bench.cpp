@@ -1,0 +1,166 @@
+// Per-frame time of the screen and camera renderers against the export's
+// processor drawing at 1080p and 4K, and of the person matte at 384 rows.
+#include "studio/export/StudioFrameCompositor.h"
+#include "studio/export/StudioFrameCompositorParts.h"
+#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioCameraMatteGenerator.h"
+#include "studio/render/StudioMorphCameraRenderer.h"
+#include "studio/render/StudioRenderOpsModule.h"
+#include "studio/render/StudioScreenRenderer.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QImage detailed(QSize size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < size.height(); ++y) {
+    auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) row[x] = qRgb(x * 255 / size.width(), y * 255 / size.height(), ((x / 9 + y / 7) % 2) * 200);
+  }
+  return image;
+}
+
+QSize canvasOf(const benchmark::State &state) { return {int(state.range(0)), int(state.range(1))}; }
+
+// The card of a settled layout: most of the canvas, rounded; the screen recorded at the canvas size.
+QRectF cardOf(QSize canvas) {
+  return QRectF(canvas.width() * 0.06, canvas.height() * 0.06, canvas.width() * 0.88, canvas.height() * 0.88);
+}
+
+std::vector<QRectF> samplesOf(const QRectF &card, int count) {
+  std::vector<QRectF> rects;
+  for (int k = 0; k < count; ++k) rects.push_back(card.translated(3.0 * k, 1.5 * k));
+  return rects;
+}
+
+void BM_ScreenRenderer(benchmark::State &state) {
+  const QSize canvas = canvasOf(state);
+  const QRectF card = cardOf(canvas);
+  QImage backdrop(canvas, QImage::Format_ARGB32_Premultiplied);
+  backdrop.fill(QColor(40, 60, 90));
+  auto renderer = render::StudioScreenRenderer::create(canvas, backdrop, StudioFrameCompositor::roundedPath(card, 24),
+                                                       render::studioRenderOps());
+  const QImage screen = detailed(canvas);
+  QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
+  const auto rects = samplesOf(card, int(state.range(2)));
+  for (auto _ : state) {
+    if (!renderer->submit(screen, rects, std::nullopt, into)) state.SkipWithError("declined");
+    benchmark::DoNotOptimize(into.constBits());
+  }
+}
+
+void BM_ScreenProcessor(benchmark::State &state) {
+  const QSize canvas = canvasOf(state);
+  const QRectF card = cardOf(canvas);
+  const StudioFrameOps *ops = studioFrameOps();
+  QImage backdrop(canvas, QImage::Format_ARGB32_Premultiplied);
+  backdrop.fill(QColor(40, 60, 90));
+  const QImage screen = detailed(canvas);
+  QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
+  std::vector<StudioScreenSample> samples;
+  for (const QRectF &rect : samplesOf(card, int(state.range(2)))) samples.push_back({rect, card, 24});
+  for (auto _ : state) {
+    std::memcpy(into.bits(), backdrop.constBits(), std::size_t(into.sizeInBytes()));
+    ops->drawScreen(into, screen, samples.data(), int(samples.size()), 1.0);
+    benchmark::DoNotOptimize(into.constBits());
+  }
+}
+
+// The bubble: a fifth of the canvas's width, the camera at 1280 × 720.
+QRectF bubbleOf(QSize canvas) {
+  const double w = canvas.width() * 0.2;
+  return QRectF(canvas.width() * 0.75, canvas.height() * 0.65, w, w * 0.75);
+}
+
+void BM_CameraRenderer(benchmark::State &state) {
+  const QSize canvas = canvasOf(state);
+  const double m = std::min(canvas.width(), canvas.height());
+  const QRectF bubble = bubbleOf(canvas);
+  auto renderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
+  const QImage camera = detailed({1280, 720});
+  const QRectF fill = StudioFrameCompositor::cameraFillRect(QSizeF(camera.size()), bubble);
+  QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
+  into.fill(QColor(40, 60, 90));
+  const render::StudioMorphCameraRenderer::Bubble look{bubble, 0.2 * bubble.height(), 1, std::max(0.0018 * m, 1.0), 0.25,
+                                                       0.009 * m, 0.022 * m, 0.35};
+  for (auto _ : state) {
+    if (!renderer->render(camera, {fill}, look, std::nullopt, into)) state.SkipWithError("declined");
+    benchmark::DoNotOptimize(into.constBits());
+  }
+}
+
+void BM_CameraProcessor(benchmark::State &state) {
+  const QSize canvas = canvasOf(state);
+  const double m = std::min(canvas.width(), canvas.height());
+  const QRectF bubble = bubbleOf(canvas);
+  const StudioFrameOps *ops = studioFrameOps();
+  const QImage camera = detailed({1280, 720});
+  QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
+  into.fill(QColor(40, 60, 90));
+  const QPainterPath path = StudioFrameCompositor::roundedPath(bubble, 0.2 * bubble.height());
+  for (auto _ : state) {
+    // The export's drawing of a bubble whose camera picture changed: shadow, picture, outline.
+    QPainter painter(&into);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (const auto shadow = StudioFrameDrawing::shadowImage(path, 0.35, 0.022 * m, 0.009 * m, QRectF(into.rect()), ops))
+      painter.drawImage(shadow->second, shadow->first);
+    const QRect integral = bubble.toAlignedRect();
+    const QImage picture = ops->resampled(camera, StudioFrameCompositor::cameraFillRect(QSizeF(camera.size()), bubble), integral);
+    QBrush brush(picture);
+    brush.setTransform(QTransform::fromTranslate(integral.x(), integral.y()));
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(path, brush);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.25f), std::max(1.0, m * 0.0018)));
+    painter.drawPath(path);
+    painter.end();
+    benchmark::DoNotOptimize(into.constBits());
+  }
+}
+
+// One generator per thread, as each client has its own.
+void BM_MatteGenerator384(benchmark::State &state) {
+  auto generator = render::StudioCameraMatteGenerator::create(render::studioRenderOps(), nullptr);
+  QImage frame(683, 384, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(QColor(70, 120, 190));
+  {
+    QPainter painter(&frame);
+    painter.setBrush(QColor(225, 170, 140));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(341, 140), 55, 70);
+    painter.drawRoundedRect(QRectF(220, 225, 240, 170), 40, 40);
+  }
+  double time = 0;
+  for (auto _ : state) {
+    const auto mask = generator->mask(frame, time);
+    time += 1.0 / 30;
+    if (!mask) {
+      state.SkipWithError("no mask");
+      break;
+    }
+    benchmark::DoNotOptimize(generator->matte(*mask, 683.0 / 384));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScreenRenderer)->Args({1920, 1080, 1})->Args({1920, 1080, 8})->Args({3840, 2160, 1})->Args({3840, 2160, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenProcessor)->Args({1920, 1080, 1})->Args({1920, 1080, 8})->Args({3840, 2160, 1})->Args({3840, 2160, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatteGenerator384)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(4);
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

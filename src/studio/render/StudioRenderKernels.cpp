@@ -1,0 +1,496 @@
+#include "StudioRenderKernels.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+// Rows below this many pixels are not worth a second thread.
+constexpr int kBandPixels = 64 * 1024;
+
+template <typename Rows>
+void forEachBand(int height, int width, Rows rows) {
+  const int bands = std::clamp(int(qint64(height) * std::max(width, 1) / kBandPixels), 1, std::max(1, height / 8));
+  if (bands <= 1) {
+    rows(0, height);
+    return;
+  }
+  std::vector<int> index(static_cast<std::size_t>(bands));
+  std::iota(index.begin(), index.end(), 0);
+  QtConcurrent::blockingMap(index, [&](int band) { rows(height * band / bands, height * (band + 1) / bands); });
+}
+
+struct RoundedShape {
+  double left;
+  double top;
+  double right;
+  double bottom;
+  double radius;
+
+  RoundedShape(double x, double y, double width, double height, double r)
+      : left(x), top(y), right(x + width), bottom(y + height) {
+    const double k = std::min(std::min(width, height) * 0.5, r);
+    radius = k > 0.5 ? k : 0;
+  }
+  [[nodiscard]] bool contains(double x, double y) const {
+    if (x < left || x > right || y < top || y > bottom) return false;
+    if (radius <= 0) return true;
+    const double dx = x - std::clamp(x, left + radius, right - radius);
+    const double dy = y - std::clamp(y, top + radius, bottom - radius);
+    return dx * dx + dy * dy <= radius * radius;
+  }
+  [[nodiscard]] int coverage(int x, int y) const {
+    if (x + 1 < left || x > right || y + 1 < top || y > bottom) return 0;
+    // Pixels clear of the corners are wholly inside.
+    if (x >= left + radius && x + 1 <= right - radius && y >= top && y + 1 <= bottom) return 255;
+    if (y >= top + radius && y + 1 <= bottom - radius && x >= left && x + 1 <= right) return 255;
+    int inside = 0;
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i)
+        if (contains(x + (i + 0.5) / 4, y + (j + 0.5) / 4)) ++inside;
+    return (inside * 255 + 8) / 16;
+  }
+};
+
+// One axis of a picture drawn into a rectangle: for each destination pixel,
+// whether its centre is inside, the two source pixels around it and the
+// weight of the second (0 … 256).
+struct Axis {
+  std::vector<int> first;
+  std::vector<int> second;
+  std::vector<int> weight;
+  std::vector<char> covered;
+
+  Axis(double start, double length, int sourceSize, int outSize)
+      : first(std::size_t(outSize)), second(std::size_t(outSize)), weight(std::size_t(outSize)), covered(std::size_t(outSize)) {
+    const double scale = sourceSize / std::max(1e-9, length);
+    for (int o = 0; o < outSize; ++o) {
+      const double centre = o + 0.5;
+      covered[std::size_t(o)] = start <= centre && centre < start + length;
+      const double s = std::clamp(scale * (centre - start) - 0.5, 0.0, double(sourceSize - 1));
+      const int i = int(s);
+      first[std::size_t(o)] = i;
+      second[std::size_t(o)] = std::min(i + 1, sourceSize - 1);
+      weight[std::size_t(o)] = int(std::lround((s - i) * 256));
+    }
+  }
+};
+
+// A picture drawn into a rectangle, read linearly between pixel centres.
+struct Placement {
+  const QImage *image;
+  Axis across;
+  Axis down;
+
+  Placement(const QImage &picture, const StudioVector4 &rect, QSize out)
+      : image(&picture), across(rect.x, rect.z, picture.width(), out.width()),
+        down(rect.y, rect.w, picture.height(), out.height()) {}
+
+  [[nodiscard]] bool covers(int x, int y) const {
+    return across.covered[std::size_t(x)] && down.covered[std::size_t(y)];
+  }
+  // Premultiplied BGRA of the picture at pixel (x, y), channels 0 … 255.
+  void sample(int x, int y, int out[4]) const {
+    const std::size_t ix = std::size_t(x);
+    const std::size_t iy = std::size_t(y);
+    const uchar *row0 = image->constScanLine(down.first[iy]);
+    const uchar *row1 = image->constScanLine(down.second[iy]);
+    const int x0 = 4 * across.first[ix];
+    const int x1 = 4 * across.second[ix];
+    const int fx = across.weight[ix];
+    const int fy = down.weight[iy];
+    for (int c = 0; c < 4; ++c) {
+      const int top = row0[x0 + c] * (256 - fx) + row0[x1 + c] * fx;
+      const int bottom = row1[x0 + c] * (256 - fx) + row1[x1 + c] * fx;
+      out[c] = (top * (256 - fy) + bottom * fy + 32768) >> 16;
+    }
+  }
+};
+
+double smoothRamp(double distance, double feather) {
+  if (!(feather > 0)) return 1;
+  const double x = std::clamp(distance / feather, 0.0, 1.0);
+  return x * x * (3 - 2 * x);
+}
+
+// erf within 1.5e-7 (Abramowitz and Stegun 7.1.26), several times quicker than std::erf.
+double fastErf(double x) {
+  const double sign = x < 0 ? -1 : 1;
+  const double a = std::abs(x);
+  const double t = 1 / (1 + 0.3275911 * a);
+  const double poly = t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429))));
+  return sign * (1 - poly * std::exp(-a * a));
+}
+
+// The Gaussian-blurred coverage (sigma) of a rounded rectangle at a point:
+// exact across each row (erf) and summed over rows near the point, so the
+// rounded corners cast rounded shadows.
+double blurredBox(double x, double y, double left, double top, double right, double bottom, double radius,
+                  double sigma) {
+  const double reach = 3 * sigma;
+  if (x < left - reach || x > right + reach || y < top - reach || y > bottom + reach) return 0;
+  if (x > left + radius + reach && x < right - radius - reach && y > top + radius + reach && y < bottom - radius - reach)
+    return 1;
+  const double k = 1 / (sigma * std::sqrt(2.0));
+  constexpr int kRows = 10;
+  double sum = 0;
+  double weights = 0;
+  for (int i = 0; i < kRows; ++i) {
+    const double t = -3 + 6 * (i + 0.5) / kRows;
+    const double w = std::exp(-0.5 * t * t);
+    weights += w;
+    const double row = y + t * sigma;
+    if (row < top || row > bottom) continue;
+    const double dy = std::max({0.0, top + radius - row, row - (bottom - radius)});
+    const double inset = radius - std::sqrt(std::max(0.0, radius * radius - dy * dy));
+    sum += w * 0.5 * (fastErf((x - (left + inset)) * k) - fastErf((x - (right - inset)) * k));
+  }
+  return sum / weights;
+}
+
+// Darkens a premultiplied pixel by a black layer of alpha `a` (0 … 1).
+void underBlack(double pixel[4], double a) {
+  for (int c = 0; c < 3; ++c) pixel[c] *= 1 - a;
+  pixel[3] = 255 * a + pixel[3] * (1 - a);
+}
+
+void over(double pixel[4], const double layer[4]) {
+  const double keep = 1 - layer[3] / 255;
+  for (int c = 0; c < 4; ++c) pixel[c] = layer[c] + pixel[c] * keep;
+}
+
+void store(uchar *pixel, const double value[4]) {
+  for (int c = 0; c < 4; ++c) pixel[c] = uchar(std::clamp(std::lround(value[c]), 0L, 255L));
+}
+
+// The bubble's drop shadow, outline and the given camera layer, shared by both camera kernels.
+struct BubbleLook {
+  RoundedShape bubble;
+  RoundedShape strokeOuter;
+  RoundedShape strokeInner;
+  double opacity;
+  double strokeAlpha;
+  double shadowOffset;
+  double shadowSigma;
+  double shadowAlpha;
+
+  explicit BubbleLook(const StudioVector4 *p)
+      : bubble(p[0].x, p[0].y, p[0].z, p[0].w, p[1].x),
+        strokeOuter(p[0].x + 0.5 - p[1].z / 2, p[0].y + 0.5 - p[1].z / 2, p[0].z - 1 + p[1].z, p[0].w - 1 + p[1].z,
+                    p[1].x - 0.5 + p[1].z / 2),
+        strokeInner(p[0].x + 0.5 + p[1].z / 2, p[0].y + 0.5 + p[1].z / 2, p[0].z - 1 - p[1].z, p[0].w - 1 - p[1].z,
+                    p[1].x - 0.5 - p[1].z / 2),
+        opacity(std::clamp(double(p[1].y), 0.0, 1.0)), strokeAlpha(std::clamp(double(p[1].w), 0.0, 1.0)),
+        shadowOffset(p[2].x), shadowSigma(std::max(0.25, double(p[2].y))), shadowAlpha(std::clamp(double(p[2].w), 0.0, 1.0)) {}
+
+  void shadow(double pixel[4], int x, int y, double alpha) const {
+    if (!(alpha > 0)) return;
+    const double s = blurredBox(x + 0.5, y + 0.5 - shadowOffset, bubble.left, bubble.top, bubble.right, bubble.bottom,
+                                bubble.radius, shadowSigma);
+    underBlack(pixel, alpha * s);
+  }
+  void outline(double pixel[4], int x, int y) const {
+    if (!(strokeAlpha > 0) || p1Width() <= 0) return;
+    const int ring = std::max(0, strokeOuter.coverage(x, y) - strokeInner.coverage(x, y));
+    if (ring == 0) return;
+    const double a = strokeAlpha * ring / 255;
+    const double layer[4] = {255 * a, 255 * a, 255 * a, 255 * a};
+    over(pixel, layer);
+  }
+  [[nodiscard]] double p1Width() const { return strokeOuter.right - strokeInner.right; }
+};
+
+void cameraMean(const std::vector<Placement> &samples, int x, int y, double out[4]) {
+  int sum[4] = {0, 0, 0, 0};
+  int one[4];
+  for (const Placement &sample : samples) {
+    if (!sample.covers(x, y)) continue;
+    sample.sample(x, y, one);
+    for (int c = 0; c < 4; ++c) sum[c] += one[c];
+  }
+  const double n = double(samples.size());
+  for (int c = 0; c < 4; ++c) out[c] = sum[c] / n;
+}
+
+}  // namespace
+
+namespace StudioKernels {
+
+int roundedCoverage(double left, double top, double width, double height, double radius, int x, int y) {
+  return RoundedShape(left, top, width, height, radius).coverage(x, y);
+}
+
+void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
+                const StudioVector4 *rects, std::uint32_t count) {
+  std::vector<Placement> samples;
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
+  const int width = destination.width();
+  const int n = int(count);
+  forEachBand(destination.height(), width, [&](int from, int to) {
+    int sum[4];
+    int one[4];
+    for (int y = from; y < to; ++y) {
+      const uchar *under = backdrop.constScanLine(y);
+      const uchar *mask = cardMask.constScanLine(y);
+      uchar *out = destination.scanLine(y);
+      // The single sample's rows, looked up once per row.
+      const Placement &first = samples[0];
+      const bool rowCovered = first.down.covered[std::size_t(y)];
+      const uchar *row0 = screen.constScanLine(first.down.first[std::size_t(y)]);
+      const uchar *row1 = screen.constScanLine(first.down.second[std::size_t(y)]);
+      const int fy = first.down.weight[std::size_t(y)];
+      for (int x = 0; x < width; ++x) {
+        const int coverage = mask[x];
+        const uchar *below = under + 4 * x;
+        uchar *pixel = out + 4 * x;
+        if (coverage == 0) {
+          std::memcpy(pixel, below, 4);
+          continue;
+        }
+        if (n == 1 && rowCovered && first.across.covered[std::size_t(x)]) {
+          const int x0 = 4 * first.across.first[std::size_t(x)];
+          const int x1 = 4 * first.across.second[std::size_t(x)];
+          const int fx = first.across.weight[std::size_t(x)];
+          for (int c = 0; c < 4; ++c) {
+            const int top = row0[x0 + c] * (256 - fx) + row0[x1 + c] * fx;
+            const int bottom = row1[x0 + c] * (256 - fx) + row1[x1 + c] * fx;
+            sum[c] = (top * (256 - fy) + bottom * fy + 32768) >> 16;
+          }
+        } else {
+          sum[0] = sum[1] = sum[2] = sum[3] = 0;
+          for (const Placement &sample : samples) {
+            if (sample.covers(x, y)) {
+              sample.sample(x, y, one);
+              for (int c = 0; c < 4; ++c) sum[c] += one[c];
+            } else {
+              for (int c = 0; c < 4; ++c) sum[c] += below[c];
+            }
+          }
+          for (int c = 0; c < 4; ++c) sum[c] = (sum[c] + n / 2) / n;
+        }
+        if (coverage == 255) {
+          for (int c = 0; c < 4; ++c) pixel[c] = uchar(sum[c]);
+        } else {
+          for (int c = 0; c < 4; ++c) pixel[c] = uchar((sum[c] * coverage + below[c] * (255 - coverage) + 127) / 255);
+        }
+      }
+    }
+  });
+}
+
+void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
+                 std::uint32_t count, const StudioVector4 *parameters) {
+  std::vector<Placement> samples;
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
+  const StudioVector4 &card = parameters[0];
+  const RoundedShape shape(card.x, card.y, card.z, card.w, parameters[1].x);
+  const double opacity = std::clamp(double(parameters[1].y), 0.0, 1.0);
+  const double shadowAlpha = std::clamp(double(parameters[2].w), 0.0, 1.0);
+  const double shadowOffset = parameters[2].x;
+  const double shadowSigma = std::max(0.25, double(parameters[2].y));
+  const int width = destination.width();
+  forEachBand(destination.height(), width, [&](int from, int to) {
+    double pixel[4];
+    double layer[4];
+    for (int y = from; y < to; ++y) {
+      const uchar *under = backdrop.constScanLine(y);
+      uchar *out = destination.scanLine(y);
+      for (int x = 0; x < width; ++x) {
+        for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
+        const int coverage = shape.coverage(x, y);
+        layer[3] = 0;
+        if (coverage > 0 && opacity > 0) {
+          cameraMean(samples, x, y, layer);
+          for (int c = 0; c < 4; ++c) layer[c] *= opacity * coverage / 255;
+        }
+        if (shadowAlpha > 0 && layer[3] < 254.5)
+          underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
+                                                     shape.bottom, shape.radius, shadowSigma));
+        if (layer[3] > 0) over(pixel, layer);
+        store(out + 4 * x, pixel);
+      }
+    }
+  });
+}
+
+void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
+                 std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+  std::vector<Placement> samples;
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
+  const BubbleLook look(parameters);
+  const int originX = int(parameters[3].x);
+  const int originY = int(parameters[3].y);
+  forEachBand(region.height(), region.width(), [&](int from, int to) {
+    double pixel[4];
+    double layer[4];
+    for (int row = from; row < to; ++row) {
+      const int y = originY + row;
+      uchar *out = output.scanLine(y);
+      for (int column = 0; column < region.width(); ++column) {
+        const int x = originX + column;
+        for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
+        const int coverage = look.bubble.coverage(x, y);
+        layer[3] = 0;
+        if (coverage > 0 && look.opacity > 0) {
+          cameraMean(samples, x, y, layer);
+          for (int c = 0; c < 4; ++c) layer[c] *= look.opacity * coverage / 255;
+        }
+        // Under an opaque picture the shadow cannot show.
+        if (layer[3] < 254.5) look.shadow(pixel, x, y, look.shadowAlpha);
+        if (layer[3] > 0) over(pixel, layer);
+        look.outline(pixel, x, y);
+        store(out + 4 * x, pixel);
+      }
+    }
+  });
+}
+
+void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
+                  const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+  std::vector<Placement> samples;
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
+  const BubbleLook look(parameters);
+  const int originX = int(parameters[3].x);
+  const int originY = int(parameters[3].y);
+  const double amount = std::clamp(double(parameters[3].z), 0.0, 1.0);
+  const bool hasBelow = parameters[3].w > 0.5f;
+  const StudioVector4 &feather = parameters[4];
+  const double personShadowAlpha = std::max(0.0, double(parameters[5].y));
+  const StudioVector4 &picture = parameters[6];
+  // The person's shadow falls this share of the picture's height below it.
+  const double shadowDrop = double(parameters[5].x) * picture.w;
+  const auto matteAt = [](const QImage &mask, double u, double v) {
+    if (mask.isNull() || u < 0 || u >= 1 || v < 0 || v >= 1) return 0.0;
+    const double sx = std::clamp(u * mask.width() - 0.5, 0.0, double(mask.width() - 1));
+    const double sy = std::clamp(v * mask.height() - 0.5, 0.0, double(mask.height() - 1));
+    const int x0 = int(sx);
+    const int y0 = int(sy);
+    const int x1 = std::min(x0 + 1, mask.width() - 1);
+    const int y1 = std::min(y0 + 1, mask.height() - 1);
+    const double fx = sx - x0;
+    const double fy = sy - y0;
+    const uchar *r0 = mask.constScanLine(y0);
+    const uchar *r1 = mask.constScanLine(y1);
+    return ((r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy) / 255;
+  };
+  forEachBand(region.height(), region.width(), [&](int from, int to) {
+    double pixel[4];
+    double layer[4];
+    for (int row = from; row < to; ++row) {
+      const int y = originY + row;
+      uchar *out = output.scanLine(y);
+      for (int column = 0; column < region.width(); ++column) {
+        const int x = originX + column;
+        for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
+        look.shadow(pixel, x, y, look.shadowAlpha);
+        const double u = (x + 0.5 - picture.x) / picture.z;
+        const double v = (y + 0.5 - picture.y) / picture.w;
+        if (personShadowAlpha > 0) {
+          const double drop = (y + 0.5 - shadowDrop - picture.y) / picture.w;
+          underBlack(pixel, personShadowAlpha * matteAt(matteShadow, u, drop));
+        }
+        const double shaped = matteAt(matte, u, v) * smoothRamp(u, feather.x) * smoothRamp(1 - u, feather.y) *
+                              smoothRamp(v, feather.z) * smoothRamp(1 - v, feather.w);
+        const double coverage = look.bubble.coverage(x, y) / 255.0 * (1 - amount) + shaped * amount;
+        if (coverage > 0 && look.opacity > 0) {
+          cameraMean(samples, x, y, layer);
+          for (int c = 0; c < 4; ++c) layer[c] *= look.opacity * coverage;
+          over(pixel, layer);
+        }
+        look.outline(pixel, x, y);
+        store(out + 4 * x, pixel);
+      }
+    }
+  });
+}
+
+void cutoutShadowSource(const QImage &personMask, QImage &shadowSource) {
+  const int width = shadowSource.width();
+  const int height = shadowSource.height();
+  const double stepX = double(personMask.width()) / width;
+  const double stepY = double(personMask.height()) / height;
+  forEachBand(height, width, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      uchar *out = shadowSource.scanLine(y);
+      const int y0 = int(y * stepY);
+      const int y1 = std::max(y0 + 1, std::min(personMask.height(), int((y + 1) * stepY)));
+      for (int x = 0; x < width; ++x) {
+        const int x0 = int(x * stepX);
+        const int x1 = std::max(x0 + 1, std::min(personMask.width(), int((x + 1) * stepX)));
+        int sum = 0;
+        for (int sy = y0; sy < y1; ++sy) {
+          const uchar *in = personMask.constScanLine(sy);
+          for (int sx = x0; sx < x1; ++sx) sum += in[sx];
+        }
+        out[x] = uchar(sum / ((x1 - x0) * (y1 - y0)));
+      }
+    }
+  });
+}
+
+void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, QImage &output,
+                 const StudioFaceTouchUpParameters &p) {
+  const int width = output.width();
+  const double step = std::max(1.0, double(p.step));
+  const double inverseRange = 1 / (2 * std::max(0.01, double(p.rangeSigma)) * std::max(0.01, double(p.rangeSigma)));
+  const int maxX = image.width() - 1;
+  const int maxY = image.height() - 1;
+  forEachBand(output.height(), width, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      const uchar *skinRow = skin.constScanLine(y);
+      const uchar *lightRow = light.constScanLine(y);
+      uchar *out = output.scanLine(y);
+      const int iy = std::clamp(y + p.offsetY, 0, maxY);
+      const uchar *centreRow = image.constScanLine(iy);
+      for (int x = 0; x < width; ++x) {
+        const int ix = std::clamp(x + p.offsetX, 0, maxX);
+        const uchar *centre = centreRow + 4 * ix;
+        double colour[4] = {double(centre[0]), double(centre[1]), double(centre[2]), double(centre[3])};
+        const double smoothing = p.smoothing * skinRow[x] / 255;
+        if (smoothing > 0.002) {
+          // An edge-keeping mean over a ring of samples `step` pixels apart.
+          double sum[3] = {0, 0, 0};
+          double weights = 0;
+          for (int j = -2; j <= 2; ++j) {
+            for (int i = -2; i <= 2; ++i) {
+              const int sx = std::clamp(int(std::lround(ix + i * step)), 0, maxX);
+              const int sy = std::clamp(int(std::lround(iy + j * step)), 0, maxY);
+              const uchar *s = image.constScanLine(sy) + 4 * sx;
+              double difference = 0;
+              for (int c = 0; c < 3; ++c) difference += (s[c] - centre[c]) * (s[c] - centre[c]);
+              const double w = std::exp(-difference / (255.0 * 255.0 * 3) * inverseRange);
+              for (int c = 0; c < 3; ++c) sum[c] += s[c] * w;
+              weights += w;
+            }
+          }
+          for (int c = 0; c < 3; ++c) {
+            const double smooth = sum[c] / weights;
+            // A little of the original's fine texture is kept as grain.
+            const double detail = colour[c] - smooth;
+            colour[c] = colour[c] + smoothing * (smooth + p.grain * detail * 0.5 - colour[c]);
+          }
+        }
+        const double lift = p.light * lightRow[x] / 255;
+        if (lift > 0.002) {
+          const double gamma = 1.0 / (1.0 + 0.45 * lift);
+          for (int c = 0; c < 3; ++c) {
+            const double a = std::max(1.0, colour[3]);
+            colour[c] = std::pow(std::clamp(colour[c] / a, 0.0, 1.0), gamma) * a;
+          }
+        }
+        store(out + 4 * x, colour);
+      }
+    }
+  });
+}
+
+}  // namespace StudioKernels
+
+}  // namespace render

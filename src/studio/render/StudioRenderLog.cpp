@@ -1,0 +1,3 @@
+#include "StudioRenderLog.h"
+
+Q_LOGGING_CATEGORY(lcStudioRender, "glimmora.studio.render")

@@ -1,0 +1,179 @@
+#include "studio/render/StudioScreenRenderer.h"
+
+#include "RenderFixtures.h"
+#include "studio/export/StudioFrameCompositor.h"
+#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioRenderOpsModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+using render::StudioScreenRenderer;
+
+namespace screen_renderer_test {
+
+const QSize kCanvas(480, 270);
+const QRectF kCard(40, 30, 400, 210);
+
+std::unique_ptr<StudioScreenRenderer> makeRenderer(const QImage &backdrop = {}, double radius = 18,
+                                                   const render::StudioKernelLibrary &library = {}) {
+  return StudioScreenRenderer::create(kCanvas, backdrop, StudioFrameCompositor::roundedPath(kCard, radius),
+                                      render::studioRenderOps(), library);
+}
+
+QImage canvas() {
+  QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+struct RefusalCase {
+  const char *name;
+  std::vector<QRectF> rects;
+};
+
+class ScreenRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ScreenRefusal, DeclinesAndLeavesTheDestination) {
+  auto renderer = makeRenderer();
+  ASSERT_TRUE(renderer);
+  QImage into = canvas();
+  const QImage before = into.copy();
+  EXPECT_FALSE(renderer->submit(renderfixtures::patterned({400, 210}), GetParam().rects, std::nullopt, into));
+  EXPECT_EQ(into, before);
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInfinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rects, ScreenRefusal,
+    testing::Values(RefusalCase{"empty", {}}, RefusalCase{"twentyFive", std::vector<QRectF>(25, kCard)},
+                    RefusalCase{"zeroWidth", {QRectF(40, 30, 0, 210)}}, RefusalCase{"zeroHeight", {QRectF(40, 30, 400, 0)}},
+                    RefusalCase{"nanOrigin", {QRectF(kNaN, 30, 400, 210)}},
+                    RefusalCase{"infiniteWidth", {QRectF(40, 30, kInfinity, 210)}},
+                    RefusalCase{"oneBelowAQuarter", {kCard, QRectF(40, 30, 90, 40)}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StudioScreenRenderer, TwentyFourSamplesAreAccepted) {
+  auto renderer = makeRenderer();
+  QImage into = canvas();
+  EXPECT_TRUE(renderer->submit(renderfixtures::patterned({400, 210}), std::vector<QRectF>(24, kCard), std::nullopt, into));
+}
+
+TEST(StudioScreenRenderer, RefusesOtherFormatsAndSizes) {
+  auto renderer = makeRenderer();
+  QImage wrongSize(kCanvas + QSize(1, 0), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_FALSE(renderer->submit(renderfixtures::patterned({400, 210}), {kCard}, std::nullopt, wrongSize));
+  QImage rgb888 = canvas().convertToFormat(QImage::Format_RGB888);
+  EXPECT_FALSE(renderer->submit(renderfixtures::patterned({400, 210}), {kCard}, std::nullopt, rgb888));
+  QImage into = canvas();
+  EXPECT_FALSE(renderer->submit(renderfixtures::patterned({400, 210}).convertToFormat(QImage::Format_RGB888), {kCard},
+                                std::nullopt, into));
+}
+
+TEST(StudioScreenRenderer, QuarterRuleAppliesToTheShrunkSource) {
+  const QSize screen(3840, 2160);
+  EXPECT_TRUE(StudioScreenRenderer::shouldAccelerate(screen, {QRectF(0, 0, 960, 540)}));
+  EXPECT_FALSE(StudioScreenRenderer::shouldAccelerate(screen, {QRectF(0, 0, 960, 540), QRectF(0, 0, 400, 225)}));
+  EXPECT_FALSE(StudioScreenRenderer::shouldAccelerate(screen, {}));
+
+  auto renderer = StudioScreenRenderer::create({1200, 700}, {}, QPainterPath(), render::studioRenderOps());
+  QImage into(1200, 700, QImage::Format_ARGB32_Premultiplied);
+  const QImage big = renderfixtures::patterned(screen);
+  EXPECT_FALSE(renderer->submit(big, {QRectF(0, 0, 960, 540), QRectF(0, 0, 400, 225)}, std::nullopt, into));
+  const auto first = renderer->submit(big, {QRectF(0, 0, 960, 540)}, std::nullopt, into);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->shrank);
+  // The same picture again at the same size: its shrunk copy is reused.
+  const auto second = renderer->submit(big, {QRectF(10, 0, 960, 540)}, std::nullopt, into);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->shrank);
+}
+
+TEST(StudioScreenRenderer, ARecycledBufferWithNewPixelsIsShrunkAgain) {
+  // A decoder pool hands the same memory back with a new picture in it.
+  std::vector<uchar> memory(std::size_t(1920) * 1080 * 4, 0);
+  QPainterPath whole;
+  whole.addRect(0, 0, 1000, 600);
+  auto renderer = StudioScreenRenderer::create({1000, 600}, {}, whole, render::studioRenderOps());
+  QImage into(1000, 600, QImage::Format_ARGB32_Premultiplied);
+  QImage first(memory.data(), 1920, 1080, 1920 * 4, QImage::Format_ARGB32_Premultiplied);
+  first.fill(Qt::red);
+  ASSERT_TRUE(renderer->submit(first, {QRectF(0, 0, 480, 270)}, std::nullopt, into));
+  QImage second(memory.data(), 1920, 1080, 1920 * 4, QImage::Format_ARGB32_Premultiplied);
+  second.fill(Qt::green);
+  const auto submission = renderer->submit(second, {QRectF(0, 0, 480, 270)}, std::nullopt, into);
+  ASSERT_TRUE(submission);
+  EXPECT_TRUE(submission->shrank);
+  EXPECT_EQ(QColor(into.pixel(200, 100)), QColor(Qt::green));
+}
+
+TEST(StudioScreenRenderer, WithoutBackdropOutsideTheCardIsBlackAndAnEmptyPathShowsNothing) {
+  auto renderer = makeRenderer();
+  QImage into = canvas();
+  ASSERT_TRUE(renderer->submit(renderfixtures::patterned({400, 210}), {kCard}, std::nullopt, into));
+  EXPECT_EQ(into.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_NE(into.pixel(240, 135), qRgb(0, 0, 0));
+
+  auto empty = StudioScreenRenderer::create(kCanvas, {}, QPainterPath(), render::studioRenderOps());
+  for (int y = 0; y < kCanvas.height(); y += 7)
+    for (int x = 0; x < kCanvas.width(); x += 7) ASSERT_EQ(empty->cardMask().pixelColor(x, y).alpha(), 0);
+}
+
+TEST(StudioScreenRenderer, WithoutTheMorphKernelAMorphCardUsesTheMask) {
+  render::StudioKernelLibrary library;
+  library.morphScreen = nullptr;
+  auto renderer = makeRenderer({}, 18, library);
+  ASSERT_TRUE(renderer);
+  QImage into = canvas();
+  const auto submission = renderer->submit(renderfixtures::patterned({400, 210}), {kCard},
+                                           StudioScreenRenderer::MorphCard{kCard, 18, 1, std::nullopt}, into);
+  ASSERT_TRUE(submission);
+  EXPECT_FALSE(submission->usedMorph);
+  library.motionBlur = nullptr;
+  EXPECT_FALSE(makeRenderer({}, 18, library));
+}
+
+// The processor drawing of the export is the reference: the renderer must match it.
+struct ReferenceCase {
+  const char *name;
+  QSize screen;
+  std::vector<QRectF> rects;
+};
+
+class ScreenMatchesReference : public testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ScreenMatchesReference, WithinTolerance) {
+  const StudioFrameOps *ops = studioFrameOps();
+  ASSERT_NE(ops, nullptr);
+  QImage backdrop(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  backdrop.fill(QColor(30, 60, 90));
+  auto renderer = makeRenderer(backdrop);
+  const QImage screen = renderfixtures::patterned(GetParam().screen, 1);
+  QImage actual = canvas();
+  ASSERT_TRUE(renderer->submit(screen, GetParam().rects, std::nullopt, actual));
+  QImage expected = renderer->backdrop().copy();
+  std::vector<StudioScreenSample> samples;
+  for (const QRectF &rect : GetParam().rects) samples.push_back({rect, kCard, 18});
+  ops->drawScreen(expected, screen, samples.data(), int(samples.size()), 1.0);
+  // Inside the card the sampling is the same; the anti-aliased rim may differ a little.
+  const auto d = renderfixtures::difference(actual, expected, 3);
+  std::cout << GetParam().name << ": mean " << d.mean << ", over 3: " << d.badShare << ", largest " << d.largest << "\n";
+  EXPECT_LE(d.mean, 0.1) << "largest " << d.largest;
+  EXPECT_LE(d.badShare, 0.002) << "largest " << d.largest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, ScreenMatchesReference,
+    testing::Values(ReferenceCase{"oneSampleSameSize", {400, 210}, {kCard}},
+                    ReferenceCase{"oneSampleEnlarged", {200, 105}, {kCard}},
+                    ReferenceCase{"threeMovingSamples", {400, 210},
+                                  {QRectF(40, 30, 400, 210), QRectF(46, 32, 400, 210), QRectF(52, 34, 400, 210)}},
+                    ReferenceCase{"zoomedBeyondTheCard", {400, 210}, {QRectF(-60, -20, 600, 315)}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace screen_renderer_test
