@@ -214,8 +214,10 @@ constexpr rlim_t kChildFileLimit = 3 * 1024 * 1024;
 TEST(StoredDocuments, ARecordingOnAFullDiskSaysHowMuchItKeptAndLeavesNoEmptyFile) {
   forgetData();
   FillableDataFolder disk;
+  // No mascot: its panels leave the screen while recording and come back as new windows beside the alert.
   writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "recordingSystemAudio": false,)"
-                R"( "afterCapture.recording.openVideoEditor": false, "afterCapture.recording.showOverlay": false})");
+                R"( "afterCapture.recording.openVideoEditor": false, "afterCapture.recording.showOverlay": false,)"
+                R"( "poboEnabled": false, "poboSideTab": false})");
   // Without a file system of its own, the application's files may not grow past a limit.
   const auto limited = [] {
     rlimit limit{kChildFileLimit, kChildFileLimit};

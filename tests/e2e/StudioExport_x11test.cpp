@@ -106,12 +106,8 @@ TEST(StudioExport, CopyingARecordingFromTheShelfRendersItsFinalVideoFirst) {
       << exportClipboardURIs().toStdString();
   EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/render.json")));
   EXPECT_EQ(exportStreamsOf(finalVideo).value(0), QStringLiteral("video"));
-  // The card was never saved: quitting asks first, and "Quit Anyway" (after the default Cancel) quits.
-  ::kill(pid_t(app.pid()), SIGTERM);
-  pause(1500);
-  screenshot(QStringLiteral("studio-export-shelf-quit"));
-  xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
-  EXPECT_TRUE(app.signalAndWait(0));
+  // The card was never saved; a signal still quits without asking.
+  EXPECT_EQ(app.terminate(), 0);
 }
 
 TEST(StudioExport, CopyingARecordingFromTheLibraryRendersItsFinalVideoFirst) {
