@@ -1,5 +1,6 @@
 #include "GlimmoraApp.h"
 
+#include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
@@ -19,9 +20,11 @@
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
+#include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "media/MovieStill.h"
 #include "mascot/widgets/PoboSettingsSection.h"
@@ -211,6 +214,8 @@ void GlimmoraApp::installSettingsServices() {
   SettingsContext &settings = SettingsContext::shared();
   settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
   settings.sidePanelShortcut = PoboHost::panelShortcut();
+  // The mascot wears its reading chip while the index reads new captures.
+  PoboEnvironment::shared().readingCount = [] { return CaptureLibraryIndex::shared().readingCount(); };
   settings.resyncLibraryIndex = [] {
     CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
     if (!index.latestItems()) return;
@@ -225,9 +230,13 @@ void GlimmoraApp::registerScenes() {
                                   updater);
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
-                           [](const QUrl &url) { return new AnnotationEditorWindow(url); });
-  m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
-                           [](const QUrl &url) { return new RecordingStudioWindow(url); });
+                           [](const QUrl &url) { return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared()); });
+  m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860), [](const QUrl &url) {
+    auto *window = new RecordingStudioWindow(url);
+    // While it shows, its recording stays out of the Trash.
+    new CaptureLibraryEditorRegistration(window, url);
+    return window;
+  });
 }
 
 void GlimmoraApp::attachCommands(QWidget *window) {
@@ -272,6 +281,17 @@ void GlimmoraApp::configurePreviewPresentation() {
   library.showQuickLook = [](const QUrl &url, const QUrl &editorURL) { QuickLookPreviewPresenter::shared().show(url, editorURL); };
   library.dismissQuickLook = [] { QuickLookPreviewPresenter::shared().dismiss(); };
   library.quickLookURL = [] { return QuickLookPreviewPresenter::shared().previewURL(); };
+  // What went to the Trash or was exported leaves the shelf.
+  library.dismissShelfVideo = [](const QUrl &target) { CaptureShelf::shared().dismissVideo(target); };
+  library.dismissShelfRecording = [](const RecordingSession &session) {
+    CaptureShelf::shared().dismissRecordingSession(session.directoryURL);
+  };
+  library.dismissShelfCards = [](const QUrl &file) { CaptureShelf::shared().dismissImage(file); };
+  // The recording being written is neither listed nor trashed.
+  library.activeRecordingFolder = []() -> std::optional<QString> {
+    const auto folder = ScreenRecordingManager::shared().activeSessionDirectoryURL();
+    return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
+  };
   RecordingProjectOpener::shared().openHandler = editVideo;
   CaptureCoordinator::shared().setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {

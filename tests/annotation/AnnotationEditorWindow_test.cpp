@@ -1,4 +1,5 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
+#include "annotation/AnnotationWallpaperStore.h"
 
 #include "AnnotationTestImages.h"
 #include "annotation/AnnotationEditorModel.h"
@@ -65,7 +66,7 @@ protected:
   }
 
   AnnotationEditorWindow &open(const QUrl &url) {
-    windows.push_back(std::make_unique<AnnotationEditorWindow>(url));
+    windows.push_back(std::make_unique<AnnotationEditorWindow>(url, AnnotationWallpaperStore::shared()));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
     window.show();

@@ -157,7 +157,7 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
   services.addRecentWallpaper = nullptr;
   services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
   {
-    AnnotationEditorWindow window(capture);
+    AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared());
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
     auto *picker = window.inspector()->findChild<AnnotationWallpaperFillPicker *>();

@@ -22,6 +22,7 @@ class EditorToast;
 class GlassActionCapsule;
 class GlassCapsuleButton;
 class GlassCropBar;
+class AnnotationWallpaperStore;
 class GlassIconButton;
 class QTimer;
 class WindowAccessor;
@@ -56,7 +57,8 @@ public:
   static constexpr int kErrorToastMs = 5000;
   static constexpr int kInfoToastMs = 2600;
 
-  explicit AnnotationEditorWindow(const QUrl &url, QWidget *parent = nullptr);
+  // `wallpapers` is rescanned each time the window appears.
+  AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers, QWidget *parent = nullptr);
   ~AnnotationEditorWindow() override;
 
   [[nodiscard]] static AnnotationEditorWindowServices &services();
@@ -145,6 +147,7 @@ private:
   QUrl m_url;
   std::unique_ptr<AnnotationEditorModel> m_model;
   std::unique_ptr<AppActivationPolicyGuard> m_policy;
+  AnnotationWallpaperStore &m_wallpapers;
   EditorCloseGuard *m_closeGuard;
   WindowAccessor *m_accessor = nullptr;
   bool m_isInspectorPresented = true;
