@@ -5,6 +5,7 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
+#include "app/CollaboratorCheck.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/OwnWindowRegistrar.h"
@@ -249,9 +250,16 @@ void GlimmoraApp::attachCommands(QWidget *window) {
   window->addActions({showLibrary, settings});
 }
 
+QStringList GlimmoraApp::unboundCollaborators() const {
+  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view());
+}
+
 void GlimmoraApp::launch(const LaunchOptions &options) {
   m_delegate->applicationWillFinishLaunching();
   evaluateScenes();
+  // A road left unbound does nothing at all: say which, loudly.
+  if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
+    qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
   m_delegate->applicationDidFinishLaunching(options.loginLaunch);
   m_updater->start();
   if (!options.files.isEmpty()) m_delegate->openFiles(options.files);

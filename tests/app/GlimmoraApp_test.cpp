@@ -332,3 +332,12 @@ TEST(GlimmoraApp, TheUpdaterReachesTheTrayMenuAndTheSettings) {
   EXPECT_FALSE(app.updater().automaticallyChecksForUpdates());
   EXPECT_FALSE(app.updater().updater().isBusy());
 }
+
+// The application's own graph, as it stands once its scenes are evaluated:
+// every road between the subsystems is bound, and the test names any that is not.
+TEST(GlimmoraApp, EveryCollaboratorIsBound) {
+  GlimmoraApp app;
+  app.evaluateScenes();
+  const QStringList missing = app.unboundCollaborators();
+  EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
+}
