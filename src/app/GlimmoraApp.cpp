@@ -34,6 +34,7 @@
 #include "capture/CaptureSourceProbe.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "recording/CaptureManifest.h"
+#include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/CameraPreviewBubble.h"
@@ -173,6 +174,9 @@ void GlimmoraApp::installRecordingServices() {
     return ActiveDisplayResolver::displayID(ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
   };
   recording.placeShelf = CaptureCoordinator::shared().services.placeShelf;
+  // The bar sits above the recorder: it shows and hides through these.
+  recording.showRecordingBar = [](std::optional<quint32> displayID) { RecordingBarPresenter::shared().showRecording(displayID); };
+  recording.hideRecordingBar = [] { RecordingBarPresenter::shared().hide(); };
   recording.captureSource = [](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
     CaptureSourceProbe probe(CaptureSourceProbe::PointerTracking::off);
     const auto named = probe.finish(CaptureSourceProbe::Target::fullscreen(source.displayID));
