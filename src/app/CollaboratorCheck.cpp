@@ -98,7 +98,8 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu) {
          {"addToShelf", bool(capture.addToShelf)},
          {"showShelf", bool(capture.showShelf)},
          {"startRecording", bool(capture.startRecording)},
-         {"selectRecordingArea", bool(capture.selectRecordingArea)}});
+         {"selectRecordingArea", bool(capture.selectRecordingArea)},
+         {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
 
   const ScreenRecordingServices &recording = ScreenRecordingManager::shared().services;
   check(missing, "ScreenRecordingManager",

@@ -183,6 +183,13 @@ void GlimmoraApp::installRecordingServices() {
     if (!named) return std::nullopt;
     return CaptureManifest::Source{named->bundleIdentifier, named->appName, named->windowTitle};
   };
+  // The capture coordinator starts recordings and toggles the bar through these.
+  auto &capture = CaptureCoordinator::shared().services;
+  capture.startRecording = [](const ScreenRecordingSource &source) { ScreenRecordingManager::shared().startRecording(source); };
+  capture.selectRecordingArea = [](quint32 displayID, std::function<void(std::optional<QRectF>)> done) {
+    RecordingAreaSelectionPresenter::shared().selectArea(displayID, std::move(done));
+  };
+  capture.toggleRecordingBar = [] { RecordingBarPresenter::shared().toggle(); };
   RecordingRecoveryCoordinator::services().importRecordingSession = [](const RecordingSession &session) {
     ScreenshotHistoryStore::shared().importRecordingSession(session);
   };
