@@ -154,7 +154,6 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("picked-wall.png"), annotationtest::quadrants(27, 20));
   AnnotationEditorWindowServices &services = AnnotationEditorWindow::services();
   const AnnotationEditorWindowServices saved = services;
-  services.addRecentWallpaper = nullptr;
   services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
   {
     AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared());

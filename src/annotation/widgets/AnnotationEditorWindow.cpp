@@ -787,10 +787,7 @@ void AnnotationEditorWindow::pickCustomWallpaper() {
   QPointer<AnnotationEditorWindow> self(this);
   auto done = [self](std::optional<QUrl> chosen) {
     if (!self || !chosen) return;
-    if (services().addRecentWallpaper)
-      services().addRecentWallpaper(*chosen);
-    else
-      self->m_wallpapers.addRecentWallpaper(chosen->toLocalFile());
+    self->m_wallpapers.addRecentWallpaper(chosen->toLocalFile());
     AnnotationBackgroundSettings settings = self->m_model->backgroundSettings();
     settings.customWallpaper = AnnotationCustomWallpaper{*chosen};
     (void)self->m_model->setBackgroundSettings(settings);

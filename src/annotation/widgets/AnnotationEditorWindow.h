@@ -29,8 +29,7 @@ class WindowAccessor;
 
 // What the annotation window uses of the rest of the application, installed
 // by the application at start. Members left empty do nothing, except the two
-// file choosers, which then open the toolkit's own dialog on the window, and
-// addRecentWallpaper, which then goes to the shared wallpaper store.
+// file choosers, which then open the toolkit's own dialog on the window.
 struct AnnotationEditorWindowServices {
   // Points the shelf card of `original` at `history`; false when no card showed it.
   std::function<bool(const QUrl &original, const QUrl &history, bool addsIfMissing)> applyAnnotation;
@@ -38,7 +37,6 @@ struct AnnotationEditorWindowServices {
   // The file counts as open in an editor (the library and shelf will not delete it).
   std::function<void(const QUrl &)> addOpenEditor;
   std::function<void(const QUrl &)> removeOpenEditor;
-  std::function<void(const QUrl &)> addRecentWallpaper;
   using FileChoice = std::function<void(std::optional<QUrl>)>;
   std::function<void(QWidget *parent, const QString &proposedName, ScreenshotExportFormat format, FileChoice done)>
       chooseCopyDestination;
