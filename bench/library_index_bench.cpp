@@ -200,7 +200,6 @@ int main(int argc, char **argv) {
   index.shouldPause = [] { return false; };
   CaptureLibraryModel model;
   model.setIndex(&index);
-  index.setModel(&model);
   model.services.history = [&records] { return CaptureLibraryHistory{records, true}; };
   model.services.historyDirectory = [&root]() -> QString { return root.filePath(QStringLiteral("History")); };
   model.services.recordingsDirectory = [&root]() -> QString { return root.filePath(QStringLiteral("Recordings")); };

@@ -78,7 +78,6 @@ int main(int argc, char **argv) {
   CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults);
   CaptureLibraryModel model;
   model.setIndex(&index);
-  index.setModel(&model);
   model.refreshDelayMs = 0;
   model.services.history = [&] { return CaptureLibraryHistory{records, true}; };
   model.services.historyDirectory = [&]() -> QString { return root.filePath(QStringLiteral("History")); };

@@ -1,8 +1,5 @@
 #include "AppActivationPolicy.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <algorithm>
 
 namespace AppActivationPolicy {
@@ -26,7 +23,6 @@ void enter(bool hidePreview) {
     ++g_shelfEditorCount;
     call(hooks().tuckShelf);
   }
-  call(hooks().becomeRegular);
 }
 
 void leave(bool restorePreview) {
@@ -36,11 +32,6 @@ void leave(bool restorePreview) {
     g_shelfEditorCount = std::max<qint64>(remaining, 0);
     if (remaining <= 0) call(hooks().untuckShelf);
   }
-  if (g_activeWindowCount > 0) return;
-  // Read again when it runs: a window opened in between keeps the policy.
-  QTimer::singleShot(0, QCoreApplication::instance(), [] {
-    if (g_activeWindowCount == 0) call(hooks().becomeAccessory);
-  });
 }
 
 qint64 activeWindowCount() { return g_activeWindowCount; }

@@ -2,26 +2,21 @@
 
 #include <functional>
 
-// The switch between the regular policy (application windows in the task bar,
-// the application brought forward) and the accessory one (only the tray icon),
-// counted over the application's open windows. Windows that edit captures also
-// tuck the capture shelf away while they are open. The effects go through the
-// hooks the application installs at start; hooks left empty do nothing.
+// The application's open windows, counted. Windows that edit captures also
+// tuck the capture shelf away while they are open, through the hooks the
+// application installs at start. On X11 every window has its own task-bar
+// entry, so no switch of the application's presence follows the count.
 // Thread-safety: GUI thread only.
 namespace AppActivationPolicy {
 
 struct Hooks {
-  std::function<void()> becomeRegular;    // regular policy, unhidden and activated
-  std::function<void()> becomeAccessory;  // back to the tray only
   std::function<void()> tuckShelf;
   std::function<void()> untuckShelf;
 };
 [[nodiscard]] Hooks &hooks();
 
 void enter(bool hidePreview);
-// Never takes a counter below zero. The switch back to the accessory policy
-// waits for the next turn of the event loop and is skipped when a window
-// entered in the meantime.
+// Never takes a counter below zero.
 void leave(bool restorePreview);
 
 [[nodiscard]] qint64 activeWindowCount();

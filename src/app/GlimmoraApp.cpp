@@ -1,10 +1,12 @@
 #include "GlimmoraApp.h"
 
+#include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "app/AppDelegate.h"
 #include "app/AppStudioExport.h"
+#include "app/CollaboratorCheck.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/OwnWindowRegistrar.h"
@@ -20,9 +22,11 @@
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
+#include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "media/MovieStill.h"
 #include "mascot/widgets/PoboSettingsSection.h"
@@ -31,6 +35,7 @@
 #include "capture/CaptureSourceProbe.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "recording/CaptureManifest.h"
+#include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/CameraPreviewBubble.h"
@@ -175,12 +180,22 @@ void GlimmoraApp::installRecordingServices() {
     return ActiveDisplayResolver::displayID(ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
   };
   recording.placeShelf = CaptureCoordinator::shared().services.placeShelf;
+  // The bar sits above the recorder: it shows and hides through these.
+  recording.showRecordingBar = [](std::optional<quint32> displayID) { RecordingBarPresenter::shared().showRecording(displayID); };
+  recording.hideRecordingBar = [] { RecordingBarPresenter::shared().hide(); };
   recording.captureSource = [](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
     CaptureSourceProbe probe(CaptureSourceProbe::PointerTracking::off);
     const auto named = probe.finish(CaptureSourceProbe::Target::fullscreen(source.displayID));
     if (!named) return std::nullopt;
     return CaptureManifest::Source{named->bundleIdentifier, named->appName, named->windowTitle};
   };
+  // The capture coordinator starts recordings and toggles the bar through these.
+  auto &capture = CaptureCoordinator::shared().services;
+  capture.startRecording = [](const ScreenRecordingSource &source) { ScreenRecordingManager::shared().startRecording(source); };
+  capture.selectRecordingArea = [](quint32 displayID, std::function<void(std::optional<QRectF>)> done) {
+    RecordingAreaSelectionPresenter::shared().selectArea(displayID, std::move(done));
+  };
+  capture.toggleRecordingBar = [] { RecordingBarPresenter::shared().toggle(); };
   RecordingRecoveryCoordinator::services().importRecordingSession = [](const RecordingSession &session) {
     ScreenshotHistoryStore::shared().importRecordingSession(session);
   };
@@ -217,6 +232,8 @@ void GlimmoraApp::installSettingsServices() {
   SettingsContext &settings = SettingsContext::shared();
   settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
   settings.sidePanelShortcut = PoboHost::panelShortcut();
+  // The mascot wears its reading chip while the index reads new captures.
+  PoboEnvironment::shared().readingCount = [] { return CaptureLibraryIndex::shared().readingCount(); };
   settings.resyncLibraryIndex = [] {
     CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
     if (!index.latestItems()) return;
@@ -231,8 +248,9 @@ void GlimmoraApp::registerScenes() {
                                   updater);
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
-                           [](const QUrl &url) { return new AnnotationEditorWindow(url); });
+                           [](const QUrl &url) { return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared()); });
   m_studioServices = std::make_unique<StudioServices>(*m_studioExport);
+  // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
                            [services = &m_studioServices->services()](const QUrl &url) {
                              return new RecordingStudioWindow(url, *services);
@@ -249,9 +267,16 @@ void GlimmoraApp::attachCommands(QWidget *window) {
   window->addActions({showLibrary, settings});
 }
 
+QStringList GlimmoraApp::unboundCollaborators() const {
+  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view());
+}
+
 void GlimmoraApp::launch(const LaunchOptions &options) {
   m_delegate->applicationWillFinishLaunching();
   evaluateScenes();
+  // A road left unbound does nothing at all: say which, loudly.
+  if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
+    qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
   m_delegate->applicationDidFinishLaunching(options.loginLaunch);
   m_updater->start();
   if (!options.files.isEmpty()) m_delegate->openFiles(options.files);
@@ -281,6 +306,17 @@ void GlimmoraApp::configurePreviewPresentation() {
   library.showQuickLook = [](const QUrl &url, const QUrl &editorURL) { QuickLookPreviewPresenter::shared().show(url, editorURL); };
   library.dismissQuickLook = [] { QuickLookPreviewPresenter::shared().dismiss(); };
   library.quickLookURL = [] { return QuickLookPreviewPresenter::shared().previewURL(); };
+  // What went to the Trash or was exported leaves the shelf.
+  library.dismissShelfVideo = [](const QUrl &target) { CaptureShelf::shared().dismissVideo(target); };
+  library.dismissShelfRecording = [](const RecordingSession &session) {
+    CaptureShelf::shared().dismissRecordingSession(session.directoryURL);
+  };
+  library.dismissShelfCards = [](const QUrl &file) { CaptureShelf::shared().dismissImage(file); };
+  // The recording being written is neither listed nor trashed.
+  library.activeRecordingFolder = []() -> std::optional<QString> {
+    const auto folder = ScreenRecordingManager::shared().activeSessionDirectoryURL();
+    return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
+  };
   RecordingProjectOpener::shared().openHandler = editVideo;
   CaptureCoordinator::shared().setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {

@@ -5,6 +5,7 @@
 #include "recording/RecordingSession.h"
 
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QUrl>
 
@@ -62,6 +63,8 @@ public:
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
   [[nodiscard]] UpdaterManager &updater() const { return *m_updater; }
+  // The collaborators left unbound, as "Owner.member"; empty once the scenes are evaluated.
+  [[nodiscard]] QStringList unboundCollaborators() const;
 
   // The hand-off handlers, as installed into the other subsystems.
   // Opened images are copied into the history off the GUI thread; each opens

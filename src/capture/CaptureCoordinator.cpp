@@ -12,8 +12,7 @@
 #include "platform/FutureContinuation.h"
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
-#include "recording/RecordingBarPresenter.h"
-#include "recording/ScreenRecordingManager.h"
+#include "recording/ScreenRecordingSource.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -122,12 +121,6 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
-  };
-  services.startRecording = [](const ScreenRecordingSource &source) {
-    ScreenRecordingManager::shared().startRecording(source);
-  };
-  services.selectRecordingArea = [](quint32 displayID, std::function<void(std::optional<QRectF>)> done) {
-    RecordingAreaSelectionPresenter::shared().selectArea(displayID, std::move(done));
   };
 }
 

@@ -76,8 +76,10 @@ public:
     std::function<void(std::optional<quint32> displayID)> placeShelf;
     std::function<void(const QUrl &)> addToShelf;
     std::function<void(std::optional<quint32> displayID)> showShelf;
+    // The recorder and its bar sit above this layer; the application installs these.
     std::function<void(const ScreenRecordingSource &)> startRecording;
     std::function<void(quint32 displayID, std::function<void(std::optional<QRectF>)>)> selectRecordingArea;
+    std::function<void()> toggleRecordingBar;
   };
 
   static CaptureCoordinator &shared();

@@ -1,7 +1,6 @@
 #include "CaptureHotkeyAction.h"
 
 #include "capture/CaptureCoordinator.h"
-#include "recording/RecordingBarPresenter.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -58,7 +57,9 @@ void perform(CaptureHotkeyAction action) {
     coordinator.captureArea();
     return;
   case CaptureHotkeyAction::screenRecording:
-    QTimer::singleShot(0, &RecordingBarPresenter::shared(), [] { RecordingBarPresenter::shared().toggle(); });
+    QTimer::singleShot(0, &coordinator, [&coordinator] {
+      if (coordinator.services.toggleRecordingBar) coordinator.services.toggleRecordingBar();
+    });
     return;
   case CaptureHotkeyAction::textCapture:
     coordinator.captureText();

@@ -2,7 +2,6 @@
 
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndexStore.h"
-#include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibrarySettings.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
@@ -57,27 +56,6 @@ void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
 
 }  // namespace
 
-// The shared model and index are made together and wired to each other.
-struct CaptureLibrarySharedInstances {
-  CaptureLibraryModel *model;
-  CaptureLibraryIndex *index;
-};
-
-static CaptureLibrarySharedInstances &captureLibrarySharedInstances() {
-  static CaptureLibrarySharedInstances instances = [] {
-    auto *model = new CaptureLibraryModel;
-    auto *index = new CaptureLibraryIndex(AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"),
-                                          UserDefaults::standard());
-    index->setModel(model);
-    model->setIndex(index);
-    return CaptureLibrarySharedInstances{model, index};
-  }();
-  return instances;
-}
-
-CaptureLibraryIndex &CaptureLibraryIndex::shared() { return *captureLibrarySharedInstances().index; }
-
-CaptureLibraryModel &CaptureLibraryModel::shared() { return *captureLibrarySharedInstances().model; }
 
 CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, QObject *parent)
     : QObject(parent),
@@ -115,12 +93,12 @@ void CaptureLibraryIndex::start() {
     const QList<QString> keys = loaded.keys();
     Q_EMIT analysesChanged(QSet<QString>(keys.begin(), keys.end()));
     if (m_latestItems) sync(*m_latestItems);
-    else if (m_model) m_model->refresh();
+    else Q_EMIT rescanWanted();
   });
 }
 
 void CaptureLibraryIndex::capturesChanged() {
-  if (m_started && m_model) m_model->refresh();
+  if (m_started) Q_EMIT rescanWanted();
 }
 
 bool CaptureLibraryIndex::isCurrent(const CaptureAnalysis &analysis, const CaptureLibraryItem &item) {

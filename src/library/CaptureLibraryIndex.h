@@ -16,7 +16,6 @@
 #include <vector>
 
 class CaptureLibraryIndexStore;
-class CaptureLibraryModel;
 class CaptureLibrarySorter;
 class QThreadPool;
 class UserDefaults;
@@ -32,11 +31,9 @@ class CaptureLibraryIndex final : public QObject {
 public:
   static CaptureLibraryIndex &shared();
 
-  // An index over its own folder, wired to `model` (which may be null).
+  // An index over its own folder.
   CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, QObject *parent = nullptr);
   ~CaptureLibraryIndex() override;
-
-  void setModel(CaptureLibraryModel *model) { m_model = model; }
 
   // Once: observes the captures, loads the stored analyses, then syncs.
   void start();
@@ -48,7 +45,7 @@ public:
   // everything), and queues what needs reading.
   void sync(const std::vector<CaptureLibraryItem> &items, bool complete = true);
 
-  // The captures history or the project list changed: the model rescans.
+  // The captures history or the project list changed: asks for a rescan once started.
   void capturesChanged();
 
   // Up to `limit` ids of `among` whose prints lie nearest that of `id`.
@@ -77,6 +74,8 @@ Q_SIGNALS:
   // Analyses were loaded, published or dropped; `ids` were loaded or published.
   void analysesChanged(const QSet<QString> &ids);
   void countsChanged();
+  // The items should be scanned again (the model that lists them does so).
+  void rescanWanted();
 
 private:
   void updateCounts();
@@ -96,7 +95,6 @@ private:
   std::unique_ptr<QThreadPool> m_analysisPool;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::shared_ptr<const CaptureLibrarySorter> m_sorter;
-  CaptureLibraryModel *m_model = nullptr;
 
   QHash<QString, CaptureAnalysis> m_analyses;
   int m_revision = 0;

@@ -3,6 +3,7 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibrarySearch.h"
 #include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
 
 #include <QCollator>
 #include <QGuiApplication>
@@ -111,6 +112,31 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   installDefaultServices();
 }
 
+// The shared model and index are made together; the model lists what the index reads.
+namespace {
+
+struct CaptureLibrarySharedInstances {
+  CaptureLibraryModel *model;
+  CaptureLibraryIndex *index;
+};
+
+CaptureLibrarySharedInstances &captureLibrarySharedInstances() {
+  static CaptureLibrarySharedInstances instances = [] {
+    auto *model = new CaptureLibraryModel;
+    auto *index = new CaptureLibraryIndex(AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"),
+                                          UserDefaults::standard());
+    model->setIndex(index);
+    return CaptureLibrarySharedInstances{model, index};
+  }();
+  return instances;
+}
+
+}  // namespace
+
+CaptureLibraryIndex &CaptureLibraryIndex::shared() { return *captureLibrarySharedInstances().index; }
+
+CaptureLibraryModel &CaptureLibraryModel::shared() { return *captureLibrarySharedInstances().model; }
+
 CaptureLibraryModel::~CaptureLibraryModel() {
   if (m_scanCancelled) m_scanCancelled->store(true);
 }
@@ -119,6 +145,7 @@ void CaptureLibraryModel::setIndex(CaptureLibraryIndex *index) {
   if (m_index) disconnect(m_index, nullptr, this, nullptr);
   m_index = index;
   if (!m_index) return;
+  connect(m_index, &CaptureLibraryIndex::rescanWanted, this, &CaptureLibraryModel::refresh);
   connect(m_index, &CaptureLibraryIndex::analysesChanged, this, [this](const QSet<QString> &ids) {
     updateFacets();
     rebuildCorpus(ids);

@@ -79,6 +79,8 @@ public:
   };
   Services services;
 
+  // The index whose analyses the items carry and which asks for rescans;
+  // without one the items carry no analyses.
   void setIndex(CaptureLibraryIndex *index);
   [[nodiscard]] CaptureLibraryIndex *index() const { return m_index; }
 

@@ -6,7 +6,6 @@
 #include "platform/SpaceReserve.h"
 #include "platform/WindowList.h"
 #include "recording/CameraRecordingManager.h"
-#include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingInputJournal.h"
 #include "recording/RecordingLog.h"
 
@@ -104,10 +103,7 @@ void ScreenRecordingManager::startRecording(const ScreenRecordingSource &source)
   m_finishAction = ScreenRecordingFinishAction::preview;
   m_isStopping = false;
   if (services.placeShelf) services.placeShelf(displayID);
-  if (services.showRecordingBar)
-    services.showRecordingBar(displayID);
-  else
-    RecordingBarPresenter::shared().showRecording(displayID);
+  if (services.showRecordingBar) services.showRecordingBar(displayID);
   if (source.kind == ScreenRecordingSource::Kind::area && services.showAreaOutline)
     services.showAreaOutline(source.displayID, source.rect);
   const quint64 generation = ++m_startGeneration;

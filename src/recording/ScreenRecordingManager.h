@@ -26,8 +26,9 @@ class SleepInhibitor;
 enum class ScreenRecordingState { idle, starting, recording, paused, finishing };
 enum class ScreenRecordingFinishAction { preview, discard, restart, terminate };
 
-// What the manager asks of the layers above it; the application installs the
-// real ones at launch. Every member may be left empty.
+// What the manager asks of the layers above it; the application installs
+// every member at launch. Only `mainDisplayID` and `desktop` may stay empty:
+// the primary display and the running desktop are used then.
 struct ScreenRecordingServices {
   // The display a window recording is tied to: the one under the pointer, else the frontmost window's.
   std::function<std::optional<quint32>()> activeDisplayID;

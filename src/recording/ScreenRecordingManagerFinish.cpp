@@ -3,7 +3,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/SleepInhibitor.h"
 #include "recording/CameraRecordingManager.h"
-#include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingInputJournal.h"
 #include "recording/RecordingLog.h"
 
@@ -64,10 +63,7 @@ RecordingAlert ScreenRecordingManager::recordingResultAlert(const QString &messa
 }
 
 void ScreenRecordingManager::hideRecordingBar() {
-  if (services.hideRecordingBar)
-    services.hideRecordingBar();
-  else
-    RecordingBarPresenter::shared().hide();
+  if (services.hideRecordingBar) services.hideRecordingBar();
 }
 
 void ScreenRecordingManager::removeAreaOutline() {

@@ -106,6 +106,8 @@ public:
   bool applyAnnotation(const QUrl &originalURL, const QUrl &historyURL, bool addsIfMissing);
   void dismissVideo(const QUrl &url);
   void dismissRecordingSession(const QUrl &folder);
+  // Removes the image cards that show this file (it went to the Trash).
+  void dismissImage(const QUrl &file);
   [[nodiscard]] QList<ShelfItem> unsavedItems() const;
 
   // Removes the compressed copies made for cards (they are only for sharing);

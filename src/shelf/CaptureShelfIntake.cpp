@@ -213,6 +213,15 @@ void CaptureShelf::dismissRecordingSession(const QUrl &folder) {
   for (const QUuid &id : dropped) dismiss(id);
 }
 
+void CaptureShelf::dismissImage(const QUrl &file) {
+  const QString wanted = standardizedPath(file);
+  if (wanted.isEmpty()) return;
+  QList<QUuid> dropped;
+  for (const ShelfItem &card : std::as_const(m_items))
+    if (card.kind == PreviewMediaKind::image && standardizedPath(card.url) == wanted) dropped.append(card.id);
+  for (const QUuid &id : dropped) dismiss(id);
+}
+
 QList<ShelfItem> CaptureShelf::unsavedItems() const {
   QList<ShelfItem> unsaved;
   for (const ShelfItem &card : m_items)

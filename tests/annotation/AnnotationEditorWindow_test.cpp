@@ -1,4 +1,5 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
+#include "annotation/AnnotationWallpaperStore.h"
 
 #include "AnnotationTestImages.h"
 #include "annotation/AnnotationEditorModel.h"
@@ -65,7 +66,7 @@ protected:
   }
 
   AnnotationEditorWindow &open(const QUrl &url) {
-    windows.push_back(std::make_unique<AnnotationEditorWindow>(url));
+    windows.push_back(std::make_unique<AnnotationEditorWindow>(url, AnnotationWallpaperStore::shared()));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
     window.show();
@@ -482,18 +483,25 @@ TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatRe
 TEST_F(AnnotationWindowTest, APickedWallpaperIsRecordedAndBecomesTheFill) {
   AnnotationEditorWindow &window = openLoaded();
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("window-wall.png"), annotationtest::quadrants(64, 48));
-  QList<QUrl> recent;
-  AnnotationEditorWindow::services().addRecentWallpaper = [&](const QUrl &url) { recent.append(url); };
+  // The recent list as the wallpaper store keeps it in the settings.
+  const auto recent = [] {
+    QList<QUrl> urls;
+    const auto stored = UserDefaults::standard().object(QString::fromLatin1(AnnotationWallpaperStore::kRecentPathsKey));
+    for (const QJsonValue &path : stored ? stored->toArray() : QJsonArray()) urls << QUrl::fromLocalFile(path.toString());
+    return urls;
+  };
+  const QList<QUrl> before = recent();
   std::optional<QUrl> answer;
   AnnotationEditorWindow::services().chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) {
     done(answer);
   };
   window.pickCustomWallpaper();  // cancelled
-  EXPECT_TRUE(recent.isEmpty());
+  EXPECT_EQ(recent(), before);
   EXPECT_TRUE(window.model().backgroundSettings().style.isNone());
   answer = wallpaper;
   window.pickCustomWallpaper();
-  EXPECT_EQ(recent, QList{wallpaper});
+  ASSERT_FALSE(recent().isEmpty());
+  EXPECT_EQ(recent().first(), wallpaper);
   EXPECT_EQ(window.model().backgroundSettings().customWallpaper, AnnotationCustomWallpaper{wallpaper});
   EXPECT_EQ(window.model().backgroundSettings().style, AnnotationBackgroundStyle::customWallpaper({wallpaper}));
 }

@@ -154,10 +154,9 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("picked-wall.png"), annotationtest::quadrants(27, 20));
   AnnotationEditorWindowServices &services = AnnotationEditorWindow::services();
   const AnnotationEditorWindowServices saved = services;
-  services.addRecentWallpaper = nullptr;
   services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
   {
-    AnnotationEditorWindow window(capture);
+    AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared());
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
     auto *picker = window.inspector()->findChild<AnnotationWallpaperFillPicker *>();

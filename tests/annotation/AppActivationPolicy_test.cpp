@@ -15,9 +15,7 @@ protected:
     ASSERT_EQ(AppActivationPolicy::activeWindowCount(), 0);
     ASSERT_EQ(AppActivationPolicy::shelfEditorCount(), 0);
     saved = AppActivationPolicy::hooks();
-    AppActivationPolicy::hooks() = {[this] { calls << QStringLiteral("regular"); },
-                                    [this] { calls << QStringLiteral("accessory"); },
-                                    [this] { calls << QStringLiteral("tuck"); },
+    AppActivationPolicy::hooks() = {[this] { calls << QStringLiteral("tuck"); },
                                     [this] { calls << QStringLiteral("untuck"); }};
   }
   void TearDown() override {
@@ -30,47 +28,33 @@ protected:
   AppActivationPolicy::Hooks saved;
 };
 
-TEST_F(AppActivationPolicyTest, LastEditorUntucksAtOnceAndTurnsAccessoryOnTheNextTurn) {
+TEST_F(AppActivationPolicyTest, TheLastEditorUntucksTheShelf) {
   AppActivationPolicy::enter(true);
   AppActivationPolicy::enter(true);
-  EXPECT_EQ(calls, (QStringList{"tuck", "regular", "tuck", "regular"}));
+  EXPECT_EQ(calls, (QStringList{"tuck", "tuck"}));
   calls.clear();
   AppActivationPolicy::leave(true);
-  QCoreApplication::processEvents();
   EXPECT_TRUE(calls.isEmpty()) << calls.join(u',').toStdString();
   AppActivationPolicy::leave(true);
   EXPECT_EQ(calls, QStringList{"untuck"});
-  QCoreApplication::processEvents();
-  EXPECT_EQ(calls, (QStringList{"untuck", "accessory"}));
 }
 
-TEST_F(AppActivationPolicyTest, AWindowThatKeepsTheShelfKeepsTheApplicationRegular) {
+TEST_F(AppActivationPolicyTest, AWindowThatKeepsTheShelfNeitherTucksNorUntucksIt) {
   AppActivationPolicy::enter(false);  // the library
   AppActivationPolicy::enter(true);   // an annotation window
+  EXPECT_EQ(AppActivationPolicy::activeWindowCount(), 2);
   calls.clear();
   AppActivationPolicy::leave(true);
-  QCoreApplication::processEvents();
   EXPECT_EQ(calls, QStringList{"untuck"});
   AppActivationPolicy::leave(false);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(calls, (QStringList{"untuck", "accessory"}));
-}
-
-TEST_F(AppActivationPolicyTest, AWindowOpenedBeforeTheDeferredSwitchKeepsTheRegularPolicy) {
-  AppActivationPolicy::enter(true);
-  AppActivationPolicy::leave(true);
-  AppActivationPolicy::enter(true);
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(calls.contains(QStringLiteral("accessory")));
-  AppActivationPolicy::leave(true);
+  EXPECT_EQ(calls, QStringList{"untuck"});
 }
 
 TEST_F(AppActivationPolicyTest, ALeaveWithoutEnterUntucksAndKeepsCountersAtZero) {
   AppActivationPolicy::leave(true);
   EXPECT_EQ(AppActivationPolicy::activeWindowCount(), 0);
   EXPECT_EQ(AppActivationPolicy::shelfEditorCount(), 0);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(calls, (QStringList{"untuck", "accessory"}));
+  EXPECT_EQ(calls, QStringList{"untuck"});
 }
 
 TEST_F(AppActivationPolicyTest, AGuardEntersOnceAndLeavesWhatItEntered) {

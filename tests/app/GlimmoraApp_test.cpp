@@ -7,6 +7,7 @@
 #include "capture/CaptureCoordinator.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
+#include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryModel.h"
 #include "mascot/widgets/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
@@ -332,4 +333,32 @@ TEST(GlimmoraApp, TheUpdaterReachesTheTrayMenuAndTheSettings) {
   EXPECT_TRUE(check->isEnabled());
   EXPECT_FALSE(app.updater().automaticallyChecksForUpdates());
   EXPECT_FALSE(app.updater().updater().isBusy());
+}
+
+// The application's own graph, as it stands once its scenes are evaluated:
+// every road between the subsystems is bound, and the test names any that is not.
+TEST(GlimmoraApp, EveryCollaboratorIsBound) {
+  GlimmoraApp app;
+  app.evaluateScenes();
+  const QStringList missing = app.unboundCollaborators();
+  EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// Each editor window the application opens holds its file open for the
+// library, which then refuses to move it to the Trash, until the window closes.
+TEST(GlimmoraApp, AnOpenEditorWindowHoldsItsFileForTheLibrary) {
+  GlimmoraApp app;
+  const QString project = testsupport::sandboxHome() + QStringLiteral("/held.glimmora-rec");
+  QDir().mkpath(project);
+  const QUrl image = writePng(QStringLiteral("held.png"));
+  for (const auto &[scene, url] : {std::pair{GlimmoraApp::kStudioScene, QUrl::fromLocalFile(project)},
+                                   std::pair{GlimmoraApp::kAnnotationScene, image}}) {
+    EXPECT_FALSE(CaptureLibraryOpenEditors::isEditing(url)) << scene.toStdString();
+    QWidget *window = app.windows().open(scene, url);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->isVisible(); }));
+    EXPECT_TRUE(CaptureLibraryOpenEditors::isEditing(url)) << scene.toStdString();
+    window->close();
+    EXPECT_FALSE(CaptureLibraryOpenEditors::isEditing(url)) << scene.toStdString();
+  }
 }

@@ -55,7 +55,6 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   index.publishDelayMs = 100;
   CaptureLibraryModel model;
   model.setIndex(&index);
-  index.setModel(&model);
   model.searchDelayMs = 10;
   model.services.history = [&records] { return CaptureLibraryHistory{records, true}; };
   model.services.historyDirectory = [&root]() -> QString { return root + QStringLiteral("/History"); };

@@ -18,7 +18,6 @@ class LibraryModelTest : public LibraryModelFixture {
 protected:
   void SetUp() override {
     makeLibrary(QStringLiteral("model-"));
-    index->setModel(model.get());
     model->searchDelayMs = 20;
   }
 

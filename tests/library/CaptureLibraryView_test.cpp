@@ -38,7 +38,6 @@ class LibraryWindowTest : public LibraryModelFixture {
 protected:
   void SetUp() override {
     makeLibrary(QStringLiteral("window-"));
-    index->setModel(model.get());
     model->searchDelayMs = 10;
     model->refreshDelayMs = 10;
   }

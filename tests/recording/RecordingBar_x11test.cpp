@@ -21,6 +21,16 @@
 
 namespace {
 
+// The recorder shows and hides the bar as the application connects them.
+ScreenRecordingManager &recorderWithBar() {
+  auto &manager = ScreenRecordingManager::shared();
+  manager.services.showRecordingBar = [](std::optional<quint32> displayID) {
+    RecordingBarPresenter::shared().showRecording(displayID);
+  };
+  manager.services.hideRecordingBar = [] { RecordingBarPresenter::shared().hide(); };
+  return manager;
+}
+
 RecordingBarWindow *recordingBarWindow() {
   for (QWidget *widget : QApplication::topLevelWidgets())
     if (auto *bar = qobject_cast<RecordingBarWindow *>(widget)) return bar;
@@ -36,7 +46,7 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
     answer(0);
   };
   RecordingBarWindow::install();
-  auto &manager = ScreenRecordingManager::shared();
+  auto &manager = recorderWithBar();
   auto &presenter = RecordingBarPresenter::shared();
   const auto displays = Displays::list();
   ASSERT_FALSE(displays.isEmpty());
@@ -95,7 +105,7 @@ TEST(RecordingBar, AWholeDisplayRecordingTakesTheBarAwayAndTheHotKeyStopsIt) {
     UserDefaults::standard().remove(QString::fromLatin1(key));
   RecordingAlert::runner() = [](const RecordingAlert &, const RecordingAlert::Answer &answer) { answer(0); };
   RecordingBarWindow::install();
-  auto &manager = ScreenRecordingManager::shared();
+  auto &manager = recorderWithBar();
   auto &presenter = RecordingBarPresenter::shared();
   QList<RecordingSession> finished;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) { finished << session; });

@@ -215,4 +215,23 @@ TEST_F(ShelfIntakeTest, RemovingAProjectTakesOnlyItsOwnVideoCards) {
   EXPECT_EQ(cardURLs(), QList<QUrl>{image});
 }
 
+TEST_F(ShelfIntakeTest, ATrashedImageTakesOnlyTheCardsOfThatFile) {
+  const QUrl first = importedCapture();
+  const QUrl second = shelftest::writePicture(QStringLiteral("other.png"), Qt::cyan);
+  const QUrl movie = recordingMovie(QStringLiteral("Glimmora_D.glimmora-rec"));
+  defaults().setBool(QStringLiteral("afterCapture.recording.openVideoEditor"), false);
+  shelf.add(first);
+  shelf.add(second);
+  shelf.addVideo(movie);
+  // The same file written another way still names the same card.
+  const QFileInfo firstFile(first.toLocalFile());
+  shelf.dismissImage(QUrl::fromLocalFile(firstFile.absolutePath() + QStringLiteral("/./") + firstFile.fileName()));
+  EXPECT_EQ(cardURLs(), (QList<QUrl>{movie, second}));
+  // A movie is no image card, even when named.
+  shelf.dismissImage(movie);
+  EXPECT_EQ(cardURLs(), (QList<QUrl>{movie, second}));
+  shelf.dismissImage(second);
+  EXPECT_EQ(cardURLs(), QList<QUrl>{movie});
+}
+
 }  // namespace

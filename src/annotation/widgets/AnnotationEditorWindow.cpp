@@ -153,9 +153,10 @@ AnnotationEditorWindowServices &AnnotationEditorWindow::services() {
   return instance;
 }
 
-AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, QWidget *parent)
+AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers, QWidget *parent)
     : QWidget(parent), m_url(url), m_model(std::make_unique<AnnotationEditorModel>()),
-      m_policy(std::make_unique<AppActivationPolicyGuard>(true)), m_closeGuard(new EditorCloseGuard(this)) {
+      m_policy(std::make_unique<AppActivationPolicyGuard>(true)), m_wallpapers(wallpapers),
+      m_closeGuard(new EditorCloseGuard(this)) {
   setObjectName(QStringLiteral("AnnotationEditorWindow"));
   PreviewWindowCaptureExclusion::shared().registerWindow(this);
 
@@ -595,6 +596,8 @@ void AnnotationEditorWindow::morph(const std::function<void()> &change) {
 void AnnotationEditorWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   setFocusedField(std::nullopt);
+  // Files chosen earlier may be gone, and packs installed meanwhile.
+  m_wallpapers.reload();
   m_policy->enter();
   const std::optional<QUrl> registered = m_url.isEmpty() ? std::nullopt : std::optional(m_url);
   if (registered != m_registeredURL) {
@@ -784,10 +787,7 @@ void AnnotationEditorWindow::pickCustomWallpaper() {
   QPointer<AnnotationEditorWindow> self(this);
   auto done = [self](std::optional<QUrl> chosen) {
     if (!self || !chosen) return;
-    if (services().addRecentWallpaper)
-      services().addRecentWallpaper(*chosen);
-    else
-      AnnotationWallpaperStore::shared().addRecentWallpaper(chosen->toLocalFile());
+    self->m_wallpapers.addRecentWallpaper(chosen->toLocalFile());
     AnnotationBackgroundSettings settings = self->m_model->backgroundSettings();
     settings.customWallpaper = AnnotationCustomWallpaper{*chosen};
     (void)self->m_model->setBackgroundSettings(settings);

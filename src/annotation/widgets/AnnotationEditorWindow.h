@@ -22,14 +22,14 @@ class EditorToast;
 class GlassActionCapsule;
 class GlassCapsuleButton;
 class GlassCropBar;
+class AnnotationWallpaperStore;
 class GlassIconButton;
 class QTimer;
 class WindowAccessor;
 
 // What the annotation window uses of the rest of the application, installed
 // by the application at start. Members left empty do nothing, except the two
-// file choosers, which then open the toolkit's own dialog on the window, and
-// addRecentWallpaper, which then goes to the shared wallpaper store.
+// file choosers, which then open the toolkit's own dialog on the window.
 struct AnnotationEditorWindowServices {
   // Points the shelf card of `original` at `history`; false when no card showed it.
   std::function<bool(const QUrl &original, const QUrl &history, bool addsIfMissing)> applyAnnotation;
@@ -37,7 +37,6 @@ struct AnnotationEditorWindowServices {
   // The file counts as open in an editor (the library and shelf will not delete it).
   std::function<void(const QUrl &)> addOpenEditor;
   std::function<void(const QUrl &)> removeOpenEditor;
-  std::function<void(const QUrl &)> addRecentWallpaper;
   using FileChoice = std::function<void(std::optional<QUrl>)>;
   std::function<void(QWidget *parent, const QString &proposedName, ScreenshotExportFormat format, FileChoice done)>
       chooseCopyDestination;
@@ -56,7 +55,8 @@ public:
   static constexpr int kErrorToastMs = 5000;
   static constexpr int kInfoToastMs = 2600;
 
-  explicit AnnotationEditorWindow(const QUrl &url, QWidget *parent = nullptr);
+  // `wallpapers` is rescanned each time the window appears.
+  AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers, QWidget *parent = nullptr);
   ~AnnotationEditorWindow() override;
 
   [[nodiscard]] static AnnotationEditorWindowServices &services();
@@ -145,6 +145,7 @@ private:
   QUrl m_url;
   std::unique_ptr<AnnotationEditorModel> m_model;
   std::unique_ptr<AppActivationPolicyGuard> m_policy;
+  AnnotationWallpaperStore &m_wallpapers;
   EditorCloseGuard *m_closeGuard;
   WindowAccessor *m_accessor = nullptr;
   bool m_isInspectorPresented = true;

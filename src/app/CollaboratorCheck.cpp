@@ -1,0 +1,266 @@
+#include "CollaboratorCheck.h"
+
+#include "annotation/AppActivationPolicy.h"
+#include "annotation/widgets/AnnotationEditorWindow.h"
+#include "app/AppDelegate.h"
+#include "app/GlimmoraIntents.h"
+#include "app/MenuBarView.h"
+#include "capture/CaptureCoordinator.h"
+#include "library/CaptureLibraryAnalyzer.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/widgets/CaptureLibraryView.h"
+#include "mascot/widgets/PoboEnvironment.h"
+#include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingRecoveryCoordinator.h"
+#include "recording/RecordingSourceTargetPresenter.h"
+#include "recording/ScreenRecordingManager.h"
+#include "settings/SettingsContext.h"
+#include "shelf/CaptureShelf.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace CollaboratorCheck {
+
+namespace {
+
+using Members = std::initializer_list<std::pair<const char *, bool>>;
+
+void check(QStringList &missing, const char *owner, Members members) {
+  for (const auto &[name, bound] : members)
+    if (!bound) missing << QLatin1String(owner) + QLatin1Char('.') + QLatin1String(name);
+}
+
+}  // namespace
+
+QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu) {
+  QStringList missing;
+  const CaptureLibraryModel::Services &library = CaptureLibraryModel::shared().services;
+  check(missing, "CaptureLibraryModel",
+        {{"history", bool(library.history)},
+         {"historyDirectory", bool(library.historyDirectory)},
+         {"recordingsDirectory", bool(library.recordingsDirectory)},
+         {"activeRecordingFolder", bool(library.activeRecordingFolder)},
+         {"flushDrafts", bool(library.flushDrafts)},
+         {"resolveMovie", bool(library.resolveMovie)},
+         {"quickLookURL", bool(library.quickLookURL)},
+         {"showQuickLook", bool(library.showQuickLook)},
+         {"dismissQuickLook", bool(library.dismissQuickLook)},
+         {"annotate", bool(library.annotate)},
+         {"editVideo", bool(library.editVideo)},
+         {"copyImage", bool(library.copyImage)},
+         {"reveal", bool(library.reveal)},
+         {"chooseFolder", bool(library.chooseFolder)},
+         {"renameHistoryRecord", bool(library.renameHistoryRecord)},
+         {"removeTrashedHistoryRecords", bool(library.removeTrashedHistoryRecords)},
+         {"setProjectDisplayName", bool(library.setProjectDisplayName)},
+         {"reloadProjects", bool(library.reloadProjects)},
+         {"dismissShelfVideo", bool(library.dismissShelfVideo)},
+         {"dismissShelfRecording", bool(library.dismissShelfRecording)},
+         {"dismissShelfCards", bool(library.dismissShelfCards)},
+         {"activateApplication", bool(library.activateApplication)},
+         {"opener", CaptureLibraryModel::shared().hasOpener()}});
+  const CaptureLibraryAnalyzer::Services &analyzer = CaptureLibraryAnalyzer::services();
+  check(missing, "CaptureLibraryAnalyzer",
+        {{"loadImage", bool(analyzer.loadImage)},
+         {"movieFrame", bool(analyzer.movieFrame)},
+         {"recognizeLines", bool(analyzer.recognizeLines)}});
+  check(missing, "CaptureLibraryView", {{"openSettings", bool(CaptureLibraryView::services().openSettings)}});
+
+  const AnnotationEditorWindowServices &annotation = AnnotationEditorWindow::services();
+  check(missing, "AnnotationEditorWindow",
+        {{"applyAnnotation", bool(annotation.applyAnnotation)},
+         {"showShelf", bool(annotation.showShelf)},
+         {"addOpenEditor", bool(annotation.addOpenEditor)},
+         {"removeOpenEditor", bool(annotation.removeOpenEditor)}});
+  const AppActivationPolicy::Hooks &policy = AppActivationPolicy::hooks();
+  check(missing, "AppActivationPolicy",
+        {{"tuckShelf", bool(policy.tuckShelf)},
+         {"untuckShelf", bool(policy.untuckShelf)}});
+
+  const CaptureCoordinator::Services &capture = CaptureCoordinator::shared().services;
+  check(missing, "CaptureCoordinator",
+        {{"activeDisplayID", bool(capture.activeDisplayID)},
+         {"countdown", bool(capture.countdown)},
+         {"startSourceProbe", bool(capture.startSourceProbe)},
+         {"captureFullscreen", bool(capture.captureFullscreen)},
+         {"captureWindow", bool(capture.captureWindow)},
+         {"captureArea", bool(capture.captureArea)},
+         {"captureTextArea", bool(capture.captureTextArea)},
+         {"recognizeText", bool(capture.recognizeText)},
+         {"importScreenshot", bool(capture.importScreenshot)},
+         {"setPageURL", bool(capture.setPageURL)},
+         {"pageURL", bool(capture.pageURL)},
+         {"playCaptureSound", bool(capture.playCaptureSound)},
+         {"beep", bool(capture.beep)},
+         {"setClipboardText", bool(capture.setClipboardText)},
+         {"placeShelf", bool(capture.placeShelf)},
+         {"addToShelf", bool(capture.addToShelf)},
+         {"showShelf", bool(capture.showShelf)},
+         {"startRecording", bool(capture.startRecording)},
+         {"selectRecordingArea", bool(capture.selectRecordingArea)},
+         {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
+
+  const ScreenRecordingServices &recording = ScreenRecordingManager::shared().services;
+  check(missing, "ScreenRecordingManager",
+        {{"activeDisplayID", bool(recording.activeDisplayID)},
+         {"placeShelf", bool(recording.placeShelf)},
+         {"showRecordingBar", bool(recording.showRecordingBar)},
+         {"hideRecordingBar", bool(recording.hideRecordingBar)},
+         {"showAreaOutline", bool(recording.showAreaOutline)},
+         {"removeAreaOutline", bool(recording.removeAreaOutline)},
+         {"captureSource", bool(recording.captureSource)},
+         {"beginTeleprompterSession", bool(recording.beginTeleprompterSession)},
+         {"setSpeechPaused", bool(recording.setSpeechPaused)},
+         {"ingestMicrophone", bool(recording.ingestMicrophone)},
+         {"endTeleprompterSession", bool(recording.endTeleprompterSession)}});
+  const RecordingRecoveryCoordinator::Services &recovery = RecordingRecoveryCoordinator::services();
+  check(missing, "RecordingRecoveryCoordinator",
+        {{"importRecordingSession", bool(recovery.importRecordingSession)},
+         {"activeSessionDirectoryURL", bool(recovery.activeSessionDirectoryURL)}});
+  const RecordingBarPresenter &bar = RecordingBarPresenter::shared();
+  check(missing, "RecordingBarPresenter",
+        {{"panel.isVisible", bool(bar.panel.isVisible)},
+         {"panel.place", bool(bar.panel.place)},
+         {"panel.standsOn", bool(bar.panel.standsOn)},
+         {"panel.present", bool(bar.panel.present)},
+         {"panel.orderOut", bool(bar.panel.orderOut)},
+         {"panel.placeOutside", bool(bar.panel.placeOutside)},
+         {"activeDisplayID", bool(bar.services.activeDisplayID)},
+         {"cancelCountdown", bool(bar.services.cancelCountdown)},
+         {"isTargeting", bool(bar.services.isTargeting)},
+         {"cancelTargeting", bool(bar.services.cancelTargeting)}});
+  const RecordingAreaSelectionPresenter &area = RecordingAreaSelectionPresenter::shared();
+  check(missing, "RecordingAreaSelectionPresenter", {{"view.show", bool(area.view.show)}, {"view.hide", bool(area.view.hide)}});
+  const RecordingSourceTargetPresenter &target = RecordingSourceTargetPresenter::shared();
+  check(missing, "RecordingSourceTargetPresenter",
+        {{"environment.screens", bool(target.environment.screens)},
+         {"environment.windowStack", bool(target.environment.windowStack)},
+         {"environment.pointer", bool(target.environment.pointer)},
+         {"environment.icon", bool(target.environment.icon)},
+         {"overlay.show", bool(target.overlay.show)},
+         {"overlay.hide", bool(target.overlay.hide)},
+         {"recordFullscreen", bool(target.services.recordFullscreen)},
+         {"recordWindow", bool(target.services.recordWindow)},
+         {"closeTeleprompter", bool(target.services.closeTeleprompter)}});
+  const GlimmoraIntents::RecordingServices &intents = GlimmoraIntents::recordingServices();
+  check(missing, "GlimmoraIntents",
+        {{"isIdle", bool(intents.isIdle)},
+         {"activeDisplayID", bool(intents.activeDisplayID)},
+         {"recordableDisplays", bool(intents.recordableDisplays)},
+         {"recordFullscreen", bool(intents.recordFullscreen)},
+         {"stopRecording", bool(intents.stopRecording)}});
+
+  const CaptureShelfServices &shelf = CaptureShelf::shared().services;
+  check(missing, "CaptureShelf",
+        {{"isAfterCaptureEnabled", bool(shelf.isAfterCaptureEnabled)},
+         {"saveButtonUsesConfiguredFolder", bool(shelf.saveButtonUsesConfiguredFolder)},
+         {"previewCloseAfterDragging", bool(shelf.previewCloseAfterDragging)},
+         {"exportDirectory", bool(shelf.exportDirectory)},
+         {"thumbnail", bool(shelf.thumbnail)},
+         {"saveImageToDefaultLocation", bool(shelf.saveImageToDefaultLocation)},
+         {"saveImage", bool(shelf.saveImage)},
+         {"replaceExistingExport", bool(shelf.replaceExistingExport)},
+         {"copyImageToClipboard", bool(shelf.copyImageToClipboard)},
+         {"compressToTemporaryJPEG", bool(shelf.compressToTemporaryJPEG)},
+         {"recognizeText", bool(shelf.recognizeText)},
+         {"exportFormatFile", bool(shelf.exportFormatFile)},
+         {"historyFiles", bool(shelf.historyFiles)},
+         {"forgetHistoryRecord", bool(shelf.forgetHistoryRecord)},
+         {"isEditing", bool(shelf.isEditing)},
+         {"recordingNeedsRender", bool(shelf.recordingNeedsRender)},
+         {"resolveRecording", bool(shelf.resolveRecording)},
+         {"copyMovieToClipboard", bool(shelf.copyMovieToClipboard)},
+         {"saveMovie", bool(shelf.saveMovie)},
+         {"saveMovieToDefaultLocation", bool(shelf.saveMovieToDefaultLocation)},
+         {"videoPlaceholder", bool(shelf.videoPlaceholder)},
+         {"videoThumbnail", bool(shelf.videoThumbnail)},
+         {"presentSaveFailure", bool(shelf.presentSaveFailure)},
+         {"chooseSaveLocation", bool(shelf.chooseSaveLocation)},
+         {"presentFailure", bool(shelf.presentFailure)},
+         {"showQuickLook", bool(shelf.showQuickLook)},
+         {"dismissQuickLook", bool(shelf.dismissQuickLook)},
+         {"quickLookURL", bool(shelf.quickLookURL)}});
+
+  const PoboEnvironment &pobo = PoboEnvironment::shared();
+  check(missing, "PoboEnvironment",
+        {{"now", bool(pobo.now)},
+         {"pointer", bool(pobo.pointer)},
+         {"leftButtonDown", bool(pobo.leftButtonDown)},
+         {"reducedMotion", bool(pobo.reducedMotion)},
+         {"fullScreenApp", bool(pobo.fullScreenApp)},
+         {"captureToolRunning", bool(pobo.captureToolRunning)},
+         {"countdownRunning", bool(pobo.countdownRunning)},
+         {"recordingOn", bool(pobo.recordingOn)},
+         {"recordingPaused", bool(pobo.recordingPaused)},
+         {"recordedSeconds", bool(pobo.recordedSeconds)},
+         {"exportProgress", bool(pobo.exportProgress)},
+         {"readingCount", bool(pobo.readingCount)},
+         {"random", bool(pobo.random)},
+         {"captureArea", bool(pobo.captureArea)},
+         {"captureText", bool(pobo.captureText)},
+         {"recordScreen", bool(pobo.recordScreen)},
+         {"captureWindow", bool(pobo.captureWindow)},
+         {"captureFullscreen", bool(pobo.captureFullscreen)},
+         {"textShortcutLabel", bool(pobo.textShortcutLabel)},
+         {"panelShortcutLabel", bool(pobo.panelShortcutLabel)},
+         {"defaults", pobo.defaults != nullptr}});
+
+  const SettingsContext &settings = SettingsContext::shared();
+  check(missing, "SettingsContext",
+        {{"defaults", settings.defaults != nullptr},
+         {"hotkeys", settings.hotkeys != nullptr},
+         {"updater", settings.updater != nullptr},
+         {"probe", bool(settings.probe)},
+         {"openPermissionHelp", bool(settings.openPermissionHelp)},
+         {"chooseFolder", bool(settings.chooseFolder)},
+         {"openUrl", bool(settings.openUrl)},
+         {"showLibrary", bool(settings.showLibrary)},
+         {"setLaunchAtLogin", bool(settings.setLaunchAtLogin)},
+         {"launchAtLoginStatus", bool(settings.launchAtLoginStatus)},
+         {"refreshCaptureExclusion", bool(settings.refreshCaptureExclusion)},
+         {"showWelcomeAgain", bool(settings.showWelcomeAgain)},
+         {"resyncLibraryIndex", bool(settings.resyncLibraryIndex)},
+         {"makeMascotSection", bool(settings.makeMascotSection)},
+         {"enterRegularPolicy", bool(settings.enterRegularPolicy)},
+         {"leaveRegularPolicy", bool(settings.leaveRegularPolicy)}});
+
+  const AppDelegate::QuitServices &quit = delegate.quitServices;
+  check(missing, "AppDelegate",
+        {{"flushDrafts", bool(quit.flushDrafts)},
+         {"unsavedProjectCount", bool(quit.unsavedProjectCount)},
+         {"unsavedCaptureCount", bool(quit.unsavedCaptureCount)},
+         {"recordingState", bool(quit.recordingState)},
+         {"runAlert", bool(quit.runAlert)},
+         {"importRecording", bool(quit.importRecording)},
+         {"replyToApplicationShouldTerminate", bool(delegate.replyToApplicationShouldTerminate)}});
+
+  const MenuBarView::Services &items = menu.services;
+  check(missing, "MenuBarView",
+        {{"historyItems", bool(items.historyItems)},
+         {"projects", bool(items.projects)},
+         {"recordingState", bool(items.recordingState)},
+         {"canCheckForUpdates", bool(items.canCheckForUpdates)},
+         {"refreshStores", bool(items.refreshStores)},
+         {"captureFullscreen", bool(items.captureFullscreen)},
+         {"captureWindow", bool(items.captureWindow)},
+         {"captureArea", bool(items.captureArea)},
+         {"captureText", bool(items.captureText)},
+         {"recordScreen", bool(items.recordScreen)},
+         {"stopRecording", bool(items.stopRecording)},
+         {"showLibrary", bool(items.showLibrary)},
+         {"reloadProjects", bool(items.reloadProjects)},
+         {"projectOpener", bool(items.projectOpener)},
+         {"showHistoryPreview", bool(items.showHistoryPreview)},
+         {"copyText", bool(items.copyText)},
+         {"openFolder", bool(items.openFolder)},
+         {"showOpenScreenshotsFolderError", bool(items.showOpenScreenshotsFolderError)},
+         {"openSidePanel", bool(items.openSidePanel)},
+         {"showSettings", bool(items.showSettings)},
+         {"checkForUpdates", bool(items.checkForUpdates)},
+         {"globalCaptureKey", bool(items.globalCaptureKey)},
+         {"globalPanelKey", bool(items.globalPanelKey)}});
+  return missing;
+}
+
+}  // namespace CollaboratorCheck
