@@ -56,7 +56,9 @@ std::optional<StudioCameraBubbleScaler::Submission> StudioCameraBubbleScaler::su
                 owner);
   const StudioRenderOps *ops = m_ops;
   Submission submission;
-  submission.output = QtConcurrent::run([ops, camera, fillRect, output]() mutable {
+  // The worker holds the only reference: a second one would make the fill
+  // below draw into a detached copy and hand the pooled buffer back early.
+  submission.output = QtConcurrent::run([ops, camera, fillRect, output = std::move(output)]() mutable {
     const QSize scaledSize(std::max(1, int(std::lround(fillRect.width()))), std::max(1, int(std::lround(fillRect.height()))));
     const QImage scaled = ops->lanczos(camera, scaledSize);
     if (scaled.isNull()) return QImage();
