@@ -8,6 +8,7 @@
 #include "ui/Font.h"
 #include "ui/SymbolImage.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -44,6 +45,28 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
     if (!m_composition.isMorphing()) m_morphTicker->stop();
   });
   connect(&m_model, &RecordingStudioModel::cameraLayoutTimelineChanged, this, &StudioCanvas::layoutTimelineChanged);
+  watchEdits();
+}
+
+void StudioCanvas::watchEdits() {
+  // Every change of the model but the moving playhead may change what the
+  // export draws: the next frame is composed from the edit as it stands.
+  const QSet<QByteArray> passing{"currentTimeChanged()",     "hoverPreviewTimeChanged()", "timelineHoverTimeChanged()",
+                                 "isPlayingChanged()",       "activeTranscriptWordIndexChanged()",
+                                 "saveFlashChanged()",       "hasUnsavedChangesChanged()", "exportStateChanged()",
+                                 "audioExportStateChanged()", "transcriptionStateChanged()"};
+  const QMetaObject &model = RecordingStudioModel::staticMetaObject;
+  const QMetaMethod invalidate = metaObject()->method(metaObject()->indexOfSlot("editChanged()"));
+  for (int i = model.methodOffset(); i < model.methodCount(); ++i) {
+    const QMetaMethod method = model.method(i);
+    if (method.methodType() != QMetaMethod::Signal || passing.contains(method.methodSignature())) continue;
+    connect(&m_model, method, this, invalidate);
+  }
+}
+
+void StudioCanvas::editChanged() {
+  m_composition.invalidate();
+  repaintCanvas();
 }
 
 void StudioCanvas::layoutTimelineChanged() {

@@ -32,6 +32,7 @@ public:
   [[nodiscard]] QRectF canvasRect() const;
   [[nodiscard]] const std::optional<PlaybackFlash> &playbackFlash() const { return m_flash; }
   [[nodiscard]] const StudioCanvasComposition &composition() const { return m_composition; }
+  [[nodiscard]] StudioCanvasComposition &composition() { return m_composition; }
   [[nodiscard]] std::optional<double> skimTime() const;
   // A click on the picture: play or pause, then flash the state.
   void togglePlayback();
@@ -44,7 +45,11 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
+private Q_SLOTS:
+  void editChanged();
+
 private:
+  void watchEdits();
   void repaintCanvas();
   void layoutTimelineChanged();
   // Drops the camera bubble, moved by `offset`, into the corner its centre is nearest.
