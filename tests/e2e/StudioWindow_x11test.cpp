@@ -159,6 +159,21 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
       << "one undo undid the whole move";
   EXPECT_EQ(draftArray(project, "zoomCues").size(), 1) << "the add is still there";
   screenshot(QStringLiteral("studio-window-edited"));
+
+  // A click on the block selects it and the inspector shows its page; the
+  // page's trash button at the top trailing corner of the panel removes it.
+  xdotool({QStringLiteral("mousemove"), QString::number(blockCentre.x()), QString::number(blockCentre.y())});
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  pause(400);
+  screenshot(QStringLiteral("studio-window-zoom-page"));
+  xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 34), QString::number(frame.top() + 34)});
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "zoomCues").isEmpty(); }, 5000))
+      << "the zoom page's trash removed the zoom";
+  screenshot(QStringLiteral("studio-window-zoom-removed"));
+  key(window, QStringLiteral("ctrl+z"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "zoomCues").size() == 1; }, 5000))
+      << "one undo brought it back";
   // Close the window through its guard: save first so it does not ask.
   key(window, QStringLiteral("ctrl+s"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
