@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/StudioCanvasComposition.h"
+#include "studio/canvas/StudioTextEditingLayer.h"
 
 #include <QImage>
 #include <QUuid>
@@ -33,6 +34,7 @@ public:
   [[nodiscard]] const std::optional<PlaybackFlash> &playbackFlash() const { return m_flash; }
   [[nodiscard]] const StudioCanvasComposition &composition() const { return m_composition; }
   [[nodiscard]] StudioCanvasComposition &composition() { return m_composition; }
+  [[nodiscard]] const StudioTextEditingLayer &textLayer() const { return m_textLayer; }
   [[nodiscard]] std::optional<double> skimTime() const;
   // A click on the picture: play or pause, then flash the state.
   void togglePlayback();
@@ -44,6 +46,7 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void leaveEvent(QEvent *event) override;
 
 private Q_SLOTS:
   void editChanged();
@@ -57,6 +60,7 @@ private:
 
   RecordingStudioModel &m_model;
   StudioCanvasComposition m_composition;
+  StudioTextEditingLayer m_textLayer;
   double m_bottomReserve = 0;
   std::optional<PlaybackFlash> m_flash;
   bool m_pressTaken = false;

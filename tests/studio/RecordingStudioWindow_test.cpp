@@ -185,6 +185,45 @@ TEST_F(StudioWindowTest, AnEditReachesTheNextPreviewedFrame) {
   EXPECT_FALSE(composition.lastFrameWasExported());
 }
 
+TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {
+  open();
+  model().addText(2);
+  model().seek(2.5);
+  model().setSelectedTextID(std::nullopt);
+  StudioCanvas *canvas = window->canvas();
+  ASSERT_TRUE(canvas->textLayer().isActive());
+  const RecordingTextOverlay before = model().textOverlays().front();
+  const QRectF canvasRect = canvas->canvasRect();
+  const QPoint from =
+      (canvasRect.topLeft() + StudioTextEditingLayer::hitRect(before, canvasRect.size()).center()).toPoint();
+  const QPoint to = from + QPoint(60, -30);
+  const std::size_t steps = model().editUndoManager().undoCount();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  for (const QPoint at : {from + QPoint(1, 0), from + QPoint(30, -15), to}) {
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+  }
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+  const RecordingTextOverlay after = model().textOverlays().front();
+  EXPECT_NEAR(after.center.x(), before.center.x() + 60 / canvasRect.width(), 1e-6);
+  EXPECT_NEAR(after.center.y(), before.center.y() - 30 / canvasRect.height(), 1e-6);
+  EXPECT_EQ(model().selectedTextID(), before.id);
+  EXPECT_FALSE(model().isPlaying()) << "the text took the press";
+  EXPECT_EQ(model().editUndoManager().undoCount(), steps + 1);
+  EXPECT_EQ(model().editUndoManager().undoActionName(), QStringLiteral("Move Text"));
+  model().editUndoManager().undo();
+  EXPECT_EQ(model().textOverlays().front().center, before.center);
+
+  // A click on a text selects it without playing; while playing texts take no press.
+  model().setSelectedTextID(std::nullopt);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, from);
+  EXPECT_EQ(model().selectedTextID(), before.id);
+  EXPECT_FALSE(model().isPlaying());
+  model().play();
+  EXPECT_FALSE(canvas->textLayer().isActive());
+  model().pause();
+}
+
 TEST_F(StudioWindowTest, TheHeaderTellsTheRecordingAndItsUnsavedState) {
   open();
   ASSERT_TRUE(model().isLoaded());
