@@ -5,6 +5,7 @@
 #include "annotation/CropRectEditor.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "studio/RecordingStudioLookInspector.h"
+#include "studio/inspector/StudioInspector.h"
 #include "studio/StudioActionFooter.h"
 #include "studio/StudioCanvas.h"
 #include "studio/StudioModelExport.h"
@@ -73,17 +74,11 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
   m_failure->setAlignment(Qt::AlignCenter);
   m_dock = new StudioTimelineDock(*m_model, services.defaults, m_column);
 
-  m_lookInspector = new RecordingStudioLookInspector(m_model->lookModel(), services.presetStore);
   m_export = new StudioModelExport(*m_model, services.notifier, this);
   // With the inspector shown the footer, with its status line, stands at the
   // inspector's foot; hidden, a compact one floats over the stage.
-  auto *inspectorColumn = new QWidget;
-  auto *inspectorLayout = new QVBoxLayout(inspectorColumn);
-  inspectorLayout->setContentsMargins(0, 0, 0, 0);
-  inspectorLayout->addWidget(m_lookInspector, 1);
-  m_inspectorFooter = new StudioActionFooter(*m_export, services.defaults, true);
-  inspectorLayout->addWidget(m_inspectorFooter);
-  m_panel = new EditorPanel(kInspectorWidth, 8, inspectorColumn, this);
+  m_inspector = new StudioInspector(*m_model, services.defaults, services.presetStore, *m_export);
+  m_panel = new EditorPanel(kInspectorWidth, 8, m_inspector, this);
   m_stageFooter = new StudioActionFooter(*m_export, services.defaults, false, m_stage);
 
   for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::loadErrorChanged})
@@ -111,10 +106,12 @@ RecordingStudioWindow::~RecordingStudioWindow() {
   m_model->teardown();
 }
 
+RecordingStudioLookInspector *RecordingStudioWindow::lookInspector() const { return m_inspector->lookInspector(); }
+
 RecordingStudioLookModel &RecordingStudioWindow::lookModel() const { return m_model->lookModel(); }
 
 StudioActionFooter *RecordingStudioWindow::actionFooter() const {
-  return m_isInspectorPresented ? m_inspectorFooter : m_stageFooter;
+  return m_isInspectorPresented ? m_inspector->footer() : m_stageFooter;
 }
 
 void RecordingStudioWindow::buildHeader() {

@@ -17,6 +17,7 @@ class GlassCropBar;
 class GlassIconButton;
 class QLabel;
 class RecordingStudioLookInspector;
+class StudioInspector;
 class RecordingStudioLookModel;
 class RecordingStudioModel;
 class StudioActionFooter;
@@ -42,7 +43,9 @@ public:
   [[nodiscard]] QUrl url() const { return m_url; }
   [[nodiscard]] RecordingStudioModel &model() const { return *m_model; }
   [[nodiscard]] RecordingStudioLookModel &lookModel() const;
-  [[nodiscard]] RecordingStudioLookInspector *lookInspector() const { return m_lookInspector; }
+  // The look page's top while the inspector shows its look page.
+  [[nodiscard]] RecordingStudioLookInspector *lookInspector() const;
+  [[nodiscard]] StudioInspector *inspector() const { return m_inspector; }
   [[nodiscard]] StudioTimelineDock *dock() const { return m_dock; }
   [[nodiscard]] StudioExportController &exportController() const { return *m_export; }
   // The export footer floating over the stage while the inspector is hidden;
@@ -102,9 +105,8 @@ private:
   GlassCropBar *m_cropBar = nullptr;
   QLabel *m_failure;
   StudioTimelineDock *m_dock;
-  RecordingStudioLookInspector *m_lookInspector;
+  StudioInspector *m_inspector;
   EditorPanel *m_panel;
   StudioExportController *m_export;
   StudioActionFooter *m_stageFooter;
-  StudioActionFooter *m_inspectorFooter;
 };

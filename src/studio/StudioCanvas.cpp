@@ -8,6 +8,7 @@
 #include "ui/Font.h"
 #include "ui/SymbolImage.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -22,8 +23,10 @@ constexpr int kFlashMilliseconds = 560;
 }  // namespace
 
 StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_composition(model) {
+    : QWidget(parent), m_model(model), m_composition(model), m_textLayer(model) {
   setObjectName(QStringLiteral("StudioCanvas"));
+  // Texts under the pointer are outlined.
+  setMouseTracking(true);
   setMinimumSize(200, 160);
   setFocusPolicy(Qt::ClickFocus);
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::repaintCanvas);
@@ -44,6 +47,28 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
     if (!m_composition.isMorphing()) m_morphTicker->stop();
   });
   connect(&m_model, &RecordingStudioModel::cameraLayoutTimelineChanged, this, &StudioCanvas::layoutTimelineChanged);
+  watchEdits();
+}
+
+void StudioCanvas::watchEdits() {
+  // Every change of the model but the moving playhead may change what the
+  // export draws: the next frame is composed from the edit as it stands.
+  const QSet<QByteArray> passing{"currentTimeChanged()",     "hoverPreviewTimeChanged()", "timelineHoverTimeChanged()",
+                                 "isPlayingChanged()",       "activeTranscriptWordIndexChanged()",
+                                 "saveFlashChanged()",       "hasUnsavedChangesChanged()", "exportStateChanged()",
+                                 "audioExportStateChanged()", "transcriptionStateChanged()"};
+  const QMetaObject &model = RecordingStudioModel::staticMetaObject;
+  const QMetaMethod invalidate = metaObject()->method(metaObject()->indexOfSlot("editChanged()"));
+  for (int i = model.methodOffset(); i < model.methodCount(); ++i) {
+    const QMetaMethod method = model.method(i);
+    if (method.methodType() != QMetaMethod::Signal || passing.contains(method.methodSignature())) continue;
+    connect(&m_model, method, this, invalidate);
+  }
+}
+
+void StudioCanvas::editChanged() {
+  m_composition.invalidate();
+  repaintCanvas();
 }
 
 void StudioCanvas::layoutTimelineChanged() {
@@ -126,11 +151,25 @@ void StudioCanvas::mousePressEvent(QMouseEvent *event) {
     // The bubble takes the press: it is dragged, not a click on the picture.
     m_bubbleDragStart = event->position();
     m_pressTaken = true;
+    return;
   }
+  if (m_pressedOnCanvas && m_textLayer.press(event->position() - canvas.topLeft(), canvas.size())) m_pressTaken = true;
+}
+
+void StudioCanvas::leaveEvent(QEvent *event) {
+  QWidget::leaveEvent(event);
+  if (m_textLayer.move(QPointF(-1e6, -1e6), canvasRect().size(), false)) repaintCanvas();
 }
 
 void StudioCanvas::mouseMoveEvent(QMouseEvent *event) {
-  if (!m_bubbleDragStart) return;
+  if (!m_bubbleDragStart) {
+    const QRectF canvas = canvasRect();
+    if (m_textLayer.move(event->position() - canvas.topLeft(), canvas.size(), event->buttons() & Qt::LeftButton)) {
+      setToolTip(m_textLayer.hoveredID() ? tr("Drag to move. Edit the text in the inspector.") : QString());
+      repaintCanvas();
+    }
+    return;
+  }
   m_composition.setBubbleOffset(event->position() - *m_bubbleDragStart);
   repaintCanvas();
 }
@@ -143,6 +182,7 @@ void StudioCanvas::mouseReleaseEvent(QMouseEvent *event) {
     dropCamera(offset);
     repaintCanvas();
   }
+  if (event->button() == Qt::LeftButton) m_textLayer.release();
   const bool click = m_pressedOnCanvas && event->button() == Qt::LeftButton && canvasRect().contains(event->position());
   m_pressedOnCanvas = false;
   // A press an editing layer took, and any press while cropping, is not a click on the picture.
@@ -177,6 +217,7 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   } else {
     painter.fillRect(QRectF(QPointF(0, 0), canvas.size()), isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
   }
+  if (m_model.isLoaded()) m_textLayer.paint(painter, canvas.size(), isDark);
   painter.restore();
   painter.setPen(QPen(isDark ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.12f), 0.5));
   painter.setBrush(Qt::NoBrush);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/StudioCanvasComposition.h"
+#include "studio/canvas/StudioTextEditingLayer.h"
 
 #include <QImage>
 #include <QUuid>
@@ -32,6 +33,8 @@ public:
   [[nodiscard]] QRectF canvasRect() const;
   [[nodiscard]] const std::optional<PlaybackFlash> &playbackFlash() const { return m_flash; }
   [[nodiscard]] const StudioCanvasComposition &composition() const { return m_composition; }
+  [[nodiscard]] StudioCanvasComposition &composition() { return m_composition; }
+  [[nodiscard]] const StudioTextEditingLayer &textLayer() const { return m_textLayer; }
   [[nodiscard]] std::optional<double> skimTime() const;
   // A click on the picture: play or pause, then flash the state.
   void togglePlayback();
@@ -43,8 +46,13 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+
+private Q_SLOTS:
+  void editChanged();
 
 private:
+  void watchEdits();
   void repaintCanvas();
   void layoutTimelineChanged();
   // Drops the camera bubble, moved by `offset`, into the corner its centre is nearest.
@@ -52,6 +60,7 @@ private:
 
   RecordingStudioModel &m_model;
   StudioCanvasComposition m_composition;
+  StudioTextEditingLayer m_textLayer;
   double m_bottomReserve = 0;
   std::optional<PlaybackFlash> m_flash;
   bool m_pressTaken = false;

@@ -2,6 +2,8 @@
 
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "media/EditedMoviePlayer.h"
+#include "studio/export/StudioExportEncoding.h"
+#include "studio/export/StudioFrameCompositor.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -14,6 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
+
+StudioCanvasComposition::StudioCanvasComposition(RecordingStudioModel &model) : m_model(model) {}
+
+StudioCanvasComposition::~StudioCanvasComposition() = default;
+
+void StudioCanvasComposition::invalidate() { m_compositor.reset(); }
 
 RecordingStudioLayout StudioCanvasComposition::baseLayout(QSizeF canvasSize, bool isEditingVideoCrop) const {
   const bool uniform = m_model.exportAspect() == ExportAspectPreset::original;
@@ -127,6 +135,34 @@ void StudioCanvasComposition::paintGround(QPainter &painter, QSizeF canvasSize, 
   painter.drawImage(QPointF(0, 0), m_ground.image);
 }
 
+QImage StudioCanvasComposition::exportedFrame(QSize pixels, double now) {
+  if (pixels.isEmpty()) return {};
+  // An enabled zoom selected while paused shows the whole picture to aim it.
+  bool showsWholePicture = false;
+  if (!m_model.isPlaying() && m_model.zoomEnabled())
+    if (const auto cue = m_model.selectedCue(); cue && cue->isEnabled) showsWholePicture = true;
+  const CompositorKey key{pixels, showsWholePicture, m_model.previewBackground()};
+  if (!m_compositor || !(key == m_compositorKey)) {
+    RecordingStudioExporter::Configuration configuration = m_model.makeExportConfiguration();
+    if (key.background) configuration.style.background = *key.background;
+    if (showsWholePicture) configuration.viewportTimeline = ViewportTimeline::identity();
+    const VideoCompressionSettings &settings = configuration.exportSettings;
+    const RecordingExportTiming timing{double(StudioExportEncoding::framesPerSecond(settings)), settings.resolvedMotionBlur()};
+    m_compositor = std::make_unique<StudioFrameCompositor>(configuration, pixels, timing,
+                                                           configuration.cameraURL.has_value());
+    m_compositorKey = key;
+  }
+  const EditedMoviePlayer::Frame &pictures = m_model.player().frame();
+  StudioFrameCompositor::Frame frame;
+  frame.screen = pictures.screen;
+  if (m_model.style().camera.isVisible) frame.camera = pictures.camera;
+  frame.cameraTime = double(pictures.cameraTime.count()) / 1e6;
+  frame.editorTime = now;
+  const auto location = m_model.clipTimeline().location(now);
+  frame.sourceTime = location ? location->sourceTime : 0;
+  return m_compositor->compose(frame);
+}
+
 void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -149,15 +185,33 @@ void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
   m_lastFrame = frame;
   const RecordingStudioLayout layout = base.applying(frame);
   m_lastLayout = layout;
+
+  m_lastFrameWasExported = false;
+  if (!isEditingVideoCrop && !m_morph && !m_bubbleOffset && !m_model.player().frame().screen.isNull()) {
+    // The export's own frame at the canvas's pixel size.
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage exported = exportedFrame((canvasSize * scale).toSize(), now);
+    if (!exported.isNull()) {
+      painter.drawImage(canvas, exported);
+      m_lastFrameWasExported = true;
+      painter.restore();
+      return;
+    }
+  }
+  paintTransient(painter, canvasSize, isEditingVideoCrop, now, layout, background);
+  painter.restore();
+}
+
+void StudioCanvasComposition::paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
+                                             const RecordingStudioLayout &layout,
+                                             const AnnotationBackgroundStyle &background) {
   const ViewportFrame view = viewport(isEditingVideoCrop, now);
   const EditedMoviePlayer::Frame &pictures = m_model.player().frame();
 
   // The screen card: shadow, then the picture moved by the viewport and clipped to the card.
-  const double d = std::min(canvasSize.width(), canvasSize.height());
   const double shadow = background.isNone() ? 0 : m_model.style().shadow;
   const QPainterPath card = Drawing::continuousRoundedRect(layout.cardRect, layout.cardCornerRadius);
   paintGround(painter, canvasSize, layout, shadow, background);
-  Q_UNUSED(d);
   if (layout.screenOpacity > 0.001 && !layout.cardRect.isEmpty()) {
     painter.setOpacity(layout.screenOpacity);
     painter.save();
@@ -212,5 +266,4 @@ void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
   }
   if (const auto subtitle = m_model.subtitleText(now))
     SubtitleBarRenderer::draw(painter, canvasSize, *subtitle, m_model.subtitleKaraokeLine(now), m_model.subtitleStyle());
-  painter.restore();
 }

@@ -9,20 +9,32 @@
 #include <QImage>
 #include <QSizeF>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
 class RecordingStudioModel;
+class StudioFrameCompositor;
 
 // The preview's frame at the canvas's own size: background, screen card with
 // its zoom viewport and shadow, camera bubble, text overlays and subtitles,
 // from the same layout, resolver and viewport the export uses.
 //
-// compose() is the one place that paints the picture; the export's frame
-// compositor is meant to take its place once it composes at any size.
+// compose() paints the export's own frame compositor at the canvas's pixel
+// size, so a previewed frame is the exported one. Only the transient states
+// the export never shows (the whole picture while a crop is edited, a layout
+// gliding after an edit, a bubble being dragged) are drawn here.
 class StudioCanvasComposition {
 public:
-  explicit StudioCanvasComposition(const RecordingStudioModel &model) : m_model(model) {}
+  explicit StudioCanvasComposition(RecordingStudioModel &model);
+  ~StudioCanvasComposition();
+  StudioCanvasComposition(const StudioCanvasComposition &) = delete;
+  StudioCanvasComposition &operator=(const StudioCanvasComposition &) = delete;
+
+  // The edit changed: the next frame is composed from a fresh export configuration.
+  void invalidate();
+  // Whether the last frame came from the export's compositor.
+  [[nodiscard]] bool lastFrameWasExported() const { return m_lastFrameWasExported; }
 
   [[nodiscard]] RecordingStudioLayout baseLayout(QSizeF canvasSize, bool isEditingVideoCrop) const;
   [[nodiscard]] RecordingCameraLayoutResolver resolver(const RecordingStudioLayout &base) const;
@@ -70,8 +82,23 @@ private:
   };
   void paintGround(QPainter &painter, QSizeF canvasSize, const RecordingStudioLayout &layout, double shadow,
                    const AnnotationBackgroundStyle &background);
+  void paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
+                      const RecordingStudioLayout &layout, const AnnotationBackgroundStyle &background);
+  // The export's frame at `now`; null when it cannot be composed.
+  [[nodiscard]] QImage exportedFrame(QSize pixels, double now);
 
-  const RecordingStudioModel &m_model;
+  // What the compositor was made for besides the edit itself.
+  struct CompositorKey {
+    QSize pixels;
+    bool showsWholePicture = false;
+    std::optional<AnnotationBackgroundStyle> background;
+    bool operator==(const CompositorKey &) const = default;
+  };
+
+  RecordingStudioModel &m_model;
+  std::unique_ptr<StudioFrameCompositor> m_compositor;
+  CompositorKey m_compositorKey;
+  bool m_lastFrameWasExported = false;
   std::optional<Morph> m_morph;
   std::optional<RecordingCameraLayoutFrame> m_lastFrame;
   std::optional<RecordingStudioLayout> m_lastLayout;

@@ -159,6 +159,41 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
       << "one undo undid the whole move";
   EXPECT_EQ(draftArray(project, "zoomCues").size(), 1) << "the add is still there";
   screenshot(QStringLiteral("studio-window-edited"));
+
+  // A click on the block selects it and the inspector shows its page; the
+  // page's trash button at the top trailing corner of the panel removes it.
+  xdotool({QStringLiteral("mousemove"), QString::number(blockCentre.x()), QString::number(blockCentre.y())});
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  pause(400);
+  screenshot(QStringLiteral("studio-window-zoom-page"));
+  xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 34), QString::number(frame.top() + 34)});
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "zoomCues").isEmpty(); }, 5000))
+      << "the zoom page's trash removed the zoom";
+  screenshot(QStringLiteral("studio-window-zoom-removed"));
+  key(window, QStringLiteral("ctrl+z"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "zoomCues").size() == 1; }, 5000))
+      << "one undo brought it back";
+  // A text dragged out across its lane under the playhead shows on the paused
+  // canvas, where a drag moves it in one undo step.
+  const int textY = zoomY - 124;
+  dragOnScreen(QPoint(lanesLeft + 10, textY), QPoint(lanesLeft + lanesWidth * 2 / 5, textY));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "textOverlays").size() == 1; }, 5000))
+      << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
+  const auto textCentre = [&](int axis) {
+    return draftArray(project, "textOverlays").at(0).toObject().value(QStringLiteral("center")).toArray().at(axis).toDouble();
+  };
+  const double startX = textCentre(0);
+  const QPoint canvasCentre(frame.left() + (frame.width() - 328) / 2, frame.top() + 304);
+  pause(300);
+  screenshot(QStringLiteral("studio-window-text"));
+  dragOnScreen(canvasCentre, canvasCentre + QPoint(120, 60));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return textCentre(0) > startX + 0.05; }, 5000)) << "the text moved";
+  screenshot(QStringLiteral("studio-window-text-moved"));
+  key(window, QStringLiteral("ctrl+z"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(textCentre(0) - startX) < 1e-6; }, 5000))
+      << "one undo put the text back";
+
   // Close the window through its guard: save first so it does not ask.
   key(window, QStringLiteral("ctrl+s"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));

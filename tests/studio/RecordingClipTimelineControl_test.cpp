@@ -430,4 +430,25 @@ TEST(ClipLaneDrawing, PaintsTilesRingAndThumbnails) {
   EXPECT_TRUE(store.pendingCount() == 0) << "every slot was cached";
 }
 
+TEST(ThumbnailStore, AThumbnailThatCannotBeMadeIsGivenUpAfterItsRetries) {
+  RecordingTimelineThumbnailStore store;
+  int changes = 0;
+  store.onChange = [&] { ++changes; };
+  store.prepare(testsupport::sandboxHome() + QStringLiteral("/no-such-movie.mov"), 10);
+  ASSERT_EQ(store.pendingCount(), 32u);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store.pendingCount() == 0; }, 10000)) << "nothing stays pending";
+  EXPECT_TRUE(store.images().isEmpty());
+  EXPECT_EQ(changes, 0);
+  for (int index = 0; index < 32; ++index) EXPECT_TRUE(store.hasFailed({0, index})) << index;
+  store.enqueue({0, 4});
+  EXPECT_EQ(store.pendingCount(), 0u) << "a slot given up on is not asked for again";
+  store.enqueue({1, 4});
+  EXPECT_EQ(store.pendingCount(), 1u) << "other slots still are";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store.pendingCount() == 0; }, 10000));
+  // Starting over forgets the failures.
+  store.prepare(testsupport::sandboxHome() + QStringLiteral("/no-such-movie.mov"), 10);
+  EXPECT_FALSE(store.hasFailed({0, 4}));
+  store.releaseResources();
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // click, the failure view, the inspector and the keys.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioCanvas.h"
+#include "studio/StudioExportFixtures.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/export/StudioMovieExporter.h"
+#include "support/MovieInspection.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "ui/EditorCloseGuard.h"
 #include "ui/EditorHeader.h"
@@ -118,6 +121,108 @@ protected:
     QTest::mouseClick(canvas, Qt::LeftButton, {}, centre);
   }
 };
+
+TEST_F(StudioWindowTest, ThePreviewedFrameIsTheExportedFrame) {
+  open();
+  ASSERT_TRUE(model().isLoaded());
+  // A look around the picture (padding, corners, shadow, background) and a text over it.
+  model().addText(2);
+  VideoCompressionSettings settings = model().exportSettings();
+  settings.frameRate = VideoExportFrameRate::fps30;
+  settings.motionBlurEnabled = false;
+  settings.quality = VideoCompressionQuality::high;
+  settings.codec = VideoCompressionCodec::h264;
+  model().setExportSettings(settings);
+  const auto exported = StudioMovieExporter::run(model().makeExportConfiguration(), {}, nullptr);
+  ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+  const QList<QImage> pictures = movietest::decodePictures(exported->toLocalFile());
+  QFile::remove(exported->toLocalFile());
+  ASSERT_EQ(pictures.size(), 300);
+
+  StudioCanvasComposition &composition = window->canvas()->composition();
+  for (const int index : {15, 75}) {
+    const double t = index / 30.0;
+    model().seek(t);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return std::abs(double(model().player().frame().screenTime.count()) / 1e6 - t) < 0.051; }, 5000));
+    QImage previewed(pictures[index].size(), QImage::Format_ARGB32_Premultiplied);
+    previewed.fill(Qt::transparent);
+    QPainter painter(&previewed);
+    composition.compose(painter, QSizeF(previewed.size()), false, t);
+    painter.end();
+    EXPECT_TRUE(composition.lastFrameWasExported());
+    // The bound leaves room for the encoder's loss on a small picture with sharp edges.
+    EXPECT_GT(exportfixture::psnr(previewed, pictures[index]), 26.0) << "frame " << index;
+    // The measure tells frames apart: the text shows at 2.5 s and not at 0.5 s.
+    if (index == 75) {
+      EXPECT_LT(exportfixture::psnr(previewed, pictures[15]), 15.0);
+    }
+  }
+}
+
+TEST_F(StudioWindowTest, AnEditReachesTheNextPreviewedFrame) {
+  open();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model().player().frame().screen.isNull(); }, 5000));
+  StudioCanvasComposition &composition = window->canvas()->composition();
+  const auto draw = [&] {
+    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    composition.compose(painter, QSizeF(image.size()), model().isCroppingVideo(), model().displayTime());
+    return image;
+  };
+  const QImage before = draw();
+  ASSERT_TRUE(composition.lastFrameWasExported());
+  RecordingStudioStyle style = model().style();
+  style.background = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(QColor(250, 20, 20)));
+  style.padding = std::max(style.padding, 0.1);
+  model().setStyle(style);
+  const QImage after = draw();
+  EXPECT_EQ(QColor(after.pixel(2, 2)), QColor(250, 20, 20)) << "the new background, not a kept compositor";
+  EXPECT_NE(QColor(before.pixel(2, 2)), QColor(250, 20, 20));
+  // Editing the crop shows the whole picture, which the export never draws.
+  model().beginVideoCrop();
+  draw();
+  EXPECT_FALSE(composition.lastFrameWasExported());
+}
+
+TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {
+  open();
+  model().addText(2);
+  model().seek(2.5);
+  model().setSelectedTextID(std::nullopt);
+  StudioCanvas *canvas = window->canvas();
+  ASSERT_TRUE(canvas->textLayer().isActive());
+  const RecordingTextOverlay before = model().textOverlays().front();
+  const QRectF canvasRect = canvas->canvasRect();
+  const QPoint from =
+      (canvasRect.topLeft() + StudioTextEditingLayer::hitRect(before, canvasRect.size()).center()).toPoint();
+  const QPoint to = from + QPoint(60, -30);
+  const std::size_t steps = model().editUndoManager().undoCount();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  for (const QPoint at : {from + QPoint(1, 0), from + QPoint(30, -15), to}) {
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+  }
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+  const RecordingTextOverlay after = model().textOverlays().front();
+  EXPECT_NEAR(after.center.x(), before.center.x() + 60 / canvasRect.width(), 1e-6);
+  EXPECT_NEAR(after.center.y(), before.center.y() - 30 / canvasRect.height(), 1e-6);
+  EXPECT_EQ(model().selectedTextID(), before.id);
+  EXPECT_FALSE(model().isPlaying()) << "the text took the press";
+  EXPECT_EQ(model().editUndoManager().undoCount(), steps + 1);
+  EXPECT_EQ(model().editUndoManager().undoActionName(), QStringLiteral("Move Text"));
+  model().editUndoManager().undo();
+  EXPECT_EQ(model().textOverlays().front().center, before.center);
+
+  // A click on a text selects it without playing; while playing texts take no press.
+  model().setSelectedTextID(std::nullopt);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, from);
+  EXPECT_EQ(model().selectedTextID(), before.id);
+  EXPECT_FALSE(model().isPlaying());
+  model().play();
+  EXPECT_FALSE(canvas->textLayer().isActive());
+  model().pause();
+}
 
 TEST_F(StudioWindowTest, TheHeaderTellsTheRecordingAndItsUnsavedState) {
   open();

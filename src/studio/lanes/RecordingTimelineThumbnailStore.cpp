@@ -47,6 +47,7 @@ void RecordingTimelineThumbnailStore::prepare(const QString &moviePath, double d
   m_moviePath = moviePath;
   m_duration = std::isfinite(duration) && duration > 0 ? duration : 0;
   m_images.clear();
+  m_failures.clear();
   m_queue.clear();
   m_frozenLevel.reset();
   m_settledLevel = 0;
@@ -63,6 +64,7 @@ void RecordingTimelineThumbnailStore::releaseResources() {
   m_moviePath.clear();
   m_duration = 0;
   m_images.clear();
+  m_failures.clear();
   m_queue.clear();
   m_frozenLevel.reset();
   m_settledLevel = 0;
@@ -90,7 +92,7 @@ RecordingTimelineThumbnailStore::Grid RecordingTimelineThumbnailStore::grid(doub
 }
 
 void RecordingTimelineThumbnailStore::enqueue(Key key) {
-  if (m_images.contains(key) || std::find(m_queue.begin(), m_queue.end(), key) != m_queue.end()) return;
+  if (m_images.contains(key) || hasFailed(key) || std::find(m_queue.begin(), m_queue.end(), key) != m_queue.end()) return;
   m_queue.push_back(key);
   while (m_queue.size() > kMaxQueued) m_queue.pop_front();
   renderNext();
@@ -124,14 +126,22 @@ void RecordingTimelineThumbnailStore::renderNext() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self, alive, key, thumbnail] {
-          if (!self || !alive->load()) return;
-          self->m_rendering = false;
-          if (!thumbnail.isNull()) {
-            self->m_images.insert(key, thumbnail);
-            if (self->onChange) self->onChange();
-          }
-          self->renderNext();
+          if (self && alive->load()) self->stored(key, thumbnail);
         },
         Qt::QueuedConnection);
   });
+}
+
+void RecordingTimelineThumbnailStore::stored(Key key, const QImage &thumbnail) {
+  m_rendering = false;
+  if (!thumbnail.isNull()) {
+    m_failures.remove(key);
+    m_images.insert(key, thumbnail);
+    if (onChange) onChange();
+  } else if (++m_failures[key] < kMaxAttempts &&
+             std::find(m_queue.begin(), m_queue.end(), key) == m_queue.end()) {
+    // Tried again after everything asked for meanwhile (the newest requests go first).
+    m_queue.push_front(key);
+  }
+  renderNext();
 }

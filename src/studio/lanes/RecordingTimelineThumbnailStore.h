@@ -31,6 +31,8 @@ public:
   static constexpr int kMaxLevel = 8;
   static constexpr std::size_t kMaxQueued = 240;
   static constexpr int kThumbnailHeight = 96;
+  // A thumbnail that cannot be made is tried this many times in all, then given up.
+  static constexpr int kMaxAttempts = 3;
 
   explicit RecordingTimelineThumbnailStore(QObject *parent = nullptr);
   ~RecordingTimelineThumbnailStore() override;
@@ -54,19 +56,23 @@ public:
   void enqueue(Key key);
   // Keeps the current level for `seconds` (restarted by every call).
   void deferSampling(double seconds);
-  [[nodiscard]] std::size_t pendingCount() const { return m_queue.size(); }
+  [[nodiscard]] std::size_t pendingCount() const { return m_queue.size() + (m_rendering ? 1 : 0); }
+  // Given up on: the lane shows no thumbnail there and asks no more.
+  [[nodiscard]] bool hasFailed(Key key) const { return m_failures.value(key) >= kMaxAttempts; }
 
   // Called on the GUI thread after new thumbnails were stored.
   std::function<void()> onChange;
 
 private:
   void renderNext();
+  void stored(Key key, const QImage &thumbnail);
 
   QString m_moviePath;
   double m_duration = 0;
   std::optional<int> m_frozenLevel;
   int m_settledLevel = 0;
   QHash<Key, QImage> m_images;
+  QHash<Key, int> m_failures;
   std::deque<Key> m_queue;
   bool m_rendering = false;
   QTimer m_thaw;

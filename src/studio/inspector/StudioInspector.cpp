@@ -1,0 +1,361 @@
+#include "StudioInspector.h"
+
+#include "platform/UserDefaults.h"
+#include "studio/RecordingStudioLookInspector.h"
+#include "studio/StudioActionFooter.h"
+#include "studio/StudioCameraLayoutPicker.h"
+#include "studio/inspector/StudioInspectorBackButton.h"
+#include "studio/model/RecordingStudioModel.h"
+#include "ui/EditorSection.h"
+#include "ui/Font.h"
+#include "ui/InspectorActionButton.h"
+#include "ui/InspectorHint.h"
+#include "ui/InspectorIconButton.h"
+#include "ui/InspectorToggle.h"
+#include "ui/KitLabel.h"
+#include "ui/Palette.h"
+#include "ui/SymbolImage.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// A page's symbol, drawn like a glyph of the title beside it.
+class InspectorPageSymbol final : public QWidget {
+public:
+  explicit InspectorPageSymbol(QString name) : m_name(std::move(name)) {
+    const int side = int(std::ceil(SymbolImage::boxSide(13)));
+    setFixedSize(side, side);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SymbolImage::paint(painter, m_name, rect().center() + QPointF(0.5, 0.5), 13, Palette::label().resolve(this),
+                       QFont::DemiBold);
+  }
+
+private:
+  QString m_name;
+};
+
+QWidget *column(int spacing, const std::vector<QWidget *> &children) {
+  auto *widget = new QWidget;
+  auto *layout = new QVBoxLayout(widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  for (QWidget *child : children) layout->addWidget(child);
+  return widget;
+}
+
+}  // namespace
+
+StudioInspector::StudioInspector(RecordingStudioModel &model, UserDefaults &defaults,
+                                 RecordingStudioStylePresetStore &presetStore, StudioExportController &exportController,
+                                 QWidget *parent)
+    : QWidget(parent), m_model(model), m_defaults(defaults), m_presetStore(presetStore) {
+  setObjectName(QStringLiteral("StudioInspector"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_scroll = new QScrollArea;
+  m_scroll->setObjectName(QStringLiteral("StudioInspectorScroll"));
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidgetResizable(true);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->viewport()->setAutoFillBackground(false);
+  m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  layout->addWidget(m_scroll, 1);
+  m_footer = new StudioActionFooter(exportController, defaults, true);
+  layout->addWidget(m_footer);
+
+  m_hadCaptions = StudioInspectorContent::hasCaptions(model);
+  for (auto signal : {&RecordingStudioModel::selectedCueIDChanged, &RecordingStudioModel::selectedLayoutCueIDChanged,
+                      &RecordingStudioModel::selectedTextIDChanged, &RecordingStudioModel::selectedRedactionIDChanged,
+                      &RecordingStudioModel::selectedImageIDChanged, &RecordingStudioModel::selectedAudioClipIDChanged,
+                      &RecordingStudioModel::zoomCuesChanged, &RecordingStudioModel::cameraLayoutCuesChanged,
+                      &RecordingStudioModel::textOverlaysChanged, &RecordingStudioModel::redactionsChanged,
+                      &RecordingStudioModel::imageOverlaysChanged, &RecordingStudioModel::audioClipsChanged,
+                      &RecordingStudioModel::manifestChanged, &RecordingStudioModel::subtitleCuesChanged,
+                      &RecordingStudioModel::subtitleTimelineChanged})
+    connect(&m_model, signal, this, &StudioInspector::refresh);
+  connect(&m_model, &RecordingStudioModel::isCroppingVideoChanged, this, &StudioInspector::updateBackShortcut);
+  rebuild();
+}
+
+void StudioInspector::setPage(std::optional<StudioInspectorPage> page) {
+  if (page == m_page) return;
+  m_page = page;
+  refresh();
+}
+
+void StudioInspector::refresh() {
+  // A page that is no longer available closes once the availability changes.
+  const bool hasCaptions = StudioInspectorContent::hasCaptions(m_model);
+  if (hasCaptions != m_hadCaptions) {
+    m_hadCaptions = hasCaptions;
+    if (m_page == StudioInspectorPage::captions && !hasCaptions) m_page.reset();
+  }
+  const StudioInspectorContent content = StudioInspectorContent::choose(m_model, m_page);
+  // Another page, or another item, starts afresh at the top; edits to the shown item keep the place.
+  if (content == m_content && m_pageWidget) {
+    if (content.kind == StudioInspectorContent::Kind::layout)
+      if (auto *picker = m_pageWidget->findChild<StudioCameraLayoutPicker *>())
+        if (const auto cue = m_model.selectedLayoutCue()) picker->setCameraLayout(cue->layout);
+    return;
+  }
+  m_content = content;
+  rebuild();
+}
+
+void StudioInspector::rebuild() {
+  m_content = StudioInspectorContent::choose(m_model, m_page);
+  m_backButton = nullptr;
+  m_lookInspector = nullptr;
+  QWidget *page = nullptr;
+  switch (m_content.kind) {
+  case StudioInspectorContent::Kind::look: page = lookPage(); break;
+  case StudioInspectorContent::Kind::page: page = captionsPage(); break;
+  default: page = itemPage(); break;
+  }
+  auto *stack = new QWidget;
+  auto *layout = new QVBoxLayout(stack);
+  layout->setContentsMargins(0, 0, 0, 20);
+  layout->setSpacing(0);
+  if (page) layout->addWidget(page);
+  layout->addStretch(1);
+  m_pageWidget = page;
+  delete m_scroll->takeWidget();
+  m_scroll->setWidget(stack);
+  m_scroll->verticalScrollBar()->setValue(0);
+  updateBackShortcut();
+}
+
+void StudioInspector::updateBackShortcut() {
+  // Escape belongs to the crop while the video is being cropped.
+  if (m_backButton) m_backButton->setEscapeEnabled(!m_model.isCroppingVideo());
+}
+
+bool StudioInspector::isExpanded(const QString &section) const {
+  return !StudioFoldedSections::decode(m_defaults.string(QLatin1String(StudioFoldedSections::kKey)).value_or(QString()))
+              .contains(section);
+}
+
+void StudioInspector::setExpanded(const QString &section, bool expanded) {
+  const QString key = QLatin1String(StudioFoldedSections::kKey);
+  m_defaults.setString(key, StudioFoldedSections::setExpanded(m_defaults.string(key).value_or(QString()), section, expanded));
+}
+
+EditorSection *StudioInspector::section(const QString &title, std::optional<QString> summary, QWidget *content) {
+  auto *folding = new EditorSection(title, std::move(summary), std::nullopt, true, 8, 30, 8, std::nullopt, QString(),
+                                    isExpanded(title), content);
+  connect(folding, &EditorSection::expansionToggled, this, [this, folding, title](bool expanded) {
+    setExpanded(title, expanded);
+    folding->setExpanded(expanded);
+  });
+  return folding;
+}
+
+QWidget *StudioInspector::lookPage() {
+  m_lookInspector = new RecordingStudioLookInspector(m_model.lookModel(), m_presetStore);
+  return m_lookInspector;
+}
+
+QWidget *StudioInspector::captionsPage() {
+  auto *toggle = new InspectorToggle(tr("Show subtitles"), m_model.showsSubtitles());
+  connect(toggle, &InspectorToggle::flipped, this, [this](bool on) { m_model.setShowsSubtitles(on); });
+  QWidget *header = pageHeader(tr("Captions"), QStringLiteral("captions.bubble"), tr("Look"),
+                               [this] { setPage(std::nullopt); }, nullptr);
+  qobject_cast<QHBoxLayout *>(header->findChild<QWidget *>(QStringLiteral("StudioInspectorTitleRow"))->layout())
+      ->addWidget(toggle);
+  return column(0, {header, pageBody(m_model.showsSubtitles(), new QWidget)});
+}
+
+QString StudioInspector::itemBackTitle() const { return m_page ? tr("Captions") : tr("Look"); }
+
+QWidget *StudioInspector::itemPage() {
+  using Kind = StudioInspectorContent::Kind;
+  const QUuid id = m_content.id;
+  QString title;
+  QString symbol;
+  QString removeHelp;
+  std::function<void()> back;
+  std::function<void()> remove;
+  QWidget *body = nullptr;
+  bool active = true;
+  QWidget *headerSwitch = nullptr;
+  switch (m_content.kind) {
+  case Kind::zoom: {
+    const auto cue = m_model.selectedCue();
+    if (!cue) return nullptr;
+    title = tr("Zoom");
+    symbol = cue->anchorMode == ZoomAnchorMode::pinnedAnchor ? QStringLiteral("scope")
+                                                             : QStringLiteral("plus.magnifyingglass");
+    removeHelp = tr("Remove Zoom");
+    back = [this] { m_model.setSelectedCueID(std::nullopt); };
+    remove = [this, id] { m_model.removeZoomCue(id); };
+    auto *use = new InspectorToggle(tr("Use this zoom"), cue->isEnabled);
+    connect(use, &InspectorToggle::flipped, this, [this](bool on) {
+      if (auto edited = m_model.selectedCue()) {
+        edited->isEnabled = on;
+        m_model.updateZoomCue(*edited);
+      }
+    });
+    headerSwitch = use;
+    if (m_model.zoomEnabled()) {
+      active = cue->isEnabled;
+      body = new QWidget;
+    } else {
+      body = new QWidget;
+      auto *row = new QHBoxLayout(body);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->setSpacing(8);
+      row->addWidget(new InspectorHint(tr("Zooms are off for this recording.")), 1);
+      auto *turnOn = new InspectorActionButton(tr("Turn On"), QString(), std::nullopt, false,
+                                               [this] { m_model.setZoomEnabled(true); });
+      turnOn->setObjectName(QStringLiteral("StudioZoomTurnOn"));
+      row->addWidget(turnOn);
+    }
+    break;
+  }
+  case Kind::layout: {
+    const auto cue = m_model.selectedLayoutCue();
+    if (!cue) return nullptr;
+    title = tr("Layout");
+    symbol = cue->layout.systemImage();
+    removeHelp = tr("Remove Layout");
+    back = [this] { m_model.setSelectedLayoutCueID(std::nullopt); };
+    remove = [this, id] { m_model.removeLayoutCue(id); };
+    active = m_model.hasCameraVideo() && m_model.style().camera.isVisible;
+    body = layoutBody(id);
+    break;
+  }
+  case Kind::text:
+    if (!m_model.selectedText()) return nullptr;
+    title = tr("Text");
+    symbol = QStringLiteral("textformat");
+    removeHelp = tr("Remove Text");
+    back = [this] { m_model.setSelectedTextID(std::nullopt); };
+    remove = [this, id] { m_model.removeText(id); };
+    break;
+  case Kind::redaction: {
+    const auto box = m_model.selectedRedaction();
+    if (!box) return nullptr;
+    title = RecordingRedaction::title(box->style);
+    symbol = box->style == RecordingRedaction::Style::blur ? QStringLiteral("drop.halffull")
+                                                           : QStringLiteral("squareshape.split.3x3");
+    removeHelp = tr("Remove %1").arg(title);
+    back = [this] { m_model.setSelectedRedactionID(std::nullopt); };
+    remove = [this, id] { m_model.removeRedaction(id); };
+    break;
+  }
+  case Kind::image: {
+    const auto picture = m_model.selectedImage();
+    if (!picture) return nullptr;
+    title = picture->isAnimated ? QStringLiteral("GIF") : tr("Image");
+    symbol = picture->isAnimated ? QStringLiteral("photo.stack") : QStringLiteral("photo");
+    removeHelp = tr("Remove Image");
+    back = [this] { m_model.setSelectedImageID(std::nullopt); };
+    remove = [this, id] { m_model.removeImage(id); };
+    break;
+  }
+  case Kind::audio: {
+    const auto clip = m_model.selectedAudioClip();
+    if (!clip) return nullptr;
+    title = clip->displayName;
+    symbol = QStringLiteral("music.note");
+    removeHelp = tr("Remove Audio");
+    back = [this] { m_model.setSelectedAudioClipID(std::nullopt); };
+    remove = [this, id] { m_model.removeAudioClip(id); };
+    break;
+  }
+  case Kind::look:
+  case Kind::page: return nullptr;
+  }
+  auto *trash = new InspectorIconButton(QStringLiteral("trash"), removeHelp, remove);
+  trash->setObjectName(QStringLiteral("StudioInspectorRemove"));
+  QWidget *header = pageHeader(title, symbol, itemBackTitle(), back, trash);
+  if (headerSwitch)
+    qobject_cast<QHBoxLayout *>(header->findChild<QWidget *>(QStringLiteral("StudioInspectorTitleRow"))->layout())
+        ->addWidget(headerSwitch);
+  return column(0, {header, pageBody(active, body ? body : new QWidget)});
+}
+
+QWidget *StudioInspector::layoutBody(const QUuid &id) {
+  std::vector<QWidget *> parts;
+  if (!m_model.hasCameraVideo() || !m_model.style().camera.isVisible)
+    parts.push_back(new InspectorHint(tr("The camera is turned off for this recording.")));
+  const auto cue = m_model.selectedLayoutCue();
+  auto *picker = new StudioCameraLayoutPicker(
+      m_model.lookModel(), cue ? cue->layout : RecordingCameraLayout(),
+      [this, id](const RecordingCameraLayout &layout, bool live) {
+        auto edited = m_model.selectedLayoutCue();
+        if (!edited || edited->id != id) return;
+        edited->layout = layout;
+        if (live) {
+          m_model.resizeLayoutCue(*edited);
+          return;
+        }
+        // A finished choice is one undo step from where the pending edit began.
+        if (!m_model.layoutEditSnapshot()) m_model.setLayoutEditSnapshot(m_model.cameraLayoutCues());
+        m_model.resizeLayoutCue(*edited);
+        m_model.endLayoutCueEdit(tr("Change Layout"));
+      },
+      3);
+  parts.push_back(picker);
+  parts.push_back(new InspectorHint(tr("Morphs in at the start of this stretch and back to the default at its end.")));
+  return column(8, parts);
+}
+
+QWidget *StudioInspector::pageHeader(const QString &title, const QString &systemImage, const QString &backTitle,
+                                     std::function<void()> onBack, QWidget *accessory) {
+  auto *header = new QWidget;
+  header->setObjectName(QStringLiteral("StudioInspectorPageHeader"));
+  auto *layout = new QVBoxLayout(header);
+  layout->setContentsMargins(14, 14, 14, 4);
+  layout->setSpacing(6);
+
+  auto *backRow = new QHBoxLayout;
+  backRow->setSpacing(4);
+  m_backButton = new StudioInspectorBackButton(backTitle);
+  m_backButton->setAction(std::move(onBack));
+  backRow->addWidget(m_backButton);
+  backRow->addStretch(1);
+  if (accessory) backRow->addWidget(accessory);
+  layout->addLayout(backRow);
+
+  auto *titleRow = new QWidget;
+  titleRow->setObjectName(QStringLiteral("StudioInspectorTitleRow"));
+  auto *row = new QHBoxLayout(titleRow);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  row->addWidget(new InspectorPageSymbol(systemImage));
+  auto *titleLabel = new KitLabel(title, Font::system(15, QFont::DemiBold), Palette::label());
+  titleLabel->setObjectName(QStringLiteral("StudioInspectorPageTitle"));
+  row->addWidget(titleLabel);
+  row->addStretch(1);
+  layout->addWidget(titleRow);
+  return header;
+}
+
+QWidget *StudioInspector::pageBody(bool isActive, QWidget *content) {
+  auto *body = new QWidget;
+  body->setObjectName(QStringLiteral("StudioInspectorPageBody"));
+  auto *layout = new QVBoxLayout(body);
+  layout->setContentsMargins(14, 10, 14, 0);
+  layout->addWidget(content);
+  content->setEnabled(isActive);
+  if (!isActive) {
+    auto *dim = new QGraphicsOpacityEffect(content);
+    dim->setOpacity(0.45);
+    content->setGraphicsEffect(dim);
+  }
+  return body;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "studio/inspector/StudioInspectorContent.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class EditorSection;
+class QScrollArea;
+class QVBoxLayout;
+class RecordingStudioLookInspector;
+class RecordingStudioModel;
+class RecordingStudioStylePresetStore;
+class StudioActionFooter;
+class StudioExportController;
+class StudioInspectorBackButton;
+class UserDefaults;
+
+// The Studio window's inspector column: one page at a time, chosen from the
+// model's selection (StudioInspectorContent::choose), in a scroll area above
+// the action footer. Sub-pages have a header with a way back; sections fold
+// and the folded ones are remembered for every window.
+class StudioInspector final : public QWidget {
+  Q_OBJECT
+public:
+  StudioInspector(RecordingStudioModel &model, UserDefaults &defaults, RecordingStudioStylePresetStore &presetStore,
+                  StudioExportController &exportController, QWidget *parent = nullptr);
+
+  [[nodiscard]] const StudioInspectorContent &content() const { return m_content; }
+  [[nodiscard]] std::optional<StudioInspectorPage> page() const { return m_page; }
+  void setPage(std::optional<StudioInspectorPage> page);
+  [[nodiscard]] StudioActionFooter *footer() const { return m_footer; }
+  // The look page's top, while the look page shows.
+  [[nodiscard]] RecordingStudioLookInspector *lookInspector() const { return m_lookInspector; }
+  // The back button of a sub-page; none on the look page.
+  [[nodiscard]] StudioInspectorBackButton *backButton() const { return m_backButton; }
+  [[nodiscard]] QWidget *pageWidget() const { return m_pageWidget; }
+  [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
+
+  // Whether a section is unfolded, from the stored setting; setting it writes the setting.
+  [[nodiscard]] bool isExpanded(const QString &section) const;
+  void setExpanded(const QString &section, bool expanded);
+  // A foldable section titled `title` whose fold state is the stored one.
+  [[nodiscard]] EditorSection *section(const QString &title, std::optional<QString> summary, QWidget *content);
+
+private:
+  void refresh();
+  void rebuild();
+  [[nodiscard]] QWidget *lookPage();
+  [[nodiscard]] QWidget *captionsPage();
+  [[nodiscard]] QWidget *itemPage();
+  [[nodiscard]] QWidget *layoutBody(const QUuid &id);
+  // The header of a sub-page: back button over its symbol and title.
+  [[nodiscard]] QWidget *pageHeader(const QString &title, const QString &systemImage, const QString &backTitle,
+                                    std::function<void()> onBack, QWidget *accessory);
+  // The frame around a sub-page's controls, dimmed and refusing input while inactive.
+  [[nodiscard]] static QWidget *pageBody(bool isActive, QWidget *content);
+  [[nodiscard]] QString itemBackTitle() const;
+  void updateBackShortcut();
+
+  RecordingStudioModel &m_model;
+  UserDefaults &m_defaults;
+  RecordingStudioStylePresetStore &m_presetStore;
+  std::optional<StudioInspectorPage> m_page;
+  StudioInspectorContent m_content;
+  bool m_hadCaptions = false;
+  QScrollArea *m_scroll;
+  QWidget *m_pageWidget = nullptr;
+  RecordingStudioLookInspector *m_lookInspector = nullptr;
+  StudioInspectorBackButton *m_backButton = nullptr;
+  StudioActionFooter *m_footer;
+};

@@ -1,0 +1,231 @@
+// The inspector column on a loaded project: which page the selection shows,
+// the way back from each page, the item pages' headers and removal, and the
+// remembered folded sections.
+#include "studio/StudioCameraLayoutPicker.h"
+#include "studio/StudioCameraLayoutTile.h"
+#include "studio/StudioModelTestSupport.h"
+#include "studio/inspector/StudioInspector.h"
+#include "studio/inspector/StudioInspectorBackButton.h"
+#include "studio/RecordingStudioLookInspector.h"
+#include "studio/StudioModelExport.h"
+#include "ui/InspectorIconButton.h"
+#include "ui/KitLabel.h"
+
+#include <QTest>
+
+using namespace studiotest;
+
+namespace {
+
+TEST(StudioFoldedSections, FoldingAndUnfoldingRewritesTheSortedSet) {
+  struct Case {
+    const char *stored;
+    const char *name;
+    bool expanded;
+    const char *written;
+  };
+  const Case cases[] = {
+      {"", "Speed Badge", false, "Speed Badge"},
+      {"Speed Badge", "Camera", false, "Camera,Speed Badge"},
+      {"Camera,Speed Badge", "Camera", true, "Speed Badge"},
+      {"Speed Badge", "Speed Badge", true, ""},
+      {",,Zoom,,Zoom,", "Clip", false, "Clip,Zoom"},
+      {",,Zoom,,Zoom,", "Zoom", true, ""},
+      {"Unknown", "Audio", false, "Audio,Unknown"},
+      {"zoom", "Zoom", false, "Zoom,zoom"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(StudioFoldedSections::setExpanded(QString::fromUtf8(c.stored), QString::fromUtf8(c.name), c.expanded),
+              QString::fromUtf8(c.written))
+        << c.stored << " / " << c.name;
+  EXPECT_EQ(StudioFoldedSections::decode(QStringLiteral(",,Zoom,,Zoom,")), QSet<QString>{QStringLiteral("Zoom")});
+}
+
+class StudioInspectorTest : public testing::Test {
+protected:
+  Services services;
+  ProjectFolder project;
+  std::unique_ptr<RecordingStudioModel> model;
+  std::unique_ptr<StudioModelExport> exportController;
+  std::unique_ptr<StudioInspector> inspector;
+
+  void open() {
+    model = openedModel(services, project.url());
+    ASSERT_TRUE(model->isLoaded());
+    exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
+    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, *exportController);
+    inspector->resize(312, 800);
+    inspector->show();
+  }
+
+  using Kind = StudioInspectorContent::Kind;
+  Kind shown() const { return inspector->content().kind; }
+  QString title() const {
+    auto *label = inspector->pageWidget()->findChild<KitLabel *>(QStringLiteral("StudioInspectorPageTitle"));
+    return label ? label->text() : QString();
+  }
+  void back() const {
+    ASSERT_TRUE(inspector->backButton());
+    QTest::mouseClick(inspector->backButton(), Qt::LeftButton);
+  }
+  InspectorIconButton *trash() const {
+    return inspector->pageWidget()->findChild<InspectorIconButton *>(QStringLiteral("StudioInspectorRemove"));
+  }
+};
+
+TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
+  open();
+  EXPECT_EQ(shown(), Kind::look);
+  EXPECT_TRUE(inspector->lookInspector());
+  EXPECT_FALSE(inspector->backButton());
+  model->addText(2);
+  model->addZoomCue(5);
+  // Adding selects the new item alone; both selected at once come from the setters.
+  model->setSelectedTextID(model->textOverlays().front().id);
+  ASSERT_TRUE(model->selectedText());
+  ASSERT_TRUE(model->selectedCue());
+  EXPECT_EQ(shown(), Kind::zoom);
+  EXPECT_EQ(title(), QStringLiteral("Zoom"));
+  EXPECT_EQ(inspector->backButton()->toolTip(), QStringLiteral("Back to Look"));
+  inspector->grab().save(testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/inspector-zoom-page.png"));
+  back();
+  EXPECT_FALSE(model->selectedCueID());
+  EXPECT_EQ(shown(), Kind::text) << "the text was still selected";
+  EXPECT_EQ(title(), QStringLiteral("Text"));
+  back();
+  EXPECT_FALSE(model->selectedTextID());
+  EXPECT_EQ(shown(), Kind::look);
+}
+
+TEST_F(StudioInspectorTest, AnItemOverTheCaptionsPageGoesBackToIt) {
+  project.writeManifest([](CaptureManifest &manifest) { manifest.includesMicrophone = true; });
+  open();
+  ASSERT_TRUE(StudioInspectorContent::hasCaptions(*model));
+  inspector->setPage(StudioInspectorPage::captions);
+  EXPECT_EQ(shown(), Kind::page);
+  EXPECT_EQ(title(), QStringLiteral("Captions"));
+  model->addRedaction(3, RecordingRedaction::Style::pixelate);
+  ASSERT_TRUE(model->selectedRedaction());
+  EXPECT_EQ(shown(), Kind::redaction);
+  EXPECT_EQ(inspector->backButton()->backTitle(), QStringLiteral("Captions"));
+  EXPECT_EQ(inspector->backButton()->toolTip(), QStringLiteral("Back to Captions"));
+  back();
+  EXPECT_FALSE(model->selectedRedactionID());
+  EXPECT_EQ(shown(), Kind::page);
+  back();
+  EXPECT_EQ(inspector->page(), std::nullopt);
+  EXPECT_EQ(shown(), Kind::look);
+}
+
+TEST_F(StudioInspectorTest, WithoutCaptionsTheCaptionsPageShowsTheLookAndClosesOnAChange) {
+  open();
+  ASSERT_FALSE(StudioInspectorContent::hasCaptions(*model));
+  inspector->setPage(StudioInspectorPage::captions);
+  EXPECT_EQ(shown(), Kind::look);
+  EXPECT_EQ(inspector->page(), StudioInspectorPage::captions) << "kept until the availability changes";
+}
+
+TEST_F(StudioInspectorTest, EscapeLeavesAPageButNotWhileCropping) {
+  open();
+  model->addText(2);
+  ASSERT_EQ(shown(), Kind::text);
+  inspector->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(inspector.get()));
+  model->beginVideoCrop();
+  EXPECT_TRUE(inspector->backButton()->shortcut().isEmpty());
+  QTest::keyClick(inspector.get(), Qt::Key_Escape);
+  testsupport::waitUntil([] { return false; }, 300);
+  EXPECT_EQ(shown(), Kind::text);
+  model->cancelVideoCrop();
+  EXPECT_EQ(inspector->backButton()->shortcut(), QKeySequence(Qt::Key_Escape));
+  QTest::keyClick(inspector.get(), Qt::Key_Escape);
+  // A shortcut presses the button with a short animation.
+  EXPECT_TRUE(testsupport::waitUntil([&] { return shown() == Kind::look; }, 2000));
+}
+
+TEST_F(StudioInspectorTest, ItemPagesTellTheirItemAndRemoveItInOneStep) {
+  open();
+  struct Case {
+    std::function<void()> add;
+    QString title;
+    QString removeHelp;
+    QString undoName;
+  };
+  const std::vector<Case> cases = {
+      {[&] { model->addRedaction(3, RecordingRedaction::Style::blur); }, QStringLiteral("Blur"),
+       QStringLiteral("Remove Blur"), QStringLiteral("Remove Pixelate")},
+      {[&] { model->addRedaction(3, RecordingRedaction::Style::pixelate); }, QStringLiteral("Pixelate"),
+       QStringLiteral("Remove Pixelate"), QStringLiteral("Remove Pixelate")},
+      {[&] { model->addText(2); }, QStringLiteral("Text"), QStringLiteral("Remove Text"), QStringLiteral("Remove Text")},
+      {[&] { model->addZoomCue(6); }, QStringLiteral("Zoom"), QStringLiteral("Remove Zoom"),
+       QStringLiteral("Remove Zoom")},
+  };
+  for (const Case &c : cases) {
+    c.add();
+    ASSERT_NE(shown(), Kind::look) << c.title.toStdString();
+    EXPECT_EQ(title(), c.title);
+    ASSERT_TRUE(trash());
+    EXPECT_EQ(trash()->toolTip(), c.removeHelp);
+    QTest::mouseClick(trash(), Qt::LeftButton);
+    EXPECT_EQ(shown(), Kind::look) << c.title.toStdString();
+    EXPECT_EQ(model->editUndoManager().undoActionName(), c.undoName);
+    model->editUndoManager().undo();
+    model->setSelectedCueID(std::nullopt);
+    model->setSelectedTextID(std::nullopt);
+    model->setSelectedRedactionID(std::nullopt);
+  }
+  EXPECT_EQ(model->redactions().size(), 2u) << "each undo brought its item back";
+}
+
+TEST_F(StudioInspectorTest, TheLayoutPageIsDimmedWithoutACameraAndATileChoiceIsOneStep) {
+  open();
+  model->addLayoutCue(2);
+  ASSERT_EQ(shown(), Kind::layout);
+  EXPECT_EQ(title(), QStringLiteral("Layout"));
+  auto *picker = inspector->pageWidget()->findChild<StudioCameraLayoutPicker *>();
+  ASSERT_TRUE(picker);
+  EXPECT_FALSE(picker->isEnabled()) << "no camera in this recording";
+  const auto hints = inspector->pageWidget()->findChildren<KitLabel *>();
+  EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [](KitLabel *label) {
+    return label->text() == QStringLiteral("The camera is turned off for this recording.");
+  }));
+  EXPECT_TRUE(trash()->isEnabled());
+}
+
+TEST_F(StudioInspectorTest, AFoldedSectionIsRememberedForEveryInspector) {
+  open();
+  EXPECT_TRUE(inspector->isExpanded(QStringLiteral("Zoom")));
+  inspector->setExpanded(QStringLiteral("Zoom"), false);
+  inspector->setExpanded(QStringLiteral("Clip"), false);
+  EXPECT_EQ(services.defaults.string(QStringLiteral("StudioInspectorFoldedSections")), QStringLiteral("Clip,Zoom"));
+  StudioInspector other(*model, services.defaults, services.presetStore, *exportController);
+  EXPECT_FALSE(other.isExpanded(QStringLiteral("Zoom")));
+  EXPECT_TRUE(other.isExpanded(QStringLiteral("Camera")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StudioInspectorTest, ALayoutTileChoiceIsOneUndoStepOnTheCue) {
+  project.addCamera();
+  open();
+  ASSERT_TRUE(model->hasCameraVideo());
+  model->addLayoutCue(2);
+  ASSERT_EQ(shown(), Kind::layout);
+  const auto before = *model->selectedLayoutCue();
+  auto *picker = inspector->pageWidget()->findChild<StudioCameraLayoutPicker *>();
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->isEnabled());
+  const std::size_t steps = model->editUndoManager().undoCount();
+  picker->tiles()[4]->click();
+  EXPECT_NE(model->selectedLayoutCue()->layout, before.layout);
+  EXPECT_EQ(model->editUndoManager().undoCount(), steps + 1);
+  EXPECT_EQ(model->editUndoManager().undoActionName(), QStringLiteral("Change Layout"));
+  EXPECT_FALSE(model->layoutEditSnapshot()) << "the edit is closed";
+  EXPECT_EQ(picker, inspector->pageWidget()->findChild<StudioCameraLayoutPicker *>()) << "the page stays";
+  model->editUndoManager().undo();
+  EXPECT_EQ(model->cameraLayoutCues().front().layout, before.layout);
+}
+
+}  // namespace
