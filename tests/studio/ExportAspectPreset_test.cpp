@@ -35,7 +35,7 @@ TEST_P(AspectCanvas, IsTheLargestEvenRectangleOfTheAspect) {
 INSTANTIATE_TEST_SUITE_P(Sizes, AspectCanvas, testing::ValuesIn(kCanvasCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ExportAspectPreset, RawValuesReadBackExactly) {
+TEST(ExportAspectPreset, StoredNamesReadBackExactly) {
   EXPECT_EQ(enumFromName<ExportAspectPreset>(u"vertical9x16"), ExportAspectPreset::vertical9x16);
   EXPECT_FALSE(enumFromName<ExportAspectPreset>(u"Square"));
   EXPECT_EQ(enumName(ExportAspectContentMode::fit), "fit");

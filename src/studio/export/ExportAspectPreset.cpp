@@ -6,7 +6,7 @@
 
 namespace {
 
-// Half away from zero, the lowest bit cleared, at least 2.
+// To the nearest pixel (halves up), made even, never below 2: encoders want even sides.
 double evenPixels(double value) {
   auto whole = static_cast<long long>(std::llround(value));
   whole &= ~1LL;

@@ -16,8 +16,8 @@ struct EnumNames<ExportAspectPreset> {
   static constexpr std::array names{"original", "wide16x9", "vertical9x16", "square", "portrait4x5"};
 };
 
-// For a fixed aspect: the whole recording framed inside the canvas (fit), or
-// a crop that follows the pointer and the zoom (fill).
+// With any aspect but the recording's own: the whole recording framed inside
+// the canvas (fit), or a crop that follows the pointer and the zoom (fill).
 enum class ExportAspectContentMode { fill, fit };
 
 template <>
@@ -27,7 +27,7 @@ struct EnumNames<ExportAspectContentMode> {
 
 namespace ExportAspect {
 
-// Width over height of a fixed aspect; none for `original`.
+// Width over height of the canvas; none for `original`, which keeps the recording's.
 [[nodiscard]] std::optional<double> targetAspect(ExportAspectPreset preset);
 // The largest rectangle of the preset's aspect inside the source, each side
 // rounded (halves away from zero), made even and at least 2; `original`, or a
