@@ -162,7 +162,7 @@ void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displa
     return;
   }
   if (!presents) {
-    if (services.addToShelf) services.addToShelf(stored.value());
+    services.addToShelf(stored.value());
     if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) &&
         services.showShelf)
       services.showShelf(displayID);

@@ -58,7 +58,7 @@ void perform(CaptureHotkeyAction action) {
     return;
   case CaptureHotkeyAction::screenRecording:
     QTimer::singleShot(0, &coordinator, [&coordinator] {
-      if (coordinator.services.toggleRecordingBar) coordinator.services.toggleRecordingBar();
+      coordinator.services.toggleRecordingBar();
     });
     return;
   case CaptureHotkeyAction::textCapture:

@@ -103,7 +103,7 @@ void ScreenRecordingManager::startRecording(const ScreenRecordingSource &source)
   m_finishAction = ScreenRecordingFinishAction::preview;
   m_isStopping = false;
   if (services.placeShelf) services.placeShelf(displayID);
-  if (services.showRecordingBar) services.showRecordingBar(displayID);
+  services.showRecordingBar(displayID);
   if (source.kind == ScreenRecordingSource::Kind::area && services.showAreaOutline)
     services.showAreaOutline(source.displayID, source.rect);
   const quint64 generation = ++m_startGeneration;

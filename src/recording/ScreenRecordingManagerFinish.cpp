@@ -63,7 +63,7 @@ RecordingAlert ScreenRecordingManager::recordingResultAlert(const QString &messa
 }
 
 void ScreenRecordingManager::hideRecordingBar() {
-  if (services.hideRecordingBar) services.hideRecordingBar();
+  services.hideRecordingBar();
 }
 
 void ScreenRecordingManager::removeAreaOutline() {

@@ -161,7 +161,6 @@ void CaptureShelf::saveWithPanel(const QUuid &id) {
 }
 
 void CaptureShelf::presentSaveFailure(const Failure &error, const QUuid &id) {
-  if (!services.presentSaveFailure) return;
   QPointer<CaptureShelf> self(this);
   services.presentSaveFailure(error, [self, id](SaveFailureChoice choice) {
     if (!self) return;
@@ -316,12 +315,12 @@ void CaptureShelf::trashFile(const QUrl &url) {
 
 void CaptureShelf::prepareDeliverable(const QUrl &url, const std::optional<QUuid> &itemID,
                                       std::function<void(Result<QUrl>)> done) {
-  const bool rendering = itemID && services.recordingNeedsRender && services.recordingNeedsRender(url);
+  const bool rendering = itemID && services.recordingNeedsRender(url);
   if (rendering) {
     engage(*itemID);
     update(*itemID, [](ShelfItem &item) { item.activity = ShelfActivity::preparing; });
   }
-  QFuture<Result<QUrl>> movie = services.resolveRecording ? services.resolveRecording(url) : QtFuture::makeReadyFuture(Result<QUrl>(url));
+  QFuture<Result<QUrl>> movie = services.resolveRecording(url);
   FutureContinuation::whenReady(movie, this, [this, rendering, itemID, done = std::move(done)](Result<QUrl> resolved) {
     if (rendering) update(*itemID, [](ShelfItem &item) { item.activity.reset(); });
     done(std::move(resolved));
@@ -334,11 +333,10 @@ std::optional<QUrl> CaptureShelf::dragURL(const QUuid &id) {
   const ShelfItem item = m_items[index];
   if (item.kind != PreviewMediaKind::video) return item.url;
   if (item.activity == ShelfActivity::preparing) return std::nullopt;
-  if (services.recordingNeedsRender && services.recordingNeedsRender(item.url)) {
+  if (services.recordingNeedsRender(item.url)) {
     prepareDeliverable(item.url, id, [](Result<QUrl>) {});
     return std::nullopt;
   }
-  if (!services.resolveRecording) return item.url;
   QFuture<Result<QUrl>> movie = services.resolveRecording(item.url);
   // Without a render the answer is at hand.
   if (movie.isFinished() && movie.resultCount() > 0 && movie.result()) return movie.result().value();

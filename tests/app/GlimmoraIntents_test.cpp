@@ -49,6 +49,7 @@ struct ScriptedCaptures {
       return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored"));
     };
     s.setClipboardText = [](const QString &) {};
+    s.addToShelf = [](const QUrl &) {};
     s.playCaptureSound = [] {};
     s.beep = [] {};
   }

@@ -40,6 +40,9 @@ protected:
       alerts << alert;
       answer(0);
     };
+    // The bar is its presenter's; the manager only says when it shows and goes.
+    manager.services.showRecordingBar = [](std::optional<quint32>) {};
+    manager.services.hideRecordingBar = [] {};
     manager.setOnFinishRecording([this](const RecordingSession &session, std::optional<quint32> displayID) {
       EXPECT_EQ(manager.state(), ScreenRecordingState::idle) << "the handler runs after the clean-up";
       EXPECT_FALSE(manager.activeSessionDirectoryURL());
