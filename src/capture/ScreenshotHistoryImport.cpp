@@ -3,6 +3,7 @@
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotFileNaming.h"
 #include "capture/ScreenshotImageLoader.h"
+#include "platform/FileDescriptor.h"
 #include "platform/JsonCoding.h"
 
 #include <QDateTime>
@@ -28,26 +29,6 @@ constexpr int kMaxNumberedImportName = 10000;
 constexpr qint64 kImportChunkBytes = 1 << 20;
 
 QString importSystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// Closes a descriptor when it goes out of scope.
-class ImportDescriptor {
-public:
-  explicit ImportDescriptor(int fd = -1) : m_fd(fd) {}
-  ~ImportDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  ImportDescriptor(const ImportDescriptor &) = delete;
-  ImportDescriptor &operator=(const ImportDescriptor &) = delete;
-  [[nodiscard]] int get() const { return m_fd; }
-  // Closes now and reports whether the last writes made it.
-  bool close() {
-    const int fd = std::exchange(m_fd, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
-private:
-  int m_fd;
-};
 
 bool importWriteAll(int fd, const char *bytes, qint64 size) {
   while (size > 0) {
@@ -143,7 +124,7 @@ Result<CopiedFile> copyChecked(const QString &sourcePath, const QString &folder,
   if (!S_ISREG(byName.st_mode)) return refuse(QStringLiteral("it is not a regular file"));
   if (byName.st_size > kMaxBytes) return refuse(QStringLiteral("it is larger than any image"));
   // Without blocking: a pipe put in the file's place meanwhile must not hang the open.
-  const ImportDescriptor in(::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const FileDescriptor in(::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (in.get() < 0) return systemFailure(sourcePath, errno);
   struct stat opened {};
   if (::fstat(in.get(), &opened) != 0) return systemFailure(sourcePath, errno);
@@ -151,7 +132,7 @@ Result<CopiedFile> copyChecked(const QString &sourcePath, const QString &folder,
 
   if (!QDir().mkpath(folder)) return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create ") + folder);
   QString temporary;
-  ImportDescriptor out(importCreateTemporary(folder, &temporary));
+  FileDescriptor out(importCreateTemporary(folder, &temporary));
   if (out.get() < 0) return systemFailure(folder, errno);
   const auto discard = [&](Failure failure) {
     out.close();

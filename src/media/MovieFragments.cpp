@@ -1,5 +1,7 @@
 #include "MovieFragments.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -12,13 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 bool readAt(int fd, qint64 offset, unsigned char *into, size_t length) {
   size_t done = 0;
@@ -84,27 +79,25 @@ MovieFragments layout(int fd, qint64 fileBytes) {
 }  // namespace
 
 std::optional<MovieFragments> MovieFragments::inspect(const QString &path) {
-  Descriptor file;
-  file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file.fd < 0) return std::nullopt;
+  const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.isOpen()) return std::nullopt;
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return layout(file.fd, qint64(info.st_size));
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return layout(file.get(), qint64(info.st_size));
 }
 
 Result<MovieFragments> MovieFragments::trimPartialTail(const QString &path) {
   const auto failed = [&path](const QString &reason) {
     return Failure(QStringLiteral("%1 could not be trimmed: %2").arg(QDir::toNativeSeparators(path), reason));
   };
-  Descriptor file;
-  file.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file.fd < 0) return failed(QString::fromLocal8Bit(std::strerror(errno)));
+  const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.isOpen()) return failed(QString::fromLocal8Bit(std::strerror(errno)));
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return failed(QStringLiteral("it is no regular file"));
-  MovieFragments found = layout(file.fd, qint64(info.st_size));
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return failed(QStringLiteral("it is no regular file"));
+  MovieFragments found = layout(file.get(), qint64(info.st_size));
   if (!found.hasHeader || !found.hasPartialTail()) return found;
   // Cutting a file shorter needs no space, also on a full disk.
-  if (::ftruncate(file.fd, off_t(found.completeBytes)) != 0) return failed(QString::fromLocal8Bit(std::strerror(errno)));
+  if (::ftruncate(file.get(), off_t(found.completeBytes)) != 0) return failed(QString::fromLocal8Bit(std::strerror(errno)));
   found.fileBytes = found.completeBytes;
   return found;
 }

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,26 +24,6 @@ Failure failure(const QString &path, const QString &reason) {
                      .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? QStringLiteral("Unknown error") : reason));
 }
 
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-  explicit Descriptor(int fd = -1) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Descriptor(const Descriptor &) = delete;
-  Descriptor &operator=(const Descriptor &) = delete;
-  [[nodiscard]] int get() const { return m_fd; }
-  // Closes now; false when the last writes did not make it.
-  bool close() {
-    const int fd = std::exchange(m_fd, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
-private:
-  int m_fd;
-};
-
 QString randomTemporaryName(const QString &name) {
   static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   QString suffix;
@@ -58,7 +40,7 @@ Result<void> replace(const QString &path, const QString &temporaryName, const Pr
   if (name.isEmpty()) return failure(path, QStringLiteral("Not a file name"));
   const QString folder = info.absolutePath();
   QDir().mkpath(folder);
-  const Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() < 0) return failure(path, systemError(errno));
   const QByteArray target = QFile::encodeName(name);
 
@@ -78,7 +60,7 @@ Result<void> replace(const QString &path, const QString &temporaryName, const Pr
     if (fd < 0 && (errno != EEXIST || !temporaryName.isEmpty())) return failure(path, systemError(errno));
   }
   if (fd < 0) return failure(path, QStringLiteral("No free temporary name"));
-  Descriptor output(fd);
+  FileDescriptor output(fd);
   const auto discard = [&](Failure reason) {
     output.close();
     ::unlinkat(directory.get(), temporary.constData(), 0);

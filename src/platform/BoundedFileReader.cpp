@@ -1,5 +1,6 @@
 #include "BoundedFileReader.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -31,13 +32,6 @@ std::optional<QByteArray> resolvedPath(const QByteArray &path) {
   return QByteArray(resolved);
 }
 
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 Result<QByteArray> read(const QString &path, qint64 maxBytes, Links links) {
@@ -68,9 +62,8 @@ Result<QByteArray> read(const QString &path, qint64 maxBytes, Links links) {
   const QString tooLarge = QStringLiteral("is larger than %1 bytes, more than any document of its kind").arg(maxBytes);
   if (entry.st_size > maxBytes) return failure(Error::refused, path, tooLarge);
 
-  Descriptor file;
-  file.fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file.fd < 0) {
+  const FileDescriptor file(::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.isOpen()) {
     const int error = errno;
     if (error == ENOENT) return failure(Error::missing, path, QStringLiteral("does not exist"));
     if (error == ELOOP) return failure(Error::refused, path, QStringLiteral("became a link"));
@@ -78,7 +71,7 @@ Result<QByteArray> read(const QString &path, qint64 maxBytes, Links links) {
   }
   // What was opened must be what was judged: a swap in between is refused.
   struct stat opened {};
-  if (::fstat(file.fd, &opened) != 0)
+  if (::fstat(file.get(), &opened) != 0)
     return failure(Error::unreadable, path, QStringLiteral("cannot be read: ") + systemError(errno));
   if (!S_ISREG(opened.st_mode) || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)
     return failure(Error::refused, path, QStringLiteral("changed while it was opened"));
@@ -92,7 +85,7 @@ Result<QByteArray> read(const QString &path, qint64 maxBytes, Links links) {
       if (length > maxBytes) return failure(Error::refused, path, tooLarge);
       bytes.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(length * 2, 4096))));
     }
-    const ssize_t n = ::read(file.fd, bytes.data() + length, size_t(bytes.size() - length));
+    const ssize_t n = ::read(file.get(), bytes.data() + length, size_t(bytes.size() - length));
     if (n < 0) {
       if (errno == EINTR) continue;
       return failure(Error::unreadable, path, QStringLiteral("cannot be read: ") + systemError(errno));
