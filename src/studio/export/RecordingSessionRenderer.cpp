@@ -6,6 +6,7 @@
 #include "recording/PointerCaptureFile.h"
 #include "recording/PointerStreamSanitizer.h"
 #include "studio/export/ExportAspectPreset.h"
+#include "studio/export/StudioDefaultPointer.h"
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/motion/ZoomCue.h"
@@ -28,35 +29,6 @@ namespace {
 const QString kMediaFolder = QStringLiteral("media");
 // The camera's person mattes, picture by picture, when a matte was made.
 const QString kCameraMatteMovie = QStringLiteral("camera-matte.mov");
-
-// The arrow drawn where the recording's pointer has no artwork of its own.
-std::optional<PointerArtwork> defaultPointerArtwork() {
-  static const std::optional<PointerArtwork> drawn = [] {
-    QImage image(14, 22, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainterPath arrow;
-    arrow.moveTo(2, 2);
-    arrow.lineTo(2, 36);
-    arrow.lineTo(10, 28);
-    arrow.lineTo(16, 41);
-    arrow.lineTo(21, 39);
-    arrow.lineTo(15, 27);
-    arrow.lineTo(26, 27);
-    arrow.closeSubpath();
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(0.5, 0.5);
-    painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::black);
-    painter.drawPath(arrow);
-    painter.end();
-    XInputCapture::CursorImage cursor;
-    cursor.image = image;
-    cursor.hotSpot = QPoint(1, 1);
-    return PointerArtworkCapture::capture(cursor, QStringLiteral("pointer-default"));
-  }();
-  return drawn;
-}
 
 std::optional<RecordingEditDocument> currentDocument(const RecordingSession &session) {
   if (auto draft = RecordingEditDocumentFiles::read(session.filePath(RecordingSession::kDraftDocument))) return draft;
@@ -201,7 +173,7 @@ Result<RecordingStudioExporter::Configuration> makeConfiguration(const Recording
     inputs.capture = &capture;
     inputs.duration = duration;
     inputs.recordingSizeInPoints = sizeInPoints;
-    inputs.fallbackArtwork = defaultPointerArtwork();
+    inputs.fallbackArtwork = StudioDefaultPointer::artwork();
     inputs.clipTimeline = &clipTimeline;
     pointer = PointerTimeline::build(inputs);
   }

@@ -3,7 +3,7 @@
 
 #include "recording/PointerActivityRecorder.h"
 #include "studio/look/RecordingStudioLookModel.h"
-#include "studio/model/StudioDefaultPointer.h"
+#include "studio/export/StudioDefaultPointer.h"
 
 #include <cmath>
 
