@@ -196,6 +196,7 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu) {
          {"recordedSeconds", bool(pobo.recordedSeconds)},
          {"exportProgress", bool(pobo.exportProgress)},
          {"readingCount", bool(pobo.readingCount)},
+         {"watchReadingCount", bool(pobo.watchReadingCount)},
          {"random", bool(pobo.random)},
          {"captureArea", bool(pobo.captureArea)},
          {"captureText", bool(pobo.captureText)},

@@ -26,6 +26,7 @@
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
+#include "mascot/PoboObservation.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "media/MovieStill.h"
@@ -234,6 +235,9 @@ void GlimmoraApp::installSettingsServices() {
   settings.sidePanelShortcut = PoboHost::panelShortcut();
   // The mascot wears its reading chip while the index reads new captures.
   PoboEnvironment::shared().readingCount = [] { return CaptureLibraryIndex::shared().readingCount(); };
+  PoboEnvironment::shared().watchReadingCount = [](PoboObservation &watch) {
+    watch.watch(&CaptureLibraryIndex::shared(), &CaptureLibraryIndex::countsChanged);
+  };
   settings.resyncLibraryIndex = [] {
     CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
     if (!index.latestItems()) return;

@@ -194,15 +194,16 @@ TEST(LibraryRoads, TheMascotWearsItsReadingChipWhileTheIndexReads) {
   RoadsGlimmora app(R"(, "poboEnabled": true, "poboBalloons": "none", "afterCapture.screenshot.showOverlay": false)");
   ASSERT_TRUE(app.process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
-  // The index reads only once the library has been opened: four captures wait for it.
-  for (int shot = 0; shot < 4; ++shot) takeFullScreenCapture();
-  ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == 4; }, 10000));
+  // The index reads only once the library has been opened: six captures wait for it.
+  constexpr int kShots = 6;
+  for (int shot = 0; shot < kShots; ++shot) takeFullScreenCapture();
+  ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == kShots; }, 10000));
   EXPECT_TRUE(roadsAnalyses().isEmpty());
   ASSERT_FALSE(openLibrary().isEmpty());
   EXPECT_TRUE(waitForWindow(QStringLiteral("Pobo progress"), 15000)) << "no reading chip";
   screenshot(QStringLiteral("library-roads-mascot-reading"));
   // It goes once everything is read.
-  EXPECT_TRUE(testsupport::waitUntil([] { return roadsAnalyses().size() == 4; }, 60000));
+  EXPECT_TRUE(testsupport::waitUntil([] { return roadsAnalyses().size() == kShots; }, 60000));
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo progress")).isEmpty(); }, 10000));
   EXPECT_EQ(app.process.terminate(), 0);
 }

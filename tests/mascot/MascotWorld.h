@@ -5,6 +5,7 @@
 // application's states set by hand. The pet and the side tab it makes are
 // ended when the world goes.
 
+#include "mascot/PoboObservation.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboSideTabModel.h"
 #include "mascot/widgets/PoboEnvironment.h"
@@ -48,6 +49,7 @@ protected:
     world.recordedSeconds = [this] { return recordedSeconds; };
     world.exportProgress = [this] { return exportProgress; };
     world.readingCount = [this] { return readingCount; };
+    world.watchReadingCount = [this](PoboObservation &watch) { readingWatch = &watch; };
     world.random = [](double low, double high) { return (low + high) / 2; };
     world.captureArea = [this] { actions << QStringLiteral("area"); };
     world.captureText = [this] { actions << QStringLiteral("text"); };
@@ -84,5 +86,7 @@ protected:
   double recordedSeconds = 0;
   double exportProgress = 0;
   int readingCount = 0;
+  // The pet's watch on the reading count; a test reports changes through it.
+  PoboObservation *readingWatch = nullptr;
   QStringList actions;
 };

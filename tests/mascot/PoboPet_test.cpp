@@ -182,18 +182,22 @@ TEST_F(PoboPetTest, ChipShowsRecordingExportAndReading) {
   pet->tickLife();
   EXPECT_FALSE(pet->task.has_value()) << "a progress of exactly 1 is no export";
 
-  readingCount = 2;
-  pet->tickLife();
+  // The reading count is watched: a change reaches the pet on the next turn,
+  // with no life tick in between.
+  ASSERT_NE(readingWatch, nullptr);
+  const auto readingBecomes = [this](int count) {
+    readingCount = count;
+    readingWatch->changed();
+    pass(50);
+  };
+  readingBecomes(2);
   EXPECT_FALSE(pet->indexing) << "two images waiting do not start the chip";
-  readingCount = 3;
-  pet->tickLife();
+  readingBecomes(3);
   EXPECT_TRUE(pet->indexing);
   EXPECT_EQ(pet->chip()->view()->content().text, QStringLiteral("Reading the text in the images\u2026 3 to go"));
-  readingCount = 1;
-  pet->tickLife();
+  readingBecomes(1);
   EXPECT_TRUE(pet->indexing) << "it ends only when none is left";
-  readingCount = 0;
-  pet->tickLife();
+  readingBecomes(0);
   EXPECT_FALSE(pet->indexing);
   EXPECT_EQ(pet->look().pose, QStringLiteral("checklist"));
 }

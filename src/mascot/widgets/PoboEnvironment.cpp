@@ -36,6 +36,7 @@ PoboEnvironment makeDefaultEnvironment() {
   environment.recordedSeconds = [] { return ScreenRecordingManager::shared().elapsedTime(); };
   environment.exportProgress = [] { return 0.0; };
   environment.readingCount = [] { return 0; };
+  environment.watchReadingCount = [](PoboObservation &) {};
   environment.random = [](double low, double high) { return low + QRandomGenerator::global()->generateDouble() * (high - low); };
   environment.captureArea = [] { CaptureCoordinator::shared().captureArea(); };
   environment.captureText = [] { CaptureCoordinator::shared().captureText(); };

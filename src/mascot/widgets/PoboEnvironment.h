@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class PoboObservation;
 class QScreen;
 class UserDefaults;
 
@@ -30,8 +31,10 @@ struct PoboEnvironment {
   std::function<double()> recordedSeconds;
   // The progress of the running video exports, 0 to 1; 0 when none runs.
   std::function<double()> exportProgress;
-  // The captures the library still has to read.
+  // The captures the library still has to read, and a way to be told when
+  // that count changes (it adds the count's change signal to the watch).
   std::function<int()> readingCount;
+  std::function<void(PoboObservation &)> watchReadingCount;
   // A uniform random number in the closed range.
   std::function<double(double, double)> random;
   // The capture and recording entries of the context menu.

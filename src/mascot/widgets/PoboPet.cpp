@@ -120,7 +120,8 @@ void PoboPet::begin() {
   m_recordingWatch = new PoboObservation([this] { syncRecording(); }, this);
   m_recordingWatch->watch(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged);
   syncRecording();
-  m_lastReadingCount = PoboEnvironment::shared().readingCount();
+  m_indexWatch = new PoboObservation([this] { indexProgress(); }, this);
+  PoboEnvironment::shared().watchReadingCount(*m_indexWatch);
   indexProgress();
   auto watchScreens = [this] {
     for (const QMetaObject::Connection &connection : std::as_const(m_screenGeometryWatches)) disconnect(connection);
@@ -144,6 +145,7 @@ void PoboPet::end() {
     timer->stop();
   if (m_tween) m_tween->stop();
   m_recordingWatch->stop();
+  m_indexWatch->stop();
   disconnect(m_screensWatch);
   QObject::disconnect(qGuiApp, nullptr, this, nullptr);
   for (const QMetaObject::Connection &connection : std::as_const(m_screenGeometryWatches)) disconnect(connection);
@@ -389,11 +391,6 @@ void PoboPet::tickLife() {
   if (away) return;
   syncRecording();
   pollExport();
-  const int reading = PoboEnvironment::shared().readingCount();
-  if (!m_lastReadingCount || reading != *m_lastReadingCount) {
-    m_lastReadingCount = reading;
-    indexProgress();
-  }
   if (defaults().boolValue(PoboPreferences::kSleep) && calm() && !hover && !panelOpen && now() - lastTouch > 300)
     fallAsleep(false);
   syncLook();

@@ -188,7 +188,7 @@ private:
   QPointer<QScreen> m_dragEdge;
 
   PoboObservation *m_recordingWatch = nullptr;
+  PoboObservation *m_indexWatch = nullptr;
   QMetaObject::Connection m_screensWatch;
   QList<QMetaObject::Connection> m_screenGeometryWatches;
-  std::optional<int> m_lastReadingCount;
 };
