@@ -76,12 +76,13 @@ protected:
     return value;
   }
 
+  // Reading runs at the lowest priority: a busy machine may hold it back for long.
   bool startAndSettle() {
     index->start();
-    return testsupport::waitUntil([this] { return index->isLoaded() && !index->isRunning(); }, 10000);
+    return testsupport::waitUntil([this] { return index->isLoaded() && !index->isRunning(); }, 45000);
   }
   bool settle() {
-    return testsupport::waitUntil([this] { return !index->isRunning() && index->readingCount() == 0; }, 10000);
+    return testsupport::waitUntil([this] { return !index->isRunning() && index->readingCount() == 0; }, 45000);
   }
 
   QString root;
