@@ -209,7 +209,9 @@ QString RecordingStudioWindow::windowSubtitle() const {
 void RecordingStudioWindow::refreshHeader() {
   m_header->setTitle(friendlyTitle(m_model->projectDisplayName()));
   m_header->setSubtitle(windowSubtitle());
-  setWindowTitle(windowTitleText() + QStringLiteral("[*]"));
+  // The edited state shows once, in the words of the title; the close guard's
+  // modified flag has no place marker, so it adds no second mark.
+  setWindowTitle(windowTitleText());
   m_crop->setEnabled(m_model->isLoaded() && !m_model->isCroppingVideo() &&
                      !m_model->exportState().isExporting());
   m_save->setVisible(m_model->session().has_value());
