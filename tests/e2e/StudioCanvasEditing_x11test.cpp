@@ -1,5 +1,4 @@
-// A recording with a pixelate box opens from the library in the Studio
-// window: dragging the box on the paused canvas moves it in the project's
+// A recording with a pixelate box opens in the Studio window: dragging the box on the paused canvas moves it in the project's
 // draft as one edit, and one undo puts it back.
 #include "GlimmoraProcess.h"
 
@@ -77,23 +76,21 @@ const QRectF kBox(0.15, 0.15, 0.7, 0.7);
 TEST(StudioCanvasEditing, APixelateBoxDraggedOnTheCanvasMovesInOneUndoStep) {
   QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
   writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false, "playSounds": false,)"
-                R"( "recordingSystemAudio": false, "afterCapture.recording.openVideoEditor": false,)"
+                R"( "recordingSystemAudio": false, "afterCapture.recording.openVideoEditor": true,)"
                 R"( "afterCapture.recording.showOverlay": false, "afterCapture.recording.save": false})");
-  GlimmoraProcess app;
+  GlimmoraProcess app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
   ASSERT_TRUE(canvasIntent(QStringLiteral("StartScreenRecording")));
-  pause(2000);
-  ASSERT_TRUE(canvasIntent(QStringLiteral("StopScreenRecording")));
   QString project;
   ASSERT_TRUE(testsupport::waitUntil([&] {
     const QStringList names = QDir(canvasRecordingsFolder()).entryList({QStringLiteral("*.glimmora-rec")}, QDir::Dirs);
     if (names.size() != 1) return false;
     project = canvasRecordingsFolder() + QLatin1Char('/') + names.first();
-    return QFileInfo::exists(project + QStringLiteral("/capture.json"));
-  }, 20000));
+    return QFileInfo::exists(project + QStringLiteral("/screen.mov"));
+  }, 15000));
 
-  // The edit: one large pixelate box over the whole recording.
+  // The edit, there before the Studio opens the recording: one large pixelate box over all of it.
   RecordingRedaction box;
   box.id = QUuid::createUuid();
   box.start = 0;
@@ -107,18 +104,8 @@ TEST(StudioCanvasEditing, APixelateBoxDraggedOnTheCanvasMovesInOneUndoStep) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_GT(file.write(QJsonDocument(document.toJson()).toJson()), 0);
   }
-
-  // The library lists the recording first; a double click opens it in the Studio.
-  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 15000));
-  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(1500);
-  const QRect libraryFrame = windowGeometry(library);
-  const QPoint item = libraryFrame.topLeft() + QPoint(330, 200);
-  xdotool({QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y())});
-  pause(300);
-  xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-           QStringLiteral("80"), QStringLiteral("1")});
+  pause(2000);
+  ASSERT_TRUE(canvasIntent(QStringLiteral("StopScreenRecording")));
   ASSERT_TRUE(testsupport::waitUntil([] { return !canvasStudioWindow().isEmpty(); }, 20000));
   const QString window = canvasStudioWindow();
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
