@@ -346,6 +346,10 @@ protected:
     release(to);
   }
   std::size_t undoCount() const { return model().editUndoManager().undoCount(); }
+  // A photograph of the canvas as it stands, to look at beside the design.
+  void photograph(const QString &name) const {
+    canvas()->grab().save(testsupport::outputDir(QStringLiteral("studio")) + QLatin1Char('/') + name + QStringLiteral(".png"));
+  }
   QString undoName() const { return model().editUndoManager().undoActionName(); }
 };
 
@@ -392,6 +396,7 @@ TEST_F(CanvasEditingTest, APixelateBoxMovesAndResizesInOneUndoStepPerDrag) {
   EXPECT_DOUBLE_EQ(resized.height(), moved.height());
   EXPECT_EQ(undoName(), QStringLiteral("Resize Pixelate"));
   EXPECT_EQ(undoCount(), steps + 2);
+  photograph(QStringLiteral("canvas-pixelate-selected"));
   model().editUndoManager().undo();
   model().editUndoManager().undo();
   EXPECT_EQ(model().redactions().front().rect, box.rect);
@@ -439,6 +444,7 @@ TEST_F(CanvasEditingTest, APictureMovesAndScalesFromItsGripInOneUndoStepPerDrag)
   EXPECT_NEAR(scaled.width, moved.width * 2, 0.01);
   EXPECT_EQ(scaled.center, moved.center);
   EXPECT_EQ(undoName(), QStringLiteral("Resize Image"));
+  photograph(QStringLiteral("canvas-picture-selected"));
   EXPECT_EQ(undoCount(), steps + 2);
   model().editUndoManager().undo();
   EXPECT_DOUBLE_EQ(model().imageOverlays().front().width, image.width);
@@ -477,6 +483,7 @@ TEST_F(CanvasEditingTest, AFixedZoomIsAimedByDraggingItsTarget) {
   EXPECT_NEAR(aimed.y(), 0.5 - 30 / geometry.layout.contentFillSize.height(), 1e-6);
   EXPECT_EQ(undoCount(), steps + 1);
   EXPECT_EQ(undoName(), QStringLiteral("Aim Zoom"));
+  photograph(QStringLiteral("canvas-zoom-target-fixed"));
   model().editUndoManager().undo();
   EXPECT_EQ(model().zoomCues().front().pinnedPoint, QPointF(0.5, 0.5));
 
@@ -489,6 +496,7 @@ TEST_F(CanvasEditingTest, AFixedZoomIsAimedByDraggingItsTarget) {
   drag(from, from + QPoint(40, -30));
   EXPECT_EQ(model().zoomCues().front().pinnedPoint, QPointF(0.5, 0.5));
   EXPECT_EQ(undoCount(), following);
+  photograph(QStringLiteral("canvas-zoom-target-following"));
   EXPECT_FALSE(model().isPlaying());
 }
 
@@ -516,6 +524,7 @@ TEST_F(CanvasEditingTest, ACropGripTakesTheModifiersOfItsOwnEvent) {
   crop = model().workingVideoCropRect();
   EXPECT_NEAR(crop.left(), 0.25, 0.01);
   EXPECT_NEAR(crop.right(), 0.75, 0.01);
+  photograph(QStringLiteral("canvas-crop"));
 
   // Moving the inside by half the video's width moves the rectangle, held inside the video.
   const QPoint inside = onWidget(VideoCropOverlay::cropViewRect(crop, video).center());
