@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimeZone>
@@ -49,6 +50,18 @@ bool isTyping() {
   return qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
          qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus);
 }
+
+// The title says " - Edited" in words; the modified flag, which the close
+// guard keeps for the quit and update checks, adds no "*" beside it.
+class UnmarkedTitleStyle final : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                QStyleHintReturn *returnData) const override {
+    if (hint == QStyle::SH_TitleBar_ModifyNotification) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 }  // namespace
 
@@ -209,6 +222,8 @@ QString RecordingStudioWindow::windowSubtitle() const {
 void RecordingStudioWindow::refreshHeader() {
   m_header->setTitle(friendlyTitle(m_model->projectDisplayName()));
   m_header->setSubtitle(windowSubtitle());
+  // The placeholder keeps Qt from warning about the modified flag; the
+  // window's style shows no mark for it, so the edited state shows once.
   setWindowTitle(windowTitleText() + QStringLiteral("[*]"));
   m_crop->setEnabled(m_model->isLoaded() && !m_model->isCroppingVideo() &&
                      !m_model->exportState().isExporting());
@@ -326,6 +341,11 @@ void RecordingStudioWindow::windowChanged(QWidget *window) {
     return;
   }
   configureCloseGuard();
+  if (!dynamic_cast<UnmarkedTitleStyle *>(window->style())) {
+    auto *style = new UnmarkedTitleStyle;
+    style->setParent(window);
+    window->setStyle(style);
+  }
   m_closeGuard->attach(window);
   m_closeGuard->refreshDocumentEdited();
 }

@@ -6,8 +6,10 @@
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
 #include "ui/Font.h"
+#include "ui/Motion.h"
 #include "ui/SymbolImage.h"
 
+#include <QCursor>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // How long the play or pause symbol stays before it fades.
@@ -23,7 +26,8 @@ constexpr int kFlashMilliseconds = 560;
 }  // namespace
 
 StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_composition(model), m_textLayer(model) {
+    : QWidget(parent), m_model(model), m_composition(model), m_textLayer(model), m_imageLayer(model),
+      m_redactionLayer(model), m_zoomTarget(model), m_cropOverlay(model) {
   setObjectName(QStringLiteral("StudioCanvas"));
   // Texts under the pointer are outlined.
   setMouseTracking(true);
@@ -47,6 +51,11 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
     if (!m_composition.isMorphing()) m_morphTicker->stop();
   });
   connect(&m_model, &RecordingStudioModel::cameraLayoutTimelineChanged, this, &StudioCanvas::layoutTimelineChanged);
+  // The camera shown or hidden glides like a layout edit.
+  m_cameraShown = m_model.style().camera.isVisible;
+  connect(&m_model, &RecordingStudioModel::styleChanged, this, [this] {
+    if (std::exchange(m_cameraShown, m_model.style().camera.isVisible) != m_cameraShown) layoutTimelineChanged();
+  });
   watchEdits();
 }
 
@@ -73,9 +82,24 @@ void StudioCanvas::editChanged() {
 
 void StudioCanvas::layoutTimelineChanged() {
   // While paused a layout change glides from what is on screen; playing, it shows at once.
-  if (m_model.isPlaying() || !m_model.isLoaded()) return;
-  m_composition.startMorph();
+  if (m_isDroppingCamera || m_model.isPlaying() || !m_model.isLoaded() || Motion::reduced()) return;
+  const auto &shown = m_composition.lastFrame();
+  if (!shown) return;
+  // Nothing glides when what is on screen already is the new layout.
+  const QSizeF size = canvasRect().size();
+  const RecordingStudioLayout base = m_composition.baseLayout(size, m_model.isCroppingVideo());
+  if (m_composition.targetFrame(m_composition.resolver(base), size, m_model.isCroppingVideo(), m_model.displayTime()) ==
+      *shown)
+    return;
+  if (const auto morph = m_composition.startMorph()) followMorph(*morph);
+}
+
+void StudioCanvas::followMorph(const StudioCanvasComposition::LayoutMorph &morph) {
   m_morphTicker->start();
+  QTimer::singleShot(int(StudioCanvasComposition::kMorphSeconds * 1000), this, [this, morph] {
+    m_composition.endMorph(morph);
+    repaintCanvas();
+  });
 }
 
 void StudioCanvas::dropCamera(QPointF offset) {
@@ -85,11 +109,14 @@ void StudioCanvas::dropCamera(QPointF offset) {
       StudioCanvasComposition::corner(layout->bubbleRect.translated(offset), layout->cardRect);
   if (auto frame = m_composition.lastFrame()) {
     frame->cameraRect = frame->cameraRect.translated(offset);
-    m_composition.startMorph(*frame);
-    m_morphTicker->start();
+    if (!Motion::reduced())
+      if (const auto morph = m_composition.startMorph(*frame)) followMorph(*morph);
   }
+  // The drop's own glide starts where the bubble was let go, not where it was picked up.
+  const bool wasDropping = std::exchange(m_isDroppingCamera, true);
   m_model.editLayout(m_model.displayTime(), tr("Move Camera"),
                      [corner](RecordingCameraLayout &edited) { edited.corner = corner; });
+  m_isDroppingCamera = wasDropping;
 }
 
 void StudioCanvas::setBottomReserve(double points) {
@@ -140,49 +167,133 @@ void StudioCanvas::togglePlayback() {
 
 void StudioCanvas::repaintCanvas() { update(canvasRect().adjusted(-24, -24, 24, 24).toAlignedRect()); }
 
+StudioCanvasGeometry StudioCanvas::geometry() const {
+  return m_composition.geometry(canvasRect().size(), m_model.isCroppingVideo(), m_model.displayTime());
+}
+
+QRectF StudioCanvas::videoCropFrame() const { return m_composition.baseLayout(canvasRect().size(), true).cardRect; }
+
 void StudioCanvas::mousePressEvent(QMouseEvent *event) {
   m_pressedOnCanvas = event->button() == Qt::LeftButton && canvasRect().contains(event->position());
   m_pressTaken = false;
+  m_pressOwner = PressOwner::none;
+  if (!m_pressedOnCanvas || !m_model.isLoaded()) return;
   const QRectF canvas = canvasRect();
+  const QPointF at = event->position() - canvas.topLeft();
+  if (m_model.isCroppingVideo()) {
+    // The crop takes the modifiers of this very press.
+    if (m_cropOverlay.press(at, videoCropFrame(), event->modifiers())) m_pressOwner = PressOwner::crop;
+    m_pressTaken = true;
+    repaintCanvas();
+    return;
+  }
   const auto &layout = m_composition.lastLayout();
-  if (m_pressedOnCanvas && layout && m_model.hasCameraVideo() &&
+  if (layout && m_model.hasCameraVideo() &&
       m_composition.isBubbleMovable(m_model.isCroppingVideo(), m_model.displayTime()) &&
       layout->bubbleRect.translated(canvas.topLeft()).contains(event->position())) {
     // The bubble takes the press: it is dragged, not a click on the picture.
     m_bubbleDragStart = event->position();
-    m_pressTaken = true;
-    return;
+    m_pressOwner = PressOwner::bubble;
+  } else if (m_textLayer.press(at, canvas.size())) {
+    m_pressOwner = PressOwner::text;
+  } else if (m_imageLayer.press(at, canvas.size())) {
+    m_pressOwner = PressOwner::image;
+  } else {
+    const StudioCanvasGeometry shown = geometry();
+    if (m_redactionLayer.press(at, shown))
+      m_pressOwner = PressOwner::redaction;
+    else if (m_zoomTarget.press(at, shown))
+      m_pressOwner = PressOwner::zoomTarget;
   }
-  if (m_pressedOnCanvas && m_textLayer.press(event->position() - canvas.topLeft(), canvas.size())) m_pressTaken = true;
+  m_pressTaken = m_pressOwner != PressOwner::none;
+  if (m_pressTaken) repaintCanvas();
+}
+
+bool StudioCanvas::hover(QPointF point) {
+  const QSizeF size = canvasRect().size();
+  const StudioCanvasGeometry shown = geometry();
+  // A point no layer holds: what a layer below a taken point is given.
+  const QPointF nowhere(-1e6, -1e6);
+  bool changed = m_textLayer.move(point, size, false);
+  bool taken = m_textLayer.hoveredID().has_value();
+  changed |= m_imageLayer.move(taken ? nowhere : point, size, false);
+  taken |= m_imageLayer.hoveredID().has_value();
+  changed |= m_redactionLayer.move(taken ? nowhere : point, shown, false);
+  taken |= m_redactionLayer.hoveredID().has_value();
+  changed |= m_zoomTarget.move(taken ? nowhere : point, shown, false);
+  return changed;
+}
+
+void StudioCanvas::showPointerHelp() {
+  const StudioCanvasGeometry shown = geometry();
+  const QPointF at = mapFromGlobal(QCursor::pos()) - canvasRect().topLeft();
+  QString help;
+  if (m_textLayer.hoveredID()) {
+    help = tr("Drag to move. Edit the text in the inspector.");
+  } else if (!m_imageLayer.hoveredID() && !m_redactionLayer.hoveredID() && m_zoomTarget.contains(at, shown)) {
+    if (const auto cue = m_zoomTarget.cue(shown)) help = StudioZoomTargetOverlay::help(*cue);
+  }
+  setToolTip(help);
+  if (m_zoomTarget.isDragging())
+    setCursor(Qt::ClosedHandCursor);
+  else if (m_zoomTarget.isHovering())
+    setCursor(Qt::OpenHandCursor);
+  else
+    unsetCursor();
 }
 
 void StudioCanvas::leaveEvent(QEvent *event) {
   QWidget::leaveEvent(event);
-  if (m_textLayer.move(QPointF(-1e6, -1e6), canvasRect().size(), false)) repaintCanvas();
+  if (hover(QPointF(-1e6, -1e6))) repaintCanvas();
+  unsetCursor();
 }
 
 void StudioCanvas::mouseMoveEvent(QMouseEvent *event) {
-  if (!m_bubbleDragStart) {
-    const QRectF canvas = canvasRect();
-    if (m_textLayer.move(event->position() - canvas.topLeft(), canvas.size(), event->buttons() & Qt::LeftButton)) {
-      setToolTip(m_textLayer.hoveredID() ? tr("Drag to move. Edit the text in the inspector.") : QString());
-      repaintCanvas();
-    }
-    return;
+  const QRectF canvas = canvasRect();
+  const QPointF at = event->position() - canvas.topLeft();
+  const bool buttonDown = event->buttons() & Qt::LeftButton;
+  bool changed = false;
+  switch (buttonDown ? m_pressOwner : PressOwner::none) {
+  case PressOwner::bubble:
+    m_composition.setBubbleOffset(event->position() - *m_bubbleDragStart);
+    changed = true;
+    break;
+  case PressOwner::text: changed = m_textLayer.move(at, canvas.size(), true); break;
+  case PressOwner::image: changed = m_imageLayer.move(at, canvas.size(), true); break;
+  case PressOwner::redaction: changed = m_redactionLayer.move(at, geometry(), true); break;
+  case PressOwner::zoomTarget: changed = m_zoomTarget.move(at, geometry(), true); break;
+  case PressOwner::crop:
+    m_cropOverlay.move(at, videoCropFrame(), event->modifiers());
+    changed = true;
+    break;
+  case PressOwner::none: changed = !buttonDown && hover(at); break;
   }
-  m_composition.setBubbleOffset(event->position() - *m_bubbleDragStart);
-  repaintCanvas();
+  showPointerHelp();
+  if (changed) repaintCanvas();
 }
 
 void StudioCanvas::mouseReleaseEvent(QMouseEvent *event) {
-  if (m_bubbleDragStart) {
+  const PressOwner owner = event->button() == Qt::LeftButton ? std::exchange(m_pressOwner, PressOwner::none)
+                                                             : PressOwner::none;
+  switch (owner) {
+  case PressOwner::bubble: {
     const QPointF offset = event->position() - *m_bubbleDragStart;
     m_bubbleDragStart.reset();
     m_composition.setBubbleOffset(std::nullopt);
     dropCamera(offset);
+    break;
+  }
+  case PressOwner::text: m_textLayer.release(); break;
+  case PressOwner::image: m_imageLayer.release(); break;
+  case PressOwner::redaction: m_redactionLayer.release(); break;
+  case PressOwner::zoomTarget: m_zoomTarget.release(); break;
+  case PressOwner::crop: m_cropOverlay.release(); break;
+  case PressOwner::none: break;
+  }
+  if (owner != PressOwner::none) {
+    showPointerHelp();
     repaintCanvas();
   }
-  if (event->button() == Qt::LeftButton) m_textLayer.release();
   const bool click = m_pressedOnCanvas && event->button() == Qt::LeftButton && canvasRect().contains(event->position());
   m_pressedOnCanvas = false;
   // A press an editing layer took, and any press while cropping, is not a click on the picture.
@@ -217,33 +328,23 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   } else {
     painter.fillRect(QRectF(QPointF(0, 0), canvas.size()), isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
   }
-  if (m_model.isLoaded()) m_textLayer.paint(painter, canvas.size(), isDark);
+  if (m_model.isLoaded()) {
+    if (m_model.isCroppingVideo()) {
+      m_cropOverlay.paint(painter, canvas.size(), videoCropFrame());
+    } else {
+      const StudioCanvasGeometry shown = geometry();
+      m_zoomTarget.paint(painter, shown);
+      m_redactionLayer.paint(painter, shown);
+      m_imageLayer.paint(painter, canvas.size(), isDark);
+      m_textLayer.paint(painter, canvas.size(), isDark);
+    }
+  }
   painter.restore();
   painter.setPen(QPen(isDark ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.12f), 0.5));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(canvas.adjusted(0.25, 0.25, -0.25, -0.25));
 
-  if (m_model.isCroppingVideo()) {
-    const RecordingStudioLayout layout = m_composition.baseLayout(canvas.size(), true);
-    const QRectF card = layout.cardRect.translated(canvas.topLeft());
-    const QRectF crop = m_model.workingVideoCropRect();
-    const QRectF selection(card.left() + crop.x() * card.width(), card.top() + crop.y() * card.height(),
-                           crop.width() * card.width(), crop.height() * card.height());
-    QPainterPath dim;
-    dim.addRect(card);
-    dim.addRect(selection);
-    painter.fillPath(dim, QColor::fromRgbF(0, 0, 0, 0.45f));
-    painter.setPen(QPen(Qt::white, 1.5));
-    painter.drawRect(selection);
-    const QSize pixels = m_model.videoCropPixelSize();
-    const QString badge = QStringLiteral("%1 × %2").arg(pixels.width()).arg(pixels.height());
-    painter.setFont(Font::system(11, QFont::Medium));
-    const QRectF text = painter.fontMetrics().boundingRect(badge).toRectF().adjusted(-9, -5, 9, 5);
-    const QRectF place(canvas.right() - 12 - text.width(), canvas.bottom() - 12 - text.height(), text.width(), text.height());
-    painter.fillPath(Drawing::capsule(place), QColor::fromRgbF(0, 0, 0, 0.62f));
-    painter.setPen(Qt::white);
-    painter.drawText(place, Qt::AlignCenter, badge);
-  } else if (const auto skim = skimTime()) {
+  if (const auto skim = m_model.isCroppingVideo() ? std::nullopt : skimTime()) {
     const QString label = studioPreciseTimecode(*skim);
     painter.setFont(Font::system(11, QFont::DemiBold));
     const double textWidth = painter.fontMetrics().horizontalAdvance(label);

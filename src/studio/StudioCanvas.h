@@ -1,7 +1,11 @@
 #pragma once
 
 #include "studio/StudioCanvasComposition.h"
+#include "studio/canvas/StudioImageEditingLayer.h"
+#include "studio/canvas/StudioRedactionEditingLayer.h"
 #include "studio/canvas/StudioTextEditingLayer.h"
+#include "studio/canvas/StudioZoomTargetOverlay.h"
+#include "studio/canvas/VideoCropOverlay.h"
 
 #include <QImage>
 #include <QUuid>
@@ -35,6 +39,13 @@ public:
   [[nodiscard]] const StudioCanvasComposition &composition() const { return m_composition; }
   [[nodiscard]] StudioCanvasComposition &composition() { return m_composition; }
   [[nodiscard]] const StudioTextEditingLayer &textLayer() const { return m_textLayer; }
+  [[nodiscard]] const StudioImageEditingLayer &imageLayer() const { return m_imageLayer; }
+  [[nodiscard]] const StudioRedactionEditingLayer &redactionLayer() const { return m_redactionLayer; }
+  [[nodiscard]] const StudioZoomTargetOverlay &zoomTargetOverlay() const { return m_zoomTarget; }
+  // The shown frame's geometry in canvas points.
+  [[nodiscard]] StudioCanvasGeometry geometry() const;
+  // Where the whole uncropped video lies while the crop is edited, in canvas points.
+  [[nodiscard]] QRectF videoCropFrame() const;
   [[nodiscard]] std::optional<double> skimTime() const;
   // A click on the picture: play or pause, then flash the state.
   void togglePlayback();
@@ -55,12 +66,27 @@ private:
   void watchEdits();
   void repaintCanvas();
   void layoutTimelineChanged();
+  // Redraws while `morph` glides and ends it after its time, unless a newer one replaced it.
+  void followMorph(const StudioCanvasComposition::LayoutMorph &morph);
   // Drops the camera bubble, moved by `offset`, into the corner its centre is nearest.
   void dropCamera(QPointF offset);
+  // Hover passes from the topmost layer down; the first that holds the point keeps it.
+  bool hover(QPointF point);
+  void showPointerHelp();
+
+  // Who took the press in progress.
+  enum class PressOwner { none, bubble, text, image, redaction, zoomTarget, crop };
 
   RecordingStudioModel &m_model;
   StudioCanvasComposition m_composition;
   StudioTextEditingLayer m_textLayer;
+  StudioImageEditingLayer m_imageLayer;
+  StudioRedactionEditingLayer m_redactionLayer;
+  StudioZoomTargetOverlay m_zoomTarget;
+  VideoCropOverlay m_cropOverlay;
+  PressOwner m_pressOwner = PressOwner::none;
+  bool m_cameraShown = false;
+  bool m_isDroppingCamera = false;
   double m_bottomReserve = 0;
   std::optional<PlaybackFlash> m_flash;
   bool m_pressTaken = false;

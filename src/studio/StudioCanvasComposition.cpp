@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-StudioCanvasComposition::StudioCanvasComposition(RecordingStudioModel &model) : m_model(model) {}
+StudioCanvasComposition::StudioCanvasComposition(RecordingStudioModel &model) : m_model(model) { m_clock.start(); }
 
 StudioCanvasComposition::~StudioCanvasComposition() = default;
 
@@ -64,6 +64,12 @@ ViewportFrame StudioCanvasComposition::viewport(bool isEditingVideoCrop, double 
   return m_model.previewViewportFrame(now);
 }
 
+StudioCanvasGeometry StudioCanvasComposition::geometry(QSizeF canvasSize, bool isEditingVideoCrop, double now) const {
+  const RecordingStudioLayout base = baseLayout(canvasSize, isEditingVideoCrop);
+  const RecordingStudioLayout layout = base.applying(targetFrame(resolver(base), canvasSize, isEditingVideoCrop, now));
+  return {canvasSize, layout, pictureRect(layout, viewport(isEditingVideoCrop, now))};
+}
+
 QRectF StudioCanvasComposition::pictureRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport) {
   const double m = viewport.magnification;
   const QSizeF size = layout.contentFillSize * m;
@@ -77,17 +83,28 @@ double StudioCanvasComposition::morphProgress(double seconds) {
   return (1 - std::exp(-7.5 * x) * (1 + 7.5 * x)) / 0.9952987828537434;
 }
 
-void StudioCanvasComposition::startMorph() {
-  if (m_lastFrame) startMorph(*m_lastFrame);
+ViewportFrame StudioCanvasComposition::blend(const ViewportFrame &from, const ViewportFrame &to, double progress) {
+  return {from.magnification + (to.magnification - from.magnification) * progress,
+          from.anchor + (to.anchor - from.anchor) * progress};
 }
 
-void StudioCanvasComposition::startMorph(const RecordingCameraLayoutFrame &from) {
-  m_morph = Morph{from, {}};
-  m_morph->clock.start();
+std::optional<StudioCanvasComposition::LayoutMorph> StudioCanvasComposition::startMorph() {
+  if (!m_lastFrame) return std::nullopt;
+  return startMorph(*m_lastFrame);
+}
+
+std::optional<StudioCanvasComposition::LayoutMorph>
+StudioCanvasComposition::startMorph(const RecordingCameraLayoutFrame &from) {
+  m_morph = LayoutMorph{QUuid::createUuid(), from, m_shownViewport, m_clock.elapsed()};
+  return m_morph;
+}
+
+void StudioCanvasComposition::endMorph(const LayoutMorph &morph) {
+  if (m_morph == morph) m_morph.reset();
 }
 
 bool StudioCanvasComposition::isMorphing() const {
-  return m_morph && m_morph->clock.elapsed() < qint64(kMorphSeconds * 1000);
+  return m_morph && m_clock.elapsed() - m_morph->start < qint64(kMorphSeconds * 1000);
 }
 
 bool StudioCanvasComposition::isBubbleMovable(bool isEditingVideoCrop, double now) const {
@@ -175,19 +192,20 @@ void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
   const RecordingCameraLayoutResolver layoutResolver = resolver(base);
   const RecordingCameraLayoutFrame target = targetFrame(layoutResolver, canvasSize, isEditingVideoCrop, now);
   RecordingCameraLayoutFrame frame = target;
-  if (m_morph) {
-    const double seconds = double(m_morph->clock.elapsed()) / 1000;
-    if (seconds >= kMorphSeconds)
-      m_morph.reset();
-    else
-      frame = RecordingCameraLayoutFrame::interpolate(m_morph->from, target, morphProgress(seconds));
+  ViewportFrame view = viewport(isEditingVideoCrop, now);
+  const bool morphing = isMorphing();
+  if (morphing) {
+    const double progress = morphProgress(double(m_clock.elapsed() - m_morph->start) / 1000);
+    frame = RecordingCameraLayoutFrame::interpolate(m_morph->from, target, progress);
+    view = blend(m_morph->fromViewport, view, progress);
   }
   m_lastFrame = frame;
+  m_shownViewport = view;
   const RecordingStudioLayout layout = base.applying(frame);
   m_lastLayout = layout;
 
   m_lastFrameWasExported = false;
-  if (!isEditingVideoCrop && !m_morph && !m_bubbleOffset && !m_model.player().frame().screen.isNull()) {
+  if (!isEditingVideoCrop && !morphing && !m_bubbleOffset && !m_model.player().frame().screen.isNull()) {
     // The export's own frame at the canvas's pixel size.
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QImage exported = exportedFrame((canvasSize * scale).toSize(), now);
@@ -198,14 +216,13 @@ void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
       return;
     }
   }
-  paintTransient(painter, canvasSize, isEditingVideoCrop, now, layout, background);
+  paintTransient(painter, canvasSize, isEditingVideoCrop, now, layout, view, background);
   painter.restore();
 }
 
 void StudioCanvasComposition::paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
-                                             const RecordingStudioLayout &layout,
+                                             const RecordingStudioLayout &layout, const ViewportFrame &view,
                                              const AnnotationBackgroundStyle &background) {
-  const ViewportFrame view = viewport(isEditingVideoCrop, now);
   const EditedMoviePlayer::Frame &pictures = m_model.player().frame();
 
   // The screen card: shadow, then the picture moved by the viewport and clipped to the card.

@@ -5,9 +5,12 @@
 #include "studio/lanes/RecordingStudioLayout.h"
 #include "studio/motion/RecordingViewportTimeline.h"
 
+#include "studio/canvas/StudioCanvasGeometry.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSizeF>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -41,6 +44,9 @@ public:
   [[nodiscard]] RecordingCameraLayoutFrame targetFrame(const RecordingCameraLayoutResolver &resolver, QSizeF canvasSize,
                                                        bool isEditingVideoCrop, double now) const;
   [[nodiscard]] ViewportFrame viewport(bool isEditingVideoCrop, double now) const;
+  // What the editing layers map through: the settled layout at `now` (no
+  // glide, no dragged bubble) and where the shown picture lies.
+  [[nodiscard]] StudioCanvasGeometry geometry(QSizeF canvasSize, bool isEditingVideoCrop, double now) const;
   // Where the whole zoomed picture lies on the canvas.
   [[nodiscard]] static QRectF pictureRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport);
   [[nodiscard]] static double cameraAspect(double aspect);
@@ -48,11 +54,29 @@ public:
   // Draws the frame at `now` (editor seconds) into a canvas of `canvasSize` points.
   void compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now);
 
-  // A layout change glides from the frame last drawn over 0.45 s.
+  // A layout change glides over 0.45 s from the frame and the zoom viewport on
+  // screen when it began; each morph is told apart by its own id.
   static constexpr double kMorphSeconds = 0.45;
-  void startMorph();
-  void startMorph(const RecordingCameraLayoutFrame &from);
+  struct LayoutMorph {
+    QUuid id;
+    RecordingCameraLayoutFrame from;
+    ViewportFrame fromViewport;
+    // Milliseconds of the composition's monotonic clock.
+    qint64 start = 0;
+    bool operator==(const LayoutMorph &) const = default;
+  };
+  // Starts a glide from the frame last drawn; the started morph, if any.
+  std::optional<LayoutMorph> startMorph();
+  std::optional<LayoutMorph> startMorph(const RecordingCameraLayoutFrame &from);
+  // The end of one glide: clears it only while it is still the current one,
+  // so an older glide's end never cuts a newer glide short.
+  void endMorph(const LayoutMorph &morph);
+  [[nodiscard]] const std::optional<LayoutMorph> &layoutMorph() const { return m_morph; }
   [[nodiscard]] bool isMorphing() const;
+  // The zoom viewport the latest frame showed, what a new glide starts from.
+  [[nodiscard]] ViewportFrame shownViewport() const { return m_shownViewport; }
+  // Between two viewports, magnification and anchor alike.
+  [[nodiscard]] static ViewportFrame blend(const ViewportFrame &from, const ViewportFrame &to, double progress);
   // A critically damped rise from 0 to exactly 1 over the morph.
   [[nodiscard]] static double morphProgress(double seconds);
   [[nodiscard]] const std::optional<RecordingCameraLayoutFrame> &lastFrame() const { return m_lastFrame; }
@@ -66,10 +90,6 @@ public:
   void setBubbleOffset(std::optional<QPointF> offset) { m_bubbleOffset = offset; }
 
 private:
-  struct Morph {
-    RecordingCameraLayoutFrame from;
-    QElapsedTimer clock;
-  };
   // The background with the card's shadow, drawn once for what decides it.
   struct Ground {
     QSize pixels;
@@ -83,7 +103,8 @@ private:
   void paintGround(QPainter &painter, QSizeF canvasSize, const RecordingStudioLayout &layout, double shadow,
                    const AnnotationBackgroundStyle &background);
   void paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
-                      const RecordingStudioLayout &layout, const AnnotationBackgroundStyle &background);
+                      const RecordingStudioLayout &layout, const ViewportFrame &view,
+                      const AnnotationBackgroundStyle &background);
   // The export's frame at `now`; null when it cannot be composed.
   [[nodiscard]] QImage exportedFrame(QSize pixels, double now);
 
@@ -99,7 +120,9 @@ private:
   std::unique_ptr<StudioFrameCompositor> m_compositor;
   CompositorKey m_compositorKey;
   bool m_lastFrameWasExported = false;
-  std::optional<Morph> m_morph;
+  QElapsedTimer m_clock;
+  std::optional<LayoutMorph> m_morph;
+  ViewportFrame m_shownViewport;
   std::optional<RecordingCameraLayoutFrame> m_lastFrame;
   std::optional<RecordingStudioLayout> m_lastLayout;
   std::optional<QPointF> m_bubbleOffset;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -232,13 +233,17 @@ TEST_F(StudioWindowTest, TheHeaderTellsTheRecordingAndItsUnsavedState) {
   EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
   EXPECT_FALSE(window->header()->titleLabel()->text().endsWith(QStringLiteral(" - Edited")));
   EXPECT_TRUE(window->saveButton()->isEnabled());
-  EXPECT_TRUE(window->isWindowModified());
+  // The edited state shows once: the words, no modified mark beside them.
+  const auto shownTitle = [&] { return window->windowHandle()->title(); };
+  EXPECT_EQ(shownTitle(), window->windowTitleText());
+  EXPECT_EQ(shownTitle().count(QStringLiteral(" - Edited")), 1);
+  EXPECT_FALSE(shownTitle().contains(QLatin1Char('*')));
   QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_FALSE(model().hasUnsavedChanges());
   EXPECT_TRUE(QFileInfo::exists(project.file(QStringLiteral("edit.json"))));
   EXPECT_EQ(window->saveButton()->systemImage(), QStringLiteral("checkmark"));
   EXPECT_FALSE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
-  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_EQ(shownTitle(), window->windowTitleText());
   services.scheduler.advance(1.5);
   ASSERT_FALSE(model().saveFlash());
   EXPECT_FALSE(window->saveButton()->isEnabled()) << "nothing left to save";

@@ -214,6 +214,19 @@ RecordingKeystrokePlacement RecordingEditDocument::appliedSpeedBadgePlacement() 
   return speedBadgePlacement.value_or(RecordingKeystrokePlacement::topRight);
 }
 
+RecordingStudioStyle RecordingEditDocument::appliedStyle(const QString &projectFolder) const {
+  RecordingStudioStyle applied = style.value();
+  const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&applied.background.fill);
+  if (!wallpaper || !wallpaper->url.isLocalFile()) return applied;
+  const QFileInfo stored(wallpaper->url.toLocalFile());
+  const QDir media(stored.absolutePath());
+  if (media.dirName() != QLatin1String("media") || !QFileInfo(media.absolutePath()).path().endsWith(QLatin1String(".glimmora-rec")))
+    return applied;
+  if (const auto own = StudioMediaFiles::resolve(QDir(projectFolder).filePath(QStringLiteral("media")), stored.fileName()))
+    applied.background = AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(*own)});
+  return applied;
+}
+
 SubtitleBarStyle RecordingEditDocument::appliedSubtitleBarStyle() const {
   SubtitleBarStyle bar;
   auto finite = [](std::optional<double> v, double fallback) { return v && std::isfinite(*v) ? *v : fallback; };

@@ -82,7 +82,7 @@ void RecordingStudioModel::setIsApplyingDocument(bool value) { m_isApplyingDocum
 
 void RecordingStudioModel::applyDocumentSettings(const RecordingEditDocument &document) {
   setIsApplyingDocument(true);
-  setStyle(document.appliedStyle());
+  setStyle(m_session ? document.appliedStyle(m_session->path()) : document.appliedStyle());
   setZoomEnabled(document.zoomEnabled);
   setZoomCues(document.appliedZoomCues());
   std::vector<RecordingCameraLayoutCue> layouts = document.cameraLayoutCues.value_or(std::vector<RecordingCameraLayoutCue>{});
