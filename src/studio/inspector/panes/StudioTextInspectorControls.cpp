@@ -60,13 +60,28 @@ public:
     document()->setDocumentMargin(0);
     setViewportMargins(10, 8, 10, 8);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { fit(); });
+    setFixedHeight(m_height);
     fit();
   }
+
+  [[nodiscard]] QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), m_height}; }
+  [[nodiscard]] QSize minimumSizeHint() const override { return {0, m_height}; }
 
 protected:
   void resizeEvent(QResizeEvent *event) override {
     QPlainTextEdit::resizeEvent(event);
     fit();
+  }
+  void paintEvent(QPaintEvent *event) override {
+    // The words take the label colour of the current appearance.
+    const QColor ink = Palette::label().resolve(this);
+    if (palette().color(QPalette::Text) != ink) {
+      QPalette colours = palette();
+      colours.setColor(QPalette::Text, ink);
+      colours.setColor(QPalette::PlaceholderText, Palette::tertiaryLabel().resolve(this));
+      setPalette(colours);
+    }
+    QPlainTextEdit::paintEvent(event);
   }
 
 private:
@@ -74,8 +89,13 @@ private:
     // The plain layout measures its height in lines.
     const int lines = std::clamp(int(std::ceil(document()->documentLayout()->documentSize().height())), 1, 6);
     const int height = std::max(32, int(std::ceil(lines * QFontMetricsF(font()).lineSpacing())) + 16);
-    if (height != this->height()) setFixedHeight(height);
+    if (height == m_height) return;
+    m_height = height;
+    setFixedHeight(height);
+    updateGeometry();
   }
+
+  int m_height = 32;
 };
 
 // The fold of the animation section: its caption, the summary of both
@@ -171,6 +191,7 @@ StudioTextInspectorControls::StudioTextInspectorControls(RecordingStudioModel &m
   layout->addWidget(makeLook());
   layout->addWidget(StudioPaneControls::column(8, {m_background, m_backgroundColor}));
   layout->addWidget(makeAnimation());
+  layout->addStretch(1);
   connect(&m_model, &RecordingStudioModel::textOverlaysChanged, this, &StudioTextInspectorControls::follow);
   present();
 }
