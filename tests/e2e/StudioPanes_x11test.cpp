@@ -198,6 +198,10 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
       << "one undo took the font back: " << draftText(project).toStdString();
   EXPECT_EQ(draftItem(project, "textOverlays").value(QStringLiteral("text")).toString(), QStringLiteral("Your text"))
       << "and only the font";
+  // Its animation section unfolds under the summary line.
+  panesClick(inspector(150, 417));
+  pause(500);
+  screenshot(QStringLiteral("panes-text-animation"));
 
   // With the add tools open: "Pixelate" and "Media" follow the add button.
   const QPoint pixelateTool(frame.left() + 218, dockButtonsY);
