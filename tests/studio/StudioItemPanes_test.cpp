@@ -20,6 +20,7 @@
 #include "ui/Palette.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -103,6 +104,8 @@ protected:
   }
   // In light and in dark, on the inspector's panel colour.
   static void photograph(QWidget *pane, const QString &name) {
+    // Groups that just appeared finish fading in first.
+    testsupport::waitUntil([&] { return pane->findChildren<QGraphicsOpacityEffect *>().isEmpty(); }, 2000);
     for (const bool dark : {false, true}) {
       AppearanceScope::setForcedDark(pane, dark);
       QImage image(pane->size() * 2, QImage::Format_ARGB32_Premultiplied);

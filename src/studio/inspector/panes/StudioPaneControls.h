@@ -23,6 +23,10 @@ namespace StudioPaneControls {
 // A leading-aligned column of widgets `spacing` points apart, no margins.
 [[nodiscard]] QWidget *column(int spacing, const std::vector<QWidget *> &children);
 
+// Shows or hides a group of controls; one that appears fades in with the
+// fold spring (at once when motion is reduced).
+void setShownFading(QWidget *widget, bool shown);
+
 // Sliders bound to fields of one item; `show` puts an item's fields on them.
 template <typename Item>
 class Sliders {

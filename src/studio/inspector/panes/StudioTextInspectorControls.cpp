@@ -393,16 +393,16 @@ void StudioTextInspectorControls::present() {
   m_color->setSelection(m_text.color);
   m_background->toggle()->setOn(m_text.hasBackground);
   m_backgroundColor->setSelection(m_text.backgroundColor);
-  m_backgroundColor->setVisible(m_text.hasBackground);
+  StudioPaneControls::setShownFading(m_backgroundColor, m_text.hasBackground);
 
   static_cast<AnimationHeader *>(m_animationHeader)->display(animationSummary(m_text), m_isAnimationExpanded);
-  m_animationDetails->setVisible(m_isAnimationExpanded);
+  StudioPaneControls::setShownFading(m_animationDetails, m_isAnimationExpanded);
   const TextAnimation &current = currentAnimation();
   const bool isExit = m_side == Side::exit;
   for (StudioTextEffectTile *tile : m_effectTiles) tile->setState(m_text, isExit, tile->effect() == current.effect);
   const bool wholeText = current.unit == TextAnimation::Unit::all;
   const bool appears = current.effect == TextAnimation::Effect::none;
-  m_orderPicker->setVisible(!wholeText);
+  StudioPaneControls::setShownFading(m_orderPicker, !wholeText);
   m_duration->setValue(shown(current.duration));
   m_stagger->setValue(shown(current.delay));
   m_duration->setEnabled(!(appears && wholeText));
