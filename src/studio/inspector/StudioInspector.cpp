@@ -5,6 +5,11 @@
 #include "studio/StudioActionFooter.h"
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/inspector/StudioInspectorBackButton.h"
+#include "studio/inspector/panes/StudioAudioClipInspectorControls.h"
+#include "studio/inspector/panes/StudioImageInspectorControls.h"
+#include "studio/inspector/panes/StudioRedactionInspectorControls.h"
+#include "studio/inspector/panes/StudioTextInspectorControls.h"
+#include "studio/inspector/panes/StudioZoomFocusPadBinding.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/EditorSection.h"
 #include "ui/Font.h"
@@ -211,7 +216,8 @@ QWidget *StudioInspector::itemPage() {
     headerSwitch = use;
     if (m_model.zoomEnabled()) {
       active = cue->isEnabled;
-      body = new QWidget;
+      body = cue->anchorMode == ZoomAnchorMode::pinnedAnchor ? static_cast<QWidget *>(StudioZoomFocusPadBinding::make(m_model, id))
+                                                             : new QWidget;
     } else {
       body = new QWidget;
       auto *row = new QHBoxLayout(body);
@@ -239,6 +245,7 @@ QWidget *StudioInspector::itemPage() {
   }
   case Kind::text:
     if (!m_model.selectedText()) return nullptr;
+    body = new StudioTextInspectorControls(m_model, *m_model.selectedText());
     title = tr("Text");
     symbol = QStringLiteral("textformat");
     removeHelp = tr("Remove Text");
@@ -252,6 +259,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = box->style == RecordingRedaction::Style::blur ? QStringLiteral("drop.halffull")
                                                            : QStringLiteral("squareshape.split.3x3");
     removeHelp = tr("Remove %1").arg(title);
+    body = new StudioRedactionInspectorControls(m_model, *box);
     back = [this] { m_model.setSelectedRedactionID(std::nullopt); };
     remove = [this, id] { m_model.removeRedaction(id); };
     break;
@@ -262,6 +270,7 @@ QWidget *StudioInspector::itemPage() {
     title = picture->isAnimated ? QStringLiteral("GIF") : tr("Image");
     symbol = picture->isAnimated ? QStringLiteral("photo.stack") : QStringLiteral("photo");
     removeHelp = tr("Remove Image");
+    body = new StudioImageInspectorControls(m_model, *picture);
     back = [this] { m_model.setSelectedImageID(std::nullopt); };
     remove = [this, id] { m_model.removeImage(id); };
     break;
@@ -272,6 +281,7 @@ QWidget *StudioInspector::itemPage() {
     title = clip->displayName;
     symbol = QStringLiteral("music.note");
     removeHelp = tr("Remove Audio");
+    body = new StudioAudioClipInspectorControls(m_model, *clip);
     back = [this] { m_model.setSelectedAudioClipID(std::nullopt); };
     remove = [this, id] { m_model.removeAudioClip(id); };
     break;
