@@ -180,11 +180,12 @@ void AnnotationWallpaperStore::reload() {
 }
 
 void AnnotationWallpaperStore::publish(const Snapshot &snapshot) {
-  // The pruned list is written here, and only over the list the scan read, so
-  // a file added while the scan ran is never lost.
-  if (snapshot.recent != snapshot.storedRecent && storedRecentPaths(m_defaults) == snapshot.storedRecent)
-    storeRecentPaths(m_defaults, snapshot.recent);
-  setRecent(wallpapersOf(snapshot.recent));
+  // The scan's list holds only if the stored list is still the one it read: a
+  // file added while it ran is already shown, and the scan started with it follows.
+  if (storedRecentPaths(m_defaults) == snapshot.storedRecent) {
+    if (snapshot.recent != snapshot.storedRecent) storeRecentPaths(m_defaults, snapshot.recent);
+    setRecent(wallpapersOf(snapshot.recent));
+  }
   QMap<QString, QList<AnnotationCustomWallpaper>> installed;
   for (auto it = snapshot.installed.begin(); it != snapshot.installed.end(); ++it)
     installed.insert(it.key(), wallpapersOf(it.value()));

@@ -32,6 +32,7 @@ const StudioExportServices &AppStudioExport::services() const { return m_parts->
 RecordingStudioExporter &AppStudioExport::exporter() const { return m_parts->exporter; }
 RecordingAudioExporter &AppStudioExport::audioExporter() const { return m_parts->audioExporter; }
 RecordingDeliverable &AppStudioExport::deliverable() const { return m_parts->deliverable; }
+double AppStudioExport::runningExportProgress() const { return m_parts->dockProgress.shownProgress().value_or(0); }
 
 void AppStudioExport::install(CaptureShelf &shelf, CaptureLibraryModel &library) {
   RecordingDeliverable *deliverable = &m_parts->deliverable;

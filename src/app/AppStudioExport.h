@@ -26,6 +26,9 @@ public:
   [[nodiscard]] RecordingStudioExporter &exporter() const;
   [[nodiscard]] RecordingAudioExporter &audioExporter() const;
   [[nodiscard]] RecordingDeliverable &deliverable() const;
+  // The mean progress of the running exports, as the launcher icon shows it;
+  // 0 while none runs.
+  [[nodiscard]] double runningExportProgress() const;
 
   // Replaces the shelf's and the library's handling of recording movies.
   void install(CaptureShelf &shelf, CaptureLibraryModel &library);

@@ -33,7 +33,7 @@ void check(QStringList &missing, const char *owner, Members members) {
 
 }  // namespace
 
-QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu) {
+QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const AnnotationEditorModel::Services &annotationModel) {
   QStringList missing;
   const CaptureLibraryModel::Services &library = CaptureLibraryModel::shared().services;
   check(missing, "CaptureLibraryModel",
@@ -73,6 +73,14 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu) {
          {"showShelf", bool(annotation.showShelf)},
          {"addOpenEditor", bool(annotation.addOpenEditor)},
          {"removeOpenEditor", bool(annotation.removeOpenEditor)}});
+  check(missing, "AnnotationEditorModel",
+        {{"history", annotationModel.history != nullptr},
+         {"defaults", annotationModel.defaults != nullptr},
+         {"activePreset", bool(annotationModel.activePreset)},
+         {"render", bool(annotationModel.render)},
+         {"findSensitiveRegions", bool(annotationModel.findSensitiveRegions)},
+         {"leaseWallpaperCache", bool(annotationModel.leaseWallpaperCache)},
+         {"keyboardModifiers", bool(annotationModel.keyboardModifiers)}});
   const AppActivationPolicy::Hooks &policy = AppActivationPolicy::hooks();
   check(missing, "AppActivationPolicy",
         {{"tuckShelf", bool(policy.tuckShelf)},
@@ -97,7 +105,9 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu) {
          {"placeShelf", bool(capture.placeShelf)},
          {"addToShelf", bool(capture.addToShelf)},
          {"showShelf", bool(capture.showShelf)},
-         {"startRecording", bool(capture.startRecording)},
+         {"startFullscreenRecording", bool(capture.startFullscreenRecording)},
+         {"startWindowRecording", bool(capture.startWindowRecording)},
+         {"startAreaRecording", bool(capture.startAreaRecording)},
          {"selectRecordingArea", bool(capture.selectRecordingArea)},
          {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
 
@@ -206,6 +216,18 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu) {
          {"textShortcutLabel", bool(pobo.textShortcutLabel)},
          {"panelShortcutLabel", bool(pobo.panelShortcutLabel)},
          {"defaults", pobo.defaults != nullptr}});
+  const PoboPanelServices &panel = pobo.panel;
+  check(missing, "PoboPanel",
+        {{"items", bool(panel.items)},
+         {"refresh", bool(panel.refresh)},
+         {"contentChanged", bool(panel.contentChanged)},
+         {"thumbnail", bool(panel.thumbnail)},
+         {"showTexts", bool(panel.showTexts)},
+         {"search", bool(panel.search)},
+         {"showLibrary", bool(panel.showLibrary)},
+         {"annotate", bool(panel.annotate)},
+         {"editVideo", bool(panel.editVideo)},
+         {"openImages", bool(panel.openImages)}});
 
   const SettingsContext &settings = SettingsContext::shared();
   check(missing, "SettingsContext",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotation/AnnotationEditorModel.h"
+
 #include <QStringList>
 
 class AppDelegate;
@@ -11,6 +13,8 @@ class MenuBarView;
 // listed here.
 namespace CollaboratorCheck {
 
-[[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu);
+// `annotation` is what the application hands each annotation window's model.
+[[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
+                                  const AnnotationEditorModel::Services &annotation);
 
 }  // namespace CollaboratorCheck

@@ -1,9 +1,13 @@
 #include "GlimmoraApp.h"
 
+#include "annotation/AnnotationBackgroundPresetStore.h"
+#include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
+#include "annotation/render/AnnotationBackgroundRenderer.h"
+#include "annotation/render/AnnotationRenderer.h"
 #include "app/AppDelegate.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
@@ -22,6 +26,7 @@
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
@@ -30,7 +35,12 @@
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "media/MovieStill.h"
+#include "mascot/PoboPresence.h"
+#include "mascot/widgets/PoboPointerButtons.h"
+#include "mascot/widgets/PoboScreens.h"
 #include "mascot/widgets/PoboSettingsSection.h"
+#include "mascot/widgets/PoboStandardServices.h"
+#include "platform/BoundedCGImageCache.h"
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureSourceProbe.h"
@@ -65,6 +75,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QTimer>
@@ -87,6 +98,23 @@ bool isImageFile(const QUrl &url) {
   return type.name().startsWith(QLatin1String("image/")) ||
          std::any_of(ancestors.cbegin(), ancestors.cend(),
                      [](const QString &ancestor) { return ancestor.startsWith(QLatin1String("image/")); });
+}
+
+// What an annotation window's editor model uses: the shared history,
+// settings, saved styles, renderer, recogniser, wallpaper cache and keyboard.
+AnnotationEditorModel::Services annotationModelServices() {
+  AnnotationEditorModel::Services services;
+  services.history = &ScreenshotHistoryStore::shared();
+  services.defaults = &UserDefaults::standard();
+  services.activePreset = [] { return AnnotationBackgroundPresetStore::shared().activePreset(); };
+  services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
+  services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
+  services.leaseWallpaperCache = [] {
+    return std::shared_ptr<void>(
+        std::make_shared<BoundedCGImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
+  };
+  services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+  return services;
 }
 
 }  // namespace
@@ -128,6 +156,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   installSettingsServices();
   CaptureShelfWiring::install();
   m_studioExport->install(CaptureShelf::shared(), CaptureLibraryModel::shared());
+  // The mascot wears its export chip while a video is exported.
+  PoboEnvironment::shared().exportProgress = [exports = m_studioExport.get()] { return exports->runningExportProgress(); };
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows)](const QUrl &url) {
     return windows && (windows->window(kAnnotationScene, url) ||
@@ -153,6 +183,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
 GlimmoraApp::~GlimmoraApp() {
   // Studio windows run their exports with the services below: they go first.
   for (QWidget *window : m_windows->windows(kStudioScene)) delete window;
+  PoboEnvironment::shared().exportProgress = [] { return 0.0; };
 }
 
 void GlimmoraApp::installUpdates() {
@@ -192,7 +223,15 @@ void GlimmoraApp::installRecordingServices() {
   };
   // The capture coordinator starts recordings and toggles the bar through these.
   auto &capture = CaptureCoordinator::shared().services;
-  capture.startRecording = [](const ScreenRecordingSource &source) { ScreenRecordingManager::shared().startRecording(source); };
+  capture.startFullscreenRecording = [](quint32 displayID) {
+    ScreenRecordingManager::shared().startRecording({ScreenRecordingSource::Kind::fullscreen, displayID, 0, {}});
+  };
+  capture.startWindowRecording = [](quint32 windowID) {
+    ScreenRecordingManager::shared().startRecording({ScreenRecordingSource::Kind::window, 0, windowID, {}});
+  };
+  capture.startAreaRecording = [](quint32 displayID, const QRectF &area) {
+    ScreenRecordingManager::shared().startRecording({ScreenRecordingSource::Kind::area, displayID, 0, area});
+  };
   capture.selectRecordingArea = [](quint32 displayID, std::function<void(std::optional<QRectF>)> done) {
     RecordingAreaSelectionPresenter::shared().selectArea(displayID, std::move(done));
   };
@@ -233,11 +272,37 @@ void GlimmoraApp::installSettingsServices() {
   SettingsContext &settings = SettingsContext::shared();
   settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
   settings.sidePanelShortcut = PoboHost::panelShortcut();
+  // What the mascot watches of the desktop, one watch each for the application.
+  PoboEnvironment &pobo = PoboEnvironment::shared();
+  // The raw input monitor starts with the mascot's first look, not before.
+  pobo.leftButtonDown = [owner = QPointer<GlimmoraApp>(this), buttons = std::make_shared<QPointer<PoboPointerButtons>>()] {
+    if (!*buttons && owner) *buttons = new PoboPointerButtons(owner);
+    return *buttons && (*buttons)->leftButtonDown();
+  };
+  pobo.fullScreenApp = [cache = std::make_shared<PoboPresence::FullScreenCache>()](const QScreen *screen) {
+    return PoboScreens::fullScreenApp(*cache, screen);
+  };
+  pobo.captureToolRunning = [processes = std::make_shared<PoboPresence::ProcessTable>()] {
+    return processes->isProcessRunning(PoboPresence::kScreenCaptureTool);
+  };
   // The mascot wears its reading chip while the index reads new captures.
   PoboEnvironment::shared().readingCount = [] { return CaptureLibraryIndex::shared().readingCount(); };
   PoboEnvironment::shared().watchReadingCount = [](PoboObservation &watch) {
     watch.watch(&CaptureLibraryIndex::shared(), &CaptureLibraryIndex::countsChanged);
   };
+  // The side tab's quick panel: the library's recent captures, and the editors.
+  PoboPanelServices panel = PoboStandardServices::panel(CaptureLibraryModel::shared(), CaptureLibraryThumbnails::shared());
+  QPointer<GlimmoraApp> self(this);
+  panel.annotate = [self](const QUrl &url) {
+    if (self) self->m_windows->open(kAnnotationScene, url);
+  };
+  panel.editVideo = [self](const QUrl &url) {
+    if (self) self->editVideo(url);
+  };
+  panel.openImages = [self](const QList<QUrl> &urls) {
+    if (self) self->openFiles(urls);
+  };
+  PoboEnvironment::shared().panel = std::move(panel);
   settings.resyncLibraryIndex = [] {
     CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
     if (!index.latestItems()) return;
@@ -252,7 +317,10 @@ void GlimmoraApp::registerScenes() {
                                   updater);
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
-                           [](const QUrl &url) { return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared()); });
+                           [](const QUrl &url) {
+                             return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared(),
+                                                               std::make_unique<AnnotationEditorModel>(annotationModelServices()));
+                           });
   m_studioServices = std::make_unique<StudioServices>(*m_studioExport);
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
@@ -272,7 +340,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view());
+  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(), annotationModelServices());
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {

@@ -12,7 +12,6 @@
 #include "platform/FutureContinuation.h"
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
-#include "recording/ScreenRecordingSource.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -263,36 +262,28 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
 }
 
 void CaptureCoordinator::startRecordingAfterCountdown(std::optional<quint32> countdownDisplay,
-                                                      const ScreenRecordingSource &source) {
+                                                      std::function<void()> start) {
   QPointer<CaptureCoordinator> self(this);
   services.countdown(delaySetting(QStringLiteral("recordingStartDelaySeconds")), countdownDisplay,
-                     [self, source](CountdownAnswer answer) {
-                       if (self && answer == CountdownAnswer::proceed) self->services.startRecording(source);
+                     [self, start = std::move(start)](CountdownAnswer answer) {
+                       if (self && answer == CountdownAnswer::proceed) start();
                      });
 }
 
 void CaptureCoordinator::recordFullscreen(quint32 displayID) {
-  ScreenRecordingSource source;
-  source.kind = ScreenRecordingSource::Kind::fullscreen;
-  source.displayID = displayID;
-  startRecordingAfterCountdown(displayID, source);
+  startRecordingAfterCountdown(displayID, [this, displayID] { services.startFullscreenRecording(displayID); });
 }
 
 void CaptureCoordinator::recordWindow(quint32 windowID) {
-  ScreenRecordingSource source;
-  source.kind = ScreenRecordingSource::Kind::window;
-  source.windowID = windowID;
-  startRecordingAfterCountdown(services.activeDisplayID(true), source);
+  startRecordingAfterCountdown(services.activeDisplayID(true), [this, windowID] { services.startWindowRecording(windowID); });
 }
 
 void CaptureCoordinator::recordArea(quint32 displayID) {
   QPointer<CaptureCoordinator> self(this);
   services.selectRecordingArea(displayID, [self, displayID](std::optional<QRectF> rect) {
     if (!self || !rect) return;
-    ScreenRecordingSource source;
-    source.kind = ScreenRecordingSource::Kind::area;
-    source.displayID = displayID;
-    source.rect = *rect;
-    self->startRecordingAfterCountdown(displayID, source);
+    self->startRecordingAfterCountdown(displayID, [coordinator = self.data(), displayID, area = *rect] {
+      coordinator->services.startAreaRecording(displayID, area);
+    });
   });
 }

@@ -12,8 +12,6 @@
 #include <functional>
 #include <optional>
 
-struct ScreenRecordingSource;
-
 // The result of a text capture.
 struct CaptureTextOutcome {
   enum class Kind { copied, cancelled, noTextFound, failed };
@@ -77,7 +75,11 @@ public:
     std::function<void(const QUrl &)> addToShelf;
     std::function<void(std::optional<quint32> displayID)> showShelf;
     // The recorder and its bar sit above this layer; the application installs these.
-    std::function<void(const ScreenRecordingSource &)> startRecording;
+    // A recording starts on a whole display, on one window, or on an area of a
+    // display (root pixels, y growing downward).
+    std::function<void(quint32 displayID)> startFullscreenRecording;
+    std::function<void(quint32 windowID)> startWindowRecording;
+    std::function<void(quint32 displayID, const QRectF &area)> startAreaRecording;
     std::function<void(quint32 displayID, std::function<void(std::optional<QRectF>)>)> selectRecordingArea;
     std::function<void()> toggleRecordingBar;
   };
@@ -123,7 +125,7 @@ private:
   // Tells the user that a capture was taken but not stored.
   Failure announceUnsaved(const Failure &failure, std::optional<quint32> displayID);
   void playSound();
-  void startRecordingAfterCountdown(std::optional<quint32> countdownDisplay, const ScreenRecordingSource &source);
+  void startRecordingAfterCountdown(std::optional<quint32> countdownDisplay, std::function<void()> start);
 
   PreviewHandler m_onShowPreview;
 };

@@ -39,6 +39,7 @@ public:
   static inline const QString kWindowSystemErrorDomain = QStringLiteral("X11");
 
   // The process-wide manager over the desktop's hot keys and the standard store.
+  // One per process: the X server lets a key combination be grabbed only once.
   static HotkeyManager &shared();
 
   HotkeyManager(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, QObject *parent = nullptr);

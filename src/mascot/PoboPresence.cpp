@@ -89,11 +89,6 @@ FullScreenCache::FullScreenCache() : FullScreenCache(readCoveredDisplays, PoboCl
 FullScreenCache::FullScreenCache(Reader reader, PoboClock::Source clock)
     : m_reader(std::move(reader)), m_clock(std::move(clock)) {}
 
-FullScreenCache &FullScreenCache::shared() {
-  static FullScreenCache instance;
-  return instance;
-}
-
 bool FullScreenCache::fullScreenApp(std::optional<quint32> displayID) {
   if (!displayID) return false;
   const double now = m_clock();
@@ -108,11 +103,6 @@ ProcessTable::ProcessTable() : ProcessTable(readProcessNames, PoboClock::uptime)
 
 ProcessTable::ProcessTable(Reader reader, PoboClock::Source clock)
     : m_reader(std::move(reader)), m_clock(std::move(clock)) {}
-
-ProcessTable &ProcessTable::shared() {
-  static ProcessTable instance;
-  return instance;
-}
 
 bool ProcessTable::isProcessRunning(const QString &name) {
   const double now = m_clock();

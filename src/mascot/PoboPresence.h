@@ -48,8 +48,6 @@ public:
   FullScreenCache();
   FullScreenCache(Reader reader, PoboClock::Source clock);
 
-  static FullScreenCache &shared();
-
   // No display: false without reading the window list.
   [[nodiscard]] bool fullScreenApp(std::optional<quint32> displayID);
 
@@ -69,8 +67,6 @@ public:
 
   ProcessTable();
   ProcessTable(Reader reader, PoboClock::Source clock);
-
-  static ProcessTable &shared();
 
   [[nodiscard]] bool isProcessRunning(const QString &name);
 

@@ -44,8 +44,9 @@ struct PoboRecent {
   }
 };
 
-// What the quick panel asks of the rest of the application. Each may be
-// absent; the action that needs it then does nothing.
+// What the quick panel asks of the rest of the application. The application
+// binds every one (its check at launch names any left out); a test binds what
+// it uses, and an action whose hand-off is absent does nothing.
 struct PoboPanelServices {
   // The library's captures as last scanned, newest first.
   std::function<QList<PoboRecentItem>()> items;

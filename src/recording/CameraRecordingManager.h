@@ -27,6 +27,7 @@ public:
     std::function<void()> hide;
   };
 
+  // One per process: a V4L2 camera streams to one reader at a time.
   static CameraRecordingManager &shared();
   explicit CameraRecordingManager(QObject *parent = nullptr);
   ~CameraRecordingManager() override;

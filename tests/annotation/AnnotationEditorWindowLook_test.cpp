@@ -36,7 +36,7 @@ QImage photographEditor(bool dark) {
   UserDefaults::standard().set(QLatin1String(AnnotationInspectorSectionState::kKey), QJsonArray{QStringLiteral("camera")});
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-capture.png"), annotationtest::quadrants(480, 300));
   const QUrl capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
-  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared());
+  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(), std::make_unique<AnnotationEditorModel>());
   window.resize(1180, 1500);
   window.show();
   EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
@@ -69,7 +69,7 @@ QImage photographTextInspector(bool dark) {
   UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-text.png"), annotationtest::quadrants(480, 300));
   const QUrl capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
-  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared());
+  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(), std::make_unique<AnnotationEditorModel>());
   window.resize(1180, 900);
   window.show();
   EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));

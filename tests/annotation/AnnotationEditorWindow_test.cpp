@@ -66,7 +66,8 @@ protected:
   }
 
   AnnotationEditorWindow &open(const QUrl &url) {
-    windows.push_back(std::make_unique<AnnotationEditorWindow>(url, AnnotationWallpaperStore::shared()));
+    windows.push_back(
+        std::make_unique<AnnotationEditorWindow>(url, AnnotationWallpaperStore::shared(), std::make_unique<AnnotationEditorModel>()));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
     window.show();

@@ -156,7 +156,7 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
   const AnnotationEditorWindowServices saved = services;
   services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
   {
-    AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared());
+    AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(), std::make_unique<AnnotationEditorModel>());
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
     auto *picker = window.inspector()->findChild<AnnotationWallpaperFillPicker *>();

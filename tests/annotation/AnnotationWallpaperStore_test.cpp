@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,27 @@ TEST_F(WallpaperStoreTest, RescanDropsDeletedFilesAndRewritesOnlyThen) {
   ASSERT_TRUE(reloaded.wait());
   EXPECT_EQ(wallpaperFileNames(wallpapers.recentWallpapers()), QStringList{"kept.png"});
   EXPECT_EQ(storedPaths(), QStringList{kept});
+}
+
+// A file chosen while a rescan runs stays in the list when that older scan
+// publishes its result.
+TEST_F(WallpaperStoreTest, AFileChosenDuringARescanIsNeverDropped) {
+  const QString older = picture("older.png");
+  defaults->set(AnnotationWallpaperStore::kRecentPathsKey, QJsonArray{older});
+  auto &wallpapers = start();
+  QList<QStringList> shown;
+  QObject::connect(&wallpapers, &AnnotationWallpaperStore::recentWallpapersChanged, &wallpapers,
+          [&] { shown.append(wallpaperFileNames(wallpapers.recentWallpapers())); });
+  QSignalSpy reloaded(&wallpapers, &AnnotationWallpaperStore::reloadFinished);
+  // The scan has read the old list before the file is chosen; it publishes after.
+  wallpapers.reload();
+  QThreadPool::globalInstance()->waitForDone();
+  wallpapers.addRecentWallpaper(picture("chosen.png"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return reloaded.count() == 2; }, 5000));
+  ASSERT_FALSE(shown.isEmpty());
+  for (const QStringList &list : std::as_const(shown)) EXPECT_EQ(list, (QStringList{"chosen.png", "older.png"}));
+  EXPECT_EQ(wallpaperFileNames(wallpapers.recentWallpapers()), (QStringList{"chosen.png", "older.png"}));
+  EXPECT_EQ(storedPaths(), (QStringList{root + "/pictures/chosen.png", older}));
 }
 
 TEST_F(WallpaperStoreTest, PackImagesAreFoundInNestedFoldersInNameOrder) {

@@ -1,4 +1,6 @@
 #include "app/AppDelegate.h"
+#include "mascot/PoboObservation.h"
+#include "mascot/widgets/PoboEnvironment.h"
 
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -244,6 +246,15 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   auto &defaults = UserDefaults::standard();
   defaults.remove(QStringLiteral("glimmora.welcomeDone"));
   if (GetParam().welcomeDone) defaults.setBool(QStringLiteral("glimmora.welcomeDone"), true);
+  // The mascot may start: it watches a still desktop, as the application would hand it one.
+  const PoboEnvironment saved = PoboEnvironment::shared();
+  PoboEnvironment &world = PoboEnvironment::shared();
+  world.leftButtonDown = [] { return false; };
+  world.fullScreenApp = [](const QScreen *) { return false; };
+  world.captureToolRunning = [] { return false; };
+  world.exportProgress = [] { return 0.0; };
+  world.readingCount = [] { return 0; };
+  world.watchReadingCount = [](PoboObservation &) {};
   AppDelegate delegate;
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
@@ -262,6 +273,7 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
     welcome->deleteLater();
   }
   CaptureLibraryModel::shared().installOpener({});
+  PoboEnvironment::shared() = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(

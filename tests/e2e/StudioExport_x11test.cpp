@@ -183,4 +183,46 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
   EXPECT_EQ(app.terminate(), 0);
 }
 
+// The mascot wears its "Exporting the video" chip while the Studio exports,
+// and takes it off once the file is written.
+TEST(StudioExport, TheMascotShowsItsExportChipWhileTheStudioExports) {
+  exportForgetProjects();
+  const QString exportFolder = testsupport::sandboxHome() + QStringLiteral("/Pictures/Glimmora");
+  QDir(exportFolder).removeRecursively();
+  // Full size at 60 fps, so that the export lasts a few of the mascot's looks.
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "recordingSystemAudio": false,)"
+                R"( "poboEnabled": true, "poboBalloons": "none",)"
+                R"( "afterCapture.recording.openVideoEditor": true, "afterCapture.recording.showOverlay": false,)"
+                R"( "afterCapture.recording.save": false, "recordingExportDefaultsMovedToHEVC": true,)"
+                R"( "recordingExportDefaultSettings": "{\"quality\":\"Medium\",\"speed\":\"Fast\",)"
+                R"(\"codec\":\"H.264\",\"resolution\":\"1080p\",\"removeAudio\":false,\"frameRate\":\"60 fps\"}"})");
+  GlimmoraProcess app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo"), 15000));
+  const QString project = exportRecordProject();
+  ASSERT_FALSE(project.isEmpty());
+  const auto studioWindow = [] {
+    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--name"), QStringLiteral("^Recording ")});
+    return out.isEmpty() ? QString() : out.split(QLatin1Char('\n')).first();
+  };
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !studioWindow().isEmpty(); }, 15000));
+  // No chip is left over from the recording.
+  ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo progress")).isEmpty(); }, 10000));
+  const QString studio = studioWindow();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), studio});
+  pause(800);
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
+  pause(800);
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_TRUE(waitForWindow(QStringLiteral("Pobo progress"), 30000)) << "no export chip";
+  screenshot(QStringLiteral("studio-export-mascot-chip"));
+  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  ASSERT_TRUE(testsupport::waitUntil([&] { return exportStreamsOf(exported).contains(QStringLiteral("video")); }, 60000))
+      << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo progress")).isEmpty(); }, 10000))
+      << "the chip stayed after the export";
+  EXPECT_EQ(app.terminate(), 0);
+}
+
 }  // namespace

@@ -153,8 +153,9 @@ AnnotationEditorWindowServices &AnnotationEditorWindow::services() {
   return instance;
 }
 
-AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers, QWidget *parent)
-    : QWidget(parent), m_url(url), m_model(std::make_unique<AnnotationEditorModel>()),
+AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers,
+                                               std::unique_ptr<AnnotationEditorModel> model, QWidget *parent)
+    : QWidget(parent), m_url(url), m_model(std::move(model)),
       m_policy(std::make_unique<AppActivationPolicyGuard>(true)), m_wallpapers(wallpapers),
       m_closeGuard(new EditorCloseGuard(this)) {
   setObjectName(QStringLiteral("AnnotationEditorWindow"));

@@ -55,8 +55,10 @@ public:
   static constexpr int kErrorToastMs = 5000;
   static constexpr int kInfoToastMs = 2600;
 
-  // `wallpapers` is rescanned each time the window appears.
-  AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers, QWidget *parent = nullptr);
+  // `wallpapers` is rescanned each time the window appears; `model` is the
+  // capture's editor model, built with the application's services.
+  AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers, std::unique_ptr<AnnotationEditorModel> model,
+                         QWidget *parent = nullptr);
   ~AnnotationEditorWindow() override;
 
   [[nodiscard]] static AnnotationEditorWindowServices &services();

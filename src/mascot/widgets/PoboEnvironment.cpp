@@ -3,10 +3,7 @@
 #include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "capture/CaptureHotkeyPreferences.h"
-#include "mascot/PoboPresence.h"
 #include "mascot/widgets/PoboHost.h"
-#include "mascot/widgets/PoboPointerButtons.h"
-#include "mascot/widgets/PoboScreens.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/ScreenRecordingManager.h"
@@ -21,12 +18,7 @@ PoboEnvironment makeDefaultEnvironment() {
   PoboEnvironment environment;
   environment.now = PoboClock::uptime;
   environment.pointer = [] { return QPointF(QCursor::pos()); };
-  environment.leftButtonDown = [] { return PoboPointerButtons::shared().leftButtonDown(); };
   environment.reducedMotion = [] { return Motion::reduced(); };
-  environment.fullScreenApp = [](const QScreen *screen) { return PoboScreens::fullScreenApp(screen); };
-  environment.captureToolRunning = [] {
-    return PoboPresence::ProcessTable::shared().isProcessRunning(PoboPresence::kScreenCaptureTool);
-  };
   environment.countdownRunning = [] { return CaptureCountdownPresenter::shared().isRunning(); };
   environment.recordingOn = [] {
     const ScreenRecordingState state = ScreenRecordingManager::shared().state();
@@ -34,9 +26,6 @@ PoboEnvironment makeDefaultEnvironment() {
   };
   environment.recordingPaused = [] { return ScreenRecordingManager::shared().state() == ScreenRecordingState::paused; };
   environment.recordedSeconds = [] { return ScreenRecordingManager::shared().elapsedTime(); };
-  environment.exportProgress = [] { return 0.0; };
-  environment.readingCount = [] { return 0; };
-  environment.watchReadingCount = [](PoboObservation &) {};
   environment.random = [](double low, double high) { return low + QRandomGenerator::global()->generateDouble() * (high - low); };
   environment.captureArea = [] { CaptureCoordinator::shared().captureArea(); };
   environment.captureText = [] { CaptureCoordinator::shared().captureText(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mascot/PoboClock.h"
+#include "mascot/PoboSideTabModel.h"
 
 #include <QPointF>
 #include <QString>
@@ -12,7 +13,9 @@ class QScreen;
 class UserDefaults;
 
 // What the mascot and the side tab read of the world. The defaults read the real pointer,
-// screens, processes and the application's services; tests replace them.
+// screens and the application's services; the pointer buttons, full-screen
+// and process watches, the exports, the library index and the quick panel are
+// handed in by the application; tests replace them all.
 struct PoboEnvironment {
   // The one used by the mascot's windows.
   [[nodiscard]] static PoboEnvironment &shared();
@@ -46,6 +49,8 @@ struct PoboEnvironment {
   // The text-capture shortcut as shown to the user, for the tips.
   std::function<QString()> textShortcutLabel;
   std::function<QString()> panelShortcutLabel;
+  // The side tab's quick panel hands off to the library and the editors through these.
+  PoboPanelServices panel;
   UserDefaults *defaults = nullptr;
 };
 

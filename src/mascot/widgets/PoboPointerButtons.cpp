@@ -4,12 +4,7 @@
 
 #include <QGuiApplication>
 
-PoboPointerButtons &PoboPointerButtons::shared() {
-  static PoboPointerButtons *instance = new PoboPointerButtons;
-  return *instance;
-}
-
-PoboPointerButtons::PoboPointerButtons() : m_monitor(new InputMonitor(this)) {
+PoboPointerButtons::PoboPointerButtons(QObject *parent) : QObject(parent), m_monitor(new InputMonitor(this)) {
   connect(m_monitor, &InputMonitor::buttonPressed, this, [this](int button, QPoint) {
     if (button == 1) m_leftDown = true;
   });

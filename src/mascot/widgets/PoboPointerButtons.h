@@ -11,12 +11,10 @@ class InputMonitor;
 class PoboPointerButtons final : public QObject {
   Q_OBJECT
 public:
-  static PoboPointerButtons &shared();
+  explicit PoboPointerButtons(QObject *parent = nullptr);
   [[nodiscard]] bool leftButtonDown() const;
 
 private:
-  PoboPointerButtons();
-
   InputMonitor *m_monitor;
   bool m_running = false;
   bool m_leftDown = false;

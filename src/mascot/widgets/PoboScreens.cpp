@@ -37,8 +37,8 @@ QScreen *withIdentity(const QString &identity) {
   return nullptr;
 }
 
-bool fullScreenApp(const QScreen *screen) {
-  return PoboPresence::FullScreenCache::shared().fullScreenApp(ActiveDisplayResolver::displayID(screen));
+bool fullScreenApp(PoboPresence::FullScreenCache &cache, const QScreen *screen) {
+  return cache.fullScreenApp(ActiveDisplayResolver::displayID(screen));
 }
 
 }  // namespace PoboScreens

@@ -6,6 +6,9 @@
 #include <optional>
 
 class QScreen;
+namespace PoboPresence {
+class FullScreenCache;
+}
 
 // The screens as the mascot sees them: the right-most one, the one under a
 // point, and the identity under which the free mascot remembers its screen
@@ -17,7 +20,7 @@ namespace PoboScreens {
 [[nodiscard]] QString identity(const QScreen *screen);
 // None for the empty text or a screen no longer connected.
 [[nodiscard]] QScreen *withIdentity(const QString &identity);
-// Whether another application is full screen on it (the shared cache).
-[[nodiscard]] bool fullScreenApp(const QScreen *screen);
+// Whether another application is full screen on it, as the cache last read.
+[[nodiscard]] bool fullScreenApp(PoboPresence::FullScreenCache &cache, const QScreen *screen);
 
 }  // namespace PoboScreens

@@ -6,7 +6,6 @@
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboPanel.h"
-#include "mascot/widgets/PoboStandardServices.h"
 #include "mascot/widgets/PoboPanelView.h"
 #include "mascot/widgets/PoboPet.h"
 #include "mascot/widgets/PoboScreens.h"
@@ -40,7 +39,7 @@ PoboSideTab::PoboSideTab()
       m_poll(new PoboTimer(0.06, true, [this] { tick(); }, this)) {
   m_panel->setObjectName(QStringLiteral("PoboSideTab"));
   m_panel->setWindowTitle(QStringLiteral("Glimmora side tab"));
-  m_model->services = PoboStandardServices::panel();
+  m_model->services = PoboEnvironment::shared().panel;
   QPointer<PoboSideTab> self(this);
   m_model->onClose = [self] {
     if (!self) return;

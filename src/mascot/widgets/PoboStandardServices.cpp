@@ -3,8 +3,6 @@
 #include "library/CaptureLibraryItem.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
-#include "mascot/widgets/PoboHost.h"
-#include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <QPointer>
 
@@ -61,18 +59,7 @@ PoboPanelServices panel(CaptureLibraryModel &library, CaptureLibraryThumbnails &
   services.showLibrary = [model] {
     if (model) model->show();
   };
-  services.annotate = [](const QUrl &url) {
-    if (CaptureShelfPresenter::shared().onAnnotate) CaptureShelfPresenter::shared().onAnnotate(url);
-  };
-  services.editVideo = [](const QUrl &url) {
-    if (CaptureShelfPresenter::shared().onEditVideo) CaptureShelfPresenter::shared().onEditVideo(url);
-  };
-  services.openImages = [](const QList<QUrl> &urls) {
-    if (PoboHost::shared().openImages) PoboHost::shared().openImages(urls);
-  };
   return services;
 }
-
-PoboPanelServices panel() { return panel(CaptureLibraryModel::shared(), CaptureLibraryThumbnails::shared()); }
 
 }  // namespace PoboStandardServices

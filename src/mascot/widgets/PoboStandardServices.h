@@ -6,15 +6,11 @@ struct CaptureLibraryItem;
 class CaptureLibraryModel;
 class CaptureLibraryThumbnails;
 
-// The quick panel's hand-offs to the rest of the application. Recent
-// captures, their thumbnails and the search come from the capture library;
-// the library opens through its installed opener; images and recordings open
-// through the shelf's editor callbacks and the mascot host's image opener.
+// The quick panel's hand-offs to the capture library: recent captures, their
+// thumbnails, the search, and the library window through its installed
+// opener. The editors and the image opener are the application's to add.
 namespace PoboStandardServices {
 
-[[nodiscard]] PoboPanelServices panel();
-
-// The same hand-offs over a given library and thumbnail service.
 [[nodiscard]] PoboPanelServices panel(CaptureLibraryModel &library, CaptureLibraryThumbnails &thumbnails);
 
 // A library item as the panel shows it.
