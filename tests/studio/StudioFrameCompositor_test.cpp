@@ -62,6 +62,40 @@ RecordingStudioExporter::Configuration framedConfiguration() {
   return configuration;
 }
 
+// A settled card's screen layer goes through the screen renderer, which draws
+// what the processor drawing draws; a screen it would first have to shrink, or
+// an export told to use the processor, is drawn by the processor.
+TEST(StudioFrameCompositor, TheScreenRendererDrawsASettledCardAsTheProcessorDoes) {
+  QImage screen(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) screen.setPixel(x, y, qRgb(x * 255 / kCanvas.width(), y, (x / 7 + y / 5) % 2 * 200));
+  StudioFrameCompositor::Switches processorOnly;
+  processorOnly.forceProcessor = true;
+  StudioFrameCompositor rendered(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFrameCompositor drawn(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false, processorOnly);
+  const QImage viaRenderer = rendered.compose(frameAt(screen, 0)).copy();
+  const QImage viaProcessor = drawn.compose(frameAt(screen, 0)).copy();
+  EXPECT_EQ(rendered.statistics().rendererScreenFrames, 1);
+  EXPECT_EQ(drawn.statistics().rendererScreenFrames, 0);
+  int largest = 0;
+  qint64 over3 = 0;
+  for (int y = 0; y < kCanvas.height(); ++y)
+    for (int x = 0; x < kCanvas.width(); ++x) {
+      const QRgb a = viaRenderer.pixel(x, y);
+      const QRgb b = viaProcessor.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      largest = std::max(largest, d);
+      over3 += d > 3;
+    }
+  EXPECT_LE(double(over3) / (kCanvas.width() * kCanvas.height()), 0.003) << "only the card's anti-aliased rim may differ; largest " << largest;
+
+  // Four times the canvas: more than twice the card, so the renderer would shrink it first.
+  StudioFrameCompositor large(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  const QImage big = screen.scaled(kCanvas * 4);
+  EXPECT_FALSE(large.compose(frameAt(big, 0)).isNull());
+  EXPECT_EQ(large.statistics().rendererScreenFrames, 0);
+}
+
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
   StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
   const QRectF card = compositor.baseLayout().cardRect;
