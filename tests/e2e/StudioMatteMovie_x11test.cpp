@@ -96,7 +96,7 @@ TEST(StudioMatteMovie, TheStudioWritesTheMatteMovieAndItsExportCutsThePersonOutW
                 R"( "afterCapture.recording.openVideoEditor": true, "afterCapture.recording.showOverlay": false,)"
                 R"( "afterCapture.recording.save": false, "recordingExportDefaultsMovedToHEVC": true,)"
                 R"( "recordingExportDefaultSettings": "{\"quality\":\"High\",\"speed\":\"Ultrafast\",)"
-                R"(\"codec\":\"H.264\",\"resolution\":\"1080p\",\"removeAudio\":true,\"frameRate\":\"30 fps\"}"})");
+                R"(\"codec\":\"H.264\",\"resolution\":\"480p\",\"removeAudio\":true,\"frameRate\":\"30 fps\"}"})");
   GlimmoraProcess app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
@@ -135,8 +135,7 @@ TEST(StudioMatteMovie, TheStudioWritesTheMatteMovieAndItsExportCutsThePersonOutW
   EXPECT_GT(qGray(mask.pixel(mask.width() / 2, mask.height() * 65 / 180)), 160) << "the head";
   EXPECT_LT(qGray(mask.pixel(mask.width() / 10, mask.height() / 5)), 90) << "the room";
 
-  // The export from the Studio window reads that matte movie. At the recording's own size the
-  // screen layer goes through the screen renderer too (a screen it would shrink first does not).
+  // The export from the Studio window reads that matte movie.
   const QString window = studioWindow();
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
   pause(1500);

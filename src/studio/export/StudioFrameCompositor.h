@@ -53,9 +53,9 @@ private:
 // paints it, at whatever pixel size each is built for, so an exported frame
 // is the previewed frame.
 //
-// The screen layer of a settled layout, the camera while it moves or is cut
-// out, and the bubble's scaled picture go through the renderers of
-// studio/render where they are at least as quick; everything else, and
+// The screen layer of a settled layout, the cut-out camera and the bubble's
+// scaled picture go through the renderers of studio/render where they are at
+// least as quick; everything else, and
 // whatever a renderer declines, is drawn with QPainter and the frame-ops
 // module (OpenCV). Frames are planned in `begin` (reuse of a whole earlier
 // frame, of an earlier screen layer; the bubble's picture starts scaling) and
@@ -143,7 +143,7 @@ public:
     int backdropsRendered = 0;
     // Seconds the cut-out camera waited for its mattes.
     double matteWaitSeconds = 0;
-    // Frames whose screen layer, and whose moving or cut-out camera, a renderer drew.
+    // Frames whose screen layer, and whose cut-out camera, a renderer drew.
     int rendererScreenFrames = 0;
     int rendererCameraFrames = 0;
     // Cut-out frames whose matte came from the matte track, and those segmented here.
@@ -222,7 +222,7 @@ private:
   void drawSpeedBadge(QPainter &painter, double editorTime);
   void drawCamera(QPainter &painter, PendingFrame &pending, LayoutResources *resources);
   void drawBubble(QPainter &painter, PendingFrame &pending, LayoutResources &resources);
-  void drawMorphingCamera(QPainter &painter, QImage &destination, const QImage &camera, double editorTime);
+  void drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime);
   [[nodiscard]] bool drawCutoutCamera(QPainter &painter, PendingFrame &pending);
   // The camera renderer, made at its first use; null when it cannot be or the processor was asked for.
   [[nodiscard]] render::StudioMorphCameraRenderer *cameraRenderer();

@@ -100,14 +100,13 @@ void StudioFrameCompositor::drawCamera(QPainter &painter, PendingFrame &pending,
   if (camera.isNull() || !(m_layout.bubbleRect.width() > 0) || !(m_layout.cameraOpacity > kCameraVisible)) return;
   if (m_layout.cameraCutout > kCameraVisible) {
     // Without a matte for this picture the person shows in the moving bubble's look.
-    if (!drawCutoutCamera(painter, pending))
-      drawMorphingCamera(painter, pending.destination, camera, pending.frame.editorTime);
+    if (!drawCutoutCamera(painter, pending)) drawMorphingCamera(painter, camera, pending.frame.editorTime);
     return;
   }
   if (layoutResources)
     drawBubble(painter, pending, *layoutResources);
   else
-    drawMorphingCamera(painter, pending.destination, camera, pending.frame.editorTime);
+    drawMorphingCamera(painter, camera, pending.frame.editorTime);
 }
 
 void StudioFrameCompositor::scheduleBubblePicture(PendingFrame &pending) {
@@ -176,28 +175,12 @@ void StudioFrameCompositor::drawBubble(QPainter &painter, PendingFrame &pending,
   painter.drawImage(integral.topLeft(), resources.bubbleContentImage);
 }
 
-void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, QImage &destination, const QImage &camera,
-                                               double editorTime) {
+void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime) {
   const double alpha = m_layout.cameraOpacity;
   const std::vector<double> times = morphCameraSampleTimes(editorTime);
   if (times.empty() || m_layout.bubbleRect.isEmpty() || camera.isNull()) return;
   const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
-  if (render::StudioMorphCameraRenderer *renderer = cameraRenderer()) {
-    std::vector<QRectF> fills;
-    for (const double t : times) {
-      const QRectF bubble = frameLayout(t).layout.bubbleRect;
-      if (bubble.width() > 0 && bubble.height() > 0) fills.push_back(cameraFillRect(QSizeF(camera.size()), bubble));
-    }
-    const auto look = bubbleLook(m_layout.bubbleRect, m_layout.bubbleCornerRadius, alpha, 1, minDimension);
-    // A camera picture the renderer would shrink first is drawn quicker here (the export's measurements).
-    if (!fills.empty() && !render::studioShrinks(camera.size(), fills) && withoutPainter(painter, destination, [&] {
-          return renderer->render(camera, fills, look, std::nullopt, destination);
-        })) {
-      ++m_statistics.rendererCameraFrames;
-      return;
-    }
-    qCDebug(lcStudioRender) << "Moving camera drawn on the processor: its picture is shrunk first, or the renderer declined";
-  }
+  // The moving bubble stays on the processor: the camera renderer measured slower for it (bench/studio_render_bench).
   const QPainterPath path = roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius);
   StudioFrameDrawing::drawShadow(painter, path, 0.35 * alpha, 0.022 * minDimension, 0.009 * minDimension, m_ops);
   const QRect canvas(QPoint(), m_canvasSize);
