@@ -28,6 +28,10 @@ QImage detailed(QSize size) {
 }
 
 QSize canvasOf(const benchmark::State &state) { return {int(state.range(0)), int(state.range(1))}; }
+// The recorded screen: the canvas's size unless the case gives one (a larger screen is shrunk first).
+QSize screenOf(const benchmark::State &state) {
+  return state.range(3) > 0 ? QSize(int(state.range(3)), int(state.range(4))) : canvasOf(state);
+}
 
 // The card of a settled layout: most of the canvas, rounded; the screen recorded at the canvas size.
 QRectF cardOf(QSize canvas) {
@@ -47,11 +51,13 @@ void BM_ScreenRenderer(benchmark::State &state) {
   backdrop.fill(QColor(40, 60, 90));
   auto renderer = render::StudioScreenRenderer::create(canvas, backdrop, StudioFrameCompositor::roundedPath(card, 24),
                                                        render::studioRenderOps());
-  const QImage screen = detailed(canvas);
+  // Two screen pictures in turn, as a recording's frames come: a shrunk copy is not reused.
+  const QImage screens[2] = {detailed(screenOf(state)), detailed(screenOf(state))};
   QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
   const auto rects = samplesOf(card, int(state.range(2)));
+  int k = 0;
   for (auto _ : state) {
-    if (!renderer->submit(screen, rects, std::nullopt, into)) state.SkipWithError("declined");
+    if (!renderer->submit(screens[k++ % 2], rects, std::nullopt, into)) state.SkipWithError("declined");
     benchmark::DoNotOptimize(into.constBits());
   }
 }
@@ -62,7 +68,7 @@ void BM_ScreenProcessor(benchmark::State &state) {
   const StudioFrameOps *ops = studioFrameOps();
   QImage backdrop(canvas, QImage::Format_ARGB32_Premultiplied);
   backdrop.fill(QColor(40, 60, 90));
-  const QImage screen = detailed(canvas);
+  const QImage screen = detailed(screenOf(state));
   QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
   std::vector<StudioScreenSample> samples;
   for (const QRectF &rect : samplesOf(card, int(state.range(2)))) samples.push_back({rect, card, 24});
@@ -84,14 +90,16 @@ void BM_CameraRenderer(benchmark::State &state) {
   const double m = std::min(canvas.width(), canvas.height());
   const QRectF bubble = bubbleOf(canvas);
   auto renderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
-  const QImage camera = detailed({1280, 720});
-  const QRectF fill = StudioFrameCompositor::cameraFillRect(QSizeF(camera.size()), bubble);
+  // Two camera pictures in turn, as a camera movie's frames come: each is shrunk afresh.
+  const QImage cameras[2] = {detailed({1280, 720}), detailed({1280, 720})};
+  const QRectF fill = StudioFrameCompositor::cameraFillRect(QSizeF(cameras[0].size()), bubble);
   QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
   into.fill(QColor(40, 60, 90));
   const render::StudioMorphCameraRenderer::Bubble look{bubble, 0.2 * bubble.height(), 1, std::max(0.0018 * m, 1.0), 0.25,
                                                        0.009 * m, 0.022 * m, 0.35};
+  int k = 0;
   for (auto _ : state) {
-    if (!renderer->render(camera, {fill}, look, std::nullopt, into)) state.SkipWithError("declined");
+    if (!renderer->render(cameras[k++ % 2], {fill}, look, std::nullopt, into)) state.SkipWithError("declined");
     benchmark::DoNotOptimize(into.constBits());
   }
 }
@@ -152,8 +160,18 @@ void BM_MatteGenerator384(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_ScreenRenderer)->Args({1920, 1080, 1})->Args({1920, 1080, 8})->Args({3840, 2160, 1})->Args({3840, 2160, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScreenProcessor)->Args({1920, 1080, 1})->Args({1920, 1080, 8})->Args({3840, 2160, 1})->Args({3840, 2160, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Canvas width and height, samples, and the screen's size when it differs from the canvas.
+void screenCases(benchmark::internal::Benchmark *cases) {
+  cases->Args({1920, 1080, 1, 0, 0})
+      ->Args({1920, 1080, 8, 0, 0})
+      ->Args({3840, 2160, 1, 0, 0})
+      ->Args({3840, 2160, 8, 0, 0})
+      ->Args({1920, 1080, 1, 3840, 2160})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+BENCHMARK(BM_ScreenRenderer)->Apply(screenCases);
+BENCHMARK(BM_ScreenProcessor)->Apply(screenCases);
 BENCHMARK(BM_CameraRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatteGenerator384)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(4);

@@ -1,5 +1,6 @@
 #include "StudioServices.h"
 
+#include "app/AppCameraMatteMovies.h"
 #include "app/AppStudioExport.h"
 
 #include "capture/ScreenshotHistoryStore.h"
@@ -18,7 +19,6 @@
 #include "studio/model/RecordingTranscriber.h"
 #include "studio/model/StudioFailureAlerts.h"
 #include "studio/model/StudioProjectHousekeeping.h"
-#include "studio/model/UnavailableCameraMatte.h"
 #include "ui/FailureAlert.h"
 
 namespace {
@@ -63,7 +63,7 @@ struct StudioServices::Parts {
   ProbedReplacementAudioLoader replacementAudio;
   AppStudioHousekeeping housekeeping;
   AppStudioAlerts alerts;
-  UnavailableCameraMatte cameraMatte;
+  AppCameraMatteMovies cameraMatte;
   QtStudioScheduler scheduler;
 };
 

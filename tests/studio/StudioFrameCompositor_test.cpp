@@ -1,13 +1,10 @@
 #include "studio/export/StudioFrameCompositor.h"
 
 #include "StudioExportFixtures.h"
-#include "media/MovieWriter.h"
-#include "studio/export/StudioCameraMatteTrack.h"
 #include "studio/export/StudioFrameOpsModule.h"
 #include "studio/render/StudioRenderOpsModule.h"
 #include "support/RefusedModule.h"
 
-#include <QTemporaryDir>
 
 #include <QPainter>
 
@@ -63,6 +60,40 @@ RecordingStudioExporter::Configuration framedConfiguration() {
   configuration.style.cornerRadius = 0.08;
   configuration.style.shadow = 1;
   return configuration;
+}
+
+// A settled card's screen layer goes through the screen renderer, which draws
+// what the processor drawing draws; a screen it would first have to shrink, or
+// an export told to use the processor, is drawn by the processor.
+TEST(StudioFrameCompositor, TheScreenRendererDrawsASettledCardAsTheProcessorDoes) {
+  QImage screen(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) screen.setPixel(x, y, qRgb(x * 255 / kCanvas.width(), y, (x / 7 + y / 5) % 2 * 200));
+  StudioFrameCompositor::Switches processorOnly;
+  processorOnly.forceProcessor = true;
+  StudioFrameCompositor rendered(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFrameCompositor drawn(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false, processorOnly);
+  const QImage viaRenderer = rendered.compose(frameAt(screen, 0)).copy();
+  const QImage viaProcessor = drawn.compose(frameAt(screen, 0)).copy();
+  EXPECT_EQ(rendered.statistics().rendererScreenFrames, 1);
+  EXPECT_EQ(drawn.statistics().rendererScreenFrames, 0);
+  int largest = 0;
+  qint64 over3 = 0;
+  for (int y = 0; y < kCanvas.height(); ++y)
+    for (int x = 0; x < kCanvas.width(); ++x) {
+      const QRgb a = viaRenderer.pixel(x, y);
+      const QRgb b = viaProcessor.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      largest = std::max(largest, d);
+      over3 += d > 3;
+    }
+  EXPECT_LE(double(over3) / (kCanvas.width() * kCanvas.height()), 0.003) << "only the card's anti-aliased rim may differ; largest " << largest;
+
+  // Four times the canvas: more than twice the card, so the renderer would shrink it first.
+  StudioFrameCompositor large(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  const QImage big = screen.scaled(kCanvas * 4);
+  EXPECT_FALSE(large.compose(frameAt(big, 0)).isNull());
+  EXPECT_EQ(large.statistics().rendererScreenFrames, 0);
 }
 
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
@@ -198,28 +229,7 @@ TEST(StudioFrameCompositor, TheCameraBubbleShowsTheCameraFillingIt) {
   EXPECT_LT(qGreen(without.pixel(int(bubble.center().x()), int(bubble.center().y()))), 20);
 }
 
-// A matte movie whose every picture keeps the left half of the camera.
-QString leftHalfMatte(const QString &path, QSize size, int pictures) {
-  MovieWriterSettings settings;
-  settings.path = path;
-  settings.container = MovieWriterSettings::Container::mov;
-  settings.videoSize = size;
-  settings.videoBitRate = 2'000'000;
-  settings.expectedFrameRate = 10;
-  settings.preset = QStringLiteral("ultrafast");
-  settings.videoQueueCapacity = 1000;
-  auto writer = MovieWriter::create(settings);
-  EXPECT_TRUE(writer);
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(Qt::black);
-  QPainter(&picture).fillRect(QRect(0, 0, size.width() / 2, size.height()), Qt::white);
-  for (int i = 0; i < pictures; ++i) EXPECT_TRUE((*writer)->appendVideo(picture, std::chrono::microseconds(i * 100000)));
-  EXPECT_TRUE((*writer)->finish());
-  return path;
-}
-
-TEST(StudioFrameCompositor, ACutOutPersonShowsOnlyWhereTheMatteIsAndTheBubbleWithoutOne) {
-  QTemporaryDir folder;
+TEST(StudioFrameCompositor, ACutOutCameraThatCannotBeSegmentedShowsAsTheWholeBubble) {
   auto configuration = framedConfiguration();
   configuration.style.camera.isVisible = true;
   const RecordingCameraLayout cutout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::cutout);
@@ -228,26 +238,18 @@ TEST(StudioFrameCompositor, ACutOutPersonShowsOnlyWhereTheMatteIsAndTheBubbleWit
   configuration.cameraAspect = 4.0 / 3;
   auto frame = frameAt(solid(kCanvas, Qt::black), 0);
   frame.camera = solid(QSize(160, 120), QColor(30, 220, 30));
-  frame.cameraFrameIndex = 0;
-
-  StudioFrameCompositor withMatte(configuration, kCanvas, RecordingExportTiming{30, false}, true);
-  const auto geometry = withMatte.frameLayout(0).layout;
+  frame.cameraMicros = 0;
+  // No matte track, and no segmentation: the whole bubble, so the person is not lost.
+  const testsupport::RefusedModule noSegmentation(render::kStudioRenderOpsModuleName);
+  StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, true);
+  const auto geometry = compositor.frameLayout(0).layout;
   ASSERT_GT(geometry.cameraCutout, 0.99);
   const QRectF picture = StudioFrameCompositor::cameraFillRect(QSizeF(160, 120), geometry.bubbleRect);
-  withMatte.setCameraMattes(StudioCameraMatteTrack::open(
-      leftHalfMatte(folder.filePath(QStringLiteral("camera-matte.mov")), QSize(160, 120), 3), {0}, nullptr));
-  const QImage person = withMatte.compose(frame);
-  const QPointF left(picture.left() + picture.width() * 0.3, picture.center().y());
   const QPointF right(picture.left() + picture.width() * 0.7, picture.center().y());
-  ASSERT_TRUE(geometry.bubbleRect.contains(left) && geometry.bubbleRect.contains(right));
-  EXPECT_GT(qGreen(person.pixel(left.toPoint())), 180) << "the person";
-  EXPECT_LT(qGreen(person.pixel(right.toPoint())), 60) << "cut out: the screen shows";
-
-  // Without a matte movie the export segments the picture itself; only when it cannot is the whole bubble drawn.
-  const testsupport::RefusedModule noSegmentation(render::kStudioRenderOpsModuleName);
-  StudioFrameCompositor withoutMatte(configuration, kCanvas, RecordingExportTiming{30, false}, true);
-  const QImage bubble = withoutMatte.compose(frame);
+  ASSERT_TRUE(geometry.bubbleRect.contains(right));
+  const QImage bubble = compositor.compose(frame);
   EXPECT_GT(qGreen(bubble.pixel(right.toPoint())), 180) << "no matte: the whole bubble";
+  EXPECT_EQ(compositor.statistics().segmentedMattes, 0);
 }
 
 TEST(StudioFrameCompositor, TheBackdropOfEachStyle) {

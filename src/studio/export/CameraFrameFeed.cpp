@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+qint64 CameraFrameFeed::offsetMicros(double offset) {
+  return std::isfinite(offset) ? std::llround(offset * 1e6) : 0;
+}
+
 Result<std::unique_ptr<CameraFrameFeed>> CameraFrameFeed::open(const QString &path, double offset,
                                                                const StudioCameraBeauty &beauty,
                                                                const StudioFrameOps *ops) {
@@ -61,7 +65,8 @@ std::optional<CameraFrameFeed::Picture> CameraFrameFeed::latestFrame(double sour
       m_finished = true;
       break;
     }
-    m_ahead = Picture{frame->image, double(frame->time.count()) / 1e6 + m_offset, m_nextIndex++};
+    m_ahead = Picture{frame->image, double(frame->time.count()) / 1e6 + m_offset, m_nextIndex++,
+                      frame->time.count() + offsetMicros(m_offset)};
   }
   if (m_current && m_touchesUp && !m_currentTouchedUp) {
     m_current->image = m_faceTouchUp ? m_faceTouchUp->apply(m_current->image, m_current->time)

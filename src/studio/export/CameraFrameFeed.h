@@ -28,6 +28,8 @@ public:
     double time = 0;
     // Its index in the camera movie, counted from 0.
     qint64 index = 0;
+    // `time` in whole microseconds: the picture's own time plus the offset rounded once.
+    qint64 micros = 0;
   };
 
   // The camera touch-up is on above this on either value.
@@ -48,6 +50,8 @@ public:
   // decodable picture. An earlier time than before answers the current
   // picture again (the same image, by identity).
   [[nodiscard]] std::optional<Picture> latestFrame(double sourceTime);
+  // An offset in whole microseconds, as every picture's `micros` carries it.
+  [[nodiscard]] static qint64 offsetMicros(double offset);
   // Pictures per second of the camera movie; 0 when unknown.
   [[nodiscard]] double frameRate() const;
   // How many pictures were touched up so far.

@@ -10,6 +10,7 @@
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/motion/ZoomCue.h"
+#include "studio/render/StudioCameraMatteCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,8 +28,8 @@ namespace RecordingSessionRenderer {
 namespace {
 
 const QString kMediaFolder = QStringLiteral("media");
-// The camera's person mattes, picture by picture, when a matte was made.
-const QString kCameraMatteMovie = QStringLiteral("camera-matte.mov");
+// The camera's person mattes, when they were made; the export reads them beside the camera movie.
+const QString kCameraMatteMovie = QString::fromLatin1(render::StudioCameraMatteCache::kMatteName);
 
 std::optional<RecordingEditDocument> currentDocument(const RecordingSession &session) {
   if (auto draft = RecordingEditDocumentFiles::read(session.filePath(RecordingSession::kDraftDocument))) return draft;
@@ -261,8 +262,6 @@ Result<RecordingStudioExporter::Configuration> makeConfiguration(const Recording
     configuration.audioClips = document->audioClips.value_or(std::vector<RecordingAudioClip>{});
   }
   configuration.mediaDirectory = QUrl::fromLocalFile(session.filePath(kMediaFolder));
-  if (QFileInfo::exists(session.filePath(kCameraMatteMovie)))
-    configuration.cameraMatteURL = QUrl::fromLocalFile(session.filePath(kCameraMatteMovie));
   return configuration;
 }
 

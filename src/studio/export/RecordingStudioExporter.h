@@ -72,10 +72,6 @@ public:
     std::vector<RecordingAudioClip> audioClips;
     // The project's "media" folder; none leaves image overlays and added audio out.
     std::optional<QUrl> mediaDirectory;
-    // The camera's person mattes (a movie beside the camera movie whose
-    // picture n is the matte of camera picture n); none draws a cut-out
-    // person in the bubble's look.
-    std::optional<QUrl> cameraMatteURL;
   };
 
   // Set once (from any thread) to stop a run; the run's stages read it.

@@ -1,24 +1,22 @@
 #include "StudioFrameCompositor.h"
 
-#include "studio/export/StudioCameraMatteTrack.h"
 #include "studio/export/StudioFrameCompositorParts.h"
 #include "studio/export/StudioFrameOpsModule.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
+#include "studio/render/StudioCameraMatteTrack.h"
+#include "studio/render/StudioMorphCameraRenderer.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 constexpr double kVisible = 0.001;
-// The screen layer is kept for the next frame only up to this many bytes.
-constexpr qint64 kScreenLayerCacheBytes = qint64(64) << 20;
 
 bool environmentIsOne(const char *name) { return qgetenv(name) == QByteArrayLiteral("1"); }
 
@@ -61,6 +59,7 @@ StudioFrameCompositor::Switches StudioFrameCompositor::switchesFromEnvironment()
   Switches switches;
   switches.bypassFrameCache = environmentIsOne("GLIMMORA_EXPORT_BYPASS_FRAME_CACHE");
   switches.bypassScreenCache = environmentIsOne("GLIMMORA_EXPORT_BYPASS_SCREEN_CACHE");
+  switches.forceProcessor = qgetenv("GLIMMORA_EXPORT_RENDERER") == QByteArrayLiteral("cpu");
   return switches;
 }
 
@@ -99,7 +98,7 @@ StudioFrameCompositor::StudioFrameCompositor(const RecordingStudioExporter::Conf
 
 StudioFrameCompositor::~StudioFrameCompositor() = default;
 
-void StudioFrameCompositor::setCameraMattes(std::shared_ptr<StudioCameraMatteTrack> mattes) {
+void StudioFrameCompositor::setCameraMattes(std::shared_ptr<render::StudioCameraMatteTrack> mattes) {
   m_cameraMattes = std::move(mattes);
 }
 
@@ -259,7 +258,7 @@ void StudioFrameCompositor::planScreenCache(PendingFrame &pending) {
     const double next = pending.frame.editorTime + 1 / m_timing.framesPerSecond;
     const FrameLayout nextGeometry = frameLayout(next);
     keepsNext = nextGeometry.settled == pending.settled && screenRect(next) == rect &&
-                qint64(m_canvasSize.width()) * m_canvasSize.height() * 4 <= kScreenLayerCacheBytes;
+                qint64(m_canvasSize.width()) * m_canvasSize.height() * 4 <= render::StudioScreenLayerCache::kMaxBytes;
   }
   if (keepsNext) {
     if (!pending.plansRestore) m_plannedScreenKey = ScreenLayerKey{source, rect, *pending.settled};
@@ -280,19 +279,20 @@ Result<StudioFrameCompositor::PendingFrame> StudioFrameCompositor::begin(const F
       pending.sampleRects.push_back(screenRect(t));
 
   const std::optional<ComposedFrameState> state = composedState(frame, geometry, pending.sampleRects);
-  if (state && m_composedState && *state == *m_composedState && !m_composedFrame.isNull()) {
-    pending.reusesComposedFrame = true;
-    pending.destination = m_composedFrame;
-    return pending;
-  }
+  if (state)
+    if (std::optional<QImage> kept = m_composedFrames.frame(*state)) {
+      pending.reusesComposedFrame = true;
+      pending.destination = *kept;
+      return pending;
+    }
   pending.destination = pool.acquire();
   if (pending.destination.isNull())
     return RecordingStudioExporter::failure(RecordingStudioExporter::ExportError::writerFailed);
   planScreenCache(pending);
   // The buffer is kept once finish() has drawn it: a copy held now would make the drawing detach from it.
-  m_composedState = state;
-  m_composedFrame = QImage();
-  pending.keepsComposedFrame = state.has_value();
+  m_composedFrames.clear();
+  pending.keptState = state;
+  scheduleBubblePicture(pending);
   return pending;
 }
 
@@ -307,26 +307,23 @@ void StudioFrameCompositor::finish(PendingFrame &pending) {
   QImage &destination = pending.destination;
 
   bool restored = false;
-  if (pending.plansRestore && m_storedScreenKey && !m_screenLayer.isNull() &&
-      m_screenLayer.size() == destination.size() && m_screenLayer.bytesPerLine() == destination.bytesPerLine() &&
-      m_storedScreenKey->source == pending.frame.screen.cacheKey() && m_storedScreenKey->rect == pending.sampleRects.front()) {
-    std::memcpy(destination.bits(), m_screenLayer.constBits(), std::size_t(m_screenLayer.sizeInBytes()));
+  if (pending.plansRestore && m_screenLayerLayout == pending.settled &&
+      m_screenLayerCache.restore(pending.frame.screen, pending.frame.screenMicros, pending.sampleRects.front(),
+                                 destination)) {
     ++m_statistics.reusedScreenFrames;
     restored = true;
   }
   if (!restored) {
     drawScreenLayer(destination, pending, layoutResources);
     if (pending.shouldCacheScreen && pending.settled) {
-      if (m_screenLayer.size() != destination.size()) m_screenLayer = QImage(destination.size(), destination.format());
-      if (!m_screenLayer.isNull()) {
-        std::memcpy(m_screenLayer.bits(), destination.constBits(), std::size_t(destination.sizeInBytes()));
-        m_storedScreenKey = ScreenLayerKey{pending.frame.screen.cacheKey(), pending.sampleRects.front(), *pending.settled};
-      }
+      m_screenLayerCache.capture(pending.frame.screen, pending.frame.screenMicros, pending.sampleRects.front(),
+                                 destination);
+      m_screenLayerLayout = pending.settled;
     } else {
-      m_storedScreenKey.reset();
+      m_screenLayerCache.invalidate();
     }
   } else if (!pending.shouldCacheScreen) {
-    m_storedScreenKey.reset();
+    m_screenLayerCache.invalidate();
   }
 
   QPainter painter(&destination);
@@ -342,7 +339,7 @@ void StudioFrameCompositor::finish(PendingFrame &pending) {
   drawTextOverlays(painter, pending.frame.sourceTime);
   drawSubtitleBar(painter, pending.frame.sourceTime);
   painter.end();
-  if (pending.keepsComposedFrame) m_composedFrame = destination;
+  if (pending.keptState) m_composedFrames.store(*pending.keptState, destination);
 }
 
 QImage StudioFrameCompositor::compose(const Frame &frame) {

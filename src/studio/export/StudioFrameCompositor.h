@@ -3,9 +3,12 @@
 #include "studio/export/RecordingExportTiming.h"
 #include "studio/export/RecordingStudioExporter.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
+#include "studio/render/StudioCameraMatte.h"
+#include "studio/render/StudioScreenLayerCache.h"
 
 #include <QHash>
 #include <QImage>
+#include <QFuture>
 #include <QPainterPath>
 
 #include <memory>
@@ -14,9 +17,10 @@
 
 class QPainter;
 class RecordingOverlayImageStore;
-class StudioCameraMatteTrack;
 namespace render {
 class StudioCameraMatteGenerator;
+class StudioCameraMatteTrack;
+class StudioMorphCameraRenderer;
 }
 struct StudioFrameOps;
 
@@ -49,20 +53,24 @@ private:
 // paints it, at whatever pixel size each is built for, so an exported frame
 // is the previewed frame.
 //
-// All drawing is processor work: QPainter on the frame, the frame-ops
-// module (OpenCV) for resampling and blurs. Frames are planned in `begin`
-// (reuse of a whole earlier frame, of an earlier screen layer) and drawn in
-// `finish`, in the order they were begun.
+// The screen layer of a settled layout, the cut-out camera and the bubble's
+// scaled picture go through the renderers of studio/render where they are at
+// least as quick; everything else, and
+// whatever a renderer declines, is drawn with QPainter and the frame-ops
+// module (OpenCV). Frames are planned in `begin` (reuse of a whole earlier
+// frame, of an earlier screen layer; the bubble's picture starts scaling) and
+// drawn in `finish`, in the order they were begun.
 // Thread-safety: one thread at a time; it may be moved between threads.
 class StudioFrameCompositor {
 public:
   // Switches read from the environment once per export: "1" in
   // GLIMMORA_EXPORT_BYPASS_FRAME_CACHE composes every frame afresh, "1" in
-  // GLIMMORA_EXPORT_BYPASS_SCREEN_CACHE never keeps a screen layer. (All
-  // drawing is on the processor, so GLIMMORA_EXPORT_RENDERER changes nothing.)
+  // GLIMMORA_EXPORT_BYPASS_SCREEN_CACHE never keeps a screen layer, "cpu" in
+  // GLIMMORA_EXPORT_RENDERER draws everything without the renderers.
   struct Switches {
     bool bypassFrameCache = false;
     bool bypassScreenCache = false;
+    bool forceProcessor = false;
     bool operator==(const Switches &) const = default;
   };
   [[nodiscard]] static Switches switchesFromEnvironment();
@@ -87,9 +95,12 @@ public:
     QImage screen;
     // Null without a camera picture.
     QImage camera;
-    // The camera picture's time and its index in the camera movie.
+    // The camera picture's time on the source timeline, in seconds and in
+    // whole microseconds (its matte is found by the latter).
     double cameraTime = 0;
-    std::optional<qint64> cameraFrameIndex;
+    std::optional<qint64> cameraMicros;
+    // The screen picture's time in its movie, microseconds.
+    qint64 screenMicros = 0;
     double editorTime = 0;
     double sourceTime = 0;
     // The next output frame shows this same screen picture in the same clip.
@@ -118,8 +129,10 @@ public:
     bool shouldCacheScreen = false;
     bool plansRestore = false;
     bool reusesComposedFrame = false;
-    // Once drawn, the frame is kept for later frames of the same state.
-    bool keepsComposedFrame = false;
+    // Once drawn, the frame is kept for later frames of this state.
+    std::optional<ComposedFrameState> keptState;
+    // The bubble's picture, scaling since `begin`.
+    QFuture<QImage> bubblePicture;
     QImage destination;
   };
 
@@ -128,8 +141,14 @@ public:
     int reusedComposedFrames = 0;
     int reusedScreenFrames = 0;
     int backdropsRendered = 0;
-    // Frames whose cut-out camera waited for its matte, and the seconds spent.
+    // Seconds the cut-out camera waited for its mattes.
     double matteWaitSeconds = 0;
+    // Frames whose screen layer, and whose cut-out camera, a renderer drew.
+    int rendererScreenFrames = 0;
+    int rendererCameraFrames = 0;
+    // Cut-out frames whose matte came from the matte track, and those segmented here.
+    int trackMattes = 0;
+    int segmentedMattes = 0;
     bool operator==(const Statistics &) const = default;
   };
 
@@ -144,8 +163,8 @@ public:
   StudioFrameCompositor(const StudioFrameCompositor &) = delete;
   StudioFrameCompositor &operator=(const StudioFrameCompositor &) = delete;
 
-  // Person mattes for the cut-out camera; without them the cut-out is drawn as a bubble.
-  void setCameraMattes(std::shared_ptr<StudioCameraMatteTrack> mattes);
+  // Person mattes for the cut-out camera; frames it has none for are segmented here.
+  void setCameraMattes(std::shared_ptr<render::StudioCameraMatteTrack> mattes);
 
   // Plans a frame and takes its destination from `pool` (or reuses an earlier
   // frame whole); nothing is drawn yet. Fails (writerFailed) when the pool
@@ -195,16 +214,20 @@ private:
 
   // Drawing steps (StudioFrameCompositorLayers.cpp, …Camera.cpp, …Overlays.cpp).
   void drawScreenLayer(QImage &destination, const PendingFrame &pending, LayoutResources *resources);
+  [[nodiscard]] bool drawScreenWithRenderer(QImage &destination, const PendingFrame &pending, LayoutResources &resources);
+  void scheduleBubblePicture(PendingFrame &pending);
   void drawCardShadow(QPainter &painter, const RecordingStudioLayout &layout);
   void drawPointer(QPainter &painter, double editorTime);
   void drawKeystrokeCaption(QPainter &painter, double sourceTime);
   void drawSpeedBadge(QPainter &painter, double editorTime);
-  void drawCamera(QPainter &painter, const PendingFrame &pending, LayoutResources *resources);
-  void drawBubble(QPainter &painter, const QImage &camera, LayoutResources &resources);
+  void drawCamera(QPainter &painter, PendingFrame &pending, LayoutResources *resources);
+  void drawBubble(QPainter &painter, PendingFrame &pending, LayoutResources &resources);
   void drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime);
-  [[nodiscard]] bool drawCutoutCamera(QPainter &painter, const PendingFrame &pending);
-  // The person's mask (Alpha8) segmented from the picture itself, for frames the matte movie does not serve.
-  [[nodiscard]] std::optional<QImage> fallbackMatte(const QImage &camera, double time);
+  [[nodiscard]] bool drawCutoutCamera(QPainter &painter, PendingFrame &pending);
+  // The camera renderer, made at its first use; null when it cannot be or the processor was asked for.
+  [[nodiscard]] render::StudioMorphCameraRenderer *cameraRenderer();
+  // The person's matte segmented from the picture itself, for frames the matte track does not serve.
+  [[nodiscard]] render::StudioCameraMatteRef fallbackMatte(const QImage &camera, double time);
   void drawImageOverlays(QPainter &painter, double sourceTime);
   void drawTextOverlays(QPainter &painter, double sourceTime);
   void drawSubtitleBar(QPainter &painter, double sourceTime);
@@ -246,7 +269,9 @@ private:
   std::vector<std::pair<SettledLayout, std::unique_ptr<LayoutResources>>> m_layoutResources;
   std::unique_ptr<RecordingOverlayImageStore> m_overlayImages;
   QHash<QString, QImage> m_artworkImages;
-  std::shared_ptr<StudioCameraMatteTrack> m_cameraMattes;
+  std::shared_ptr<render::StudioCameraMatteTrack> m_cameraMattes;
+  std::unique_ptr<render::StudioMorphCameraRenderer> m_cameraRenderer;
+  bool m_cameraRendererRefused = false;
   // Made at the first cut-out frame without a matte; kept for the export.
   std::unique_ptr<render::StudioCameraMatteGenerator> m_fallbackMattes;
   bool m_fallbackMattesRefused = false;
@@ -259,11 +284,11 @@ private:
     bool operator==(const ScreenLayerKey &) const = default;
   };
   std::optional<ScreenLayerKey> m_plannedScreenKey;
-  std::optional<ScreenLayerKey> m_storedScreenKey;
-  QImage m_screenLayer;
+  render::StudioScreenLayerCache m_screenLayerCache;
+  // The layout the kept screen layer was drawn for.
+  std::optional<SettledLayout> m_screenLayerLayout;
 
-  std::optional<ComposedFrameState> m_composedState;
-  QImage m_composedFrame;
+  render::StudioComposedFrameCache<ComposedFrameState> m_composedFrames;
 
   std::unique_ptr<StudioFramePool> m_previewPool;
   Statistics m_statistics;

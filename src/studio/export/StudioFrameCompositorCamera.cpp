@@ -2,11 +2,13 @@
 // between layouts, and the person cut out of the picture.
 #include "studio/export/StudioFrameCompositor.h"
 
-#include "studio/export/StudioCameraMatteTrack.h"
 #include "studio/export/StudioFrameCompositorParts.h"
 #include "studio/export/StudioFrameOpsModule.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
+#include "studio/render/StudioCameraMatteTrack.h"
 #include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioMorphCameraRenderer.h"
+#include "studio/render/StudioScreenRenderer.h"
 #include "studio/render/StudioRenderLog.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
@@ -49,28 +51,51 @@ void strokeBorder(QPainter &painter, const QRectF &bubble, double radius, double
   painter.restore();
 }
 
-// How far the cut-out person fades in from each edge of its picture (left,
-// right, top, bottom, as fractions of the picture): nothing where the picture
-// touches the canvas's edge.
-std::array<double, 4> cutoutFeather(const QRectF &picture, QSizeF canvas) {
-  if (picture.isEmpty()) return {0, 0, 0, 0};
-  const auto part = [](double gap, double reach, double most) {
-    return reach > 0 ? std::clamp(gap / reach, 0.0, 1.0) * most : 0.0;
-  };
-  return {part(picture.left(), 0.1 * picture.width(), 0.1), part(canvas.width() - picture.right(), 0.1 * picture.width(), 0.1),
-          part(picture.top(), 0.06 * picture.height(), 0.06),
-          part(canvas.height() - picture.bottom(), 0.06 * picture.height(), 0.06)};
-}
-
 double featherRamp(double distance, double feather) {
   if (!(feather > 0)) return 1;
   const double x = std::clamp(distance / feather, 0.0, 1.0);
   return x * x * (3 - 2 * x);
 }
 
+// The renderers draw straight into the frame's pixels: the painter lets go of them meanwhile.
+template <typename Draw>
+bool withoutPainter(QPainter &painter, QImage &destination, Draw draw) {
+  const QPainter::RenderHints hints = painter.renderHints();
+  painter.end();
+  const bool drawn = draw();
+  painter.begin(&destination);
+  painter.setRenderHints(hints);
+  return drawn;
+}
+
+// The renderer's description of the export's bubble look in a canvas whose shorter side is `minDimension`.
+render::StudioMorphCameraRenderer::Bubble bubbleLook(const QRectF &bubble, double radius, double alpha, double bubbleShare,
+                                                     double minDimension) {
+  return {bubble,
+          radius,
+          alpha,
+          std::max(1.0, minDimension * 0.0018),
+          0.25 * alpha * bubbleShare,
+          0.009 * minDimension,
+          0.022 * minDimension,
+          0.35 * alpha * bubbleShare};
+}
+
 }  // namespace
 
-void StudioFrameCompositor::drawCamera(QPainter &painter, const PendingFrame &pending, LayoutResources *layoutResources) {
+render::StudioMorphCameraRenderer *StudioFrameCompositor::cameraRenderer() {
+  if (m_switches.forceProcessor || m_cameraRendererRefused) return nullptr;
+  if (!m_cameraRenderer) {
+    m_cameraRenderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
+    if (!m_cameraRenderer) {
+      qCDebug(lcStudioRender) << "Camera drawn on the processor for the export: no camera renderer";
+      m_cameraRendererRefused = true;
+    }
+  }
+  return m_cameraRenderer.get();
+}
+
+void StudioFrameCompositor::drawCamera(QPainter &painter, PendingFrame &pending, LayoutResources *layoutResources) {
   const QImage &camera = pending.frame.camera;
   if (camera.isNull() || !(m_layout.bubbleRect.width() > 0) || !(m_layout.cameraOpacity > kCameraVisible)) return;
   if (m_layout.cameraCutout > kCameraVisible) {
@@ -79,12 +104,35 @@ void StudioFrameCompositor::drawCamera(QPainter &painter, const PendingFrame &pe
     return;
   }
   if (layoutResources)
-    drawBubble(painter, camera, *layoutResources);
+    drawBubble(painter, pending, *layoutResources);
   else
     drawMorphingCamera(painter, camera, pending.frame.editorTime);
 }
 
-void StudioFrameCompositor::drawBubble(QPainter &painter, const QImage &camera, LayoutResources &resources) {
+void StudioFrameCompositor::scheduleBubblePicture(PendingFrame &pending) {
+  const QImage &camera = pending.frame.camera;
+  if (!pending.settled || camera.isNull() || m_switches.forceProcessor) return;
+  const RecordingStudioLayout &layout = pending.layout;
+  if (!(layout.cameraOpacity > kCameraVisible) || layout.cameraCutout > kCameraVisible) return;
+  const QRect integral = layout.bubbleRect.toAlignedRect();
+  if (integral.width() < 1 || integral.height() < 1) return;
+  LayoutResources &resources = this->resources(*pending.settled, layout);
+  if (resources.bubbleContentSource == camera.cacheKey() || resources.bubbleScalerRefused) return;
+  if (!resources.bubbleScaler) {
+    resources.bubbleScaler = render::StudioCameraBubbleScaler::create(QSizeF(integral.size()), render::studioRenderOps());
+    if (!resources.bubbleScaler) {
+      qCDebug(lcStudioRender) << "Bubble pictures resampled on the processor: no bubble scaler";
+      resources.bubbleScalerRefused = true;
+      return;
+    }
+  }
+  // The whole camera picture where it lands, in the bubble's own pixels.
+  const QRectF fill = cameraFillRect(QSizeF(camera.size()), layout.bubbleRect).translated(-integral.topLeft());
+  if (const auto submission = resources.bubbleScaler->submit(camera, fill)) pending.bubblePicture = submission->output;
+}
+
+void StudioFrameCompositor::drawBubble(QPainter &painter, PendingFrame &pending, LayoutResources &resources) {
+  const QImage &camera = pending.frame.camera;
   const RecordingStudioLayout &layout = resources.layout;
   const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
   const QRect integral = layout.bubbleRect.toAlignedRect();
@@ -92,8 +140,14 @@ void StudioFrameCompositor::drawBubble(QPainter &painter, const QImage &camera, 
     resources.bubbleContentImage = QImage();
     resources.bubbleContentSource.reset();
     if (integral.width() >= 1 && integral.height() >= 1 && !camera.isNull()) {
-      const QImage picture =
-          cameraPicture(m_ops, camera, cameraFillRect(QSizeF(camera.size()), layout.bubbleRect), integral);
+      QImage picture;
+      if (pending.bubblePicture.isValid())
+        picture = render::StudioCameraBubbleScaler::image({pending.bubblePicture});
+      if (picture.isNull() || picture.size() != integral.size()) {
+        if (pending.bubblePicture.isValid()) qCDebug(lcStudioRender) << "Bubble picture resampled on the processor";
+        picture = cameraPicture(m_ops, camera, cameraFillRect(QSizeF(camera.size()), layout.bubbleRect), integral);
+      }
+      pending.bubblePicture = {};
       QImage content(integral.size(), QImage::Format_ARGB32_Premultiplied);
       if (!picture.isNull() && !content.isNull()) {
         content.fill(Qt::transparent);
@@ -126,6 +180,7 @@ void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, const QImage &
   const std::vector<double> times = morphCameraSampleTimes(editorTime);
   if (times.empty() || m_layout.bubbleRect.isEmpty() || camera.isNull()) return;
   const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
+  // The moving bubble stays on the processor: the camera renderer measured slower for it (bench/studio_render_bench).
   const QPainterPath path = roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius);
   StudioFrameDrawing::drawShadow(painter, path, 0.35 * alpha, 0.022 * minDimension, 0.009 * minDimension, m_ops);
   const QRect canvas(QPoint(), m_canvasSize);
@@ -144,17 +199,21 @@ void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, const QImage &
   strokeBorder(painter, m_layout.bubbleRect, m_layout.bubbleCornerRadius, 0.25 * alpha, minDimension);
 }
 
-bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, const PendingFrame &pending) {
-  std::optional<QImage> matte;
-  if (m_cameraMattes && pending.frame.cameraFrameIndex) {
+bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, PendingFrame &pending) {
+  render::StudioCameraMatteRef matteRef;
+  if (m_cameraMattes && pending.frame.cameraMicros) {
     const auto waitStart = std::chrono::steady_clock::now();
-    matte = m_cameraMattes->matte(*pending.frame.cameraFrameIndex);
+    matteRef = m_cameraMattes->matte(std::chrono::microseconds(*pending.frame.cameraMicros));
     m_statistics.matteWaitSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+    if (matteRef) ++m_statistics.trackMattes;
   }
-  // Without a matte from the matte movie, the picture is segmented here.
-  if (!matte || matte->isNull()) matte = fallbackMatte(pending.frame.camera, pending.frame.cameraTime);
-  if (!matte || matte->isNull()) return false;
+  // Without a matte from the track, the picture is segmented here.
+  if (!matteRef) {
+    matteRef = fallbackMatte(pending.frame.camera, pending.frame.cameraTime);
+    if (matteRef) ++m_statistics.segmentedMattes;
+  }
+  if (!matteRef || matteRef->matte.isNull()) return false;
   const QImage &camera = pending.frame.camera;
   const double cutout = std::clamp(m_layout.cameraCutout, 0.0, 1.0);
   const double alpha = m_layout.cameraOpacity;
@@ -162,6 +221,25 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, const PendingFra
   const QRectF picture = cameraFillRect(QSizeF(camera.size()), m_layout.bubbleRect);
   const QRect layerRect = picture.toAlignedRect().intersected(QRect(QPoint(), m_canvasSize));
   if (layerRect.isEmpty()) return true;
+  const auto feather = render::StudioCutoutStyle::feather(picture, QSizeF(m_canvasSize));
+  render::StudioMorphCameraRenderer *renderer = cameraRenderer();
+  if (renderer && !render::studioShrinks(camera.size(), {picture})) {
+    const auto look = bubbleLook(m_layout.bubbleRect, m_layout.bubbleCornerRadius, alpha, 1 - cutout, minDimension);
+    const render::StudioMorphCameraRenderer::Cutout person{matteRef, cutout, feather, picture, 0.32 * alpha * cutout};
+    if (withoutPainter(painter, pending.destination, [&] {
+          return renderer->render(camera, {picture}, look, person, pending.destination);
+        })) {
+      ++m_statistics.rendererCameraFrames;
+      return true;
+    }
+  }
+  if (renderer)
+    qCDebug(lcStudioRender) << "Cut-out camera drawn on the processor: its picture is shrunk first, or the renderer declined";
+  // The matte as an alpha mask: the same bytes, 255 where the person is.
+  QImage matte(matteRef->matte.size(), QImage::Format_Alpha8);
+  if (matte.isNull()) return false;
+  for (int y = 0; y < matte.height(); ++y)
+    std::copy_n(matteRef->matte.constScanLine(y), matte.width(), matte.scanLine(y));
 
   // The person's mask: the matte over the picture, faded in from its edges,
   // blended with the bubble's outline by how far the cut-out has come.
@@ -173,7 +251,7 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, const PendingFra
   {
     QPainter draw(&mask);
     draw.setRenderHint(QPainter::SmoothPixmapTransform);
-    draw.drawImage(picture.translated(-layerRect.topLeft()), *matte);
+    draw.drawImage(picture.translated(-layerRect.topLeft()), matte);
   }
   {
     QPainter draw(&bubbleMask);
@@ -181,7 +259,6 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, const PendingFra
     draw.translate(-layerRect.topLeft());
     draw.fillPath(roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius), Qt::black);
   }
-  const auto feather = cutoutFeather(picture, QSizeF(m_canvasSize));
   QImage personMask = mask;
   for (int y = 0; y < mask.height(); ++y) {
     uchar *person = personMask.scanLine(y);
@@ -227,18 +304,15 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, const PendingFra
   return true;
 }
 
-std::optional<QImage> StudioFrameCompositor::fallbackMatte(const QImage &camera, double time) {
+render::StudioCameraMatteRef StudioFrameCompositor::fallbackMatte(const QImage &camera, double time) {
   if (!m_fallbackMattes && !m_fallbackMattesRefused) {
     const render::StudioRenderOps *ops = render::studioRenderOps();
     m_fallbackMattes = render::StudioCameraMatteGenerator::create(ops, render::makeStudioFaceDetector(ops));
     m_fallbackMattesRefused = !m_fallbackMattes;
   }
   const std::optional<QImage> mask = m_fallbackMattes ? m_fallbackMattes->mask(camera, time) : std::nullopt;
-  if (!mask) {
-    qCDebug(lcStudioRender) << "Cut-out camera drawn as a bubble: no matte for the picture at" << time;
-    return std::nullopt;
-  }
-  QImage alpha(mask->size(), QImage::Format_Alpha8);
-  for (int y = 0; y < mask->height(); ++y) std::copy_n(mask->constScanLine(y), mask->width(), alpha.scanLine(y));
-  return alpha;
+  render::StudioCameraMatteRef matte =
+      mask ? m_fallbackMattes->matte(*mask, double(camera.width()) / std::max(1, camera.height())) : nullptr;
+  if (!matte) qCDebug(lcStudioRender) << "Cut-out camera drawn as a bubble: no matte for the picture at" << time;
+  return matte;
 }

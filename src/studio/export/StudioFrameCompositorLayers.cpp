@@ -5,6 +5,8 @@
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "studio/export/StudioFrameCompositorParts.h"
 #include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioRenderLog.h"
+#include "studio/render/StudioRenderOpsModule.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -135,8 +137,43 @@ void StudioFrameCompositor::drawCardShadow(QPainter &painter, const RecordingStu
   painter.restore();
 }
 
+bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const PendingFrame &pending,
+                                                   LayoutResources &resources) {
+  if (m_switches.forceProcessor || resources.screenRendererRefused) return false;
+  const QImage &screen = pending.frame.screen;
+  if (pending.sampleRects.empty() || screen.isNull() || resources.backdrop.isNull()) return false;
+  // A screen picture the renderer would shrink first is drawn quicker here (the export's measurements).
+  if (render::studioShrinks(screen.size(), pending.sampleRects)) {
+    qCDebug(lcStudioRender) << "Screen layer drawn on the processor: the picture would be shrunk first";
+    return false;
+  }
+  if (!render::StudioScreenRenderer::shouldAccelerate(screen.size(), pending.sampleRects)) {
+    qCDebug(lcStudioRender) << "Screen layer drawn on the processor: a sample is under a quarter of the picture";
+    return false;
+  }
+  if (!resources.screenRenderer) {
+    const RecordingStudioLayout &layout = resources.layout;
+    resources.screenRenderer =
+        render::StudioScreenRenderer::create(m_canvasSize, resources.backdrop, roundedPath(layout.cardRect, layout.cardCornerRadius),
+                                             render::studioRenderOps());
+    if (!resources.screenRenderer) {
+      qCDebug(lcStudioRender) << "Screen layers drawn on the processor: no screen renderer for the layout";
+      resources.screenRendererRefused = true;
+      return false;
+    }
+  }
+  if (!resources.screenRenderer->submit(screen, pending.sampleRects, std::nullopt, destination)) {
+    qCDebug(lcStudioRender) << "Screen layer drawn on the processor: the renderer declined the frame";
+    return false;
+  }
+  ++m_statistics.rendererScreenFrames;
+  return true;
+}
+
 void StudioFrameCompositor::drawScreenLayer(QImage &destination, const PendingFrame &pending,
                                             LayoutResources *layoutResources) {
+  // A settled layout's card: the screen renderer draws backdrop and screen in one pass.
+  if (layoutResources && drawScreenWithRenderer(destination, pending, *layoutResources)) return;
   // The backdrop: baked for a settled layout; the plain one and a drawn card shadow while the layout changes.
   const QImage *backdrop = nullptr;
   if (layoutResources) {

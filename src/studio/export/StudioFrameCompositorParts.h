@@ -2,6 +2,8 @@
 
 // What the compositor's drawing files share; not for use outside them.
 #include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioCameraBubbleScaler.h"
+#include "studio/render/StudioScreenRenderer.h"
 
 #include <QColor>
 #include <QImage>
@@ -22,6 +24,12 @@ struct StudioFrameCompositor::LayoutResources {
   // The bubble's picture and the camera picture it was made from.
   std::optional<qint64> bubbleContentSource;
   QImage bubbleContentImage;
+  // The renderer of this layout's screen layer and the scaler of its bubble's
+  // picture, made at their first use; a refusal is remembered.
+  std::unique_ptr<render::StudioScreenRenderer> screenRenderer;
+  bool screenRendererRefused = false;
+  std::unique_ptr<render::StudioCameraBubbleScaler> bubbleScaler;
+  bool bubbleScalerRefused = false;
 };
 
 namespace StudioFrameDrawing {

@@ -4,7 +4,6 @@
 #include "media/MovieProbe.h"
 #include "media/MovieWriter.h"
 #include "studio/export/CameraFrameFeed.h"
-#include "studio/export/StudioCameraMatteTrack.h"
 #include "studio/export/StudioExportAudio.h"
 #include "studio/export/StudioExportEncoding.h"
 #include "studio/export/StudioExportFiles.h"
@@ -12,6 +11,10 @@
 #include "studio/export/StudioFrameCompositor.h"
 #include "studio/export/StudioFrameOpsModule.h"
 #include "studio/lanes/RecordingRedactionRenderer.h"
+#include "studio/render/StudioCameraMatteGenerator.h"
+#include "studio/render/StudioCameraMatteTrack.h"
+#include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioRenderOpsModule.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,7 +26,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <set>
 
 namespace {
 
@@ -109,6 +111,7 @@ struct DecodedFrame {
   double sourceTime = 0;
   QUuid segment;
   QImage screen;
+  qint64 screenMicros = 0;
   std::optional<CameraFrameFeed::Picture> camera;
 };
 
@@ -125,23 +128,21 @@ void addSeconds(std::atomic<double> &total, double seconds) {
   }
 }
 
-// The camera pictures (by index in the camera movie) that the cut-out will
-// ask mattes for, with a picture of slack either side of each estimate.
-std::vector<qint64> neededMattes(const StudioFrameCompositor &compositor, const RecordingClipTimeline &timeline,
-                                 int framesPerSecond, int frameCount, double cameraOffset, double cameraRate) {
-  std::set<qint64> needed;
-  const double rate = cameraRate > 0 ? cameraRate : 30;
+// The source times, in whole microseconds, of the output frames that show the
+// camera cut out: the camera pictures on screen then are the ones the matte
+// track makes mattes for.
+std::vector<std::chrono::microseconds> neededMattes(const StudioFrameCompositor &compositor,
+                                                   const RecordingClipTimeline &timeline, int framesPerSecond,
+                                                   int frameCount) {
+  std::vector<std::chrono::microseconds> needed;
   for (int i = 0; i < frameCount; ++i) {
     const double t = double(i) / framesPerSecond;
     const RecordingStudioLayout layout = compositor.frameLayout(t).layout;
     if (!(layout.cameraOpacity > 0.001) || !(layout.cameraCutout > 0.001) || !(layout.bubbleRect.width() > 0)) continue;
-    const auto location = timeline.location(t);
-    if (!location) continue;
-    const auto estimate = qint64(std::floor((location->sourceTime - cameraOffset) * rate));
-    for (qint64 k = estimate - 1; k <= estimate + 1; ++k)
-      if (k >= 0) needed.insert(k);
+    if (const auto location = timeline.location(t))
+      needed.emplace_back(std::llround(location->sourceTime * 1e6));
   }
-  return {needed.begin(), needed.end()};
+  return needed;
 }
 
 Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configuration,
@@ -208,11 +209,23 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   StudioFrameCompositor compositor(configuration, size, timing, camera != nullptr,
                                    StudioFrameCompositor::switchesFromEnvironment());
   const int frameCount = std::max(1, int(std::llround(duration * fps)));
-  if (camera && configuration.cameraMatteURL && configuration.cameraLayoutTimeline.usesCutout()) {
-    auto needed = neededMattes(compositor, timeline, fps, frameCount, configuration.cameraOffset, camera->frameRate());
-    if (!needed.empty())
-      compositor.setCameraMattes(
-          StudioCameraMatteTrack::open(configuration.cameraMatteURL->toLocalFile(), std::move(needed), cancel));
+  // The cut-out's mattes: read from the matte movie beside the camera movie when it is up to date, else segmented ahead.
+  std::shared_ptr<render::StudioCameraMatteTrack> mattes;
+  if (camera && configuration.cameraLayoutTimeline.usesCutout()) {
+    auto needed = neededMattes(compositor, timeline, fps, frameCount);
+    if (!needed.empty()) {
+      const render::StudioRenderOps *renderOps = render::studioRenderOps();
+      mattes = render::StudioCameraMatteTrack::open(
+          configuration.cameraURL->toLocalFile(),
+          std::chrono::microseconds(CameraFrameFeed::offsetMicros(configuration.cameraOffset)), std::move(needed),
+          render::StudioCameraMatteGenerator::create(
+              renderOps, render::makeStudioFaceDetector(renderOps, render::StudioFaceModelLoading::now)));
+      if (mattes) {
+        logLine(lcStudioExport, mattes->readsMatteMovie() ? QStringLiteral("Export mattes from the matte movie")
+                                                          : QStringLiteral("Export mattes segmented from the camera movie"));
+        compositor.setCameraMattes(mattes);
+      }
+    }
   }
 
   // Pumps: decoding, the sound and composition with encoding, side by side.
@@ -238,7 +251,7 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
         if (!source->lastError().isEmpty()) decodeFailure.set(Failure(source->lastError()));
         break;
       }
-      DecodedFrame frame{i, t, location->sourceTime, location->segmentID, picture->image, std::nullopt};
+      DecodedFrame frame{i, t, location->sourceTime, location->segmentID, picture->image, picture->time.count(), std::nullopt};
       if (redactions) frame.screen = redactions->apply(frame.screen, location->sourceTime);
       if (camera) {
         const auto cameraStart = ExportClock::now();
@@ -286,8 +299,9 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
     if (current->camera) {
       frame.camera = current->camera->image;
       frame.cameraTime = current->camera->time;
-      frame.cameraFrameIndex = current->camera->index;
+      frame.cameraMicros = current->camera->micros;
     }
+    frame.screenMicros = current->screenMicros;
     frame.editorTime = current->editorTime;
     frame.sourceTime = current->sourceTime;
     frame.sourceRepeatsOnNextFrame =
@@ -319,12 +333,14 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   if (videoFailure.get() || decodeFailure.get()) abort = true;
   decoded.stop();
   decoder.join();
+  if (mattes) mattes->cancel();
   if (soundPump.joinable()) soundPump.join();
 
   const auto statistics = compositor.statistics();
   logLine(lcStudioExport,
           QStringLiteral("Export frames=%1 fps=%2 motionBlur=%3 reusedScreenFrames=%4 reusedComposedFrames=%5 "
-                         "renderSeconds=%6 cutoutWaitSeconds=%7 decodeSeconds=%8 cameraSeconds=%9 writerWaitSeconds=%10")
+                         "renderSeconds=%6 cutoutWaitSeconds=%7 decodeSeconds=%8 cameraSeconds=%9 writerWaitSeconds=%10 "
+                         "rendererScreenFrames=%11 rendererCameraFrames=%12 trackMattes=%13 segmentedMattes=%14")
               .arg(appended)
               .arg(fps)
               .arg(timing.motionBlurEnabled ? 1 : 0)
@@ -334,7 +350,11 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
               .arg(statistics.matteWaitSeconds, 0, 'f', 3)
               .arg(seconds.decode.load(), 0, 'f', 3)
               .arg(seconds.camera.load(), 0, 'f', 3)
-              .arg(seconds.writerWait, 0, 'f', 3));
+              .arg(seconds.writerWait, 0, 'f', 3)
+              .arg(statistics.rendererScreenFrames)
+              .arg(statistics.rendererCameraFrames)
+              .arg(statistics.trackMattes)
+              .arg(statistics.segmentedMattes));
 
   // Whatever stopped the export, the partial file goes with it.
   std::optional<Failure> failure;

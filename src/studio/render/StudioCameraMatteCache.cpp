@@ -78,6 +78,10 @@ bool isComplete(const QString &cameraPath) {
 }
 
 bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, const std::atomic<bool> &cancel) {
+  return generate(cameraPath, generator, [&cancel] { return cancel.load(); });
+}
+
+bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, const std::function<bool()> &cancelled) {
   const QString partial = besideCamera(cameraPath, kPartialName);
   const auto note = cameraNote(cameraPath);
   const auto fail = [&partial](const char *why) {
@@ -99,7 +103,7 @@ bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, 
   QFile::remove(partial);
   std::unique_ptr<MovieWriter> writer;
   while (auto frame = reader->nextVideoFrame()) {
-    if (cancel.load()) {
+    if (cancelled()) {
       if (writer) writer->cancel();
       return fail("cancelled");
     }
@@ -123,7 +127,7 @@ bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, 
       writer = std::move(created).value();
     }
     while (!writer->waitForVideoRoom(std::chrono::milliseconds(20)))
-      if (cancel.load()) {
+      if (cancelled()) {
         writer->cancel();
         return fail("cancelled");
       }

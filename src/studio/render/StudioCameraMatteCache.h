@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace render {
 
@@ -30,6 +31,8 @@ inline constexpr char kNoteName[] = "camera-matte-v1.json";
 // cancelled or found no person (no partial file remains, an older finished
 // file stays). Blocks; checks `cancel` before every frame.
 bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, const std::atomic<bool> &cancel);
+// The same, asking `cancelled` before every frame.
+bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, const std::function<bool()> &cancelled);
 
 }  // namespace StudioCameraMatteCache
 

@@ -3,6 +3,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <numeric>
@@ -14,6 +15,9 @@ namespace {
 
 // Rows below this many pixels are not worth a second thread.
 constexpr int kBandPixels = 64 * 1024;
+
+// Detaches `image` here, once: a shared image detached from several bands at once would be written in many copies.
+uchar *ownPixels(QImage &image) { return image.bits(); }
 
 template <typename Rows>
 void forEachBand(int height, int width, Rows rows) {
@@ -114,6 +118,77 @@ struct Placement {
   }
 };
 
+// A picture drawn into a rectangle for the screen kernel: per column the
+// first source pixel and the weight of the next packed in one word, and
+// bilinear reads done two channels at a time.
+struct PackedPlacement {
+  const QImage *image;
+  Axis down;
+  std::vector<std::uint32_t> across;
+  int coveredFrom = 0;
+  int coveredTo = 0;
+
+  PackedPlacement(const QImage &picture, const StudioVector4 &rect, QSize out)
+      : image(&picture), down(rect.y, rect.w, picture.height(), out.height()), across(std::size_t(out.width())) {
+    const Axis columns(rect.x, rect.z, picture.width(), out.width());
+    for (int x = 0; x < out.width(); ++x)
+      across[std::size_t(x)] = std::uint32_t(columns.first[std::size_t(x)]) << 9 | std::uint32_t(columns.weight[std::size_t(x)]);
+    // The centres inside the rectangle form one run of columns.
+    while (coveredFrom < out.width() && !columns.covered[std::size_t(coveredFrom)]) ++coveredFrom;
+    coveredTo = coveredFrom;
+    while (coveredTo < out.width() && columns.covered[std::size_t(coveredTo)]) ++coveredTo;
+  }
+
+  // The columns of [left, right) this picture covers in row y (an empty run at `left` when none).
+  [[nodiscard]] std::pair<int, int> span(int y, int left, int right) const {
+    if (!down.covered[std::size_t(y)]) return {left, left};
+    const int from = std::clamp(coveredFrom, left, right);
+    const int to = std::clamp(coveredTo, from, right);
+    return from < to ? std::pair{from, to} : std::pair{left, left};
+  }
+
+  static std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    const std::uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f + 0x800080u) >> 8) & 0xFF00FFu;
+    const std::uint32_t ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f + 0x800080u) & 0xFF00FF00u;
+    return rb | ag;
+  }
+
+  // Calls visit(x, pixel) for the columns [from, to) of row y. The two
+  // source rows are first mixed into `scratch` over the columns they give
+  // (a loop the compiler vectorises), then each pixel is mixed across.
+  template <typename Visit>
+  void each(int y, int from, int to, std::vector<std::uint32_t> &scratch, Visit visit) const {
+    if (from >= to) return;
+    const auto *row0 = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.first[std::size_t(y)]));
+    const auto *row1 = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.second[std::size_t(y)]));
+    const std::uint32_t fy = std::uint32_t(down.weight[std::size_t(y)]);
+    const int lastColumn = image->width() - 1;
+    const std::uint32_t *mixed = row0;
+    if (fy != 0 && row0 != row1) {
+      const int first = int(across[std::size_t(from)] >> 9);
+      const int last = std::min(int(across[std::size_t(to - 1)] >> 9) + 1, lastColumn);
+      if (scratch.size() < std::size_t(image->width())) scratch.resize(std::size_t(image->width()));
+      const auto *top = reinterpret_cast<const uchar *>(row0 + first);
+      const auto *bottom = reinterpret_cast<const uchar *>(row1 + first);
+      auto *out = reinterpret_cast<uchar *>(scratch.data() + first);
+      const std::uint32_t keep = 256 - fy;
+      const int bytes = 4 * (last - first + 1);
+      for (int i = 0; i < bytes; ++i) out[i] = uchar((top[i] * keep + bottom[i] * fy + 128) >> 8);
+      mixed = scratch.data();
+    }
+    for (int x = from; x < to; ++x) {
+      const std::uint32_t entry = across[std::size_t(x)];
+      const int x0 = int(entry >> 9);
+      const int x1 = std::min(x0 + 1, lastColumn);
+      visit(x, lerp(mixed[x0], mixed[x1], entry & 0x1FFu));
+    }
+  }
+  void row(int y, int from, int to, std::vector<std::uint32_t> &scratch, std::uint32_t *out) const {
+    each(y, from, to, scratch, [out](int x, std::uint32_t pixel) { out[x] = pixel; });
+  }
+};
+
 double smoothRamp(double distance, double feather) {
   if (!(feather > 0)) return 1;
   const double x = std::clamp(distance / feather, 0.0, 1.0);
@@ -129,6 +204,51 @@ double fastErf(double x) {
   return sign * (1 - poly * std::exp(-a * a));
 }
 
+// erf read from a table over [-4, 4] between its entries (within 2e-6): the
+// shadows call it twenty times a pixel.
+class ErfTable {
+public:
+  static constexpr int kSteps = 512;  // entries per unit
+  static constexpr double kReach = 4;
+  ErfTable() {
+    for (std::size_t i = 0; i < m_values.size(); ++i) m_values[i] = fastErf(double(i) / kSteps - kReach);
+  }
+  [[nodiscard]] double operator()(double x) const {
+    const double at = (std::clamp(x, -kReach, kReach) + kReach) * kSteps;
+    const auto i = std::min(std::size_t(at), m_values.size() - 2);
+    const double f = at - double(i);
+    return m_values[i] + (m_values[i + 1] - m_values[i]) * f;
+  }
+
+private:
+  std::array<double, std::size_t(2 * kReach * kSteps) + 2> m_values{};
+};
+
+const ErfTable &erfTable() {
+  static const ErfTable table;
+  return table;
+}
+
+// The rows a blurred shadow sums over: offsets in sigmas and their Gaussian weights.
+struct ShadowRows {
+  static constexpr int kRows = 10;
+  std::array<double, kRows> offset{};
+  std::array<double, kRows> weight{};
+  double total = 0;
+  ShadowRows() {
+    for (int i = 0; i < kRows; ++i) {
+      offset[std::size_t(i)] = -3 + 6 * (i + 0.5) / kRows;
+      weight[std::size_t(i)] = std::exp(-0.5 * offset[std::size_t(i)] * offset[std::size_t(i)]);
+      total += weight[std::size_t(i)];
+    }
+  }
+};
+
+const ShadowRows &shadowRows() {
+  static const ShadowRows rows;
+  return rows;
+}
+
 // The Gaussian-blurred coverage (sigma) of a rounded rectangle at a point:
 // exact across each row (erf) and summed over rows near the point, so the
 // rounded corners cast rounded shadows.
@@ -139,20 +259,17 @@ double blurredBox(double x, double y, double left, double top, double right, dou
   if (x > left + radius + reach && x < right - radius - reach && y > top + radius + reach && y < bottom - radius - reach)
     return 1;
   const double k = 1 / (sigma * std::sqrt(2.0));
-  constexpr int kRows = 10;
+  const ShadowRows &rows = shadowRows();
+  const ErfTable &erf = erfTable();
   double sum = 0;
-  double weights = 0;
-  for (int i = 0; i < kRows; ++i) {
-    const double t = -3 + 6 * (i + 0.5) / kRows;
-    const double w = std::exp(-0.5 * t * t);
-    weights += w;
-    const double row = y + t * sigma;
+  for (std::size_t i = 0; i < std::size_t(ShadowRows::kRows); ++i) {
+    const double row = y + rows.offset[i] * sigma;
     if (row < top || row > bottom) continue;
     const double dy = std::max({0.0, top + radius - row, row - (bottom - radius)});
-    const double inset = radius - std::sqrt(std::max(0.0, radius * radius - dy * dy));
-    sum += w * 0.5 * (fastErf((x - (left + inset)) * k) - fastErf((x - (right - inset)) * k));
+    const double inset = dy > 0 ? radius - std::sqrt(std::max(0.0, radius * radius - dy * dy)) : 0.0;
+    sum += rows.weight[i] * 0.5 * (erf((x - (left + inset)) * k) - erf((x - (right - inset)) * k));
   }
-  return sum / weights;
+  return sum / rows.total;
 }
 
 // Darkens a premultiplied pixel by a black layer of alpha `a` (0 … 1).
@@ -167,7 +284,7 @@ void over(double pixel[4], const double layer[4]) {
 }
 
 void store(uchar *pixel, const double value[4]) {
-  for (int c = 0; c < 4; ++c) pixel[c] = uchar(std::clamp(std::lround(value[c]), 0L, 255L));
+  for (int c = 0; c < 4; ++c) pixel[c] = uchar(std::clamp(value[c], 0.0, 255.0) + 0.5);
 }
 
 // The bubble's drop shadow, outline and the given camera layer, shared by both camera kernels.
@@ -229,64 +346,82 @@ int roundedCoverage(double left, double top, double width, double height, double
 
 void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
                 const StudioVector4 *rects, std::uint32_t count) {
-  std::vector<Placement> samples;
-  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
+  ownPixels(destination);
   const int width = destination.width();
   const int n = int(count);
+  std::vector<PackedPlacement> samples;
+  samples.reserve(count);
+  for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
   forEachBand(destination.height(), width, [&](int from, int to) {
-    int sum[4];
-    int one[4];
+    std::vector<std::uint32_t> sums;
+    std::vector<std::uint32_t> scratch;
+    if (n > 1) sums.resize(std::size_t(4 * width));
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
       const uchar *mask = cardMask.constScanLine(y);
       uchar *out = destination.scanLine(y);
-      // The single sample's rows, looked up once per row.
-      const Placement &first = samples[0];
-      const bool rowCovered = first.down.covered[std::size_t(y)];
-      const uchar *row0 = screen.constScanLine(first.down.first[std::size_t(y)]);
-      const uchar *row1 = screen.constScanLine(first.down.second[std::size_t(y)]);
-      const int fy = first.down.weight[std::size_t(y)];
-      for (int x = 0; x < width; ++x) {
-        const int coverage = mask[x];
-        const uchar *below = under + 4 * x;
-        uchar *pixel = out + 4 * x;
-        if (coverage == 0) {
-          std::memcpy(pixel, below, 4);
-          continue;
+      // The row's card: nothing outside [left, right).
+      int left = 0;
+      while (left < width && mask[left] == 0) ++left;
+      int right = width;
+      while (right > left && mask[right - 1] == 0) --right;
+      std::memcpy(out, under, std::size_t(4 * left));
+      std::memcpy(out + 4 * right, under + 4 * right, std::size_t(4 * (width - right)));
+      if (left == right) continue;
+      const auto *below = reinterpret_cast<const std::uint32_t *>(under);
+      auto *pixels = reinterpret_cast<std::uint32_t *>(out);
+      if (n == 1) {
+        // One sample: where it does not reach, what lies below shows.
+        const auto [coveredFrom, coveredTo] = samples[0].span(y, left, right);
+        std::memcpy(pixels + left, below + left, std::size_t(4 * (coveredFrom - left)));
+        samples[0].row(y, coveredFrom, coveredTo, scratch, pixels);
+        std::memcpy(pixels + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
+      } else {
+        std::fill(sums.begin() + 4 * left, sums.begin() + 4 * right, 0u);
+        const auto add = [&sums](int x, std::uint32_t pixel) {
+          std::uint32_t *sum = sums.data() + 4 * x;
+          sum[0] += pixel & 0xFFu;
+          sum[1] += (pixel >> 8) & 0xFFu;
+          sum[2] += (pixel >> 16) & 0xFFu;
+          sum[3] += pixel >> 24;
+        };
+        for (const PackedPlacement &sample : samples) {
+          const auto [coveredFrom, coveredTo] = sample.span(y, left, right);
+          for (int x = left; x < coveredFrom; ++x) add(x, below[x]);
+          sample.each(y, coveredFrom, coveredTo, scratch, add);
+          for (int x = coveredTo; x < right; ++x) add(x, below[x]);
         }
-        if (n == 1 && rowCovered && first.across.covered[std::size_t(x)]) {
-          const int x0 = 4 * first.across.first[std::size_t(x)];
-          const int x1 = 4 * first.across.second[std::size_t(x)];
-          const int fx = first.across.weight[std::size_t(x)];
-          for (int c = 0; c < 4; ++c) {
-            const int top = row0[x0 + c] * (256 - fx) + row0[x1 + c] * fx;
-            const int bottom = row1[x0 + c] * (256 - fx) + row1[x1 + c] * fx;
-            sum[c] = (top * (256 - fy) + bottom * fy + 32768) >> 16;
-          }
-        } else {
-          sum[0] = sum[1] = sum[2] = sum[3] = 0;
-          for (const Placement &sample : samples) {
-            if (sample.covers(x, y)) {
-              sample.sample(x, y, one);
-              for (int c = 0; c < 4; ++c) sum[c] += one[c];
-            } else {
-              for (int c = 0; c < 4; ++c) sum[c] += below[c];
-            }
-          }
-          for (int c = 0; c < 4; ++c) sum[c] = (sum[c] + n / 2) / n;
-        }
-        if (coverage == 255) {
-          for (int c = 0; c < 4; ++c) pixel[c] = uchar(sum[c]);
-        } else {
-          for (int c = 0; c < 4; ++c) pixel[c] = uchar((sum[c] * coverage + below[c] * (255 - coverage) + 127) / 255);
+        const std::uint32_t half = std::uint32_t(n / 2);
+        for (int x = left; x < right; ++x) {
+          const std::uint32_t *sum = sums.data() + 4 * x;
+          pixels[x] = (sum[0] + half) / std::uint32_t(n) | ((sum[1] + half) / std::uint32_t(n)) << 8 |
+                      ((sum[2] + half) / std::uint32_t(n)) << 16 | ((sum[3] + half) / std::uint32_t(n)) << 24;
         }
       }
+      // The card's rim, blended by its coverage over what lies below.
+      int inner = left;
+      while (inner < right && mask[inner] != 255) ++inner;
+      int innerEnd = right;
+      while (innerEnd > inner && mask[innerEnd - 1] != 255) --innerEnd;
+      const auto rim = [&](int x) {
+        const int coverage = mask[x];
+        if (coverage == 255) return;
+        uchar *pixel = out + 4 * x;
+        const uchar *lower = under + 4 * x;
+        for (int c = 0; c < 4; ++c) pixel[c] = uchar((pixel[c] * coverage + lower[c] * (255 - coverage) + 127) / 255);
+      };
+      for (int x = left; x < inner; ++x) rim(x);
+      for (int x = innerEnd; x < right; ++x) rim(x);
+      // A card whose inside is not convex along the row (none here, but a mask may be anything).
+      for (int x = inner; x < innerEnd; ++x)
+        if (mask[x] != 255) rim(x);
     }
   });
 }
 
 void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
                  std::uint32_t count, const StudioVector4 *parameters) {
+  ownPixels(destination);
   std::vector<Placement> samples;
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
   const StudioVector4 &card = parameters[0];
@@ -322,6 +457,7 @@ void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destinati
 
 void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
                  std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+  ownPixels(output);
   std::vector<Placement> samples;
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
   const BubbleLook look(parameters);
@@ -354,6 +490,7 @@ void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const Stud
 
 void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
                   const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+  ownPixels(output);
   std::vector<Placement> samples;
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
   const BubbleLook look(parameters);
@@ -412,6 +549,7 @@ void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, con
 }
 
 void cutoutShadowSource(const QImage &personMask, QImage &shadowSource) {
+  ownPixels(shadowSource);
   const int width = shadowSource.width();
   const int height = shadowSource.height();
   const double stepX = double(personMask.width()) / width;
@@ -437,6 +575,7 @@ void cutoutShadowSource(const QImage &personMask, QImage &shadowSource) {
 
 void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, QImage &output,
                  const StudioFaceTouchUpParameters &p) {
+  ownPixels(output);
   const int width = output.width();
   const double step = std::max(1.0, double(p.step));
   const double inverseRange = 1 / (2 * std::max(0.01, double(p.rangeSigma)) * std::max(0.01, double(p.rangeSigma)));

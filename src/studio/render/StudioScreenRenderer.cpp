@@ -40,6 +40,11 @@ std::vector<StudioVector4> studioRectList(const std::vector<QRectF> &rects) {
   return list;
 }
 
+bool studioShrinks(QSize source, const std::vector<QRectF> &rects) {
+  const QSize target = targetSize(source, rects);
+  return source.width() > target.width() || source.height() > target.height();
+}
+
 bool studioRectsUsable(const std::vector<QRectF> &rects) {
   return std::all_of(rects.begin(), rects.end(), [](const QRectF &rect) {
     return rect.width() > 0 && rect.height() > 0 && std::isfinite(rect.x()) && std::isfinite(rect.y()) &&

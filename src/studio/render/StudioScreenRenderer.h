@@ -82,5 +82,8 @@ private:
 [[nodiscard]] std::vector<StudioVector4> studioRectList(const std::vector<QRectF> &rects);
 // Whether every rectangle has a positive, finite size and a finite origin.
 [[nodiscard]] bool studioRectsUsable(const std::vector<QRectF> &rects);
+// Whether a picture of `source` drawn into `rects` is first shrunk: it is
+// more than twice the largest rectangle's size in either direction.
+[[nodiscard]] bool studioShrinks(QSize source, const std::vector<QRectF> &rects);
 
 }  // namespace render

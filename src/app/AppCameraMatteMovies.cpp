@@ -1,0 +1,27 @@
+#include "AppCameraMatteMovies.h"
+
+#include "studio/render/StudioCameraMatteCache.h"
+#include "studio/render/StudioCameraMatteGenerator.h"
+#include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioRenderOpsModule.h"
+
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+bool AppCameraMatteMovies::isComplete(const QUrl &cameraURL) const {
+  return cameraURL.isLocalFile() && render::StudioCameraMatteCache::isComplete(cameraURL.toLocalFile());
+}
+
+QFuture<void> AppCameraMatteMovies::generate(const QUrl &cameraURL) {
+  if (!cameraURL.isLocalFile()) return QtFuture::makeReadyFuture();
+  const QString path = cameraURL.toLocalFile();
+  return QtConcurrent::run([path](QPromise<void> &promise) {
+    const render::StudioRenderOps *ops = render::studioRenderOps();
+    auto generator = render::StudioCameraMatteGenerator::create(
+        ops, render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now));
+    if (!generator) return;
+    render::StudioCameraMatteCache::generate(path, *generator, [&promise] { return promise.isCanceled(); });
+  });
+}
+
+void AppCameraMatteMovies::prewarm() { render::StudioCameraMatteGenerator::prewarm(); }
