@@ -91,7 +91,7 @@ Plan plan(const RecordingSession &session) {
     for (const auto &overlay : plan.document->imageOverlays.value_or(std::vector<RecordingImageOverlay>{})) addMedia(overlay.fileName);
     for (const auto &clip : plan.document->audioClips.value_or(std::vector<RecordingAudioClip>{})) addMedia(clip.fileName);
     if (!mediaFiles.isEmpty()) inputs.insert(kMediaFolder, mediaFiles);
-    const RecordingStudioStyle style = plan.document->appliedStyle();
+    const RecordingStudioStyle style = plan.document->appliedStyle(session.path());
     if (const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&style.background.fill))
       inputs.insert(QStringLiteral("wallpaper"), fileStamp(wallpaper->url.toLocalFile()));
   }
@@ -136,7 +136,7 @@ Result<RecordingStudioExporter::Configuration> makeConfiguration(const Recording
   const PointerCaptureFile capture = sanitizedCapture(session, sizeInPoints);
 
   Configuration configuration;
-  RecordingStudioStyle style = document ? document->appliedStyle() : RecordingStudioStyle();
+  RecordingStudioStyle style = document ? document->appliedStyle(session.path()) : RecordingStudioStyle();
   style.camera.isVisible = hasCamera && (document ? style.camera.isVisible : true);
 
   RecordingClipTimeline clipTimeline;
