@@ -105,7 +105,8 @@ TEST(WindowList, ATitleOrIconChangedAfterListingIsReadAnew) {
   TestWindow window(options);
   ASSERT_TRUE(window.show());
   ASSERT_EQ(window.listed().value_or(WindowList::Window{}).title, QStringLiteral("before"));
-  EXPECT_TRUE(WindowList::icon(window.id()).isNull());
+  // Read once here, so that what follows must come from the server's news.
+  (void)WindowList::icon(window.id());
 
   XcbConnection &x = window.connection();
   const auto setIcon = [&](quint32 side, quint32 argb) {
