@@ -7,8 +7,8 @@
 #                 window open
 #   editor        a capture opened in the annotation editor (a second launch
 #                 hands the file over)
-#   blur drag     a 4K picture opened in the editor with the scene blur on
-#                 (the style used for new screenshots), and a drag across it
+#   blur drag     a rectangle dragged out in that editor, whose capture has
+#                 the scene blur of the style used for new screenshots
 #   slider drag   the settings' compression quality slider dragged end to end
 #   recording     a full-screen recording started and stopped through D-Bus
 # The application runs with GLIMMORA_WATCH_STALLS=1: its watchdog logs every
@@ -83,8 +83,6 @@ defaults = {"glimmora.welcomeDone": True, "playSounds": False, "poboEnabled": Fa
 with open(sys.argv[1], "w") as out:
     json.dump(defaults, out)
 PY
-convert -size 3840x2160 gradient:'#335577-#ddcc99' -fill black -pointsize 48 \
-  -annotate +200+400 'A 4K picture under the scene blur' "$work/uhd.png"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$app" "$work" "$records" <<'PY'
@@ -199,17 +197,19 @@ def editor():
 road("editor open", editor)
 
 def blur_drag():
-    before = set(window("Screenshot"))
-    subprocess.run([app, os.path.join(work, "uhd.png")], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
-    if not wait_until(lambda: set(window("Screenshot")) - before, 30):
+    # The editor left open, showing the capture under the scene blur of the
+    # style for new screenshots.
+    editors = window("Screenshot")
+    if not editors:
         return "no editor window"
-    editor = sorted(set(window("Screenshot")) - before)[-1]
-    time.sleep(3.0)  # the first previews and the settled scene
+    editor = editors[-1]
+    xdotool("windowactivate", "--sync", editor)
+    time.sleep(1.0)
     x, y, width, height = geometry(editor)
     # The rectangle tool, then a drag across the canvas, left of the inspector.
-    xdotool("windowactivate", "--sync", editor)
-    xdotool("key", "--window", editor, "r")
-    drag(x + width // 4, y + height // 3, x + width // 2, y + 2 * height // 3)
+    xdotool("key", "r")
+    time.sleep(0.3)
+    drag(x + width * 3 // 10, y + height * 2 // 5, x + width * 11 // 20, y + height * 7 // 10)
     time.sleep(0.5)
     subprocess.run(["import", "-window", "root", os.path.join(work, "blur-drag.png")])
     return "dragged 40 steps"
