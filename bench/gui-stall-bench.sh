@@ -7,11 +7,15 @@
 #                 window open
 #   editor        a capture opened in the annotation editor (a second launch
 #                 hands the file over)
+#   blur drag     a rectangle dragged out in that editor, whose capture has
+#                 the scene blur of the style used for new screenshots
+#   slider drag   the settings' compression quality slider dragged end to end
 #   recording     a full-screen recording started and stopped through D-Bus
 # The application runs with GLIMMORA_WATCH_STALLS=1: its watchdog logs every
 # gap over 50 ms of the GUI thread ("glimmora.stall"), which this script
 # attributes to the road that was running. Uses the build in build/test (or
 # $GLIMMORA_BUILD_DIR).
+# GLIMMORA_BENCH_SHOTS=<folder> keeps the screens taken during the drags.
 # Usage: bench/gui-stall-bench.sh [HISTORY]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,9 +68,21 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$wor
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" GLIMMORA_WATCH_STALLS=1 OMP_THREAD_LIMIT=1
 mkdir -p "$XDG_CONFIG_HOME/Glimmora" "$XDG_DATA_HOME/Glimmora/History" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-cat >"$XDG_CONFIG_HOME/Glimmora/defaults.json" <<'JSON'
-{"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false}
-JSON
+# The style for new screenshots: a plain fill with the scene blur.
+python3 - "$XDG_CONFIG_HOME/Glimmora/defaults.json" <<'PY'
+import json, sys, uuid
+preset = str(uuid.uuid4()).upper()
+blur = {"isEnabled": True, "mode": "radial", "strength": 18, "falloff": 0.5, "focusX": 0.5, "focusY": 0.5,
+        "directionDegrees": 0, "edgeMode": "bleed", "focusSize": 0.45}
+colour = {"id": "bench", "title": "Bench", "red": 0.25, "green": 0.45, "blue": 0.8, "alpha": 1}
+background = {"style": {"solid": {"_0": colour}}, "padding": 0.08, "cornerRadius": 0.02, "shadow": 0.5,
+              "aspectRatio": "auto", "alignment": "center", "progressiveBlur": blur}
+library = {"version": 1, "activePresetID": preset, "presets": [{"id": preset, "name": "Bench blur", "background": background}]}
+defaults = {"glimmora.welcomeDone": True, "playSounds": False, "poboEnabled": False, "poboSideTab": False,
+            "annotationBackgroundPresetLibrary.v1": json.dumps(library)}
+with open(sys.argv[1], "w") as out:
+    json.dump(defaults, out)
+PY
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$app" "$work" "$records" <<'PY'
@@ -115,6 +131,30 @@ def window(title):
     r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True, text=True)
     return r.stdout.split()
 
+def xdotool(*arguments):
+    subprocess.run(["xdotool"] + [str(a) for a in arguments], capture_output=True, text=True)
+
+def geometry(window_id):
+    r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window_id], capture_output=True, text=True)
+    values = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+def drag(x0, y0, x1, y1, steps=40, pause=0.016):
+    xdotool("mousemove", x0, y0)
+    time.sleep(0.2)
+    xdotool("mousedown", 1)
+    for step in range(1, steps + 1):
+        xdotool("mousemove", int(x0 + (x1 - x0) * step / steps), int(y0 + (y1 - y0) * step / steps))
+        time.sleep(pause)
+    xdotool("mouseup", 1)
+
+# From the settings window's top-left corner: its sidebar's "Captures" entry,
+# and the start of the compression quality slider's track once the pane is
+# scrolled to its end.
+SIDEBAR_CAPTURES = (84, 81)
+QUALITY_SLIDER = (631, 645)
+FORMAT_JPEG = (767, 592)
+
 roads = []
 def road(name, run):
     started = time.monotonic()
@@ -156,6 +196,55 @@ def editor():
     return "opened"
 road("editor open", editor)
 
+def blur_drag():
+    # The editor left open, showing the capture under the scene blur of the
+    # style for new screenshots.
+    editors = window("Screenshot")
+    if not editors:
+        return "no editor window"
+    editor = editors[-1]
+    xdotool("windowactivate", "--sync", editor)
+    time.sleep(1.0)
+    x, y, width, height = geometry(editor)
+    # The rectangle tool, then a drag across the canvas, left of the inspector.
+    xdotool("key", "r")
+    time.sleep(0.3)
+    drag(x + width * 3 // 10, y + height * 2 // 5, x + width * 11 // 20, y + height * 7 // 10)
+    time.sleep(0.5)
+    subprocess.run(["import", "-window", "root", os.path.join(work, "blur-drag.png")])
+    return "dragged 40 steps"
+
+def slider_drag():
+    library_window = window("Glimmora Library")
+    if not library_window:
+        return "no library window"
+    xdotool("windowactivate", "--sync", library_window[0])
+    xdotool("key", "--window", library_window[0], "ctrl+comma")
+    if not wait_until(lambda: window("Settings"), 20):
+        return "no settings window"
+    settings = window("Settings")[0]
+    time.sleep(1.0)
+    x, y, width, height = geometry(settings)
+    xdotool("mousemove", x + SIDEBAR_CAPTURES[0], y + SIDEBAR_CAPTURES[1], "click", 1)
+    time.sleep(1.0)
+    xdotool("mousemove", x + 600, y + 400)
+    for _ in range(15):
+        xdotool("click", 5)
+        time.sleep(0.05)
+    time.sleep(1.0)
+    subprocess.run(["import", "-window", "root", os.path.join(work, "settings.png")])
+    # JPEG, whose quality the slider sets.
+    xdotool("mousemove", x + FORMAT_JPEG[0], y + FORMAT_JPEG[1], "click", 1)
+    time.sleep(0.5)
+    sx, sy = x + QUALITY_SLIDER[0], y + QUALITY_SLIDER[1]
+    drag(sx, sy, sx + 160, sy, steps=40)
+    drag(sx + 160, sy, sx, sy, steps=40)
+    time.sleep(1.0)  # the last write lands
+    with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "Glimmora", "defaults.json")) as stored:
+        quality = json.load(stored).get("compressionQuality")
+    xdotool("key", "--window", settings, "ctrl+w")
+    return "two drags, stored quality %s" % quality
+
 def recording():
     _, ok, text = call("StartScreenRecording")
     if not ok:
@@ -163,7 +252,16 @@ def recording():
     time.sleep(3.0)
     _, ok, text = call("StopScreenRecording")
     return "recorded 3 s" if ok else "stop failed: " + text
+road("editor scene-blur drag", blur_drag)
+road("settings slider drag", slider_drag)
 road("recording start and stop", recording)
+
+keep = os.environ.get("GLIMMORA_BENCH_SHOTS")
+if keep:  # the screens taken on the way, to look at
+    os.makedirs(keep, exist_ok=True)
+    for shot in ("blur-drag.png", "settings.png"):
+        if os.path.exists(os.path.join(work, shot)):
+            subprocess.run(["cp", os.path.join(work, shot), keep])
 
 process.terminate()
 try:

@@ -30,30 +30,44 @@ ScreenRecordingCaptureOptions ScreenRecordingCaptureOptions::fromPreferences() {
   return options;
 }
 
-ScreenRecordingCaptureOptions::Resolved ScreenRecordingCaptureOptions::resolve(const ScreenRecordingCaptureOptions &options) {
+ScreenRecordingCaptureOptions::Availability
+ScreenRecordingCaptureOptions::checkDevices(const ScreenRecordingCaptureOptions &options) {
   using RecordingInputAuthorization::Input;
+  using Device = Availability::Device;
+  Availability devices;
+  if (const auto microphone = options.microphoneDeviceID)
+    devices.microphone = !RecordingDeviceCatalog::microphone(*microphone) ? Device::gone
+                         : !RecordingInputAuthorization::requestAccess(Input::microphone, *microphone)
+                             ? Device::refused
+                             : Device::usable;
+  if (const auto camera = options.cameraDeviceID)
+    devices.camera = !RecordingDeviceCatalog::camera(*camera) ? Device::gone
+                     : !RecordingInputAuthorization::requestAccess(Input::camera, *camera) ? Device::refused
+                                                                                           : Device::usable;
+  return devices;
+}
+
+ScreenRecordingCaptureOptions::Resolved ScreenRecordingCaptureOptions::resolve(const ScreenRecordingCaptureOptions &options) {
+  return resolve(options, checkDevices(options));
+}
+
+ScreenRecordingCaptureOptions::Resolved ScreenRecordingCaptureOptions::resolve(const ScreenRecordingCaptureOptions &options,
+                                                                               const Availability &devices) {
+  using Device = Availability::Device;
   Resolved resolved{options, {}};
-  if (const auto microphone = options.microphoneDeviceID) {
-    if (!RecordingDeviceCatalog::microphone(*microphone)) {
-      UserDefaults::standard().setString(kMicrophoneKey, QString());
-      resolved.options.microphoneDeviceID.reset();
-      resolved.warnings << optionsTr("The selected microphone is no longer available, so it was turned off.");
-    } else if (!RecordingInputAuthorization::requestAccess(Input::microphone, *microphone)) {
-      UserDefaults::standard().setString(kMicrophoneKey, QString());
-      resolved.options.microphoneDeviceID.reset();
-      resolved.warnings << optionsTr("Microphone access is not allowed, so this recording will not include narration.");
-    }
+  if (options.microphoneDeviceID && devices.microphone != Device::usable) {
+    UserDefaults::standard().setString(kMicrophoneKey, QString());
+    resolved.options.microphoneDeviceID.reset();
+    resolved.warnings << (devices.microphone == Device::gone
+                              ? optionsTr("The selected microphone is no longer available, so it was turned off.")
+                              : optionsTr("Microphone access is not allowed, so this recording will not include narration."));
   }
-  if (const auto camera = options.cameraDeviceID) {
-    if (!RecordingDeviceCatalog::camera(*camera)) {
-      UserDefaults::standard().setString(kCameraKey, QString());
-      resolved.options.cameraDeviceID.reset();
-      resolved.warnings << optionsTr("The selected camera is no longer available, so it was turned off.");
-    } else if (!RecordingInputAuthorization::requestAccess(Input::camera, *camera)) {
-      UserDefaults::standard().setString(kCameraKey, QString());
-      resolved.options.cameraDeviceID.reset();
-      resolved.warnings << optionsTr("Camera access is not allowed, so this recording will not include a camera bubble.");
-    }
+  if (options.cameraDeviceID && devices.camera != Device::usable) {
+    UserDefaults::standard().setString(kCameraKey, QString());
+    resolved.options.cameraDeviceID.reset();
+    resolved.warnings << (devices.camera == Device::gone
+                              ? optionsTr("The selected camera is no longer available, so it was turned off.")
+                              : optionsTr("Camera access is not allowed, so this recording will not include a camera bubble."));
   }
   return resolved;
 }

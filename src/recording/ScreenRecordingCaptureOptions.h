@@ -23,6 +23,13 @@ struct ScreenRecordingCaptureOptions {
   // Drops a microphone or camera that is gone or may not be used, also from
   // the stored settings, with one warning line for each, in that order.
   [[nodiscard]] static Resolved resolve(const ScreenRecordingCaptureOptions &options);
+
+  // Whether the chosen devices are there and may be used. Asking lists the
+  // sound server's sources and the cameras: any thread, never the GUI's.
+  struct Availability;
+  [[nodiscard]] static Availability checkDevices(const ScreenRecordingCaptureOptions &options);
+  // `resolve` with the devices already checked (GUI thread: it writes the settings).
+  [[nodiscard]] static Resolved resolve(const ScreenRecordingCaptureOptions &options, const Availability &devices);
   // The one alert listing the warnings; nothing without warnings.
   [[nodiscard]] static std::optional<RecordingAlert> inputWarningsAlert(const QStringList &warnings);
 };
@@ -30,4 +37,10 @@ struct ScreenRecordingCaptureOptions {
 struct ScreenRecordingCaptureOptions::Resolved {
   ScreenRecordingCaptureOptions options;
   QStringList warnings;
+};
+
+struct ScreenRecordingCaptureOptions::Availability {
+  enum class Device { usable, gone, refused };
+  Device microphone = Device::usable;
+  Device camera = Device::usable;
 };

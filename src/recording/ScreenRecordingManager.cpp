@@ -1,6 +1,7 @@
 #include "ScreenRecordingManager.h"
 
 #include "platform/Displays.h"
+#include "platform/FutureContinuation.h"
 #include "platform/MonotonicClock.h"
 #include "platform/SleepInhibitor.h"
 #include "platform/SpaceReserve.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -115,11 +117,24 @@ void ScreenRecordingManager::startRecording(const ScreenRecordingSource &source)
 
 void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32> displayID,
                                       ScreenRecordingSource source) {
-  const auto stillWanted = [&] {
-    return generation == m_startGeneration && m_state == ScreenRecordingState::starting && !m_isStopping;
-  };
-  if (!stillWanted()) return;
-  const auto resolved = ScreenRecordingCaptureOptions::resolve(ScreenRecordingCaptureOptions::fromPreferences());
+  if (generation != m_startGeneration || m_state != ScreenRecordingState::starting || m_isStopping) return;
+  // Listing the sound server's sources and the cameras can block: it runs
+  // on a worker and the start goes on when it answers (a newer start wins).
+  const ScreenRecordingCaptureOptions chosen = ScreenRecordingCaptureOptions::fromPreferences();
+  QPointer<ScreenRecordingManager> self(this);
+  using Availability = ScreenRecordingCaptureOptions::Availability;
+  FutureContinuation::whenReady(
+      QtConcurrent::run([chosen] { return ScreenRecordingCaptureOptions::checkDevices(chosen); }), this,
+      [self, generation, displayID, source, chosen](const Availability &devices) {
+        if (self) self->startWithDevices(generation, displayID, source, chosen, devices);
+      });
+}
+
+void ScreenRecordingManager::startWithDevices(quint64 generation, std::optional<quint32> displayID,
+                                              ScreenRecordingSource source, ScreenRecordingCaptureOptions chosen,
+                                              ScreenRecordingCaptureOptions::Availability devices) {
+  if (generation != m_startGeneration || m_state != ScreenRecordingState::starting || m_isStopping) return;
+  const auto resolved = ScreenRecordingCaptureOptions::resolve(chosen, devices);
   const ScreenRecordingCaptureOptions options = resolved.options;
   const auto alert = ScreenRecordingCaptureOptions::inputWarningsAlert(resolved.warnings);
   if (!alert) return startWithOptions(generation, displayID, source, options);

@@ -127,6 +127,8 @@ private:
 
   // The start task, one step after each wait.
   void runStart(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source);
+  void startWithDevices(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,
+                        ScreenRecordingCaptureOptions chosen, ScreenRecordingCaptureOptions::Availability devices);
   void startWithOptions(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,
                         ScreenRecordingCaptureOptions options);
   void continueStartWithCamera(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,

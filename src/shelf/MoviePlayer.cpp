@@ -1,5 +1,6 @@
 #include "MoviePlayer.h"
 
+#include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
 
 #include <QAudioDevice>
@@ -10,6 +11,7 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <condition_variable>
 #include <deque>
@@ -155,15 +157,28 @@ void MoviePlayer::open(const QString &path, bool autoplay) {
   m_sound = nullptr;
   if (m_worker) m_worker->halt();
   m_worker.reset();
+  m_ticker->stop();
   m_isFinished = false;
   if (m_isPlaying) {
     m_isPlaying = false;
     Q_EMIT playingChanged();
   }
+  m_duration = MovieMicros(0);
+  m_frame = QImage();
   const QAudioDevice output = QMediaDevices::defaultAudioOutput();
   MovieReader::Options options;
   options.streams = output.isNull() ? MovieReader::Streams::video : MovieReader::Streams::both;
-  auto reader = MovieReader::open(path, options);
+  // Opening reads the file's headers: on a worker, the latest request wins.
+  using Opening = Result<std::unique_ptr<MovieReader>>;
+  using Opened = std::shared_ptr<Opening>;
+  const quint64 request = ++m_openRequest;
+  FutureContinuation::whenReady(
+      QtConcurrent::run([path, options] { return std::make_shared<Opening>(MovieReader::open(path, options)); }), this, [this, request, output, autoplay](const Opened &reader) {
+        if (request == m_openRequest) start(std::move(*reader), output, autoplay);
+      });
+}
+
+void MoviePlayer::start(Result<std::unique_ptr<MovieReader>> reader, const QAudioDevice &output, bool autoplay) {
   if (!reader) {
     m_error = reader.errorMessage();
     logWarning(lcShelf, QStringLiteral("Cannot play movie: ") + m_error);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAudioDevice;
 class QAudioSink;
 class QTimer;
 
@@ -23,7 +24,8 @@ public:
   explicit MoviePlayer(QObject *parent = nullptr);
   ~MoviePlayer() override;
 
-  // Opens the movie; the first picture follows, and playback starts with `autoplay`.
+  // Opens the movie in the background; the first picture follows (or
+  // `failed`), and playback starts with `autoplay`. A newer call wins.
   void open(const QString &path, bool autoplay);
   void play();
   void pause();
@@ -51,6 +53,7 @@ private:
   struct Worker;
   class SoundSource;
 
+  void start(Result<std::unique_ptr<MovieReader>> reader, const QAudioDevice &output, bool autoplay);
   void tick();
   [[nodiscard]] MovieMicros clock() const;
   void startSound();
@@ -70,6 +73,7 @@ private:
   MovieMicros m_duration{0};
   MovieMicros m_frameEnd{0};
   quint64 m_generation = 0;
+  quint64 m_openRequest = 0;
   bool m_pendingFirst = false;
   bool m_isFinished = false;
   QImage m_frame;

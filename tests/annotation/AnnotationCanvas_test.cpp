@@ -272,6 +272,44 @@ TEST_F(CanvasStage, LiveSceneBlurKeepsTheFocusSharpAndBlursAwayFromIt) {
   EXPECT_NE(colourAt(blurred, farEdge), colourAt(sharp, farEdge));
 }
 
+TEST_F(CanvasStage, SelectedShapesDrawSharpOverASceneBlurKeptWhileTheyMove) {
+  AnnotationBackgroundSettings settings = look();
+  settings.progressiveBlur.isEnabled = true;
+  settings.progressiveBlur.focusSize = 0;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  // A solid box at the top edge, where the blur is strongest.
+  addShape(rectangle("box", 20, 4, 120, 40, true));
+  model->engine().setSelectedIds({sid("box")});
+  model->engine().onChange();
+  const QImage first = canvas->grab().toImage();
+  const qint64 kept = canvas->keptSceneBlur().cacheKey();
+  ASSERT_FALSE(canvas->keptSceneBlur().isNull());
+  const QRectF image = canvas->stage().imageFrame;
+  const double scale = image.width() / 300;
+  const auto at = [&](double x, double y) { return image.topLeft() + QPointF(x, y) * scale; };
+  // The box's inside next to its edge keeps the box's own colour.
+  const QColor inside = first.pixelColor(at(60, 24).toPoint());
+  EXPECT_EQ(first.pixelColor(at(30, 14).toPoint()), inside);
+
+  // Moving the box repaints over the same blurred scene, and the box is sharp where it went.
+  model->engine().document().update(sid("box"), [](Engine::AnnoShape &shape) { shape.y = 120; });
+  model->engine().onChange();
+  const QImage moved = canvas->grab().toImage();
+  EXPECT_EQ(canvas->keptSceneBlur().cacheKey(), kept);
+  EXPECT_EQ(moved.pixelColor(at(30, 130).toPoint()), inside);
+  EXPECT_NE(moved.pixelColor(at(60, 24).toPoint()), inside);
+
+  // A change of the look makes the blur again; a cleared selection lets it go.
+  settings.progressiveBlur.strength = 30;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  (void)canvas->grab();
+  EXPECT_NE(canvas->keptSceneBlur().cacheKey(), kept);
+  model->engine().setSelectedIds({});
+  model->engine().onChange();
+  (void)canvas->grab();
+  EXPECT_TRUE(canvas->keptSceneBlur().isNull());
+}
+
 TEST_F(CanvasStage, ClippedBlurSwapsInABlurredScreenshot) {
   AnnotationBackgroundSettings settings = look();
   settings.progressiveBlur.isEnabled = true;

@@ -447,6 +447,33 @@ TEST(StyleStripThumbnail, IsUprightBoundedAndNullForUnreadableFiles) {
   EXPECT_EQ(small.size(), QSize(40, 30));
 }
 
+TEST_F(StyleStripTest, AWallpaperTileShowsAPlaceholderUntilItsWallpaperIsDecodedInTheBackground) {
+  QImage red(400, 300, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  AnnotationBackgroundSettings settings = look(0.2);
+  const QUrl file = annotationtest::writeImage(QStringLiteral("strip-red.png"), red);
+  settings.style = AnnotationBackgroundStyle::customWallpaper({file});
+  const AnnotationBackgroundPreset saved = save(QStringLiteral("Red"), settings);
+  InspectorTile *tile = strip->tile(saved.id);
+  ASSERT_NE(tile, nullptr);
+  const auto redPixels = [tile] {
+    const QImage picture = tile->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor colour = picture.pixelColor(x, y);
+        if (colour.red() > 200 && colour.green() < 40 && colour.blue() < 40) ++count;
+      }
+    return count;
+  };
+  // The paint only asks for the wallpaper; it comes on a later turn of the loop.
+  EXPECT_EQ(redPixels(), 0);
+  EXPECT_TRUE(strip->tileWallpaper(file).isNull());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return redPixels() > 100; }));
+  EXPECT_LE(std::max(strip->tileWallpaper(file).width(), 1),
+            2 * AnnotationStyleStrip::kCellWidth);
+}
+
 TEST_F(StyleStripTest, TheThumbnailFollowsTheCapture) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return !strip->currentThumbnail().isNull(); }));
   EXPECT_EQ(strip->currentThumbnail().size(), QSize(64, 40));

@@ -98,3 +98,42 @@ TEST(WindowList, ReportsThePointerInRootCoordinates) {
   ASSERT_TRUE(x11test::xdotool({QStringLiteral("mousemove"), QStringLiteral("321"), QStringLiteral("123")}));
   EXPECT_EQ(WindowList::pointerPosition(), QPoint(321, 123));
 }
+
+TEST(WindowList, ATitleOrIconChangedAfterListingIsReadAnew) {
+  WindowOptions options;
+  options.title = "before";
+  TestWindow window(options);
+  ASSERT_TRUE(window.show());
+  ASSERT_EQ(window.listed().value_or(WindowList::Window{}).title, QStringLiteral("before"));
+  // Read once here, so that what follows must come from the server's news.
+  (void)WindowList::icon(window.id());
+
+  XcbConnection &x = window.connection();
+  const auto setIcon = [&](quint32 side, quint32 argb) {
+    QList<quint32> words{side, side};
+    words.resize(2 + side * side, argb);
+    xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, window.id(), x.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                        quint32(words.size()), words.constData());
+  };
+  // Two sizes: the one nearer 128 pixels is taken.
+  QList<quint32> twoSizes{16, 16};
+  twoSizes.resize(2 + 16 * 16, 0xff0000ffu);
+  twoSizes << 96 << 96;
+  twoSizes.resize(twoSizes.size() + 96 * 96, 0xffff0000u);
+  xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, window.id(), x.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                      quint32(twoSizes.size()), twoSizes.constData());
+  const QByteArray title = "after";
+  xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, window.id(), x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"), 8,
+                      quint32(title.size()), title.constData());
+  x.sync();
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return window.listed().value_or(WindowList::Window{}).title == QStringLiteral("after"); }, 3000));
+  QImage icon = WindowList::icon(window.id());
+  EXPECT_EQ(icon.size(), QSize(96, 96));
+  EXPECT_EQ(icon.pixel(5, 5), 0xffff0000u);
+
+  setIcon(32, 0xff00ff00u);
+  x.sync();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return WindowList::icon(window.id()).size() == QSize(32, 32); }, 3000));
+  EXPECT_EQ(WindowList::icon(window.id()).pixel(0, 0), 0xff00ff00u);
+}

@@ -86,6 +86,7 @@ TEST(MoviePlayer, PlaysThroughInRealTimeAndStopsAtTheEnd) {
 TEST(MoviePlayer, PlaysToTheEndWhenTheSoundEndsFirst) {
   WatchedMoviePlayer watched;
   watched.open(playerMovie(QStringLiteral("short-sound.mov"), 0.4));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return watched.player.isOpen(); }, 5000));
   if (!watched.player.hasSound()) GTEST_SKIP() << "no audio output to play the sound on";
   ASSERT_TRUE(watched.playsToTheEnd()) << "stopped at picture " << (watched.shown.isEmpty() ? -1 : watched.shown.last());
   EXPECT_GE(watched.clock.elapsed(), 1300) << "the pictures after the sound follow the clock too";
@@ -100,9 +101,23 @@ TEST(MoviePlayer, ReportsAFileItCannotPlay) {
   MoviePlayer player;
   QSignalSpy failed(&player, &MoviePlayer::failed);
   player.open(path, true);
-  EXPECT_EQ(failed.count(), 1);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return failed.count() == 1; }, 5000));
   EXPECT_FALSE(player.isOpen());
   EXPECT_FALSE(player.error().isEmpty());
+}
+
+TEST(MoviePlayer, OpensInTheBackgroundAndTheLatestMovieWins) {
+  const QString broken = testsupport::sandboxHome() + QStringLiteral("/broken.mov");
+  testsupport::writeFile(broken, "nothing to see");
+  MoviePlayer player;
+  QSignalSpy failed(&player, &MoviePlayer::failed);
+  player.open(broken, false);
+  player.open(playerMovie(), false);
+  EXPECT_FALSE(player.isOpen()) << "the movie is opened on a worker";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !player.frame().isNull(); }, 5000));
+  EXPECT_EQ(testmovie::frameIndex(player.frame()), 0);
+  EXPECT_EQ(player.duration(), 1500ms);
+  EXPECT_EQ(failed.count(), 0) << "the withdrawn request reports nothing";
 }
 
 }  // namespace

@@ -305,6 +305,8 @@ void AnnotationCanvas::hideEvent(QHideEvent *event) {
   m_reducedSourceID = 0;
   m_blurredSourceID = 0;
   m_settledScene.reset();
+  m_sceneBlurKey.reset();
+  m_sceneBlurStack = {};
   m_wallpaperIdentity.clear();
   m_wallpaperImage = {};
   m_wallpaperLease.reset();
@@ -424,11 +426,66 @@ void AnnotationCanvas::paintStageFill(QPainter &painter, const QRectF &rect) {
   AnnotationCustomWallpaperPreview::paintPreview(painter, rect, m_wallpaperImage, m_wallpaperFailed, palette());
 }
 
+AnnotationCanvas::SceneBlurKey AnnotationCanvas::sceneBlurKey(const AnnotationCanvasStage &current,
+                                                             const QRect &area) const {
+  return SceneBlurKey{m_model.previewImage().cacheKey(),
+                      m_model.backgroundSettings(),
+                      m_model.displayedBackgroundStyle(),
+                      area,
+                      devicePixelRatioF(),
+                      current.canvasFrame,
+                      current.screenshotGeometry.imageRect,
+                      current.projection.forward.transform(),
+                      m_wallpaperIdentity,
+                      m_wallpaperImage.cacheKey(),
+                      m_wallpaperFailed,
+                      palette().cacheKey()};
+}
+
+QImage AnnotationCanvas::sceneBlurStack(const AnnotationCanvasStage &current, const QRect &area, bool drawShapes) {
+  const qreal ratio = devicePixelRatioF();
+  // The sharp scene, then blurred copies that show more and more away from
+  // the focus, each through its blend mask.
+  QImage scene(area.size(), QImage::Format_ARGB32_Premultiplied);
+  scene.fill(Qt::transparent);
+  {
+    QPainter scenePainter(&scene);
+    scenePainter.translate(-QPointF(area.topLeft()));
+    scenePainter.scale(ratio, ratio);
+    paintScene(scenePainter, current, drawShapes);
+  }
+  const auto &blur = m_model.backgroundSettings().progressiveBlur;
+  const double baseRadius =
+      std::max(0.5, std::min(current.canvasFrame.width(), current.canvasFrame.height()) * blur.strength / 1000);
+  QImage stacked = scene;
+  QPainter stackPainter(&stacked);
+  for (int level = 0; level < kSceneBlurLevels; ++level) {
+    auto copy =
+        Engine::RedactionEffects::gaussianBlurred(scene, (level + 1.0) / kSceneBlurLevels * baseRadius * ratio);
+    if (!copy) continue;
+    {
+      QPainter maskPainter(&*copy);
+      maskPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      maskPainter.drawImage(0, 0, AnnotationProgressiveBlurBlendMask::image(copy->size(), blur, level, kSceneBlurLevels));
+    }
+    stackPainter.drawImage(0, 0, *copy);
+  }
+  return stacked;
+}
+
 void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasStage &current) {
   const qreal ratio = devicePixelRatioF();
   painter.save();
   painter.setClipRect(current.canvasFrame);
   const bool settled = m_settledScene && m_settleKey && m_settledScene->key == *m_settleKey;
+  const Engine::AnnoEditor &engine = m_model.engine();
+  // While shapes are selected or move, the blur of the scene under them is
+  // kept and they draw sharp over it: a drag repaints without blurring.
+  const bool shapesOver = m_hasActiveInteraction || movesShapes(engine.interaction()) || !engine.selectedIds().isEmpty();
+  if (!shapesOver) {
+    m_sceneBlurKey.reset();
+    m_sceneBlurStack = {};
+  }
   // The live stack is hidden once the settled scene has fully faded in.
   if (!settled || m_settleOpacity < 1) {
     const QRect area = QRectF(current.canvasFrame.topLeft() * ratio, current.canvasFrame.size() * ratio)
@@ -436,36 +493,22 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
                            .intersected(QRect(QPoint(0, 0), QSize(int(std::ceil(width() * ratio)),
                                                                   int(std::ceil(height() * ratio)))));
     if (!area.isEmpty()) {
-      // The sharp scene, then blurred copies that show more and more away
-      // from the focus, each through its blend mask.
-      QImage scene(area.size(), QImage::Format_ARGB32_Premultiplied);
-      scene.fill(Qt::transparent);
-      {
-        QPainter scenePainter(&scene);
-        scenePainter.translate(-QPointF(area.topLeft()));
-        scenePainter.scale(ratio, ratio);
-        paintScene(scenePainter, current, true);
-      }
-      const auto &blur = m_model.backgroundSettings().progressiveBlur;
-      const double baseRadius =
-          std::max(0.5, std::min(current.canvasFrame.width(), current.canvasFrame.height()) * blur.strength / 1000);
-      QImage stacked = scene;
-      {
-        QPainter stackPainter(&stacked);
-        for (int level = 0; level < kSceneBlurLevels; ++level) {
-          auto copy = Engine::RedactionEffects::gaussianBlurred(scene, (level + 1.0) / kSceneBlurLevels * baseRadius *
-                                                                           ratio);
-          if (!copy) continue;
-          {
-            QPainter maskPainter(&*copy);
-            maskPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            maskPainter.drawImage(0, 0, AnnotationProgressiveBlurBlendMask::image(copy->size(), blur, level,
-                                                                                   kSceneBlurLevels));
-          }
-          stackPainter.drawImage(0, 0, *copy);
+      const QRectF target(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio);
+      if (shapesOver) {
+        if (!m_sceneBlurKey || *m_sceneBlurKey != sceneBlurKey(current, area)) {
+          m_sceneBlurStack = sceneBlurStack(current, area, false);
+          // Read after drawing: the stage fill may have asked for its wallpaper.
+          m_sceneBlurKey = sceneBlurKey(current, area);
         }
+        painter.drawImage(target, m_sceneBlurStack);
+        painter.save();
+        if (current.clipsForegroundToCanvas) painter.setClipRect(current.canvasFrame);
+        painter.setTransform(current.projection.forward.transform(), true);
+        m_surface->drawContents(painter);
+        painter.restore();
+      } else {
+        painter.drawImage(target, sceneBlurStack(current, area, true));
       }
-      painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio), stacked);
     }
   }
   if (settled) {

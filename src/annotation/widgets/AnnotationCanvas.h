@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QTransform>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -45,6 +46,8 @@ public:
   [[nodiscard]] bool hasActiveInteraction() const { return m_hasActiveInteraction; }
   [[nodiscard]] const std::optional<AnnotationSceneSettleResult> &settledScene() const { return m_settledScene; }
   [[nodiscard]] const QImage &progressivelyBlurredImage() const { return m_blurredImage; }
+  // The blurred scene kept while shapes are selected or move; null otherwise.
+  [[nodiscard]] const QImage &keptSceneBlur() const { return m_sceneBlurStack; }
   // How far the settled scene has faded in over the live blur (0 … 1).
   [[nodiscard]] double settledSceneOpacity() const { return m_settleOpacity; }
 
@@ -79,6 +82,8 @@ private:
   void syncSurface(const AnnotationCanvasStage &stage);
   void paintScene(QPainter &painter, const AnnotationCanvasStage &stage, bool drawShapes);
   void paintSceneBlur(QPainter &painter, const AnnotationCanvasStage &stage);
+  // The sharp scene with its blurred copies stacked over it, in device pixels of `area`.
+  [[nodiscard]] QImage sceneBlurStack(const AnnotationCanvasStage &stage, const QRect &area, bool drawShapes);
   void dragTo(QPointF viewPoint);
   void finishDrag(QPointF viewPoint);
   void hoverAt(std::optional<QPointF> viewPoint);
@@ -128,6 +133,27 @@ private:
   QTimer m_blurDebounce;
   QTimer m_settleDebounce;
   QVariantAnimation m_settleFade;
+
+  // While shapes are selected or move, the blurred stack of the scene without
+  // them, made once per change of the scene; the shapes draw over it.
+  struct SceneBlurKey {
+    qint64 source = 0;
+    AnnotationBackgroundSettings settings;
+    AnnotationBackgroundStyle displayedStyle;
+    QRect area;
+    qreal ratio = 1;
+    QRectF canvasFrame;
+    QRectF imageRect;
+    QTransform projection;
+    QString wallpaperIdentity;
+    qint64 wallpaperImage = 0;
+    bool wallpaperFailed = false;
+    qint64 palette = 0;
+    bool operator==(const SceneBlurKey &) const = default;
+  };
+  [[nodiscard]] SceneBlurKey sceneBlurKey(const AnnotationCanvasStage &stage, const QRect &area) const;
+  std::optional<SceneBlurKey> m_sceneBlurKey;
+  QImage m_sceneBlurStack;
 
   // The look before a change, drawn over the canvas while it fades out.
   QWidget *m_lookFade = nullptr;

@@ -53,7 +53,8 @@ AnnotationStylePreview::Geometry AnnotationStylePreview::geometry(const QRectF &
   return result;
 }
 
-void AnnotationStylePreview::paint(QPainter &painter, const QRectF &frame, const QColor &primary) const {
+void AnnotationStylePreview::paint(QPainter &painter, const QRectF &frame, const QColor &primary,
+                                   const std::optional<QImage> &wallpaper) const {
   const Geometry layout = geometry(frame);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -65,7 +66,14 @@ void AnnotationStylePreview::paint(QPainter &painter, const QRectF &frame, const
   } else {
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
-    AnnotationBackgroundRenderer::drawBackground(settings.style, frame, painter);
+    if (wallpaper && std::holds_alternative<AnnotationCustomWallpaper>(settings.style.fill)) {
+      if (wallpaper->isNull())
+        painter.fillRect(frame, QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.25f));
+      else
+        painter.drawImage(AnnotationBackgroundRenderer::aspectFillRect(wallpaper->size(), frame), *wallpaper);
+    } else {
+      AnnotationBackgroundRenderer::drawBackground(settings.style, frame, painter);
+    }
     painter.restore();
   }
 

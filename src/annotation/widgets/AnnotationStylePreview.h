@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRectF>
 
+#include <optional>
+
 class QPainter;
 
 // A miniature of how a saved style frames the open screenshot: the style's
@@ -33,6 +35,9 @@ struct AnnotationStylePreview {
 
   // The layout in `frame`, whose shorter side measures the padding.
   [[nodiscard]] Geometry geometry(const QRectF &frame) const;
-  // Draws into `frame`; `primary` is the appearance's label colour.
-  void paint(QPainter &painter, const QRectF &frame, const QColor &primary) const;
+  // Draws into `frame`; `primary` is the appearance's label colour. A
+  // `wallpaper` already decoded is drawn for a wallpaper fill in place of
+  // reading the file while painting; a null one shows a plain placeholder.
+  void paint(QPainter &painter, const QRectF &frame, const QColor &primary,
+             const std::optional<QImage> &wallpaper = std::nullopt) const;
 };

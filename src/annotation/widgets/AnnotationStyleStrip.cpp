@@ -4,6 +4,7 @@
 #include "annotation/AnnotationLog.h"
 #include "annotation/widgets/AnnotationDashedAddTile.h"
 #include "annotation/widgets/AnnotationStylePreview.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/AtomicFile.h"
 #include "platform/FutureContinuation.h"
@@ -242,8 +243,11 @@ QWidget *AnnotationStyleStrip::makeCell(const AnnotationBackgroundPreset &preset
       [this, id](QPainter &painter, const QRectF &picture) {
         const auto current = m_store.preset(id);
         if (!current) return;
-        AnnotationStylePreview{current->background.settings(), m_thumbnail, contentAspect()}.paint(
-            painter, picture, Color::primary().resolve(AppearanceScope::isDark(this)));
+        const AnnotationStylePreview preview{current->background.settings(), m_thumbnail, contentAspect()};
+        std::optional<QImage> wallpaper;
+        if (const auto *file = std::get_if<AnnotationCustomWallpaper>(&preview.settings.style.fill))
+          wallpaper = tileWallpaper(file->url);
+        preview.paint(painter, picture, Color::primary().resolve(AppearanceScope::isDark(this)), wallpaper);
         if (isWallpaperMissing(*current)) {
           painter.fillRect(picture, QColor(0, 0, 0, 115));
           SymbolImage::paint(painter, QStringLiteral("exclamationmark.triangle.fill"), picture.center(), 12, Qt::white,
@@ -279,6 +283,9 @@ QWidget *AnnotationStyleStrip::makeCell(const AnnotationBackgroundPreset &preset
 }
 
 void AnnotationStyleStrip::rebuild() {
+  // A style saved anew may name a file replaced in place.
+  m_tileWallpapers.clear();
+  ++m_tileWallpaperGeneration;
   // A tile's own click can land here, so old cells go once it is over.
   for (QWidget *cell : std::as_const(m_cells)) {
     m_rowLayout->removeWidget(cell);
@@ -677,6 +684,21 @@ QImage AnnotationStyleStrip::thumbnail(const std::optional<QUrl> &url) {
   if (!image.isNull() && std::max(image.width(), image.height()) > kThumbnailPixels)
     image = image.scaled(kThumbnailPixels, kThumbnailPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   return image;
+}
+
+QImage AnnotationStyleStrip::tileWallpaper(const QUrl &file) {
+  // Twice the tile's width covers a doubled display scale.
+  constexpr double kTileWallpaperPixels = 2.0 * kCellWidth;
+  const QString key = file.toString();
+  if (const auto found = m_tileWallpapers.constFind(key); found != m_tileWallpapers.cend()) return *found;
+  m_tileWallpapers.insert(key, QImage());
+  FutureContinuation::whenReady(AnnotationWallpaperPreviewCache::shared().image(file, kTileWallpaperPixels), this,
+                                [this, key, generation = m_tileWallpaperGeneration](const QImage &image) {
+                                  if (generation != m_tileWallpaperGeneration || image.isNull()) return;
+                                  m_tileWallpapers.insert(key, image);
+                                  for (InspectorTile *tile : std::as_const(m_tiles)) tile->update();
+                                });
+  return {};
 }
 
 void AnnotationStyleStrip::reloadThumbnail() {

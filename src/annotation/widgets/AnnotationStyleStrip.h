@@ -99,6 +99,9 @@ public:
   [[nodiscard]] static QImage thumbnail(const std::optional<QUrl> &url);
 
   [[nodiscard]] QImage currentThumbnail() const { return m_thumbnail; }
+  // A preset's wallpaper as its tile shows it: decoded in the background,
+  // null until then (or when it cannot be read). Asks for it when not yet asked.
+  [[nodiscard]] QImage tileWallpaper(const QUrl &file);
   [[nodiscard]] QList<InspectorTile *> tiles() const { return m_tiles; }
   [[nodiscard]] InspectorTile *tile(const QUuid &id) const;
   [[nodiscard]] AnnotationDashedAddTile *addTile() const { return m_addTile; }
@@ -130,6 +133,8 @@ private:
   QImage m_thumbnail;
   std::optional<QUrl> m_thumbnailSource;
   quint64 m_thumbnailGeneration = 0;
+  QHash<QString, QImage> m_tileWallpapers;  // by file; a null image while it decodes
+  quint64 m_tileWallpaperGeneration = 0;
   QString m_draftName;
   std::optional<AnnotationBackgroundPreset> m_pendingDeletion;
   quint64 m_deletionGeneration = 0;

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace PoboSurface {
@@ -45,21 +46,52 @@ void boxBlurPass(QImage &image, int radius, bool horizontal) {
   }
 }
 
-}  // namespace
+// The shadow of one shape at one size and colour, as drawn last time.
+struct ShadowFrame {
+  QPainterPath shape;  // moved so that its margin box starts at the origin
+  double radius = 0;
+  qreal scale = 1;
+  QRgb color = 0;
+  QImage image;
+};
 
-void paintShadow(QPainter &painter, const QPainterPath &shape, double radius, QPointF offset, const QColor &color) {
-  if (radius <= 0 || shape.isEmpty()) return;
-  const int margin = int(std::ceil(radius * 1.5));
-  const QRectF bounds = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
-  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  QImage image(QSize(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale))),
-               QImage::Format_ARGB32_Premultiplied);
+// The mascot's windows repaint the same few shapes, moved, on every frame of
+// their animations: their shadows are blurred once and drawn from here.
+// Painting happens on the GUI thread only.
+class ShadowFrames {
+public:
+  const QImage *find(const QPainterPath &shape, double radius, qreal scale, QRgb color) {
+    for (auto it = m_frames.begin(); it != m_frames.end(); ++it) {
+      if (it->radius != radius || it->scale != scale || it->color != color || it->shape != shape) continue;
+      if (it != m_frames.begin()) std::rotate(m_frames.begin(), it, it + 1);
+      return &m_frames.front().image;
+    }
+    return nullptr;
+  }
+  const QImage &insert(ShadowFrame frame) {
+    m_bytes += frame.image.sizeInBytes();
+    m_frames.insert(m_frames.begin(), std::move(frame));
+    while (m_frames.size() > 1 && (m_frames.size() > kMaximumFrames || m_bytes > kMaximumBytes)) {
+      m_bytes -= m_frames.back().image.sizeInBytes();
+      m_frames.pop_back();
+    }
+    return m_frames.front().image;
+  }
+
+private:
+  static constexpr size_t kMaximumFrames = 48;
+  static constexpr qsizetype kMaximumBytes = qsizetype(16) << 20;
+  std::vector<ShadowFrame> m_frames;  // most recently used first
+  qsizetype m_bytes = 0;
+};
+
+QImage blurredShadow(const QPainterPath &shape, QSize pixels, qreal scale, double radius, const QColor &color) {
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter shapePainter(&image);
     shapePainter.setRenderHint(QPainter::Antialiasing);
     shapePainter.scale(scale, scale);
-    shapePainter.translate(-bounds.topLeft());
     shapePainter.fillPath(shape, Qt::black);
   }
   // Three box passes come close to a Gaussian of sigma radius / 2.
@@ -78,7 +110,24 @@ void paintShadow(QPainter &painter, const QPainterPath &shape, double radius, QP
     tint.fillRect(tinted.rect(), color);
   }
   tinted.setDevicePixelRatio(scale);
-  painter.drawImage(bounds.topLeft() + offset, tinted);
+  return tinted;
+}
+
+}  // namespace
+
+void paintShadow(QPainter &painter, const QPainterPath &shape, double radius, QPointF offset, const QColor &color) {
+  if (radius <= 0 || shape.isEmpty()) return;
+  const int margin = int(std::ceil(radius * 1.5));
+  const QRectF bounds = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const QPainterPath placed = shape.translated(-bounds.topLeft());
+  static thread_local ShadowFrames frames;
+  const QImage *shadow = frames.find(placed, radius, scale, color.rgba());
+  if (!shadow) {
+    const QSize pixels(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale)));
+    shadow = &frames.insert({placed, radius, scale, color.rgba(), blurredShadow(placed, pixels, scale, radius, color)});
+  }
+  painter.drawImage(bounds.topLeft() + offset, *shadow);
 }
 
 void paintBelow(QPainter &painter, const QPainterPath &shape, double shadowRadius, const QWidget *widget) {

@@ -5,7 +5,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/InputMonitor.h"
 #include "platform/ScreenGrabber.h"
-#include "platform/XcbConnection.h"
+#include "platform/WindowList.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
@@ -232,35 +232,7 @@ void RecordingSourceTargetWindow::paintCard(QPainter &painter, const QRectF &vis
 
 QImage RecordingSourceTargetWindow::windowIcon(quint32 window) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
-  XcbConnection x;
-  if (!x.isValid()) return {};
-  const auto words = x.wordsProperty(window, x.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
-  if (!words) return {};
-  // Width, height, then width × height ARGB words, for each size in turn.
-  qsizetype best = -1;
-  quint32 bestWidth = 0;
-  quint32 bestHeight = 0;
-  for (qsizetype at = 0; at + 2 <= words->size();) {
-    const quint32 width = words->at(at);
-    const quint32 height = words->at(at + 1);
-    const qsizetype count = qsizetype(width) * qsizetype(height);
-    if (width == 0 || height == 0 || width > 1024 || height > 1024 || at + 2 + count > words->size()) break;
-    const auto distance = [](quint32 side) { return std::abs(int(side) - 128); };
-    if (best < 0 || distance(width) < distance(bestWidth)) {
-      best = at;
-      bestWidth = width;
-      bestHeight = height;
-    }
-    at += 2 + count;
-  }
-  if (best < 0) return {};
-  QImage icon(int(bestWidth), int(bestHeight), QImage::Format_ARGB32);
-  for (quint32 row = 0; row < bestHeight; ++row) {
-    auto *line = reinterpret_cast<quint32 *>(icon.scanLine(int(row)));
-    for (quint32 column = 0; column < bestWidth; ++column)
-      line[column] = words->at(best + 2 + qsizetype(row) * bestWidth + column);
-  }
-  return icon;
+  return WindowList::icon(window);
 }
 
 void RecordingSourceTargetWindow::install() {
