@@ -67,15 +67,6 @@ void inspectorClick(QPoint at) {
   pause(250);
 }
 
-// Scrolls the inspector column by wheel notches (positive: down).
-void inspectorScroll(QPoint at, int notches) {
-  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-  pause(100);
-  xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(std::abs(notches)), QStringLiteral("--delay"),
-           QStringLiteral("40"), notches > 0 ? QStringLiteral("5") : QStringLiteral("4")});
-  pause(300);
-}
-
 // Types into the field under `at` (a slider's number) and commits with Return.
 void inspectorType(QPoint at, const QString &text) {
   inspectorClick(at);
@@ -112,11 +103,86 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
   const QString window = inspectorStudioWindow();
   pause(2500);
   const QRect frame = inspectorClientRect(window);
-  // The inspector column: 312 points at the right, its pages inset 14 points.
-  const int columnLeft = frame.right() + 1 - 320;
-  const auto at = [&](int x, int y) { return QPoint(columnLeft + x, frame.top() + y); };
+  // Points of the inspector column, from the client's right edge and top.
+  const auto at = [&](int fromRight, int fromTop) { return QPoint(frame.right() + 1 + fromRight, frame.top() + fromTop); };
+  const auto draft = [&] { return inspectorDraft(project); };
+  const auto dump = [&] { return QJsonDocument(draft()).toJson().toStdString(); };
   screenshot(QStringLiteral("inspector-look"));
 
+  // The frame's padding, typed as a percent.
+  inspectorType(at(-51, 253), QStringLiteral("12"));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return std::abs(draft().value(QStringLiteral("style")).toObject().value(QStringLiteral("padding")).toDouble() - 0.12) < 1e-9; },
+      5000))
+      << dump();
+
+  // The volume of the Audio section, then the soundtrack exported on its own.
+  inspectorType(at(-40, 705), QStringLiteral("50"));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return std::abs(draft().value(QStringLiteral("audioVolume")).toDouble() - 0.5) < 1e-9; }, 5000))
+      << dump();
+  const auto exported = [&] {
+    return QDir(exportFolder).entryList({QFileInfo(project).completeBaseName() + QStringLiteral("*.m4a")}, QDir::Files);
+  };
+  inspectorClick(at(-237, 757));
+  pause(500);
+  screenshot(QStringLiteral("inspector-audio-options"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return exported().size() == 1; }, 60000));
+  pause(500);
+  screenshot(QStringLiteral("inspector-audio-exported"));
+  // After an edit the face offers the export again, and it runs again.
+  inspectorType(at(-40, 705), QStringLiteral("60"));
+  pause(300);
+  screenshot(QStringLiteral("inspector-audio-again"));
+  inspectorClick(at(-237, 757));
+  pause(500);
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return exported().size() == 2; }, 60000)) << exported().join(' ').toStdString();
+
+  // The clip's speed: one segment of the Clip section.
+  inspectorClick(at(-188, 637));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        return draft().value(QStringLiteral("clips")).toArray().at(0).toObject().value(QStringLiteral("speed")).toDouble() == 2;
+      },
+      5000))
+      << dump();
+  pause(300);
+  screenshot(QStringLiteral("inspector-clip-speed"));
+
+  // "Add Zoom" opens the new zoom's page, whose focus is then fixed.
+  inspectorClick(at(-89, 435));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draft().value(QStringLiteral("zoomCues")).toArray().size() == 1; }, 5000))
+      << dump();
+  pause(400);
+  screenshot(QStringLiteral("inspector-zoom-page"));
+  const auto zoomCue = [&] { return draft().value(QStringLiteral("zoomCues")).toArray().at(0).toObject(); };
+  inspectorClick(at(-71, 127));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return zoomCue().value(QStringLiteral("anchorMode")).toString() == QStringLiteral("pinnedAnchor"); }, 5000))
+      << dump();
+  pause(300);
+  screenshot(QStringLiteral("inspector-zoom-fixed"));
+  // "Use this zoom" off: the cue stays but no longer takes effect.
+  inspectorClick(at(-39, 66));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !zoomCue().value(QStringLiteral("isEnabled")).toBool(true); }, 5000))
+      << dump();
+  pause(300);
+  screenshot(QStringLiteral("inspector-zoom-off"));
+  // Escape goes back to the look page, where the canvas takes the vertical shape.
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  pause(300);
+  inspectorClick(at(-164, 177));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return draft().value(QStringLiteral("exportAspect")).toString() == QStringLiteral("vertical9x16"); }, 5000))
+      << dump();
+  pause(800);
+  screenshot(QStringLiteral("inspector-vertical"));
+
+  // Saved so that quitting does not ask.
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
   EXPECT_EQ(app.terminate(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "studio/inspector/StudioInspector.h"
 #include "studio/inspector/StudioTranscriptEditPanel.h"
 #include "studio/inspector/StudioZoomControls.h"
+#include "ui/AppearanceScope.h"
 #include "ui/EditorSection.h"
 #include "ui/InspectorActionButton.h"
 #include "ui/InspectorIconButton.h"
@@ -64,6 +65,18 @@ protected:
     QTest::keyClick(slider->valueField(), Qt::Key_Return);
   }
 
+  // A photograph of the column, to look at beside the design.
+  void photograph(const QString &name) const {
+    QApplication::processEvents();
+    const QString folder = testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/inspector-");
+    inspector->grab().save(folder + name + QStringLiteral(".png"));
+    AppearanceScope::setForcedDark(inspector.get(), true);
+    QApplication::processEvents();
+    inspector->grab().save(folder + name + QStringLiteral("-dark.png"));
+    AppearanceScope::setForcedDark(inspector.get(), std::nullopt);
+    QApplication::processEvents();
+  }
+
   static void clickSegment(InspectorSegmented *picker, int index) {
     QWidget *segment = picker->segments().at(index);
     QTest::mouseClick(segment, Qt::LeftButton, {}, segment->rect().center());
@@ -109,6 +122,7 @@ TEST_F(StudioInspectorPagesTest, TheLookPageSetsTheCanvasAndTheFrameWithoutUndoS
   EXPECT_EQ(look->paddingSlider()->valueField()->text(), "6%");
   EXPECT_TRUE(look->frameResetButton()->isHidden());
 
+  photograph(QStringLiteral("look"));
   RecordingStudioStyle bare = model->style();
   bare.background = AnnotationBackgroundStyle::none();
   model->setStyle(bare);
@@ -133,6 +147,8 @@ TEST_F(StudioInspectorPagesTest, SectionsFollowTheRecordingAndSummariseTheirStat
   EXPECT_EQ(section("Audio")->detail(), "100%");
   EXPECT_EQ(section("Cursor")->detail(), "1.7× · Clicks");
 
+  inspector->scrollArea()->ensureWidgetVisible(section("Audio"));
+  photograph(QStringLiteral("sections"));
   section("Zoom")->toggle()->click();
   EXPECT_FALSE(model->zoomEnabled());
   EXPECT_FALSE(section("Zoom")->detail()) << "a switched-off feature has no summary";
@@ -174,6 +190,8 @@ TEST_F(StudioInspectorPagesTest, AClipsSpeedIsOneStepAndASpedUpClipOffersTheBadg
   EXPECT_EQ(section("Clip")->detail(), "2 of 2 · 1.5×");
   EXPECT_FALSE(section("Speed Badge")->isHidden());
   EXPECT_FALSE(nudge->isHidden());
+  inspector->scrollArea()->ensureWidgetVisible(section("Clip"));
+  photograph(QStringLiteral("clip"));
   nudge->toggle()->click();
   EXPECT_TRUE(model->showsSpeedBadge());
   EXPECT_TRUE(nudge->isHidden());
@@ -218,6 +236,7 @@ TEST_F(StudioInspectorPagesTest, TheZoomPageTunesTheCueLiveAndFixesItsTarget) {
   ASSERT_TRUE(controls()->targetReadout());
   EXPECT_EQ(controls()->targetReadout()->text(), "50, 50") << "no pointer at the playhead: the target stays";
   EXPECT_FALSE(controls()->edgeSlider());
+  photograph(QStringLiteral("zoom-fixed"));
 
   auto *page = inspector->pageWidget();
   auto toggles = page->findChildren<InspectorToggle *>();
@@ -261,6 +280,7 @@ TEST_F(StudioInspectorPagesTest, TheCaptionsPageListsCorrectsAndRemovesTheLines)
   EXPECT_FALSE(list->rows()[1]->timestampButton()->isEnabled());
   model->undo();
 
+  photograph(QStringLiteral("captions"));
   StudioSubtitleRow *first = list->rows()[0];
   first->textField()->setFocus();
   first->textField()->moveCursor(QTextCursor::End);
@@ -302,6 +322,7 @@ TEST_F(StudioInspectorPagesTest, WordsAreSelectedByShiftClickAndCutAndANewTransc
   clickWord(1, Qt::ShiftModifier);
   EXPECT_EQ(panel->selection(), (StudioTranscriptEditPanel::Selection{0, 2})) << "a shift-click never shrinks";
   EXPECT_EQ(panel->cutButton()->title(), "Cut 3 Words");
+  photograph(QStringLiteral("edit-video"));
   panel->cutButton()->click();
   EXPECT_FALSE(panel->selection());
   EXPECT_EQ(model->editUndoManager().undoActionName(), "Cut Words");
@@ -341,6 +362,8 @@ TEST_F(StudioInspectorPagesTest, TheSoundtrackExportsFromItsOptionsAndOffersItse
   ASSERT_EQ(services.audioExporter.runs.size(), 1u);
   services.audioExporter.runs[0].progress(0.45);
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->audioExportState().progress == 0.45; }));
+  inspector->scrollArea()->ensureWidgetVisible(audio);
+  photograph(QStringLiteral("audio-exporting"));
   auto *percent = audio->exportFace()->findChild<KitLabel *>(QStringLiteral("StudioAudioExportPercent"));
   ASSERT_TRUE(percent);
   EXPECT_EQ(percent->text(), "45%");
