@@ -413,16 +413,21 @@ protected:
   }
 };
 
-QWidget *subtitleDivider() {
-  auto *divider = new QFrame;
-  divider->setFrameShape(QFrame::HLine);
-  divider->setFixedHeight(1);
-  divider->setContentsMargins(10, 0, 0, 0);
-  auto *effect = new QGraphicsOpacityEffect(divider);
-  effect->setOpacity(0.6);
-  divider->setGraphicsEffect(effect);
-  return divider;
-}
+// A hairline between two lines, inset at its leading edge.
+class SubtitleDivider final : public QWidget {
+public:
+  SubtitleDivider() { setFixedHeight(1); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    QColor line = Palette::hairline().resolve(this);
+    line.setAlphaF(line.alphaF() * 0.6);
+    painter.fillRect(QRectF(10, 0, width() - 10, 1), line);
+  }
+};
+
+QWidget *subtitleDivider() { return new SubtitleDivider; }
 
 }  // namespace
 

@@ -127,11 +127,15 @@ QRectF StudioTranscriptWordFlow::wordFrame(int index) const {
 void StudioTranscriptWordFlow::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   setMinimumHeight(heightForWidth(width()));
+  Q_EMIT heightNeeded(heightForWidth(width()));
 }
 
 void StudioTranscriptWordFlow::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath ground;
+  ground.addRoundedRect(QRectF(rect()), 8, 8);
+  painter.fillPath(ground, Palette::fill().resolve(this));
   painter.setFont(wordFont());
   const auto placed = placement(width());
   const auto &words = m_model.transcriptWords();
@@ -213,12 +217,16 @@ StudioTranscriptEditPanel::StudioTranscriptEditPanel(RecordingStudioModel &model
   layout->addWidget(m_scroll);
   layout->addWidget(m_cutRow);
   setSelection(std::nullopt);
+  // The area is as tall as its words, up to 260 points; past that it scrolls.
+  connect(m_flow, &StudioTranscriptWordFlow::heightNeeded, this,
+          [this](int height) { m_scroll->setFixedHeight(std::min(260, height)); });
   using M = RecordingStudioModel;
   // Other words make the old positions mean nothing: the selection goes with them.
   connect(&m_model, &M::transcriptWordsChanged, this, [this] {
     setSelection(std::nullopt);
     m_flow->updateGeometry();
     m_flow->setMinimumHeight(m_flow->heightForWidth(m_flow->width()));
+    m_scroll->setFixedHeight(std::min(260, m_flow->heightForWidth(m_flow->width())));
     m_flow->update();
   });
   connect(&m_model, &M::clipTimelineChanged, m_flow, qOverload<>(&QWidget::update));

@@ -86,6 +86,10 @@ public:
   // Where word `index` is drawn, in this widget.
   [[nodiscard]] QRectF wordFrame(int index) const;
 
+Q_SIGNALS:
+  // The height the words take at the current width.
+  void heightNeeded(int height);
+
 protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
