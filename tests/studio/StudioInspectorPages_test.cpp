@@ -2,6 +2,7 @@
 // page's canvas and frame, the feature sections, the zoom, clip and cursor
 // controls, the captions page with its list and the cutting by words, and the
 // audio controls with the soundtrack export.
+#include "media/TestMovie.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
 #include "studio/StudioModelTestSupport.h"
@@ -23,6 +24,7 @@
 #include "ui/GlassCapsuleButton.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -382,6 +384,43 @@ TEST_F(StudioInspectorPagesTest, TheSoundtrackExportsFromItsOptionsAndOffersItse
   face = qobject_cast<InspectorActionButton *>(audio->exportFace());
   ASSERT_TRUE(face) << "after an edit the export can run again";
   EXPECT_EQ(face->title(), "Export…");
+}
+
+TEST_F(StudioInspectorPagesTest, ANarrationChosenInThePanelShowsItsChipAndGoesWithTheResetButton) {
+  open();
+  testmovie::Recipe recipe;
+  recipe.video = false;
+  recipe.seconds = 12;
+  const QString voice = services.folder.filePath(QStringLiteral("voice.m4a"));
+  ASSERT_TRUE(testmovie::write(voice, recipe));
+  auto *audio = inspector->pageWidget()->findChild<StudioAudioControls *>();
+  ASSERT_TRUE(audio);
+  audio->replaceButton()->click();
+  auto *panel = qobject_cast<QFileDialog *>(audio->filePanel());
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->windowTitle(), "Choose Replacement Audio");
+  panel->selectFile(voice);
+  QMetaObject::invokeMethod(panel, "accept");
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->replacementAudio().has_value(); }, 10000));
+  ASSERT_TRUE(audio->chip());
+  EXPECT_EQ(audio->chip()->findChild<KitLabel *>(QStringLiteral("StudioReplacementName"))->text(), "voice.m4a");
+  EXPECT_EQ(audio->chip()->findChild<KitLabel *>(QStringLiteral("StudioReplacementLength"))->text(), "0:12");
+  auto *drift = audio->chip()->findChild<QWidget *>(QStringLiteral("StudioReplacementDrift"));
+  ASSERT_TRUE(drift);
+  EXPECT_EQ(drift->toolTip(), "Runs 2.0s longer than the cut - the tail is dropped");
+  EXPECT_EQ(section("Audio")->detail(), "voice.m4a");
+  inspector->scrollArea()->ensureWidgetVisible(audio);
+  photograph(QStringLiteral("audio-narration"));
+
+  auto *useRecorded = section("Audio")->findChild<InspectorResetButton *>(QStringLiteral("StudioUseRecordedAudio"));
+  ASSERT_TRUE(useRecorded);
+  EXPECT_FALSE(useRecorded->isHidden());
+  EXPECT_TRUE(section("Audio")->findChild<InspectorClearButton *>(QStringLiteral("StudioRemoveReplacementAudio"))->isHidden())
+      << "the recording has its own sound: the button brings it back";
+  useRecorded->click();
+  EXPECT_FALSE(model->replacementAudio());
+  EXPECT_FALSE(audio->chip());
+  EXPECT_EQ(section("Audio")->detail(), "100%");
 }
 
 }  // namespace
