@@ -24,6 +24,7 @@
 #include "ui/GlassCapsuleButton.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -283,6 +284,26 @@ TEST_F(StudioInspectorPagesTest, TheCaptionsPageListsCorrectsAndRemovesTheLines)
   model->undo();
 
   photograph(QStringLiteral("captions"));
+  // Hovering a line previews its moment; leaving clears only a preview of its own.
+  const auto hover = [](QWidget *row, bool enter) {
+    if (enter) {
+      QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+      QApplication::sendEvent(row, &event);
+    } else {
+      QEvent event(QEvent::Leave);
+      QApplication::sendEvent(row, &event);
+    }
+  };
+  hover(list->rows()[0], true);
+  EXPECT_EQ(model->hoverPreviewTime(), 1.0);
+  hover(list->rows()[1], true);
+  hover(list->rows()[0], false);
+  EXPECT_EQ(model->hoverPreviewTime(), 5.0) << "the next line's moment stays";
+  hover(list->rows()[1], false);
+  EXPECT_FALSE(model->hoverPreviewTime());
+  QTest::mouseClick(list->rows()[1]->timestampButton(), Qt::LeftButton);
+  EXPECT_NEAR(model->currentTime(), 5, 1e-3) << "a timestamp jumps to its line";
+  EXPECT_TRUE(list->rows()[1]->isActive());
   StudioSubtitleRow *first = list->rows()[0];
   first->textField()->setFocus();
   first->textField()->moveCursor(QTextCursor::End);
