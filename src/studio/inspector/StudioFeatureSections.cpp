@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
+#include <tuple>
 
 using namespace StudioInspectorKit;
 namespace Summaries = StudioInspectorSummaries;
@@ -263,10 +265,16 @@ QWidget *StudioFeatureSections::clipControls() {
     if (on) m_model.setShowsSpeedBadge(true);
   });
   using M = RecordingStudioModel;
+  // The playhead moves many times a second: only another clip, speed or badge is redrawn.
+  auto shown = std::make_shared<std::optional<std::tuple<QUuid, double, bool, bool>>>();
   follow(speedRow, m_model,
          {&M::clipTimelineChanged, &M::selectedClipIDChanged, &M::currentTimeChanged, &M::showsSpeedBadgeChanged},
-         [this, speed, trash, nudge] {
+         [this, speed, trash, nudge, shown] {
            const auto clip = Summaries::shownClip(m_model);
+           const auto now = std::tuple(clip ? clip->id : QUuid(), clip ? clip->speed : 0.0, m_model.showsSpeedBadge(),
+                                       m_model.canDeleteSelectedClip());
+           if (*shown == now) return;
+           *shown = now;
            speed->update();
            trash->setVisible(m_model.canDeleteSelectedClip());
            nudge->setVisible(clip && clip->speed > 1.001 && !m_model.showsSpeedBadge());
