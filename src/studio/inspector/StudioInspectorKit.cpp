@@ -50,9 +50,18 @@ void Slot::setContent(QWidget *content) {
   if (content) m_layout->addWidget(content);
 }
 
-Spinner::Spinner(QWidget *parent) : QWidget(parent) {
-  setFixedSize(24, 24);
-  startTimer(60);
+Spinner::Spinner(QWidget *parent) : QWidget(parent) { setFixedSize(24, 24); }
+
+// It turns only while it shows.
+void Spinner::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!m_timer) m_timer = startTimer(60);
+}
+
+void Spinner::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (m_timer) killTimer(m_timer);
+  m_timer = 0;
 }
 
 void Spinner::timerEvent(QTimerEvent *) {

@@ -41,9 +41,12 @@ public:
 protected:
   void paintEvent(QPaintEvent *event) override;
   void timerEvent(QTimerEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   int m_turn = 0;
+  int m_timer = 0;
 };
 
 }  // namespace StudioInspectorKit
