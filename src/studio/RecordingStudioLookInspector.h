@@ -2,24 +2,61 @@
 
 #include <QWidget>
 
-class RecordingStudioLookModel;
+class EditorSection;
+class InspectorResetButton;
+class InspectorSegmented;
+class InspectorSlider;
+class RecordingStudioModel;
 class RecordingStudioStylePresetStore;
 class RecordingStudioStyleStrip;
 class StudioCameraLayoutPicker;
 
-// The top of the Studio inspector's look page: the saved styles, then, for
-// recordings with a camera, the camera layout of the recording's style.
+// The top of the Studio inspector's look page: its title, the saved styles,
+// the export canvas (aspect, fit or fill) and the frame (padding, corners,
+// shadow). It also builds the camera controls (layout and touch-up) that the
+// Camera feature section below it shows. Nothing here registers an undo step.
 class RecordingStudioLookInspector final : public QWidget {
   Q_OBJECT
 public:
-  RecordingStudioLookInspector(RecordingStudioLookModel &model, RecordingStudioStylePresetStore &presetStore,
+  static constexpr double kDefaultPadding = 0.06;
+  static constexpr double kDefaultCornerRadius = 0.02;
+  static constexpr double kDefaultShadow = 0.45;
+
+  RecordingStudioLookInspector(RecordingStudioModel &model, RecordingStudioStylePresetStore &presetStore,
                                QWidget *parent = nullptr);
 
   [[nodiscard]] RecordingStudioStyleStrip *styleStrip() const { return m_strip; }
   [[nodiscard]] StudioCameraLayoutPicker *cameraLayoutPicker() const { return m_picker; }
+  // The camera layout picker over the touch-up sliders; placed by the Camera section.
+  [[nodiscard]] QWidget *cameraControls() const { return m_cameraControls; }
+  [[nodiscard]] InspectorSegmented *aspectControl() const { return m_aspect; }
+  [[nodiscard]] InspectorSegmented *fitControl() const { return m_fit; }
+  [[nodiscard]] InspectorSlider *paddingSlider() const { return m_padding; }
+  [[nodiscard]] InspectorSlider *cornersSlider() const { return m_corners; }
+  [[nodiscard]] InspectorSlider *shadowSlider() const { return m_shadow; }
+  [[nodiscard]] InspectorSlider *faceLightSlider() const { return m_faceLight; }
+  [[nodiscard]] InspectorSlider *skinSmoothingSlider() const { return m_skinSmoothing; }
+  [[nodiscard]] InspectorResetButton *frameResetButton() const { return m_reset; }
+
+  // Padding, corners and shadow all within 1e-4 of their defaults.
+  [[nodiscard]] static bool usesDefaultLayout(double padding, double cornerRadius, double shadow);
 
 private:
-  RecordingStudioLookModel &m_model;
+  [[nodiscard]] QWidget *canvasControls();
+  [[nodiscard]] QWidget *frameControls();
+  [[nodiscard]] QWidget *buildCameraControls();
+  void refresh();
+
+  RecordingStudioModel &m_model;
   RecordingStudioStyleStrip *m_strip;
-  StudioCameraLayoutPicker *m_picker;
+  StudioCameraLayoutPicker *m_picker = nullptr;
+  QWidget *m_cameraControls = nullptr;
+  InspectorSegmented *m_aspect = nullptr;
+  InspectorSegmented *m_fit = nullptr;
+  InspectorSlider *m_padding = nullptr;
+  InspectorSlider *m_corners = nullptr;
+  InspectorSlider *m_shadow = nullptr;
+  InspectorSlider *m_faceLight = nullptr;
+  InspectorSlider *m_skinSmoothing = nullptr;
+  InspectorResetButton *m_reset = nullptr;
 };

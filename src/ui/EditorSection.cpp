@@ -61,6 +61,14 @@ public:
   }
   [[nodiscard]] QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
 
+  [[nodiscard]] const std::optional<QString> &detail() const { return m_detail; }
+  void setDetail(std::optional<QString> detail) {
+    if (detail == m_detail) return;
+    m_detail = std::move(detail);
+    updateGeometry();
+    update();
+  }
+
 protected:
   [[nodiscard]] bool acceptsClicks() const override { return m_owner.m_isExpanded.has_value(); }
   [[nodiscard]] bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
@@ -176,6 +184,10 @@ EditorSection::EditorSection(QString title, std::optional<QString> detail, std::
 EditorSection::~EditorSection() = default;
 
 QWidget *EditorSection::titlePart() const { return m_titleLabel; }
+
+std::optional<QString> EditorSection::detail() const { return m_titleLabel->detail(); }
+
+void EditorSection::setDetail(std::optional<QString> detail) { m_titleLabel->setDetail(std::move(detail)); }
 
 void EditorSection::addTrailing(QWidget *control) { m_trailing->addWidget(control, 0, Qt::AlignVCenter); }
 

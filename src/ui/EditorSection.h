@@ -29,6 +29,9 @@ public:
   ~EditorSection() override;
 
   void addTrailing(QWidget *control);
+  // The " · detail" after the title; nullopt shows the title alone.
+  [[nodiscard]] std::optional<QString> detail() const;
+  void setDetail(std::optional<QString> detail);
   void setOn(std::optional<bool> on);
   void setExpanded(std::optional<bool> expanded);
   [[nodiscard]] std::optional<bool> isOn() const { return m_isOn; }

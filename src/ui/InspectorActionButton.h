@@ -18,6 +18,7 @@ public:
   InspectorActionButton(QString title, QString systemImage, std::optional<Role> role, bool isBusy,
                         std::function<void()> action = {}, QWidget *parent = nullptr);
 
+  [[nodiscard]] const QString &title() const { return m_title; }
   void setTitle(const QString &title);
   void setSystemImage(const QString &name);
   void setBusy(bool busy);

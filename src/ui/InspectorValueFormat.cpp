@@ -40,12 +40,13 @@ const InspectorValueFormat &InspectorValueFormat::seconds() {
 }
 
 QString InspectorValueFormat::formattedNumber(double shown) const {
+  if (!std::isfinite(shown)) shown = 0;  // a broken value reads as 0, never "nan" or "inf"
   const int digits = std::max(0, fractionDigits);
   return numberLocale().toString(roundedAwayFromZero(shown, digits), 'f', digits);
 }
 
 QString InspectorValueFormat::displayText(double value) const {
-  const double shown = value * multiplier;
+  const double shown = std::isfinite(value * multiplier) ? value * multiplier : 0;
   const bool plus = showsPositiveSign && roundedAwayFromZero(shown, std::max(0, fractionDigits)) > 0;
   return (plus ? QStringLiteral("+") : QString()) + formattedNumber(shown) + suffix;
 }

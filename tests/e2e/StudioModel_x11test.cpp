@@ -72,9 +72,9 @@ TEST(StudioModel, ARecordingOpensInTheStudioAndALookEditBecomesItsDraft) {
   pause(800);
   EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/edit.draft.json"))) << "opening changes nothing";
 
-  // Apply the first saved style from the look column at the window's right.
+  // Apply the first saved style from the look column at the window's right, under the page's title.
   const QRect window = windowGeometry(studio());
-  xdotool({QStringLiteral("mousemove"), QString::number(window.right() - 300 + 34), QString::number(window.top() + 30)});
+  xdotool({QStringLiteral("mousemove"), QString::number(window.right() - 300 + 34), QString::number(window.top() + 50)});
   pause(200);
   const qint64 clickedAt = QDateTime::currentMSecsSinceEpoch();
   xdotool({QStringLiteral("click"), QStringLiteral("1")});

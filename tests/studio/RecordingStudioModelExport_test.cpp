@@ -158,6 +158,26 @@ TEST_F(StudioExportTest, TheAudioExportSavesTheSoundAlone) {
   EXPECT_EQ(model->audioExportState(), RecordingStudioExportState::idle());
 }
 
+TEST_F(StudioExportTest, AnEditAfterAnAudioExportOffersTheExportAgain) {
+  model->exportAudio();
+  services.audioExporter.runs[0].finish(renderedFile("m4a"));
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return model->audioExportState().kind == RecordingStudioExportState::Kind::finished;
+  }));
+  model->setAudioVolume(0.5);
+  EXPECT_EQ(model->audioExportState(), RecordingStudioExportState::idle()) << "the saved sound no longer matches";
+  model->exportAudio();
+  ASSERT_EQ(services.audioExporter.runs.size(), 2u);
+  EXPECT_EQ(services.audioExporter.configurations[1].volume, 0.5);
+
+  services.audioExporter.runs[1].finish(Result<QUrl>(Failure(QStringLiteral("disk full"))));
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return model->audioExportState().kind == RecordingStudioExportState::Kind::failed;
+  }));
+  model->splitClip(4);
+  EXPECT_EQ(model->audioExportState(), RecordingStudioExportState::idle());
+}
+
 TEST(StudioAudioExport, ARecordingWithoutSoundOrNarrationHasNothingToExport) {
   Services services;
   ProjectFolder project;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 InspectorValueFormat percent() { return {100, 0, QStringLiteral("%"), false, 0.01, {QStringLiteral("%")}}; }
@@ -55,6 +57,9 @@ const DisplayRow kDisplayRows[] = {
     {"percentMultiplies", percent, 0.5, "50%", "50"},
     {"zoomOneDecimal", zoom, 1.25, "1.3×", "1.3"},
     {"noGrouping", zoom, 12345.6, "12345.6×", "12345.6"},
+    {"notANumberReadsZero", percent, std::nan(""), "0%", "0"},
+    {"infinityReadsZero", zoom, HUGE_VAL, "0.0×", "0.0"},
+    {"negativeInfinityReadsZero", signedInteger, -HUGE_VAL, "0", "0"},
 };
 
 const ParseRow kParseRows[] = {

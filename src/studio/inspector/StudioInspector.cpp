@@ -4,12 +4,16 @@
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioActionFooter.h"
 #include "studio/StudioCameraLayoutPicker.h"
+#include "studio/inspector/StudioCaptionsControls.h"
+#include "studio/inspector/StudioFeatureSections.h"
 #include "studio/inspector/StudioInspectorBackButton.h"
 #include "studio/inspector/panes/StudioAudioClipInspectorControls.h"
 #include "studio/inspector/panes/StudioImageInspectorControls.h"
 #include "studio/inspector/panes/StudioRedactionInspectorControls.h"
 #include "studio/inspector/panes/StudioTextInspectorControls.h"
-#include "studio/inspector/panes/StudioZoomFocusPadBinding.h"
+#include "studio/inspector/StudioInspectorKit.h"
+#include "studio/inspector/StudioInspectorSummaries.h"
+#include "studio/inspector/StudioZoomControls.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/EditorSection.h"
 #include "ui/Font.h"
@@ -50,21 +54,15 @@ private:
   QString m_name;
 };
 
-QWidget *column(int spacing, const std::vector<QWidget *> &children) {
-  auto *widget = new QWidget;
-  auto *layout = new QVBoxLayout(widget);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(spacing);
-  for (QWidget *child : children) layout->addWidget(child);
-  return widget;
-}
-
 }  // namespace
+
+using StudioInspectorKit::column;
 
 StudioInspector::StudioInspector(RecordingStudioModel &model, UserDefaults &defaults,
                                  RecordingStudioStylePresetStore &presetStore, StudioExportController &exportController,
                                  QWidget *parent)
-    : QWidget(parent), m_model(model), m_defaults(defaults), m_presetStore(presetStore) {
+    : QWidget(parent), m_model(model), m_defaults(defaults), m_presetStore(presetStore),
+      m_exportController(exportController) {
   setObjectName(QStringLiteral("StudioInspector"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +87,7 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, UserDefaults &defa
                       &RecordingStudioModel::textOverlaysChanged, &RecordingStudioModel::redactionsChanged,
                       &RecordingStudioModel::imageOverlaysChanged, &RecordingStudioModel::audioClipsChanged,
                       &RecordingStudioModel::manifestChanged, &RecordingStudioModel::subtitleCuesChanged,
-                      &RecordingStudioModel::subtitleTimelineChanged})
+                      &RecordingStudioModel::subtitleTimelineChanged, &RecordingStudioModel::zoomEnabledChanged})
     connect(&m_model, signal, this, &StudioInspector::refresh);
   connect(&m_model, &RecordingStudioModel::isCroppingVideoChanged, this, &StudioInspector::updateBackShortcut);
   rebuild();
@@ -110,20 +108,30 @@ void StudioInspector::refresh() {
   }
   const StudioInspectorContent content = StudioInspectorContent::choose(m_model, m_page);
   // Another page, or another item, starts afresh at the top; edits to the shown item keep the place.
-  if (content == m_content && m_pageWidget) {
+  // A zoom page whose switch, focus mode or zoom state changed is built again in place.
+  const bool zoomShapeChanged = content.kind == StudioInspectorContent::Kind::zoom && m_model.selectedCue() &&
+                                m_zoomPageShape !=
+                                    std::tuple(m_model.selectedCue()->isEnabled, m_model.selectedCue()->anchorMode == ZoomAnchorMode::pinnedAnchor,
+                                               m_model.zoomEnabled());
+  if (content == m_content && m_pageWidget && !zoomShapeChanged) {
     if (content.kind == StudioInspectorContent::Kind::layout)
       if (auto *picker = m_pageWidget->findChild<StudioCameraLayoutPicker *>())
         if (const auto cue = m_model.selectedLayoutCue()) picker->setCameraLayout(cue->layout);
     return;
   }
+  const int scrolled = m_scroll->verticalScrollBar()->value();
+  const bool samePage = content == m_content;
   m_content = content;
   rebuild();
+  if (samePage) m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
 void StudioInspector::rebuild() {
   m_content = StudioInspectorContent::choose(m_model, m_page);
   m_backButton = nullptr;
   m_lookInspector = nullptr;
+  m_featureSections = nullptr;
+  m_zoomPageShape.reset();
   QWidget *page = nullptr;
   switch (m_content.kind) {
   case StudioInspectorContent::Kind::look: page = lookPage(); break;
@@ -137,7 +145,11 @@ void StudioInspector::rebuild() {
   if (page) layout->addWidget(page);
   layout->addStretch(1);
   m_pageWidget = page;
-  delete m_scroll->takeWidget();
+  // The control that caused the change may still be on the stack: the old page goes later.
+  if (QWidget *old = m_scroll->takeWidget()) {
+    old->hide();
+    old->deleteLater();
+  }
   m_scroll->setWidget(stack);
   m_scroll->verticalScrollBar()->setValue(0);
   updateBackShortcut();
@@ -158,6 +170,17 @@ void StudioInspector::setExpanded(const QString &section, bool expanded) {
   m_defaults.setString(key, StudioFoldedSections::setExpanded(m_defaults.string(key).value_or(QString()), section, expanded));
 }
 
+EditorSection *StudioInspector::section(const QString &name, const QString &title, std::optional<QString> summary,
+                                        std::optional<bool> isOn, const QString &toggleTitle, QWidget *content) {
+  auto *folding = new EditorSection(title, std::move(summary), std::nullopt, true, 8, 30, 8, isOn, toggleTitle,
+                                    isExpanded(name), content);
+  connect(folding, &EditorSection::expansionToggled, this, [this, folding, name](bool expanded) {
+    setExpanded(name, expanded);
+    folding->setExpanded(expanded);
+  });
+  return folding;
+}
+
 EditorSection *StudioInspector::section(const QString &title, std::optional<QString> summary, QWidget *content) {
   auto *folding = new EditorSection(title, std::move(summary), std::nullopt, true, 8, 30, 8, std::nullopt, QString(),
                                     isExpanded(title), content);
@@ -169,18 +192,39 @@ EditorSection *StudioInspector::section(const QString &title, std::optional<QStr
 }
 
 QWidget *StudioInspector::lookPage() {
-  m_lookInspector = new RecordingStudioLookInspector(m_model.lookModel(), m_presetStore);
-  return m_lookInspector;
+  m_lookInspector = new RecordingStudioLookInspector(m_model, m_presetStore);
+  auto *sections = new QWidget;
+  auto *inset = new QVBoxLayout(sections);
+  inset->setContentsMargins(14, 0, 14, 0);
+  m_featureSections = new StudioFeatureSections(m_model, *this, m_lookInspector->cameraControls());
+  inset->addWidget(m_featureSections);
+  return column(0, {m_lookInspector, sections});
 }
 
 QWidget *StudioInspector::captionsPage() {
   auto *toggle = new InspectorToggle(tr("Show subtitles"), m_model.showsSubtitles());
+  toggle->setObjectName(QStringLiteral("StudioShowSubtitles"));
   connect(toggle, &InspectorToggle::flipped, this, [this](bool on) { m_model.setShowsSubtitles(on); });
+  auto *spinner = new StudioInspectorKit::Spinner;
+  spinner->setObjectName(QStringLiteral("StudioTranscribingIndicator"));
   QWidget *header = pageHeader(tr("Captions"), QStringLiteral("captions.bubble"), tr("Look"),
-                               [this] { setPage(std::nullopt); }, nullptr);
+                               [this] { setPage(std::nullopt); }, spinner);
   qobject_cast<QHBoxLayout *>(header->findChild<QWidget *>(QStringLiteral("StudioInspectorTitleRow"))->layout())
       ->addWidget(toggle);
-  return column(0, {header, pageBody(m_model.showsSubtitles(), new QWidget)});
+  QWidget *content = column(8, {StudioCaptionsControls::pageContent(m_model, *this)});
+  QWidget *body = pageBody(true, content);
+  using M = RecordingStudioModel;
+  StudioInspectorKit::follow(body, m_model,
+                             {&M::showsSubtitlesChanged, &M::transcriptionStateChanged, &M::subtitleTimelineChanged},
+                             [this, toggle, spinner, content] {
+                               const bool hasToggle = StudioInspectorSummaries::hasCaptionsToggle(m_model);
+                               toggle->setVisible(hasToggle);
+                               toggle->setOn(m_model.showsSubtitles());
+                               spinner->setVisible(m_model.transcriptionState().kind ==
+                                                   RecordingTranscriptionState::Kind::transcribing);
+                               setBodyActive(content, !hasToggle || m_model.showsSubtitles());
+                             });
+  return column(0, {header, body});
 }
 
 QString StudioInspector::itemBackTitle() const { return m_page ? tr("Captions") : tr("Look"); }
@@ -214,10 +258,10 @@ QWidget *StudioInspector::itemPage() {
       }
     });
     headerSwitch = use;
+    m_zoomPageShape = std::tuple(cue->isEnabled, cue->anchorMode == ZoomAnchorMode::pinnedAnchor, m_model.zoomEnabled());
     if (m_model.zoomEnabled()) {
       active = cue->isEnabled;
-      body = cue->anchorMode == ZoomAnchorMode::pinnedAnchor ? static_cast<QWidget *>(StudioZoomFocusPadBinding::make(m_model, id))
-                                                             : new QWidget;
+      body = new StudioZoomControls(m_model, cue->id);
     } else {
       body = new QWidget;
       auto *row = new QHBoxLayout(body);
@@ -361,11 +405,18 @@ QWidget *StudioInspector::pageBody(bool isActive, QWidget *content) {
   auto *layout = new QVBoxLayout(body);
   layout->setContentsMargins(14, 10, 14, 0);
   layout->addWidget(content);
+  setBodyActive(content, isActive);
+  return body;
+}
+
+void StudioInspector::setBodyActive(QWidget *content, bool isActive) {
   content->setEnabled(isActive);
-  if (!isActive) {
-    auto *dim = new QGraphicsOpacityEffect(content);
+  auto *dim = qobject_cast<QGraphicsOpacityEffect *>(content->graphicsEffect());
+  if (!isActive && !dim) {
+    dim = new QGraphicsOpacityEffect(content);
     dim->setOpacity(0.45);
     content->setGraphicsEffect(dim);
+  } else if (isActive && dim) {
+    content->setGraphicsEffect(nullptr);
   }
-  return body;
 }

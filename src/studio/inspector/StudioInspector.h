@@ -2,9 +2,12 @@
 
 #include "studio/inspector/StudioInspectorContent.h"
 
+#include <QPointer>
+
 #include <QWidget>
 
 #include <functional>
+#include <tuple>
 #include <optional>
 
 class EditorSection;
@@ -15,6 +18,7 @@ class RecordingStudioModel;
 class RecordingStudioStylePresetStore;
 class StudioActionFooter;
 class StudioExportController;
+class StudioFeatureSections;
 class StudioInspectorBackButton;
 class UserDefaults;
 
@@ -44,6 +48,17 @@ public:
   void setExpanded(const QString &section, bool expanded);
   // A foldable section titled `title` whose fold state is the stored one.
   [[nodiscard]] EditorSection *section(const QString &title, std::optional<QString> summary, QWidget *content);
+  // A foldable section stored under `name` (its English title), with a switch when `isOn` is given.
+  [[nodiscard]] EditorSection *section(const QString &name, const QString &title, std::optional<QString> summary,
+                                       std::optional<bool> isOn, const QString &toggleTitle, QWidget *content);
+
+  [[nodiscard]] RecordingStudioModel &model() const { return m_model; }
+  [[nodiscard]] StudioExportController &exportController() const { return m_exportController; }
+  // The captions page's tab; kept while the inspector lives.
+  [[nodiscard]] StudioTranscriptTab transcriptTab() const { return m_transcriptTab; }
+  void setTranscriptTab(StudioTranscriptTab tab) { m_transcriptTab = tab; }
+  // The feature sections, while the look page shows.
+  [[nodiscard]] StudioFeatureSections *featureSections() const { return m_featureSections; }
 
 private:
   void refresh();
@@ -57,18 +72,24 @@ private:
                                     std::function<void()> onBack, QWidget *accessory);
   // The frame around a sub-page's controls, dimmed and refusing input while inactive.
   [[nodiscard]] static QWidget *pageBody(bool isActive, QWidget *content);
+  static void setBodyActive(QWidget *content, bool isActive);
   [[nodiscard]] QString itemBackTitle() const;
   void updateBackShortcut();
 
   RecordingStudioModel &m_model;
   UserDefaults &m_defaults;
   RecordingStudioStylePresetStore &m_presetStore;
+  StudioExportController &m_exportController;
+  StudioTranscriptTab m_transcriptTab = StudioTranscriptTab::captions;
+  // What the zoom page was built for: the cue's switch and focus mode, and whether zooms are on.
+  std::optional<std::tuple<bool, bool, bool>> m_zoomPageShape;
   std::optional<StudioInspectorPage> m_page;
   StudioInspectorContent m_content;
   bool m_hadCaptions = false;
   QScrollArea *m_scroll;
   QWidget *m_pageWidget = nullptr;
   RecordingStudioLookInspector *m_lookInspector = nullptr;
+  StudioFeatureSections *m_featureSections = nullptr;
   StudioInspectorBackButton *m_backButton = nullptr;
   StudioActionFooter *m_footer;
 };

@@ -11,6 +11,9 @@ class RecordingStudioModel;
 // A sub-page the inspector can open over its look page.
 enum class StudioInspectorPage { captions };
 
+// The tab of the captions page: the lines and their style, or cutting the video by its words.
+enum class StudioTranscriptTab { captions, edit };
+
 // What the inspector column shows: the look page, an open sub-page, or the
 // page of the one selected timeline item (only its id: the page reads the
 // item from the model).

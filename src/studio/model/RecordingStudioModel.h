@@ -601,6 +601,10 @@ private:
   void updateActiveTranscriptWord();
   void cutSourceRanges(const std::vector<RecordingClipTimeline::Range> &ranges, const QString &actionName);
   void applySubtitleCues(const std::vector<RecordingSubtitleCue> &cues, const QString &actionName);
+  // Lines and words together as one undo step (a new transcription, its removal).
+  void applyTranscript(const std::vector<RecordingSubtitleCue> &cues, const std::vector<RecordingTranscriptWord> &words,
+                       const QString &actionName);
+  void endSubtitleEdit(const QString &actionName);
   void setSubtitleCuesAndTimelines(const std::vector<RecordingSubtitleCue> &cues);
   [[nodiscard]] static std::vector<RecordingSubtitleCue> rebuildingCueTexts(
       const std::vector<RecordingSubtitleCue> &cues, const std::vector<RecordingTranscriptWord> &words,
@@ -688,6 +692,9 @@ private:
   std::optional<int> m_activeTranscriptWordIndex;
   RecordingTranscriptionState m_transcriptionState;
   StudioTask m_transcriptionTask;
+  // The lines before a burst of typing in them; one undo step when it ends.
+  std::optional<std::vector<RecordingSubtitleCue>> m_subtitleEditSnapshot;
+  StudioTask m_subtitleCoalesceTask;
 
   // Preview geometry.
   ExportAspectPreset m_exportAspect = ExportAspectPreset::original;

@@ -50,24 +50,41 @@ void RecordingStudioModel::transcribe() {
 }
 
 void RecordingStudioModel::applyTranscription(const RecordingTranscript &transcript) {
-  assign(m_subtitleCues, transcript.cues, &RecordingStudioModel::subtitleCuesChanged);
-  assign(m_subtitleTimeline, SubtitleTimeline(m_subtitleCues), &RecordingStudioModel::subtitleTimelineChanged);
-  assign(m_transcriptWords, transcript.words, &RecordingStudioModel::transcriptWordsChanged);
-  assignAlways(m_karaokeTimeline, KaraokeTimeline(m_subtitleCues, m_transcriptWords),
-               &RecordingStudioModel::karaokeTimelineChanged);
+  // A first transcription is no step; one that replaces lines can be taken back.
+  if (!m_subtitleCues.empty() || !m_transcriptWords.empty()) {
+    applyTranscript(transcript.cues, transcript.words, QCoreApplication::translate("Studio", "Transcribe Again"));
+  } else {
+    assign(m_transcriptWords, transcript.words, &RecordingStudioModel::transcriptWordsChanged);
+    setSubtitleCuesAndTimelines(transcript.cues);
+    updateActiveTranscriptWord();
+  }
   assign(m_showsSubtitles, true, &RecordingStudioModel::showsSubtitlesChanged);
   setTranscriptionState(RecordingTranscriptionState::idle());
-  updateActiveTranscriptWord();
   scheduleProjectSave();
 }
 
 void RecordingStudioModel::removeTranscription() {
-  assign(m_subtitleCues, {}, &RecordingStudioModel::subtitleCuesChanged);
-  assign(m_transcriptWords, {}, &RecordingStudioModel::transcriptWordsChanged);
-  assign(m_subtitleTimeline, SubtitleTimeline{}, &RecordingStudioModel::subtitleTimelineChanged);
-  assignAlways(m_karaokeTimeline, KaraokeTimeline{}, &RecordingStudioModel::karaokeTimelineChanged);
-  assign(m_activeTranscriptWordIndex, std::optional<int>(), &RecordingStudioModel::activeTranscriptWordIndexChanged);
+  applyTranscript({}, {}, QCoreApplication::translate("Studio", "Remove Subtitles"));
   setTranscriptionState(RecordingTranscriptionState::idle());
+  scheduleProjectSave();
+}
+
+void RecordingStudioModel::applyTranscript(const std::vector<RecordingSubtitleCue> &cues,
+                                           const std::vector<RecordingTranscriptWord> &words, const QString &actionName) {
+  // Typing still pending in a line belongs before this step.
+  if (m_subtitleEditSnapshot) {
+    m_subtitleCoalesceTask.cancel();
+    endSubtitleEdit(QCoreApplication::translate("Studio", "Edit Subtitle"));
+  }
+  if (cues == m_subtitleCues && words == m_transcriptWords) return;
+  const std::vector<RecordingSubtitleCue> previousCues = m_subtitleCues;
+  const std::vector<RecordingTranscriptWord> previousWords = m_transcriptWords;
+  registerUndo(actionName, [previousCues, previousWords, actionName](RecordingStudioModel &model) {
+    model.applyTranscript(previousCues, previousWords, actionName);
+  });
+  assign(m_transcriptWords, words, &RecordingStudioModel::transcriptWordsChanged);
+  setSubtitleCuesAndTimelines(cues);
+  updateActiveTranscriptWord();
   scheduleProjectSave();
 }
 
@@ -141,10 +158,22 @@ bool RecordingStudioModel::isFillerWord(int index) const {
 void RecordingStudioModel::updateSubtitleText(const QUuid &id, const QString &text) {
   const auto found = std::find_if(m_subtitleCues.begin(), m_subtitleCues.end(), [&](const auto &cue) { return cue.id == id; });
   if (found == m_subtitleCues.end() || found->text == text) return;
+  if (!m_subtitleEditSnapshot) m_subtitleEditSnapshot = m_subtitleCues;
   std::vector<RecordingSubtitleCue> cues = m_subtitleCues;
   cues[std::size_t(found - m_subtitleCues.begin())].text = text;
   setSubtitleCuesAndTimelines(cues);
   scheduleProjectSave();
+  startCoalescing(m_subtitleCoalesceTask, QCoreApplication::translate("Studio", "Edit Subtitle"),
+                  &RecordingStudioModel::endSubtitleEdit);
+}
+
+void RecordingStudioModel::endSubtitleEdit(const QString &actionName) {
+  if (!m_subtitleEditSnapshot) return;
+  const std::vector<RecordingSubtitleCue> snapshot = *m_subtitleEditSnapshot;
+  m_subtitleEditSnapshot.reset();
+  if (snapshot == m_subtitleCues) return;
+  registerUndo(actionName,
+               [snapshot, actionName](RecordingStudioModel &model) { model.applySubtitleCues(snapshot, actionName); });
 }
 
 void RecordingStudioModel::removeFillerWords() {

@@ -186,6 +186,10 @@ void RecordingStudioModel::writeClipTimeline(const RecordingClipTimeline &timeli
 
 void RecordingStudioModel::scheduleProjectSave() {
   if (!m_isLoaded || m_isApplyingDocument || !m_session) return;
+  // A finished or failed sound export no longer matches the edit: it may run again.
+  if (m_audioExportState.kind == RecordingStudioExportState::Kind::finished ||
+      m_audioExportState.kind == RecordingStudioExportState::Kind::failed)
+    setAudioExportState(RecordingStudioExportState::idle());
   m_draftDiscarded = false;
   setHasUnsavedChanges(true);
   m_projectSaveTask.cancel();

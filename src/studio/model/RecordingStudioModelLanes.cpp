@@ -61,6 +61,11 @@ void RecordingStudioModel::registerUndo(const QString &actionName, std::function
 }
 
 void RecordingStudioModel::undo() {
+  // Typing in a subtitle that has not settled yet is the step to undo.
+  if (m_subtitleEditSnapshot) {
+    m_subtitleCoalesceTask.cancel();
+    endSubtitleEdit(QCoreApplication::translate("Studio", "Edit Subtitle"));
+  }
   if (!m_undo.canUndo()) return;
   pause();
   m_undo.undo();
