@@ -77,7 +77,7 @@ StudioActionFooter::StudioActionFooter(StudioExportController &controller, UserD
     : QWidget(parent), m_controller(controller), m_defaults(defaults), m_showsStatus(showsStatus),
       m_capsule(new GlassActionCapsule(tr("Export"), QStringLiteral("arrow.down.to.line"), std::nullopt, std::nullopt,
                                        std::nullopt, true, false, 34, [this] { pressExport(); }, this)),
-      m_reveal(new GlassIconButton(QStringLiteral("folder"), tr("Show in Finder"), 34, 12, false, std::nullopt, {}, this)),
+      m_reveal(new GlassIconButton(QStringLiteral("folder"), tr("Show in File Manager"), 34, 12, false, std::nullopt, {}, this)),
       m_shortcut(new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this)), m_flashTimer(new QTimer(this)),
       m_failureTimer(new QTimer(this)), m_lastState(controller.exportState()) {
   setObjectName(QStringLiteral("StudioActionFooter"));
@@ -244,7 +244,7 @@ void StudioActionFooter::refresh() {
       case Status::Kind::summary: line->display(status.text, {}, std::nullopt, false); break;
       case Status::Kind::exported:
         line->display(status.text, QStringLiteral("checkmark.circle.fill"), std::nullopt, true);
-        line->setToolTip(tr("Show %1 in Finder").arg(status.url.fileName()));
+        line->setToolTip(tr("Show %1 in File Manager").arg(status.url.fileName()));
         break;
       case Status::Kind::failed:
         line->display(status.text, QStringLiteral("exclamationmark.triangle.fill"), Palette::warning(), false);

@@ -398,7 +398,7 @@ TEST_F(StudioInspectorPagesTest, TheSoundtrackExportsFromItsOptionsAndOffersItse
   services.audioExporter.runs[0].finish(QUrl::fromLocalFile(rendered));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return model->audioExportState().kind == RecordingStudioExportState::Kind::finished; }));
-  EXPECT_EQ(audio->exportFace()->findChild<QWidget *>()->toolTip(), "Reveal Demo.wav in Finder");
+  EXPECT_EQ(audio->exportFace()->findChild<QWidget *>()->toolTip(), "Reveal Demo.wav in File Manager");
 
   type(audio->volumeSlider(), QStringLiteral("80%"));
   EXPECT_DOUBLE_EQ(model->audioVolume(), 0.8);

@@ -179,7 +179,7 @@ void StudioAudioControls::rebuildExportFace() {
   }
   case RecordingStudioExportState::Kind::finished: {
     const QUrl file = state.url;
-    face = exportChrome(audioText("Reveal %1 in Finder").arg(QFileInfo(file.toLocalFile()).fileName()),
+    face = exportChrome(audioText("Reveal %1 in File Manager").arg(QFileInfo(file.toLocalFile()).fileName()),
                         [this, file] { m_exportController.reveal(file); },
                         {new AudioSymbol(QStringLiteral("checkmark.circle.fill"), 11, Palette::success()),
                          new KitLabel(audioText("Reveal"), Font::inspectorValue(), Palette::label())});

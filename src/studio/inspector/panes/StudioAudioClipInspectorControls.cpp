@@ -13,7 +13,7 @@
 
 namespace {
 
-QString audioText(const char *text) { return QCoreApplication::translate("StudioAudioClipInspectorControls", text); }
+QString audioClipText(const char *text) { return QCoreApplication::translate("StudioAudioClipInspectorControls", text); }
 
 }  // namespace
 
@@ -26,12 +26,12 @@ StudioAudioClipInspectorControls::StudioAudioClipInspectorControls(RecordingStud
       }) {
   setObjectName(QStringLiteral("StudioAudioClipInspectorControls"));
   const InspectorValueFormat &seconds = InspectorValueFormat::seconds();
-  const QString fade = audioText("Change Audio Fade");
-  auto *volume = new InspectorHalfField(m_sliders.add(audioText("Volume"), &RecordingAudioClip::volume, 0, 1,
-                                                      StudioPaneControls::percent(), audioText("Change Audio Volume")));
+  const QString fade = audioClipText("Change Audio Fade");
+  auto *volume = new InspectorHalfField(m_sliders.add(audioClipText("Volume"), &RecordingAudioClip::volume, 0, 1,
+                                                      StudioPaneControls::percent(), audioClipText("Change Audio Volume")));
   auto *fades = new InspectorFieldPair(
-      m_sliders.add(audioText("Fade In"), &RecordingAudioClip::fadeIn, 0, 5, seconds, fade),
-      m_sliders.add(audioText("Fade Out"), &RecordingAudioClip::fadeOut, 0, 5, seconds, fade));
+      m_sliders.add(audioClipText("Fade In"), &RecordingAudioClip::fadeIn, 0, 5, seconds, fade),
+      m_sliders.add(audioClipText("Fade Out"), &RecordingAudioClip::fadeOut, 0, 5, seconds, fade));
   m_placement = new InspectorHint(placement(clip));
   m_placement->setObjectName(QStringLiteral("StudioAudioClipPlacement"));
 
@@ -55,7 +55,7 @@ QString StudioAudioClipInspectorControls::clock(double seconds) {
 }
 
 QString StudioAudioClipInspectorControls::placement(const RecordingAudioClip &clip) {
-  return audioText("Plays %1 of %2 from %3 in the video. Drag its edges on the timeline to trim it. It stays put when "
+  return audioClipText("Plays %1 of %2 from %3 in the video. Drag its edges on the timeline to trim it. It stays put when "
                    "the recording is cut.")
       .arg(clock(clip.trimEnd - clip.trimStart), clock(clip.fileDuration), clock(clip.start));
 }
