@@ -3,6 +3,7 @@
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -17,7 +18,7 @@ AnnotationEditorWorkspaceBackground::AnnotationEditorWorkspaceBackground(qreal d
 void AnnotationEditorWorkspaceBackground::setDots(qreal dotSpacing, qreal dotRadius) {
   m_dotSpacing = dotSpacing;
   m_dotRadius = dotRadius;
-  m_cachedSize = QSize();
+  m_picture = QImage();
   update();
 }
 
@@ -39,13 +40,23 @@ QPainterPath AnnotationEditorWorkspaceBackground::dotPath(QSizeF size, qreal dot
   return path;
 }
 
-void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Palette::editorGround().resolve(this));
-  if (m_cachedSize != size()) {
-    m_cachedDots = dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius);
-    m_cachedSize = size();
+void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
+  const QColor ground = Palette::editorGround().resolve(this);
+  const QColor dots = Palette::editorDots().resolve(this);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureGround != ground ||
+      m_pictureDots != dots) {
+    m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_picture.setDevicePixelRatio(ratio);
+    QPainter picture(&m_picture);
+    picture.fillRect(rect(), ground);
+    picture.setRenderHint(QPainter::Antialiasing);
+    picture.fillPath(dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius), dots);
+    m_pictureGround = ground;
+    m_pictureDots = dots;
   }
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(m_cachedDots, Palette::editorDots().resolve(this));
+  QPainter painter(this);
+  const QRect dirty = event->rect();
+  painter.drawImage(dirty, m_picture, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
 }
