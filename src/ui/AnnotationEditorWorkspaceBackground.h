@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QColor>
-#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
 
 // The dotted workspace behind an editor canvas: a flat ground with a regular
-// grid of small dots, drawn as one path with one fill into a picture that is
-// kept until the size, the dots or the colours change. A repaint of part of
-// the workspace (under a canvas that redraws every frame) copies that part.
+// grid of small dots, drawn as one path with one fill. A repaint of part of
+// the workspace (under a canvas that redraws every frame) fills only the dots
+// that touch that part.
 class AnnotationEditorWorkspaceBackground : public QWidget {
   Q_OBJECT
 public:
@@ -26,7 +24,6 @@ protected:
 private:
   qreal m_dotSpacing;
   qreal m_dotRadius;
-  QImage m_picture;
-  QColor m_pictureGround;
-  QColor m_pictureDots;
+  QPainterPath m_cachedDots;
+  QSize m_cachedSize;
 };
