@@ -1,7 +1,11 @@
 // The Studio window on a 30-minute project with 200 lane items: the time from
 // creating the window to its first painted picture, and the longest GUI-thread
-// frame while scrubbing the playhead and while zooming the timeline.
-// Usage: studio_window_bench [WORK_FOLDER]
+// frame while scrubbing the playhead and while zooming the timeline. Then a
+// 1080p60 recording with a camera bubble and captions played in a canvas
+// 1280 pixels wide: pictures painted per second and the longest GUI-thread
+// frame meanwhile. The process keeps to CORES processors (default 4).
+// Usage: studio_window_bench [WORK_FOLDER [CORES [PLAY_SECONDS]]]
+#include "app/AppStudioExport.h"
 #include "app/StudioServices.h"
 #include "media/EditedMoviePlayer.h"
 #include "media/TestMovie.h"
@@ -18,20 +22,25 @@
 #include <QTemporaryDir>
 #include <QPaintEvent>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include <sched.h>
 
 namespace {
 
 constexpr double kSeconds = 30 * 60;
 
-QString longScreen(const QString &folder) {
-  const QString path = QDir(folder).filePath(QStringLiteral("screen-30min.mov"));
+QString generated(const QString &folder, const QString &name, const testmovie::Recipe &recipe) {
+  const QString path = QDir(folder).filePath(name);
   if (QFile::exists(path)) return path;
   std::fprintf(stderr, "writing %s\n", qPrintable(path));
-  testmovie::Recipe recipe;
-  recipe.seconds = kSeconds;
-  recipe.fps = 2;
   QString error;
   if (!testmovie::write(path + QStringLiteral(".partial.mov"), recipe, &error)) {
     std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
@@ -39,6 +48,30 @@ QString longScreen(const QString &folder) {
   }
   QFile::rename(path + QStringLiteral(".partial.mov"), path);
   return path;
+}
+
+QString longScreen(const QString &folder) {
+  testmovie::Recipe recipe;
+  recipe.seconds = kSeconds;
+  recipe.fps = 2;
+  return generated(folder, QStringLiteral("screen-30min.mov"), recipe);
+}
+
+// Keeps this process, and every thread it starts from now on, to the first
+// `count` processors it may use.
+int keepToProcessors(int count) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return 0;
+  cpu_set_t kept;
+  CPU_ZERO(&kept);
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &kept);
+      ++taken;
+    }
+  return sched_setaffinity(0, sizeof(kept), &kept) == 0 ? taken : CPU_COUNT(&allowed);
 }
 
 // 50 each of texts, zooms, redactions and camera layouts, spread over the recording.
@@ -109,15 +142,183 @@ double longestFrame(int steps, Step step) {
   return longest;
 }
 
+// With GLIMMORA_BENCH_BREAKDOWN=1: the longest delivery of each kind of event
+// to each class of receiver (painting nests, so a window's time holds its
+// children's), to say where a long frame went.
+class TimedApplication final : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool timing = qgetenv("GLIMMORA_BENCH_BREAKDOWN") == "1";
+  std::map<std::pair<QByteArray, int>, double> longest;
+
+  bool notify(QObject *receiver, QEvent *event) override {
+    if (!timing) return QApplication::notify(receiver, event);
+    const std::pair<QByteArray, int> key{receiver->metaObject()->className() + QByteArray(" ") + receiver->objectName().toUtf8(),
+                                         int(event->type())};
+    QElapsedTimer timer;
+    timer.start();
+    const bool result = QApplication::notify(receiver, event);
+    double &slot = longest[key];
+    slot = std::max(slot, double(timer.nsecsElapsed()) / 1e6);
+    return result;
+  }
+
+  void report(const char *phase) {
+    if (!timing) return;
+    std::vector<std::pair<double, std::pair<QByteArray, int>>> sorted;
+    for (const auto &[key, ms] : longest) sorted.push_back({ms, key});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("  slowest deliveries while %s:\n", phase);
+    for (std::size_t i = 0; i < std::min<std::size_t>(12, sorted.size()); ++i)
+      std::printf("    %7.1f ms  %s  event %d\n", sorted[i].first, sorted[i].second.first.constData(), sorted[i].second.second);
+    longest.clear();
+  }
+};
+
+TimedApplication *timedApp() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
+
+// The longest turn of the event loop while it runs freely: a zero timer
+// fires once a turn, so the gap between two firings is one turn with its painting.
+class TurnWatch final : public QObject {
+public:
+  TurnWatch() {
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+      if (m_last.isValid()) longest = std::max(longest, double(m_last.nsecsElapsed()) / 1e6);
+      m_last.start();
+    });
+  }
+  void start() {
+    longest = 0;
+    m_last.invalidate();
+    m_timer.start();
+  }
+  void stop() { m_timer.stop(); }
+  double longest = 0;
+
+private:
+  QTimer m_timer;
+  QElapsedTimer m_last;
+};
+
+// Counts the distinct screen pictures the canvas paints.
+class PaintedPictures final : public QObject {
+public:
+  explicit PaintedPictures(RecordingStudioModel &model) : m_model(model) {}
+  qint64 count = 0;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) {
+      const MovieMicros shown = m_model.player().frame().screenTime;
+      if (shown != m_last && !m_model.player().frame().screen.isNull()) {
+        m_last = shown;
+        ++count;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  RecordingStudioModel &m_model;
+  MovieMicros m_last{-2};
+};
+
+constexpr double kPlaybackSeconds = 14;
+constexpr int kCanvasWidth = 1280;
+
+// A 1080p60 screen movie with sound, a 720p30 camera movie beside it and a
+// caption every two seconds.
+QString playbackProject(const QString &work, const QString &folder) {
+  testmovie::Recipe screen;
+  screen.size = QSize(1920, 1080);
+  screen.fps = 60;
+  screen.seconds = kPlaybackSeconds;
+  testmovie::Recipe camera;
+  camera.size = QSize(1280, 720);
+  camera.fps = 30;
+  camera.seconds = kPlaybackSeconds;
+  camera.audio = false;
+  const QString project = QDir(folder).filePath(QStringLiteral("Playback.glimmora-rec"));
+  QDir().mkpath(project);
+  QFile::copy(generated(work, QStringLiteral("screen-1080p60-14s.mov"), screen), QDir(project).filePath(QStringLiteral("screen.mov")));
+  QFile::copy(generated(work, QStringLiteral("camera-720p30-14s.mov"), camera), QDir(project).filePath(QStringLiteral("camera.mov")));
+  RecordingEditDocument document;
+  document.showsSubtitles = true;
+  std::vector<RecordingSubtitleCue> cues;
+  for (int i = 0; i < int(kPlaybackSeconds / 2); ++i)
+    cues.push_back({QUuid::createUuid(), i * 2.0, i * 2.0 + 1.8, QStringLiteral("Caption number %1 of the recording").arg(i)});
+  document.subtitleCues = cues;
+  if (!CaptureManifest::writeDocument(QDir(project).filePath(QStringLiteral("edit.json")), document.toJson())) {
+    std::fprintf(stderr, "cannot write the edit document\n");
+    std::exit(1);
+  }
+  return project;
+}
+
+void measurePlayback(const QString &work, const RecordingStudioServices &services, double seconds) {
+  QTemporaryDir folder;
+  const QString project = playbackProject(work, folder.path());
+  RecordingStudioWindow window(QUrl::fromLocalFile(project), services);
+  window.setInspectorPresented(false);
+  window.resize(1400, 1300);
+  window.show();
+  RecordingStudioModel &model = window.model();
+  QElapsedTimer waiting;
+  waiting.start();
+  while ((!model.isLoaded() || model.player().frame().screen.isNull()) && waiting.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  // Grows the window until the canvas is 1280 pixels wide.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const QRectF canvas = window.canvas()->canvasRect();
+    const double pixels = canvas.width() * window.devicePixelRatioF();
+    if (pixels >= kCanvasWidth - 0.5) break;
+    const double grow = kCanvasWidth / std::max(1.0, pixels);
+    window.resize(int(std::ceil(window.width() + canvas.width() * (grow - 1))),
+                  int(std::ceil(window.height() + canvas.height() * (grow - 1))));
+    QCoreApplication::processEvents();
+  }
+  const double canvasPixels = window.canvas()->canvasRect().width() * window.devicePixelRatioF();
+
+  PaintedPictures painted(model);
+  window.canvas()->installEventFilter(&painted);
+  TurnWatch turns;
+  QElapsedTimer wall;
+  timedApp()->longest.clear();
+  model.play();
+  model.player().resetStatistics();
+  turns.start();
+  wall.start();
+  QTimer::singleShot(int(seconds * 1000), qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+  turns.stop();
+  const double elapsed = double(wall.elapsed()) / 1000;
+  model.pause();
+  const auto statistics = model.player().statistics();
+  std::printf("playback canvas width: %.0f px, camera %s, captions %s, clock %s\n", canvasPixels,
+              model.hasCameraVideo() && model.style().camera.isVisible ? "shown" : "missing",
+              model.subtitleCues().empty() ? "missing" : "shown",
+              model.player().followsSoundOutput() ? "sound output" : "wall");
+  std::printf("playback pictures painted per second: %.1f (player presented %.1f per second)\n",
+              double(painted.count) / elapsed, double(statistics.presentedFrames) / elapsed);
+  std::printf("longest frame while playing: %.1f ms\n", turns.longest);
+  timedApp()->report("playing");
+  window.model().teardown();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  const int cores = keepToProcessors(argc > 2 ? std::max(1, std::atoi(argv[2])) : 4);
+  TimedApplication app(argc, argv);
   const QString work = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+  const double playSeconds = argc > 3 ? std::max(1.0, std::atof(argv[3])) : 10;
+  std::printf("processors: %d\n", cores);
   const QString screen = longScreen(work);
 
-  StudioServices services;
+  AppStudioExport exports;
+  StudioServices services(exports);
   QTemporaryDir folder;
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);
@@ -137,6 +338,7 @@ int main(int argc, char **argv) {
   while (!first.painted && opening.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   std::printf("open to first painted picture: %.0f ms%s\n", double(opening.elapsed()),
               first.painted ? "" : " (no picture within 30 s)");
+  app.report("opening");
 
   RecordingStudioModel &model = window.model();
   StudioTimelineDock &dock = *window.dock();
@@ -145,8 +347,11 @@ int main(int argc, char **argv) {
     model.seek(kSeconds * i / 200);
   });
   std::printf("longest frame while scrubbing (200 seeks): %.1f ms\n", scrubbing);
+  app.report("scrubbing");
   const double zooming = longestFrame(60, [&](int i) { dock.applyZoom(i < 30 ? 1.2 : 1 / 1.2, kSeconds / 3); });
   std::printf("longest frame while zooming (60 steps): %.1f ms\n", zooming);
+  app.report("zooming");
   window.model().teardown();
+  measurePlayback(work, services.services(), std::min(playSeconds, kPlaybackSeconds - 1));
   return 0;
 }

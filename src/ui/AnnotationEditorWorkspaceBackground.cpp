@@ -3,6 +3,7 @@
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -39,13 +40,33 @@ QPainterPath AnnotationEditorWorkspaceBackground::dotPath(QSizeF size, qreal dot
   return path;
 }
 
-void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *) {
+void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
-  painter.fillRect(rect(), Palette::editorGround().resolve(this));
-  if (m_cachedSize != size()) {
-    m_cachedDots = dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius);
-    m_cachedSize = size();
-  }
+  const QRect dirty = event->rect();
+  painter.fillRect(dirty, Palette::editorGround().resolve(this));
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(m_cachedDots, Palette::editorDots().resolve(this));
+  if (dirty.contains(rect())) {
+    if (m_cachedSize != size()) {
+      m_cachedDots = dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius);
+      m_cachedSize = size();
+    }
+    painter.fillPath(m_cachedDots, Palette::editorDots().resolve(this));
+    return;
+  }
+  // The same dots, only those that reach into the repainted part.
+  const qreal s = m_dotSpacing;
+  const qreal r = m_dotRadius;
+  if (!(s > 0) || !std::isfinite(s)) return;
+  const QRectF reach = QRectF(dirty).adjusted(-r - 1, -r - 1, r + 1, r + 1);
+  QPainterPath dots;
+  for (auto i = qint64(std::max(0.0, std::floor((reach.left() - s / 2) / s)));; ++i) {
+    const qreal x = s / 2 + qreal(i) * s;
+    if (x > width() || x > reach.right()) break;
+    for (auto j = qint64(std::max(0.0, std::floor((reach.top() - s / 2) / s)));; ++j) {
+      const qreal y = s / 2 + qreal(j) * s;
+      if (y > height() || y > reach.bottom()) break;
+      dots.addEllipse(QRectF(x - r, y - r, 2 * r, 2 * r));
+    }
+  }
+  painter.fillPath(dots, Palette::editorDots().resolve(this));
 }

@@ -4,7 +4,9 @@
 #include <QWidget>
 
 // The dotted workspace behind an editor canvas: a flat ground with a regular
-// grid of small dots, drawn as one path with one fill.
+// grid of small dots, drawn as one path with one fill. A repaint of part of
+// the workspace (under a canvas that redraws every frame) fills only the dots
+// that touch that part.
 class AnnotationEditorWorkspaceBackground : public QWidget {
   Q_OBJECT
 public:

@@ -164,6 +164,45 @@ TEST_F(StudioLookTest, FittingAFixedAspectDropsTheReframeAndRebuildsTheMotion) {
   EXPECT_EQ(motion.size(), 2);
 }
 
+TEST_F(StudioLookTest, AnExportConfigurationsMotionFollowsEveryEdit) {
+  RecordingEditDocument document;
+  ZoomCue cue;
+  cue.id = QUuid::createUuid();
+  cue.start = 1;
+  cue.end = 3;
+  cue.zoom = 2.5;
+  cue.anchorMode = ZoomAnchorMode::pinnedAnchor;
+  cue.pinnedPoint = QPointF(0.8, 0.3);
+  document.zoomCues = std::vector<ZoomCue>{cue};
+  project.writeEdit(document);
+  auto model = open();
+  constexpr double kInside = 2.5;
+  const auto exported = [&] { return model->makeExportConfiguration().motionTimeline.sample(kInside); };
+  const auto first = exported();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->isZoomed);
+  EXPECT_EQ(first, model->motionTimeline().sample(kInside)) << "the preview and the export agree";
+
+  // Every edit of what the motion is made from reaches the next configuration,
+  // and going back gives the first motion again.
+  const RecordingStudioStyle look = model->style();
+  RecordingStudioStyle padded = look;
+  padded.padding = look.padding + 0.1;
+  model->setStyle(padded);
+  const auto afterPadding = exported();
+  EXPECT_NE(afterPadding, first);
+  EXPECT_EQ(afterPadding, model->motionTimeline().sample(kInside));
+  model->setZoomEnabled(false);
+  ASSERT_TRUE(exported());
+  EXPECT_FALSE(exported()->isZoomed);
+  model->setZoomEnabled(true);
+  model->setStyle(look);
+  EXPECT_EQ(exported(), first);
+  model->setExportAspect(ExportAspectPreset::square);
+  EXPECT_NE(exported(), first);
+  EXPECT_EQ(exported(), model->motionTimeline().sample(kInside));
+}
+
 TEST_F(StudioLookTest, NothingIsRebuiltBeforeTheProjectHasOpened) {
   RecordingStudioModel model(project.url(), services.bundle());
   QSignalSpy motion(&model, &RecordingStudioModel::motionTimelineChanged);

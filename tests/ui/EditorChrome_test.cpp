@@ -222,6 +222,21 @@ TEST_F(Chrome, DotsTakeTheirAppearanceColours) {
   }
 }
 
+TEST_F(Chrome, APartialRepaintOfTheDotsMatchesTheWholePicture) {
+  AnnotationEditorWorkspaceBackground ground(18, 1.15);
+  ground.resize(200, 150);
+  const QImage whole = ground.grab().toImage();
+  // Parts on and between dots, at an edge and cutting dots in half.
+  for (const QRect part : {QRect(40, 30, 50, 40), QRect(0, 0, 9, 9), QRect(150, 100, 50, 50), QRect(17, 5, 3, 140)}) {
+    const QImage repainted = ground.grab(part).toImage();
+    ASSERT_EQ(repainted.size(), part.size());
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x)
+        ASSERT_EQ(repainted.pixel(x, y), whole.pixel(part.x() + x, part.y() + y))
+            << part.x() + x << "," << part.y() + y << " of " << part.x() << "," << part.y();
+  }
+}
+
 // --- panel and sections ----------------------------------------------------------------
 
 TEST_F(Chrome, PanelHoldsItsContentAtItsWidthInsideTheMargins) {

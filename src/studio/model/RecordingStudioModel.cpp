@@ -137,6 +137,7 @@ void RecordingStudioModel::teardown() {
   assign(m_subtitleTimeline, SubtitleTimeline{}, &RecordingStudioModel::subtitleTimelineChanged);
   assignAlways(m_karaokeTimeline, KaraokeTimeline{}, &RecordingStudioModel::karaokeTimelineChanged);
   writeClipTimeline(RecordingClipTimeline{});
+  m_motionMemo.reset();
   m_wallpaperCacheLease.reset();
 }
 

@@ -701,6 +701,11 @@ private:
   ExportAspectContentMode m_exportAspectMode = ExportAspectContentMode::fill;
   std::optional<ReframeTrack> m_previewReframe;
   RecordingStudioMotionTimeline m_motionTimeline;
+  // The last motion timeline built and what it was built from: building one
+  // walks the whole recording, so the preview and an export configuration made
+  // from the same edit share one build.
+  struct MotionTimelineMemo;
+  mutable std::shared_ptr<MotionTimelineMemo> m_motionMemo;
   std::optional<PointerTimeline> m_reframeFocusTimeline;
   bool m_reframeFocusResolved = false;
   PointerTimeline m_pointerTimeline;

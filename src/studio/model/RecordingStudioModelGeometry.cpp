@@ -7,6 +7,33 @@
 
 #include <cmath>
 
+struct RecordingStudioModel::MotionTimelineMemo {
+  QSizeF canvasSize;
+  RecordingStudioStyle style;
+  bool usesUniformPadding = false;
+  std::optional<double> contentAspect;
+  RecordingStudioCanvas::ContentMode contentMode = RecordingStudioCanvas::ContentMode::fill;
+  QRectF contentCropRect;
+  bool showsCamera = false;
+  std::optional<double> cameraAspect;
+  RecordingCameraLayoutTimeline layoutTimeline;
+  std::vector<ZoomCue> cues;
+  PointerCaptureFile capture;
+  RecordingClipTimeline clipTimeline;
+  RecordingStudioMotionTimeline timeline;
+
+  // Every input is stored and compared by value: a memo answers only for
+  // exactly the edit it was built from.
+  [[nodiscard]] bool matches(const RecordingStudioMotionTimeline::Inputs &inputs) const {
+    return canvasSize == inputs.canvasSize && style == *inputs.style &&
+           usesUniformPadding == inputs.usesUniformPadding && contentAspect == inputs.contentAspect &&
+           contentMode == inputs.contentMode && contentCropRect == inputs.contentCropRect &&
+           showsCamera == inputs.showsCamera && cameraAspect == inputs.cameraAspect &&
+           layoutTimeline == *inputs.layoutTimeline && cues == inputs.cues && capture == *inputs.capture &&
+           clipTimeline == *inputs.clipTimeline;
+  }
+};
+
 void RecordingStudioModel::setExportAspect(ExportAspectPreset preset) {
   assign(m_exportAspect, preset, &RecordingStudioModel::exportAspectChanged);
   scheduleProjectSave();
@@ -142,7 +169,13 @@ RecordingStudioMotionTimeline RecordingStudioModel::makeMotionTimeline(const std
   if (m_zoomEnabled) inputs.cues = m_zoomCues;
   inputs.capture = &m_pointerCapture;
   inputs.clipTimeline = &m_clipTimeline;
-  return RecordingStudioMotionTimeline::build(inputs);
+  if (m_motionMemo && m_motionMemo->matches(inputs)) return m_motionMemo->timeline;
+  auto memo = std::make_shared<MotionTimelineMemo>(MotionTimelineMemo{
+      inputs.canvasSize, look, inputs.usesUniformPadding, inputs.contentAspect, inputs.contentMode,
+      inputs.contentCropRect, inputs.showsCamera, inputs.cameraAspect, m_cameraLayoutTimeline, inputs.cues,
+      m_pointerCapture, m_clipTimeline, RecordingStudioMotionTimeline::build(inputs)});
+  m_motionMemo = memo;
+  return memo->timeline;
 }
 
 void RecordingStudioModel::rebuildPreviewReframe() {

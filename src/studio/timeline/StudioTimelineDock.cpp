@@ -18,9 +18,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMimeDatabase>
@@ -65,6 +65,53 @@ QFont timecodeFont(qreal size, QFont::Weight weight) {
 }
 
 }  // namespace
+
+// The transport's timecode: the time shown, then " / " and the duration in a
+// quieter colour. Painted in place: a new time repaints the text and never
+// lays the control row out again; only a longer duration widens it.
+class StudioTimelineDock::Timecode final : public QWidget {
+public:
+  explicit Timecode(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("StudioTimelineTimecode"));
+    AppearanceScope::repaintOnChange(this);
+    setFont(timecodeFont(12, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+
+  [[nodiscard]] QString text() const { return m_time + QStringLiteral(" / ") + m_duration; }
+
+  void setTimes(const QString &time, const QString &duration) {
+    if (time == m_time && duration == m_duration) return;
+    const bool wider = duration.size() != m_duration.size();
+    m_time = time;
+    m_duration = duration;
+    if (wider) updateGeometry();
+    update();
+  }
+
+  [[nodiscard]] QSize sizeHint() const override {
+    // Digits are monospaced: the widest time is as long as the duration.
+    const QFontMetricsF metrics(font());
+    const QString widest = m_duration + QStringLiteral(" / ") + m_duration;
+    return QSize(int(std::ceil(metrics.horizontalAdvance(widest))) + 2, int(std::ceil(metrics.height())));
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const bool isDark = AppearanceScope::isDark(this);
+    const QFontMetricsF metrics(font());
+    const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+    painter.setPen(Palette::label().resolve(isDark));
+    painter.drawText(QPointF(0, baseline), m_time);
+    painter.setPen(Palette::secondaryLabel().resolve(isDark));
+    painter.drawText(QPointF(metrics.horizontalAdvance(m_time), baseline), QStringLiteral(" / ") + m_duration);
+  }
+
+private:
+  QString m_time;
+  QString m_duration;
+};
 
 // The ruler under an empty strip; a press or drag anywhere on it scrubs.
 class StudioTimelineDock::Ruler final : public QWidget {
@@ -646,10 +693,7 @@ void StudioTimelineDock::buildControls() {
                                   m_model.seek(m_model.duration());
                                 }, m_transport));
   transport->addLayout(buttons);
-  m_timecode = new QLabel(m_transport);
-  m_timecode->setObjectName(QStringLiteral("StudioTimelineTimecode"));
-  m_timecode->setTextFormat(Qt::RichText);
-  m_timecode->setFont(timecodeFont(12, QFont::Medium));
+  m_timecode = new Timecode(m_transport);
   transport->addWidget(m_timecode);
 
   m_zoomCluster = new QWidget(m_controlRow);
@@ -710,11 +754,7 @@ void StudioTimelineDock::refreshTransport() {
     if (play->systemImage() != symbol) play->setSystemImage(symbol, true);
     play->setHelp(playing ? dockText("Pause (Space)") : dockText("Play (Space)"));
   }
-  const bool isDark = AppearanceScope::isDark(this);
-  const QString text = QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3\"> / %4</span>")
-                           .arg(Palette::label().resolve(isDark).name(), studioTimecode(m_model.displayTime()),
-                                Palette::secondaryLabel().resolve(isDark).name(), studioTimecode(m_model.duration()));
-  if (m_timecode->text() != text) m_timecode->setText(text);
+  m_timecode->setTimes(studioTimecode(m_model.displayTime()), studioTimecode(m_model.duration()));
 }
 
 void StudioTimelineDock::refreshLanes() {
@@ -795,8 +835,6 @@ void StudioTimelineDock::layoutLanes() {
 }
 
 void StudioTimelineDock::paintEvent(QPaintEvent *) {
-  // The timecode's two colours follow the appearance it is drawn in.
-  refreshTransport();
   QPainter painter(this);
   const bool isDark = AppearanceScope::isDark(this);
   painter.fillRect(rect(), Palette::editorDock().resolve(isDark));

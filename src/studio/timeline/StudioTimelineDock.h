@@ -11,7 +11,6 @@
 
 class GlassCapsuleButton;
 class GlassIconButton;
-class QLabel;
 class QScrollBar;
 class RecordingClipTimelineControl;
 class RecordingStudioModel;
@@ -97,6 +96,7 @@ private:
   class Playhead;
   class Gutter;
   class ResizeHandle;
+  class Timecode;
   friend class Ruler;
   friend class Viewport;
   friend class Playhead;
@@ -133,7 +133,7 @@ private:
   QWidget *m_editCluster;
   QWidget *m_transport;
   QWidget *m_zoomCluster;
-  QLabel *m_timecode;
+  Timecode *m_timecode;
   GlassCapsuleButton *m_fit;
   std::map<QString, QPointer<QWidget>> m_buttons;
   std::vector<QWidget *> m_addTools;
