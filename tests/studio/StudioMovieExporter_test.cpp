@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,9 @@ TEST_F(StudioMovieExport, CancellingLeavesNoFileAndNoThread) {
     EXPECT_EQ(result.errorMessage(), QStringLiteral("Export cancelled."));
   }
   EXPECT_EQ(filesIn(folder), before) << "the partial file is gone";
+  // The drawing's row bands run on the shared pool, whose idle threads linger;
+  // waiting for the pool ends them, and fails while any of its work still runs.
+  EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000)) << "work of the export still runs";
   EXPECT_TRUE(testsupport::waitUntil([&] { return threadCount() <= threadsBefore; }, 5000))
       << threadCount() << " threads, " << threadsBefore << " before";
 }
