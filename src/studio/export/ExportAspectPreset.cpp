@@ -6,7 +6,7 @@
 
 namespace {
 
-// To the nearest pixel (halves up), made even, never below 2: encoders want even sides.
+// Nearest whole pixel, then down to even and at least 2: encoders refuse odd sides.
 double evenPixels(double value) {
   auto whole = static_cast<long long>(std::llround(value));
   whole &= ~1LL;

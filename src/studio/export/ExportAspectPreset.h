@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// The aspect of the canvas and of an exported movie: the recording's own or
-// one of four aspects for social video.
+// Shape of the canvas and of the exported movie. Video sites each favour their
+// own; `original` leaves the recording's shape alone.
 enum class ExportAspectPreset { original, wide16x9, vertical9x16, square, portrait4x5 };
 
 template <>
@@ -16,8 +16,9 @@ struct EnumNames<ExportAspectPreset> {
   static constexpr std::array names{"original", "wide16x9", "vertical9x16", "square", "portrait4x5"};
 };
 
-// With any aspect but the recording's own: the whole recording framed inside
-// the canvas (fit), or a crop that follows the pointer and the zoom (fill).
+// How a recording meets a canvas of another shape: shown whole with background
+// around it (fit), or cropped to cover it, the crop tracking the pointer and
+// the zoom (fill).
 enum class ExportAspectContentMode { fill, fit };
 
 template <>
@@ -27,11 +28,11 @@ struct EnumNames<ExportAspectContentMode> {
 
 namespace ExportAspect {
 
-// Width over height of the canvas; none for `original`, which keeps the recording's.
+// Width / height; nothing for `original`.
 [[nodiscard]] std::optional<double> targetAspect(ExportAspectPreset preset);
-// The largest rectangle of the preset's aspect inside the source, each side
-// rounded (halves away from zero), made even and at least 2; `original`, or a
-// source side that is not positive, gives the size back unchanged.
+// Trims the source to the preset's shape, keeping as much of it as fits.
+// Sides come out as whole even pixels, never under 2, as encoders need.
+// `original` and sizes with a side that is not positive pass through as given.
 [[nodiscard]] QSizeF canvasSize(ExportAspectPreset preset, QSizeF sourceSize);
 
 [[nodiscard]] QString title(ExportAspectPreset preset);
