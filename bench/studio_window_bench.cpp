@@ -335,9 +335,20 @@ int main(int argc, char **argv) {
   window.canvas()->installEventFilter(&first);
   window.resize(1360, 860);
   window.show();
+  const double constructed = double(opening.nsecsElapsed()) / 1e6;
+  QElapsedTimer toScreen;
+  toScreen.start();
+  // The first turn paints the window in its loading state.
+  QCoreApplication::processEvents();
+  const double shown = constructed + double(toScreen.nsecsElapsed()) / 1e6;
+  TurnWatch openingTurns;
+  openingTurns.start();
   while (!first.painted && opening.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  openingTurns.stop();
   std::printf("open to first painted picture: %.0f ms%s\n", double(opening.elapsed()),
               first.painted ? "" : " (no picture within 30 s)");
+  std::printf("window made in %.0f ms, on screen in its loading state after %.0f ms\n", constructed, shown);
+  std::printf("longest frame while opening: %.1f ms\n", openingTurns.longest);
   app.report("opening");
 
   RecordingStudioModel &model = window.model();

@@ -21,6 +21,8 @@
 #include "studio/model/StudioProjectHousekeeping.h"
 #include "ui/FailureAlert.h"
 
+#include <QThreadPool>
+
 namespace {
 
 // The shelf, the history and the Trash, as the Studio model reaches them.
@@ -65,17 +67,20 @@ struct StudioServices::Parts {
   AppStudioAlerts alerts;
   AppCameraMatteMovies cameraMatte;
   QtStudioScheduler scheduler;
+  QThreadPool loading;
 };
 
 StudioServices::StudioServices(AppStudioExport &exports) : m_parts(std::make_unique<Parts>()) {
   RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
   Parts &p = *m_parts;
+  // Two openings at once at most; an export's pool stays its own.
+  p.loading.setMaxThreadCount(2);
   const StudioExportServices &around = exports.services();
   m_services = std::make_unique<RecordingStudioServices>(RecordingStudioServices{
       StudioProjectRegistry::shared(), RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
       UserDefaults::standard(), p.media, p.transcriber, exports.exporter(), exports.audioExporter(), p.replacementAudio,
       around.dockProgress, around.notifier, around.videoFiles, p.housekeeping, p.alerts, p.cameraMatte, p.scheduler,
-      EditedMoviePlayer::Options{}});
+      p.loading, EditedMoviePlayer::Options{}});
 }
 
 StudioServices::~StudioServices() { RecordingSession::setEditDocumentNormalizer({}); }

@@ -18,11 +18,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
 // How long the play or pause symbol stays before it fades.
 constexpr int kFlashMilliseconds = 560;
+constexpr int kSpinSpokes = 12;
+constexpr int kSpinStepMilliseconds = 83;
+
+// An indeterminate progress wheel: spokes fading behind the leading one.
+void paintSpinner(QPainter &painter, QPointF centre, double radius, int step, bool isDark) {
+  painter.save();
+  painter.translate(centre);
+  for (int i = 0; i < kSpinSpokes; ++i) {
+    const int age = (step - i + kSpinSpokes) % kSpinSpokes;
+    QColor spoke = isDark ? QColor(Qt::white) : QColor(Qt::black);
+    spoke.setAlphaF(float(0.75 * (1.0 - double(age) / kSpinSpokes) + 0.1));
+    painter.setPen(QPen(spoke, radius * 0.16, Qt::SolidLine, Qt::RoundCap));
+    const double angle = 2 * std::numbers::pi * i / kSpinSpokes - std::numbers::pi / 2;
+    const QPointF direction(std::cos(angle), std::sin(angle));
+    painter.drawLine(direction * radius * 0.5, direction * radius);
+  }
+  painter.restore();
+}
 }  // namespace
 
 StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
@@ -51,6 +70,19 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
     if (!m_composition.isMorphing()) m_morphTicker->stop();
   });
   connect(&m_model, &RecordingStudioModel::cameraLayoutTimelineChanged, this, &StudioCanvas::layoutTimelineChanged);
+  m_spinTicker = new QTimer(this);
+  m_spinTicker->setInterval(kSpinStepMilliseconds);
+  connect(m_spinTicker, &QTimer::timeout, this, [this] {
+    m_spinStep = (m_spinStep + 1) % kSpinSpokes;
+    if (!isShowingLoading()) m_spinTicker->stop();
+    repaintCanvas();
+  });
+  for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::loadErrorChanged})
+    connect(&m_model, signal, this, [this] {
+      if (isShowingLoading()) m_spinTicker->start();
+      else m_spinTicker->stop();
+    });
+  if (isShowingLoading()) m_spinTicker->start();
   // The camera shown or hidden glides like a layout edit.
   m_cameraShown = m_model.style().camera.isVisible;
   connect(&m_model, &RecordingStudioModel::styleChanged, this, [this] {
@@ -164,6 +196,8 @@ void StudioCanvas::togglePlayback() {
     }
   });
 }
+
+bool StudioCanvas::isShowingLoading() const { return !m_model.isLoaded() && !m_model.loadError(); }
 
 void StudioCanvas::repaintCanvas() { update(canvasRect().adjusted(-24, -24, 24, 24).toAlignedRect()); }
 
@@ -327,6 +361,8 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), m_model.displayTime());
   } else {
     painter.fillRect(QRectF(QPointF(0, 0), canvas.size()), isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
+    if (isShowingLoading())
+      paintSpinner(painter, QPointF(canvas.width() / 2, canvas.height() / 2), 16, m_spinStep, isDark);
   }
   if (m_model.isLoaded()) {
     if (m_model.isCroppingVideo()) {

@@ -51,6 +51,8 @@ public:
   void togglePlayback();
   // Set by an editing layer that took the press, so the click does not toggle.
   void setPressTaken(bool taken) { m_pressTaken = taken; }
+  // The project is still opening: the canvas shows its placeholder with a spinner.
+  [[nodiscard]] bool isShowingLoading() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -97,4 +99,7 @@ private:
   QSize m_shadowSize;
   bool m_shadowDark = false;
   class QTimer *m_morphTicker;
+  // Turns the loading spinner while the project opens.
+  class QTimer *m_spinTicker;
+  int m_spinStep = 0;
 };

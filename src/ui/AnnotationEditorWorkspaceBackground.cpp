@@ -3,7 +3,6 @@
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -18,7 +17,7 @@ AnnotationEditorWorkspaceBackground::AnnotationEditorWorkspaceBackground(qreal d
 void AnnotationEditorWorkspaceBackground::setDots(qreal dotSpacing, qreal dotRadius) {
   m_dotSpacing = dotSpacing;
   m_dotRadius = dotRadius;
-  m_cachedSize = QSize();
+  m_picture = QImage();
   update();
 }
 
@@ -40,33 +39,23 @@ QPainterPath AnnotationEditorWorkspaceBackground::dotPath(QSizeF size, qreal dot
   return path;
 }
 
-void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
+void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *) {
+  const QColor ground = Palette::editorGround().resolve(this);
+  const QColor dots = Palette::editorDots().resolve(this);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureGround != ground.rgba() ||
+      m_pictureDots != dots.rgba()) {
+    m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(ground);
+    QPainter picture(&m_picture);
+    picture.setRenderHint(QPainter::Antialiasing);
+    picture.fillPath(dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius), dots);
+    m_pictureGround = ground.rgba();
+    m_pictureDots = dots.rgba();
+  }
+  // The paint event's clip keeps the copy to the repainted part.
   QPainter painter(this);
-  const QRect dirty = event->rect();
-  painter.fillRect(dirty, Palette::editorGround().resolve(this));
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (dirty.contains(rect())) {
-    if (m_cachedSize != size()) {
-      m_cachedDots = dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius);
-      m_cachedSize = size();
-    }
-    painter.fillPath(m_cachedDots, Palette::editorDots().resolve(this));
-    return;
-  }
-  // The same dots, only those that reach into the repainted part.
-  const qreal s = m_dotSpacing;
-  const qreal r = m_dotRadius;
-  if (!(s > 0) || !std::isfinite(s)) return;
-  const QRectF reach = QRectF(dirty).adjusted(-r - 1, -r - 1, r + 1, r + 1);
-  QPainterPath dots;
-  for (auto i = qint64(std::max(0.0, std::floor((reach.left() - s / 2) / s)));; ++i) {
-    const qreal x = s / 2 + qreal(i) * s;
-    if (x > width() || x > reach.right()) break;
-    for (auto j = qint64(std::max(0.0, std::floor((reach.top() - s / 2) / s)));; ++j) {
-      const qreal y = s / 2 + qreal(j) * s;
-      if (y > height() || y > reach.bottom()) break;
-      dots.addEllipse(QRectF(x - r, y - r, 2 * r, 2 * r));
-    }
-  }
-  painter.fillPath(dots, Palette::editorDots().resolve(this));
+  painter.drawImage(QPointF(0, 0), m_picture);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
 
 // The dotted workspace behind an editor canvas: a flat ground with a regular
-// grid of small dots, drawn as one path with one fill. A repaint of part of
-// the workspace (under a canvas that redraws every frame) fills only the dots
-// that touch that part.
+// grid of small dots, drawn as one path with one fill into a picture kept per
+// size, device-pixel ratio and colours. A repaint of part of the workspace
+// (under a canvas that redraws every frame) copies only that part.
 class AnnotationEditorWorkspaceBackground : public QWidget {
   Q_OBJECT
 public:
@@ -24,6 +25,7 @@ protected:
 private:
   qreal m_dotSpacing;
   qreal m_dotRadius;
-  QPainterPath m_cachedDots;
-  QSize m_cachedSize;
+  QImage m_picture;
+  QRgb m_pictureGround = 0;
+  QRgb m_pictureDots = 0;
 };

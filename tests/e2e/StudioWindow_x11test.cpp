@@ -3,8 +3,10 @@
 // dragged out on its lane and then moved is one edit per gesture.
 #include "GlimmoraProcess.h"
 
+#include <QColor>
 #include <QDBusPendingCall>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -201,3 +203,86 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's picture on the screen, read back from an X grab.
+QImage windowPicture(const QString &window) {
+  const QString path = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/studio-window-grab.png");
+  run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
+  return QImage(path);
+}
+
+// The stage's canvas while the recording opens is a flat placeholder in the
+// appearance's grey; a point a quarter in from its corner is clear of the spinner.
+bool showsPlaceholder(const QImage &picture) {
+  if (picture.isNull()) return false;
+  const int stageWidth = picture.width() - 328;
+  const int stageHeight = picture.height() - 52 - 301;
+  const QColor seen = picture.pixelColor(stageWidth / 4 + 20, 52 + stageHeight / 4 + 20);
+  for (const QColor placeholder : {QColor(0xe9, 0xe9, 0xec), QColor(0x1c, 0x1d, 0x22)})
+    if (std::abs(seen.red() - placeholder.red()) <= 2 && std::abs(seen.green() - placeholder.green()) <= 2 &&
+        std::abs(seen.blue() - placeholder.blue()) <= 2)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+// A recording with a long transcript in its edit (far more words than a lane
+// keeps, each read and then left out) comes on screen at once in its loading
+// state while the edit is read, then fills in with the picture.
+TEST(StudioWindow, TheWindowShowsItsLoadingStateThenTheRecording) {
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
+  GlimmoraProcess app((writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false, "playSounds": false,)"
+                                     R"( "recordingSystemAudio": false,)"
+                                     R"( "afterCapture.recording.openVideoEditor": true, "afterCapture.recording.showOverlay": false})"),
+                       QStringList{QStringLiteral("--autostart")}));
+  ASSERT_TRUE(app.waitForService());
+  QDBusPendingCall start = callIntent(QStringLiteral("StartScreenRecording"));
+  ASSERT_TRUE(finished(start) && !start.isError());
+  ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(studioWindowProject() + QStringLiteral("/screen.mov")); }, 15000));
+  const QString project = studioWindowProject();
+  {
+    QFile edit(project + QStringLiteral("/edit.json"));
+    ASSERT_TRUE(edit.open(QIODevice::WriteOnly));
+    QByteArray words("{\"subtitleWords\":[");
+    for (int i = 0; i < 320000; ++i) {
+      if (i > 0) words += ',';
+      words += "{\"text\":\"word\",\"start\":0.5,\"end\":0.75}";
+    }
+    words += "]}";
+    ASSERT_LT(words.size(), 32 << 20) << "within what an edit may hold";
+    ASSERT_EQ(edit.write(words), words.size());
+  }
+  pause(1500);
+  QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
+  ASSERT_TRUE(finished(stop) && !stop.isError());
+  const auto opened = [&] {
+    return studioWindowJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt"));
+  };
+
+  // On screen before the opening is done: the placeholder, no picture yet.
+  QString window;
+  bool sawLoading = false;
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    window = studioWindow();
+    if (window.isEmpty()) return false;
+    const QImage picture = windowPicture(window);
+    if (showsPlaceholder(picture) && !opened()) {
+      sawLoading = true;
+      picture.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/studio-window-loading.png"));
+    }
+    return sawLoading || opened();
+  }, 30000));
+  EXPECT_TRUE(sawLoading) << "the window showed its loading state while the recording opened";
+
+  // Then the recording fills the canvas.
+  ASSERT_TRUE(testsupport::waitUntil(opened, 30000));
+  pause(1500);
+  const QImage filled = windowPicture(window);
+  filled.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/studio-window-filled.png"));
+  EXPECT_FALSE(showsPlaceholder(filled)) << "the picture replaced the placeholder";
+  EXPECT_EQ(app.terminate(), 0);
+}

@@ -15,11 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace studiotest;
 
@@ -122,6 +126,93 @@ protected:
     QTest::mouseClick(canvas, Qt::LeftButton, {}, centre);
   }
 };
+
+// Holds the only thread of a pool until released, so work queued behind it waits.
+class PoolGate {
+public:
+  explicit PoolGate(QThreadPool &pool) : m_open(std::make_shared<QSemaphore>()) {
+    pool.setMaxThreadCount(1);
+    pool.start([open = m_open] { open->acquire(); });
+  }
+  ~PoolGate() { release(); }
+  void release() {
+    if (!std::exchange(m_released, true)) m_open->release();
+  }
+
+private:
+  std::shared_ptr<QSemaphore> m_open;
+  bool m_released = false;
+};
+
+// Lets the GUI thread's event loop go round `turns` times.
+void turnEventLoop(int turns) {
+  int turned = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turned; });
+  ticker.start(0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return turned >= turns; }, 5000));
+}
+
+TEST_F(StudioWindowTest, TheWindowShowsItsLoadingStateWhileTheOpeningWorksOffTheGuiThread) {
+  project.writeManifest();
+  PoolGate gate(services.loading);
+  window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle());
+  window->resize(1360, 860);
+  window->show();
+  // The GUI thread goes on while the opening waits for the pool.
+  turnEventLoop(40);
+  EXPECT_FALSE(model().isLoaded());
+  EXPECT_FALSE(model().manifest().has_value()) << "the project's files are read on the pool";
+  EXPECT_TRUE(window->canvas()->isVisible());
+  EXPECT_TRUE(window->canvas()->isShowingLoading());
+  EXPECT_TRUE(window->windowSubtitle().isEmpty());
+  EXPECT_FALSE(window->saveButton()->isEnabled());
+  const QImage waiting = window->canvas()->grab().toImage();
+
+  gate.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model().isLoaded(); }, 10000));
+  EXPECT_TRUE(model().manifest().has_value());
+  EXPECT_FALSE(window->canvas()->isShowingLoading());
+  EXPECT_FALSE(window->windowSubtitle().isEmpty());
+  EXPECT_TRUE(services.registry.hasLoadedEditor(project.url()));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model().player().frame().screen.isNull(); }, 10000));
+  EXPECT_TRUE(window->canvas()->grab().toImage() != waiting) << "the picture replaced the placeholder";
+}
+
+// Closed while its files are read, or while its motion is built: the late
+// result is dropped and the project is left as it was.
+TEST_F(StudioWindowTest, ClosingTheWindowWhileItOpensDropsTheLateResult) {
+  project.writeManifest();
+  enum class Stage { readingFiles, buildingMotion };
+  for (const Stage stage : {Stage::readingFiles, Stage::buildingMotion}) {
+    SCOPED_TRACE(int(stage));
+    auto first = std::make_unique<PoolGate>(services.loading);
+    std::unique_ptr<PoolGate> second;
+    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle());
+    window->show();
+    if (stage == Stage::buildingMotion) {
+      // Once the files are in, the pool is held again before the motion build is queued behind it.
+      QObject::connect(&model(), &RecordingStudioModel::manifestChanged, window.get(),
+              [&] { second = std::make_unique<PoolGate>(services.loading); });
+      first->release();
+      ASSERT_TRUE(testsupport::waitUntil([&] { return model().videoSize().width() > 0; }, 10000));
+      turnEventLoop(10);
+      ASSERT_TRUE(second);
+    }
+    EXPECT_FALSE(model().isLoaded());
+    window->close();
+    window.reset();
+    first.reset();
+    second.reset();
+    services.loading.waitForDone();
+    turnEventLoop(10);
+    EXPECT_FALSE(services.registry.hasLoadedEditor(project.url()));
+    EXPECT_TRUE(services.housekeeping.shelfVideos.isEmpty()) << "the shelf keeps its cards";
+    QFile metadata(project.file(RecordingSession::kProjectMetadata));
+    EXPECT_FALSE(metadata.open(QIODevice::ReadOnly) && metadata.readAll().contains("lastOpenedAt"))
+        << "no opening was stamped";
+  }
+}
 
 TEST_F(StudioWindowTest, ThePreviewedFrameIsTheExportedFrame) {
   open();

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,7 @@ struct Services {
   RecordingAlerts alerts;
   FakeCameraMatte cameraMatte;
   ManualStudioScheduler scheduler;
+  QThreadPool loading;
   std::shared_ptr<ManualPlaybackClock> clock = std::make_shared<ManualPlaybackClock>();
 
   Services() { defaults.setBool(QStringLiteral("revealExportInFinder"), false); }
@@ -240,6 +242,7 @@ struct Services {
                                    transcriber,    exporter,      audioExporter,   replacementAudio,
                                    dockProgress,   notifier,      videoFiles,      housekeeping,
                                    alerts,         cameraMatte,   scheduler,
+                                   loading,
                                    EditedMoviePlayer::Options{clock, false, 4}};
   }
 };

@@ -237,6 +237,34 @@ TEST_F(Chrome, APartialRepaintOfTheDotsMatchesTheWholePicture) {
   }
 }
 
+// The kept picture draws exactly what one fill of the dot path over the ground draws,
+// and follows a change of size and of appearance on the same workspace.
+TEST_F(Chrome, TheKeptDotPictureMatchesADirectFillAndFollowsSizeAndAppearance) {
+  AnnotationEditorWorkspaceBackground ground(18, 1.15);
+  const auto direct = [](QSize size, bool dark) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Palette::editorGround().resolve(dark));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(AnnotationEditorWorkspaceBackground::dotPath(QSizeF(size), 18, 1.15), Palette::editorDots().resolve(dark));
+    return image;
+  };
+  struct Step {
+    QSize size;
+    bool dark;
+  };
+  for (const Step step : {Step{{200, 150}, false}, Step{{131, 77}, false}, Step{{131, 77}, true}}) {
+    AppearanceScope::setForcedDark(&ground, step.dark);
+    ground.resize(step.size);
+    const QImage drawn = ground.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = direct(step.size, step.dark);
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x)
+        ASSERT_EQ(drawn.pixel(x, y), expected.pixel(x, y)) << x << "," << y << " dark " << step.dark;
+  }
+}
+
 // --- panel and sections ----------------------------------------------------------------
 
 TEST_F(Chrome, PanelHoldsItsContentAtItsWidthInsideTheMargins) {

@@ -43,6 +43,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -506,12 +507,14 @@ private:
 
   // Lifecycle and loading.
   void runLoad();
+  void inspectScreenMovie();
   bool stopLoad();
   void failOpen(const Failure &failure);
   void continueLoadAfterMedia(const RecordingMediaInfo &info);
   void continueLoadAfterCamera();
   void continueLoadAfterDocuments();
   void finishLoad();
+  void completeLoad();
   void setIsLoaded(bool value);
   void setLoadError(const std::optional<QString> &message);
   void setHasUnsavedChanges(bool value);
@@ -631,6 +634,11 @@ private:
   void rebuildPointerTimeline();
   void rebuildPreviewReframe();
   void rebuildMotionTimeline();
+  [[nodiscard]] RecordingStudioMotionTimeline::Inputs motionInputs(const std::optional<ReframeTrack> &reframe,
+                                                                   const RecordingStudioStyle &look) const;
+  // Builds the motion timeline of the opening edit on the loading pool, keeps
+  // it as the memo and then runs `then`, unless the opening was given up.
+  void buildMotionTimelineAhead(std::function<void()> then);
   [[nodiscard]] std::optional<PointerTimeline> reframeFocusPointer();
   [[nodiscard]] QSizeF recordingPointSize() const;
   [[nodiscard]] PointerTimeline buildPointerTimeline() const;
@@ -673,6 +681,8 @@ private:
   bool m_screenMovieOpened = false;
   std::optional<BoundedCGImageCache::Lease> m_wallpaperCacheLease;
   std::optional<RecordingEditDocument> m_documentToOpen;
+  // Read with the documents: a draft that differs from the saved edit.
+  bool m_openedUnsavedDraft = false;
 
   // Look and switches.
   std::optional<AnnotationBackgroundStyle> m_previewBackground;

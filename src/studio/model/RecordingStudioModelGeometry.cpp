@@ -1,9 +1,12 @@
 // Preview geometry, the pointer, reframing and the canvas motion.
 #include "RecordingStudioModel.h"
 
+#include "platform/FutureContinuation.h"
 #include "recording/PointerActivityRecorder.h"
-#include "studio/look/RecordingStudioLookModel.h"
 #include "studio/export/StudioDefaultPointer.h"
+#include "studio/look/RecordingStudioLookModel.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -21,6 +24,32 @@ struct RecordingStudioModel::MotionTimelineMemo {
   PointerCaptureFile capture;
   RecordingClipTimeline clipTimeline;
   RecordingStudioMotionTimeline timeline;
+
+  // A memo holding its own copy of every input, not yet built.
+  [[nodiscard]] static std::shared_ptr<MotionTimelineMemo> copying(const RecordingStudioMotionTimeline::Inputs &inputs) {
+    return std::make_shared<MotionTimelineMemo>(MotionTimelineMemo{
+        inputs.canvasSize, *inputs.style, inputs.usesUniformPadding, inputs.contentAspect, inputs.contentMode,
+        inputs.contentCropRect, inputs.showsCamera, inputs.cameraAspect, *inputs.layoutTimeline, inputs.cues,
+        *inputs.capture, *inputs.clipTimeline, RecordingStudioMotionTimeline::none()});
+  }
+
+  // The inputs, pointing into this memo's copies.
+  [[nodiscard]] RecordingStudioMotionTimeline::Inputs inputs() const {
+    RecordingStudioMotionTimeline::Inputs inputs;
+    inputs.canvasSize = canvasSize;
+    inputs.style = &style;
+    inputs.usesUniformPadding = usesUniformPadding;
+    inputs.contentAspect = contentAspect;
+    inputs.contentMode = contentMode;
+    inputs.contentCropRect = contentCropRect;
+    inputs.showsCamera = showsCamera;
+    inputs.cameraAspect = cameraAspect;
+    inputs.layoutTimeline = &layoutTimeline;
+    inputs.cues = cues;
+    inputs.capture = &capture;
+    inputs.clipTimeline = &clipTimeline;
+    return inputs;
+  }
 
   // Every input is stored and compared by value: a memo answers only for
   // exactly the edit it was built from.
@@ -149,13 +178,12 @@ std::optional<ReframeTrack> RecordingStudioModel::makeReframeTrack() {
                              m_duration, follow);
 }
 
-RecordingStudioMotionTimeline RecordingStudioModel::makeMotionTimeline(const std::optional<ReframeTrack> &reframe) const {
-  if (!(m_sourceDuration > 0)) return RecordingStudioMotionTimeline::none();
+RecordingStudioMotionTimeline::Inputs RecordingStudioModel::motionInputs(const std::optional<ReframeTrack> &reframe,
+                                                                         const RecordingStudioStyle &look) const {
   std::optional<double> fitAspect;
   if ((m_exportAspect == ExportAspectPreset::original || m_exportAspectMode == ExportAspectContentMode::fit) &&
       m_videoSize.height() > 0)
     fitAspect = m_videoSize.width() / m_videoSize.height();
-  const RecordingStudioStyle look = style();
   RecordingStudioMotionTimeline::Inputs inputs;
   inputs.canvasSize = basePreviewCanvasSize();
   inputs.style = &look;
@@ -169,13 +197,36 @@ RecordingStudioMotionTimeline RecordingStudioModel::makeMotionTimeline(const std
   if (m_zoomEnabled) inputs.cues = m_zoomCues;
   inputs.capture = &m_pointerCapture;
   inputs.clipTimeline = &m_clipTimeline;
+  return inputs;
+}
+
+RecordingStudioMotionTimeline RecordingStudioModel::makeMotionTimeline(const std::optional<ReframeTrack> &reframe) const {
+  if (!(m_sourceDuration > 0)) return RecordingStudioMotionTimeline::none();
+  const RecordingStudioStyle look = style();
+  const RecordingStudioMotionTimeline::Inputs inputs = motionInputs(reframe, look);
   if (m_motionMemo && m_motionMemo->matches(inputs)) return m_motionMemo->timeline;
-  auto memo = std::make_shared<MotionTimelineMemo>(MotionTimelineMemo{
-      inputs.canvasSize, look, inputs.usesUniformPadding, inputs.contentAspect, inputs.contentMode,
-      inputs.contentCropRect, inputs.showsCamera, inputs.cameraAspect, m_cameraLayoutTimeline, inputs.cues,
-      m_pointerCapture, m_clipTimeline, RecordingStudioMotionTimeline::build(inputs)});
+  auto memo = MotionTimelineMemo::copying(inputs);
+  memo->timeline = RecordingStudioMotionTimeline::build(inputs);
   m_motionMemo = memo;
   return memo->timeline;
+}
+
+void RecordingStudioModel::buildMotionTimelineAhead(std::function<void()> then) {
+  if (!(m_sourceDuration > 0)) {
+    then();
+    return;
+  }
+  const RecordingStudioStyle look = style();
+  const std::shared_ptr<MotionTimelineMemo> memo = MotionTimelineMemo::copying(motionInputs(makeReframeTrack(), look));
+  // The worker owns its copies: a window closed meanwhile leaves it nothing to touch.
+  const StudioTask task = m_loadTask;
+  FutureContinuation::whenReady(
+      QtConcurrent::run(&m_services.loading, [memo] { memo->timeline = RecordingStudioMotionTimeline::build(memo->inputs()); }),
+      this, [this, task, memo, then = std::move(then)] {
+        if (!(task == m_loadTask) || stopLoad()) return;
+        m_motionMemo = memo;
+        then();
+      });
 }
 
 void RecordingStudioModel::rebuildPreviewReframe() {

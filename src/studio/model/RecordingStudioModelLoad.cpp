@@ -15,6 +15,31 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// What the opening reads from the project folder before it looks at the movies.
+struct ProjectFiles {
+  std::optional<CaptureManifest> manifest;
+  PointerCaptureFile capture;
+  RecordingEditDocumentFiles::Opened documents;
+  // The draft holds edits the saved document does not.
+  bool hasUnsavedDraft = false;
+};
+
+// Runs on the loading pool: touches nothing but the files.
+ProjectFiles readProjectFiles(const RecordingSession &session) {
+  ProjectFiles files;
+  files.manifest = CaptureManifest::read(session.filePath(RecordingSession::kManifest));
+  files.capture = PointerCaptureFile::read(session.filePath(RecordingSession::kInputCapture)).value_or(PointerCaptureFile{});
+  files.documents = RecordingEditDocumentFiles::open(session.path());
+  const auto draft = RecordingEditDocumentFiles::read(session.filePath(RecordingSession::kDraftDocument));
+  files.hasUnsavedDraft = draft && (!files.documents.saved || !(*files.documents.saved == *draft));
+  return files;
+}
+
+}  // namespace
 
 void RecordingStudioModel::load() {
   if (m_isLoaded || m_isLoading || m_isTornDown) return;
@@ -39,13 +64,31 @@ void RecordingStudioModel::runLoad() {
   // A new lease replaces (and so ends) the lease of an earlier load.
   m_wallpaperCacheLease.reset();
   m_wallpaperCacheLease.emplace(AnnotationBackgroundRenderer::wallpaperCache().makeLease());
-  if (m_session) {
-    assign(m_manifest, CaptureManifest::read(m_session->filePath(RecordingSession::kManifest)),
-           &RecordingStudioModel::manifestChanged);
-    assign(m_pointerCapture,
-           PointerCaptureFile::read(m_session->filePath(RecordingSession::kInputCapture)).value_or(PointerCaptureFile{}),
-           &RecordingStudioModel::pointerCaptureChanged);
+  m_documentToOpen.reset();
+  m_lastSavedDocument.reset();
+  m_openedUnsavedDraft = false;
+  if (!m_session) {
+    inspectScreenMovie();
+    return;
   }
+  // The project's files are read (and unreadable ones moved aside) on the
+  // loading pool; a large edit or input capture does not hold the window.
+  const StudioTask task = m_loadTask;
+  FutureContinuation::whenReady(QtConcurrent::run(&m_services.loading, readProjectFiles, *m_session), this,
+                                [this, task](const ProjectFiles &files) {
+                                  if (!(task == m_loadTask) || stopLoad()) return;
+                                  assign(m_manifest, files.manifest, &RecordingStudioModel::manifestChanged);
+                                  assign(m_pointerCapture, files.capture, &RecordingStudioModel::pointerCaptureChanged);
+                                  if (!files.documents.keptAside.isEmpty() || files.documents.droppedItems > 0)
+                                    logWarning(lcStudioModel, files.documents.notice());
+                                  m_lastSavedDocument = files.documents.saved;
+                                  m_documentToOpen = files.documents.current;
+                                  m_openedUnsavedDraft = files.hasUnsavedDraft;
+                                  inspectScreenMovie();
+                                });
+}
+
+void RecordingStudioModel::inspectScreenMovie() {
   const StudioTask task = m_loadTask;
   FutureContinuation::whenReady(m_services.media.inspect(screenURL().toLocalFile()), this,
                                 [this, task](const Result<RecordingMediaInfo> &info) {
@@ -105,14 +148,6 @@ void RecordingStudioModel::continueLoadAfterMedia(const RecordingMediaInfo &info
 }
 
 void RecordingStudioModel::continueLoadAfterCamera() {
-  m_documentToOpen.reset();
-  m_lastSavedDocument.reset();
-  if (m_session) {
-    const auto opened = RecordingEditDocumentFiles::open(m_session->path());
-    if (!opened.keptAside.isEmpty() || opened.droppedItems > 0) logWarning(lcStudioModel, opened.notice());
-    m_lastSavedDocument = opened.saved;
-    m_documentToOpen = opened.current;
-  }
   setShowsClickEffects(m_manifest ? m_manifest->pressEffectsEnabled.value_or(true) : true);
   setExportSettings(RecordingExportPreferences::lastSettings(m_services.defaults));
   if (m_documentToOpen) {
@@ -155,13 +190,17 @@ void RecordingStudioModel::continueLoadAfterDocuments() {
 }
 
 void RecordingStudioModel::finishLoad() {
+  rebuildPointerTimeline();
+  rebuildViewportTimeline();
+  buildMotionTimelineAhead([this] { completeLoad(); });
+}
+
+void RecordingStudioModel::completeLoad() {
   if (auto built = rebuildScreenPlayerItem(0); !built) {
     setLoadError(QCoreApplication::translate("Studio", "Could not prepare the recording timeline: ") + built.errorMessage());
     m_isLoading = false;
     return;
   }
-  rebuildPointerTimeline();
-  rebuildViewportTimeline();
   installObservers();
   setIsLoaded(true);
   m_lookModel->setRecording(screenURL(), m_videoSize, m_hasCameraVideo);
@@ -170,11 +209,7 @@ void RecordingStudioModel::finishLoad() {
   rebuildPreviewReframe();
   m_timelineThumbnails->prepare(screenURL().toLocalFile(), m_sourceDuration);
   if (m_session) {
-    const auto draft = RecordingEditDocumentFiles::read(m_session->filePath(RecordingSession::kDraftDocument));
-    const bool hasUnsavedDraft = draft && (!m_lastSavedDocument || !(*m_lastSavedDocument == *draft));
-    if (hasUnsavedDraft) {
-      setHasUnsavedChanges(true);
-    } else if (!m_lastSavedDocument) {
+    if (m_openedUnsavedDraft || !m_lastSavedDocument) {
       setHasUnsavedChanges(true);
     } else {
       setHasUnsavedChanges(false);

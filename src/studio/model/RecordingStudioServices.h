@@ -3,6 +3,7 @@
 #include "media/EditedMoviePlayer.h"
 
 class DockExportProgressCoordinator;
+class QThreadPool;
 class RecordingAudioExporter;
 class RecordingExportNotifier;
 class RecordingMediaInspector;
@@ -38,6 +39,8 @@ struct RecordingStudioServices {
   StudioFailureAlerts &alerts;
   StudioCameraMatteCache &cameraMatte;
   StudioScheduler &scheduler;
+  // Where the opening's file reading and timeline building run, off the GUI thread.
+  QThreadPool &loading;
   // How the model's player keeps time and whether it plays sound.
   EditedMoviePlayer::Options playback;
 };
