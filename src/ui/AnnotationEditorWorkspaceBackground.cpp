@@ -3,6 +3,7 @@
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -39,10 +40,23 @@ QPainterPath AnnotationEditorWorkspaceBackground::dotPath(QSizeF size, qreal dot
   return path;
 }
 
-void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *) {
+void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
+  QPainter painter(this);
   const QColor ground = Palette::editorGround().resolve(this);
   const QColor dots = Palette::editorDots().resolve(this);
-  const qreal ratio = devicePixelRatioF();
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  const QTransform toDevice = painter.deviceTransform();
+  const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+  const bool aligned = toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - ratio) < 1e-9 &&
+                       std::abs(toDevice.m22() - ratio) < 1e-9 && whole(toDevice.dx()) && whole(toDevice.dy());
+  if (!aligned) {
+    // Drawn into a scaled or shifted picture: the kept pixels would not land on
+    // the device's, so the dots are filled as they are.
+    painter.fillRect(event->rect(), ground);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius), dots);
+    return;
+  }
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureGround != ground.rgba() ||
       m_pictureDots != dots.rgba()) {
@@ -56,6 +70,5 @@ void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *) {
     m_pictureDots = dots.rgba();
   }
   // The paint event's clip keeps the copy to the repainted part.
-  QPainter painter(this);
   painter.drawImage(QPointF(0, 0), m_picture);
 }
