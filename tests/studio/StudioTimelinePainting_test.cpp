@@ -5,6 +5,7 @@
 #include "studio/RecordingClipTimelineControl.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/timeline/StudioPlayheadPin.h"
+#include "studio/timeline/StudioLaneSources.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
 #include "ui/AppearanceScope.h"
@@ -86,6 +87,20 @@ protected:
         .toStdString();
   }
 
+  // The largest difference of one colour channel between two pictures.
+  static int largestDifference(const QImage &a, const QImage &b) {
+    if (a.size() != b.size()) return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y);
+        const QRgb q = b.pixel(x, y);
+        largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      }
+    return largest;
+  }
+
   // Every lane and the filmstrip of `dock` against a dock painted afresh.
   void expectSameAsFresh(StudioTimelineDock &fresh, const char *step) const {
     SCOPED_TRACE(step);
@@ -95,10 +110,6 @@ protected:
       const QImage kept = visiblePicture(*dock->lane(track));
       const QImage painted = visiblePicture(*fresh.lane(track));
       ASSERT_FALSE(kept.isNull());
-      if (qEnvironmentVariableIsSet("LANES_DUMP")) {
-        kept.save(QStringLiteral("/tmp/lanes4-kept-%1-%2.png").arg(step).arg(StudioTracks::rawValue(track)));
-        painted.save(QStringLiteral("/tmp/lanes4-fresh-%1-%2.png").arg(step).arg(StudioTracks::rawValue(track)));
-      }
       EXPECT_EQ(difference(kept, painted), "") << "lane " << StudioTracks::rawValue(track).toStdString();
     }
     EXPECT_EQ(difference(visiblePicture(*dock->clipControl()), visiblePicture(*fresh.clipControl())), "") << "filmstrip";
@@ -179,6 +190,48 @@ TEST_F(StudioTimelinePaintingTest, HoveringABlockRepaintsItInTheKeptPicture) {
   settle();
   sweep();
   EXPECT_EQ(visiblePicture(zooms), before);
+}
+
+TEST_F(StudioTimelinePaintingTest, TheKeptPictureIsTheDirectPaint) {
+  // A lane out of any window paints straight onto the target; a shown one
+  // through its kept picture. Both must give the same pixels.
+  model->addZoomCue(1, 3);
+  model->addRedaction(4, RecordingRedaction::Style::blur);
+  model->addText(6);
+  model->selectZoomCue(model->zoomCues().front().id);
+  const StudioTimelineScale scale = dock->scale();
+  using Make = std::unique_ptr<StudioLaneSource> (*)(RecordingStudioModel &);
+  struct Case {
+    const char *name;
+    Make make;
+    // Translucent hatching over a translucent block rounds up to two levels apart
+    // when the two are joined first and then laid on the ground.
+    int tolerance;
+  };
+  const Case cases[] = {{"zooms", &StudioLaneSources::zooms, 0},
+                        {"overlays", &StudioLaneSources::overlays, 2},
+                        {"texts", &StudioLaneSources::texts, 0}};
+  for (const auto &[name, make, tolerance] : cases) {
+    SCOPED_TRACE(name);
+    StudioTimelineLane shown(*model, make(*model));
+    StudioTimelineLane direct(*model, make(*model));
+    for (StudioTimelineLane *lane : {&shown, &direct}) {
+      lane->resize(int(scale.contentWidth()), lane->height());
+      lane->setScale(scale, 0);
+      lane->refresh();
+    }
+    shown.show();
+    settle();
+    const QRect all(QPoint(), shown.size());
+    ASSERT_EQ(shown.visibleRegion().boundingRect(), all);
+    ASSERT_TRUE(direct.visibleRegion().isEmpty());
+    const QImage kept = shown.grab(all).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage painted = direct.grab(all).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (tolerance == 0)
+      EXPECT_EQ(difference(kept, painted), "");
+    else
+      EXPECT_LE(largestDifference(kept, painted), tolerance) << difference(kept, painted);
+  }
 }
 
 TEST(StudioPlayheadPin, StaysInsideTheAreaAndHidesOutsideIt) {
