@@ -61,30 +61,45 @@ RecordingClipTimelineControl::RecordingClipTimelineControl(QWidget *parent) : QW
   setObjectName(QStringLiteral("RecordingClipTimelineControl"));
 }
 
-RecordingClipTimelineControl::~RecordingClipTimelineControl() {
-  if (m_thumbnails) m_thumbnails->onChange = nullptr;
-}
+RecordingClipTimelineControl::~RecordingClipTimelineControl() = default;
 
 void RecordingClipTimelineControl::update(const std::optional<QString> &title, const RecordingClipTimeline &timeline,
                                           double sourceDuration, RecordingTimelineThumbnailStore *thumbnails,
                                           const std::optional<QUuid> &selectedClipID, double playheadTime) {
-  if (!m_drag) m_timeline = timeline;
+  bool changed = title != m_title || sourceDuration != m_sourceDuration;
+  if (!m_drag) {
+    changed = changed || !(timeline == m_timeline);
+    m_timeline = timeline;
+  }
   m_title = title;
   m_sourceDuration = sourceDuration;
   if (thumbnails != m_thumbnails.data()) {
+    if (m_thumbnails) disconnect(m_thumbnails, nullptr, this, nullptr);
     m_thumbnails = thumbnails;
-    if (thumbnails) {
-      QPointer<RecordingClipTimelineControl> self(this);
-      thumbnails->onChange = [self] {
-        if (self) self->QWidget::update();
-      };
-    }
+    if (thumbnails) connect(thumbnails, &RecordingTimelineThumbnailStore::changed, this, [this] { redrawAll(); });
+    changed = true;
   }
+  changed = changed || m_selectedClipID != selectedClipID;
   m_selectedClipID = selectedClipID;
   const double duration = timeline.duration();
   const double playhead = std::isnan(playheadTime) ? 0.0 : playheadTime;
+  // The playhead is drawn over the lanes by the dock, not here.
   m_playheadTime = std::min(std::max(0.0, duration), std::max(0.0, playhead));
+  if (changed) redrawAll();
+}
+
+void RecordingClipTimelineControl::redrawAll() {
+  m_layer.invalidateAll();
   QWidget::update();
+}
+
+void RecordingClipTimelineControl::redrawClip(const std::optional<QUuid> &id) {
+  if (!id) return;
+  if (const auto rect = clipRect(*id)) {
+    const QRect area = rect->adjusted(-4, -4, 4, 4).toAlignedRect();
+    m_layer.invalidate(area);
+    QWidget::update(area);
+  }
 }
 
 QRectF RecordingClipTimelineControl::laneRect() const { return QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5); }
@@ -211,9 +226,13 @@ std::vector<RecordingClipTimelineControl::BadgeLayout> RecordingClipTimelineCont
 void RecordingClipTimelineControl::paintEvent(QPaintEvent *event) {
   const QRectF lane = laneRect();
   if (lane.width() <= 2 || lane.height() <= 2) return;
-  QPainter painter(this);
+  m_layer.paint(*this, event->region(), palette().cacheKey(),
+                [this](QPainter &painter, const QRect &area) { drawContent(painter, area); });
+}
+
+void RecordingClipTimelineControl::drawContent(QPainter &painter, const QRect &area) {
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF dirty = QRectF(event->rect());
+  const QRectF dirty = QRectF(area);
   if (const auto selection = selectionGeometry()) {
     QPainterPath ring;
     ring.addRoundedRect(selection->outer, selection->radius, selection->radius);
@@ -381,7 +400,13 @@ void RecordingClipTimelineControl::updateHover(QPointF point, quint64 timestamp,
   }
   m_hoverTime = editorTime(point.x());
   const auto location = m_timeline.location(*m_hoverTime);
-  m_hoveredClipID = location ? std::optional(location->segmentID) : std::nullopt;
+  const std::optional<QUuid> hovered = location ? std::optional(location->segmentID) : std::nullopt;
+  if (hovered != m_hoveredClipID) {
+    // Only the dimming of the clips left and entered changes.
+    redrawClip(m_hoveredClipID);
+    redrawClip(hovered);
+  }
+  m_hoveredClipID = hovered;
   m_hoveredEdge = edgeHit(point);
   if (forceCallback || !m_hoverReported || (timestamp - m_lastHoverCallbackTimestamp) * 60 >= 1000) {
     m_lastHoverCallbackTimestamp = timestamp;
@@ -389,17 +414,16 @@ void RecordingClipTimelineControl::updateHover(QPointF point, quint64 timestamp,
     if (hoverTimeDidChange) hoverTimeDidChange(m_hoverTime);
   }
   setCursor(m_hoveredEdge ? Qt::SizeHorCursor : Qt::ArrowCursor);
-  QWidget::update();
 }
 
 void RecordingClipTimelineControl::clearHover() {
   if (!m_hoverTime && !m_hoveredClipID && !m_hoveredEdge) return;
   m_hoverTime.reset();
+  redrawClip(m_hoveredClipID);
   m_hoveredClipID.reset();
   m_hoveredEdge.reset();
   if (hoverTimeDidChange) hoverTimeDidChange(std::nullopt);
   setCursor(Qt::ArrowCursor);
-  QWidget::update();
 }
 
 void RecordingClipTimelineControl::enterEvent(QEnterEvent *event) {
@@ -441,7 +465,7 @@ void RecordingClipTimelineControl::mousePressEvent(QMouseEvent *event) {
     m_playheadTime = t;
     if (playheadDidChange) playheadDidChange(t);
   }
-  QWidget::update();
+  redrawAll();
 }
 
 void RecordingClipTimelineControl::mouseMoveEvent(QMouseEvent *event) {
@@ -452,12 +476,13 @@ void RecordingClipTimelineControl::mouseMoveEvent(QMouseEvent *event) {
   const QPointF point = event->position();
   if (m_drag->trim) {
     updateTrim(*m_drag->trim, point);
+    redrawAll();
   } else {
+    // Scrubbing moves only the dock's playhead.
     const double t = editorTime(point.x());
     m_playheadTime = t;
     if (playheadDidChange) playheadDidChange(t);
   }
-  QWidget::update();
 }
 
 void RecordingClipTimelineControl::updateTrim(const EdgeHit &hit, QPointF point) {
@@ -493,7 +518,7 @@ void RecordingClipTimelineControl::mouseReleaseEvent(QMouseEvent *event) {
   }
   m_drag.reset();
   updateHover(event->position(), event->timestamp(), true);
-  QWidget::update();
+  redrawAll();
 }
 
 void RecordingClipTimelineControl::wheelEvent(QWheelEvent *event) {
@@ -600,7 +625,7 @@ std::unique_ptr<QMenu> RecordingClipTimelineControl::menuFor(QPointF point) {
       if (resetRequested) resetRequested();
     });
   }
-  QWidget::update();
+  redrawAll();
   return menu;
 }
 

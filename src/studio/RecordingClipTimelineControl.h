@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/lanes/RecordingClipTimeline.h"
+#include "studio/timeline/StudioPaintLayer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -103,6 +104,9 @@ private:
     std::optional<RecordingClipSegment> startClip;
   };
 
+  void redrawAll();
+  void redrawClip(const std::optional<QUuid> &id);
+  void drawContent(QPainter &painter, const QRect &area);
   void updateHover(QPointF point, quint64 timestamp, bool forceCallback);
   void clearHover();
   void updateTrim(const EdgeHit &hit, QPointF point);
@@ -127,4 +131,5 @@ private:
   std::optional<QUuid> m_contextClipID;
   quint64 m_lastHoverCallbackTimestamp = 0;
   bool m_hoverReported = false;
+  StudioPaintLayer m_layer;
 };

@@ -433,7 +433,7 @@ TEST(ClipLaneDrawing, PaintsTilesRingAndThumbnails) {
 TEST(ThumbnailStore, AThumbnailThatCannotBeMadeIsGivenUpAfterItsRetries) {
   RecordingTimelineThumbnailStore store;
   int changes = 0;
-  store.onChange = [&] { ++changes; };
+  QObject::connect(&store, &RecordingTimelineThumbnailStore::changed, [&] { ++changes; });
   store.prepare(testsupport::sandboxHome() + QStringLiteral("/no-such-movie.mov"), 10);
   ASSERT_EQ(store.pendingCount(), 32u);
   ASSERT_TRUE(testsupport::waitUntil([&] { return store.pendingCount() == 0; }, 10000)) << "nothing stays pending";

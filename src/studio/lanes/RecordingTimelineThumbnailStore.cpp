@@ -27,7 +27,7 @@ RecordingTimelineThumbnailStore::RecordingTimelineThumbnailStore(QObject *parent
   m_thaw.setSingleShot(true);
   connect(&m_thaw, &QTimer::timeout, this, [this] {
     m_frozenLevel.reset();
-    if (onChange) onChange();
+    Q_EMIT changed();
   });
 }
 
@@ -69,7 +69,7 @@ void RecordingTimelineThumbnailStore::releaseResources() {
   m_frozenLevel.reset();
   m_settledLevel = 0;
   m_thaw.stop();
-  onChange = nullptr;
+  disconnect(this, &RecordingTimelineThumbnailStore::changed, nullptr, nullptr);
 }
 
 void RecordingTimelineThumbnailStore::insert(Key key, QImage image) { m_images.insert(key, std::move(image)); }
@@ -137,7 +137,7 @@ void RecordingTimelineThumbnailStore::stored(Key key, const QImage &thumbnail) {
   if (!thumbnail.isNull()) {
     m_failures.remove(key);
     m_images.insert(key, thumbnail);
-    if (onChange) onChange();
+    Q_EMIT changed();
   } else if (++m_failures[key] < kMaxAttempts &&
              std::find(m_queue.begin(), m_queue.end(), key) == m_queue.end()) {
     // Tried again after everything asked for meanwhile (the newest requests go first).

@@ -43,7 +43,7 @@ public:
   // counts as 0): drops the images and queue, and with a positive duration
   // queues the 32 thumbnails of the first level. Returns at once.
   void prepare(const QString &moviePath, double duration);
-  // Stops sampling and drops every image, the queue, the movie and the callback.
+  // Stops sampling and drops every image, the queue, the movie and every listener.
   void releaseResources();
   // For a store filled by its owner (and in tests): no movie behind it.
   void setDuration(double seconds) { m_duration = seconds; }
@@ -60,8 +60,9 @@ public:
   // Given up on: the lane shows no thumbnail there and asks no more.
   [[nodiscard]] bool hasFailed(Key key) const { return m_failures.value(key) >= kMaxAttempts; }
 
-  // Called on the GUI thread after new thumbnails were stored.
-  std::function<void()> onChange;
+Q_SIGNALS:
+  // On the GUI thread: new thumbnails were stored, or sampling may go on.
+  void changed();
 
 private:
   void renderNext();

@@ -4,6 +4,7 @@
 #include "studio/timeline/StudioBlockStyle.h"
 #include "ui/InspectorValueFormat.h"
 #include "ui/Palette.h"
+#include "ui/SymbolImage.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -17,6 +18,10 @@
 namespace {
 
 QString laneText(const char *text) { return QCoreApplication::translate("StudioTimeline", text); }
+
+QIcon menuIcon(const QMenu &menu, const QString &symbol) {
+  return SymbolImage::icon(symbol, menu.palette().color(QPalette::Text));
+}
 
 // Seconds from the lanes' drag rules: shortest zoom or layout, shortest overlay.
 constexpr double kShortestCue = 0.5;
@@ -200,8 +205,15 @@ public:
                      [this] { m_model.addZoomCue(m_model.currentTime()); });
   }
 
-  void paintLane(QPainter &painter, const StudioTimelineScale &scale, const QRectF &dirty) const override {
-    QColor mark = Palette::label().resolve(painter.device() ? dynamic_cast<QWidget *>(painter.device()) : nullptr);
+  std::size_t decorationKey() const override {
+    std::size_t key = 0;
+    for (double pressed : m_model.recordedPressTimes())
+      key = qHashMulti(key, m_model.clipTimeline().editorTime(pressed).value_or(-1));
+    return key;
+  }
+
+  void paintLane(QPainter &painter, const StudioTimelineScale &scale, const QRectF &dirty, bool isDark) const override {
+    QColor mark = Palette::label().resolve(isDark);
     mark.setAlphaF(0.28);
     painter.setPen(Qt::NoPen);
     painter.setBrush(mark);
@@ -244,10 +256,10 @@ public:
       block.editorStart = each.editorStart;
       block.editorEnd = each.editorEnd;
       block.style = &StudioBlockStyle::layout();
-      block.systemImage = QStringLiteral("person.crop.rectangle");
+      block.systemImage = each.cue.layout.systemImage();
       block.title = each.cue.layout.title();
       block.isSelected = m_model.selectedLayoutCueID() == each.cue.id;
-      block.help = laneText("Drag to move, drag an edge to resize, right-click for options");
+      block.help = each.cue.layout.detailedTitle() + laneText(". Drag to move, drag an edge to resize, right-click to change.");
       blocks.push_back(block);
     }
     return blocks;
@@ -288,30 +300,24 @@ public:
       if (cue.id == id) found = cue;
     if (!found) return;
     QMenu *layouts = menu.addMenu(laneText("Layout"));
-    using Kind = RecordingCameraLayout::Kind;
-    using Shape = RecordingCameraLayout::Shape;
-    const RecordingCameraLayout choices[] = {
-        RecordingCameraLayout::ofKind(Kind::pictureInPicture, Shape::square),
-        RecordingCameraLayout::ofKind(Kind::pictureInPicture, Shape::circle),
-        RecordingCameraLayout::ofKind(Kind::pictureInPicture, Shape::portrait),
-        RecordingCameraLayout::ofKind(Kind::split), RecordingCameraLayout::ofKind(Kind::camera),
-        RecordingCameraLayout::screenOnly()};
     const RecordingCameraLayoutCue cue = *found;
-    for (const RecordingCameraLayout &layout : choices) {
-      QAction *action = layouts->addAction(layout.title());
+    for (const RecordingCameraLayout &preset : RecordingCameraLayout::presets()) {
+      QAction *action = layouts->addAction(menuIcon(*layouts, preset.systemImage()), preset.detailedTitle());
       action->setCheckable(true);
-      action->setChecked(cue.layout.kind == layout.kind && cue.layout.shape == layout.shape);
-      QObject::connect(action, &QAction::triggered, [this, cue, layout] {
+      action->setChecked(cue.layout.matches(preset));
+      QObject::connect(action, &QAction::triggered, [this, cue, preset] {
         RecordingCameraLayoutCue changed = cue;
-        changed.layout.kind = layout.kind;
-        changed.layout.shape = layout.shape;
+        changed.layout = cue.layout.adopting(preset);
+        // The checked entry changes nothing, so it leaves no undo step.
+        if (changed.layout == cue.layout) return;
         if (!m_model.layoutEditSnapshot()) m_model.setLayoutEditSnapshot(m_model.cameraLayoutCues());
         m_model.resizeLayoutCue(changed);
         m_model.endLayoutCueEdit(laneText("Change Layout"));
       });
     }
     menu.addSeparator();
-    QObject::connect(menu.addAction(laneText("Remove Layout")), &QAction::triggered, [this, id] { m_model.removeLayoutCue(id); });
+    QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("trash")), laneText("Remove Layout")), &QAction::triggered,
+                     [this, id] { m_model.removeLayoutCue(id); });
   }
 
   bool addsByDragging() const override { return true; }
@@ -325,8 +331,12 @@ public:
   void add(double from, double to) override { m_model.addLayoutCue(from, to); }
   DynamicColor pendingTint() const override { return Palette::layoutCue(); }
   void fillLaneMenu(QMenu &menu) override {
-    QObject::connect(menu.addAction(laneText("Change Layout at Playhead")), &QAction::triggered,
-                     [this] { m_model.addLayoutCue(m_model.currentTime()); });
+    QMenu *presets = menu.addMenu(laneText("Add Layout at Playhead"));
+    for (const RecordingCameraLayout &preset : RecordingCameraLayout::presets())
+      QObject::connect(presets->addAction(menuIcon(*presets, preset.systemImage()), preset.detailedTitle()), &QAction::triggered,
+                       [this, preset] {
+                         m_model.addLayoutCue(m_model.currentTime(), m_model.style().camera.layout.adopting(preset));
+                       });
   }
 
 private:
@@ -403,8 +413,8 @@ public:
         overlayBlocks<RecordingImageOverlay>(m_model, m_model.imageOverlays(), [this](const RecordingImageOverlay &image) {
           StudioLaneBlock block;
           block.style = &StudioBlockStyle::image();
-          block.systemImage = QStringLiteral("photo");
-          block.title = image.displayName;
+          block.systemImage = image.isAnimated ? QStringLiteral("photo.stack") : QStringLiteral("photo");
+          block.title = image.isAnimated ? image.displayName + QStringLiteral(" · GIF") : image.displayName;
           block.isSelected = m_model.selectedImageID() == image.id;
           block.help = block.title + laneText(". Drag to move, drag an edge to resize, right-click for options.");
           return block;
@@ -413,7 +423,8 @@ public:
         overlayBlocks<RecordingRedaction>(m_model, m_model.redactions(), [this](const RecordingRedaction &redaction) {
           StudioLaneBlock block;
           block.style = &StudioBlockStyle::effect();
-          block.systemImage = QStringLiteral("squareshape.split.3x3");
+          block.systemImage = redaction.style == RecordingRedaction::Style::blur ? QStringLiteral("drop.halffull")
+                                                                                 : QStringLiteral("squareshape.split.3x3");
           block.title = RecordingRedaction::title(redaction.style);
           block.isHatched = true;
           block.isSelected = m_model.selectedRedactionID() == redaction.id;
@@ -468,18 +479,22 @@ public:
   }
   void fillMenu(QMenu &menu, const QUuid &id) override {
     if (isImage(id)) {
-      QObject::connect(menu.addAction(laneText("Delete Image")), &QAction::triggered, [this, id] { m_model.removeImage(id); });
+      QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("trash")), laneText("Delete Image")), &QAction::triggered,
+                       [this, id] { m_model.removeImage(id); });
       return;
     }
     std::optional<RecordingRedaction> found;
     for (const RecordingRedaction &redaction : m_model.redactions())
       if (redaction.id == id) found = redaction;
     if (!found) return;
+    QMenu *styles = menu.addMenu(laneText("Style"));
     for (auto style : {RecordingRedaction::Style::pixelate, RecordingRedaction::Style::blur}) {
-      QAction *action = menu.addAction(RecordingRedaction::title(style));
+      QAction *action = styles->addAction(RecordingRedaction::title(style));
       action->setCheckable(true);
       action->setChecked(found->style == style);
       QObject::connect(action, &QAction::triggered, [this, redaction = *found, style] {
+        // The style it already has changes nothing and leaves no undo step.
+        if (redaction.style == style) return;
         RecordingRedaction changed = redaction;
         changed.style = style;
         if (!m_model.redactionEditSnapshot()) m_model.setRedactionEditSnapshot(m_model.redactions());
@@ -488,7 +503,18 @@ public:
       });
     }
     menu.addSeparator();
-    QObject::connect(menu.addAction(laneText("Delete Effect")), &QAction::triggered, [this, id] { m_model.removeRedaction(id); });
+    QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("trash")),
+                                    laneText("Delete %1").arg(RecordingRedaction::title(found->style))),
+                     &QAction::triggered, [this, id] { m_model.removeRedaction(id); });
+  }
+
+  void fillLaneMenu(QMenu &menu) override {
+    QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("squareshape.split.3x3")), laneText("Pixelate at Playhead")),
+                     &QAction::triggered,
+                     [this] { m_model.addRedaction(m_model.currentTime(), RecordingRedaction::Style::pixelate); });
+    QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("drop.halffull")), laneText("Blur at Playhead")),
+                     &QAction::triggered,
+                     [this] { m_model.addRedaction(m_model.currentTime(), RecordingRedaction::Style::blur); });
   }
 
 private:
@@ -551,6 +577,16 @@ public:
   }
   void fillMenu(QMenu &menu, const QUuid &id) override {
     QObject::connect(menu.addAction(laneText("Delete Audio")), &QAction::triggered, [this, id] { m_model.removeAudioClip(id); });
+  }
+
+  std::size_t decorationKey() const override {
+    // Peaks arrive once per file, after the clip is already on the lane.
+    std::size_t key = 0;
+    for (const RecordingAudioClip &clip : m_model.audioClips()) {
+      const auto peaks = m_model.audioPeaks().constFind(clip.fileName);
+      key = qHashMulti(key, clip.fileName, peaks == m_model.audioPeaks().constEnd() ? 0 : peaks->size());
+    }
+    return key;
   }
 
   void paintInBlock(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect, const QColor &ink) const override {

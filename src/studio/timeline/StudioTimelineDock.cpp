@@ -5,6 +5,7 @@
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioLaneSources.h"
+#include "studio/timeline/StudioPlayheadPin.h"
 #include "studio/timeline/StudioTimelineLane.h"
 #include "ui/AppearanceScope.h"
 #include "ui/BrandFonts.h"
@@ -13,6 +14,7 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassIconButton.h"
 #include "ui/Palette.h"
+#include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
 #include <QCoreApplication>
@@ -226,31 +228,67 @@ private:
   StudioTimelineDock &m_dock;
 };
 
-// The playhead pin and the skim line over the ruler and the lanes; it takes no clicks.
+// The playhead pin and the skim line over the ruler and the lanes; it takes no
+// clicks (its handle does). While the playhead is active (its handle hovered
+// or dragged, or any scrub of the dock) the pin grows and shows the time.
 class StudioTimelineDock::Playhead final : public QWidget {
 public:
-  explicit Playhead(StudioTimelineDock &dock) : QWidget(&dock), m_dock(dock) {
+  explicit Playhead(StudioTimelineDock &dock) : QWidget(&dock), m_dock(dock), m_growth(0.0) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("StudioTimelinePlayhead"));
+    QObject::connect(&m_growth, &SpringAnimator::valueChanged, this, [this] { moved(); });
   }
 
   [[nodiscard]] double playheadX() const {
     return m_dock.scale().x(m_dock.m_model.currentTime()) - m_dock.m_view.scrollX() + kGutterWidth;
   }
-  [[nodiscard]] QRect pinRect(double x) const { return QRect(int(std::floor(x - 10)), 0, 20, height()); }
+  [[nodiscard]] bool isActive() const { return m_hovering || m_dragging || m_dock.m_isScrubbing; }
+  [[nodiscard]] StudioPlayheadPin pin() const {
+    return StudioPlayheadPin::place(playheadX(), kGutterWidth, width(), m_growth.value());
+  }
+  // What the pin covers, with room for its shadow and the antialiased edge.
+  [[nodiscard]] QRect pinRect(const StudioPlayheadPin &pin) const {
+    const QRectF frame = pin.frame(height());
+    const double left = std::min(frame.left(), pin.x - 1);
+    const double right = std::max(frame.right(), pin.x + 1);
+    return QRectF(left - 3, 0, right - left + 6, height()).toAlignedRect();
+  }
+  [[nodiscard]] static QRect skimRect(double x, int height) { return QRect(int(std::floor(x - 2)), 0, 5, height); }
+
+  void setHovering(bool value) {
+    if (value == m_hovering) return;
+    m_hovering = value;
+    activeChanged();
+  }
+  void setDragging(bool value) {
+    if (value == m_dragging) return;
+    m_dragging = value;
+    activeChanged();
+    moved();
+  }
+  [[nodiscard]] bool isDragging() const { return m_dragging; }
+  void activeChanged() {
+    const double target = isActive() ? 1.0 : 0.0;
+    if (target != m_growth.target()) m_growth.animateTo(target, Animation::morphQuick());
+    moved();
+  }
 
   // Repaints the old and the new place of what moved, nothing else.
   void moved() {
-    const double x = playheadX();
+    const StudioPlayheadPin now = pin();
+    const QRect pinArea = pinRect(now);
+    if (pinArea != m_paintedPin) {
+      update(m_paintedPin);
+      update(pinArea);
+    } else if (isActive() && now.x != m_paintedX) {
+      update(pinArea);  // the time in the head changed
+    }
     const std::optional<double> skim = shownSkim();
-    if (x != m_paintedX) {
-      update(pinRect(m_paintedX));
-      update(pinRect(x));
-    }
     if (skim != m_paintedSkim) {
-      if (m_paintedSkim) update(pinRect(*m_paintedSkim));
-      if (skim) update(pinRect(*skim));
+      if (m_paintedSkim) update(skimRect(*m_paintedSkim, height()));
+      if (skim) update(skimRect(*skim, height()));
     }
+    Q_EMIT m_dock.playheadPlaced();
   }
 
 protected:
@@ -262,27 +300,81 @@ protected:
     if (m_paintedSkim)
       painter.fillRect(QRectF(*m_paintedSkim - 0.5, 18, 1, std::max(0, height() - 18)),
                        withAlpha(Palette::label().resolve(isDark), 0.32));
-    const double x = playheadX();
-    m_paintedX = x;
-    if (x > width() + 2) return;
-    if (x < kGutterWidth - 2) return;
-    const double pinX = std::min(width() - 8.5, x);
-    const QColor colour = Palette::highlight().resolve(isDark);
-    QPainterPath pin;
-    pin.addRoundedRect(QRectF(pinX - 8.5, 5, 17, 12), 4, 4);
-    pin.addRect(QRectF(x - 1, 12, 2, height() - 12));
-    painter.fillPath(pin.simplified(), colour);
+    const StudioPlayheadPin now = pin();
+    m_paintedPin = pinRect(now);
+    m_paintedX = now.x;
+    if (!now.isVisible) return;
+    const QRectF frame = now.frame(height());
+    const QPainterPath outline = StudioPlayheadPin::path(frame, now.headHeight, now.x - now.pinX);
+    painter.fillPath(outline.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
+    painter.fillPath(outline.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
+    painter.fillPath(outline, Palette::highlight().resolve(isDark));
+    const double growth = m_growth.value();
+    if (growth > 0.5 && isActive()) {
+      // Fixed-width digits keep the text still while the time runs.
+      painter.setFont(timecodeFont(10, QFont::DemiBold));
+      painter.setPen(QColor::fromRgbF(1, 1, 1, float(std::min(1.0, (growth - 0.5) * 2))));
+      painter.drawText(QRectF(frame.left(), frame.top(), frame.width(), now.headHeight), Qt::AlignCenter,
+                       studioPreciseTimecode(m_dock.m_model.currentTime()));
+    }
   }
 
 private:
   [[nodiscard]] std::optional<double> shownSkim() const {
-    if (m_dock.m_model.isPlaying() || m_dock.m_isScrubbing || !m_dock.m_skimX) return std::nullopt;
+    if (m_dock.m_model.isPlaying() || m_dock.m_isScrubbing || m_dragging || !m_dock.m_skimX) return std::nullopt;
     return *m_dock.m_skimX + kGutterWidth;
   }
 
   StudioTimelineDock &m_dock;
+  SpringAnimator m_growth;
+  bool m_hovering = false;
+  bool m_dragging = false;
   double m_paintedX = -100;
+  QRect m_paintedPin;
   std::optional<double> m_paintedSkim;
+};
+
+// The playhead's grip over the ruler's top strip: hovering it enlarges the
+// pin, dragging it scrubs. It follows the pin and hides with it.
+class StudioTimelineDock::PlayheadHandle final : public QWidget {
+public:
+  PlayheadHandle(StudioTimelineDock &dock, Playhead &playhead) : QWidget(&dock), m_dock(dock), m_playhead(playhead) {
+    setObjectName(QStringLiteral("StudioTimelinePlayheadHandle"));
+    setCursor(Qt::SplitHCursor);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+  void place() {
+    const StudioPlayheadPin pin = m_playhead.pin();
+    const int w = m_playhead.isActive() ? 56 : 28;
+    const QPoint centre = m_playhead.mapTo(&m_dock, QPointF(pin.pinX, 9).toPoint());
+    setGeometry(centre.x() - w / 2, centre.y() - 11, w, 22);
+    setVisible(pin.isVisible);
+  }
+
+protected:
+  void enterEvent(QEnterEvent *) override { m_playhead.setHovering(true); }
+  void leaveEvent(QEvent *) override { m_playhead.setHovering(false); }
+  void mousePressEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton) scrub(event->globalPosition());
+  }
+  void mouseMoveEvent(QMouseEvent *event) override {
+    if (event->buttons() & Qt::LeftButton) scrub(event->globalPosition());
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton) m_playhead.setDragging(false);
+  }
+
+private:
+  void scrub(QPointF global) {
+    m_playhead.setDragging(true);
+    const double x = m_playhead.mapFromGlobal(global).x() - kGutterWidth;
+    m_dock.m_model.pause();
+    m_dock.m_model.seek(m_dock.timeAtViewportX(x));
+  }
+
+  StudioTimelineDock &m_dock;
+  Playhead &m_playhead;
 };
 
 // One icon per track beside the lanes, scrolled with them.
@@ -407,6 +499,8 @@ StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults
   m_horizontal->setObjectName(QStringLiteral("StudioTimelineScroll"));
   connect(m_horizontal, &QScrollBar::valueChanged, this, [this](int value) { scrollTo(value); });
   m_playhead = new Playhead(*this);
+  m_playheadHandle = new PlayheadHandle(*this, *m_playhead);
+  connect(this, &StudioTimelineDock::playheadPlaced, m_playheadHandle, [this] { m_playheadHandle->place(); });
   m_resizeHandle = new ResizeHandle(*this);
 
   for (QWidget *watched : {static_cast<QWidget *>(m_ruler), static_cast<QWidget *>(m_viewport), m_content,
@@ -473,6 +567,12 @@ StudioTimelineLane *StudioTimelineDock::lane(StudioTrack track) const {
 QWidget *StudioTimelineDock::lanesViewport() const { return m_viewport; }
 QWidget *StudioTimelineDock::ruler() const { return m_ruler; }
 QWidget *StudioTimelineDock::resizeHandle() const { return m_resizeHandle; }
+QWidget *StudioTimelineDock::playheadHandle() const { return m_playheadHandle; }
+bool StudioTimelineDock::isPlayheadActive() const { return m_playhead->isActive(); }
+QRectF StudioTimelineDock::playheadPinFrame() const {
+  const StudioPlayheadPin pin = m_playhead->pin();
+  return pin.frame(m_playhead->height()).translated(m_playhead->pos());
+}
 
 GlassIconButton *StudioTimelineDock::button(const QString &name) const {
   auto it = m_buttons.find(name);
@@ -588,7 +688,7 @@ void StudioTimelineDock::setSkimX(std::optional<double> x) {
 void StudioTimelineDock::setScrubbing(bool value) {
   if (value == m_isScrubbing) return;
   m_isScrubbing = value;
-  m_playhead->moved();
+  m_playhead->activeChanged();
 }
 
 void StudioTimelineDock::scrollTo(double contentX) {
@@ -792,6 +892,8 @@ void StudioTimelineDock::layoutParts() {
   m_playhead->setGeometry(0, top, w, kRulerStripHeight + 4 + int(std::ceil(tracks)));
   m_resizeHandle->setGeometry(0, 0, w, 4);
   m_playhead->raise();
+  m_playheadHandle->place();
+  m_playheadHandle->raise();
   m_resizeHandle->raise();
   if (std::abs(m_view.viewportWidth() - lanesWidth) > 0.01) {
     m_view.setViewportWidth(lanesWidth);
@@ -830,6 +932,7 @@ void StudioTimelineDock::layoutLanes() {
   }
   m_ruler->update();
   m_playhead->update();
+  m_playheadHandle->place();
   m_viewport->update();
   Q_EMIT viewChanged();
 }

@@ -55,6 +55,12 @@ public:
   [[nodiscard]] QWidget *lanesViewport() const;
   [[nodiscard]] QWidget *ruler() const;
   [[nodiscard]] QWidget *resizeHandle() const;
+  // The grip over the pin's head that scrubs; hidden with the pin.
+  [[nodiscard]] QWidget *playheadHandle() const;
+  // Hovered, dragged or scrubbing: the pin is enlarged and shows the time.
+  [[nodiscard]] bool isPlayheadActive() const;
+  // Where the pin is drawn (its final size once it has grown), in dock coordinates.
+  [[nodiscard]] QRectF playheadPinFrame() const;
   [[nodiscard]] GlassIconButton *button(const QString &name) const;
   [[nodiscard]] QString timecodeText() const;
   // The hint an empty lane shows.
@@ -80,6 +86,8 @@ public:
 
 Q_SIGNALS:
   void viewChanged();
+  // The pin was drawn somewhere else or changed size.
+  void playheadPlaced();
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -94,12 +102,14 @@ private:
   class Ruler;
   class Viewport;
   class Playhead;
+  class PlayheadHandle;
   class Gutter;
   class ResizeHandle;
   class Timecode;
   friend class Ruler;
   friend class Viewport;
   friend class Playhead;
+  friend class PlayheadHandle;
   friend class Gutter;
   friend class ResizeHandle;
 
@@ -141,6 +151,7 @@ private:
   Viewport *m_viewport;
   QWidget *m_content;
   Playhead *m_playhead;
+  PlayheadHandle *m_playheadHandle;
   Gutter *m_gutter;
   ResizeHandle *m_resizeHandle;
   QScrollBar *m_horizontal;

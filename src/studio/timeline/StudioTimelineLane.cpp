@@ -61,11 +61,26 @@ void StudioTimelineLane::setScale(const StudioTimelineScale &scale, double scrol
   if (scale == m_scale) return;
   m_scale = scale;
   m_blocks = m_source->blocks();
+  m_decorationKey = m_source->decorationKey();
+  m_layer.invalidateAll();
   update();
+}
+
+void StudioTimelineLane::redraw(const QRect &rect) {
+  m_layer.invalidate(rect);
+  update(rect);
 }
 
 void StudioTimelineLane::refresh() {
   std::vector<StudioLaneBlock> next = m_source->blocks();
+  const std::size_t decoration = m_source->decorationKey();
+  if (decoration != m_decorationKey) {
+    m_decorationKey = decoration;
+    m_blocks = std::move(next);
+    m_layer.invalidateAll();
+    update();
+    return;
+  }
   if (next == m_blocks) return;
   // Only the blocks that changed, came or went are painted again.
   QRegion dirty;
@@ -79,6 +94,7 @@ void StudioTimelineLane::refresh() {
     if (same == m_blocks.end()) dirty += rectOf(block);
   }
   m_blocks = std::move(next);
+  for (const QRect &rect : dirty) m_layer.invalidate(rect);
   update(dirty);
 }
 
@@ -132,23 +148,27 @@ void StudioTimelineLane::setHovered(const std::optional<QUuid> &id) {
   if (id == m_hovered) return;
   for (const auto &changed : {m_hovered, id})
     if (changed)
-      if (auto rect = blockRect(*changed)) update(rect->adjusted(-2, -2, 2, 2).toAlignedRect());
+      if (auto rect = blockRect(*changed)) redraw(rect->adjusted(-2, -2, 2, 2).toAlignedRect());
   m_hovered = id;
   unsetCursor();
 }
 
 void StudioTimelineLane::setPending(const std::optional<std::pair<double, double>> &range) {
   if (range == m_pending) return;
-  if (m_pending) update(pendingRect(*m_pending).adjusted(-2, -2, 2, 2).toAlignedRect());
+  if (m_pending) redraw(pendingRect(*m_pending).adjusted(-2, -2, 2, 2).toAlignedRect());
   m_pending = range;
-  if (m_pending) update(pendingRect(*m_pending).adjusted(-2, -2, 2, 2).toAlignedRect());
+  if (m_pending) redraw(pendingRect(*m_pending).adjusted(-2, -2, 2, 2).toAlignedRect());
 }
 
 void StudioTimelineLane::paintEvent(QPaintEvent *event) {
-  QPainter painter(this);
+  m_layer.paint(*this, event->region(), AppearanceScope::isDark(this) ? 1 : 0,
+                [this](QPainter &painter, const QRect &area) { paintContent(painter, area); });
+}
+
+void StudioTimelineLane::paintContent(QPainter &painter, const QRect &area) const {
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF dirty = event->rect();
-  m_source->paintLane(painter, m_scale, dirty);
+  const QRectF dirty = area;
+  m_source->paintLane(painter, m_scale, dirty, AppearanceScope::isDark(this));
   for (const StudioLaneBlock &block : m_blocks)
     if (blockRect(block).intersects(dirty.adjusted(-2, -2, 2, 2))) paintBlock(painter, block);
   if (m_pending) {
@@ -266,6 +286,7 @@ void StudioTimelineLane::mouseMoveEvent(QMouseEvent *event) {
     if (!m_press->dragging) {
       if (std::abs(dx) < m_source->dragThreshold(m_press->kind) || (dx == 0 && m_press->kind == StudioLaneEdit::move)) return;
       m_press->dragging = true;
+      if (auto rect = blockRect(*m_press->blockID)) redraw(rect->adjusted(-2, -2, 2, 2).toAlignedRect());
       m_model.pause();
       m_source->beginEdit(*m_press->blockID);
     }
@@ -291,6 +312,7 @@ void StudioTimelineLane::mouseReleaseEvent(QMouseEvent *event) {
   const Press press = *m_press;
   m_press.reset();
   if (press.blockID) {
+    if (auto rect = blockRect(*press.blockID)) redraw(rect->adjusted(-2, -2, 2, 2).toAlignedRect());
     if (press.dragging)
       m_source->endEdit(press.kind);
     else

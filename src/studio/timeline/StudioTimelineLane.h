@@ -1,5 +1,6 @@
 #pragma once
 
+#include "studio/timeline/StudioPaintLayer.h"
 #include "studio/timeline/StudioTimelineScale.h"
 #include "ui/DynamicColor.h"
 
@@ -67,8 +68,10 @@ public:
   [[nodiscard]] virtual DynamicColor pendingTint() const;
   virtual void fillLaneMenu(QMenu &) {}
   // Extra drawing: behind the blocks (marks) and inside one block (waveform).
-  virtual void paintLane(QPainter &, const StudioTimelineScale &, const QRectF &) const {}
+  virtual void paintLane(QPainter &, const StudioTimelineScale &, const QRectF &, bool /*isDark*/) const {}
   virtual void paintInBlock(QPainter &, const StudioLaneBlock &, const QRectF &, const QColor &) const {}
+  // Changes whenever what those two draw changes (marks, waveforms).
+  [[nodiscard]] virtual std::size_t decorationKey() const { return 0; }
 };
 
 // A lane of blocks on the dock's time scale, as wide as the whole zoomed
@@ -121,7 +124,10 @@ private:
   [[nodiscard]] std::optional<Hit> hit(QPointF point) const;
   [[nodiscard]] bool showsHandles(const StudioLaneBlock &block) const;
   [[nodiscard]] double timeAt(double x) const;
+  void paintContent(QPainter &painter, const QRect &area) const;
   void paintBlock(QPainter &painter, const StudioLaneBlock &block) const;
+  // Drawn again from the kept picture at the next paint.
+  void redraw(const QRect &rect);
   void setHovered(const std::optional<QUuid> &id);
   void setPending(const std::optional<std::pair<double, double>> &range);
   [[nodiscard]] QRectF pendingRect(const std::pair<double, double> &range) const;
@@ -135,4 +141,6 @@ private:
   std::optional<Press> m_press;
   std::optional<std::pair<double, double>> m_pending;
   bool m_scrubbing = false;
+  StudioPaintLayer m_layer;
+  std::size_t m_decorationKey = 0;
 };

@@ -1,0 +1,345 @@
+// The dock's lanes keep their picture between paints: whatever changed on a
+// lane, the picture a lane shows after the playhead has swept over it is the
+// one a dock painting from scratch shows. And the playhead's pin: where it
+// sits, how it grows, and its handle scrubbing.
+#include "studio/RecordingClipTimelineControl.h"
+#include "studio/StudioModelTestSupport.h"
+#include "studio/timeline/StudioPlayheadPin.h"
+#include "studio/timeline/StudioLaneSources.h"
+#include "studio/timeline/StudioTimelineDock.h"
+#include "studio/timeline/StudioTimelineLane.h"
+#include "ui/AppearanceScope.h"
+
+#include <QEnterEvent>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace studiotest;
+
+namespace {
+
+class StudioTimelinePaintingTest : public testing::Test {
+protected:
+  Services services;
+  ProjectFolder project;
+  std::unique_ptr<RecordingStudioModel> model;
+  std::unique_ptr<StudioTimelineDock> dock;
+
+  void SetUp() override {
+    model = openedModel(services, project.url());
+    ASSERT_TRUE(model->isLoaded());
+    dock = makeDock();
+  }
+
+  std::unique_ptr<StudioTimelineDock> makeDock(std::optional<bool> dark = std::nullopt, double zoom = 1,
+                                               double anchor = 0) {
+    auto made = std::make_unique<StudioTimelineDock>(*model, services.defaults);
+    AppearanceScope::setForcedDark(made.get(), dark);
+    made->resize(1040, made->minimumHeight());
+    made->show();
+    if (zoom != 1) {
+      made->applyZoom(zoom, anchor);
+      // Where the kept dock was scrolled to by following the playhead.
+      made->findChild<QScrollBar *>(QStringLiteral("StudioTimelineScroll"))->setValue(int(dock->viewState().scrollX()));
+    }
+    settle();
+    return made;
+  }
+
+  static void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  // The playhead passes over every lane: each lane paints only strips.
+  void sweep() const {
+    for (double t : {0.2, 2.5, 4.1, 6.6, 9.3, 1.0}) {
+      model->seek(t);
+      settle();
+    }
+  }
+
+  static QImage visiblePicture(QWidget &widget) {
+    return widget.grab(widget.visibleRegion().boundingRect()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+
+  // Where two pictures differ: how many pixels, within which rectangle.
+  static std::string difference(const QImage &a, const QImage &b) {
+    if (a.size() != b.size()) return "sizes differ";
+    int count = 0;
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) {
+          ++count;
+          box |= QRect(x, y, 1, 1);
+        }
+    if (count == 0) return {};
+    return QStringLiteral("%1 pixels differ within %2,%3 %4x%5")
+        .arg(count)
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height())
+        .toStdString();
+  }
+
+  // The largest difference of one colour channel between two pictures.
+  static int largestDifference(const QImage &a, const QImage &b) {
+    if (a.size() != b.size()) return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y);
+        const QRgb q = b.pixel(x, y);
+        largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      }
+    return largest;
+  }
+
+  // Every lane and the filmstrip of `dock` against a dock painted afresh.
+  void expectSameAsFresh(StudioTimelineDock &fresh, const char *step) const {
+    SCOPED_TRACE(step);
+    ASSERT_DOUBLE_EQ(dock->viewState().scrollX(), fresh.viewState().scrollX());
+    ASSERT_DOUBLE_EQ(dock->viewState().zoom(), fresh.viewState().zoom());
+    for (StudioTrack track : {StudioTrack::text, StudioTrack::overlay, StudioTrack::zooms, StudioTrack::audio}) {
+      const QImage kept = visiblePicture(*dock->lane(track));
+      const QImage painted = visiblePicture(*fresh.lane(track));
+      ASSERT_FALSE(kept.isNull());
+      EXPECT_EQ(difference(kept, painted), "") << "lane " << StudioTracks::rawValue(track).toStdString();
+    }
+    EXPECT_EQ(difference(visiblePicture(*dock->clipControl()), visiblePicture(*fresh.clipControl())), "") << "filmstrip";
+  }
+};
+
+TEST_F(StudioTimelinePaintingTest, KeptLanePicturesFollowEveryKindOfChange) {
+  struct Step {
+    const char *name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"items added", [&] {
+         model->addZoomCue(1, 3);
+         model->addRedaction(4, RecordingRedaction::Style::blur);
+         model->addText(6);
+       }},
+      {"a selection", [&] { model->selectZoomCue(model->zoomCues().front().id); }},
+      {"an item moved", [&] {
+         ZoomCue cue = model->zoomCues().front();
+         cue.start += 2;
+         cue.end += 2;
+         model->setZoomEditSnapshot(model->zoomCues());
+         model->updateZoomCue(cue);
+         model->endZoomCueEdit(QStringLiteral("Move Zoom"));
+       }},
+      {"undone", [&] { model->undo(); }},
+      {"a clip split and selected", [&] {
+         model->splitClip(5);
+         model->selectClip(model->clipTimeline().segments.back().id);
+       }},
+      {"selection cleared", [&] { model->clearTimelineSelection(); }},
+  };
+  for (const Step &step : steps) {
+    sweep();
+    step.change();
+    settle();
+    sweep();
+    auto fresh = makeDock();
+    expectSameAsFresh(*fresh, step.name);
+  }
+}
+
+TEST_F(StudioTimelinePaintingTest, KeptPicturesFollowZoomScrollAndAppearance) {
+  model->addZoomCue(1, 3);
+  model->addRedaction(4, RecordingRedaction::Style::pixelate);
+  settle();
+  sweep();
+  dock->applyZoom(3, 5);
+  settle();
+  sweep();
+  {
+    auto fresh = makeDock(std::nullopt, 3, 5);
+    expectSameAsFresh(*fresh, "zoomed in");
+  }
+  AppearanceScope::setForcedDark(dock.get(), true);
+  settle();
+  sweep();
+  auto fresh = makeDock(true, 3, 5);
+  expectSameAsFresh(*fresh, "dark");
+}
+
+TEST_F(StudioTimelinePaintingTest, HoveringABlockRepaintsItInTheKeptPicture) {
+  model->addZoomCue(2, 5);
+  model->clearTimelineSelection();
+  settle();
+  sweep();
+  StudioTimelineLane &zooms = *dock->lane(StudioTrack::zooms);
+  const QImage before = visiblePicture(zooms);
+  const QPointF centre = zooms.blockRect(model->zoomCues().front().id)->center();
+  QMouseEvent move(QEvent::MouseMove, centre, zooms.mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&zooms, &move);
+  settle();
+  sweep();
+  EXPECT_NE(visiblePicture(zooms), before) << "the hovered block is lighter and shows its handles";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&zooms, &leave);
+  settle();
+  sweep();
+  EXPECT_EQ(visiblePicture(zooms), before);
+}
+
+TEST_F(StudioTimelinePaintingTest, TheKeptPictureIsTheDirectPaint) {
+  // A lane out of any window paints straight onto the target; a shown one
+  // through its kept picture. Both must give the same pixels.
+  model->addZoomCue(1, 3);
+  model->addRedaction(4, RecordingRedaction::Style::blur);
+  model->addText(6);
+  model->selectZoomCue(model->zoomCues().front().id);
+  const StudioTimelineScale scale = dock->scale();
+  using Make = std::unique_ptr<StudioLaneSource> (*)(RecordingStudioModel &);
+  struct Case {
+    const char *name;
+    Make make;
+    // Translucent hatching over a translucent block rounds up to two levels apart
+    // when the two are joined first and then laid on the ground.
+    int tolerance;
+  };
+  const Case cases[] = {{"zooms", &StudioLaneSources::zooms, 0},
+                        {"overlays", &StudioLaneSources::overlays, 2},
+                        {"texts", &StudioLaneSources::texts, 0}};
+  for (const auto &[name, make, tolerance] : cases) {
+    SCOPED_TRACE(name);
+    StudioTimelineLane shown(*model, make(*model));
+    StudioTimelineLane direct(*model, make(*model));
+    for (StudioTimelineLane *lane : {&shown, &direct}) {
+      lane->resize(int(scale.contentWidth()), lane->height());
+      lane->setScale(scale, 0);
+      lane->refresh();
+    }
+    shown.show();
+    settle();
+    const QRect all(QPoint(), shown.size());
+    ASSERT_EQ(shown.visibleRegion().boundingRect(), all);
+    ASSERT_TRUE(direct.visibleRegion().isEmpty());
+    const QImage kept = shown.grab(all).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage painted = direct.grab(all).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (tolerance == 0)
+      EXPECT_EQ(difference(kept, painted), "");
+    else
+      EXPECT_LE(largestDifference(kept, painted), tolerance) << difference(kept, painted);
+  }
+}
+
+TEST(StudioPlayheadPin, StaysInsideTheAreaAndHidesOutsideIt) {
+  struct Case {
+    double x;
+    double growth;
+    double pinX;
+    bool visible;
+  };
+  // An area from 40 (the lanes' edge) to 1000.
+  const Case cases[] = {
+      {500, 0, 500, true},                      // in the middle the head is centred on the time
+      {1000, 0, 1000 - 8.5, true},              // at the right end the head is pulled in
+      {1000, 1, 1000 - 28, true},               // the grown head too
+      {1001.5, 0, 1000 - 8.5, true},            // just outside: still shown
+      {1002.5, 0, 1000 - 8.5, false},           // more than 2 points outside: hidden
+      {37.5, 0, 37.5, false},                   // left of the lanes
+      {38.5, 0, 38.5, true},
+  };
+  for (const Case &each : cases) {
+    SCOPED_TRACE(each.x);
+    const StudioPlayheadPin pin = StudioPlayheadPin::place(each.x, 40, 1000, each.growth);
+    EXPECT_DOUBLE_EQ(pin.pinX, each.pinX);
+    EXPECT_EQ(pin.isVisible, each.visible);
+    EXPECT_DOUBLE_EQ(pin.width, each.growth > 0 ? 56 : 17);
+    EXPECT_DOUBLE_EQ(pin.headHeight, each.growth > 0 ? 17 : 12);
+  }
+}
+
+TEST(StudioPlayheadPin, TheStemHangsUnderTheTimeWithinTheHead) {
+  const QRectF frame(100, 5, 56, 80);
+  const struct {
+    double offset;
+    double stemCentre;
+  } cases[] = {{0, 128}, {20, 148}, {40, 156 - 4 - 1}, {-40, 100 + 4 + 1}};
+  for (const auto &each : cases) {
+    SCOPED_TRACE(each.offset);
+    const QPainterPath path = StudioPlayheadPin::path(frame, 17, each.offset);
+    EXPECT_TRUE(path.boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).contains(frame));
+    const double low = frame.bottom() - 2;
+    EXPECT_TRUE(path.contains(QPointF(each.stemCentre, low)));
+    EXPECT_FALSE(path.contains(QPointF(each.stemCentre - 2, low)));
+    EXPECT_FALSE(path.contains(QPointF(each.stemCentre + 2, low)));
+    // The whole head is filled.
+    EXPECT_TRUE(path.contains(QPointF(frame.left() + 6, frame.top() + 8)));
+    EXPECT_TRUE(path.contains(QPointF(frame.right() - 6, frame.top() + 8)));
+  }
+  // A concave fillet joins the stem to the head.
+  const QPainterPath middle = StudioPlayheadPin::path(frame, 17, 0);
+  EXPECT_TRUE(middle.contains(QPointF(128 + 1.6, frame.top() + 17 + 0.3)));
+  EXPECT_FALSE(middle.contains(QPointF(128 + 3.4, frame.top() + 17 + 3.4)));
+}
+
+TEST_F(StudioTimelinePaintingTest, ThePlayheadHandleGrowsThePinAndScrubs) {
+  model->seek(5);
+  settle();
+  QWidget &handle = *dock->playheadHandle();
+  ASSERT_TRUE(handle.isVisible());
+  EXPECT_FALSE(dock->isPlayheadActive());
+  EXPECT_NEAR(handle.geometry().center().x(), dock->playheadPinFrame().center().x(), 1);
+  EXPECT_EQ(handle.width(), 28);
+
+  QEnterEvent enter(QPointF(5, 5), handle.mapToGlobal(QPointF(5, 5)), handle.mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(&handle, &enter);
+  EXPECT_TRUE(dock->isPlayheadActive());
+  EXPECT_EQ(handle.width(), 56);
+  QTRY_COMPARE_WITH_TIMEOUT(dock->playheadPinFrame().width(), 56.0, 2000);
+
+  // Dragging scrubs: paused, clamped to the recording at both ends.
+  model->play();
+  const QPoint from = handle.rect().center();
+  QTest::mousePress(&handle, Qt::LeftButton, {}, from);
+  EXPECT_FALSE(model->isPlaying());
+  struct Case {
+    int dx;
+    double expected;
+  };
+  const double pointsPerSecond = dock->scale().pointsPerSecond();
+  const Case cases[] = {{int(pointsPerSecond * 2), 7}, {-5000, 0}, {5000, model->duration()}};
+  for (const Case &each : cases) {
+    const QPointF at = QPointF(from) + QPointF(each.dx, 0);
+    QMouseEvent move(QEvent::MouseMove, at, handle.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&handle, &move);
+    EXPECT_NEAR(model->currentTime(), each.expected, 0.05) << each.dx;
+  }
+  QTest::mouseRelease(&handle, Qt::LeftButton, {}, from);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&handle, &leave);
+  EXPECT_FALSE(dock->isPlayheadActive());
+  QTRY_COMPARE_WITH_TIMEOUT(dock->playheadPinFrame().width(), 17.0, 2000);
+}
+
+TEST_F(StudioTimelinePaintingTest, ScrubbingOnTheRulerAlsoGrowsThePin) {
+  QWidget &ruler = *dock->ruler();
+  QTest::mousePress(&ruler, Qt::LeftButton, {}, QPoint(300, 30));
+  EXPECT_TRUE(dock->isPlayheadActive());
+  QTest::mouseRelease(&ruler, Qt::LeftButton, {}, QPoint(300, 30));
+  EXPECT_FALSE(dock->isPlayheadActive());
+}
+
+TEST_F(StudioTimelinePaintingTest, TheHandleHidesWithThePinWhenScrolledAway) {
+  model->seek(1);
+  dock->applyZoom(8, 9);
+  settle();
+  EXPECT_FALSE(dock->playheadHandle()->isVisible());
+  model->seek(9);
+  settle();
+  EXPECT_TRUE(dock->playheadHandle()->isVisible());
+}
+
+}  // namespace
