@@ -2,6 +2,7 @@
 
 #include "media/EditedMoviePlayer.h"
 
+class AnnotationWallpaperStore;
 class DockExportProgressCoordinator;
 class RecordingAudioExporter;
 class RecordingExportNotifier;
@@ -16,6 +17,7 @@ class StudioFailureAlerts;
 class StudioProjectHousekeeping;
 class StudioProjectRegistry;
 class StudioScheduler;
+class UnsplashBrowser;
 class UserDefaults;
 class VideoFileActions;
 
@@ -38,6 +40,9 @@ struct RecordingStudioServices {
   StudioFailureAlerts &alerts;
   StudioCameraMatteCache &cameraMatte;
   StudioScheduler &scheduler;
+  // The wallpapers and the photo search the look page's background picker offers.
+  AnnotationWallpaperStore &wallpaperStore;
+  UnsplashBrowser &unsplash;
   // How the model's player keeps time and whether it plays sound.
   EditedMoviePlayer::Options playback;
 };
