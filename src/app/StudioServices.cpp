@@ -3,6 +3,8 @@
 #include "app/AppCameraMatteMovies.h"
 #include "app/AppStudioExport.h"
 
+#include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/UnsplashBrowser.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
@@ -80,7 +82,7 @@ StudioServices::StudioServices(AppStudioExport &exports) : m_parts(std::make_uni
       StudioProjectRegistry::shared(), RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
       UserDefaults::standard(), p.media, p.transcriber, exports.exporter(), exports.audioExporter(), p.replacementAudio,
       around.dockProgress, around.notifier, around.videoFiles, p.housekeeping, p.alerts, p.cameraMatte, p.scheduler,
-      p.loading, EditedMoviePlayer::Options{}});
+      p.loading, AnnotationWallpaperStore::shared(), UnsplashBrowser::shared(), EditedMoviePlayer::Options{}});
 }
 
 StudioServices::~StudioServices() { RecordingSession::setEditDocumentNormalizer({}); }

@@ -1,5 +1,6 @@
 #include "RecordingStudioLookInspector.h"
 
+#include "annotation/widgets/InspectorFillSwatchRow.h"
 #include "studio/RecordingStudioStyleStrip.h"
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/export/ExportAspectPreset.h"
@@ -73,8 +74,12 @@ bool RecordingStudioLookInspector::usesDefaultLayout(double padding, double corn
 }
 
 RecordingStudioLookInspector::RecordingStudioLookInspector(RecordingStudioModel &model,
-                                                           RecordingStudioStylePresetStore &presetStore, QWidget *parent)
+                                                           RecordingStudioStylePresetStore &presetStore,
+                                                           AnnotationWallpaperStore &wallpaperStore,
+                                                           UnsplashBrowser &unsplash, std::function<void()> pickWallpaper,
+                                                           QWidget *parent)
     : QWidget(parent), m_model(model), m_strip(new RecordingStudioStyleStrip(model.lookModel(), presetStore)) {
+  m_fill = fillSwatchRow(wallpaperStore, unsplash, std::move(pickWallpaper));
   setObjectName(QStringLiteral("StudioLookPage"));
   auto *title = new KitLabel(tr("Look"), Font::system(15, QFont::Bold), Palette::label());
   auto *canvas = new EditorSection(tr("Canvas"), std::nullopt, std::nullopt, true, 12, 20, 8, std::nullopt, QString(),
@@ -136,7 +141,31 @@ QWidget *RecordingStudioLookInspector::frameControls() {
   m_corners->setObjectName(QStringLiteral("StudioFrameCorners"));
   m_shadow = styleSlider(m_model, tr("Shadow"), 0, 1, &RecordingStudioStyle::shadow);
   m_shadow->setObjectName(QStringLiteral("StudioFrameShadow"));
-  return column(10, {m_padding, m_corners, m_shadow});
+  return column(10, {m_fill, m_padding, m_corners, m_shadow});
+}
+
+InspectorFillSwatchRow *RecordingStudioLookInspector::fillSwatchRow(AnnotationWallpaperStore &store,
+                                                                    UnsplashBrowser &unsplash,
+                                                                    std::function<void()> pickWallpaper) {
+  InspectorFillSwatchRow::Callbacks callbacks;
+  callbacks.style = [this] { return m_model.style().background; };
+  callbacks.setStyle = [this](const AnnotationBackgroundStyle &background) {
+    RecordingStudioStyle style = m_model.style();
+    style.background = background;
+    m_model.setStyle(style);
+  };
+  callbacks.onEditorAction = [] {};
+  callbacks.onPickWallpaper = std::move(pickWallpaper);
+  // A hovered choice shows on the canvas only; the style keeps its own.
+  callbacks.onPreview = [this](const AnnotationBackgroundStyle &background, bool hovering) {
+    m_model.previewBackground(background, hovering);
+  };
+  callbacks.onEndPreview = [this] {
+    if (const auto shown = m_model.previewBackground()) m_model.previewBackground(*shown, false);
+  };
+  auto *row = new InspectorFillSwatchRow(store, unsplash, AnnotationWallpaperPack::builtIn(), std::move(callbacks));
+  row->setObjectName(QStringLiteral("StudioBackgroundFill"));
+  return row;
 }
 
 QWidget *RecordingStudioLookInspector::buildCameraControls() {
@@ -181,4 +210,5 @@ void RecordingStudioLookInspector::refresh() {
   m_faceLight->setValue(StudioInspectorSummaries::shownNumber(style.camera.beauty.faceLight));
   m_skinSmoothing->setValue(StudioInspectorSummaries::shownNumber(style.camera.beauty.skinSmoothing));
   m_picker->setCameraLayout(style.camera.layout);
+  m_fill->refresh();
 }

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class AnnotationWallpaperStore;
 class EditorSection;
+class InspectorFillSwatchRow;
 class InspectorResetButton;
 class InspectorSegmented;
 class InspectorSlider;
@@ -10,10 +14,11 @@ class RecordingStudioModel;
 class RecordingStudioStylePresetStore;
 class RecordingStudioStyleStrip;
 class StudioCameraLayoutPicker;
+class UnsplashBrowser;
 
 // The top of the Studio inspector's look page: its title, the saved styles,
-// the export canvas (aspect, fit or fill) and the frame (padding, corners,
-// shadow). It also builds the camera controls (layout and touch-up) that the
+// the export canvas (aspect, fit or fill) and the frame (background fill,
+// padding, corners, shadow). It also builds the camera controls (layout and touch-up) that the
 // Camera feature section below it shows. Nothing here registers an undo step.
 class RecordingStudioLookInspector final : public QWidget {
   Q_OBJECT
@@ -22,8 +27,10 @@ public:
   static constexpr double kDefaultCornerRadius = 0.02;
   static constexpr double kDefaultShadow = 0.45;
 
+  // `pickWallpaper` opens the wallpaper panel for the fill row's "Choose…".
   RecordingStudioLookInspector(RecordingStudioModel &model, RecordingStudioStylePresetStore &presetStore,
-                               QWidget *parent = nullptr);
+                               AnnotationWallpaperStore &wallpaperStore, UnsplashBrowser &unsplash,
+                               std::function<void()> pickWallpaper, QWidget *parent = nullptr);
 
   [[nodiscard]] RecordingStudioStyleStrip *styleStrip() const { return m_strip; }
   [[nodiscard]] StudioCameraLayoutPicker *cameraLayoutPicker() const { return m_picker; }
@@ -37,6 +44,7 @@ public:
   [[nodiscard]] InspectorSlider *faceLightSlider() const { return m_faceLight; }
   [[nodiscard]] InspectorSlider *skinSmoothingSlider() const { return m_skinSmoothing; }
   [[nodiscard]] InspectorResetButton *frameResetButton() const { return m_reset; }
+  [[nodiscard]] InspectorFillSwatchRow *fillRow() const { return m_fill; }
 
   // Padding, corners and shadow all within 1e-4 of their defaults.
   [[nodiscard]] static bool usesDefaultLayout(double padding, double cornerRadius, double shadow);
@@ -44,6 +52,8 @@ public:
 private:
   [[nodiscard]] QWidget *canvasControls();
   [[nodiscard]] QWidget *frameControls();
+  [[nodiscard]] InspectorFillSwatchRow *fillSwatchRow(AnnotationWallpaperStore &store, UnsplashBrowser &unsplash,
+                                                      std::function<void()> pickWallpaper);
   [[nodiscard]] QWidget *buildCameraControls();
   void refresh();
 
@@ -59,4 +69,5 @@ private:
   InspectorSlider *m_faceLight = nullptr;
   InspectorSlider *m_skinSmoothing = nullptr;
   InspectorResetButton *m_reset = nullptr;
+  InspectorFillSwatchRow *m_fill = nullptr;
 };

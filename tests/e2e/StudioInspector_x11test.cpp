@@ -102,6 +102,10 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
       20000));
   const QString window = inspectorStudioWindow();
   pause(2500);
+  // Tall enough that the Audio section's buttons clear the footer.
+  xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("200"), QStringLiteral("0")});
+  xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1360"), QStringLiteral("1040")});
+  pause(800);
   const QRect frame = inspectorClientRect(window);
   // Points of the inspector column, from the client's right edge and top.
   const auto at = [&](int fromRight, int fromTop) { return QPoint(frame.right() + 1 + fromRight, frame.top() + fromTop); };
@@ -110,21 +114,21 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
   screenshot(QStringLiteral("inspector-look"));
 
   // The frame's padding, typed as a percent.
-  inspectorType(at(-51, 253), QStringLiteral("12"));
+  inspectorType(at(-51, 293), QStringLiteral("12"));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return std::abs(draft().value(QStringLiteral("style")).toObject().value(QStringLiteral("padding")).toDouble() - 0.12) < 1e-9; },
       5000))
       << dump();
 
   // The volume of the Audio section, then the soundtrack exported on its own.
-  inspectorType(at(-40, 705), QStringLiteral("50"));
+  inspectorType(at(-40, 745), QStringLiteral("50"));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return std::abs(draft().value(QStringLiteral("audioVolume")).toDouble() - 0.5) < 1e-9; }, 5000))
       << dump();
   const auto exported = [&] {
     return QDir(exportFolder).entryList({QFileInfo(project).completeBaseName() + QStringLiteral("*.m4a")}, QDir::Files);
   };
-  inspectorClick(at(-237, 757));
+  inspectorClick(at(-237, 797));
   pause(500);
   screenshot(QStringLiteral("inspector-audio-options"));
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -132,16 +136,16 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
   pause(500);
   screenshot(QStringLiteral("inspector-audio-exported"));
   // After an edit the face offers the export again, and it runs again.
-  inspectorType(at(-40, 705), QStringLiteral("60"));
+  inspectorType(at(-40, 745), QStringLiteral("60"));
   pause(300);
   screenshot(QStringLiteral("inspector-audio-again"));
-  inspectorClick(at(-237, 757));
+  inspectorClick(at(-237, 797));
   pause(500);
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(testsupport::waitUntil([&] { return exported().size() == 2; }, 60000)) << exported().join(' ').toStdString();
 
   // The clip's speed: one segment of the Clip section.
-  inspectorClick(at(-188, 637));
+  inspectorClick(at(-188, 677));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] {
         return draft().value(QStringLiteral("clips")).toArray().at(0).toObject().value(QStringLiteral("speed")).toDouble() == 2;
@@ -152,7 +156,7 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
   screenshot(QStringLiteral("inspector-clip-speed"));
 
   // "Add Zoom" opens the new zoom's page, whose focus is then fixed.
-  inspectorClick(at(-89, 435));
+  inspectorClick(at(-89, 475));
   ASSERT_TRUE(testsupport::waitUntil([&] { return draft().value(QStringLiteral("zoomCues")).toArray().size() == 1; }, 5000))
       << dump();
   pause(400);

@@ -4,7 +4,9 @@
 
 #include "studio/look/RecordingStudioLookModel.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace studiotest;
 
@@ -302,6 +304,42 @@ TEST_F(StudioLookTest, OnlyANewBackgroundChosenInAnOpenProjectIsRemembered) {
   model->setStyle(look);
   EXPECT_EQ(RecordingStudioDefaults::background(), black);
   RecordingStudioDefaults::setBackground(before);
+}
+
+TEST_F(StudioLookTest, ARememberedWallpaperIsCopiedIntoANewRecordingOnlyOnceHoweverOftenItOpens) {
+  const auto restore = qScopeGuard([before = RecordingStudioDefaults::background()] {
+    RecordingStudioDefaults::setBackground(before);
+  });
+  QTemporaryDir pictures;
+  const QString picked = pictures.filePath(QStringLiteral("Beach.PNG"));
+  QImage image(6, 4, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  ASSERT_TRUE(image.save(picked, "PNG"));
+  RecordingStudioDefaults::setBackground(AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(picked)}));
+  const QDir media(project.file(QStringLiteral("media")));
+  QStringList wallpapers;
+  for (int opening = 0; opening < 3; ++opening) {
+    auto model = open();
+    const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&model->style().background.fill);
+    ASSERT_NE(wallpaper, nullptr);
+    wallpapers << wallpaper->url.toLocalFile();
+    EXPECT_EQ(QFileInfo(wallpapers.last()).absolutePath(), media.absolutePath()) << opening;
+    EXPECT_FALSE(QFile::exists(project.file(QStringLiteral("edit.json")))) << "never saved";
+  }
+  EXPECT_EQ(wallpapers.at(1), wallpapers.at(0));
+  EXPECT_EQ(wallpapers.at(2), wallpapers.at(0));
+  EXPECT_EQ(media.entryList(QDir::Files), QStringList{QFileInfo(wallpapers.at(0)).fileName()});
+  EXPECT_EQ(QImage(wallpapers.at(0)).pixelColor(0, 0), QColor(Qt::darkCyan));
+
+  // Another picture under the same name is another wallpaper, copied beside the first.
+  image.fill(Qt::darkMagenta);
+  ASSERT_TRUE(image.save(picked, "PNG"));
+  auto model = open();
+  const auto *changed = std::get_if<AnnotationCustomWallpaper>(&model->style().background.fill);
+  ASSERT_NE(changed, nullptr);
+  EXPECT_NE(changed->url.toLocalFile(), wallpapers.at(0));
+  EXPECT_EQ(QImage(changed->url.toLocalFile()).pixelColor(0, 0), QColor(Qt::darkMagenta));
+  EXPECT_EQ(media.entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(StudioLookTest, LeavingATileTheHoverHasLeftKeepsTheNewerPreview) {

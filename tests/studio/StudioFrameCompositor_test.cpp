@@ -6,6 +6,7 @@
 #include "support/RefusedModule.h"
 
 
+#include <QBuffer>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -250,6 +251,81 @@ TEST(StudioFrameCompositor, ACutOutCameraThatCannotBeSegmentedShowsAsTheWholeBub
   const QImage bubble = compositor.compose(frame);
   EXPECT_GT(qGreen(bubble.pixel(right.toPoint())), 180) << "no matte: the whole bubble";
   EXPECT_EQ(compositor.statistics().segmentedMattes, 0);
+}
+
+// A 32-point square cursor picture of one colour, hot spot at its top-left corner.
+PointerArtwork squareArtwork(const QString &id, QColor colour) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  solid(QSize(32, 32), colour).save(&buffer, "PNG");
+  return PointerArtwork{id, png, {0, 0}, {32, 32}};
+}
+
+QColor artworkColour(int index) { return QColor::fromHsv((index * 9) % 360, 255, 255); }
+
+TEST(StudioFrameCompositor, PointerPicturesStayBoundedAndRightWhileTheRecordingSwitchesBetweenMany) {
+  // The pointer rests in the middle and changes its picture every tenth of a
+  // second: picture 0 between each of 40 others, more than the cache keeps.
+  constexpr int kOthers = 40;
+  static_assert(kOthers + 1 > StudioFrameCompositor::kPointerPictureCacheCount);
+  auto configuration = configurationFor(kCanvas, 9);
+  PointerCaptureFile capture;
+  for (int index = 0; index <= kOthers; ++index)
+    capture.artwork.append(squareArtwork(QStringLiteral("picture-%1").arg(index), artworkColour(index)));
+  QList<int> shown;
+  for (int other = 1; other <= kOthers; ++other) shown << 0 << other;
+  for (int step = 0; step < shown.size(); ++step)
+    capture.travel.append(PointerTravelSample{step * 0.1, 0.5, 0.5, PointerTravelSample::PointerTravelKind::move,
+                                              QStringLiteral("picture-%1").arg(shown.at(step))});
+  PointerTimeline::Inputs pointer;
+  pointer.capture = &capture;
+  pointer.duration = 9;
+  pointer.recordingSizeInPoints = QSizeF(kCanvas);
+  pointer.clipTimeline = &configuration.clipTimeline;
+  configuration.pointerTimeline = PointerTimeline::build(pointer);
+  StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+  const QImage screen = solid(kCanvas, Qt::black);
+  for (int step = 0; step < shown.size(); ++step) {
+    const QImage composed = compositor.compose(frameAt(screen, step * 0.1 + 0.05));
+    // Just below and right of the hot spot lies the picture's inside.
+    const QColor seen = composed.pixelColor(kCanvas.width() / 2 + 4, kCanvas.height() / 2 + 4);
+    const QColor expected = artworkColour(shown.at(step));
+    EXPECT_NEAR(seen.red(), expected.red(), 3) << "step " << step << ", picture " << shown.at(step);
+    EXPECT_NEAR(seen.green(), expected.green(), 3) << "step " << step << ", picture " << shown.at(step);
+    EXPECT_NEAR(seen.blue(), expected.blue(), 3) << "step " << step << ", picture " << shown.at(step);
+    EXPECT_LE(compositor.cachedPointerPictures(), StudioFrameCompositor::kPointerPictureCacheCount) << step;
+    EXPECT_LE(compositor.cachedPointerPictureBytes(), StudioFrameCompositor::kPointerPictureCacheBytes) << step;
+  }
+  // Picture 0, used every other step, is never the least recently used: each picture is decoded once.
+  EXPECT_EQ(compositor.statistics().decodedPointerPictures, kOthers + 1);
+  EXPECT_EQ(compositor.cachedPointerPictures(), StudioFrameCompositor::kPointerPictureCacheCount);
+}
+
+TEST(StudioFrameCompositor, PointerPicturesUsedInTurnAreDecodedAgainOnceLetGo) {
+  // A cycle longer than the cache evicts each picture before its next turn.
+  const int pictures = int(StudioFrameCompositor::kPointerPictureCacheCount) + 2;
+  auto configuration = configurationFor(kCanvas, 8);
+  PointerCaptureFile capture;
+  for (int index = 0; index < pictures; ++index)
+    capture.artwork.append(squareArtwork(QStringLiteral("turn-%1").arg(index), artworkColour(index)));
+  for (int step = 0; step < 2 * pictures; ++step)
+    capture.travel.append(PointerTravelSample{step * 0.1, 0.5, 0.5, PointerTravelSample::PointerTravelKind::move,
+                                              QStringLiteral("turn-%1").arg(step % pictures)});
+  PointerTimeline::Inputs pointer;
+  pointer.capture = &capture;
+  pointer.duration = 8;
+  pointer.recordingSizeInPoints = QSizeF(kCanvas);
+  pointer.clipTimeline = &configuration.clipTimeline;
+  configuration.pointerTimeline = PointerTimeline::build(pointer);
+  StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+  const QImage screen = solid(kCanvas, Qt::black);
+  for (int step = 0; step < 2 * pictures; ++step) {
+    const QImage composed = compositor.compose(frameAt(screen, step * 0.1 + 0.05));
+    const QColor seen = composed.pixelColor(kCanvas.width() / 2 + 4, kCanvas.height() / 2 + 4);
+    EXPECT_NEAR(seen.hue(), artworkColour(step % pictures).hue(), 2) << "step " << step;
+  }
+  EXPECT_EQ(compositor.statistics().decodedPointerPictures, 2 * pictures);
 }
 
 TEST(StudioFrameCompositor, TheBackdropOfEachStyle) {

@@ -3,6 +3,7 @@
 // controls, the captions page with its list and the cutting by words, and the
 // audio controls with the soundtrack export.
 #include "media/TestMovie.h"
+#include "annotation/widgets/InspectorFillSwatchRow.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
 #include "studio/StudioModelTestSupport.h"
@@ -22,10 +23,13 @@
 #include "ui/InspectorToggle.h"
 #include "ui/KitLabel.h"
 #include "ui/GlassCapsuleButton.h"
+#include "ui/InspectorTile.h"
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -47,7 +51,8 @@ protected:
     model = openedModel(services, project.url());
     ASSERT_TRUE(model->isLoaded());
     exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, *exportController);
+    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.wallpaperStore, services.unsplash,
+                                                  *exportController);
     inspector->resize(312, 900);
     inspector->show();
   }
@@ -131,6 +136,94 @@ TEST_F(StudioInspectorPagesTest, TheLookPageSetsTheCanvasAndTheFrameWithoutUndoS
   model->setStyle(bare);
   EXPECT_FALSE(look->shadowSlider()->isEnabled()) << "no backdrop casts no shadow";
   EXPECT_FALSE(model->editUndoManager().canUndo());
+}
+
+TEST_F(StudioInspectorPagesTest, TheBackgroundRowPreviewsOnHoverAndSetsTheFillOnClick) {
+  open();
+  RecordingStudioLookInspector *look = inspector->lookInspector();
+  ASSERT_TRUE(look && look->fillRow());
+  const AnnotationBackgroundStyle before = model->style().background;
+  const AnnotationBackgroundStyle second = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().at(1));
+  ASSERT_FALSE(before == second);
+  InspectorTile *tile = look->fillRow()->swatchTiles().at(1);
+  ASSERT_FALSE(tile->size().isEmpty());
+
+  QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), tile->mapToGlobal(QPointF(4, 4)));
+  QApplication::sendEvent(tile, &enter);
+  EXPECT_EQ(model->previewBackground(), std::optional(second)) << "the canvas shows the hovered fill";
+  EXPECT_EQ(model->style().background, before) << "the style keeps its own";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(tile, &leave);
+  EXPECT_FALSE(model->previewBackground());
+
+  QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+  EXPECT_EQ(model->style().background, second);
+  EXPECT_TRUE(tile->isSelected());
+  EXPECT_FALSE(model->editUndoManager().canUndo()) << "a look setting makes no undo step";
+  EXPECT_TRUE(model->hasUnsavedChanges());
+  services.scheduler.advance(0.3);
+  EXPECT_TRUE(QFile::exists(project.file(QStringLiteral("edit.draft.json"))));
+
+  // A fill set elsewhere (a saved style) moves the row's mark.
+  RecordingStudioStyle solid = model->style();
+  solid.background = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::black());
+  model->setStyle(solid);
+  EXPECT_FALSE(tile->isSelected());
+  EXPECT_TRUE(look->fillRow()->moreTile()->isSelected());
+}
+
+// Confirms the open wallpaper panel with `path` (or cancels it without one).
+void answerWallpaperPanel(StudioInspector &inspector, const std::optional<QString> &path) {
+  ASSERT_TRUE(testsupport::waitUntil([&] { return inspector.wallpaperPanel() && inspector.wallpaperPanel()->isVisible(); }));
+  QFileDialog *panel = inspector.wallpaperPanel();
+  EXPECT_EQ(panel->windowTitle(), QStringLiteral("Choose Video Background Wallpaper"));
+  EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+  if (!path) return panel->reject();
+  panel->selectFile(*path);
+  static_cast<QDialog *>(panel)->accept();
+}
+
+TEST_F(StudioInspectorPagesTest, APickedWallpaperBecomesTheBackgroundAndARecentWallpaper) {
+  open();
+  QTemporaryDir pictures;
+  const QString beach = pictures.filePath(QStringLiteral("beach.png"));
+  const QString notes = pictures.filePath(QStringLiteral("notes.txt"));
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(beach, "PNG"));
+  QFile text(notes);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
+  text.close();
+  const AnnotationBackgroundStyle before = model->style().background;
+  const auto wallpaperPath = [&] {
+    const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&model->style().background.fill);
+    return wallpaper ? wallpaper->url.toLocalFile() : QString();
+  };
+  const auto recent = [&] {
+    QStringList paths;
+    for (const AnnotationCustomWallpaper &wallpaper : services.wallpaperStore.recentWallpapers())
+      paths << wallpaper.url.toLocalFile();
+    return paths;
+  };
+
+  inspector->pickWallpaper();
+  answerWallpaperPanel(*inspector, std::nullopt);
+  EXPECT_EQ(model->style().background, before) << "a cancelled panel changes nothing";
+  EXPECT_TRUE(recent().isEmpty());
+
+  inspector->pickWallpaper();
+  answerWallpaperPanel(*inspector, beach);
+  ASSERT_FALSE(wallpaperPath().isEmpty());
+  EXPECT_EQ(QImage(wallpaperPath()).pixelColor(0, 0), QColor(Qt::darkGreen));
+  EXPECT_EQ(recent(), QStringList{QDir::cleanPath(QFileInfo(beach).absoluteFilePath())});
+  EXPECT_TRUE(inspector->lookInspector()->fillRow()->moreTile()->isSelected());
+  EXPECT_FALSE(model->editUndoManager().canUndo());
+
+  // A file the store does not take as a picture is still the background, but not listed.
+  inspector->pickWallpaper();
+  answerWallpaperPanel(*inspector, notes);
+  EXPECT_TRUE(wallpaperPath().endsWith(QStringLiteral(".txt")));
+  EXPECT_EQ(recent(), QStringList{QDir::cleanPath(QFileInfo(beach).absoluteFilePath())});
 }
 
 // --- Feature sections -----------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "studio/StudioCameraLayoutTile.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/inspector/StudioInspector.h"
+#include "ui/InspectorSegmented.h"
+#include "studio/inspector/panes/StudioRedactionInspectorControls.h"
 #include "studio/inspector/StudioInspectorBackButton.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
@@ -53,7 +55,8 @@ protected:
     model = openedModel(services, project.url());
     ASSERT_TRUE(model->isLoaded());
     exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, *exportController);
+    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.wallpaperStore, services.unsplash,
+                                                  *exportController);
     inspector->resize(312, 800);
     inspector->show();
   }
@@ -177,6 +180,36 @@ TEST_F(StudioInspectorTest, ItemPagesTellTheirItemAndRemoveItInOneStep) {
   EXPECT_EQ(model->redactions().size(), 2u) << "each undo brought its item back";
 }
 
+TEST_F(StudioInspectorTest, ABoxSwitchedToBlurRenamesItsPageInPlace) {
+  open();
+  model->addRedaction(3, RecordingRedaction::Style::pixelate);
+  ASSERT_EQ(shown(), Kind::redaction);
+  QWidget *page = inspector->pageWidget();
+  auto *pane = page->findChild<StudioRedactionInspectorControls *>();
+  ASSERT_TRUE(pane);
+  const auto symbol = [&] {
+    auto *found = inspector->pageWidget()->findChild<QWidget *>(QStringLiteral("StudioInspectorPageSymbol"));
+    return found ? found->property("systemName").toString() : QString();
+  };
+  EXPECT_EQ(symbol(), QStringLiteral("squareshape.split.3x3"));
+  QWidget *blur = pane->styleSwitch()->segments().at(1);
+  pane->resize(284, pane->sizeHint().height());
+  QTest::mouseClick(blur, Qt::LeftButton, {}, blur->rect().center());
+  ASSERT_EQ(model->redactions().front().style, RecordingRedaction::Style::blur);
+  EXPECT_EQ(title(), QStringLiteral("Blur"));
+  EXPECT_EQ(symbol(), QStringLiteral("drop.halffull"));
+  EXPECT_EQ(trash()->toolTip(), QStringLiteral("Remove Blur"));
+  EXPECT_EQ(inspector->pageWidget(), page) << "the page keeps its place and its pane";
+  model->setRedaction([&] {
+    RecordingRedaction box = model->redactions().front();
+    box.style = RecordingRedaction::Style::pixelate;
+    return box;
+  }());
+  EXPECT_EQ(title(), QStringLiteral("Pixelate"));
+  EXPECT_EQ(symbol(), QStringLiteral("squareshape.split.3x3"));
+  EXPECT_EQ(trash()->toolTip(), QStringLiteral("Remove Pixelate"));
+}
+
 TEST_F(StudioInspectorTest, TheLayoutPageIsDimmedWithoutACameraAndATileChoiceIsOneStep) {
   open();
   model->addLayoutCue(2);
@@ -198,7 +231,8 @@ TEST_F(StudioInspectorTest, AFoldedSectionIsRememberedForEveryInspector) {
   inspector->setExpanded(QStringLiteral("Zoom"), false);
   inspector->setExpanded(QStringLiteral("Clip"), false);
   EXPECT_EQ(services.defaults.string(QStringLiteral("StudioInspectorFoldedSections")), QStringLiteral("Clip,Zoom"));
-  StudioInspector other(*model, services.defaults, services.presetStore, *exportController);
+  StudioInspector other(*model, services.defaults, services.presetStore, services.wallpaperStore, services.unsplash,
+                                                  *exportController);
   EXPECT_FALSE(other.isExpanded(QStringLiteral("Zoom")));
   EXPECT_TRUE(other.isExpanded(QStringLiteral("Camera")));
 }

@@ -8,6 +8,7 @@
 #include "studio/inspector/panes/StudioAudioClipInspectorControls.h"
 #include "studio/inspector/panes/StudioImageInspectorControls.h"
 #include "studio/inspector/panes/StudioOverlayColorRow.h"
+#include "studio/inspector/panes/StudioPaneControls.h"
 #include "studio/inspector/panes/StudioRedactionInspectorControls.h"
 #include "studio/inspector/panes/StudioTextEffectTile.h"
 #include "studio/inspector/panes/StudioTextInspectorControls.h"
@@ -386,11 +387,23 @@ TEST_F(StudioTextPaneTest, TheBackgroundRowHidesWithoutForgettingItsColour) {
   clickTile(pane->backgroundColorRow()->tiles().at(1));
   const RecordingOverlayColor picked = StudioOverlaySwatches::background().at(1);
   EXPECT_EQ(stored().backgroundColor, picked);
+  QWidget *row = pane->backgroundColorRow();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return row->graphicsEffect() == nullptr; }, 2000)) << "faded in";
   QTest::mouseClick(pane->backgroundRow()->toggle(), Qt::LeftButton);
-  EXPECT_FALSE(pane->backgroundColorRow()->isVisible());
+  EXPECT_FALSE(StudioPaneControls::isShown(row));
+  EXPECT_TRUE(row->isVisible()) << "it fades out before it leaves";
+  EXPECT_NE(qobject_cast<QGraphicsOpacityEffect *>(row->graphicsEffect()), nullptr);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !row->isVisible(); }, 2000));
+  EXPECT_EQ(row->graphicsEffect(), nullptr);
   EXPECT_EQ(stored().backgroundColor, picked);
   QTest::mouseClick(pane->backgroundRow()->toggle(), Qt::LeftButton);
+  EXPECT_TRUE(StudioPaneControls::isShown(row));
   EXPECT_TRUE(pane->backgroundColorRow()->tiles().at(1)->isSelected());
+  // Turned off and on again before the fade ends, the row fades back and stays.
+  QTest::mouseClick(pane->backgroundRow()->toggle(), Qt::LeftButton);
+  QTest::mouseClick(pane->backgroundRow()->toggle(), Qt::LeftButton);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return row->graphicsEffect() == nullptr; }, 2000));
+  EXPECT_TRUE(row->isVisible());
   settle();
   EXPECT_EQ(undoName(), QStringLiteral("Change Text Background"));
   photograph(pane.get(), QStringLiteral("pane-text"));
@@ -447,7 +460,7 @@ TEST_F(StudioTextPaneTest, UnitAndEffectDecideWhichTimingControlsWork) {
 
   tapSegment(pane->unitPicker(), 0);
   EXPECT_EQ(stored().animationIn.unit, RecordingTextAnimation::Unit::all);
-  EXPECT_FALSE(pane->orderPicker()->isVisible());
+  EXPECT_FALSE(StudioPaneControls::isShown(pane->orderPicker()));
   EXPECT_FALSE(pane->durationSlider()->isEnabled());
   EXPECT_FALSE(pane->staggerSlider()->isEnabled());
   EXPECT_FALSE(pane->easePicker()->isEnabled());
@@ -605,7 +618,8 @@ TEST(RecordingZoomFocusPad, PressesDragsAndADoubleClickWriteThePosition) {
 TEST_F(StudioItemPanesTest, EachItemPageHoldsItsPane) {
   open();
   StudioModelExport exportController(*model, services.notifier);
-  StudioInspector inspector(*model, services.defaults, services.presetStore, exportController);
+  StudioInspector inspector(*model, services.defaults, services.presetStore, services.wallpaperStore,
+                            services.unsplash, exportController);
   inspector.resize(312, 900);
   inspector.show();
   model->addText(2);

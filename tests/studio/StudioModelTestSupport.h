@@ -3,6 +3,9 @@
 // What the Studio model's tests share: a project folder builder, the delays
 // on a clock the test moves, and stand-ins for the services a test cannot run
 // for real (the exporters, the transcriber, the notifier, the alert, the shelf).
+#include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/UnsplashBrowser.h"
+#include "annotation/UnsplashClient.h"
 #include "media/ManualPlaybackClock.h"
 #include "media/TestMovie.h"
 #include "platform/UserDefaults.h"
@@ -27,10 +30,12 @@
 #include "studio/model/StudioFailureAlerts.h"
 #include "studio/model/StudioProjectHousekeeping.h"
 #include "studio/model/StudioScheduler.h"
+#include "support/InMemoryKeychain.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -233,6 +238,11 @@ struct Services {
   FakeCameraMatte cameraMatte;
   ManualStudioScheduler scheduler;
   QThreadPool loading;
+  QNetworkAccessManager network;
+  testsupport::InMemoryKeychain keychain;
+  UnsplashClient unsplashClient{network, keychain, defaults};
+  UnsplashBrowser unsplash{unsplashClient, folder.filePath(QStringLiteral("Wallpapers/Unsplash"))};
+  AnnotationWallpaperStore wallpaperStore{defaults, folder.filePath(QStringLiteral("Wallpapers")), {}, &network};
   std::shared_ptr<ManualPlaybackClock> clock = std::make_shared<ManualPlaybackClock>();
 
   Services() { defaults.setBool(QStringLiteral("revealExportInFinder"), false); }
@@ -241,9 +251,8 @@ struct Services {
     return RecordingStudioServices{registry,       projectStore,  presetStore,     defaults,   media,
                                    transcriber,    exporter,      audioExporter,   replacementAudio,
                                    dockProgress,   notifier,      videoFiles,      housekeeping,
-                                   alerts,         cameraMatte,   scheduler,
-                                   loading,
-                                   EditedMoviePlayer::Options{clock, false, 4}};
+                                   alerts,         cameraMatte,   scheduler,       loading,
+                                   wallpaperStore, unsplash,      EditedMoviePlayer::Options{clock, false, 4}};
   }
 };
 

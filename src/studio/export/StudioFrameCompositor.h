@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BoundedCGImageCache.h"
 #include "studio/export/RecordingExportTiming.h"
 #include "studio/export/RecordingStudioExporter.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
@@ -149,6 +150,8 @@ public:
     // Cut-out frames whose matte came from the matte track, and those segmented here.
     int trackMattes = 0;
     int segmentedMattes = 0;
+    // Pointer pictures decoded from their stored data.
+    int decodedPointerPictures = 0;
     bool operator==(const Statistics &) const = default;
   };
 
@@ -187,6 +190,11 @@ public:
   [[nodiscard]] const RecordingStudioLayout &baseLayout() const { return m_baseLayout; }
   [[nodiscard]] const RecordingExportTiming &timing() const { return m_timing; }
   [[nodiscard]] const Statistics &statistics() const { return m_statistics; }
+  // At most this many decoded pointer pictures, of at most this many bytes, are kept.
+  static constexpr qint64 kPointerPictureCacheCount = 32;
+  static constexpr qint64 kPointerPictureCacheBytes = qint64(8) << 20;
+  [[nodiscard]] qint64 cachedPointerPictures() const { return m_artworkImages.entryCount(); }
+  [[nodiscard]] qint64 cachedPointerPictureBytes() const { return m_artworkImages.totalBytes(); }
 
   // The backdrop of a canvas: the style's background (a colour, a gradient
   // over the canvas, a wallpaper filling it, dark grey for none) with, for a
@@ -268,7 +276,10 @@ private:
   bool m_plainBackdropMade = false;
   std::vector<std::pair<SettledLayout, std::unique_ptr<LayoutResources>>> m_layoutResources;
   std::unique_ptr<RecordingOverlayImageStore> m_overlayImages;
-  QHash<QString, QImage> m_artworkImages;
+  // Decoded pointer pictures by artwork id, least recently used first out: a
+  // long recording may switch between many pictures.
+  BoundedCGImageCache m_artworkImages{kPointerPictureCacheBytes, kPointerPictureCacheCount};
+  BoundedCGImageCache::Lease m_artworkLease = m_artworkImages.makeLease();
   std::shared_ptr<render::StudioCameraMatteTrack> m_cameraMattes;
   std::unique_ptr<render::StudioMorphCameraRenderer> m_cameraRenderer;
   bool m_cameraRendererRefused = false;

@@ -32,13 +32,14 @@ QColor withAlpha(QColor colour, double alpha) {
 }  // namespace
 
 QImage StudioFrameCompositor::artworkImage(const PointerArtwork &artwork) {
-  const auto found = m_artworkImages.constFind(artwork.artworkID);
-  if (found != m_artworkImages.constEnd()) return *found;
+  if (auto found = m_artworkImages.image(artwork.artworkID)) return *std::move(found);
+  const quint64 generation = m_artworkImages.currentGeneration();
   QImage image = QImage::fromData(artwork.imageData);
   // A picture that does not decode is tried again on the next frame.
   if (image.isNull()) return image;
   image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  m_artworkImages.insert(artwork.artworkID, image);
+  ++m_statistics.decodedPointerPictures;
+  m_artworkImages.insert(image, artwork.artworkID, generation);
   return image;
 }
 

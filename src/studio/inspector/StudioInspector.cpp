@@ -1,5 +1,6 @@
 #include "StudioInspector.h"
 
+#include "annotation/AnnotationWallpaperStore.h"
 #include "platform/UserDefaults.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioActionFooter.h"
@@ -23,9 +24,12 @@
 #include "ui/InspectorToggle.h"
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
+#include <QFileDialog>
 #include <QGraphicsOpacityEffect>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -37,9 +41,17 @@ namespace {
 // A page's symbol, drawn like a glyph of the title beside it.
 class InspectorPageSymbol final : public QWidget {
 public:
-  explicit InspectorPageSymbol(QString name) : m_name(std::move(name)) {
+  explicit InspectorPageSymbol(QString name) {
+    setObjectName(QStringLiteral("StudioInspectorPageSymbol"));
     const int side = int(std::ceil(SymbolImage::boxSide(13)));
     setFixedSize(side, side);
+    setName(std::move(name));
+  }
+
+  void setName(QString name) {
+    m_name = std::move(name);
+    setProperty("systemName", m_name);
+    update();
   }
 
 protected:
@@ -59,10 +71,10 @@ private:
 using StudioInspectorKit::column;
 
 StudioInspector::StudioInspector(RecordingStudioModel &model, UserDefaults &defaults,
-                                 RecordingStudioStylePresetStore &presetStore, StudioExportController &exportController,
-                                 QWidget *parent)
+                                 RecordingStudioStylePresetStore &presetStore, AnnotationWallpaperStore &wallpaperStore,
+                                 UnsplashBrowser &unsplash, StudioExportController &exportController, QWidget *parent)
     : QWidget(parent), m_model(model), m_defaults(defaults), m_presetStore(presetStore),
-      m_exportController(exportController) {
+      m_wallpaperStore(wallpaperStore), m_unsplash(unsplash), m_exportController(exportController) {
   setObjectName(QStringLiteral("StudioInspector"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +129,9 @@ void StudioInspector::refresh() {
     if (content.kind == StudioInspectorContent::Kind::layout)
       if (auto *picker = m_pageWidget->findChild<StudioCameraLayoutPicker *>())
         if (const auto cue = m_model.selectedLayoutCue()) picker->setCameraLayout(cue->layout);
+    // A box switched between pixelate and blur is named after its new style.
+    if (content.kind == StudioInspectorContent::Kind::redaction)
+      if (const auto box = m_model.selectedRedaction()) showRedactionHeader(box->style);
     return;
   }
   const int scrolled = m_scroll->verticalScrollBar()->value();
@@ -192,13 +207,42 @@ EditorSection *StudioInspector::section(const QString &title, std::optional<QStr
 }
 
 QWidget *StudioInspector::lookPage() {
-  m_lookInspector = new RecordingStudioLookInspector(m_model, m_presetStore);
+  m_lookInspector = new RecordingStudioLookInspector(m_model, m_presetStore, m_wallpaperStore, m_unsplash,
+                                                     [this] { pickWallpaper(); });
   auto *sections = new QWidget;
   auto *inset = new QVBoxLayout(sections);
   inset->setContentsMargins(14, 0, 14, 0);
   m_featureSections = new StudioFeatureSections(m_model, *this, m_lookInspector->cameraControls());
   inset->addWidget(m_featureSections);
   return column(0, {m_lookInspector, sections});
+}
+
+QFileDialog *StudioInspector::wallpaperPanel() const { return m_wallpaperPanel.data(); }
+
+void StudioInspector::pickWallpaper() {
+  // Not blocking the window; the choice arrives when the panel closes.
+  delete m_wallpaperPanel.data();
+  auto *panel = new QFileDialog(window(), tr("Choose Video Background Wallpaper"));
+  panel->setObjectName(QStringLiteral("StudioWallpaperPanel"));
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  panel->setFileMode(QFileDialog::ExistingFile);
+  panel->setAcceptMode(QFileDialog::AcceptOpen);
+  QStringList patterns;
+  for (const QByteArray &format : QImageReader::supportedImageFormats())
+    patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+  panel->setNameFilter(tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+  connect(panel, &QFileDialog::finished, this, [this, panel](int result) {
+    const QList<QUrl> urls = panel->selectedUrls();
+    if (result != QDialog::Accepted || urls.isEmpty() || !urls.first().isLocalFile()) return;
+    const QUrl url = urls.first();
+    // Listed only when the store takes it as an image; it becomes the background either way.
+    m_wallpaperStore.addRecentWallpaper(url.toLocalFile());
+    RecordingStudioStyle style = m_model.style();
+    style.background = AnnotationBackgroundStyle::customWallpaper({url});
+    m_model.setStyle(style);
+  });
+  m_wallpaperPanel = panel;
+  panel->open();
 }
 
 QWidget *StudioInspector::captionsPage() {
@@ -300,8 +344,7 @@ QWidget *StudioInspector::itemPage() {
     const auto box = m_model.selectedRedaction();
     if (!box) return nullptr;
     title = RecordingRedaction::title(box->style);
-    symbol = box->style == RecordingRedaction::Style::blur ? QStringLiteral("drop.halffull")
-                                                           : QStringLiteral("squareshape.split.3x3");
+    symbol = redactionSymbol(box->style);
     removeHelp = tr("Remove %1").arg(title);
     body = new StudioRedactionInspectorControls(m_model, *box);
     back = [this] { m_model.setSelectedRedactionID(std::nullopt); };
@@ -340,6 +383,23 @@ QWidget *StudioInspector::itemPage() {
     qobject_cast<QHBoxLayout *>(header->findChild<QWidget *>(QStringLiteral("StudioInspectorTitleRow"))->layout())
         ->addWidget(headerSwitch);
   return column(0, {header, pageBody(active, body ? body : new QWidget)});
+}
+
+QString StudioInspector::redactionSymbol(RecordingRedaction::Style style) {
+  return style == RecordingRedaction::Style::blur ? QStringLiteral("drop.halffull")
+                                                  : QStringLiteral("squareshape.split.3x3");
+}
+
+void StudioInspector::showRedactionHeader(RecordingRedaction::Style style) {
+  const QString title = RecordingRedaction::title(style);
+  if (auto *label = m_pageWidget->findChild<KitLabel *>(QStringLiteral("StudioInspectorPageTitle")))
+    label->setText(title);
+  if (auto *symbol = m_pageWidget->findChild<InspectorPageSymbol *>(QStringLiteral("StudioInspectorPageSymbol")))
+    symbol->setName(redactionSymbol(style));
+  if (auto *trash = m_pageWidget->findChild<InspectorIconButton *>(QStringLiteral("StudioInspectorRemove"))) {
+    setPlainToolTip(trash, tr("Remove %1").arg(title));
+    trash->setAccessibleName(tr("Remove %1").arg(title));
+  }
 }
 
 QWidget *StudioInspector::layoutBody(const QUuid &id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/inspector/StudioInspectorContent.h"
+#include "studio/lanes/RecordingRedaction.h"
 
 #include <QPointer>
 
@@ -10,7 +11,9 @@
 #include <tuple>
 #include <optional>
 
+class AnnotationWallpaperStore;
 class EditorSection;
+class QFileDialog;
 class QScrollArea;
 class QVBoxLayout;
 class RecordingStudioLookInspector;
@@ -20,6 +23,7 @@ class StudioActionFooter;
 class StudioExportController;
 class StudioFeatureSections;
 class StudioInspectorBackButton;
+class UnsplashBrowser;
 class UserDefaults;
 
 // The Studio window's inspector column: one page at a time, chosen from the
@@ -30,6 +34,7 @@ class StudioInspector final : public QWidget {
   Q_OBJECT
 public:
   StudioInspector(RecordingStudioModel &model, UserDefaults &defaults, RecordingStudioStylePresetStore &presetStore,
+                  AnnotationWallpaperStore &wallpaperStore, UnsplashBrowser &unsplash,
                   StudioExportController &exportController, QWidget *parent = nullptr);
 
   [[nodiscard]] const StudioInspectorContent &content() const { return m_content; }
@@ -57,6 +62,11 @@ public:
   // The captions page's tab; kept while the inspector lives.
   [[nodiscard]] StudioTranscriptTab transcriptTab() const { return m_transcriptTab; }
   void setTranscriptTab(StudioTranscriptTab tab) { m_transcriptTab = tab; }
+  // Opens the panel that picks a wallpaper file and returns at once; a picked
+  // image becomes the background and is listed among the recent wallpapers.
+  void pickWallpaper();
+  // The open wallpaper panel, if any.
+  [[nodiscard]] QFileDialog *wallpaperPanel() const;
   // The feature sections, while the look page shows.
   [[nodiscard]] StudioFeatureSections *featureSections() const { return m_featureSections; }
 
@@ -67,6 +77,9 @@ private:
   [[nodiscard]] QWidget *captionsPage();
   [[nodiscard]] QWidget *itemPage();
   [[nodiscard]] QWidget *layoutBody(const QUuid &id);
+  [[nodiscard]] static QString redactionSymbol(RecordingRedaction::Style style);
+  // Title, symbol and trash help of the shown pixelate page, for the box's style.
+  void showRedactionHeader(RecordingRedaction::Style style);
   // The header of a sub-page: back button over its symbol and title.
   [[nodiscard]] QWidget *pageHeader(const QString &title, const QString &systemImage, const QString &backTitle,
                                     std::function<void()> onBack, QWidget *accessory);
@@ -79,6 +92,9 @@ private:
   RecordingStudioModel &m_model;
   UserDefaults &m_defaults;
   RecordingStudioStylePresetStore &m_presetStore;
+  AnnotationWallpaperStore &m_wallpaperStore;
+  UnsplashBrowser &m_unsplash;
+  QPointer<QFileDialog> m_wallpaperPanel;
   StudioExportController &m_exportController;
   StudioTranscriptTab m_transcriptTab = StudioTranscriptTab::captions;
   // What the zoom page was built for: the cue's switch and focus mode, and whether zooms are on.

@@ -1,9 +1,22 @@
 #include "RecordingStudioLookModel.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+
+namespace {
+
+// The first 128 bits of the file's SHA-256 in upper-case hexadecimal; empty when it cannot be read.
+QString contentDigest(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!hash.addData(&file)) return {};
+  return QString::fromLatin1(hash.result().left(16).toHex().toUpper());
+}
+
+}  // namespace
 
 RecordingStudioLookModel::RecordingStudioLookModel(QObject *parent) : QObject(parent) {}
 
@@ -16,11 +29,16 @@ RecordingStudioStyle RecordingStudioLookModel::keepingWallpaper(const RecordingS
     return style;
   QString copy = m_wallpaperCopies.value(source.absoluteFilePath());
   if (copy.isEmpty() || !QFileInfo::exists(copy)) {
+    // Named after its content, so that a project opened again (or picking the
+    // same picture anew) finds the copy it already holds.
+    const QString digest = contentDigest(source.absoluteFilePath());
+    if (digest.isEmpty()) return style;
     const QString suffix = source.suffix().toLower();
-    copy = folder.filePath(QStringLiteral("wallpaper-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+    copy = folder.filePath(QStringLiteral("wallpaper-") + digest + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
     // QFile::copy writes a temporary file beside the target and renames it, so no half copy is left.
-    if (!QDir().mkpath(folder.absolutePath()) || !QFile::copy(source.absoluteFilePath(), copy)) return style;
+    if (!QFileInfo(copy).isFile() &&
+        (!QDir().mkpath(folder.absolutePath()) || !QFile::copy(source.absoluteFilePath(), copy)))
+      return style;
     m_wallpaperCopies.insert(source.absoluteFilePath(), copy);
   }
   RecordingStudioStyle kept = style;

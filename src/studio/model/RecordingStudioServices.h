@@ -2,6 +2,7 @@
 
 #include "media/EditedMoviePlayer.h"
 
+class AnnotationWallpaperStore;
 class DockExportProgressCoordinator;
 class QThreadPool;
 class RecordingAudioExporter;
@@ -17,6 +18,7 @@ class StudioFailureAlerts;
 class StudioProjectHousekeeping;
 class StudioProjectRegistry;
 class StudioScheduler;
+class UnsplashBrowser;
 class UserDefaults;
 class VideoFileActions;
 
@@ -41,6 +43,9 @@ struct RecordingStudioServices {
   StudioScheduler &scheduler;
   // Where the opening's file reading and timeline building run, off the GUI thread.
   QThreadPool &loading;
+  // The wallpapers and the photo search the look page's background picker offers.
+  AnnotationWallpaperStore &wallpaperStore;
+  UnsplashBrowser &unsplash;
   // How the model's player keeps time and whether it plays sound.
   EditedMoviePlayer::Options playback;
 };

@@ -23,9 +23,13 @@ namespace StudioPaneControls {
 // A leading-aligned column of widgets `spacing` points apart, no margins.
 [[nodiscard]] QWidget *column(int spacing, const std::vector<QWidget *> &children);
 
-// Shows or hides a group of controls; one that appears fades in with the
-// fold spring (at once when motion is reduced).
+// Shows or hides a group of controls with a fade of the fold spring: one that
+// appears fades in, one that goes fades out and then leaves the layout; a
+// change of mind turns the fade back. At once when motion is reduced or the
+// group is off screen.
 void setShownFading(QWidget *widget, bool shown);
+// Whether the group is shown or appearing; false from the start of its fade-out.
+[[nodiscard]] bool isShown(const QWidget *widget);
 
 // Sliders bound to fields of one item; `show` puts an item's fields on them.
 template <typename Item>
