@@ -1,9 +1,13 @@
 // Per-frame time of the screen and camera renderers against the export's
-// processor drawing at 1080p and 4K, and of the person matte at 384 rows.
+// processor drawing at 1080p and 4K (the bubble and the cut-out person), of
+// the person matte at 384 rows, and of the camera touch-up that playback and
+// the export run on every camera picture.
 #include "studio/export/StudioFrameCompositor.h"
 #include "studio/export/StudioFrameCompositorParts.h"
 #include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioCameraBeautyRenderer.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
+#include "studio/render/StudioFaceDetector.h"
 #include "studio/render/StudioMorphCameraRenderer.h"
 #include "studio/render/StudioRenderOpsModule.h"
 #include "studio/render/StudioScreenRenderer.h"
@@ -133,6 +137,101 @@ void BM_CameraProcessor(benchmark::State &state) {
   }
 }
 
+// A person on a plain wall, 1280 × 720, and its matte.
+QImage personPicture(int shift) {
+  QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(QColor(70, 120, 190));
+  QPainter painter(&frame);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(225, 170, 140));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QPointF(640 + shift, 260), 100, 128);
+  painter.drawRoundedRect(QRectF(410 + shift, 420, 460, 320), 80, 80);
+  return frame;
+}
+
+render::StudioCameraMatteRef personMatte() {
+  auto generator = render::StudioCameraMatteGenerator::create(render::studioRenderOps(), nullptr);
+  const auto mask = generator ? generator->mask(personPicture(0), 0) : std::nullopt;
+  return mask ? generator->matte(*mask, 1280.0 / 720) : nullptr;
+}
+
+// The cut-out bubble: the settled cut-out look's bubble, larger than the picture-in-picture one.
+QRectF cutoutBubbleOf(QSize canvas) {
+  const double h = canvas.height() * 0.4;
+  return QRectF(canvas.width() * 0.7, canvas.height() * 0.55, h * 16 / 9, h);
+}
+
+void BM_CutoutRenderer(benchmark::State &state) {
+  const QSize canvas = canvasOf(state);
+  const double m = std::min(canvas.width(), canvas.height());
+  const QRectF bubble = cutoutBubbleOf(canvas);
+  auto renderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
+  const render::StudioCameraMatteRef matte = personMatte();
+  if (!renderer || !matte) {
+    state.SkipWithError("no renderer or no matte");
+    return;
+  }
+  const QImage cameras[2] = {personPicture(0), personPicture(6)};
+  const QRectF picture = StudioFrameCompositor::cameraFillRect(QSizeF(cameras[0].size()), bubble);
+  const render::StudioMorphCameraRenderer::Bubble look{bubble, 0.2 * bubble.height(), 1, std::max(0.0018 * m, 1.0), 0,
+                                                       0.009 * m, 0.022 * m, 0};
+  const render::StudioMorphCameraRenderer::Cutout person{matte, 1, render::StudioCutoutStyle::feather(picture, QSizeF(canvas)),
+                                                         picture, 0.32};
+  QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
+  into.fill(QColor(40, 60, 90));
+  int k = 0;
+  for (auto _ : state) {
+    if (!renderer->render(cameras[k++ % 2], {picture}, look, person, into)) state.SkipWithError("declined");
+    benchmark::DoNotOptimize(into.constBits());
+  }
+}
+
+void BM_CutoutProcessor(benchmark::State &state) {
+  const QSize canvas = canvasOf(state);
+  const double m = std::min(canvas.width(), canvas.height());
+  const QRectF bubble = cutoutBubbleOf(canvas);
+  const render::StudioCameraMatteRef matte = personMatte();
+  if (!matte) {
+    state.SkipWithError("no matte");
+    return;
+  }
+  const QImage cameras[2] = {personPicture(0), personPicture(6)};
+  const QRectF picture = StudioFrameCompositor::cameraFillRect(QSizeF(cameras[0].size()), bubble);
+  const StudioFrameDrawing::CutoutPlacement placement{bubble, 0.2 * bubble.height(), 1, 1, m, picture,
+                                                      picture.toAlignedRect().intersected(QRect(QPoint(), canvas)),
+                                                      render::StudioCutoutStyle::feather(picture, QSizeF(canvas))};
+  QImage into(canvas, QImage::Format_ARGB32_Premultiplied);
+  into.fill(QColor(40, 60, 90));
+  int k = 0;
+  for (auto _ : state) {
+    QPainter painter(&into);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (!StudioFrameDrawing::drawCutout(painter, cameras[k++ % 2], matte->matte, placement, studioFrameOps()))
+      state.SkipWithError("not drawn");
+    painter.end();
+    benchmark::DoNotOptimize(into.constBits());
+  }
+}
+
+// Playback's camera touch-up of a 1280 × 720 picture without a face: the
+// face search at 360 rows is the cost (the model is read before timing).
+void BM_PreviewTouchUp(benchmark::State &state) {
+  const render::StudioRenderOps *ops = render::studioRenderOps();
+  auto detector = render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now);
+  if (!detector) {
+    state.SkipWithError("no face model");
+    return;
+  }
+  render::StudioCameraBeautyRenderer renderer(std::move(detector), ops);
+  const QImage frame = personPicture(0);
+  double time = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(renderer.apply({0.5, 0.5}, frame, time).constBits());
+    time += 1.0 / 30;
+  }
+}
+
 // One generator per thread, as each client has its own.
 void BM_MatteGenerator384(benchmark::State &state) {
   auto generator = render::StudioCameraMatteGenerator::create(render::studioRenderOps(), nullptr);
@@ -174,6 +273,9 @@ BENCHMARK(BM_ScreenRenderer)->Apply(screenCases);
 BENCHMARK(BM_ScreenProcessor)->Apply(screenCases);
 BENCHMARK(BM_CameraRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CutoutRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CutoutProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewTouchUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatteGenerator384)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(4);
 
 int main(int argc, char **argv) {

@@ -3,7 +3,13 @@
 #include "studio/StudioModelTestSupport.h"
 
 #include "media/EditedMoviePlayer.h"
+#include "media/PlaybackPictureFilter.h"
+#include "studio/export/CameraFrameFeed.h"
+#include "studio/export/StudioFrameOpsModule.h"
 #include "studio/model/StudioCameraBeautyPreviewSource.h"
+#include "studio/render/StudioCameraBeautyRenderer.h"
+#include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioRenderOpsModule.h"
 
 using namespace studiotest;
 
@@ -132,23 +138,74 @@ TEST_F(StudioCameraTest, ATouchUpWhilePlayingChangesTheValuesButSchedulesNoRedra
   model->teardown();
 }
 
-TEST(StudioCameraTouchUp, LiftsDarkTonesAndSoftensDetail) {
-  QImage checker(16, 16, QImage::Format_RGB32);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) checker.setPixel(x, y, (x + y) % 2 ? qRgb(40, 40, 40) : qRgb(200, 200, 200));
-  const auto spread = [](const QImage &image) {
-    return qRed(image.pixel(1, 0)) - qRed(image.pixel(0, 0));
-  };
+TEST_F(StudioCameraTest, ThePreviewedCameraPictureIsTheExportedOne) {
+  auto model = open();
+  RecordingStudioStyle look = model->style();
+  look.camera.beauty = {0.6, 0.7};
+  model->setStyle(look);
+  ASSERT_TRUE(model->player().hasCameraFilter());
+  // The picture of a move made after the touch-up was switched on is decoded through it.
+  model->seek(1.5);
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return model->player().frame().cameraTime == MovieMicros(1'500'000) && !model->player().frame().camera.isNull();
+  }));
+  const EditedMoviePlayer::Frame shown = model->player().frame();
 
-  const QImage same = StudioCameraBeautyPreviewSource::touchedUp(checker, {0.004, 0.004});
-  EXPECT_EQ(same, checker) << "below the threshold nothing changes";
+  auto feed = CameraFrameFeed::open(project.session().cameraURL().toLocalFile(), 0, look.camera.beauty, studioFrameOps());
+  ASSERT_TRUE(feed && *feed);
+  const auto exported = (*feed)->latestFrame(double(shown.cameraTime.count()) / 1e6);
+  ASSERT_TRUE(exported);
+  EXPECT_EQ((*feed)->touchUpCount(), 1);
+  // A picture without a face: neither the preview nor the export changes it.
+  EXPECT_EQ(shown.camera.convertToFormat(QImage::Format_RGB32), exported->image.convertToFormat(QImage::Format_RGB32));
+  model->teardown();
+}
 
-  const QImage lit = StudioCameraBeautyPreviewSource::touchedUp(checker, {1, 0});
-  EXPECT_GT(qRed(lit.pixel(1, 0)), 40) << "dark tones lifted";
-  EXPECT_LT(qRed(lit.pixel(0, 0)) - 200, qRed(lit.pixel(1, 0)) - 40) << "light tones lifted less";
+// Stands in for the landmark model: one face in the left half of every picture.
+class OneFace final : public render::StudioFaceDetector {
+public:
+  std::vector<render::StudioDetectedFace> detect(const QImage &grey) override {
+    render::StudioDetectedFace face;
+    const double side = grey.height() * 0.4;
+    face.box = QRectF(grey.width() * 0.2, grey.height() * 0.3, side, side);
+    face.pointCount = 68;
+    for (int p = 0; p < 68; ++p) {
+      face.points[2 * p] = float(face.box.x() + (p % 10) * side / 10);
+      face.points[2 * p + 1] = float(face.box.y() + (p / 10) * side / 7);
+    }
+    return {face};
+  }
+};
 
-  const QImage smooth = StudioCameraBeautyPreviewSource::touchedUp(checker, {0, 1});
-  EXPECT_LT(std::abs(spread(smooth)), std::abs(spread(checker))) << "detail softened";
+QImage skinTexture(QSize size) {
+  QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) frame.setPixel(x, y, (x * 7 + y * 3) % 5 ? qRgb(150, 110, 90) : qRgb(95, 70, 60));
+  return frame;
+}
+
+TEST(StudioCameraTouchUp, PlaybackTouchesFacesUpAsTheExportDoes) {
+  const render::StudioRenderOps *ops = render::studioRenderOps();
+  auto preview = std::make_shared<StudioCameraBeautyPreviewSource>(
+      [ops] { return std::make_unique<render::StudioCameraBeautyRenderer>(std::make_unique<OneFace>(), ops); });
+  auto exportFilter = render::StudioCameraBeautyFrameFilter::create({0.8, 0.9}, std::make_unique<OneFace>(), ops);
+  ASSERT_TRUE(exportFilter);
+  const QImage frame = skinTexture({320, 180});
+
+  preview->setBeauty({0.004, 0.005});
+  EXPECT_EQ(preview->makeFilter()->apply(frame, MovieMicros(0)).cacheKey(), frame.cacheKey()) << "off: untouched";
+
+  preview->setBeauty({0.8, 0.9});
+  const std::shared_ptr<PlaybackPictureFilter> filter = preview->makeFilter();
+  for (int k = 0; k < 3; ++k) {
+    const QImage previewed = filter->apply(frame, MovieMicros(k * 33'333));
+    const QImage exported = exportFilter->apply(frame, k * 0.033333);
+    ASSERT_EQ(previewed, exported) << "picture " << k;
+    // Inside the face the picture is lit and smoothed, far from it not.
+    const QPoint face(int(320 * 0.3), int(180 * 0.5));
+    EXPECT_GT(qGray(previewed.pixel(face)), qGray(frame.pixel(face)));
+    EXPECT_EQ(previewed.pixel(310, 5), frame.pixel(310, 5));
+  }
 }
 
 }  // namespace

@@ -235,11 +235,19 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, PendingFrame &pe
   }
   if (renderer)
     qCDebug(lcStudioRender) << "Cut-out camera drawn on the processor: its picture is shrunk first, or the renderer declined";
+  const StudioFrameDrawing::CutoutPlacement placement{m_layout.bubbleRect, m_layout.bubbleCornerRadius, alpha, cutout,
+                                                     minDimension, picture, layerRect, feather};
+  return StudioFrameDrawing::drawCutout(painter, camera, matteRef->matte, placement, m_ops);
+}
+
+bool StudioFrameDrawing::drawCutout(QPainter &painter, const QImage &camera, const QImage &personMatte,
+                                    const CutoutPlacement &placement, const StudioFrameOps *ops) {
+  const auto &[bubbleRect, cornerRadius, alpha, cutout, minDimension, picture, layerRect, feather] = placement;
   // The matte as an alpha mask: the same bytes, 255 where the person is.
-  QImage matte(matteRef->matte.size(), QImage::Format_Alpha8);
+  QImage matte(personMatte.size(), QImage::Format_Alpha8);
   if (matte.isNull()) return false;
   for (int y = 0; y < matte.height(); ++y)
-    std::copy_n(matteRef->matte.constScanLine(y), matte.width(), matte.scanLine(y));
+    std::copy_n(personMatte.constScanLine(y), matte.width(), matte.scanLine(y));
 
   // The person's mask: the matte over the picture, faded in from its edges,
   // blended with the bubble's outline by how far the cut-out has come.
@@ -257,7 +265,7 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, PendingFrame &pe
     QPainter draw(&bubbleMask);
     draw.setRenderHint(QPainter::Antialiasing);
     draw.translate(-layerRect.topLeft());
-    draw.fillPath(roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius), Qt::black);
+    draw.fillPath(StudioFrameCompositor::roundedPath(bubbleRect, cornerRadius), Qt::black);
   }
   QImage personMask = mask;
   for (int y = 0; y < mask.height(); ++y) {
@@ -273,7 +281,7 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, PendingFrame &pe
       out[x] = uchar(std::lround(bubble[x] * (1 - cutout) + shaped * cutout));
     }
   }
-  QImage layer = cameraPicture(m_ops, camera, picture, layerRect);
+  QImage layer = cameraPicture(ops, camera, picture, layerRect);
   if (layer.isNull()) return false;
   for (int y = 0; y < layer.height(); ++y) {
     auto *pixels = reinterpret_cast<uchar *>(layer.scanLine(y));
@@ -284,12 +292,12 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, PendingFrame &pe
   }
 
   // The bubble's shadow fades out as the person's own shadow fades in.
-  StudioFrameDrawing::drawShadow(painter, roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius),
-                                 0.35 * alpha * (1 - cutout), 0.022 * minDimension, 0.009 * minDimension, m_ops);
+  StudioFrameDrawing::drawShadow(painter, StudioFrameCompositor::roundedPath(bubbleRect, cornerRadius),
+                                 0.35 * alpha * (1 - cutout), 0.022 * minDimension, 0.009 * minDimension, ops);
   const double personShadow = 0.32 * alpha * cutout;
   if (personShadow > 0) {
     QImage shadow = personMask;
-    if (m_ops) m_ops->blurAlpha(shadow, 0.011 * minDimension);
+    if (ops) ops->blurAlpha(shadow, 0.011 * minDimension);
     painter.save();
     painter.setOpacity(personShadow);
     painter.drawImage(QPointF(layerRect.topLeft()) + QPointF(0, 0.009 * minDimension),
@@ -300,7 +308,7 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, PendingFrame &pe
   painter.setOpacity(alpha);
   painter.drawImage(layerRect.topLeft(), layer);
   painter.restore();
-  strokeBorder(painter, m_layout.bubbleRect, m_layout.bubbleCornerRadius, 0.25 * alpha * (1 - cutout), minDimension);
+  strokeBorder(painter, bubbleRect, cornerRadius, 0.25 * alpha * (1 - cutout), minDimension);
   return true;
 }
 

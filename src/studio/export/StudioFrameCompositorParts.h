@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <array>
 #include <optional>
 
 class QPainter;
@@ -43,6 +44,25 @@ void drawShadow(QPainter &painter, const QPainterPath &path, double alpha, doubl
 [[nodiscard]] std::optional<std::pair<QImage, QPointF>> shadowImage(const QPainterPath &path, double alpha, double blur,
                                                                     double offsetDown, const QRectF &clip,
                                                                     const StudioFrameOps *ops);
+// Where and how the cut-out person is drawn: the bubble it grows out of, the
+// camera's opacity, how far the cut-out has come (0 bubble … 1 person), the
+// canvas's shorter side, the whole camera picture, the part of the canvas it
+// covers and the feather of its edges.
+struct CutoutPlacement {
+  QRectF bubble;
+  double cornerRadius = 0;
+  double alpha = 1;
+  double cutout = 1;
+  double minDimension = 0;
+  QRectF picture;
+  QRect layerRect;
+  std::array<float, 4> feather{};
+};
+// The person cut out of `camera` with `personMatte` (Grayscale8, 255 the
+// person), with the shadows and outline of the look, on the processor.
+// False when its images cannot be made.
+bool drawCutout(QPainter &painter, const QImage &camera, const QImage &personMatte, const CutoutPlacement &placement,
+                const StudioFrameOps *ops);
 // The rounded sans font of pills and badges at a pixel size, semibold.
 [[nodiscard]] QFont pillFont(double pixelSize);
 

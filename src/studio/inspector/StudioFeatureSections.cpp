@@ -1,6 +1,7 @@
 #include "StudioFeatureSections.h"
 
 #include "studio/inspector/StudioAudioControls.h"
+#include "studio/inspector/StudioCameraCutoutPreview.h"
 #include "studio/inspector/StudioCaptionsControls.h"
 #include "studio/inspector/StudioInspector.h"
 #include "studio/inspector/StudioInspectorKit.h"
@@ -47,9 +48,15 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
   layout->setSpacing(0);
   using M = RecordingStudioModel;
 
-  // Camera.
+  // Camera, with the live cut-out under its controls while the camera is cut out.
+  auto *cameraBody = new QWidget;
+  auto *cameraLayout = new QVBoxLayout(cameraBody);
+  cameraLayout->setContentsMargins(0, 0, 0, 0);
+  cameraLayout->setSpacing(8);
+  cameraLayout->addWidget(cameraControls);
+  cameraLayout->addWidget(new StudioCameraCutoutPreview(model));
   auto *camera = inspector.section(QStringLiteral("Camera"), tr("Camera"), std::nullopt, model.style().camera.isVisible,
-                                   tr("Show camera"), cameraControls);
+                                   tr("Show camera"), cameraBody);
   connect(camera, &EditorSection::flipped, this, [this](bool on) {
     RecordingStudioStyle style = m_model.style();
     style.camera.isVisible = on;

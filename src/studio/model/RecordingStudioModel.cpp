@@ -8,6 +8,9 @@
 #include "studio/look/RecordingStudioLookModel.h"
 #include "studio/model/RecordingAudioClipPlaybackInput.h"
 #include "studio/model/StudioCameraBeautyPreviewSource.h"
+#include "studio/render/StudioCameraBeautyRenderer.h"
+#include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioRenderOpsModule.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -18,7 +21,11 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
     : QObject(parent), m_services(services), m_sessionURL(url),
       m_player(new EditedMoviePlayer(services.playback, this)),
       m_redactionPreview(std::make_shared<RecordingRedactionPreviewSource>()),
-      m_cameraBeautyPreview(std::make_shared<StudioCameraBeautyPreviewSource>()),
+      m_cameraBeautyPreview(std::make_shared<StudioCameraBeautyPreviewSource>([] {
+        // The preview tracks faces apart from any export, as the export does apart from it.
+        const render::StudioRenderOps *ops = render::studioRenderOps();
+        return std::make_unique<render::StudioCameraBeautyRenderer>(render::makeStudioFaceDetector(ops), ops);
+      })),
       m_overlayImages(std::make_shared<RecordingOverlayImageStore>()),
       m_timelineThumbnails(new RecordingTimelineThumbnailStore(this)), m_lookModel(new RecordingStudioLookModel(this)),
       m_timeObserver(new QTimer(this)) {

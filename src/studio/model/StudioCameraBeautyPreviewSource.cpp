@@ -1,30 +1,29 @@
 #include "StudioCameraBeautyPreviewSource.h"
 
 #include "media/PlaybackPictureFilter.h"
+#include "studio/render/StudioCameraBeautyRenderer.h"
 
 #include <QImage>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace {
 
 class CameraBeautyFilter final : public PlaybackPictureFilter {
 public:
-  explicit CameraBeautyFilter(std::shared_ptr<const StudioCameraBeautyPreviewSource> source)
-      : m_source(std::move(source)) {}
-  [[nodiscard]] QImage apply(QImage picture, MovieMicros) override {
-    const StudioCameraBeauty beauty = m_source->beauty();
-    if (!StudioCameraBeautyPreviewSource::isActive(beauty)) return picture;
-    return StudioCameraBeautyPreviewSource::touchedUp(picture, beauty);
+  explicit CameraBeautyFilter(std::shared_ptr<StudioCameraBeautyPreviewSource> source) : m_source(std::move(source)) {}
+  [[nodiscard]] QImage apply(QImage picture, MovieMicros editorTime) override {
+    return m_source->touchedUp(picture, double(editorTime.count()) / 1e6);
   }
 
 private:
-  std::shared_ptr<const StudioCameraBeautyPreviewSource> m_source;
+  std::shared_ptr<StudioCameraBeautyPreviewSource> m_source;
 };
 
 }  // namespace
+
+StudioCameraBeautyPreviewSource::StudioCameraBeautyPreviewSource(RendererFactory makeRenderer)
+    : m_makeRenderer(std::move(makeRenderer)) {}
+
+StudioCameraBeautyPreviewSource::~StudioCameraBeautyPreviewSource() = default;
 
 void StudioCameraBeautyPreviewSource::setBeauty(const StudioCameraBeauty &beauty) {
   std::lock_guard guard(m_lock);
@@ -40,42 +39,18 @@ std::shared_ptr<PlaybackPictureFilter> StudioCameraBeautyPreviewSource::makeFilt
   return std::make_shared<CameraBeautyFilter>(shared_from_this());
 }
 
-QImage StudioCameraBeautyPreviewSource::touchedUp(const QImage &picture, const StudioCameraBeauty &beauty) {
+QImage StudioCameraBeautyPreviewSource::touchedUp(const QImage &picture, double seconds) {
+  const StudioCameraBeauty beauty = this->beauty();
   if (picture.isNull() || !isActive(beauty)) return picture;
-  QImage result = picture.convertToFormat(QImage::Format_RGB32);
-  const double smoothing = std::clamp(std::isfinite(beauty.skinSmoothing) ? beauty.skinSmoothing : 0.0, 0.0, 1.0);
-  const double light = std::clamp(std::isfinite(beauty.faceLight) ? beauty.faceLight : 0.0, 0.0, 1.0);
-  QImage soft;
-  if (smoothing > kThreshold) {
-    // A quarter-size copy scaled back up smoothly stands for a soft blur.
-    const QSize small(std::max(1, result.width() / 4), std::max(1, result.height() / 4));
-    soft = result.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-               .scaled(result.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-               .convertToFormat(QImage::Format_RGB32);
-  }
-  const double blend = 0.6 * smoothing;
-  const double lift = 0.35 * light;
-  // The lift of each 8-bit level, worked out once per picture.
-  std::array<int, 256> lifted{};
-  for (int level = 0; level < 256; ++level) {
-    const double value = level + (255.0 - level) * lift * (1.0 - level / 255.0);
-    lifted[std::size_t(level)] = int(std::lround(std::clamp(value, 0.0, 255.0)));
-  }
-  const auto mixed = [blend](int own, int softened) {
-    return std::clamp(int(std::lround(own + (softened - own) * blend)), 0, 255);
-  };
-  for (int y = 0; y < result.height(); ++y) {
-    auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
-    const auto *softRow = soft.isNull() ? nullptr : reinterpret_cast<const QRgb *>(soft.constScanLine(y));
-    for (int x = 0; x < result.width(); ++x) {
-      int red = qRed(row[x]), green = qGreen(row[x]), blue = qBlue(row[x]);
-      if (softRow) {
-        red = mixed(red, qRed(softRow[x]));
-        green = mixed(green, qGreen(softRow[x]));
-        blue = mixed(blue, qBlue(softRow[x]));
-      }
-      row[x] = qRgb(lifted[std::size_t(red)], lifted[std::size_t(green)], lifted[std::size_t(blue)]);
+  render::StudioCameraBeautyRenderer *renderer = nullptr;
+  {
+    std::lock_guard guard(m_rendererLock);
+    if (!m_renderer && m_makeRenderer) {
+      m_renderer = m_makeRenderer();
+      m_makeRenderer = nullptr;
     }
+    renderer = m_renderer.get();
   }
-  return result;
+  // The renderer guards its own tracker; its masks and kernel run unlocked.
+  return renderer ? renderer->apply({beauty.faceLight, beauty.skinSmoothing}, picture, seconds) : picture;
 }

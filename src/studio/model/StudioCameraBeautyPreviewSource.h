@@ -2,18 +2,32 @@
 
 #include "studio/look/RecordingStudioStyle.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
 class PlaybackPictureFilter;
 class QImage;
 
-// The camera touch-up that playback shows, read by the camera's decoding
-// thread and changed from the GUI thread under its lock.
+namespace render {
+class StudioCameraBeautyRenderer;
+}
+
+// The camera touch-up that playback shows: the same face-masked touch-up as
+// the export's, through a renderer (and face tracker) of its own. The values
+// are read by the camera's decoding thread and changed from the GUI thread
+// under a lock.
 class StudioCameraBeautyPreviewSource : public std::enable_shared_from_this<StudioCameraBeautyPreviewSource> {
 public:
+  using RendererFactory = std::function<std::unique_ptr<render::StudioCameraBeautyRenderer>()>;
+
   // Below this on both values the touch-up is off.
   static constexpr double kThreshold = 0.005;
+
+  // `makeRenderer` runs once, on the decoding thread, when the first picture
+  // is touched up (the face model is not loaded before it is needed).
+  explicit StudioCameraBeautyPreviewSource(RendererFactory makeRenderer);
+  ~StudioCameraBeautyPreviewSource();
 
   void setBeauty(const StudioCameraBeauty &beauty);
   [[nodiscard]] StudioCameraBeauty beauty() const;
@@ -22,11 +36,14 @@ public:
   }
   // A camera filter that applies the values current when each picture is drawn.
   [[nodiscard]] std::shared_ptr<PlaybackPictureFilter> makeFilter();
-  // The touch-up over one picture: a lift of the darker tones by the face
-  // light and a blend towards a softened copy by the skin smoothing.
-  [[nodiscard]] static QImage touchedUp(const QImage &picture, const StudioCameraBeauty &beauty);
+  // One picture shown at `seconds`, touched up with the current values; the
+  // picture itself when they are off or it has no face.
+  [[nodiscard]] QImage touchedUp(const QImage &picture, double seconds);
 
 private:
   mutable std::mutex m_lock;
   StudioCameraBeauty m_beauty;
+  std::mutex m_rendererLock;
+  RendererFactory m_makeRenderer;
+  std::unique_ptr<render::StudioCameraBeautyRenderer> m_renderer;
 };
