@@ -13,14 +13,18 @@
 #   recording     a full-screen recording started and stopped through D-Bus
 # The application runs with GLIMMORA_WATCH_STALLS=1: its watchdog logs every
 # gap over 50 ms of the GUI thread ("glimmora.stall"), which this script
-# attributes to the road that was running. Uses the build in build/test (or
-# $GLIMMORA_BUILD_DIR).
+# attributes to the road that was running. Uses the build in BUILD_DIR, else
+# $GLIMMORA_BUILD_DIR, else build/test; a Release build logs stalls as well
+# (the variable turns the watchdog on), so both kinds can be compared.
 # GLIMMORA_BENCH_SHOTS=<folder> keeps the screens taken during the drags.
-# Usage: bench/gui-stall-bench.sh [HISTORY]
+# GLIMMORA_BENCH_WRAP="<command ...>" starts the application under that
+# command, e.g. "perf record -g -o /tmp/stall.perf" to see where a stall goes.
+# Usage: bench/gui-stall-bench.sh [HISTORY [BUILD_DIR]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 records=${1:-5000}
-build=${GLIMMORA_BUILD_DIR:-$root/build/test}
+build=${2:-${GLIMMORA_BUILD_DIR:-$root/build/test}}
+build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 app="$build/bin/glimmora"
 [[ -x "$app" ]] || { echo "missing $app: build first" >&2; exit 1; }
 for command in Xvfb xdotool convert dbus-send pulseaudio pactl python3; do
@@ -166,7 +170,8 @@ def road(name, run):
     roads.append((name, worst, len(held), note))
 
 started = time.monotonic()
-process = subprocess.Popen([app], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+wrap = os.environ.get("GLIMMORA_BENCH_WRAP", "").split()
+process = subprocess.Popen(wrap + [app], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 threading.Thread(target=read, args=(process.stderr,), daemon=True).start()
 
 def library():

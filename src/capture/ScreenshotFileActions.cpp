@@ -167,22 +167,40 @@ Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination) 
   return Result<void>::success();
 }
 
-Result<void> copyImageToClipboard(const QUrl &source) {
+namespace {
+
+QString clipboardDataType(const QUrl &source) {
   const QMimeType type = QMimeDatabase().mimeTypeForFile(QFileInfo(localPath(source)).fileName(), QMimeDatabase::MatchExtension);
   const auto written = writtenTypeOf(type);
-  const QString dataType = written == kJpegType || written == kHeicType ? *written : kPngType;
-  return copyImageToClipboard(source, dataType);
+  return written == kJpegType || written == kHeicType ? *written : kPngType;
 }
 
-Result<void> copyImageToClipboard(const QUrl &source, const QString &dataType) {
-  const auto bytes = readAll(localPath(source));
+Result<ClipboardImage> readClipboardImage(const QUrl &source, const QString &dataType) {
+  auto bytes = readAll(localPath(source));
   if (!bytes) return bytes.error();
+  ClipboardImage image{source, dataType, std::move(bytes).value(), QImage()};
+  image.picture = decodedImage(image.bytes);
+  return image;
+}
+
+}  // namespace
+
+Result<ClipboardImage> readForClipboard(const QUrl &source) { return readClipboardImage(source, clipboardDataType(source)); }
+
+void putOnClipboard(const ClipboardImage &image) {
   auto *mime = new QMimeData;
-  mime->setUrls({source});
-  mime->setData(dataType, bytes.value());
-  const QImage image = decodedImage(bytes.value());
-  if (!image.isNull()) mime->setImageData(image);
+  mime->setUrls({image.url});
+  mime->setData(image.dataType, image.bytes);
+  if (!image.picture.isNull()) mime->setImageData(image.picture);
   QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+Result<void> copyImageToClipboard(const QUrl &source) { return copyImageToClipboard(source, clipboardDataType(source)); }
+
+Result<void> copyImageToClipboard(const QUrl &source, const QString &dataType) {
+  const auto image = readClipboardImage(source, dataType);
+  if (!image) return image.error();
+  putOnClipboard(image.value());
   return Result<void>::success();
 }
 

@@ -2,6 +2,8 @@
 
 #include "capture/ScreenshotFileError.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -34,6 +36,20 @@ Result<void> save(const QUrl &source, const QUrl &destination);
 // asks for, through a hidden file beside it and one atomic rename. A name that
 // asks for no supported type fails with `writeUnknown` and touches nothing.
 Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination);
+
+// An image file as the clipboard takes it: its URL, its bytes under `dataType`
+// and the decoded picture (null when the bytes do not decode).
+struct ClipboardImage {
+  QUrl url;
+  QString dataType;
+  QByteArray bytes;
+  QImage picture;
+};
+
+// The reading and decoding half of copyImageToClipboard, for a worker thread;
+// putOnClipboard finishes it on the GUI thread.
+Result<ClipboardImage> readForClipboard(const QUrl &source);
+void putOnClipboard(const ClipboardImage &image);
 
 // Puts the image file on the clipboard: its URL (text/uri-list), its bytes
 // under the type its extension names (PNG when it names none), and the decoded

@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 
+#include <QClipboard>
 #include <QCollator>
 #include <QGuiApplication>
 #include <QThreadPool>
@@ -13,6 +14,8 @@
 #include "platform/FutureContinuation.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace {
 
@@ -28,33 +31,44 @@ QCollator nameCollator() {
 }
 
 // Items compared for the list: stable, ties broken by id.
+// A date as a sort key: invalid dates sort before every valid one.
+qint64 sortKey(const QDateTime &date) {
+  return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+// Sorts positions by precomputed keys, then moves each item once: a library of
+// tens of thousands would otherwise move its large items at every comparison
+// and convert their dates again each time.
 void sortItems(std::vector<CaptureLibraryItem> &items, CaptureLibrarySort order) {
+  std::vector<size_t> positions(items.size());
+  std::iota(positions.begin(), positions.end(), size_t(0));
+  const auto byDate = [&](auto date, bool descending) {
+    std::vector<qint64> keys;
+    keys.reserve(items.size());
+    for (const CaptureLibraryItem &item : items) keys.push_back(sortKey(date(item)));
+    std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
+      if (keys[a] != keys[b]) return descending ? keys[a] > keys[b] : keys[a] < keys[b];
+      return items[a].id < items[b].id;
+    });
+  };
   switch (order) {
-    case CaptureLibrarySort::newest:
-      std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
-        return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.id < b.id;
-      });
-      break;
-    case CaptureLibrarySort::oldest:
-      std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
-        return a.createdAt != b.createdAt ? a.createdAt < b.createdAt : a.id < b.id;
-      });
-      break;
-    case CaptureLibrarySort::modified:
-      std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
-        return a.modifiedAt != b.modifiedAt ? a.modifiedAt > b.modifiedAt : a.id < b.id;
-      });
-      break;
+    case CaptureLibrarySort::newest: byDate([](const CaptureLibraryItem &item) { return item.createdAt; }, true); break;
+    case CaptureLibrarySort::oldest: byDate([](const CaptureLibraryItem &item) { return item.createdAt; }, false); break;
+    case CaptureLibrarySort::modified: byDate([](const CaptureLibraryItem &item) { return item.modifiedAt; }, true); break;
     case CaptureLibrarySort::name: {
       const QCollator collator = nameCollator();
-      std::stable_sort(items.begin(), items.end(), [&collator](const auto &a, const auto &b) {
-        const int order = collator.compare(a.name, b.name);
+      std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
+        const int order = collator.compare(items[a].name, items[b].name);
         if (order != 0) return order < 0;
-        return a.name == b.name && a.id < b.id;
+        return items[a].name == items[b].name && items[a].id < items[b].id;
       });
       break;
     }
   }
+  std::vector<CaptureLibraryItem> sorted;
+  sorted.reserve(items.size());
+  for (const size_t position : positions) sorted.push_back(std::move(items[position]));
+  items = std::move(sorted);
 }
 
 bool scopeSelects(const std::optional<CaptureLibraryScope> &scope, const CaptureLibraryItem &item,
@@ -88,6 +102,16 @@ QThreadPool &userInitiatedPool() {
 
 // shared() is defined with the index, which makes the two shared instances together.
 
+namespace {
+
+// A scan with what is counted and indexed from it, both made on the scanning thread.
+struct ScannedItems {
+  CaptureLibraryScan scan;
+  CaptureLibraryModel::ItemsSummary summary;
+};
+
+}  // namespace
+
 CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   m_noticeTimer.setSingleShot(true);
   connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
@@ -100,15 +124,21 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
     auto cancelled = m_scanCancelled;
     FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                       [history = m_pendingHistory, historyDirectory = m_pendingHistoryDirectory,
-                       recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled] {
-                        return CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
-                      }), this, [this, generation](CaptureLibraryScan scan) {
+                       recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled]() mutable {
+                        if (history.read) history.records = history.read();
+                        ScannedItems scanned;
+                        scanned.scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
+                        scanned.summary = summaryOf(scanned.scan.items);
+                        return std::make_shared<ScannedItems>(std::move(scanned));
+                      }), this, [this, generation](const std::shared_ptr<ScannedItems> &scanned) {
           if (generation != m_refreshGeneration) return;
-          applyScan(std::move(scan));
+          applyScan(std::move(scanned->scan), std::move(scanned->summary));
         });
   });
   m_searchTimer.setSingleShot(true);
   connect(&m_searchTimer, &QTimer::timeout, this, &CaptureLibraryModel::updateVisibleItems);
+  if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    connect(application->clipboard(), &QClipboard::dataChanged, this, [this] { ++m_clipboardGeneration; });
   installDefaultServices();
 }
 
@@ -147,8 +177,14 @@ void CaptureLibraryModel::setIndex(CaptureLibraryIndex *index) {
   if (!m_index) return;
   connect(m_index, &CaptureLibraryIndex::rescanWanted, this, &CaptureLibraryModel::refresh);
   connect(m_index, &CaptureLibraryIndex::analysesChanged, this, [this](const QSet<QString> &ids) {
-    updateFacets();
-    rebuildCorpus(ids);
+    // Removals come without ids; a first load brings nearly all.
+    if (ids.isEmpty() || ids.size() * 4 > qsizetype(m_items.size())) {
+      updateFacets();
+      rebuildCorpus(ids);
+    } else {
+      updateFacets(ids);
+      updateCorpus(ids);
+    }
     if (m_scope && m_scope->isCategory()) updateVisibleItems();
   });
 }
@@ -174,20 +210,24 @@ void CaptureLibraryModel::refresh() {
   m_refreshTimer.start(refreshDelayMs);
 }
 
-void CaptureLibraryModel::applyScan(CaptureLibraryScan scan) {
+CaptureLibraryModel::ItemsSummary CaptureLibraryModel::summaryOf(const std::vector<CaptureLibraryItem> &items) {
+  ItemsSummary summary;
+  summary.itemsByID.reserve(qsizetype(items.size()));
+  for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
+    const CaptureLibraryItem &item = items[size_t(i)];
+    if (!summary.itemsByID.contains(item.id)) summary.itemsByID.insert(item.id, i);
+    if (item.isPlainScreenshot()) ++summary.screenshots;
+    if (item.isTextCapture()) ++summary.texts;
+  }
+  return summary;
+}
+
+void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summary) {
   if (scan.items != m_items) {
     m_items = std::move(scan.items);
-    m_itemsByID.clear();
-    for (qsizetype i = 0; i < qsizetype(m_items.size()); ++i)
-      if (!m_itemsByID.contains(m_items[size_t(i)].id)) m_itemsByID.insert(m_items[size_t(i)].id, i);
-    int screenshots = 0;
-    int texts = 0;
-    for (const CaptureLibraryItem &item : m_items) {
-      if (item.isPlainScreenshot()) ++screenshots;
-      if (item.isTextCapture()) ++texts;
-    }
-    m_screenshotCount = screenshots;
-    m_textCount = texts;
+    m_itemsByID = std::move(summary.itemsByID);
+    m_screenshotCount = summary.screenshots;
+    m_textCount = summary.texts;
     Q_EMIT itemsChanged();
   }
   updateFacets();
@@ -217,11 +257,16 @@ int CaptureLibraryModel::count(CaptureLibraryFilter filter) const {
 
 void CaptureLibraryModel::updateFacets() {
   const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
-  QHash<CaptureCategory, int> categoryCounts;
+  m_categoryCounts.clear();
+  m_countedCategories.clear();
   QHash<QString, CaptureLibraryAppFacet> apps;
   QStringList appOrder;
   for (const CaptureLibraryItem &item : m_items) {
-    if (const auto it = analyses.constFind(item.id); it != analyses.constEnd() && it->category) ++categoryCounts[*it->category];
+    if (const auto it = analyses.constFind(item.id);
+        it != analyses.constEnd() && it->category && !m_countedCategories.contains(item.id)) {
+      ++m_categoryCounts[*it->category];
+      m_countedCategories.insert(item.id, *it->category);
+    }
     if (item.source) {
       const QString key = captureLibraryAppKey(*item.source);
       auto facet = apps.find(key);
@@ -232,20 +277,40 @@ void CaptureLibraryModel::updateFacets() {
       ++facet->count;
     }
   }
-  std::vector<CaptureLibraryCategoryFacet> categories;
-  for (auto it = categoryCounts.constBegin(); it != categoryCounts.constEnd(); ++it) categories.push_back({it.key(), it.value()});
-  std::sort(categories.begin(), categories.end(), [](const auto &a, const auto &b) {
-    const bool aOther = a.category == CaptureCategory::other, bOther = b.category == CaptureCategory::other;
-    if (aOther != bOther) return bOther;
-    if (a.count != b.count) return a.count > b.count;
-    return captureCategoryTitle(a.category) < captureCategoryTitle(b.category);
-  });
   std::vector<CaptureLibraryAppFacet> appFacets;
   for (const QString &key : appOrder) appFacets.push_back(apps.value(key));
   const QCollator collator = nameCollator();
   std::stable_sort(appFacets.begin(), appFacets.end(), [&collator](const auto &a, const auto &b) {
     if (a.count != b.count) return a.count > b.count;
     return collator.compare(a.name, b.name) < 0;
+  });
+  publishFacets(std::move(appFacets));
+}
+
+void CaptureLibraryModel::updateFacets(const QSet<QString> &ids) {
+  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
+  for (const QString &id : ids) {
+    if (!m_itemsByID.contains(id)) continue;
+    if (const auto counted = m_countedCategories.constFind(id); counted != m_countedCategories.constEnd()) {
+      if (--m_categoryCounts[*counted] <= 0) m_categoryCounts.remove(*counted);
+      m_countedCategories.erase(counted);
+    }
+    if (const auto it = analyses.constFind(id); it != analyses.constEnd() && it->category) {
+      ++m_categoryCounts[*it->category];
+      m_countedCategories.insert(id, *it->category);
+    }
+  }
+  publishFacets(m_appFacets);
+}
+
+void CaptureLibraryModel::publishFacets(std::vector<CaptureLibraryAppFacet> appFacets) {
+  std::vector<CaptureLibraryCategoryFacet> categories;
+  for (auto it = m_categoryCounts.constBegin(); it != m_categoryCounts.constEnd(); ++it) categories.push_back({it.key(), it.value()});
+  std::sort(categories.begin(), categories.end(), [](const auto &a, const auto &b) {
+    const bool aOther = a.category == CaptureCategory::other, bOther = b.category == CaptureCategory::other;
+    if (aOther != bOther) return bOther;
+    if (a.count != b.count) return a.count > b.count;
+    return captureCategoryTitle(a.category) < captureCategoryTitle(b.category);
   });
   if (categories != m_categoryFacets || appFacets != m_appFacets) {
     m_categoryFacets = std::move(categories);
@@ -365,6 +430,7 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
   }
   if (stale.empty() && m_corpus.size() == live.size()) return;
   const quint64 generation = m_corpusGeneration;
+  m_corpusRebuilding = true;
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                     [stale, analyses] {
                       std::vector<std::pair<QString, QString>> documents;
@@ -376,11 +442,41 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
                       return documents;
                     }), this, [this, generation, stale, live](const std::vector<std::pair<QString, QString>> &documents) {
         if (generation != m_corpusGeneration) return;
+        m_corpusRebuilding = false;
         for (auto it = m_corpus.begin(); it != m_corpus.end();) it = live.contains(it.key()) ? std::next(it) : m_corpus.erase(it);
         for (auto it = m_corpusItems.begin(); it != m_corpusItems.end();)
           it = live.contains(it.key()) ? std::next(it) : m_corpusItems.erase(it);
         for (size_t i = 0; i < documents.size(); ++i) {
           m_corpus.insert(documents[i].first, documents[i].second);
+          m_corpusItems.insert(stale[i].id, stale[i]);
+          m_pendingCorpusIDs.remove(stale[i].id);
+        }
+        if (!m_searchText.isEmpty()) updateVisibleItems();
+      });
+}
+
+void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
+  // Only a corpus that holds every item can be mended by id; else (or while a
+  // whole rebuild runs, which a newer generation would drop) rebuild it whole.
+  if (m_corpusRebuilding || m_corpus.size() != m_itemsByID.size()) return rebuildCorpus(ids);
+  m_pendingCorpusIDs.unite(ids);
+  const quint64 generation = ++m_corpusGeneration;
+  std::vector<CaptureLibraryItem> stale;
+  for (const QString &id : std::as_const(m_pendingCorpusIDs))
+    if (const auto it = m_itemsByID.constFind(id); it != m_itemsByID.constEnd()) stale.push_back(m_items[size_t(*it)]);
+  if (stale.empty()) return;
+  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+                    [stale, analyses = currentAnalyses()] {
+                      std::vector<QString> documents;
+                      documents.reserve(stale.size());
+                      for (const CaptureLibraryItem &item : stale)
+                        documents.push_back(CaptureLibrarySearch::document(
+                            item, analyses.contains(item.id) ? std::optional(analyses.value(item.id)) : std::nullopt));
+                      return documents;
+                    }), this, [this, generation, stale](const std::vector<QString> &documents) {
+        if (generation != m_corpusGeneration) return;
+        for (size_t i = 0; i < documents.size(); ++i) {
+          m_corpus.insert(stale[i].id, documents[i]);
           m_corpusItems.insert(stale[i].id, stale[i]);
           m_pendingCorpusIDs.remove(stale[i].id);
         }

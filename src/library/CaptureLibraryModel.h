@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/ScreenshotFileActions.h"
 #include "library/CaptureAnalysis.h"
 #include "library/CaptureLibraryItem.h"
 #include "library/CaptureLibraryScanner.h"
@@ -60,8 +61,9 @@ public:
     std::function<void()> dismissQuickLook;
     std::function<void(const QUrl &image)> annotate;
     std::function<void(const QUrl &recording)> editVideo;
-    // One image file to the clipboard: its URL, its bytes and the picture.
-    std::function<Result<void>(const QUrl &image)> copyImage;
+    // Reads one image file for the clipboard; runs on a worker, the model
+    // puts the result on the clipboard.
+    std::function<Result<ScreenshotFileActions::ClipboardImage>(const QUrl &image)> copyImage;
     std::function<void(const QList<QUrl> &urls)> reveal;
     // Asks for an export folder; calls back with it, or nothing when cancelled.
     std::function<void(const QString &title, const QString &message, std::function<void(std::optional<QString>)> done)>
@@ -158,10 +160,25 @@ Q_SIGNALS:
   // A refresh published its scan (also when nothing changed).
   void refreshed();
 
+public:
+  // The positions of a scan's items by id (the first of a repeated id) and its
+  // counts by kind; made where the scan is, off the GUI thread.
+  struct ItemsSummary {
+    QHash<QString, qsizetype> itemsByID;
+    int screenshots = 0;
+    int texts = 0;
+  };
+  [[nodiscard]] static ItemsSummary summaryOf(const std::vector<CaptureLibraryItem> &items);
+
 private:
+  // The facets and search documents after new analyses of `ids` alone: work
+  // in proportion to the analyses, not to the library.
+  void updateFacets(const QSet<QString> &ids);
+  void publishFacets(std::vector<CaptureLibraryAppFacet> appFacets);
+  void updateCorpus(const QSet<QString> &ids);
   using Operation = std::function<void(std::function<void(std::optional<QString> error)> done)>;
 
-  void applyScan(CaptureLibraryScan scan);
+  void applyScan(CaptureLibraryScan scan, ItemsSummary summary);
   void scheduleSearch();
   void apply(std::vector<CaptureLibraryItem> filtered, const QStringList &tokens);
   [[nodiscard]] std::vector<CaptureLibraryItem> scopedItems() const;
@@ -207,6 +224,9 @@ private:
   quint64 m_refreshGeneration = 0;
   quint64 m_searchGeneration = 0;
   quint64 m_corpusGeneration = 0;
+  // Bumped by every change of the clipboard: an image read that finds it
+  // moved on since it began is dropped.
+  quint64 m_clipboardGeneration = 0;
   std::shared_ptr<std::atomic<bool>> m_scanCancelled;
   CaptureLibraryHistory m_pendingHistory;
   QString m_pendingHistoryDirectory;
@@ -215,6 +235,10 @@ private:
   QHash<QString, int> m_visibleIndices;
   QHash<QString, qsizetype> m_itemsByID;
   QHash<QString, QString> m_corpus;
+  bool m_corpusRebuilding = false;  // a whole rebuild is under way
+  // The category each item is counted under in the facets.
+  QHash<CaptureCategory, int> m_categoryCounts;
+  QHash<QString, CaptureCategory> m_countedCategories;
   QHash<QString, CaptureLibraryItem> m_corpusItems;
   QSet<QString> m_pendingCorpusIDs;
   std::function<void()> m_openWindow;

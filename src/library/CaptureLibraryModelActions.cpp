@@ -47,19 +47,6 @@ Result<void> writeProjectDisplayName(const RecordingSession &session, const QStr
   return session.updateProjectMetadata([&name](RecordingProjectMetadata &metadata) { metadata.displayName = name; });
 }
 
-Result<void> copyImageWithQt(const QUrl &image) {
-  QFile file(image.toLocalFile());
-  if (!file.open(QIODevice::ReadOnly)) return Result<void>::failure(file.errorString());
-  const QByteArray bytes = file.readAll();
-  auto *mime = new QMimeData;
-  mime->setUrls({image});
-  const bool jpeg = QFileInfo(image.toLocalFile()).suffix().toLower().startsWith(QLatin1String("jp"));
-  mime->setData(jpeg ? QStringLiteral("image/jpeg") : QStringLiteral("image/png"), bytes);
-  if (const QImage picture = QImage::fromData(bytes); !picture.isNull()) mime->setImageData(picture);
-  QGuiApplication::clipboard()->setMimeData(mime);
-  return Result<void>::success();
-}
-
 }  // namespace
 
 void CaptureLibraryModel::installDefaultServices() {
@@ -67,7 +54,7 @@ void CaptureLibraryModel::installDefaultServices() {
   services.recordingsDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/Recordings"); };
   services.flushDrafts = [] { StudioProjectRegistry::shared().flushDrafts(); };
   services.resolveMovie = [](const QUrl &movie, std::function<void(Result<QUrl>)> done) { done(movie); };
-  services.copyImage = &copyImageWithQt;
+  services.copyImage = &ScreenshotFileActions::readForClipboard;
   services.reveal = &revealThroughFileManager;
   services.setProjectDisplayName = &writeProjectDisplayName;
   services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
@@ -162,10 +149,19 @@ void CaptureLibraryModel::copy(const std::vector<CaptureLibraryItem> &items) {
   run(title, [this, items](auto done) {
     if (services.flushDrafts) services.flushDrafts();
     if (items.size() == 1 && !items.front().isVideo) {
-      const Result<void> copied = services.copyImage ? services.copyImage(items.front().fileURL) : Result<void>::success();
-      if (!copied) return done(copied.errorMessage());
-      say(actionsTr("I copied the capture."));
-      return done(std::nullopt);
+      if (!services.copyImage) return done(std::nullopt);
+      // Reading and decoding a large file would hold the window: on a worker. Whatever
+      // reaches the clipboard meanwhile is newer than this copy and stays.
+      const quint64 generation = m_clipboardGeneration;
+      FutureContinuation::whenReady(QtConcurrent::run([read = services.copyImage, url = items.front().fileURL] { return read(url); }),
+                                    this, [this, generation, done](const Result<ScreenshotFileActions::ClipboardImage> &image) {
+                                      if (!image) return done(image.errorMessage());
+                                      if (generation != m_clipboardGeneration) return done(std::nullopt);
+                                      ScreenshotFileActions::putOnClipboard(image.value());
+                                      say(actionsTr("I copied the capture."));
+                                      done(std::nullopt);
+                                    });
+      return;
     }
     // Resolves one item after another; the clipboard changes only once all are known.
     auto urls = std::make_shared<QList<QUrl>>();

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 // A value copy of one capture-history record, safe to hand to another thread.
@@ -31,6 +32,9 @@ struct CaptureLibraryHistorySnapshot {
 struct CaptureLibraryHistory {
   std::vector<CaptureLibraryHistorySnapshot> records;
   bool complete = true;
+  // When set, makes the records on the scanning thread (from a copy it holds),
+  // so that a long history is not converted on the GUI thread.
+  std::function<std::vector<CaptureLibraryHistorySnapshot>()> read;
 };
 
 // What a scan found, and whether it could see everything: a history that was

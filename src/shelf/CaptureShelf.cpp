@@ -210,6 +210,7 @@ void CaptureShelf::cancelTasks(const QUuid &id) {
   cancelTask(m_autoCloseTasks, id);
   cancelTask(m_flashTasks, id);
   if (const auto cancelled = m_compressionTasks.take(id)) cancelled->store(true);
+  m_exportSaves.remove(id);
 }
 
 void CaptureShelf::dismiss(const QUuid &id) {

@@ -185,6 +185,9 @@ private:
   // A compression cannot be stopped; dismissing its card marks it cancelled
   // and its result is dropped.
   QHash<QUuid, std::shared_ptr<std::atomic<bool>>> m_compressionTasks;
+  // The export-folder save of each card while it is written, by request number.
+  QHash<QUuid, quint64> m_exportSaves;
+  quint64 m_exportSaveRequests = 0;
   std::optional<quint64> m_motionEnd;
   QSet<QString> m_compressedCopies;
 };

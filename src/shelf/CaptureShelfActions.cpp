@@ -87,18 +87,29 @@ void CaptureShelf::saveToExportFolder(const QUuid &id) {
     });
     return;
   }
-  const Result<QUrl> saved = services.saveImageToDefaultLocation
-                                 ? services.saveImageToDefaultLocation(card->url)
-                                 : Result<QUrl>::failure(QStringLiteral("Saving is not available"));
-  if (!saved) {
-    presentSaveFailure(saved.error(), id);
-    return;
-  }
-  update(id, [&](ShelfItem &item) {
-    item.savedURL = saved.value();
-    item.savedCopyIsOwn = true;
+  // Decoding and encoding a large capture would hold the shelf: on a worker. A press while
+  // it runs writes no second copy; a card dismissed meanwhile drops the result.
+  if (m_exportSaves.contains(id)) return;
+  const quint64 request = ++m_exportSaveRequests;
+  m_exportSaves.insert(id, request);
+  const auto saveImage = services.saveImageToDefaultLocation;
+  QFuture<Result<QUrl>> saving =
+      saveImage ? QtConcurrent::run([saveImage, source = card->url] { return saveImage(source); })
+                : QtFuture::makeReadyFuture(Result<QUrl>::failure(QStringLiteral("Saving is not available")));
+  FutureContinuation::whenReady(saving, this, [this, id, request](const Result<QUrl> &saved) {
+    const bool current = m_exportSaves.value(id) == request;
+    if (current) m_exportSaves.remove(id);
+    if (!saved) {
+      presentSaveFailure(saved.error(), id);
+      return;
+    }
+    if (!current || indexOf(id) < 0) return;
+    update(id, [&](ShelfItem &item) {
+      item.savedURL = saved.value();
+      item.savedCopyIsOwn = true;
+    });
+    finish(id, ShelfFlash::saved(folderName(saved.value())));
   });
-  finish(id, ShelfFlash::saved(folderName(saved.value())));
 }
 
 void CaptureShelf::saveWithPanel(const QUuid &id) {

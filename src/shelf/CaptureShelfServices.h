@@ -54,7 +54,7 @@ struct CaptureShelfServices {
   std::function<bool()> previewCloseAfterDragging;
   std::function<QString()> exportDirectory;
 
-  // Image files. `thumbnail` and `compressToTemporaryJPEG` may run on any thread.
+  // Image files. `thumbnail`, `saveImageToDefaultLocation` and `compressToTemporaryJPEG` may run on any thread.
   std::function<QImage(const QUrl &file, double maxPixelSize)> thumbnail;
   std::function<Result<QUrl>(const QUrl &source)> saveImageToDefaultLocation;
   std::function<Result<void>(const QUrl &source, const QUrl &destination)> saveImage;

@@ -121,6 +121,35 @@ TEST(LibraryRoads, QuickLookShowsACaptureFromTheLibraryAndTheTrashTakesItsShelfC
   EXPECT_EQ(app.process.terminate(), 0);
 }
 
+TEST(LibraryRoads, CopyPutsTheSelectedCaptureAndItsPixelsOnTheClipboard) {
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  // Nothing else copies the capture: only the library's Copy can put it there.
+  RoadsGlimmora app(R"(, "poboEnabled": false, "autoCopyScreenshotsToClipboard": false)");
+  ASSERT_TRUE(app.process.waitForService());
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  QDBusPendingReply<QString> capture = call;
+  ASSERT_FALSE(capture.isError()) << capture.error().message().toStdString();
+  const QUrl stored(capture.value());
+  const QString file = stored.isLocalFile() ? stored.toLocalFile() : capture.value();
+
+  const QString library = openLibrary();
+  ASSERT_FALSE(library.isEmpty());
+  selectOnlyTile(library);
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+  const auto clipboard = [](const QString &target) {
+    return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                         QStringLiteral("-t"), target});
+  };
+  ASSERT_TRUE(testsupport::waitUntil([&] { return clipboard(QStringLiteral("TARGETS")).contains(QStringLiteral("image/png")); },
+                                     8000))
+      << clipboard(QStringLiteral("TARGETS")).toStdString();
+  EXPECT_TRUE(clipboard(QStringLiteral("text/uri-list")).contains(QUrl::fromLocalFile(file).toString()));
+  pause(300);
+  screenshot(QStringLiteral("library-roads-copied"));
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
 TEST(LibraryRoads, AnOpenAnnotationWindowKeepsItsCaptureOutOfTheTrash) {
   QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
   RoadsGlimmora app(R"(, "poboEnabled": false)");

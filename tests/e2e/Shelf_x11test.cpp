@@ -137,6 +137,29 @@ TEST(Shelf, SaveOnACardWritesTheFileTheDialogNames) {
   EXPECT_EQ(saved.size(), QImage(capture).size());
 }
 
+// With the export folder chosen for the Save chip, the card writes its copy there.
+TEST(Shelf, SaveOnACardWritesIntoTheExportFolder) {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/Exported Here");
+  QDir(folder).removeRecursively();
+  ShelfGlimmora app(QByteArrayLiteral(R"(, "poboEnabled": false, "saveButtonUsesConfiguredFolder": true, "exportDirectoryPath": ")") +
+                    folder.toUtf8() + QByteArrayLiteral("\""));
+  ASSERT_TRUE(app.process.waitForService());
+  const QString capture = shelfCall(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_FALSE(capture.isEmpty());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
+  pause(800);
+  const QRect card = onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf")));
+  pointAt(card.center());
+  clickAt(card.topLeft() + QPoint(84, 59));
+  const auto written = [&] { return QDir(folder).entryList(QDir::Files); };
+  ASSERT_TRUE(testsupport::waitUntil([&] { return written().size() == 1; }, 10000)) << "nothing in the export folder";
+  EXPECT_TRUE(visibleWindows(QStringLiteral("Save Screenshot")).isEmpty()) << "no dialog asks where";
+  pause(200);
+  screenshot(QStringLiteral("shelf-saved-to-folder"));
+  const QImage saved(folder + QLatin1Char('/') + written().first());
+  EXPECT_EQ(saved.size(), QImage(capture).size());
+}
+
 TEST(Shelf, AfterCaptureSettingsDecideWhatAppears) {
   ShelfGlimmora app(R"(, "afterCapture.screenshot.showOverlay": false, "afterCapture.screenshot.pin": true)");
   ASSERT_TRUE(app.process.waitForService());

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,25 @@ TEST(LibraryHookup, CopiesTheHistoryAndTellsWhetherItsFileReadCompletely) {
   EXPECT_TRUE(history.complete);
   ASSERT_EQ(history.records.size(), 1u);
   EXPECT_EQ(history.records[0].name, QStringLiteral("Renamed"));
+}
+
+TEST(LibraryHookup, TheDeferredHistoryIsTheStoreAsItWasWhenAskedMadeOnAnotherThread) {
+  const QString root = testsupport::sandboxHome() + QStringLiteral("/hookup-deferred");
+  testsupport::writeFile(root + QStringLiteral("/History/a.png"), "png");
+  const ScreenshotHistoryItem record = hookupRecord(QStringLiteral("a.png"));
+  testsupport::writeFile(root + QStringLiteral("/history.json"), QJsonDocument(QJsonArray{record.toJson()}).toJson());
+  ScreenshotHistoryStore store(root);
+  const CaptureLibraryHistory deferred = CaptureLibraryHookup::deferredHistoryOf(store);
+  EXPECT_TRUE(deferred.records.empty()) << "nothing converted on the asking thread";
+  ASSERT_TRUE(deferred.read);
+  EXPECT_TRUE(deferred.complete);
+  // A change after the question is not part of the answer.
+  store.rename(record.id, QStringLiteral("Renamed"));
+  const auto records = QtConcurrent::run(deferred.read).result();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name, QStringLiteral("Shown name"));
+  EXPECT_EQ(CaptureLibraryHookup::historyOf(store).records.at(0).name, QStringLiteral("Renamed"));
+  store.waitForPendingWrites();
 }
 
 }  // namespace

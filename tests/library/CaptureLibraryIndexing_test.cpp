@@ -79,4 +79,63 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   analyzer = saved;
 }
 
+// Analyses arriving one by one amend the facets and the search documents by
+// id; what they amend to must equal what a whole recount gives.
+TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRecount) {
+  const QString root = testsupport::sandboxHome() + QStringLiteral("/indexing-amend");
+  QDir(root).removeRecursively();
+  QDir().mkpath(root + QStringLiteral("/History"));
+  auto &analyzer = CaptureLibraryAnalyzer::services();
+  const auto saved = analyzer;
+  // Dark screens read as a failure, light ones as a receipt.
+  analyzer.recognizeLines = [](const QImage &image, const std::vector<QRect> &, const std::function<bool()> &) {
+    const bool dark = image.pixelColor(2, 2).lightness() < 128;
+    return std::vector<CaptureTextLine>{
+        {dark ? QStringLiteral("Traceback: fatal error, exception thrown") : QStringLiteral("Receipt subtotal tax total paid"),
+         QRectF(0.1, 0.1, 0.6, 0.05)}};
+  };
+  std::vector<CaptureLibraryHistorySnapshot> records;
+  for (int i = 0; i < 9; ++i) {
+    const QString file = QStringLiteral("a%1.png").arg(i);
+    ASSERT_TRUE(InterfaceCaptures::make({{QStringLiteral("Word%1").arg(i)}, i % 3 == 0, 14, {480, 300}, quint32(i)})
+                    .save(root + QStringLiteral("/History/") + file));
+    CaptureLibraryHistorySnapshot record;
+    record.id = QUuid::createUuid();
+    record.name = QStringLiteral("a%1").arg(i);
+    record.fileName = file;
+    record.createdAt = QDateTime::fromSecsSinceEpoch(qint64(i));
+    records.push_back(record);
+  }
+  UserDefaults defaults(root + QStringLiteral("/defaults.json"));
+  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults);
+  index.shouldPause = [] { return false; };
+  index.publishDelayMs = 0;
+  CaptureLibraryModel model;
+  model.setIndex(&index);
+  model.services.history = [&records] { return CaptureLibraryHistory{records, true}; };
+  model.services.historyDirectory = [&root]() -> QString { return root + QStringLiteral("/History"); };
+  model.services.recordingsDirectory = [&root]() -> QString { return root + QStringLiteral("/Recordings"); };
+  int publications = 0;
+  QObject::connect(&index, &CaptureLibraryIndex::analysesChanged, &model, [&](const QSet<QString> &ids) {
+    if (!ids.isEmpty()) ++publications;
+  });
+  index.start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index.analyses().size() == 9 && !index.isRunning(); }, 60'000));
+  EXPECT_GT(publications, 2) << "published in small batches";
+  // The documents are mended on a worker.
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    for (const auto &item : model.items())
+      if (model.searchDocument(item.id) != CaptureLibrarySearch::document(item, index.analyses().value(item.id))) return false;
+    return true;
+  }));
+  const auto amended = model.categoryFacets();
+  int counted = 0;
+  for (const auto &facet : amended) counted += facet.count;
+  EXPECT_EQ(counted, 9);
+  EXPECT_GE(amended.size(), 2u);
+  model.updateFacets();
+  EXPECT_EQ(model.categoryFacets(), amended);
+  analyzer = saved;
+}
+
 }  // namespace

@@ -10,8 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +97,65 @@ TEST_F(LibraryActions, CopyingSeveralCapturesPutsTheirFilesOnTheClipboard) {
                                QUrl::fromLocalFile(root + QStringLiteral("/History/Words.png"))}));
   EXPECT_EQ(model->notice(), QStringLiteral("I copied the captures."));
   EXPECT_EQ(flushes, 1);
+}
+
+TEST_F(LibraryActions, CopyingOneImageReadsItOnAWorkerAndPutsItOnTheClipboard) {
+  const QString image = add(QStringLiteral("Picture"));
+  const QString path = root + QStringLiteral("/History/Picture.png");
+  QImage picture(24, 16, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  refreshAndSelect({image});
+  std::atomic<QThread *> readOn = nullptr;
+  model->services.copyImage = [&readOn, read = model->services.copyImage](const QUrl &url) {
+    readOn = QThread::currentThread();
+    return read(url);
+  };
+  model->perform(CaptureLibraryAction::copy);
+  ASSERT_TRUE(idle());
+  EXPECT_NE(readOn.load(), nullptr);
+  EXPECT_NE(readOn.load(), QThread::currentThread());
+  const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+  EXPECT_EQ(qvariant_cast<QImage>(copied->imageData()).size(), QSize(24, 16));
+  EXPECT_EQ(model->notice(), QStringLiteral("I copied the capture."));
+  EXPECT_FALSE(model->errorMessage());
+}
+
+TEST_F(LibraryActions, CopyingAnImageThatCannotBeReadReportsItAndLeavesTheClipboard) {
+  const QString image = add(QStringLiteral("Gone"));
+  refreshAndSelect({image});
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  ASSERT_TRUE(QFile::remove(root + QStringLiteral("/History/Gone.png")));
+  model->perform(CaptureLibraryAction::copy);
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(model->errorMessage());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(LibraryActions, AnImageReadOvertakenByANewerClipboardIsDropped) {
+  const QString image = add(QStringLiteral("Slow"));
+  refreshAndSelect({image});
+  QSemaphore release;
+  model->services.copyImage = [&release](const QUrl &url) -> Result<ScreenshotFileActions::ClipboardImage> {
+    release.acquire();
+    ScreenshotFileActions::ClipboardImage copy;
+    copy.url = url;
+    copy.dataType = QStringLiteral("image/png");
+    copy.bytes = "png";
+    return copy;
+  };
+  model->perform(CaptureLibraryAction::copy);
+  ASSERT_TRUE(model->operationTitle());
+  // The user copies something else while the file is still being read.
+  QGuiApplication::clipboard()->setText(QStringLiteral("newer"));
+  release.release();
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("newer"));
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->urls().isEmpty());
+  EXPECT_NE(model->notice(), QStringLiteral("I copied the capture."));
+  EXPECT_FALSE(model->errorMessage());
 }
 
 TEST_F(LibraryActions, TrashSkipsWhatAnEditorHasOpenAndReportsIt) {

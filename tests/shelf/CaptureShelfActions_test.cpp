@@ -13,7 +13,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPromise>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
+
+#include <atomic>
 
 namespace {
 
@@ -36,9 +40,9 @@ TEST_F(ShelfActionTest, SaveIntoTheExportFolderConfirmsWithTheFolderName) {
   defaults().setBool(QStringLiteral("saveButtonUsesConfiguredFolder"), true);
   const QUuid id = addCard();
   shelf.save(id, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shelf.item(id)->savedURL.has_value(); }));
   ASSERT_EQ(exportedFiles().size(), 1);
   const auto card = shelf.item(id);
-  ASSERT_TRUE(card && card->savedURL);
   EXPECT_TRUE(QFileInfo::exists(card->savedURL->toLocalFile()));
   EXPECT_EQ(card->flash, ShelfFlash::saved(QStringLiteral("Exported")));
   EXPECT_TRUE(card->isEngaged);
@@ -46,6 +50,60 @@ TEST_F(ShelfActionTest, SaveIntoTheExportFolderConfirmsWithTheFolderName) {
   shelf.save(id, false);
   EXPECT_EQ(exportedFiles().size(), 1);
   EXPECT_EQ(shelf.item(id)->flash, ShelfFlash::saved(QStringLiteral("Exported")));
+}
+
+// The export-folder save with its file work held until released, noting the thread it ran on.
+class ShelfHeldSaveTest : public ShelfActionTest {
+protected:
+  void SetUp() override {
+    ShelfActionTest::SetUp();
+    defaults().setBool(QStringLiteral("saveButtonUsesConfiguredFolder"), true);
+    shelf.services.saveImageToDefaultLocation = [this, save = shelf.services.saveImageToDefaultLocation](const QUrl &source) {
+      ranOn = QThread::currentThread();
+      ++started;
+      release.acquire();
+      return save(source);
+    };
+  }
+  void TearDown() override {
+    release.release(100);
+    QThreadPool::globalInstance()->waitForDone();
+    ShelfActionTest::TearDown();
+  }
+  std::atomic<QThread *> ranOn = nullptr;
+  std::atomic<int> started = 0;
+  QSemaphore release;
+};
+
+TEST_F(ShelfHeldSaveTest, WritesOnAWorkerAndASecondPressMeanwhileMakesNoSecondCopy) {
+  const QUuid id = addCard();
+  shelf.save(id, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return started == 1; }));
+  EXPECT_NE(ranOn.load(), QThread::currentThread());
+  EXPECT_FALSE(shelf.item(id)->savedURL) << "the card waits for the file";
+  shelf.save(id, false);
+  release.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shelf.item(id)->flash.has_value(); }));
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(exportedFiles().size(), 1);
+  EXPECT_EQ(shelf.item(id)->savedURL, QUrl::fromLocalFile(exportFolder() + QLatin1Char('/') + exportedFiles().value(0)));
+}
+
+TEST_F(ShelfHeldSaveTest, ACardDismissedWhileItsSaveRunsDropsTheResult) {
+  const QUuid id = addCard();
+  const QUuid other = addCard(Qt::magenta);
+  shelf.save(id, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return started == 1; }));
+  shelf.dismiss(id);
+  const QList<ShelfItem> before = shelf.items();
+  release.release();
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shelf.item(id));
+  EXPECT_EQ(shelf.items(), before) << "no other card is touched";
+  EXPECT_FALSE(shelf.item(other)->flash);
+  EXPECT_TRUE(saveFailures.isEmpty());
 }
 
 struct PanelRow {
@@ -104,13 +162,14 @@ TEST_F(ShelfActionTest, AFailedSaveAsksAndRetriesOrChoosesAnotherPlace) {
   const QString chosen = shelftest::scratchFolder() + QStringLiteral("/elsewhere.png");
   savePanelAnswer = QUrl::fromLocalFile(chosen);
   shelf.save(id, false);
-  EXPECT_EQ(saveFailures.size(), 2) << "asked, retried, asked again";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return saveFailures.size() == 2; })) << "asked, retried, asked again";
   EXPECT_EQ(savePanels.size(), 1);
   EXPECT_TRUE(QFileInfo::exists(chosen));
   EXPECT_EQ(shelf.item(id)->savedURL, QUrl::fromLocalFile(chosen));
   saveFailureAnswers = {SaveFailureChoice::cancel};
   const QUuid other = addCard();
   shelf.save(other, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return saveFailures.size() == 3; }));
   EXPECT_TRUE(shelf.item(other)->isEngaged);
   EXPECT_FALSE(shelf.item(other)->savedURL);
 }

@@ -173,6 +173,7 @@ TEST_F(ShelfCardTest, LooksAsDesigned) {
   auto flashed = cardFor(confirming);
   defaults().setBool(QStringLiteral("saveButtonUsesConfiguredFolder"), true);
   shelf.save(confirming, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shelf.item(confirming)->flash.has_value(); }));
   draw(2, *flashed);
   auto recording = cardFor(addRecording());
   ASSERT_TRUE(testsupport::waitUntil([&] { return recording->item().thumbnail.width() == 160; }, 5000));

@@ -21,16 +21,34 @@
 
 namespace CaptureLibraryHookup {
 
-CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store) {
-  CaptureLibraryHistory history;
-  history.complete = store.fileReadsCompletely();
-  history.records.reserve(size_t(store.items().size()));
-  for (const ScreenshotHistoryItem &record : store.items()) {
-    history.records.push_back(CaptureLibraryHistorySnapshot{
+namespace {
+
+std::vector<CaptureLibraryHistorySnapshot> hookupSnapshots(const QList<ScreenshotHistoryItem> &items) {
+  std::vector<CaptureLibraryHistorySnapshot> records;
+  records.reserve(size_t(items.size()));
+  for (const ScreenshotHistoryItem &record : items) {
+    records.push_back(CaptureLibraryHistorySnapshot{
         record.id, record.displayName.value_or(record.fileName), record.fileName, record.recordingSessionPath, record.createdAt,
         record.updatedAt, record.pixelWidth, record.pixelHeight, record.duration, record.kind == PreviewMediaKind::video,
         record.hasEdits, record.source, record.capturedText, record.pageURL});
   }
+  return records;
+}
+
+}  // namespace
+
+CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store) {
+  CaptureLibraryHistory history;
+  history.complete = store.fileReadsCompletely();
+  history.records = hookupSnapshots(store.items());
+  return history;
+}
+
+CaptureLibraryHistory deferredHistoryOf(const ScreenshotHistoryStore &store) {
+  CaptureLibraryHistory history;
+  history.complete = store.fileReadsCompletely();
+  // The list is shared, not copied, here; the scan converts it on its own thread.
+  history.read = [items = store.items()] { return hookupSnapshots(items); };
   return history;
 }
 
@@ -73,12 +91,12 @@ void install(CaptureLibraryModel &model, CaptureLibraryIndex &index) {
 
   ScreenshotHistoryStore &store = ScreenshotHistoryStore::shared();
   auto &services = model.services;
-  services.history = [&store] { return historyOf(store); };
+  services.history = [&store] { return deferredHistoryOf(store); };
   services.historyDirectory = [&store] { return store.historyDirectory(); };
   services.recordingsDirectory = [&store] { return store.recordingsDirectory(); };
   services.renameHistoryRecord = [&store](const QUuid &id, const QString &name) { store.rename(id, name); };
   services.removeTrashedHistoryRecords = [&store](const QSet<QUuid> &ids) { store.removeTrashedItems(ids); };
-  services.copyImage = [](const QUrl &image) { return ScreenshotFileActions::copyImageToClipboard(image); };
+  services.copyImage = &ScreenshotFileActions::readForClipboard;
   services.chooseFolder = [](const QString &title, const QString &message, std::function<void(std::optional<QString>)> done) {
     auto *dialog = new QFileDialog(QApplication::activeWindow(), title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

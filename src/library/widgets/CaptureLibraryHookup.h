@@ -24,6 +24,9 @@ void install(CaptureLibraryModel &model, CaptureLibraryIndex &index);
 // A copy of the history's records as the store holds them (never read from
 // its file here), and whether its file was read completely.
 [[nodiscard]] CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store);
+// The same, with the records made later by its `read` from a shared copy of
+// the store's list: what the library scans, so the GUI thread copies nothing.
+[[nodiscard]] CaptureLibraryHistory deferredHistoryOf(const ScreenshotHistoryStore &store);
 
 // The text lines of `regions` of an image, each read as the text capture
 // reads an area (same recogniser, same enlargement of small text), in reading

@@ -433,6 +433,11 @@ void CaptureLibraryInspector::rebuild() {
   selectionMayHaveChanged();
   const int scrollValue = m_scroll->verticalScrollBar()->value();
   const auto selected = m_model.selectedItems();
+  // The prompt says the same whatever the library holds: a new capture or
+  // analysis while nothing is selected leaves it be, unless its ink changed.
+  const QColor promptInk = Palette::tertiaryLabel().resolve(this);
+  if (selected.empty() && !m_showedSelection && m_scroll->widget() && promptInk == m_promptInk) return;
+  m_promptInk = promptInk;
 
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);

@@ -67,6 +67,7 @@ private:
   QVBoxLayout *m_footerLayout;
   LibraryPresenceEffect *m_footerPresence;
   bool m_showedSelection = false;
+  QColor m_promptInk;  // the ink the no-selection prompt was drawn in
   bool m_rebuildPending = false;
   bool m_showsAllText = false;
   QStringList m_selectedIDs;

@@ -1146,9 +1146,12 @@ void CaptureLibraryView::refreshSidebar() {
 
 void CaptureLibraryView::pushCollection() {
   CaptureLibraryCollection value;
-  value.items = m_model.visibleItems();
   value.revision = m_model.contentRevision();
   value.layout = layout();
+  // The collection reads the items only when they are new: a selection or state change copies none.
+  if (m_collection->reloadCount() == 0 || value.revision != m_collection->value().revision ||
+      value.layout != m_collection->value().layout)
+    value.items = m_model.visibleItems();
   value.searchTokens = m_model.searchTokens();
   value.selection = m_model.selection();
   value.isBusy = m_model.operationTitle().has_value();

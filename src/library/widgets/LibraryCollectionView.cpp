@@ -67,12 +67,15 @@ LibraryCollectionView::LibraryCollectionView(QWidget *parent)
 LibraryCollectionView::~LibraryCollectionView() = default;
 
 void LibraryCollectionView::apply(CaptureLibraryCollection value) {
-  const CaptureLibraryCollection old = std::exchange(m_value, std::move(value));
+  CaptureLibraryCollection old = std::exchange(m_value, std::move(value));
   m_updating = true;
   auto *delegate = static_cast<LibraryCellDelegate *>(itemDelegate());
   delegate->layout = m_value.layout;
   delegate->searchTokens = m_value.searchTokens;
-  if (old.revision != m_value.revision || old.layout != m_value.layout || m_initialLoad) {
+  const bool reload = old.revision != m_value.revision || old.layout != m_value.layout || m_initialLoad;
+  // Items come only with a new revision; a change of selection or state keeps those shown.
+  if (!reload) m_value.items = std::move(old.items);
+  if (reload) {
     m_initialLoad = false;
     ++m_reloads;
     m_indices.clear();

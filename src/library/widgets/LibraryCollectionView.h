@@ -52,7 +52,9 @@ public:
   ~LibraryCollectionView() override;
 
   // Applies a new value: reloads on a change of revision or layout (and the
-  // first time), then selects the value's ids that are shown.
+  // first time), then selects the value's ids that are shown. Without a reload
+  // the value's items are not read (the shown ones stay), so a caller may leave
+  // them out.
   void apply(CaptureLibraryCollection value);
   [[nodiscard]] const CaptureLibraryCollection &value() const { return m_value; }
   [[nodiscard]] const LibraryCollectionLayout &collectionLayout() const { return m_layout; }
