@@ -6,6 +6,7 @@
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/widgets/AnnotationCanvas.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -82,13 +83,14 @@ BENCHMARK(BM_FinalRender4K)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 // engine's surface draws itself as it does while editing).
 struct CanvasBench {
   QTemporaryDir folder;
+  testsupport::StillsOnlyRecordings recordings;
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<AnnotationEditorModel> model;
   std::unique_ptr<AnnotationCanvas> canvas;
 
   CanvasBench() {
-    store = std::make_unique<ScreenshotHistoryStore>(folder.filePath(QStringLiteral("Support")));
+    store = std::make_unique<ScreenshotHistoryStore>(folder.filePath(QStringLiteral("Support")), recordings);
     defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("defaults.json")));
     const QString file = folder.filePath(QStringLiteral("capture.png"));
     benchCapture().save(file);

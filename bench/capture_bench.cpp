@@ -4,6 +4,7 @@
 // import and record, and the copy of the records the library takes), and
 // what such a history holds in memory.
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "platform/AppPaths.h"
@@ -36,6 +37,8 @@
 
 namespace {
 
+testsupport::StillsOnlyRecordings g_noRecordings;
+
 // A history of `count` screenshot records whose files exist (empty ones).
 QString historyOf(const QTemporaryDir &dir, int count) {
   const QString root = dir.path() + QStringLiteral("/Glimmora");
@@ -64,7 +67,7 @@ QString historyOf(const QTemporaryDir &dir, int count) {
 // an edit makes one now and then): the write is handed to the writer's thread.
 void BM_HistoryChangeOnTheInterfaceThread(benchmark::State &state) {
   QTemporaryDir dir;
-  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))));
+  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))), g_noRecordings);
   const QUuid id = store.items().first().id;
   int n = 0;
   for (auto _ : state) {
@@ -80,7 +83,7 @@ BENCHMARK(BM_HistoryChangeOnTheInterfaceThread)->Arg(1000)->Arg(100000)->Iterati
 // one before (the list is then copied once per change).
 void BM_HistoryChangesInARow(benchmark::State &state) {
   QTemporaryDir dir;
-  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))));
+  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))), g_noRecordings);
   const QUuid id = store.items().first().id;
   int n = 0;
   for (auto _ : state) store.rename(id, QStringLiteral("name %1").arg(++n));
@@ -92,7 +95,7 @@ BENCHMARK(BM_HistoryChangesInARow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMil
 // One change until the file holds it: what the writer's thread spends.
 void BM_HistoryChangeUntilWritten(benchmark::State &state) {
   QTemporaryDir dir;
-  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))));
+  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))), g_noRecordings);
   const QUuid id = store.items().first().id;
   int n = 0;
   for (auto _ : state) {
@@ -142,7 +145,7 @@ void BM_CaptureIntoLargeHistory(benchmark::State &state) {
   QTemporaryDir dir;
   const QString root = historyOf(dir, int(state.range(0)));
   const double before = residentMB();
-  ScreenshotHistoryStore store(root);
+  ScreenshotHistoryStore store(root, g_noRecordings);
   state.counters["residentMB"] = residentMB();
   state.counters["historyMB"] = residentMB() - before;
   const QByteArray png = screenCapturePng();
@@ -179,7 +182,7 @@ BENCHMARK(BM_CaptureIntoLargeHistory)->Arg(1000)->Arg(100000)->Iterations(40)->U
 // The library's copy of the records alone, as taken after each change.
 void BM_LibraryCopyOfLargeHistory(benchmark::State &state) {
   QTemporaryDir dir;
-  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))));
+  ScreenshotHistoryStore store(historyOf(dir, int(state.range(0))), g_noRecordings);
   for (auto _ : state) benchmark::DoNotOptimize(CaptureLibraryHookup::historyOf(store).records.size());
 }
 BENCHMARK(BM_LibraryCopyOfLargeHistory)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);

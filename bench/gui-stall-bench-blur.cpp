@@ -8,6 +8,7 @@
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/widgets/AnnotationCanvas.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ QImage blurBenchCapture() {
 
 struct SceneBlurCanvas {
   QTemporaryDir folder;
+  testsupport::StillsOnlyRecordings recordings;
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<AnnotationEditorModel> model;
@@ -41,7 +43,7 @@ struct SceneBlurCanvas {
   QList<Engine::AnnoShapeID> shapes;
 
   SceneBlurCanvas() {
-    store = std::make_unique<ScreenshotHistoryStore>(folder.filePath(QStringLiteral("Support")));
+    store = std::make_unique<ScreenshotHistoryStore>(folder.filePath(QStringLiteral("Support")), recordings);
     defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("defaults.json")));
     const QString file = folder.filePath(QStringLiteral("capture.png"));
     blurBenchCapture().save(file);

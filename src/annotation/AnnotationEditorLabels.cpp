@@ -78,7 +78,7 @@ QString headerTitle(const std::optional<QUrl> &url, const QList<ScreenshotHistor
   if (!url) return trLabel("Glimmora Annotate");
   const QString wanted = standardizedPath(*url);
   for (const ScreenshotHistoryItem &item : items) {
-    if (standardizedPath(item.url(historyDirectory)) != wanted) continue;
+    if (standardizedPath(item.historyFileURL(historyDirectory)) != wanted) continue;
     if (item.displayName && !item.displayName->isEmpty()) return *item.displayName;
     break;
   }

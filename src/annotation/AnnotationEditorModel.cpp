@@ -69,7 +69,7 @@ AnnotationEditorModel::AnnotationEditorModel(Services services, QObject *parent)
 AnnotationEditorModel::~AnnotationEditorModel() { m_engine.onChange = nullptr; }
 
 ScreenshotHistoryStore &AnnotationEditorModel::history() const {
-  return m_services.history ? *m_services.history : ScreenshotHistoryStore::shared();
+  return *m_services.history;
 }
 
 UserDefaults &AnnotationEditorModel::defaults() const {

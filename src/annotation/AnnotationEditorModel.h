@@ -98,10 +98,10 @@ public:
   static constexpr double kMinimumCropPixels = AnnotationCrop::kMinimumCropPixels;
   static constexpr double kPreviewImageMaxPixelSize = 2880;
 
-  // What the model uses of the rest of the application. Members left empty
-  // take the shared instances: the capture history, the standard settings,
-  // the saved styles, the renderer, the recogniser, the wallpaper cache and
-  // the keyboard.
+  // What the model uses of the rest of the application. The capture history
+  // is required; other members left empty take the shared instances: the
+  // standard settings, the saved styles, the renderer, the recogniser, the
+  // wallpaper cache and the keyboard.
   struct Services {
     ScreenshotHistoryStore *history = nullptr;
     UserDefaults *defaults = nullptr;
@@ -282,6 +282,9 @@ public:
   // The window clears the notice.
   void clearSmartRedactionMessage();
 
+  // The capture history the model commits to.
+  [[nodiscard]] ScreenshotHistoryStore &history() const;
+
 Q_SIGNALS:
   void changed(AnnotationEditorModel::Property property);
 
@@ -326,7 +329,6 @@ private:
     Q_EMIT changed(property);
   }
 
-  [[nodiscard]] ScreenshotHistoryStore &history() const;
   [[nodiscard]] UserDefaults &defaults() const;
   [[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const;
 

@@ -65,7 +65,7 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
   return alert;
 }
 
-AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {
+AppDelegate::AppDelegate(ScreenshotHistoryStore &history, QObject *parent) : QObject(parent), m_history(history) {
   quitServices.flushDrafts = [] {
     // One alert names every project whose unsaved edits could not be kept.
     const QStringList failed = StudioProjectRegistry::shared().flushDrafts();
@@ -80,8 +80,8 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {
   quitServices.unsavedCaptureCount = [] { return int(CaptureShelf::shared().unsavedItems().size()); };
   quitServices.recordingState = [] { return ScreenRecordingManager::shared().state(); };
   quitServices.runAlert = &AppDelegate::presentAlert;
-  quitServices.importRecording = [](const RecordingSession &session) {
-    ScreenshotHistoryStore::shared().importRecordingSession(session);
+  quitServices.importRecording = [this](const RecordingSession &session) {
+    m_history.importRecordingSession(session.directoryURL);
   };
 }
 
@@ -101,7 +101,7 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   HotkeyManager::shared().reloadHotkeys();
   RecordingRecoveryCoordinator::recoverInterruptedRecordings();
   // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
-  ScreenshotHistoryStore::shared().recoverInterruptedImports();
+  m_history.recoverInterruptedImports();
   QTimer::singleShot(libraryIndexDelayMs, &CaptureLibraryIndex::shared(), [] { CaptureLibraryIndex::shared().start(); });
   // After the current launch work: files opened with the launch arrive first.
   QTimer::singleShot(0, this, [this, loginLaunch] { launchDecision(loginLaunch); });

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class ScreenshotHistoryStore;
+
 // The texts and buttons of one quit confirmation; the first button is the default.
 struct QuitAlert {
   QString message;
@@ -50,7 +52,8 @@ public:
     std::function<void(const RecordingSession &)> importRecording;
   };
 
-  explicit AppDelegate(QObject *parent = nullptr);
+  // `history` takes recordings finished during the quit and recovers interrupted imports at launch.
+  explicit AppDelegate(ScreenshotHistoryStore &history, QObject *parent = nullptr);
 
   QuitServices quitServices;
 
@@ -96,4 +99,5 @@ private:
   // Each quit's number: an answer to an older one (a user's alert a system
   // quit overtook) is dropped.
   quint64 m_quit = 0;
+  ScreenshotHistoryStore &m_history;
 };

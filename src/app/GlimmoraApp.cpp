@@ -9,6 +9,7 @@
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "app/AppDelegate.h"
+#include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
 #include "app/MenuBarExtra.h"
@@ -21,6 +22,7 @@
 #include "capture/ImageTextRecognizer.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "capture/ScreenshotManager.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryFiles.h"
@@ -62,6 +64,7 @@
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
+#include "shelf/widgets/PinnedScreenshotPresenter.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "app/StudioServices.h"
 #include "studio/RecordingStudioWindow.h"
@@ -102,9 +105,9 @@ bool isImageFile(const QUrl &url) {
 
 // What an annotation window's editor model uses: the shared history,
 // settings, saved styles, renderer, recogniser, wallpaper cache and keyboard.
-AnnotationEditorModel::Services annotationModelServices() {
+AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &history) {
   AnnotationEditorModel::Services services;
-  services.history = &ScreenshotHistoryStore::shared();
+  services.history = &history;
   services.defaults = &UserDefaults::standard();
   services.activePreset = [] { return AnnotationBackgroundPresetStore::shared().activePreset(); };
   services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
@@ -120,11 +123,17 @@ AnnotationEditorModel::Services annotationModelServices() {
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
-    : QObject(parent), m_delegate(new AppDelegate(this)), m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(this)), m_studioExport(std::make_unique<AppStudioExport>()) {
+    : QObject(parent), m_historyRecordings(std::make_unique<AppHistoryRecordings>(RecordingProjectStore::shared())),
+      m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
+                                                         *m_historyRecordings)),
+      m_delegate(new AppDelegate(*m_history, this)), m_windows(new WindowOpener(this)),
+      m_menuBarExtra(new MenuBarExtra(*m_history, this)), m_studioExport(std::make_unique<AppStudioExport>()) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
-  CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared());
+  // The quit waits for the history's last write, and ends its imports, before the windows go.
+  if (auto *application = QCoreApplication::instance())
+    connect(application, &QCoreApplication::aboutToQuit, m_history.get(), &ScreenshotHistoryStore::finishPendingWork);
+  CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), *m_history);
   // Recording tiles and the analysis of recordings read their pictures here.
   CaptureLibraryAnalyzer::services().movieFrame = &MovieStill::frame;
   installUpdates();
@@ -136,6 +145,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
   m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) { finishQuit(shouldTerminate); };
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
+  CaptureCoordinator::shared().takeStillsFrom(
+      *new ScreenshotManager(UserDefaults::standard(), &PreviewWindowCaptureExclusion::shared(), this));
   // The coordinator sits below the shelf: it reaches the shelf through these.
   auto &captureServices = CaptureCoordinator::shared().services;
   captureServices.placeShelf = [](std::optional<quint32> displayID) {
@@ -143,6 +154,13 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     CaptureShelfPresenter::shared().applyPlacement();
   };
   captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
+  captureServices.importScreenshot = [history = m_history.get()](const QUrl &file, const std::optional<CaptureSource> &source,
+                                                                 const std::optional<QString> &text) {
+    return history->tryImportScreenshot(file, source, text);
+  };
+  captureServices.setPageURL = [history = m_history.get()](const QUrl &stored, const QString &pageURL) {
+    history->setPageURL(stored, pageURL);
+  };
   captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
   captureServices.countdown = [](int seconds, std::optional<quint32> displayID, std::function<void(CountdownAnswer)> done) {
     CaptureCountdownPresenter &presenter = CaptureCountdownPresenter::shared();
@@ -154,14 +172,14 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   };
   installRecordingServices();
   installSettingsServices();
-  CaptureShelfWiring::install();
+  CaptureShelfWiring::install(CaptureShelf::shared(), *m_history, *new PinnedScreenshotPresenter(this));
   m_studioExport->install(CaptureShelf::shared(), CaptureLibraryModel::shared());
   // The mascot wears its export chip while a video is exported.
   PoboEnvironment::shared().exportProgress = [exports = m_studioExport.get()] { return exports->runningExportProgress(); };
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
-  CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows)](const QUrl &url) {
-    return windows && (windows->window(kAnnotationScene, url) ||
-                       windows->window(kStudioScene, ScreenshotHistoryStore::shared().editorURL(url)));
+  CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows),
+                                               history = m_history.get()](const QUrl &url) {
+    return windows && (windows->window(kAnnotationScene, url) || windows->window(kStudioScene, history->editorURL(url)));
   };
   // Annotation windows enter the activation policy themselves; the Studio window through this.
   connect(m_windows, &WindowOpener::windowOpened, this, [](const QString &id, QWidget *window) {
@@ -181,8 +199,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
 }
 
 GlimmoraApp::~GlimmoraApp() {
-  // Studio windows run their exports with the services below: they go first.
+  // Studio windows run their exports with the services below, and editor
+  // windows work on the history: they go first.
   for (QWidget *window : m_windows->windows(kStudioScene)) delete window;
+  for (QWidget *window : m_windows->windows(kAnnotationScene)) delete window;
   PoboEnvironment::shared().exportProgress = [] { return 0.0; };
 }
 
@@ -236,8 +256,8 @@ void GlimmoraApp::installRecordingServices() {
     RecordingAreaSelectionPresenter::shared().selectArea(displayID, std::move(done));
   };
   capture.toggleRecordingBar = [] { RecordingBarPresenter::shared().toggle(); };
-  RecordingRecoveryCoordinator::services().importRecordingSession = [](const RecordingSession &session) {
-    ScreenshotHistoryStore::shared().importRecordingSession(session);
+  RecordingRecoveryCoordinator::services().importRecordingSession = [history = m_history.get()](const RecordingSession &session) {
+    history->importRecordingSession(session.directoryURL);
   };
   RecordingAlertPresenter::install();
   CameraPreviewBubble::install();
@@ -317,11 +337,11 @@ void GlimmoraApp::registerScenes() {
                                   updater);
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
-                           [](const QUrl &url) {
+                           [history = m_history.get()](const QUrl &url) {
                              return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared(),
-                                                               std::make_unique<AnnotationEditorModel>(annotationModelServices()));
+                                                               std::make_unique<AnnotationEditorModel>(annotationModelServices(*history)));
                            });
-  m_studioServices = std::make_unique<StudioServices>(*m_studioExport);
+  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history);
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
                            [services = &m_studioServices->services()](const QUrl &url) {
@@ -340,7 +360,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(), annotationModelServices());
+  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(), annotationModelServices(*m_history));
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
@@ -412,7 +432,7 @@ void GlimmoraApp::configurePreviewPresentation() {
 }
 
 void GlimmoraApp::editVideo(const QUrl &url) {
-  const QUrl target = ScreenshotHistoryStore::shared().editorURL(url);
+  const QUrl target = m_history->editorURL(url);
   m_windows->open(kStudioScene, target);
   if (StudioProjectRegistry::shared().hasLoadedEditor(target)) CaptureShelf::shared().dismissVideo(target);
 }
@@ -426,7 +446,7 @@ Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> d
   CaptureShelfPresenter::shared().onEditVideo = [self](const QUrl &url) {
     if (self) self->editVideo(url);
   };
-  const Result<QUrl> imported = ScreenshotHistoryStore::shared().tryImportScreenshot(file, source, std::nullopt);
+  const Result<QUrl> imported = m_history->tryImportScreenshot(file, source, std::nullopt);
   if (!imported) return imported;
   // The caller hears of the stored file now; the card follows once its picture
   // is decoded, shown as the settings were when the capture was taken.
@@ -441,7 +461,7 @@ void GlimmoraApp::openFiles(const QList<QUrl> &urls) {
   QPointer<GlimmoraApp> self(this);
   for (const QUrl &url : urls) {
     if (!isImageFile(url)) continue;
-    ScreenshotHistoryStore::shared().importScreenshotInBackground(
+    m_history->importScreenshotInBackground(
         url, std::nullopt, std::nullopt, this, [self, url](const Result<QUrl> &imported) {
           // A file that could not be copied still opens where it is; one that
           // was refused (a pipe, a device, a huge file) is never read. The
@@ -459,7 +479,7 @@ void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional
   QPointer<GlimmoraApp> self(this);
   QTimer::singleShot(0, this, [self, session, displayID] {
     if (!self) return;
-    const QUrl url = ScreenshotHistoryStore::shared().importRecordingSession(session);
+    const QUrl url = self->m_history->importRecordingSession(session.directoryURL);
     RecordingProjectStore::shared().reload();
     CaptureShelf::shared().addVideo(url);
     if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::recording))

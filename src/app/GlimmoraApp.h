@@ -14,9 +14,11 @@
 #include <optional>
 
 class AppDelegate;
+class AppHistoryRecordings;
 class AppStudioExport;
 class MenuBarExtra;
 class PackageInstaller;
+class ScreenshotHistoryStore;
 class SystemUpdateClock;
 class UpdateApplicationHost;
 class UpdaterManager;
@@ -59,6 +61,7 @@ public:
   // The same, telling `answer` whether the application quits (before it does).
   void requestQuit(std::function<void(bool quitting)> answer);
 
+  [[nodiscard]] ScreenshotHistoryStore &history() const { return *m_history; }
   [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
@@ -95,6 +98,9 @@ private:
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 
+  // The capture history comes first: the objects below are handed it.
+  std::unique_ptr<AppHistoryRecordings> m_historyRecordings;
+  std::unique_ptr<ScreenshotHistoryStore> m_history;
   AppDelegate *m_delegate;
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;

@@ -37,10 +37,11 @@ QIcon iconFor(TrayArtwork artwork) {
 
 }  // namespace
 
-MenuBarExtra::MenuBarExtra(QObject *parent) : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), this)) {
+MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, QObject *parent)
+    : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), history, this)) {
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
-  connect(&ScreenshotHistoryStore::shared(), &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
+  connect(&history, &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
   connect(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);
   connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this, [this] {
     refreshStatus();

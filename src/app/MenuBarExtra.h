@@ -10,6 +10,7 @@
 class MenuBarView;
 class QMenu;
 class QSystemTrayIcon;
+class ScreenshotHistoryStore;
 
 // The tray icon with its menu. The icon shows the resting artwork, or the
 // recording symbol while a recording runs or is paused (the clock is in the
@@ -18,7 +19,7 @@ class QSystemTrayIcon;
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 public:
-  explicit MenuBarExtra(QObject *parent = nullptr);
+  explicit MenuBarExtra(ScreenshotHistoryStore &history, QObject *parent = nullptr);
   ~MenuBarExtra() override;
 
   void setInserted(bool inserted);

@@ -96,15 +96,15 @@ void runOpenFolderErrorAlert(const QString &directory, const std::optional<QStri
 
 }  // namespace
 
-MenuBarView::MenuBarView(UserDefaults &defaults, QObject *parent)
+MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()) {
-  services.historyItems = [] { return ScreenshotHistoryStore::shared().items(); };
+  services.historyItems = [&history] { return history.items(); };
   services.projects = [] { return RecordingProjectStore::shared().projects(); };
   services.recordingState = [] { return ScreenRecordingManager::shared().state(); };
   // The composition root installs the updater's; none can start before that.
   services.canCheckForUpdates = [] { return false; };
-  services.refreshStores = [] {
-    ScreenshotHistoryStore::shared().load();
+  services.refreshStores = [&history] {
+    history.load();
     RecordingProjectStore::shared().reload();
   };
   // The coordinator's entries start their road and return at once.
@@ -117,9 +117,9 @@ MenuBarView::MenuBarView(UserDefaults &defaults, QObject *parent)
   services.showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
   services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
   services.projectOpener = [] { return RecordingProjectOpener::shared().openHandler; };
-  services.showHistoryPreview = [](const ScreenshotHistoryItem &item) {
+  services.showHistoryPreview = [&history](const ScreenshotHistoryItem &item) {
     const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
-    CaptureShelf::shared().show(ScreenshotHistoryStore::shared().url(item), kind);
+    CaptureShelf::shared().show(history.url(item), kind);
     CaptureShelfPresenter::shared().show(CaptureCoordinator::shared().services.activeDisplayID(false));
   };
   services.copyText = [](const QString &text) {

@@ -19,6 +19,7 @@
 class QAction;
 class QMenu;
 class UserDefaults;
+class ScreenshotHistoryStore;
 
 // The tray menu: every capture, library, recording and application command,
 // with the recent captures, texts and recordings. The menu is rebuilt from
@@ -61,8 +62,8 @@ public:
     std::function<std::optional<HotkeyShortcut>()> globalPanelKey;
   };
 
-  // `defaults` holds "poboEnabled" and the export folder.
-  explicit MenuBarView(UserDefaults &defaults, QObject *parent = nullptr);
+  // `defaults` holds "poboEnabled" and the export folder; `history` lists the recent captures.
+  MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, QObject *parent = nullptr);
   ~MenuBarView() override;
 
   Services services;

@@ -30,6 +30,7 @@ namespace {
 // The shelf, the history and the Trash, as the Studio model reaches them.
 class AppStudioHousekeeping final : public StudioProjectHousekeeping {
 public:
+  explicit AppStudioHousekeeping(ScreenshotHistoryStore &history) : m_history(history) {}
   Result<void> trashProject(const RecordingSession &session) override {
     const QString path = session.path();
     if (path.isEmpty() || path == QStringLiteral("/")) return Result<void>::failure(QStringLiteral("No project folder."));
@@ -38,9 +39,10 @@ public:
   }
   void dismissShelfCards(const QUrl &folder) override { CaptureShelf::shared().dismissRecordingSession(folder); }
   void dismissShelfVideo(const QUrl &url) override { CaptureShelf::shared().dismissVideo(url); }
-  void removeHistoryItem(const RecordingSession &session) override {
-    ScreenshotHistoryStore::shared().deleteRecordingSession(session);
-  }
+  void removeHistoryItem(const RecordingSession &session) override { m_history.deleteRecordingSession(session.directoryURL); }
+
+private:
+  ScreenshotHistoryStore &m_history;
 };
 
 class AppStudioAlerts final : public StudioFailureAlerts {
@@ -62,6 +64,7 @@ std::optional<QJsonObject> normalizedEditDocument(const QJsonObject &document) {
 }  // namespace
 
 struct StudioServices::Parts {
+  explicit Parts(ScreenshotHistoryStore &history) : housekeeping(history) {}
   ProbingMediaInspector media;
   DeviceRecordingTranscriber transcriber;
   ProbedReplacementAudioLoader replacementAudio;
@@ -72,7 +75,8 @@ struct StudioServices::Parts {
   QThreadPool loading;
 };
 
-StudioServices::StudioServices(AppStudioExport &exports) : m_parts(std::make_unique<Parts>()) {
+StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history)
+    : m_parts(std::make_unique<Parts>(history)) {
   RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
   Parts &p = *m_parts;
   // Two openings at once at most; an export's pool stays its own.

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppStudioExport;
+class ScreenshotHistoryStore;
 
 // The long-lived services every Studio window's model works with, built once
 // by the application: the project registry and list, the saved styles, the
@@ -15,7 +16,7 @@ class AppStudioExport;
 // documents into the project store.
 class StudioServices final {
 public:
-  explicit StudioServices(AppStudioExport &exports);
+  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

@@ -7,7 +7,6 @@
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/Notices.h"
-#include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotManager.h"
 #include "platform/FutureContinuation.h"
 #include "platform/SystemSound.h"
@@ -79,35 +78,7 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
       return std::optional<CaptureSource>();
     };
   };
-  auto toPath = [](FileCompletion done) {
-    return [done = std::move(done)](const StillCaptureOutcome &file) {
-      if (!file) return done(file.error());
-      done(file.value() ? std::optional<QString>(file.value()->toLocalFile()) : std::nullopt);
-    };
-  };
-  auto shadow = [](bool include) {
-    return include ? ScreenshotManager::Shadow::include : ScreenshotManager::Shadow::omit;
-  };
-  services.captureFullscreen = [toPath](std::optional<quint32> displayID, FileCompletion done) {
-    ScreenshotManager::shared().captureFullscreen(displayID, toPath(std::move(done)));
-  };
-  services.captureWindow = [toPath, shadow](bool includeShadow, int delay, FileCompletion done) {
-    ScreenshotManager::shared().captureWindow(shadow(includeShadow), delay, toPath(std::move(done)));
-  };
-  services.captureArea = [toPath, shadow](bool includeShadow, int delay, FileCompletion done) {
-    ScreenshotManager::shared().captureArea(shadow(includeShadow), delay, toPath(std::move(done)));
-  };
-  services.captureTextArea = [toPath](int delay, FileCompletion done) {
-    ScreenshotManager::shared().captureTextArea(delay, toPath(std::move(done)));
-  };
   services.recognizeText = [](const QString &path) { return ImageTextRecognizer::recognizeText(path); };
-  services.importScreenshot = [](const QUrl &file, const std::optional<CaptureSource> &source,
-                                 const std::optional<QString> &text) {
-    return ScreenshotHistoryStore::shared().tryImportScreenshot(file, source, text);
-  };
-  services.setPageURL = [](const QUrl &stored, const QString &pageURL) {
-    ScreenshotHistoryStore::shared().setPageURL(stored, pageURL);
-  };
   services.pageURL = [](const std::optional<CaptureSource> &source, QObject *context,
                         std::function<void(const std::optional<QString> &)> done) {
     BrowserPageProbe::pageURL(source, context, std::move(done));
@@ -120,6 +91,30 @@ CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
+  };
+}
+
+void CaptureCoordinator::takeStillsFrom(ScreenshotManager &stills) {
+  auto toPath = [](FileCompletion done) {
+    return [done = std::move(done)](const StillCaptureOutcome &file) {
+      if (!file) return done(file.error());
+      done(file.value() ? std::optional<QString>(file.value()->toLocalFile()) : std::nullopt);
+    };
+  };
+  auto shadow = [](bool include) {
+    return include ? ScreenshotManager::Shadow::include : ScreenshotManager::Shadow::omit;
+  };
+  services.captureFullscreen = [toPath, &stills](std::optional<quint32> displayID, FileCompletion done) {
+    stills.captureFullscreen(displayID, toPath(std::move(done)));
+  };
+  services.captureWindow = [toPath, shadow, &stills](bool includeShadow, int delay, FileCompletion done) {
+    stills.captureWindow(shadow(includeShadow), delay, toPath(std::move(done)));
+  };
+  services.captureArea = [toPath, shadow, &stills](bool includeShadow, int delay, FileCompletion done) {
+    stills.captureArea(shadow(includeShadow), delay, toPath(std::move(done)));
+  };
+  services.captureTextArea = [toPath, &stills](int delay, FileCompletion done) {
+    stills.captureTextArea(delay, toPath(std::move(done)));
   };
 }
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class ScreenshotManager;
+
 // The result of a text capture.
 struct CaptureTextOutcome {
   enum class Kind { copied, cancelled, noTextFound, failed };
@@ -88,6 +90,8 @@ public:
   explicit CaptureCoordinator(QObject *parent = nullptr);
 
   Services services;
+  // The still captures run through `stills`, which outlives their use here.
+  void takeStillsFrom(ScreenshotManager &stills);
 
   void setOnShowPreview(PreviewHandler handler);
   [[nodiscard]] const PreviewHandler &onShowPreview() const { return m_onShowPreview; }

@@ -138,9 +138,10 @@ void sortNewestFirst(QList<ScreenshotHistoryItem> &items) {
                    [](const ScreenshotHistoryItem &a, const ScreenshotHistoryItem &b) { return a.createdAt > b.createdAt; });
 }
 
-QList<ScreenshotHistoryItem> loadable(QList<ScreenshotHistoryItem> items, const QString &historyDirectory) {
+QList<ScreenshotHistoryItem> loadable(QList<ScreenshotHistoryItem> items, const QString &historyDirectory,
+                                      const ScreenshotHistoryRecordings &recordings) {
   items.removeIf([&](const ScreenshotHistoryItem &item) {
-    return !QFileInfo::exists(item.url(historyDirectory).toLocalFile());
+    return !QFileInfo::exists(item.url(historyDirectory, recordings).toLocalFile());
   });
   sortNewestFirst(items);
   return items;

@@ -41,7 +41,8 @@ struct Contents {
 
 // The records whose file (url()) still exists, newest first; records with the
 // same creation date keep their order.
-[[nodiscard]] QList<ScreenshotHistoryItem> loadable(QList<ScreenshotHistoryItem> items, const QString &historyDirectory);
+[[nodiscard]] QList<ScreenshotHistoryItem> loadable(QList<ScreenshotHistoryItem> items, const QString &historyDirectory,
+                                                   const ScreenshotHistoryRecordings &recordings);
 // Newest first, records with the same creation date in their order.
 void sortNewestFirst(QList<ScreenshotHistoryItem> &items);
 

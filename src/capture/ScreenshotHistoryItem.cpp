@@ -3,7 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
-#include "recording/RecordingSession.h"
+#include "capture/ScreenshotHistoryRecordings.h"
 
 #include <QDir>
 
@@ -26,24 +26,24 @@ const QString kSource = QStringLiteral("source");
 const QString kCapturedText = QStringLiteral("capturedText");
 const QString kPageURL = QStringLiteral("pageURL");
 
-std::optional<RecordingSession> liveSession(const std::optional<QString> &path) {
-  if (!path) return std::nullopt;
-  RecordingSession session{QUrl::fromLocalFile(*path)};
-  if (!RecordingSession::isSessionDirectory(session.directoryURL)) return std::nullopt;
-  return session;
+bool isLiveProject(const std::optional<QString> &path, const ScreenshotHistoryRecordings &recordings) {
+  return path && recordings.isProject(*path);
 }
 
 }  // namespace
 
-QUrl ScreenshotHistoryItem::url(const QString &historyDirectory) const {
-  if (const auto session = liveSession(recordingSessionPath))
-    return session->existingFinalURL().value_or(session->screenURL());
-  return QUrl::fromLocalFile(QDir(historyDirectory).filePath(fileName));
+QUrl ScreenshotHistoryItem::url(const QString &historyDirectory, const ScreenshotHistoryRecordings &recordings) const {
+  if (isLiveProject(recordingSessionPath, recordings)) return recordings.movieURL(*recordingSessionPath);
+  return historyFileURL(historyDirectory);
 }
 
-QUrl ScreenshotHistoryItem::editorURL(const QString &historyDirectory) const {
-  if (const auto session = liveSession(recordingSessionPath)) return session->directoryURL;
-  return url(historyDirectory);
+QUrl ScreenshotHistoryItem::editorURL(const QString &historyDirectory, const ScreenshotHistoryRecordings &recordings) const {
+  if (isLiveProject(recordingSessionPath, recordings)) return QUrl::fromLocalFile(*recordingSessionPath);
+  return historyFileURL(historyDirectory);
+}
+
+QUrl ScreenshotHistoryItem::historyFileURL(const QString &historyDirectory) const {
+  return QUrl::fromLocalFile(QDir(historyDirectory).filePath(fileName));
 }
 
 QJsonObject ScreenshotHistoryItem::toJson() const {

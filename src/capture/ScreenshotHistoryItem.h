@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class ScreenshotHistoryRecordings;
+
 // One record of the capture history: a screenshot, a text capture or a
 // recording. A value; the history store owns the list.
 struct ScreenshotHistoryItem {
@@ -38,12 +40,14 @@ struct ScreenshotHistoryItem {
 
   bool operator==(const ScreenshotHistoryItem &) const = default;
 
-  // The file the record stands for: a live recording project's final video or
-  // its "screen.mov"; otherwise `fileName` in `historyDirectory`. Computed on
-  // every call from what is on disk.
-  [[nodiscard]] QUrl url(const QString &historyDirectory) const;
+  // The file the record stands for: a live recording project's movie;
+  // otherwise `fileName` in `historyDirectory`. Computed on every call from
+  // what is on disk.
+  [[nodiscard]] QUrl url(const QString &historyDirectory, const ScreenshotHistoryRecordings &recordings) const;
   // What an editor opens: a live recording project's folder, otherwise url().
-  [[nodiscard]] QUrl editorURL(const QString &historyDirectory) const;
+  [[nodiscard]] QUrl editorURL(const QString &historyDirectory, const ScreenshotHistoryRecordings &recordings) const;
+  // `fileName` in `historyDirectory`: where a still lies, whatever the disk holds.
+  [[nodiscard]] QUrl historyFileURL(const QString &historyDirectory) const;
 
   // Required keys always; optional ones only when present (never null).
   [[nodiscard]] QJsonObject toJson() const;

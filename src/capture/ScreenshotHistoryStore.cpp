@@ -5,15 +5,13 @@
 #include "capture/ScreenshotFileNaming.h"
 #include "capture/ScreenshotHistoryFile.h"
 #include "capture/ScreenshotHistoryImport.h"
+#include "capture/ScreenshotHistoryRecordings.h"
 #include "capture/ScreenshotHistoryWriter.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
 #include "capture/CaptureLog.h"
 #include "platform/MovieInfo.h"
-#include "recording/CaptureManifest.h"
-#include "recording/RecordingProjectStore.h"
-#include "recording/RecordingSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,19 +47,9 @@ QSize storedImageSize(const QUrl &file) { return ScreenshotImageLoader::imageSiz
 
 }  // namespace
 
-ScreenshotHistoryStore &ScreenshotHistoryStore::shared() {
-  static ScreenshotHistoryStore *instance = [] {
-    auto *made = new ScreenshotHistoryStore(applicationSupportDirectory());
-    // The shared store lives on past the event loop: the quit waits for its last write here.
-    if (auto *application = QCoreApplication::instance())
-      connect(application, &QCoreApplication::aboutToQuit, made, &ScreenshotHistoryStore::finishPendingWork);
-    return made;
-  }();
-  return *instance;
-}
-
-ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, QObject *parent)
-    : QObject(parent), m_root(std::move(rootDirectory)),
+ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, ScreenshotHistoryRecordings &recordings,
+                                               QObject *parent)
+    : QObject(parent), m_root(std::move(rootDirectory)), m_recordings(recordings),
       m_importPool(std::make_unique<QThreadPool>()) {
   ScreenshotHistoryWriter::Callbacks callbacks;
   callbacks.merged = [this](ScreenshotHistoryMerge merge) {
@@ -105,7 +93,9 @@ QString ScreenshotHistoryStore::journalFilePath() const { return m_root + QStrin
 QString ScreenshotHistoryStore::recoveryFilePath() const { return m_root + QStringLiteral("/history.recovery.json"); }
 QString ScreenshotHistoryStore::recordingsDirectory() const { return m_root + QStringLiteral("/Recordings"); }
 
-QUrl ScreenshotHistoryStore::url(const ScreenshotHistoryItem &item) const { return item.url(historyDirectory()); }
+QUrl ScreenshotHistoryStore::url(const ScreenshotHistoryItem &item) const {
+  return item.url(historyDirectory(), m_recordings);
+}
 
 bool ScreenshotHistoryStore::isInHistory(const QUrl &file) const {
   return file.isLocalFile() && AppPaths::isInside(file.toLocalFile(), historyDirectory());
@@ -208,7 +198,7 @@ void ScreenshotHistoryStore::load() {
     QList<ScreenshotHistoryItem> kept;
     kept.reserve(m_items.size());
     for (const ScreenshotHistoryItem &item : std::as_const(m_items)) {
-      if (QFileInfo::exists(item.url(folder).toLocalFile()))
+      if (QFileInfo::exists(item.url(folder, m_recordings).toLocalFile()))
         kept.append(item);
       else
         m_droppedRecords.insert(item.id);
@@ -234,7 +224,7 @@ void ScreenshotHistoryStore::load() {
   QList<ScreenshotHistoryItem> items;
   items.reserve(contents.items.size());
   for (const ScreenshotHistoryItem &item : std::as_const(contents.items)) {
-    if (QFileInfo::exists(item.url(folder).toLocalFile()))
+    if (QFileInfo::exists(item.url(folder, m_recordings).toLocalFile()))
       items.append(item);
     else
       m_droppedRecords.insert(item.id);
@@ -419,23 +409,22 @@ void ScreenshotHistoryStore::adoptOrphans(const QList<ScreenshotHistoryImport::O
   if (changed) Q_EMIT itemsChanged();
 }
 
-QUrl ScreenshotHistoryStore::importRecordingSession(const RecordingSession &session) {
-  const QString path = standardizedPath(session.directoryURL);
-  const RecordingSession project{QUrl::fromLocalFile(path)};
+QUrl ScreenshotHistoryStore::importRecordingSession(const QUrl &projectFolder) {
+  const QString path = standardizedPath(projectFolder);
   for (const ScreenshotHistoryItem &item : std::as_const(m_items))
     if (item.recordingSessionPath == path) return url(item);
-  if (!RecordingSession::isSessionDirectory(project.directoryURL)) return project.screenURL();
+  if (!m_recordings.isProject(path)) return m_recordings.movieURL(path);
 
-  const auto manifest = CaptureManifest::read(QDir(path).filePath(QStringLiteral("capture.json")));
+  const auto manifest = m_recordings.manifest(path);
   ScreenshotHistoryItem item;
   item.id = QUuid::createUuid();
-  if (manifest && manifest->pixelWidth > 0 && manifest->pixelHeight > 0 && manifest->duration > 0) {
+  if (manifest && manifest->pixelWidth > 0 && manifest->pixelHeight > 0 && manifest->durationSeconds > 0) {
     item.pixelWidth = manifest->pixelWidth;
     item.pixelHeight = manifest->pixelHeight;
-    item.duration = manifest->duration;
+    item.duration = manifest->durationSeconds;
     item.createdAt = manifest->createdAt.toUTC();
   } else {
-    const MovieInfo movie = MovieInfo::probe(project.screenURL().toLocalFile());
+    const MovieInfo movie = MovieInfo::probe(m_recordings.movieURL(path).toLocalFile());
     const QSize size = movie.videoSize.value_or(QSize(0, 0));
     item.pixelWidth = size.width();
     item.pixelHeight = size.height();
@@ -448,7 +437,7 @@ QUrl ScreenshotHistoryStore::importRecordingSession(const RecordingSession &sess
   item.recordingSessionPath = path;
 
   insertFirst(std::move(item));
-  return project.existingFinalURL().value_or(project.screenURL());
+  return m_recordings.movieURL(path);
 }
 
 void ScreenshotHistoryStore::setPageURL(const QUrl &file, const QString &pageURL) {
@@ -484,7 +473,7 @@ void ScreenshotHistoryStore::removeFiles(const ScreenshotHistoryItem &item) {
     if (!file.remove()) logPlain(lcCapture, QStringLiteral("Failed to delete history file: ") + path + QStringLiteral(": ") + file.errorString());
   };
 
-  if (item.recordingSessionPath && RecordingSession::isSessionDirectory(QUrl::fromLocalFile(*item.recordingSessionPath))) {
+  if (item.recordingSessionPath && m_recordings.isProject(*item.recordingSessionPath)) {
     // A record names its folder by a path read from the history file: only a
     // project inside our own Recordings folder is ever removed, judged (and
     // removed) where the file system puts it, so that a symbolic link on the
@@ -508,11 +497,11 @@ void ScreenshotHistoryStore::deleteItem(const ScreenshotHistoryItem &item) {
   removeFiles(item);
   removeItems([&](const ScreenshotHistoryItem &candidate) { return candidate.id == item.id; });
   writeRemoval({item.id});
-  if (item.recordingSessionPath) RecordingProjectStore::shared().reload();
+  if (item.recordingSessionPath) m_recordings.recordDeleted(*item.recordingSessionPath);
 }
 
-void ScreenshotHistoryStore::deleteRecordingSession(const RecordingSession &session) {
-  const QString path = standardizedPath(session.directoryURL);
+void ScreenshotHistoryStore::deleteRecordingSession(const QUrl &projectFolder) {
+  const QString path = standardizedPath(projectFolder);
   const QSet<QUuid> removed =
       removeItems([&](const ScreenshotHistoryItem &item) { return item.recordingSessionPath == path; });
   if (removed.isEmpty()) return;
@@ -528,7 +517,7 @@ void ScreenshotHistoryStore::removeTrashedItems(const QSet<QUuid> &ids) {
 
 QUrl ScreenshotHistoryStore::editorURL(const QUrl &file) const {
   const qsizetype index = indexOfFile(file);
-  return index < 0 ? file : m_items[index].editorURL(historyDirectory());
+  return index < 0 ? file : m_items[index].editorURL(historyDirectory(), m_recordings);
 }
 
 Result<QUrl> ScreenshotHistoryStore::commitAnnotations(const QUrl &displayURL, const QUrl &baseURL,

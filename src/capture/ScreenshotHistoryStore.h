@@ -22,11 +22,12 @@
 class QThreadPool;
 class ScreenshotHistoryWriter;
 struct ScreenshotHistoryMerge;
-struct RecordingSession;
+class ScreenshotHistoryRecordings;
 
 // The capture history: the "History" folder of still captures, the list of
 // records (newest first) and its file "history.json", all under one root folder
-// (the application support folder for the shared store). The writer of the
+// (the application support folder for the application's store, which the
+// application makes once at its start). The writer of the
 // file: each change is handed to a writer thread of its own as that one
 // change, so no change waits for the disk or costs in proportion to the
 // history; the list in memory is the truth, the file follows it (see
@@ -37,11 +38,9 @@ struct RecordingSession;
 class ScreenshotHistoryStore final : public QObject {
   Q_OBJECT
 public:
-  // The store of the application support folder, loaded on first use.
-  static ScreenshotHistoryStore &shared();
-
-  // A store over `rootDirectory`; reads its file at once.
-  explicit ScreenshotHistoryStore(QString rootDirectory, QObject *parent = nullptr);
+  // A store over `rootDirectory`; reads its file at once. `recordings` answers
+  // for the recording projects it lists and outlives the store.
+  ScreenshotHistoryStore(QString rootDirectory, ScreenshotHistoryRecordings &recordings, QObject *parent = nullptr);
   // Ends the imports in progress and waits for the last write.
   ~ScreenshotHistoryStore() override;
 
@@ -102,10 +101,10 @@ public:
   // captures of the History folder that no record names (in the background).
   void recoverInterruptedImports();
 
-  // Records a finished recording once; returns the project's movie. Size and
-  // duration come from the manifest, else from the movie's header (read here,
-  // synchronously: a header read, no decoding).
-  QUrl importRecordingSession(const RecordingSession &session);
+  // Records the finished recording of `projectFolder` once; returns the
+  // project's movie. Size and duration come from the manifest, else from the
+  // movie's header (read here, synchronously: a header read, no decoding).
+  QUrl importRecordingSession(const QUrl &projectFolder);
 
   void setPageURL(const QUrl &file, const QString &pageURL);
   // Trims white space; an empty name clears the display name.
@@ -116,7 +115,7 @@ public:
   // project folder when it lies in the Recordings folder) and every record with its id.
   void deleteItem(const ScreenshotHistoryItem &item);
   // Forgets the records of a project; touches no file.
-  void deleteRecordingSession(const RecordingSession &session);
+  void deleteRecordingSession(const QUrl &projectFolder);
   // Forgets records whose files the library moved to the Trash; touches no file.
   void removeTrashedItems(const QSet<QUuid> &ids);
 
@@ -183,6 +182,7 @@ private:
   void updateAfterEdit(const QUrl &displayURL, bool hasEdits);
 
   QString m_root;
+  ScreenshotHistoryRecordings &m_recordings;
   QList<ScreenshotHistoryItem> m_items;
   bool m_loaded = false;
   bool m_fileReadsCompletely = true;

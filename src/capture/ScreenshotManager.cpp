@@ -57,12 +57,6 @@ struct ScreenshotManager::ToolRun {
   bool endedQuietly = false;  // at quit: the caller hears nothing happened
 };
 
-ScreenshotManager &ScreenshotManager::shared() {
-  static ScreenshotManager *instance =
-      new ScreenshotManager(UserDefaults::standard(), &PreviewWindowCaptureExclusion::shared());
-  return *instance;
-}
-
 ScreenshotManager::ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_exclusion(exclusion), m_toolPath(defaultToolPath()) {
   if (auto *application = QCoreApplication::instance())

@@ -42,8 +42,6 @@ public:
 
   static constexpr const char *kToolName = "glimmora-screencapture";
 
-  static ScreenshotManager &shared();
-
   // `defaults` is read for "trimFullscreenMenuBar"; the windows of
   // `exclusion` (none: no windows) are hidden around each run of the tool.
   explicit ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion = nullptr,

@@ -6,6 +6,7 @@
 #include "annotation/AnnotationInspectorSectionState.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "support/ReferenceImage.h"
@@ -35,8 +36,10 @@ QImage photographEditor(bool dark) {
   UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
   UserDefaults::standard().set(QLatin1String(AnnotationInspectorSectionState::kKey), QJsonArray{QStringLiteral("camera")});
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-capture.png"), annotationtest::quadrants(480, 300));
-  const QUrl capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
-  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(), std::make_unique<AnnotationEditorModel>());
+  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
+  const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
+  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(),
+                                std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
   window.resize(1180, 1500);
   window.show();
   EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
@@ -68,8 +71,10 @@ QImage photographTextInspector(bool dark) {
   Appearance::shared().forceDark(dark);
   UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-text.png"), annotationtest::quadrants(480, 300));
-  const QUrl capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
-  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(), std::make_unique<AnnotationEditorModel>());
+  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
+  const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
+  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(),
+                                std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
   window.resize(1180, 900);
   window.show();
   EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));

@@ -9,6 +9,7 @@
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -57,7 +58,7 @@ protected:
     UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
     UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
     const QUrl file = annotationtest::writeImage(QStringLiteral("window-capture.png"), annotationtest::quadrants(320, 200));
-    capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
+    capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
     ASSERT_FALSE(capture.isEmpty());
   }
   void TearDown() override {
@@ -67,7 +68,9 @@ protected:
 
   AnnotationEditorWindow &open(const QUrl &url) {
     windows.push_back(
-        std::make_unique<AnnotationEditorWindow>(url, AnnotationWallpaperStore::shared(), std::make_unique<AnnotationEditorModel>()));
+        std::make_unique<AnnotationEditorWindow>(
+            url, AnnotationWallpaperStore::shared(),
+            std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store})));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
     window.show();
@@ -100,6 +103,8 @@ protected:
   QList<ShelfUpdate> shelfUpdates;
   bool shelfHasCard = true;
   int shelfShown = 0;
+  // Its own history: the windows go before it.
+  testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/window-history")};
   std::vector<std::unique_ptr<AnnotationEditorWindow>> windows;
   AnnotationEditorWindowServices savedServices;
 };

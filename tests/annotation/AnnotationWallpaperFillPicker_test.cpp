@@ -6,6 +6,7 @@
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/widgets/AnnotationDashedAddTile.h"
@@ -150,13 +151,15 @@ TEST_F(WallpaperFillPickerTest, APackShowsThreeWallpapersUntilItIsUnfolded) {
 
 TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWallpaperPage) {
   const QUrl file = annotationtest::writeImage(QStringLiteral("picker-capture.png"), annotationtest::quadrants(60, 40));
-  const QUrl capture = ScreenshotHistoryStore::shared().importScreenshot(file, std::nullopt, std::nullopt);
+  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/picker-history"));
+  const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("picked-wall.png"), annotationtest::quadrants(27, 20));
   AnnotationEditorWindowServices &services = AnnotationEditorWindow::services();
   const AnnotationEditorWindowServices saved = services;
   services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
   {
-    AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(), std::make_unique<AnnotationEditorModel>());
+    AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(),
+                                  std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
     auto *picker = window.inspector()->findChild<AnnotationWallpaperFillPicker *>();

@@ -6,6 +6,7 @@
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "platform/AtomicFile.h"
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
@@ -37,7 +38,7 @@ protected:
     const QString root =
         testsupport::sandboxHome() + QStringLiteral("/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(root);
-    store = std::make_unique<ScreenshotHistoryStore>(root + QStringLiteral("/Support"));
+    store = std::make_unique<ScreenshotHistoryStore>(root + QStringLiteral("/Support"), recordings);
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
     wallpapers = std::make_unique<BoundedCGImageCache>(qint64(1) << 20, 4);
     model = std::make_unique<AnnotationEditorModel>(services());
@@ -111,6 +112,7 @@ protected:
     return result.ok() ? result.value() : std::nullopt;
   }
 
+  testsupport::StillsOnlyRecordings recordings;
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<BoundedCGImageCache> wallpapers;

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "support/StillsOnlyRecordings.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/widgets/PoboEnvironment.h"
 
@@ -53,7 +54,8 @@ class QuitAlertTexts : public testing::TestWithParam<AlertCase> {};
 
 // A quit guard whose surroundings the test sets.
 struct QuitHarness {
-  AppDelegate delegate;
+  testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
+  AppDelegate delegate{history.store};
   int drafts = 0;
   int projects = 0;
   int captures = 0;
@@ -215,7 +217,8 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
 }
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
-  AppDelegate delegate;
+  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/delegate-history"));
+  AppDelegate delegate(history.store);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -255,7 +258,8 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   world.exportProgress = [] { return 0.0; };
   world.readingCount = [] { return 0; };
   world.watchReadingCount = [](PoboObservation &) {};
-  AppDelegate delegate;
+  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/delegate-history"));
+  AppDelegate delegate(history.store);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
@@ -287,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
-  AppDelegate delegate;
+  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/delegate-history"));
+  AppDelegate delegate(history.store);
   int opens = 0;
   CaptureLibraryModel::shared().installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));

@@ -88,20 +88,20 @@ TEST(GlimmoraApp, OpenedImagesOpenOnTheirCopyInTheHistory) {
   GlimmoraApp app;
   app.configurePreviewPresentation();
   const QUrl png = writePng(QStringLiteral("shot.png"));
-  const qsizetype before = ScreenshotHistoryStore::shared().items().size();
+  const qsizetype before = app.history().items().size();
   app.delegate().openFiles({png, writeFile(QStringLiteral("doc.pdf"), "%PDF-1.4"), writeFile(QStringLiteral("noext"))});
   ASSERT_TRUE(testsupport::waitUntil([&] { return !app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty(); }));
   testsupport::waitUntil([] { return false; }, 100);
   const auto windows = app.windows().windows(GlimmoraApp::kAnnotationScene);
   ASSERT_EQ(windows.size(), 1);
   EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene, png), nullptr);
-  const auto items = ScreenshotHistoryStore::shared().items();
+  const auto items = app.history().items();
   ASSERT_EQ(items.size(), before + 1);
-  EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene, items.first().url(ScreenshotHistoryStore::shared().historyDirectory())), windows.first());
+  EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene, app.history().url(items.first())), windows.first());
   // Each open imports a new copy, so the same file opens a second window.
   app.delegate().openFiles({png});
   EXPECT_TRUE(testsupport::waitUntil([&] { return app.windows().windows(GlimmoraApp::kAnnotationScene).size() == 2; }));
-  EXPECT_EQ(ScreenshotHistoryStore::shared().items().size(), before + 2);
+  EXPECT_EQ(app.history().items().size(), before + 2);
   for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
 }
 
@@ -113,7 +113,7 @@ TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
   app.delegate().openFiles({first});
   app.delegate().openFiles({second});
   EXPECT_TRUE(app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty());
-  const qsizetype before = ScreenshotHistoryStore::shared().items().size();
+  const qsizetype before = app.history().items().size();
   QStringList opened;
   QObject::connect(&app, &GlimmoraApp::fileOpened, [&](const QUrl &url) { opened << url.fileName(); });
   app.configurePreviewPresentation();
@@ -122,11 +122,11 @@ TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
   EXPECT_EQ(opened, (QStringList{QStringLiteral("1.png"), QStringLiteral("2.png")}));
   EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene).size(), 2);
   // Imported in arrival order: the newest history record is the second file's copy.
-  const auto items = ScreenshotHistoryStore::shared().items();
+  const auto items = app.history().items();
   ASSERT_EQ(items.size(), before + 2);
   EXPECT_EQ(items.first().pixelWidth, 12);
   EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene,
-                                 items.first().url(ScreenshotHistoryStore::shared().historyDirectory())),
+                                 app.history().url(items.first())),
             nullptr);
   for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
 }
@@ -206,15 +206,15 @@ TEST(GlimmoraApp, FilesThatAreNoImagesAreRefusedWithoutBlocking) {
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
     ASSERT_TRUE(sparse.resize(600LL * 1024 * 1024));
   }
-  const qsizetype before = ScreenshotHistoryStore::shared().items().size();
+  const qsizetype before = app.history().items().size();
   QStringList opened;
   QObject::connect(&app, &GlimmoraApp::fileOpened, [&](const QUrl &url) { opened << url.fileName(); });
 
   app.delegate().openFiles({QUrl::fromLocalFile(pipe), QUrl::fromLocalFile(zero), QUrl::fromLocalFile(huge)});
   ASSERT_TRUE(testsupport::waitUntil([&] { return opened.size() == 3; }, 10000));
   EXPECT_TRUE(app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty());
-  EXPECT_EQ(ScreenshotHistoryStore::shared().items().size(), before);
-  const QDir history(ScreenshotHistoryStore::shared().historyDirectory());
+  EXPECT_EQ(app.history().items().size(), before);
+  const QDir history(app.history().historyDirectory());
   for (const QFileInfo &file : history.entryInfoList(QDir::Files | QDir::Hidden))
     EXPECT_LT(file.size(), 1024 * 1024) << file.fileName().toStdString();
 }

@@ -2,6 +2,7 @@
 #include "app/MenuBarView.h"
 
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 #include "ui/SymbolImage.h"
@@ -70,7 +71,7 @@ protected:
   TrayMenu()
       : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
-        view(defaults) {
+        stored(testsupport::sandboxHome() + QStringLiteral("/menu-history")), view(defaults, stored.store) {
     auto &s = view.services;
     s.historyItems = [this] { return history; };
     s.projects = [this] { return projects; };
@@ -121,6 +122,7 @@ protected:
   }
 
   UserDefaults defaults;
+  testsupport::StillsHistory stored;
   MenuBarView view;
   QList<ScreenshotHistoryItem> history;
   QList<RecordingProjectSummary> projects;
@@ -324,7 +326,8 @@ class TrayMenuRecordScreen : public testing::TestWithParam<StateCase> {};
 
 TEST_P(TrayMenuRecordScreen, IsEnabledOnlyWhileIdle) {
   UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/record-") + QString::fromLatin1(GetParam().name));
-  MenuBarView view(defaults);
+  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
+  MenuBarView view(defaults, stored.store);
   view.services.recordingState = [] { return GetParam().state; };
   view.rebuild();
   EXPECT_EQ(find(view.menu(), QStringLiteral("Record Screen"))->isEnabled(), GetParam().enabled);
@@ -456,7 +459,8 @@ TEST_F(TrayMenu, Photograph) {
 }
 
 TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
-  MenuBarExtra extra;
+  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
+  MenuBarExtra extra(stored.store);
   extra.setInserted(true);
   auto *tray = extra.findChild<QSystemTrayIcon *>();
   ASSERT_NE(tray, nullptr);
@@ -471,7 +475,8 @@ TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
 }
 
 TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
-  MenuBarExtra extra;
+  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
+  MenuBarExtra extra(stored.store);
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(entries(recent).first(), QStringLiteral("(No captures)"));
@@ -480,7 +485,7 @@ TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
   QImage image(10, 10, QImage::Format_RGB32);
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(path));
-  ScreenshotHistoryStore::shared().importScreenshot(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
+  stored.store.importScreenshot(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
   recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
   ASSERT_EQ(entries(recent).size(), 3);
   EXPECT_TRUE(entries(recent).first().startsWith(QStringLiteral("Glimmora_")));

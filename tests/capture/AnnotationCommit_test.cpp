@@ -2,6 +2,7 @@
 
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
+#include "support/StillsOnlyRecordings.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -24,7 +25,8 @@ QByteArray readFileOrMissing(const QString &path) {
 class AnnotationCommitTest : public testing::Test {
 protected:
   QTemporaryDir sandbox{testsupport::sandboxHome() + QStringLiteral("/commit-XXXXXX")};
-  ScreenshotHistoryStore store{sandbox.path() + QStringLiteral("/Glimmora")};
+  testsupport::StillsOnlyRecordings recordings;
+  ScreenshotHistoryStore store{sandbox.path() + QStringLiteral("/Glimmora"), recordings};
   QJsonObject document{{QStringLiteral("shapes"), QJsonArray{QStringLiteral("arrow")}},
                        {QStringLiteral("baseImageFileName"), QStringLiteral("somewhere-else.png")}};
 

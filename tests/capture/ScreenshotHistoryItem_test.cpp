@@ -1,7 +1,9 @@
+#include "app/AppHistoryRecordings.h"
 #include "capture/ScreenshotHistoryFile.h"
 #include "capture/ScreenshotHistoryItem.h"
 
 #include "platform/JsonCoding.h"
+#include "recording/RecordingProjectStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -151,6 +153,8 @@ TEST(ScreenshotHistoryItem, EscapedSlashesReadLikePlainOnes) {
 
 class HistoryItemAddresses : public testing::Test {
 protected:
+  RecordingProjectStore projects;
+  AppHistoryRecordings recordings{projects};
   QTemporaryDir root{testsupport::sandboxHome() + QStringLiteral("/addresses-XXXXXX")};
   QString history() const { return root.path() + QStringLiteral("/History"); }
   QString project() const { return root.path() + QStringLiteral("/Recordings/Glimmora_2025_ABC123.glimmora-rec"); }
@@ -166,27 +170,27 @@ protected:
 TEST_F(HistoryItemAddresses, ScreenshotLivesInTheHistoryFolder) {
   ScreenshotHistoryItem item;
   item.fileName = QStringLiteral("shot.png");
-  EXPECT_EQ(item.url(history()), QUrl::fromLocalFile(history() + QStringLiteral("/shot.png")));
-  EXPECT_EQ(item.editorURL(history()), item.url(history()));
+  EXPECT_EQ(item.url(history(), recordings), QUrl::fromLocalFile(history() + QStringLiteral("/shot.png")));
+  EXPECT_EQ(item.editorURL(history(), recordings), item.url(history(), recordings));
 }
 
 TEST_F(HistoryItemAddresses, RecordingPointsIntoItsProject) {
   touch(project() + QStringLiteral("/screen.mov"));
   const ScreenshotHistoryItem item = recording();
-  EXPECT_EQ(item.url(history()), QUrl::fromLocalFile(project() + QStringLiteral("/screen.mov")));
-  EXPECT_EQ(item.editorURL(history()), QUrl::fromLocalFile(project()));
+  EXPECT_EQ(item.url(history(), recordings), QUrl::fromLocalFile(project() + QStringLiteral("/screen.mov")));
+  EXPECT_EQ(item.editorURL(history(), recordings), QUrl::fromLocalFile(project()));
 
   touch(project() + QStringLiteral("/Glimmora_2025_ABC123.mov"));
-  EXPECT_EQ(item.url(history()), QUrl::fromLocalFile(project() + QStringLiteral("/Glimmora_2025_ABC123.mov")));
-  EXPECT_EQ(item.editorURL(history()), QUrl::fromLocalFile(project()));
+  EXPECT_EQ(item.url(history(), recordings), QUrl::fromLocalFile(project() + QStringLiteral("/Glimmora_2025_ABC123.mov")));
+  EXPECT_EQ(item.editorURL(history(), recordings), QUrl::fromLocalFile(project()));
 }
 
 TEST_F(HistoryItemAddresses, RecordingWithoutScreenMovieFallsBackToItsLabel) {
   QDir().mkpath(project());
   const ScreenshotHistoryItem item = recording();
   const QUrl label = QUrl::fromLocalFile(history() + QStringLiteral("/Glimmora_2025_ABC123.mov"));
-  EXPECT_EQ(item.url(history()), label);
-  EXPECT_EQ(item.editorURL(history()), label);
+  EXPECT_EQ(item.url(history(), recordings), label);
+  EXPECT_EQ(item.editorURL(history(), recordings), label);
 }
 
 class HistoryFileReading : public HistoryItemAddresses {
@@ -237,7 +241,7 @@ TEST_F(HistoryFileReading, LoadingDropsVanishedFilesAndSortsNewestFirstStably) {
             record("00000000-0000-0000-0000-000000000003", 3, "gone.png") + "," +
             record("00000000-0000-0000-0000-000000000004", 5, "tie2.png") + "," +
             record("00000000-0000-0000-0000-000000000005", 9, "new.png") + "]");
-  const auto items = ScreenshotHistoryFile::loadable(ScreenshotHistoryFile::read(path()).items, history());
+  const auto items = ScreenshotHistoryFile::loadable(ScreenshotHistoryFile::read(path()).items, history(), recordings);
   QStringList names;
   for (const auto &item : items) names << item.fileName;
   EXPECT_EQ(names, (QStringList{QStringLiteral("new.png"), QStringLiteral("tie1.png"), QStringLiteral("tie2.png"),
@@ -249,9 +253,9 @@ TEST_F(HistoryFileReading, RecordingWhoseProjectLostItsMovieIsDropped) {
   ScreenshotHistoryItem item = recording();
   item.id = QUuid::createUuid();
   item.createdAt = item.updatedAt = QDateTime::currentDateTimeUtc();
-  EXPECT_EQ(ScreenshotHistoryFile::loadable({item}, history()).size(), 1);
+  EXPECT_EQ(ScreenshotHistoryFile::loadable({item}, history(), recordings).size(), 1);
   QFile::remove(project() + QStringLiteral("/screen.mov"));
-  EXPECT_TRUE(ScreenshotHistoryFile::loadable({item}, history()).isEmpty());
+  EXPECT_TRUE(ScreenshotHistoryFile::loadable({item}, history(), recordings).isEmpty());
 }
 
 TEST_F(HistoryFileReading, WritesACompactArrayThatReadsBack) {

@@ -6,8 +6,8 @@
 #include "capture/ScreenshotHistoryWriter.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
+#include "app/AppHistoryRecordings.h"
 #include "recording/RecordingProjectStore.h"
-#include "recording/RecordingSession.h"
 #include "capture/ScreenshotHistoryImport.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
@@ -54,6 +54,9 @@ bool fileWritten(ScreenshotHistoryStore &store) {
 
 class HistoryStoreTest : public testing::Test {
 protected:
+  // The recorder's projects, as the application answers for them.
+  RecordingProjectStore projects;
+  AppHistoryRecordings recordings{projects};
   QTemporaryDir sandbox{testsupport::sandboxHome() + QStringLiteral("/store-XXXXXX")};
   QString root() const { return sandbox.path() + QStringLiteral("/Glimmora"); }
   QString outside(const QString &name) const { return sandbox.path() + QStringLiteral("/outside/") + name; }
@@ -88,7 +91,7 @@ protected:
 }  // namespace
 
 TEST_F(HistoryStoreTest, ImportingACaptureRecordsAnImageWithItsPixelSize) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
   CaptureSource source{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("notes.txt")};
 
@@ -115,7 +118,7 @@ TEST_F(HistoryStoreTest, ImportingACaptureRecordsAnImageWithItsPixelSize) {
   EXPECT_NEAR(record.value(QStringLiteral("createdAt")).toDouble(), now, 10);
 
   // Another store over the same folder reads the same list back.
-  ScreenshotHistoryStore reread(root());
+  ScreenshotHistoryStore reread(root(), recordings);
   EXPECT_EQ(reread.items(), store.items());
 }
 
@@ -123,7 +126,7 @@ TEST_F(HistoryStoreTest, CapturesOfOneSecondGetNumberedNamesAndNewestComesFirst)
   const QUrl source = png(QStringLiteral("same.png"));
   for (int attempt = 0; attempt < 5; ++attempt) {
     // A fresh folder each time: an attempt that crossed a second leaves its names taken.
-    ScreenshotHistoryStore store(root() + QString::number(attempt));
+    ScreenshotHistoryStore store(root() + QString::number(attempt), recordings);
     const QString before = ScreenshotFileNaming::timestamp(QDateTime::currentDateTime());
     const QUrl first = store.importScreenshot(source, std::nullopt, std::nullopt);
     const QUrl second = store.importScreenshot(source, std::nullopt, std::nullopt);
@@ -139,7 +142,7 @@ TEST_F(HistoryStoreTest, CapturesOfOneSecondGetNumberedNamesAndNewestComesFirst)
 }
 
 TEST_F(HistoryStoreTest, AnExtensionlessSourceIsStoredAsPng) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   QFile::rename(png(QStringLiteral("scan.png"), QSize(5, 4)).toLocalFile(), outside(QStringLiteral("scan")));
   const QUrl stored = store.importScreenshot(QUrl::fromLocalFile(outside(QStringLiteral("scan"))), std::nullopt, std::nullopt);
   EXPECT_TRUE(stored.fileName().endsWith(QStringLiteral(".png")));
@@ -149,7 +152,7 @@ TEST_F(HistoryStoreTest, AnExtensionlessSourceIsStoredAsPng) {
 }
 
 TEST_F(HistoryStoreTest, AFailedImportReturnsTheSourceAndChangesNothing) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
   const QUrl missing = QUrl::fromLocalFile(outside(QStringLiteral("gone.png")));
   EXPECT_EQ(store.importScreenshot(missing, std::nullopt, std::nullopt), missing);
@@ -160,7 +163,7 @@ TEST_F(HistoryStoreTest, AFailedImportReturnsTheSourceAndChangesNothing) {
 }
 
 TEST_F(HistoryStoreTest, TextCaptureIsNamedByTheSummaryOfItsText) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QString text = QStringLiteral("\n\n   Quarterly   report  \nsecond line");
   store.importScreenshot(png(QStringLiteral("text.png")), std::nullopt, text);
   EXPECT_EQ(store.items().first().displayName, QStringLiteral("Quarterly report"));
@@ -178,7 +181,7 @@ TEST_F(HistoryStoreTest, TextCaptureIsNamedByTheSummaryOfItsText) {
 // Captures arrive in the private temporary folder; once in the history they
 // are removed there. Files opened from elsewhere are never removed.
 TEST_F(HistoryStoreTest, ATemporaryCaptureIsRemovedOnceImported) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("capture"), QStringLiteral(".png"));
   ASSERT_TRUE(temporary.has_value());
   QImage image(10, 10, QImage::Format_RGB32);
@@ -194,7 +197,7 @@ TEST_F(HistoryStoreTest, ATemporaryCaptureIsRemovedOnceImported) {
 // Within one file system the capture itself becomes the history's file: the
 // same inode, no byte read, and the mode a copy would have had.
 TEST_F(HistoryStoreTest, ATemporaryCaptureIsMovedIntoTheHistoryNotCopied) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("capture"), QStringLiteral(".png"));
   ASSERT_TRUE(temporary.has_value());
   QImage image(12, 8, QImage::Format_RGB32);
@@ -260,9 +263,9 @@ TEST_F(HistoryStoreTest, ACaptureOnAnotherFileSystemIsCopiedThenRemoved) {
 }
 
 TEST_F(HistoryStoreTest, RecordingTakesSizeAndDurationFromItsManifest) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QString folder = project(QStringLiteral("Glimmora_2024_AAAAAA"), "movie-64x48.mov", manifest(12.5, 2560, 1440));
-  const QUrl url = store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder + QLatin1Char('/'))});
+  const QUrl url = store.importRecordingSession(QUrl::fromLocalFile(folder + QLatin1Char('/')));
   EXPECT_EQ(url, QUrl::fromLocalFile(folder + QStringLiteral("/screen.mov")));
   ASSERT_EQ(store.items().size(), 1);
   const ScreenshotHistoryItem &item = store.items().first();
@@ -277,7 +280,7 @@ TEST_F(HistoryStoreTest, RecordingTakesSizeAndDurationFromItsManifest) {
 
   // A second import finds the record and reads nothing.
   QFile::remove(folder + QStringLiteral("/capture.json"));
-  EXPECT_EQ(store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)}), url);
+  EXPECT_EQ(store.importRecordingSession(QUrl::fromLocalFile(folder)), url);
   EXPECT_EQ(store.items().size(), 1);
 
   // The final video, once made, is what the record stands for.
@@ -286,9 +289,9 @@ TEST_F(HistoryStoreTest, RecordingTakesSizeAndDurationFromItsManifest) {
 }
 
 TEST_F(HistoryStoreTest, RecordingWithoutManifestSizesReadsItsMovie) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QString zero = project(QStringLiteral("zero"), "movie-rotated.mov", manifest(0, 0, 0));
-  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(zero)});
+  store.importRecordingSession(QUrl::fromLocalFile(zero));
   const ScreenshotHistoryItem fromMovie = store.items().first();
   EXPECT_EQ(fromMovie.pixelWidth, 48) << "the movie is stored sideways and shown upright";
   EXPECT_EQ(fromMovie.pixelHeight, 64);
@@ -298,7 +301,7 @@ TEST_F(HistoryStoreTest, RecordingWithoutManifestSizesReadsItsMovie) {
 
   const QString silent = project(QStringLiteral("silent"), "audio-only.m4a");
   const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(silent)});
+  store.importRecordingSession(QUrl::fromLocalFile(silent));
   const ScreenshotHistoryItem noVideo = store.items().first();
   EXPECT_EQ(noVideo.pixelWidth, 0);
   EXPECT_EQ(noVideo.pixelHeight, 0);
@@ -306,16 +309,16 @@ TEST_F(HistoryStoreTest, RecordingWithoutManifestSizesReadsItsMovie) {
 }
 
 TEST_F(HistoryStoreTest, AFolderThatIsNoProjectAddsNothing) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QString folder = sandbox.path() + QStringLiteral("/plain-folder");
   QDir().mkpath(folder);
-  EXPECT_EQ(store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)}),
+  EXPECT_EQ(store.importRecordingSession(QUrl::fromLocalFile(folder)),
             QUrl::fromLocalFile(folder + QStringLiteral("/screen.mov")));
   EXPECT_TRUE(store.items().isEmpty());
 }
 
 TEST_F(HistoryStoreTest, RenameTrimsAndPageAddressKeepsTheUpdateTime) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QUrl stored = store.importScreenshot(png(QStringLiteral("a.png")), std::nullopt, std::nullopt);
   const QUuid id = store.items().first().id;
   const QDateTime imported = store.items().first().updatedAt;
@@ -341,7 +344,7 @@ TEST_F(HistoryStoreTest, RenameTrimsAndPageAddressKeepsTheUpdateTime) {
 }
 
 TEST_F(HistoryStoreTest, RecentItemsAreTheFirstFive) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QUrl source = png(QStringLiteral("r.png"));
   for (int i = 0; i < 3; ++i) store.importScreenshot(source, std::nullopt, std::nullopt);
   EXPECT_EQ(store.recentItems(), store.items());
@@ -350,7 +353,7 @@ TEST_F(HistoryStoreTest, RecentItemsAreTheFirstFive) {
 }
 
 TEST_F(HistoryStoreTest, DeletingAnAnnotatedScreenshotRemovesItsCompanions) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QUrl stored = store.importScreenshot(png(QStringLiteral("d.png")), std::nullopt, std::nullopt);
   const QUrl kept = store.importScreenshot(png(QStringLiteral("k.png")), std::nullopt, std::nullopt);
   writeFile(ScreenshotHistoryStore::baseImageURL(stored).toLocalFile(), "base");
@@ -369,10 +372,10 @@ TEST_F(HistoryStoreTest, DeletingAnAnnotatedScreenshotRemovesItsCompanions) {
 }
 
 TEST_F(HistoryStoreTest, DeletingARecordingRemovesItsProjectAndReloadsTheList) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QString folder = project(QStringLiteral("deleted"), "movie-64x48.mov", manifest(3, 10, 10));
-  const QUrl movie = store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)});
-  QSignalSpy reloaded(&RecordingProjectStore::shared(), &RecordingProjectStore::reloadRequested);
+  const QUrl movie = store.importRecordingSession(QUrl::fromLocalFile(folder));
+  QSignalSpy reloaded(&projects, &RecordingProjectStore::reloadRequested);
   EXPECT_TRUE(store.deleteItem(movie));
   EXPECT_FALSE(QFileInfo::exists(folder));
   EXPECT_TRUE(store.items().isEmpty());
@@ -387,9 +390,9 @@ TEST_F(HistoryStoreTest, ARecordingOutsideTheRecordingsFolderIsNeverRemoved) {
   writeFile(elsewhere + QStringLiteral("/precious.txt"), "keep me");
   const QString sibling = root() + QStringLiteral("/Recordings-old/Old.glimmora-rec");
   writeFile(sibling + QStringLiteral("/screen.mov"), "movie");
-  ScreenshotHistoryStore store(root());
-  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(elsewhere)});
-  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(sibling)});
+  ScreenshotHistoryStore store(root(), recordings);
+  store.importRecordingSession(QUrl::fromLocalFile(elsewhere));
+  store.importRecordingSession(QUrl::fromLocalFile(sibling));
   ASSERT_EQ(store.items().size(), 2);
 
   for (const ScreenshotHistoryItem &item : QList<ScreenshotHistoryItem>(store.items())) store.deleteItem(item);
@@ -399,12 +402,12 @@ TEST_F(HistoryStoreTest, ARecordingOutsideTheRecordingsFolderIsNeverRemoved) {
 }
 
 TEST_F(HistoryStoreTest, ForgettingProjectsAndTrashedItemsTouchesNoFile) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QString folder = project(QStringLiteral("forgotten"), "movie-64x48.mov", manifest(3, 10, 10));
-  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)});
+  store.importRecordingSession(QUrl::fromLocalFile(folder));
   const QUrl still = store.importScreenshot(png(QStringLiteral("t.png")), std::nullopt, std::nullopt);
 
-  store.deleteRecordingSession(RecordingSession{QUrl::fromLocalFile(folder)});
+  store.deleteRecordingSession(QUrl::fromLocalFile(folder));
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/screen.mov")));
   ASSERT_EQ(store.items().size(), 1);
 
@@ -422,7 +425,7 @@ TEST_F(HistoryStoreTest, ForgettingProjectsAndTrashedItemsTouchesNoFile) {
 }
 
 TEST_F(HistoryStoreTest, IsInHistoryComparesPathComponents) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const auto at = [&](const QString &relative) { return QUrl::fromLocalFile(root() + QLatin1Char('/') + relative); };
   EXPECT_TRUE(store.isInHistory(at(QStringLiteral("History/a.png"))));
   EXPECT_TRUE(store.isInHistory(at(QStringLiteral("Other/../History/a.png"))));
@@ -433,13 +436,13 @@ TEST_F(HistoryStoreTest, IsInHistoryComparesPathComponents) {
 }
 
 TEST_F(HistoryStoreTest, LoadDropsVanishedFilesAndTheNextSaveForgetsThem) {
-  ScreenshotHistoryStore first(root());
+  ScreenshotHistoryStore first(root(), recordings);
   const QUrl gone = first.importScreenshot(png(QStringLiteral("g.png")), std::nullopt, std::nullopt);
   first.importScreenshot(png(QStringLiteral("s.png")), std::nullopt, std::nullopt);
   QFile::remove(gone.toLocalFile());
   first.waitForPendingWrites();
 
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   EXPECT_EQ(store.items().size(), 1);
   EXPECT_EQ(writtenFile(store).size(), 2) << "reading never rewrites the file";
   QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
@@ -457,7 +460,7 @@ TEST_F(HistoryStoreTest, OneBrokenRecordKeepsTheOthersAndIsKeptAside) {
             R"([{"id":"00000000-0000-0000-0000-000000000001","createdAt":1,"updatedAt":1,"fileName":"a.png","pixelWidth":1,"pixelHeight":1},)" +
                 broken +
                 R"(,{"id":"00000000-0000-0000-0000-000000000002","createdAt":2,"updatedAt":2,"fileName":"b.png","pixelWidth":1,"pixelHeight":1}])");
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   ASSERT_EQ(store.items().size(), 2);
   EXPECT_EQ(store.items()[0].fileName, QStringLiteral("b.png"));
   EXPECT_EQ(store.items()[1].fileName, QStringLiteral("a.png"));
@@ -475,7 +478,7 @@ TEST_F(HistoryStoreTest, OneBrokenRecordKeepsTheOthersAndIsKeptAside) {
 
 TEST_F(HistoryStoreTest, AnUnreadableHistoryFileIsKeptBeforeItIsReplaced) {
   writeFile(root() + QStringLiteral("/history.json"), "[{\"id\": truncated");
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   EXPECT_TRUE(store.items().isEmpty());
   EXPECT_EQ(readFile(store.historyFilePath()), QByteArray("[{\"id\": truncated")) << "loading leaves the file alone";
 
@@ -490,7 +493,7 @@ TEST_F(HistoryStoreTest, AHistoryFileThatIsNoDocumentIsNeverReadAndIsKept) {
   ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root() + QStringLiteral("/history.json")));
   QElapsedTimer clock;
   clock.start();
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   EXPECT_LT(clock.elapsed(), 5000) << "the device was not read";
   EXPECT_TRUE(store.items().isEmpty());
   store.importScreenshot(png(QStringLiteral("n.png")), std::nullopt, std::nullopt);
@@ -504,7 +507,7 @@ TEST_F(HistoryStoreTest, AHistoryFileThatIsNoDocumentIsNeverReadAndIsKept) {
 TEST_F(HistoryStoreTest, AChangeOnAFullDiskKeepsTheOldFileAndTheListInMemory) {
   const QUrl source = png(QStringLiteral("full.png"));
   testsupport::FullDisk disk(root());
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   store.importScreenshot(source, std::nullopt, std::nullopt);
   const QUuid id = store.items().first().id;
   ASSERT_EQ(writtenFile(store).size(), 1);
@@ -534,7 +537,7 @@ TEST_F(HistoryStoreTest, AChangeOnAFullDiskKeepsTheOldFileAndTheListInMemory) {
 TEST_F(HistoryStoreTest, AnImportOnAFullDiskFailsAndLeavesNothingInTheHistoryFolder) {
   const QUrl source = png(QStringLiteral("big.png"), QSize(400, 300));
   testsupport::FullDisk disk(root());
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   QDir().mkpath(store.historyDirectory());
   writeFile(store.historyDirectory() + QStringLiteral("/.keep"), "x");
   disk.fill();
@@ -551,7 +554,7 @@ TEST_F(HistoryStoreTest, AnImportOnAFullDiskFailsAndLeavesNothingInTheHistoryFol
 // disk once the store is done: a quit waits for it.
 TEST_F(HistoryStoreTest, ManyQuickChangesEndWithTheLastListOnDisk) {
   {
-    ScreenshotHistoryStore store(root());
+    ScreenshotHistoryStore store(root(), recordings);
     const QUrl source = png(QStringLiteral("quick.png"));
     for (int i = 0; i < 3; ++i) store.importScreenshot(source, std::nullopt, std::nullopt);
     const QUuid id = store.items().first().id;
@@ -604,7 +607,7 @@ class HistoryStoreRefusedImport : public HistoryStoreTest, public testing::WithP
 TEST_P(HistoryStoreRefusedImport, IsNeverReadAndLeavesNoFile) {
   QDir().mkpath(outside(QString()));
   const QString path = GetParam().make(outside(QString()));
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const Result<QUrl> imported = store.tryImportScreenshot(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
   ASSERT_FALSE(imported.ok());
   EXPECT_EQ(ScreenshotFileError::kindOf(imported.error()), ScreenshotFileError::Kind::refused) << imported.errorMessage().toStdString();
@@ -625,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HistoryStoreRefusedImport, testing::ValuesIn(kRe
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HistoryStoreTest, BackgroundImportsCompleteInOrderOnTheGuiThread) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   QStringList completed;
   QList<QUrl> stored;
   for (const QString &name : {QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png")}) {
@@ -655,7 +658,7 @@ TEST_F(HistoryStoreTest, BackgroundImportsCompleteInOrderOnTheGuiThread) {
 
 // A copy cut off by a kill carries its temporary name; the next launch removes it.
 TEST_F(HistoryStoreTest, WhatAnInterruptedImportLeftIsRemovedAtLaunch) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QString partial = store.historyDirectory() + QLatin1Char('/') + QLatin1String(ScreenshotHistoryImport::kTemporaryPrefix) +
                           QStringLiteral("Ab12Cd34");
   writeFile(partial, QByteArray(4096, 'p'));
@@ -678,7 +681,7 @@ TEST_F(HistoryStoreTest, ACaptureWhoseImportFailedIsImportedAtTheNextLaunch) {
   writeFile(root() + QStringLiteral("/History"), "in the way");
   QString keptFolder;
   {
-    ScreenshotHistoryStore store(root());
+    ScreenshotHistoryStore store(root(), recordings);
     keptFolder = store.keptCapturesDirectory();
     QDir(keptFolder).removeRecursively();
     testsupport::LogCapture log;
@@ -703,7 +706,7 @@ TEST_F(HistoryStoreTest, ACaptureWhoseImportFailedIsImportedAtTheNextLaunch) {
   EXPECT_EQ(QDir(keptFolder).entryList(QDir::Files), kept) << "the sweep keeps it";
 
   QFile::remove(root() + QStringLiteral("/History"));
-  ScreenshotHistoryStore relaunched(root());
+  ScreenshotHistoryStore relaunched(root(), recordings);
   relaunched.recoverInterruptedImports();
   ASSERT_TRUE(testsupport::waitUntil([&] { return relaunched.items().size() == 1; }));
   EXPECT_EQ(relaunched.items().first().pixelWidth, 24);
@@ -714,8 +717,8 @@ TEST_F(HistoryStoreTest, ACaptureWhoseImportFailedIsImportedAtTheNextLaunch) {
 // Another data folder's instance (another HOME of the same user) keeps its
 // captures apart: a launch takes in only its own.
 TEST_F(HistoryStoreTest, KeptCapturesBelongToTheirDataFolder) {
-  ScreenshotHistoryStore mine(root());
-  ScreenshotHistoryStore other(sandbox.path() + QStringLiteral("/OtherHome/Glimmora"));
+  ScreenshotHistoryStore mine(root(), recordings);
+  ScreenshotHistoryStore other(sandbox.path() + QStringLiteral("/OtherHome/Glimmora"), recordings);
   ASSERT_FALSE(mine.keptCapturesDirectory().isEmpty());
   ASSERT_NE(mine.keptCapturesDirectory(), other.keptCapturesDirectory());
   QImage image(9, 9, QImage::Format_RGB32);
@@ -741,9 +744,9 @@ TEST_F(HistoryStoreTest, DeletingThroughALinkOnTheWayTouchesNothingOutside) {
   writeFile(elsewhere + QStringLiteral("/Mine.glimmora-rec/precious.txt"), "keep me");
   QDir().mkpath(root() + QStringLiteral("/Recordings"));
   ASSERT_TRUE(QFile::link(elsewhere, root() + QStringLiteral("/Recordings/link")));
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const QString throughLink = root() + QStringLiteral("/Recordings/link/Mine.glimmora-rec");
-  store.importRecordingSession(RecordingSession{QUrl::fromLocalFile(throughLink)});
+  store.importRecordingSession(QUrl::fromLocalFile(throughLink));
   ASSERT_EQ(store.items().size(), 1);
 
   store.deleteItem(ScreenshotHistoryItem(store.items().first()));
@@ -796,7 +799,7 @@ class HistoryStoreUndecodable : public HistoryStoreTest, public testing::WithPar
 // it is decoded (bounded) before anything is written.
 TEST_P(HistoryStoreUndecodable, NeverEntersTheHistory) {
   writeFile(outside(QStringLiteral("picture.png")), GetParam().bytes);
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   const Result<QUrl> imported =
       store.tryImportScreenshot(QUrl::fromLocalFile(outside(QStringLiteral("picture.png"))), std::nullopt, std::nullopt);
   ASSERT_FALSE(imported.ok());
@@ -821,8 +824,8 @@ INSTANTIATE_TEST_SUITE_P(Images, HistoryStoreUndecodable,
 // Two instances on one data folder (started before the folder lock existed,
 // or an older version beside a newer one): every capture keeps its record.
 TEST_F(HistoryStoreTest, TwoWritersOfOneFolderKeepEveryRecord) {
-  ScreenshotHistoryStore first(root());
-  ScreenshotHistoryStore second(root());
+  ScreenshotHistoryStore first(root(), recordings);
+  ScreenshotHistoryStore second(root(), recordings);
   QList<QUrl> firsts;
   QList<QUrl> seconds;
   for (int i = 0; i < 10; ++i) {
@@ -840,7 +843,7 @@ TEST_F(HistoryStoreTest, TwoWritersOfOneFolderKeepEveryRecord) {
   first.waitForPendingWrites();
   second.waitForPendingWrites();
   EXPECT_EQ(readArray(first.historyFilePath()).size(), 20);
-  EXPECT_EQ(ScreenshotHistoryStore(root()).items().size(), 20);
+  EXPECT_EQ(ScreenshotHistoryStore(root(), recordings).items().size(), 20);
   // Each list takes in what the other wrote before its own next write.
   second.rename(idOf(second, seconds.last()), QStringLiteral("second's"));
   second.waitForPendingWrites();
@@ -862,7 +865,7 @@ TEST_F(HistoryStoreTest, TwoWritersOfOneFolderKeepEveryRecord) {
 // An older version writes the file whole, knowing nothing of this store:
 // what it added comes into the list, and the next write keeps it.
 TEST_F(HistoryStoreTest, ARecordAnotherWriterAddedComesIntoTheList) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   store.importScreenshot(png(QStringLiteral("mine.png")), std::nullopt, std::nullopt);
   store.waitForPendingWrites();
 
@@ -922,7 +925,7 @@ TEST_F(HistoryStoreTest, ALongHistoryAppendsEachChangeAndIsWrittenWholeAtTheEnd)
   const ScreenshotHistoryFile::Stamp before = ScreenshotHistoryFile::stampOf(root() + QStringLiteral("/history.json"));
   QUuid renamed;
   {
-    ScreenshotHistoryStore store(root());
+    ScreenshotHistoryStore store(root(), recordings);
     ASSERT_EQ(store.items().size(), 5000);
     renamed = store.items()[10].id;
     store.rename(renamed, QStringLiteral("journaled"));
@@ -937,7 +940,7 @@ TEST_F(HistoryStoreTest, ALongHistoryAppendsEachChangeAndIsWrittenWholeAtTheEnd)
     ASSERT_EQ(fileAlone.size(), 5000);
     EXPECT_FALSE(fileAlone[10].displayName == QStringLiteral("journaled"));
     // Another store of this version sees everything.
-    EXPECT_EQ(ScreenshotHistoryStore(root()).items(), store.items());
+    EXPECT_EQ(ScreenshotHistoryStore(root(), recordings).items(), store.items());
     store.finishPendingWork();
     EXPECT_FALSE(QFileInfo::exists(store.journalFilePath()));
     const QList<ScreenshotHistoryItem> whole = ScreenshotHistoryFile::read(store.historyFilePath()).items;
@@ -956,7 +959,7 @@ TEST_F(HistoryStoreTest, ALongHistoryAppendsEachChangeAndIsWrittenWholeAtTheEnd)
 // second writer) are recorded again at launch; companions and what is no
 // image are left alone.
 TEST_F(HistoryStoreTest, CapturesWithoutARecordAreRecoveredAtLaunch) {
-  ScreenshotHistoryStore store(root());
+  ScreenshotHistoryStore store(root(), recordings);
   store.importScreenshot(png(QStringLiteral("recorded.png")), std::nullopt, std::nullopt);
   const QString folder = store.historyDirectory();
   QImage image(6, 4, QImage::Format_RGB32);
@@ -982,7 +985,7 @@ TEST_F(HistoryStoreTest, CapturesWithoutARecordAreRecoveredAtLaunch) {
   EXPECT_EQ(writtenFile(store).size(), 2);
 
   // Once recorded, a later launch finds nothing more to recover.
-  ScreenshotHistoryStore relaunched(root());
+  ScreenshotHistoryStore relaunched(root(), recordings);
   relaunched.recoverInterruptedImports();
   testsupport::waitUntil([] { return false; }, 300);
   EXPECT_EQ(relaunched.items().size(), 2);
@@ -996,7 +999,7 @@ TEST_F(HistoryStoreTest, LinksPlantedAtItsFilesLeaveTheirTargetsUntouched) {
   ASSERT_TRUE(QFile::link(target, root() + QStringLiteral("/history.json")));
   ASSERT_TRUE(QFile::link(target, root() + QStringLiteral("/history.recovery.json")));
   {
-    ScreenshotHistoryStore store(root());
+    ScreenshotHistoryStore store(root(), recordings);
     store.importScreenshot(png(QStringLiteral("one.png")), std::nullopt, std::nullopt);
     store.finishPendingWork();
   }

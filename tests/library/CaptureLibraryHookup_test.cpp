@@ -1,4 +1,5 @@
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "support/TestEnvironment.h"
 
@@ -23,12 +24,13 @@ ScreenshotHistoryItem hookupRecord(const QString &fileName) {
 }
 
 TEST(LibraryHookup, CopiesTheHistoryAndTellsWhetherItsFileReadCompletely) {
+  testsupport::StillsOnlyRecordings recordings;
   const QString root = testsupport::sandboxHome() + QStringLiteral("/hookup");
   testsupport::writeFile(root + QStringLiteral("/History/a.png"), "png");
   const ScreenshotHistoryItem record = hookupRecord(QStringLiteral("a.png"));
   testsupport::writeFile(root + QStringLiteral("/history.json"), QJsonDocument(QJsonArray{record.toJson()}).toJson());
   {
-    ScreenshotHistoryStore store(root);
+    ScreenshotHistoryStore store(root, recordings);
     const CaptureLibraryHistory history = CaptureLibraryHookup::historyOf(store);
     EXPECT_TRUE(history.complete);
     ASSERT_EQ(history.records.size(), 1u);
@@ -40,7 +42,7 @@ TEST(LibraryHookup, CopiesTheHistoryAndTellsWhetherItsFileReadCompletely) {
   QJsonObject broken = record.toJson();
   broken.insert(QStringLiteral("kind"), QStringLiteral("hologram"));
   testsupport::writeFile(root + QStringLiteral("/history.json"), QJsonDocument(QJsonArray{record.toJson(), broken}).toJson());
-  ScreenshotHistoryStore store(root);
+  ScreenshotHistoryStore store(root, recordings);
   EXPECT_FALSE(CaptureLibraryHookup::historyOf(store).complete);
 
   // Once the store has kept the broken record aside, the history is whole again.

@@ -207,7 +207,7 @@ TEST_F(ShelfActionTest, CopyTextPutsTheRecognisedWordsOnTheClipboard) {
   }
   const QString path = shelftest::scratchFolder() + QStringLiteral("/words.png");
   ASSERT_TRUE(words.save(path));
-  shelf.add(ScreenshotHistoryStore::shared().importScreenshot(QUrl::fromLocalFile(path), std::nullopt, std::nullopt));
+  shelf.add(shelftest::testHistory().importScreenshot(QUrl::fromLocalFile(path), std::nullopt, std::nullopt));
   const QUuid withText = cardAt(0);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   shelf.copyText(withText);
@@ -289,14 +289,14 @@ TEST_F(ShelfActionTest, DeleteMovesTheCaptureItsEditsAndItsExportToTheTrash) {
   ASSERT_TRUE(card.savedURL);
   const QUrl sidecar = ScreenshotHistoryStore::sidecarURL(card.url);
   testsupport::writeFile(sidecar.toLocalFile(), "{}");
-  const qsizetype records = ScreenshotHistoryStore::shared().items().size();
+  const qsizetype records = shelftest::testHistory().items().size();
   const QStringList before = trashed();
   shelf.deleteCapture(id);
   EXPECT_FALSE(shelf.item(id));
   EXPECT_FALSE(QFileInfo::exists(card.url.toLocalFile()));
   EXPECT_FALSE(QFileInfo::exists(sidecar.toLocalFile()));
   EXPECT_FALSE(QFileInfo::exists(card.savedURL->toLocalFile()));
-  EXPECT_EQ(ScreenshotHistoryStore::shared().items().size(), records - 1);
+  EXPECT_EQ(shelftest::testHistory().items().size(), records - 1);
   EXPECT_EQ(trashed().size(), before.size() + 3) << "capture, sidecar and saved copy";
   const QString info = Trash::homeTrashDirectory() + QStringLiteral("/info/") + card.url.fileName() + QStringLiteral(".trashinfo");
   EXPECT_TRUE(testsupport::readFile(info).contains(QUrl::toPercentEncoding(card.url.toLocalFile(), "/")));

@@ -130,8 +130,8 @@ TEST_F(ShelfModelTest, TheLastCardGoingClearsTuckReasonsAndAsksToClose) {
   EXPECT_EQ(panelCloseRequests, 2);
   // Dismissing leaves the files and their history records alone.
   QList<QUrl> recorded;
-  for (const ScreenshotHistoryItem &item : ScreenshotHistoryStore::shared().items())
-    recorded.append(ScreenshotHistoryStore::shared().url(item));
+  for (const ScreenshotHistoryItem &item : shelftest::testHistory().items())
+    recorded.append(shelftest::testHistory().url(item));
   for (const QUrl &url : urls) {
     EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toString().toStdString();
     EXPECT_TRUE(recorded.contains(url)) << url.toString().toStdString();

@@ -4,10 +4,12 @@
 // neighbouring panels and dialogs replaced by recorders that the tests read
 // and answer.
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/StillsOnlyRecordings.h"
 #include "platform/UserDefaults.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfClock.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
+#include "shelf/widgets/PinnedScreenshotPresenter.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -55,11 +57,18 @@ inline QUrl writePicture(const QString &name, QColor colour = Qt::darkCyan, QSiz
   return QUrl::fromLocalFile(path);
 }
 
+// The capture history of the shelf tests, one for the test process as the
+// application has one; left to the process's end, as its writes may still run.
+inline ScreenshotHistoryStore &testHistory() {
+  static auto *history = new testsupport::StillsHistory(testsupport::sandboxHome() + QStringLiteral("/ShelfHistory"));
+  return history->store;
+}
+
 // A capture as the coordinator hands it over: imported into the history.
 inline QUrl importedCapture(QColor colour = Qt::darkCyan) {
   static int counter = 0;
   const QUrl source = writePicture(QStringLiteral("capture-%1.png").arg(++counter), colour);
-  return ScreenshotHistoryStore::shared().importScreenshot(source, std::nullopt, std::nullopt);
+  return testHistory().importScreenshot(source, std::nullopt, std::nullopt);
 }
 
 inline QString exportFolder() { return testsupport::sandboxHome() + QStringLiteral("/Pictures/Exported"); }
@@ -110,7 +119,7 @@ protected:
     for (const QString &key : kShelfSettingKeys) defaults().remove(key);
     defaults().setString(QStringLiteral("exportDirectoryPath"), exportFolder());
     QDir(exportFolder()).removeRecursively();
-    CaptureShelfWiring::install(shelf);
+    CaptureShelfWiring::install(shelf, testHistory(), pins);
     auto &services = shelf.services;
     services.showQuickLook = [this](const QUrl &url) {
       quickLookURL = url;
@@ -167,6 +176,7 @@ protected:
   }
 
   ManualShelfClock clock;
+  PinnedScreenshotPresenter pins;
   CaptureShelf shelf{UserDefaults::standard(), clock};
   std::optional<QUrl> quickLookURL;
   bool quickLookVisible = false;

@@ -257,7 +257,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, AnnotationWallpa
   connect(m_model.get(), &AnnotationEditorModel::changed, this,
           [this](AnnotationEditorModel::Property property) { modelChanged(int(property)); });
   m_accessor = new WindowAccessor(this, [this](QWidget *window) { windowChanged(window); });
-  connect(&ScreenshotHistoryStore::shared(), &ScreenshotHistoryStore::itemsChanged, this, [this] { refreshHeader(); });
+  connect(&m_model->history(), &ScreenshotHistoryStore::itemsChanged, this, [this] { refreshHeader(); });
 
   QPointer<AnnotationEditorWindow> self(this);
   // Dismissed after the opener has shown the window, never inside this constructor.
@@ -346,7 +346,7 @@ std::optional<QUrl> AnnotationEditorWindow::titleURL() const {
 }
 
 QString AnnotationEditorWindow::headerTitle() const {
-  const ScreenshotHistoryStore &history = ScreenshotHistoryStore::shared();
+  const ScreenshotHistoryStore &history = m_model->history();
   return AnnotationEditorLabels::headerTitle(titleURL(), history.items(), history.historyDirectory());
 }
 
@@ -762,7 +762,7 @@ void AnnotationEditorWindow::saveAs() {
     if (!self || !destination) return;
     AnnotationEditorModel &model = *self->m_model;
     if (AnnotationEditorLabels::isRefusedCopyDestination(*destination, source, model.baseImageURL(),
-                                                         ScreenshotHistoryStore::shared().historyDirectory())) {
+                                                         model.history().historyDirectory())) {
       model.setErrorMessage(tr("A copy cannot replace the screenshot or go into the capture history. Choose another place."));
       return;
     }

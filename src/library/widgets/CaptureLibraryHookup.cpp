@@ -82,14 +82,13 @@ std::vector<CaptureTextLine> recognizeLines(const QImage &image, const std::vect
   return lines;
 }
 
-void install(CaptureLibraryModel &model, CaptureLibraryIndex &index) {
+void install(CaptureLibraryModel &model, CaptureLibraryIndex &index, ScreenshotHistoryStore &store) {
   auto &analyzer = CaptureLibraryAnalyzer::services();
   analyzer.loadImage = [](const QString &path, int maxPixelSize) {
     return ScreenshotImageLoader::downsampledImage(QUrl::fromLocalFile(path), maxPixelSize);
   };
   analyzer.recognizeLines = &recognizeLines;
 
-  ScreenshotHistoryStore &store = ScreenshotHistoryStore::shared();
   auto &services = model.services;
   services.history = [&store] { return deferredHistoryOf(store); };
   services.historyDirectory = [&store] { return store.historyDirectory(); };

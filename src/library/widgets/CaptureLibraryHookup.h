@@ -19,7 +19,7 @@ class ScreenshotHistoryStore;
 namespace CaptureLibraryHookup {
 
 // Once at start, before the index starts.
-void install(CaptureLibraryModel &model, CaptureLibraryIndex &index);
+void install(CaptureLibraryModel &model, CaptureLibraryIndex &index, ScreenshotHistoryStore &store);
 
 // A copy of the history's records as the store holds them (never read from
 // its file here), and whether its file was read completely.

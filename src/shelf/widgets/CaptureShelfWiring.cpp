@@ -33,8 +33,7 @@ namespace {
 
 QString cleanPath(const QUrl &url) { return QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()); }
 
-std::optional<CaptureHistoryFiles> historyFilesOf(const QUrl &file) {
-  auto &store = ScreenshotHistoryStore::shared();
+std::optional<CaptureHistoryFiles> historyFilesOf(const ScreenshotHistoryStore &store, const QUrl &file) {
   const QString wanted = cleanPath(file);
   for (const ScreenshotHistoryItem &item : store.items()) {
     const QUrl url = store.url(item);
@@ -52,8 +51,7 @@ std::optional<CaptureHistoryFiles> historyFilesOf(const QUrl &file) {
   return std::nullopt;
 }
 
-void forgetHistoryRecord(const QUuid &id) {
-  auto &store = ScreenshotHistoryStore::shared();
+void forgetHistoryRecord(ScreenshotHistoryStore &store, const QUuid &id) {
   const auto &items = store.items();
   const bool isRecording = std::any_of(items.cbegin(), items.cend(), [&](const ScreenshotHistoryItem &item) {
     return item.id == id && item.recordingSessionPath.has_value();
@@ -105,9 +103,7 @@ int g_openEditors = 0;
 
 namespace CaptureShelfWiring {
 
-void install() { install(CaptureShelf::shared()); }
-
-void install(CaptureShelf &shelf) {
+void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, PinnedScreenshotPresenter &pins) {
   CaptureShelfServices &services = shelf.services;
   services.isAfterCaptureEnabled = [](AfterCaptureAction action, AfterCaptureType type) {
     return AfterCaptureActions::isEnabled(action, type);
@@ -141,8 +137,8 @@ void install(CaptureShelf &shelf) {
     return std::pair(extension, QStringLiteral("%1 (*.%2)").arg(enumName(format).toUpper(), extension));
   };
 
-  services.historyFiles = &historyFilesOf;
-  services.forgetHistoryRecord = &forgetHistoryRecord;
+  services.historyFiles = [&history](const QUrl &file) { return historyFilesOf(history, file); };
+  services.forgetHistoryRecord = [&history](const QUuid &id) { forgetHistoryRecord(history, id); };
 
   services.recordingNeedsRender = [](const QUrl &) { return false; };
   services.resolveRecording = [](const QUrl &movie) {
@@ -171,7 +167,7 @@ void install(CaptureShelf &shelf) {
   services.dismissQuickLook = [] { QuickLookPreviewPresenter::shared().dismiss(); };
   services.quickLookURL = [] { return QuickLookPreviewPresenter::shared().previewURL(); };
   services.isQuickLookVisible = [] { return QuickLookPreviewPresenter::shared().isVisible(); };
-  services.pin = [](const QUrl &file) { PinnedScreenshotPresenter::shared().pin(file); };
+  services.pin = [&pins](const QUrl &file) { pins.pin(file); };
   services.closePanelIfEmpty = [] { CaptureShelfPresenter::shared().closeIfEmpty(); };
   services.openAnnotation = [](const QUrl &file) {
     if (const auto &open = CaptureShelfPresenter::shared().onAnnotate) open(file);

@@ -9,11 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-PinnedScreenshotPresenter &PinnedScreenshotPresenter::shared() {
-  static PinnedScreenshotPresenter *instance = new PinnedScreenshotPresenter;
-  return *instance;
-}
-
 PinnedScreenshotPresenter::PinnedScreenshotPresenter(QObject *parent) : QObject(parent) {}
 
 PinnedScreenshotPresenter::~PinnedScreenshotPresenter() {

@@ -13,8 +13,6 @@ class PinnedPanel;
 class PinnedScreenshotPresenter final : public QObject {
   Q_OBJECT
 public:
-  static PinnedScreenshotPresenter &shared();
-
   explicit PinnedScreenshotPresenter(QObject *parent = nullptr);
   ~PinnedScreenshotPresenter() override;
 
