@@ -69,8 +69,8 @@ void lookClick(QPoint at, const QStringList &modifiers = {}) {
   pause(300);
 }
 
-// Records a few seconds over D-Bus with the app started from its log-in
-// entry; the Studio opens on stop when `opensStudio`.
+// Records a few seconds over D-Bus; whether the Studio opens on stop is the
+// settings' "afterCapture.recording.openVideoEditor".
 bool lookRecord(GlimmoraProcess &app) {
   if (!app.waitForService()) return false;
   QDBusPendingCall start = callIntent(QStringLiteral("StartScreenRecording"));
