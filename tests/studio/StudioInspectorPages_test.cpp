@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QTextCursor>
 
@@ -456,6 +457,40 @@ TEST_F(StudioInspectorPagesTest, WordsAreSelectedByShiftClickAndCutAndANewTransc
   panel = find<StudioTranscriptEditPanel>(QStringLiteral("StudioTranscriptEditPanel"));
   ASSERT_TRUE(panel);
   EXPECT_FALSE(panel->selection()) << "other words: the old positions mean nothing";
+}
+
+TEST_F(StudioInspectorPagesTest, DeleteAndEscapeGoToTheFocusedWordsBeforeTheWindowsShortcuts) {
+  project.writeManifest([](CaptureManifest &manifest) { manifest.includesMicrophone = true; });
+  open();
+  transcribe();
+  inspector->setPage(StudioInspectorPage::captions);
+  clickSegment(find<InspectorSegmented>(QStringLiteral("StudioTranscriptTabs")), 1);
+  auto *panel = find<StudioTranscriptEditPanel>(QStringLiteral("StudioTranscriptEditPanel"));
+  ASSERT_TRUE(panel);
+  // What the Studio window binds to Delete: removing the lane's item. Escape goes back to the look page.
+  int windowDeletes = 0;
+  auto *deleteShortcut = new QShortcut(QKeySequence(Qt::Key_Delete), inspector.get());
+  QObject::connect(deleteShortcut, &QShortcut::activated, deleteShortcut, [&windowDeletes] { ++windowDeletes; });
+  QApplication::setActiveWindow(inspector.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(inspector.get()));
+  StudioTranscriptWordFlow *flow = panel->flow();
+  QTest::mouseClick(flow, Qt::LeftButton, {}, flow->wordFrame(0).center().toPoint());
+  QTest::mouseClick(flow, Qt::LeftButton, Qt::ShiftModifier, flow->wordFrame(1).center().toPoint());
+  ASSERT_EQ(panel->selection(), (StudioTranscriptEditPanel::Selection{0, 1}));
+  ASSERT_TRUE(panel->hasFocus());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(panel->selection());
+  testsupport::waitUntil([] { return false; }, 300);
+  EXPECT_EQ(inspector->page(), std::optional(StudioInspectorPage::captions)) << "Escape cleared the words, not the page";
+  QTest::mouseClick(flow, Qt::LeftButton, {}, flow->wordFrame(2).center().toPoint());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+  EXPECT_FALSE(model->transcriptWordSurvives(2)) << "Delete cut the selected word";
+  EXPECT_TRUE(model->transcriptWordSurvives(0));
+  EXPECT_EQ(windowDeletes, 0);
+  // With nothing selected, Escape goes back again.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !inspector->page(); }, 2000));
 }
 
 // --- Audio --------------------------------------------------------------------------------------

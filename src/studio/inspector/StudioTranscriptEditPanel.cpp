@@ -261,6 +261,22 @@ void StudioTranscriptEditPanel::cutSelection() {
 
 void StudioTranscriptEditPanel::clearSelection() { setSelection(std::nullopt); }
 
+bool StudioTranscriptEditPanel::event(QEvent *event) {
+  // The window's Delete (remove the lane's item) and Escape (back to the look
+  // page) would take these keys first: with the focus here they are ours.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool cuts = (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) &&
+                      key->modifiers() == Qt::NoModifier;
+    const bool clears = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && m_selection;
+    if (cuts || clears) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
 void StudioTranscriptEditPanel::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
     cutSelection();

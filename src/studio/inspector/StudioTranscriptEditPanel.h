@@ -49,6 +49,7 @@ public:
   [[nodiscard]] QWidget *cutRow() const { return m_cutRow; }
 
 protected:
+  bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,0 +1,281 @@
+// The look page's background and the captions page in the running
+// application: a swatch and a picked wallpaper become the recording's fill,
+// and a project that already holds a transcript lists its lines, takes a
+// correction and cuts the video by its words.
+#include "GlimmoraProcess.h"
+
+#include <QDBusPendingCall>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+QString lookProject() {
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/Recordings");
+  const QStringList names = QDir(folder).entryList({QStringLiteral("*.glimmora-rec")}, QDir::Dirs);
+  return names.size() == 1 ? folder + QLatin1Char('/') + names.first() : QString();
+}
+
+QJsonObject lookJson(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The Studio window: the largest visible window titled by its recording.
+QString lookStudioWindow() {
+  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
+  QString largest;
+  int largestArea = 0;
+  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QRect frame = windowGeometry(window);
+    if (frame.width() * frame.height() > largestArea) {
+      largestArea = frame.width() * frame.height();
+      largest = window;
+    }
+  }
+  return largestArea > 900 * 600 ? largest : QString();
+}
+
+// The window's inside on the screen.
+QRect lookClientRect(const QString &window) {
+  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+  QRect rect;
+  for (const QString &line : out.split(QLatin1Char('\n'))) {
+    const QString trimmed = line.trimmed();
+    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
+    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
+    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
+    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
+    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
+  }
+  return rect;
+}
+
+void lookClick(QPoint at, const QStringList &modifiers = {}) {
+  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+  pause(150);
+  for (const QString &key : modifiers) xdotool({QStringLiteral("keydown"), key});
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  for (const QString &key : modifiers) xdotool({QStringLiteral("keyup"), key});
+  pause(300);
+}
+
+// Records a few seconds over D-Bus; whether the Studio opens on stop is the
+// settings' "afterCapture.recording.openVideoEditor".
+bool lookRecord(GlimmoraProcess &app) {
+  if (!app.waitForService()) return false;
+  QDBusPendingCall start = callIntent(QStringLiteral("StartScreenRecording"));
+  if (!finished(start) || start.isError()) return false;
+  if (!testsupport::waitUntil([] { return QFileInfo::exists(lookProject() + QStringLiteral("/screen.mov")); }, 15000))
+    return false;
+  pause(3000);
+  QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
+  return finished(stop) && !stop.isError();
+}
+
+QByteArray lookDefaults(bool opensStudio) {
+  return QByteArray(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false, "playSounds": false,)"
+                    R"( "recordingSystemAudio": true, "revealExportInFinder": false,)"
+                    R"( "afterCapture.recording.showOverlay": false, "afterCapture.recording.openVideoEditor": )") +
+         (opensStudio ? "true}" : "false}");
+}
+
+// Waits for the Studio of the only project and answers its inside on the screen.
+QRect lookOpenedStudio(const QString &project) {
+  if (!testsupport::waitUntil([] { return !lookStudioWindow().isEmpty(); }, 20000)) return {};
+  if (!testsupport::waitUntil(
+          [&] { return lookJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
+          20000))
+    return {};
+  pause(2500);
+  return lookClientRect(lookStudioWindow());
+}
+
+TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
+  int exitCode = -1;
+  run(QStringLiteral("pactl"), {QStringLiteral("info")}, &exitCode);
+  if (exitCode != 0) GTEST_SKIP() << "no sound server";
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  const QString pictures = testsupport::sandboxHome() + QStringLiteral("/look-pictures");
+  QDir().mkpath(pictures);
+  const QString beach = pictures + QStringLiteral("/beach.png");
+  QImage image(64, 40, QImage::Format_RGB32);
+  image.fill(QColor(20, 160, 90));
+  ASSERT_TRUE(image.save(beach, "PNG"));
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
+  writeDefaults(lookDefaults(true));
+  GlimmoraProcess app(QStringList{QStringLiteral("--autostart")});
+  ASSERT_TRUE(lookRecord(app));
+  const QString project = lookProject();
+  const QRect frame = lookOpenedStudio(project);
+  ASSERT_FALSE(frame.isEmpty());
+  const auto at = [&](int fromRight, int fromTop) { return QPoint(frame.right() + 1 + fromRight, frame.top() + fromTop); };
+  const auto background = [&] {
+    return lookJson(project + QStringLiteral("/edit.draft.json"))
+        .value(QStringLiteral("style"))
+        .toObject()
+        .value(QStringLiteral("background"))
+        .toObject();
+  };
+  const auto dump = [&] { return QJsonDocument(background()).toJson().toStdString(); };
+  screenshot(QStringLiteral("look-background-row"));
+
+  // The third swatch of the row.
+  lookClick(at(-219, 260));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return background().contains(QStringLiteral("gradient")); }, 5000)) << dump();
+  const QJsonObject gradient = background().value(QStringLiteral("gradient")).toObject();
+  pause(500);
+  screenshot(QStringLiteral("look-background-swatch"));
+
+  // "More backgrounds" opens the chooser beside the row; its wallpaper tile opens the panel.
+  lookClick(at(-37, 260));
+  pause(700);
+  screenshot(QStringLiteral("look-background-chooser"));
+  lookClick(at(-318, 309));
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Choose Video Background Wallpaper"), 5000));
+  pause(500);
+  screenshot(QStringLiteral("look-wallpaper-panel"));
+  xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), beach});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return background().contains(QStringLiteral("customWallpaper")); }, 5000))
+      << dump();
+  // The project keeps its own copy, and the picked file is the newest recent wallpaper.
+  const QString copy =
+      background().value(QStringLiteral("customWallpaper")).toObject().value(QStringLiteral("path")).toString();
+  EXPECT_EQ(QFileInfo(copy).absolutePath(), project + QStringLiteral("/media")) << dump();
+  EXPECT_EQ(QImage(copy).pixelColor(2, 2), QColor(20, 160, 90));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [] {
+        return lookJson(testsupport::sandboxHome() + QStringLiteral("/config/Glimmora/defaults.json"))
+            .value(QStringLiteral("annotationBackground.recentWallpaperPaths"))
+            .toArray()
+            .contains(QJsonValue(testsupport::sandboxHome() + QStringLiteral("/look-pictures/beach.png")));
+      },
+      5000));
+  EXPECT_NE(gradient, background().value(QStringLiteral("gradient")).toObject());
+  pause(800);
+  screenshot(QStringLiteral("look-background-wallpaper"));
+
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// Four spoken words in one line, as a finished transcription leaves them.
+QJsonObject lookTranscribedEdit() {
+  QJsonArray words;
+  const QList<std::tuple<QString, double, double>> spoken = {
+      {QStringLiteral("Hello"), 0.4, 0.8}, {QStringLiteral(" brave"), 0.9, 1.3}, {QStringLiteral(" new"), 1.4, 1.7},
+      {QStringLiteral(" world"), 1.8, 2.3}};
+  for (const auto &[text, start, end] : spoken)
+    words.append(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("start"), start}, {QStringLiteral("end"), end}});
+  const QJsonObject cue{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                        {QStringLiteral("start"), 0.4},
+                        {QStringLiteral("end"), 2.3},
+                        {QStringLiteral("text"), QStringLiteral("Hello brave new world")}};
+  return {{QStringLiteral("subtitleWords"), words},
+          {QStringLiteral("subtitleCues"), QJsonArray{cue}},
+          {QStringLiteral("showsSubtitles"), true}};
+}
+
+TEST(StudioCaptions, ATranscribedProjectListsItsLinesAndCutsByItsWords) {
+  int exitCode = -1;
+  run(QStringLiteral("pactl"), {QStringLiteral("info")}, &exitCode);
+  if (exitCode != 0) GTEST_SKIP() << "no sound server";
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
+  // A recording opened and saved once, then given a transcript while the application is away.
+  writeDefaults(lookDefaults(true));
+  {
+    GlimmoraProcess recorder(QStringList{QStringLiteral("--autostart")});
+    ASSERT_TRUE(lookRecord(recorder));
+    ASSERT_FALSE(lookOpenedStudio(lookProject()).isEmpty());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(lookProject() + QStringLiteral("/edit.json")); }, 5000));
+    EXPECT_EQ(recorder.terminate(), 0);
+  }
+  const QString project = lookProject();
+  ASSERT_FALSE(project.isEmpty());
+  {
+    QJsonObject document = lookJson(project + QStringLiteral("/edit.json"));
+    ASSERT_TRUE(document.contains(QStringLiteral("style")));
+    const QJsonObject transcript = lookTranscribedEdit();
+    for (auto it = transcript.begin(); it != transcript.end(); ++it) document.insert(it.key(), it.value());
+    QFile edit(project + QStringLiteral("/edit.json"));
+    ASSERT_TRUE(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edit.write(QJsonDocument(document).toJson());
+    QFile::remove(project + QStringLiteral("/edit.draft.json"));
+  }
+
+  // Opened from the library: its first tile, then Space.
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
+  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  pause(1500);
+  clickScreen(windowGeometry(library).topLeft() + QPoint(350, 120));
+  pause(300);
+  xdotool({QStringLiteral("key"), QStringLiteral("space")});
+  const QRect frame = lookOpenedStudio(project);
+  ASSERT_FALSE(frame.isEmpty());
+  const auto at = [&](int fromRight, int fromTop) { return QPoint(frame.right() + 1 + fromRight, frame.top() + fromTop); };
+  const auto draft = [&] { return lookJson(project + QStringLiteral("/edit.draft.json")); };
+  const auto dump = [&] { return QJsonDocument(draft()).toJson().toStdString(); };
+  screenshot(QStringLiteral("captions-look-page"));
+
+
+  // The Captions section's "Edit 1 subtitle" opens the captions page with the line listed.
+  lookClick(at(-155, 679));
+  pause(600);
+  screenshot(QStringLiteral("captions-page"));
+  // A correction typed into the line.
+  lookClick(at(-190, 223));
+  xdotool({QStringLiteral("key"), QStringLiteral("End")});
+  xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral(" again")});
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        return draft().value(QStringLiteral("subtitleCues")).toArray().at(0).toObject().value(QStringLiteral("text")).toString() ==
+               QStringLiteral("Hello brave new world again");
+      },
+      5000))
+      << dump();
+  screenshot(QStringLiteral("captions-corrected"));
+
+  // "Edit Video": "brave" then Shift-click "new", and Delete cuts them out of the video.
+  lookClick(at(-95, 103));
+  pause(500);
+  screenshot(QStringLiteral("captions-edit-video"));
+  lookClick(at(-246, 141));
+  lookClick(at(-218, 141), {QStringLiteral("shift")});
+  pause(300);
+  screenshot(QStringLiteral("captions-words-selected"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return draft().value(QStringLiteral("clips")).toArray().size() == 2; }, 5000))
+      << dump();
+  const QJsonArray clips = draft().value(QStringLiteral("clips")).toArray();
+  const double firstEnd = clips.at(0).toObject().value(QStringLiteral("sourceEnd")).toDouble();
+  const double secondStart = clips.at(1).toObject().value(QStringLiteral("sourceStart")).toDouble();
+  EXPECT_GT(firstEnd, 0.7) << dump();
+  EXPECT_LT(firstEnd, 1.0) << dump();
+  EXPECT_GT(secondStart, 1.6) << dump();
+  EXPECT_LT(secondStart, 1.9) << dump();
+  pause(500);
+  screenshot(QStringLiteral("captions-cut"));
+
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return lookJson(project + QStringLiteral("/edit.json")).contains(QStringLiteral("clips")); }, 5000));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+}  // namespace
