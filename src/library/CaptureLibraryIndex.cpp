@@ -16,6 +16,7 @@
 #include "platform/FutureContinuation.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 
 #include <pthread.h>
@@ -164,8 +165,8 @@ void CaptureLibraryIndex::sync(const std::vector<CaptureLibraryItem> &items, boo
   }
   sortNewestFirst(reads);
   sortNewestFirst(sorts);
-  m_readQueue = std::move(reads);
-  m_sortQueue = std::move(sorts);
+  m_readQueue.assign(std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
+  m_sortQueue.assign(std::make_move_iterator(sorts.begin()), std::make_move_iterator(sorts.end()));
   m_unsortedExistingCount = existing;
   updateCounts();
   if (m_readingCount + m_sortingCount >= 1 && !m_running) drain();
@@ -204,11 +205,11 @@ void CaptureLibraryIndex::step() {
   bool isRead = true;
   CaptureLibraryItem item;
   if (!m_readQueue.empty()) {
-    item = m_readQueue.front();
-    m_readQueue.erase(m_readQueue.begin());
+    item = std::move(m_readQueue.front());
+    m_readQueue.pop_front();
   } else if (!m_sortQueue.empty()) {
-    item = m_sortQueue.front();
-    m_sortQueue.erase(m_sortQueue.begin());
+    item = std::move(m_sortQueue.front());
+    m_sortQueue.pop_front();
     isRead = false;
   } else {
     m_running = false;

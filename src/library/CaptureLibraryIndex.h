@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,8 +104,9 @@ private:
   int m_unsortedExistingCount = 0;
   bool m_isLoaded = false;
   std::optional<std::vector<CaptureLibraryItem>> m_latestItems;
-  std::vector<CaptureLibraryItem> m_readQueue;
-  std::vector<CaptureLibraryItem> m_sortQueue;
+  // Queues of tens of thousands on a first run: taken from the front one by one.
+  std::deque<CaptureLibraryItem> m_readQueue;
+  std::deque<CaptureLibraryItem> m_sortQueue;
   std::optional<CaptureLibraryItem> m_inFlight;
   QSet<QString> m_unreadable;
   bool m_running = false;

@@ -104,10 +104,11 @@ QThreadPool &userInitiatedPool() {
 
 namespace {
 
-// A scan with what is counted and indexed from it, both made on the scanning thread.
+// A scan with what is counted and indexed from it, all made on the scanning thread.
 struct ScannedItems {
   CaptureLibraryScan scan;
   CaptureLibraryModel::ItemsSummary summary;
+  std::optional<CaptureLibraryModel::CorpusUpdate> corpus;
 };
 
 }  // namespace
@@ -124,15 +125,22 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
     auto cancelled = m_scanCancelled;
     FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                       [history = m_pendingHistory, historyDirectory = m_pendingHistoryDirectory,
-                       recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled]() mutable {
+                       recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled,
+                       corpus = m_corpusRebuilding ? std::nullopt
+                                                   : std::optional(CorpusUpdate{m_corpusGeneration, m_corpus, m_corpusItems, {}}),
+                       pending = m_pendingCorpusIDs, analyses = currentAnalyses()]() mutable {
                         if (history.read) history.records = history.read();
                         ScannedItems scanned;
                         scanned.scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
                         scanned.summary = summaryOf(scanned.scan.items);
+                        if (corpus) {
+                          updatedCorpus(*corpus, scanned.scan.items, pending, analyses);
+                          scanned.corpus = std::move(corpus);
+                        }
                         return std::make_shared<ScannedItems>(std::move(scanned));
                       }), this, [this, generation](const std::shared_ptr<ScannedItems> &scanned) {
           if (generation != m_refreshGeneration) return;
-          applyScan(std::move(scanned->scan), std::move(scanned->summary));
+          applyScan(std::move(scanned->scan), std::move(scanned->summary), std::move(scanned->corpus));
         });
   });
   m_searchTimer.setSingleShot(true);
@@ -222,7 +230,27 @@ CaptureLibraryModel::ItemsSummary CaptureLibraryModel::summaryOf(const std::vect
   return summary;
 }
 
-void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summary) {
+void CaptureLibraryModel::updatedCorpus(CorpusUpdate &corpus, const std::vector<CaptureLibraryItem> &items,
+                                        const QSet<QString> &pending, const QHash<QString, CaptureAnalysis> &analyses) {
+  QSet<QString> live;
+  live.reserve(qsizetype(items.size()));
+  for (const CaptureLibraryItem &item : items) {
+    live.insert(item.id);
+    const auto built = corpus.items.constFind(item.id);
+    if (built != corpus.items.constEnd() && *built == item && corpus.documents.contains(item.id) && !pending.contains(item.id))
+      continue;
+    const auto analysis = analyses.constFind(item.id);
+    corpus.documents.insert(item.id, CaptureLibrarySearch::document(
+                                         item, analysis != analyses.constEnd() ? std::optional(*analysis) : std::nullopt));
+    corpus.items.insert(item.id, item);
+    corpus.built.insert(item.id);
+  }
+  for (auto it = corpus.documents.begin(); it != corpus.documents.end();)
+    it = live.contains(it.key()) ? std::next(it) : corpus.documents.erase(it);
+  for (auto it = corpus.items.begin(); it != corpus.items.end();) it = live.contains(it.key()) ? std::next(it) : corpus.items.erase(it);
+}
+
+void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus) {
   if (scan.items != m_items) {
     m_items = std::move(scan.items);
     m_itemsByID = std::move(summary.itemsByID);
@@ -230,9 +258,18 @@ void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summar
     m_textCount = summary.texts;
     Q_EMIT itemsChanged();
   }
+  // The documents made with the scan hold unless the corpus moved on since it began.
+  if (corpus && corpus->generation == m_corpusGeneration && !m_corpusRebuilding) {
+    ++m_corpusGeneration;
+    for (const QString &id : std::as_const(corpus->built)) m_pendingCorpusIDs.remove(id);
+    // The replaced tables are freed on a worker: tens of thousands of strings.
+    (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_corpus, std::move(corpus->documents)),
+                                                   oldItems = std::exchange(m_corpusItems, std::move(corpus->items))] {});
+  } else {
+    rebuildCorpus({});
+  }
   updateFacets();
   updateVisibleItems();
-  rebuildCorpus({});
   m_isLoading = false;
   Q_EMIT loadingChanged();
   Q_EMIT refreshed();

@@ -169,6 +169,16 @@ public:
     int texts = 0;
   };
   [[nodiscard]] static ItemsSummary summaryOf(const std::vector<CaptureLibraryItem> &items);
+  // The search documents (and the items they were made from) of some
+  // generation of the corpus, brought up to date with a scan off the GUI thread.
+  struct CorpusUpdate {
+    quint64 generation = 0;
+    QHash<QString, QString> documents;
+    QHash<QString, CaptureLibraryItem> items;
+    QSet<QString> built;  // made anew
+  };
+  static void updatedCorpus(CorpusUpdate &corpus, const std::vector<CaptureLibraryItem> &items, const QSet<QString> &pending,
+                            const QHash<QString, CaptureAnalysis> &analyses);
 
 private:
   // The facets and search documents after new analyses of `ids` alone: work
@@ -178,7 +188,7 @@ private:
   void updateCorpus(const QSet<QString> &ids);
   using Operation = std::function<void(std::function<void(std::optional<QString> error)> done)>;
 
-  void applyScan(CaptureLibraryScan scan, ItemsSummary summary);
+  void applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus);
   void scheduleSearch();
   void apply(std::vector<CaptureLibraryItem> filtered, const QStringList &tokens);
   [[nodiscard]] std::vector<CaptureLibraryItem> scopedItems() const;

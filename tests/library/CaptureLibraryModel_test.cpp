@@ -1,5 +1,6 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "library/CaptureLibrarySearch.h"
 #include "library/LibraryModelFixture.h"
 #include "library/LibraryPrinters.h"
 #include "platform/UserDefaults.h"
@@ -170,6 +171,31 @@ TEST_F(LibraryModelTest, SearchFindsEveryTokenAndPrunesTheSelection) {
   // Blank text shows everything again without tokens.
   ASSERT_TRUE(searchAndWait(QStringLiteral("   ")));
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->visibleItems().size() == 3 && model->searchTokens().isEmpty(); }));
+}
+
+TEST_F(LibraryModelTest, ARescanBringsTheSearchDocumentsUpToDate) {
+  add(QStringLiteral("Budget"), 1);
+  add(QStringLiteral("Holiday"), 2, QStringLiteral("Plan a trip"));
+  add(QStringLiteral("Gone soon"), 3);
+  ASSERT_TRUE(refreshAndWait());
+  const auto documentsMatch = [&] {
+    if (model->items().empty()) return false;
+    for (const auto &item : model->items())
+      if (model->searchDocument(item.id) != CaptureLibrarySearch::document(item, std::nullopt)) return false;
+    return true;
+  };
+  ASSERT_TRUE(testsupport::waitUntil(documentsMatch));
+  const QString gone = idOf(QStringLiteral("Gone soon"));
+  EXPECT_FALSE(model->searchDocument(gone).isEmpty());
+  // One record renamed, one removed: the next scan rewrites the one and drops the other.
+  records[0].name = QStringLiteral("Quarterly numbers");
+  records.pop_back();
+  ASSERT_TRUE(refreshAndWait());
+  ASSERT_TRUE(testsupport::waitUntil(documentsMatch));
+  EXPECT_TRUE(model->searchDocument(idOf(QStringLiteral("Quarterly numbers"))).contains(QStringLiteral("quarterly")));
+  EXPECT_TRUE(model->searchDocument(gone).isEmpty());
+  ASSERT_TRUE(searchAndWait(QStringLiteral("quarterly")));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return visibleNames() == QStringList{QStringLiteral("Quarterly numbers")}; }));
 }
 
 TEST_F(LibraryModelTest, RevealShowsAndSelectsOnlyThatItem) {
