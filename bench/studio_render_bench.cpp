@@ -214,8 +214,9 @@ void BM_CutoutProcessor(benchmark::State &state) {
   }
 }
 
-// Playback's camera touch-up of a 1280 × 720 picture without a face: the
-// face search at 360 rows is the cost (the model is read before timing).
+// The camera touch-up of a 1280 × 720 picture without a face, searching for
+// faces in every frame (the export) or every third (playback): the search at
+// 360 rows is the cost (the model is read before timing).
 void BM_PreviewTouchUp(benchmark::State &state) {
   const render::StudioRenderOps *ops = render::studioRenderOps();
   auto detector = render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now);
@@ -223,7 +224,35 @@ void BM_PreviewTouchUp(benchmark::State &state) {
     state.SkipWithError("no face model");
     return;
   }
-  render::StudioCameraBeautyRenderer renderer(std::move(detector), ops);
+  render::StudioCameraBeautyRenderer renderer(std::move(detector), ops, int(state.range(0)));
+  const QImage frame = personPicture(0);
+  double time = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(renderer.apply({0.5, 0.5}, frame, time).constBits());
+    time += 1.0 / 30;
+  }
+}
+
+// Stands in for the landmark model: the person's head as one face, found at once.
+class HeadAsFace final : public render::StudioFaceDetector {
+public:
+  std::vector<render::StudioDetectedFace> detect(const QImage &grey) override {
+    render::StudioDetectedFace face;
+    const double scale = grey.height() / 720.0;
+    face.box = QRectF(540 * scale, 132 * scale, 200 * scale, 256 * scale);
+    face.pointCount = 68;
+    for (int p = 0; p < 68; ++p) {
+      face.points[2 * p] = float(face.box.x() + (p % 10) * face.box.width() / 10);
+      face.points[2 * p + 1] = float(face.box.y() + (p / 10) * face.box.height() / 7);
+    }
+    return {face};
+  }
+};
+
+// The same with a face: masks at 360 rows, blurred and scaled up, and the touch-up kernel (without the search).
+void BM_PreviewTouchUpWithFace(benchmark::State &state) {
+  const render::StudioRenderOps *ops = render::studioRenderOps();
+  render::StudioCameraBeautyRenderer renderer(std::make_unique<HeadAsFace>(), ops);
   const QImage frame = personPicture(0);
   double time = 0;
   for (auto _ : state) {
@@ -275,7 +304,8 @@ BENCHMARK(BM_CameraRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(bench
 BENCHMARK(BM_CameraProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CutoutRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CutoutProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PreviewTouchUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewTouchUp)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewTouchUpWithFace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatteGenerator384)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(4);
 
 int main(int argc, char **argv) {

@@ -6,7 +6,6 @@
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioCameraMatteTrack.h"
-#include "studio/render/StudioMorphCameraRenderer.h"
 
 #include <QPainter>
 

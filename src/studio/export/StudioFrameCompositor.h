@@ -21,7 +21,6 @@ class RecordingOverlayImageStore;
 namespace render {
 class StudioCameraMatteGenerator;
 class StudioCameraMatteTrack;
-class StudioMorphCameraRenderer;
 }
 struct StudioFrameOps;
 
@@ -144,9 +143,8 @@ public:
     int backdropsRendered = 0;
     // Seconds the cut-out camera waited for its mattes.
     double matteWaitSeconds = 0;
-    // Frames whose screen layer, and whose cut-out camera, a renderer drew.
+    // Frames whose screen layer a renderer drew.
     int rendererScreenFrames = 0;
-    int rendererCameraFrames = 0;
     // Cut-out frames whose matte came from the matte track, and those segmented here.
     int trackMattes = 0;
     int segmentedMattes = 0;
@@ -232,8 +230,6 @@ private:
   void drawBubble(QPainter &painter, PendingFrame &pending, LayoutResources &resources);
   void drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime);
   [[nodiscard]] bool drawCutoutCamera(QPainter &painter, PendingFrame &pending);
-  // The camera renderer, made at its first use; null when it cannot be or the processor was asked for.
-  [[nodiscard]] render::StudioMorphCameraRenderer *cameraRenderer();
   // The person's matte segmented from the picture itself, for frames the matte track does not serve.
   [[nodiscard]] render::StudioCameraMatteRef fallbackMatte(const QImage &camera, double time);
   void drawImageOverlays(QPainter &painter, double sourceTime);
@@ -281,8 +277,6 @@ private:
   BoundedCGImageCache m_artworkImages{kPointerPictureCacheBytes, kPointerPictureCacheCount};
   BoundedCGImageCache::Lease m_artworkLease = m_artworkImages.makeLease();
   std::shared_ptr<render::StudioCameraMatteTrack> m_cameraMattes;
-  std::unique_ptr<render::StudioMorphCameraRenderer> m_cameraRenderer;
-  bool m_cameraRendererRefused = false;
   // Made at the first cut-out frame without a matte; kept for the export.
   std::unique_ptr<render::StudioCameraMatteGenerator> m_fallbackMattes;
   bool m_fallbackMattesRefused = false;

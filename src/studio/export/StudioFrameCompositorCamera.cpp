@@ -7,7 +7,6 @@
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioCameraMatteTrack.h"
 #include "studio/render/StudioFaceDetector.h"
-#include "studio/render/StudioMorphCameraRenderer.h"
 #include "studio/render/StudioScreenRenderer.h"
 #include "studio/render/StudioRenderLog.h"
 #include "studio/render/StudioRenderOpsModule.h"
@@ -57,43 +56,7 @@ double featherRamp(double distance, double feather) {
   return x * x * (3 - 2 * x);
 }
 
-// The renderers draw straight into the frame's pixels: the painter lets go of them meanwhile.
-template <typename Draw>
-bool withoutPainter(QPainter &painter, QImage &destination, Draw draw) {
-  const QPainter::RenderHints hints = painter.renderHints();
-  painter.end();
-  const bool drawn = draw();
-  painter.begin(&destination);
-  painter.setRenderHints(hints);
-  return drawn;
-}
-
-// The renderer's description of the export's bubble look in a canvas whose shorter side is `minDimension`.
-render::StudioMorphCameraRenderer::Bubble bubbleLook(const QRectF &bubble, double radius, double alpha, double bubbleShare,
-                                                     double minDimension) {
-  return {bubble,
-          radius,
-          alpha,
-          std::max(1.0, minDimension * 0.0018),
-          0.25 * alpha * bubbleShare,
-          0.009 * minDimension,
-          0.022 * minDimension,
-          0.35 * alpha * bubbleShare};
-}
-
 }  // namespace
-
-render::StudioMorphCameraRenderer *StudioFrameCompositor::cameraRenderer() {
-  if (m_switches.forceProcessor || m_cameraRendererRefused) return nullptr;
-  if (!m_cameraRenderer) {
-    m_cameraRenderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
-    if (!m_cameraRenderer) {
-      qCDebug(lcStudioRender) << "Camera drawn on the processor for the export: no camera renderer";
-      m_cameraRendererRefused = true;
-    }
-  }
-  return m_cameraRenderer.get();
-}
 
 void StudioFrameCompositor::drawCamera(QPainter &painter, PendingFrame &pending, LayoutResources *layoutResources) {
   const QImage &camera = pending.frame.camera;
@@ -222,19 +185,7 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, PendingFrame &pe
   const QRect layerRect = picture.toAlignedRect().intersected(QRect(QPoint(), m_canvasSize));
   if (layerRect.isEmpty()) return true;
   const auto feather = render::StudioCutoutStyle::feather(picture, QSizeF(m_canvasSize));
-  render::StudioMorphCameraRenderer *renderer = cameraRenderer();
-  if (renderer && !render::studioShrinks(camera.size(), {picture})) {
-    const auto look = bubbleLook(m_layout.bubbleRect, m_layout.bubbleCornerRadius, alpha, 1 - cutout, minDimension);
-    const render::StudioMorphCameraRenderer::Cutout person{matteRef, cutout, feather, picture, 0.32 * alpha * cutout};
-    if (withoutPainter(painter, pending.destination, [&] {
-          return renderer->render(camera, {picture}, look, person, pending.destination);
-        })) {
-      ++m_statistics.rendererCameraFrames;
-      return true;
-    }
-  }
-  if (renderer)
-    qCDebug(lcStudioRender) << "Cut-out camera drawn on the processor: its picture is shrunk first, or the renderer declined";
+  // On the processor: the cut-out camera renderer measured no faster here (and slower at 4K).
   const StudioFrameDrawing::CutoutPlacement placement{m_layout.bubbleRect, m_layout.bubbleCornerRadius, alpha, cutout,
                                                      minDimension, picture, layerRect, feather};
   return StudioFrameDrawing::drawCutout(painter, camera, matteRef->matte, placement, m_ops);

@@ -340,7 +340,7 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   logLine(lcStudioExport,
           QStringLiteral("Export frames=%1 fps=%2 motionBlur=%3 reusedScreenFrames=%4 reusedComposedFrames=%5 "
                          "renderSeconds=%6 cutoutWaitSeconds=%7 decodeSeconds=%8 cameraSeconds=%9 writerWaitSeconds=%10 "
-                         "rendererScreenFrames=%11 rendererCameraFrames=%12 trackMattes=%13 segmentedMattes=%14")
+                         "rendererScreenFrames=%11 trackMattes=%12 segmentedMattes=%13")
               .arg(appended)
               .arg(fps)
               .arg(timing.motionBlurEnabled ? 1 : 0)
@@ -352,7 +352,6 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
               .arg(seconds.camera.load(), 0, 'f', 3)
               .arg(seconds.writerWait, 0, 'f', 3)
               .arg(statistics.rendererScreenFrames)
-              .arg(statistics.rendererCameraFrames)
               .arg(statistics.trackMattes)
               .arg(statistics.segmentedMattes));
 

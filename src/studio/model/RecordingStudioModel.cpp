@@ -17,14 +17,20 @@
 
 #include <cmath>
 
+namespace {
+constexpr int kPlaybackFaceSearchInterval = 3;
+}  // namespace
+
 RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudioServices &services, QObject *parent)
     : QObject(parent), m_services(services), m_sessionURL(url),
       m_player(new EditedMoviePlayer(services.playback, this)),
       m_redactionPreview(std::make_shared<RecordingRedactionPreviewSource>()),
       m_cameraBeautyPreview(std::make_shared<StudioCameraBeautyPreviewSource>([] {
-        // The preview tracks faces apart from any export, as the export does apart from it.
+        // The preview tracks faces apart from any export, as the export does apart from it, and
+        // searches for them in every third picture only, to play no slower than before.
         const render::StudioRenderOps *ops = render::studioRenderOps();
-        return std::make_unique<render::StudioCameraBeautyRenderer>(render::makeStudioFaceDetector(ops), ops);
+        return std::make_unique<render::StudioCameraBeautyRenderer>(render::makeStudioFaceDetector(ops), ops,
+                                                                    kPlaybackFaceSearchInterval);
       })),
       m_overlayImages(std::make_shared<RecordingOverlayImageStore>()),
       m_timelineThumbnails(new RecordingTimelineThumbnailStore(this)), m_lookModel(new RecordingStudioLookModel(this)),

@@ -40,6 +40,12 @@ StudioCameraBeautyRenderer::StudioCameraBeautyRenderer(std::unique_ptr<StudioFac
                                                        const StudioRenderOps *ops, const StudioKernelLibrary &library)
     : m_tracker(std::move(detector)), m_ops(ops), m_library(library) {}
 
+StudioCameraBeautyRenderer::StudioCameraBeautyRenderer(std::unique_ptr<StudioFaceDetector> detector,
+                                                       const StudioRenderOps *ops, int searchInterval)
+    : StudioCameraBeautyRenderer(std::move(detector), ops) {
+  m_searchInterval = std::max(1, searchInterval);
+}
+
 QSize StudioCameraBeautyRenderer::maskSize(QSize imageSize) {
   const double d = std::min(kMaskRows / imageSize.height(), 1.0);
   return {std::max(1, int(std::lround(d * imageSize.width()))), std::max(1, int(std::lround(d * imageSize.height())))};
@@ -138,7 +144,12 @@ QImage StudioCameraBeautyRenderer::apply(const StudioCameraBeauty &beauty, const
   std::vector<StudioFaceShape> faces;
   {
     std::lock_guard lock(m_lock);
-    faces = m_tracker.faces(image, time);
+    // The tracker's own rules for a step back or a gap (over 0.25 s) start afresh: search then.
+    const bool continues = m_lastTime && time >= *m_lastTime - 0.001 && time - *m_lastTime <= 0.25;
+    const bool search = !continues || ++m_framesSinceSearch >= m_searchInterval;
+    if (search) m_framesSinceSearch = 0;
+    m_lastTime = time;
+    faces = search ? m_tracker.faces(image, time) : m_tracker.track({}, time);
   }
   if (faces.empty()) return image;
   const auto painted = masks(faces, image.size(), m_ops);

@@ -42,6 +42,11 @@ class StudioCameraBeautyRenderer {
 public:
   StudioCameraBeautyRenderer(std::unique_ptr<StudioFaceDetector> detector, const StudioRenderOps *ops,
                              const StudioKernelLibrary &library = {});
+  // Searching for faces only in every `searchInterval`-th frame of a
+  // continuous run (always after a step back or a gap); frames between keep
+  // the faces found last. Playback uses it: the search is most of the cost.
+  StudioCameraBeautyRenderer(std::unique_ptr<StudioFaceDetector> detector, const StudioRenderOps *ops,
+                             int searchInterval);
 
   [[nodiscard]] QImage apply(const StudioCameraBeauty &beauty, const QImage &image, double time);
 
@@ -58,6 +63,9 @@ private:
   StudioFaceTracker m_tracker;
   const StudioRenderOps *m_ops;
   StudioKernelLibrary m_library;
+  int m_searchInterval = 1;
+  int m_framesSinceSearch = 0;
+  std::optional<double> m_lastTime;
 };
 
 // Touches up the camera frames of one export, one by one; made only when a

@@ -103,8 +103,6 @@ TEST(CutoutExport, KeepsTheFigureAndDropsItsBackground) {
                                                                                       : QStringLiteral("mattes segmented")));
       EXPECT_FALSE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("trackMattes=0 ")))
           << "the mattes came from the track";
-      EXPECT_FALSE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("rendererCameraFrames=0 ")))
-          << "the renderer drew the cut-out";
     }
     ASSERT_TRUE(*with) << with->errorMessage().toStdString();
     const QList<QImage> cutout = movietest::decodePictures((*with)->toLocalFile());
@@ -144,7 +142,7 @@ TEST(CutoutExport, TheCompositorDrawsTheTracksMatteWithEitherDrawing) {
   screen.fill(screenColour);
 
   for (const bool processorOnly : {false, true}) {
-    SCOPED_TRACE(processorOnly ? "processor" : "renderer");
+    SCOPED_TRACE(processorOnly ? "processor only" : "renderers allowed");
     auto feed = CameraFrameFeed::open(camera, 0, {}, nullptr);
     ASSERT_TRUE(feed && *feed);
     const auto picture = (*feed)->latestFrame(0.2);
@@ -169,7 +167,6 @@ TEST(CutoutExport, TheCompositorDrawsTheTracksMatteWithEitherDrawing) {
     const QImage composed = compositor.compose(frame).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(compositor.statistics().trackMattes, 1);
     EXPECT_EQ(compositor.statistics().segmentedMattes, 0);
-    EXPECT_EQ(compositor.statistics().rendererCameraFrames, processorOnly ? 0 : 1);
 
     const QRectF bubble = compositor.frameLayout(0.2).layout.bubbleRect;
     const QRectF placed = StudioFrameCompositor::cameraFillRect(QSizeF(kCamera), bubble);

@@ -202,4 +202,34 @@ TEST(StudioCameraBeautyRenderer, LightsAndSmoothsOnlyWhereTheFaceIs) {
   EXPECT_EQ(touched.pixel(300, 170), frame.pixel(300, 170));
 }
 
+// Counts its searches, each finding the one scripted face.
+class CountingDetector final : public render::StudioFaceDetector {
+public:
+  explicit CountingDetector(int &searches) : m_searches(searches) {}
+  std::vector<render::StudioDetectedFace> detect(const QImage &grey) override {
+    ++m_searches;
+    return ScriptedDetector(1).detect(grey);
+  }
+
+private:
+  int &m_searches;
+};
+
+TEST(StudioCameraBeautyRenderer, PlaybackSearchesEveryFewFramesAndAfterEveryJump) {
+  int searches = 0;
+  render::StudioCameraBeautyRenderer renderer(std::make_unique<CountingDetector>(searches), render::studioRenderOps(), 3);
+  QImage frame(320, 180, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(QColor(120, 100, 90));
+  std::vector<int> searchedAt;
+  // Six frames in a run, a seek back, a gap of half a second.
+  const double times[] = {0, 1 / 30.0, 2 / 30.0, 3 / 30.0, 4 / 30.0, 5 / 30.0, 0.05, 0.6};
+  for (std::size_t k = 0; k < std::size(times); ++k) {
+    const int before = searches;
+    const QImage touched = renderer.apply({1, 0}, frame, times[k]);
+    if (searches > before) searchedAt.push_back(int(k));
+    EXPECT_NE(touched.cacheKey(), frame.cacheKey()) << "frame " << k << " keeps its face between searches";
+  }
+  EXPECT_EQ(searchedAt, (std::vector<int>{0, 3, 6, 7}));
+}
+
 }  // namespace face_tracker_test
