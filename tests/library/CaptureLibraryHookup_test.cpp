@@ -64,7 +64,8 @@ TEST(LibraryHookup, TheDeferredHistoryIsTheStoreAsItWasWhenAskedMadeOnAnotherThr
   testsupport::writeFile(root + QStringLiteral("/History/a.png"), "png");
   const ScreenshotHistoryItem record = hookupRecord(QStringLiteral("a.png"));
   testsupport::writeFile(root + QStringLiteral("/history.json"), QJsonDocument(QJsonArray{record.toJson()}).toJson());
-  ScreenshotHistoryStore store(root);
+  testsupport::StillsOnlyRecordings recordings;
+  ScreenshotHistoryStore store(root, recordings);
   const CaptureLibraryHistory deferred = CaptureLibraryHookup::deferredHistoryOf(store);
   EXPECT_TRUE(deferred.records.empty()) << "nothing converted on the asking thread";
   ASSERT_TRUE(deferred.read);
