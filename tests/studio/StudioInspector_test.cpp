@@ -4,7 +4,6 @@
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/StudioCameraLayoutTile.h"
 #include "studio/StudioModelTestSupport.h"
-#include "studio/inspector/StudioCameraCutoutPreview.h"
 #include "studio/inspector/StudioInspector.h"
 #include "ui/InspectorSegmented.h"
 #include "studio/inspector/panes/StudioRedactionInspectorControls.h"
@@ -12,8 +11,6 @@
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
 #include "ui/InspectorIconButton.h"
-#include "studio/render/widgets/StudioCameraCutoutView.h"
-#include "support/TestEnvironment.h"
 #include "ui/KitLabel.h"
 
 #include <QTest>
@@ -263,39 +260,6 @@ TEST_F(StudioInspectorTest, ALayoutTileChoiceIsOneUndoStepOnTheCue) {
   EXPECT_EQ(picker, inspector->pageWidget()->findChild<StudioCameraLayoutPicker *>()) << "the page stays";
   model->editUndoManager().undo();
   EXPECT_EQ(model->cameraLayoutCues().front().layout, before.layout);
-}
-
-TEST_F(StudioInspectorTest, TheCameraSectionCutsThePersonOutOnlyInTheCutOutLook) {
-  project.addCamera();
-  open();
-  ASSERT_TRUE(model->hasCameraVideo());
-  auto *preview = inspector->findChild<StudioCameraCutoutPreview *>();
-  ASSERT_TRUE(preview);
-  EXPECT_TRUE(preview->isHidden()) << "picture in picture shows no cut-out";
-  EXPECT_FALSE(preview->view()) << "nor makes its worker";
-
-  RecordingStudioStyle look = model->style();
-  look.camera.layout.kind = RecordingCameraLayout::Kind::cutout;
-  model->setStyle(look);
-  EXPECT_FALSE(preview->isHidden());
-  render::StudioCameraCutoutView *view = preview->view();
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->parentWidget(), preview);
-  EXPECT_TRUE(view->isVisible());
-  EXPECT_NEAR(double(view->width()) / view->height(), model->cameraVideoAspect(), 0.05) << "the camera's own shape";
-  EXPECT_GT(view->parameters().shadowAlpha, 0);
-  // The paused picture on show is cut out: something comes on screen, the person or the plain bubble.
-  ASSERT_TRUE(testsupport::waitUntil([&] { return view->isReady(); }, 5000));
-  EXPECT_FALSE(view->picture().isNull());
-
-  // A hidden camera, then the bubble look: the cut-out goes.
-  look.camera.isVisible = false;
-  model->setStyle(look);
-  EXPECT_TRUE(preview->isHidden());
-  look.camera.isVisible = true;
-  look.camera.layout.kind = RecordingCameraLayout::Kind::pictureInPicture;
-  model->setStyle(look);
-  EXPECT_TRUE(preview->isHidden());
 }
 
 }  // namespace

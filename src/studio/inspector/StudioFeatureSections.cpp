@@ -1,7 +1,6 @@
 #include "StudioFeatureSections.h"
 
 #include "studio/inspector/StudioAudioControls.h"
-#include "studio/inspector/StudioCameraCutoutPreview.h"
 #include "studio/inspector/StudioCaptionsControls.h"
 #include "studio/inspector/StudioInspector.h"
 #include "studio/inspector/StudioInspectorKit.h"
@@ -48,15 +47,9 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
   layout->setSpacing(0);
   using M = RecordingStudioModel;
 
-  // Camera, with the live cut-out under its controls while the camera is cut out.
-  auto *cameraBody = new QWidget;
-  auto *cameraLayout = new QVBoxLayout(cameraBody);
-  cameraLayout->setContentsMargins(0, 0, 0, 0);
-  cameraLayout->setSpacing(8);
-  cameraLayout->addWidget(cameraControls);
-  cameraLayout->addWidget(new StudioCameraCutoutPreview(model));
+  // Camera.
   auto *camera = inspector.section(QStringLiteral("Camera"), tr("Camera"), std::nullopt, model.style().camera.isVisible,
-                                   tr("Show camera"), cameraBody);
+                                   tr("Show camera"), cameraControls);
   connect(camera, &EditorSection::flipped, this, [this](bool on) {
     RecordingStudioStyle style = m_model.style();
     style.camera.isVisible = on;
