@@ -26,6 +26,9 @@ struct QuitAlert {
 // The confirmation for shelf captures that were never saved.
 [[nodiscard]] QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects);
 
+class PoboHost;
+class StudioProjectRegistry;
+
 // Runs the launch sequence, decides what the user sees after launch, receives
 // opened files and reopen requests, and guards quitting.
 class AppDelegate final : public QObject {
@@ -50,7 +53,8 @@ public:
     std::function<void(const RecordingSession &)> importRecording;
   };
 
-  explicit AppDelegate(QObject *parent = nullptr);
+  // `pobo` is started with the launch; `studioProjects` are asked before quitting.
+  AppDelegate(PoboHost &pobo, StudioProjectRegistry &studioProjects, QObject *parent = nullptr);
 
   QuitServices quitServices;
 
@@ -96,4 +100,5 @@ private:
   // Each quit's number: an answer to an older one (a user's alert a system
   // quit overtook) is dropped.
   quint64 m_quit = 0;
+  PoboHost &m_pobo;
 };

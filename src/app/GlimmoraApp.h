@@ -17,9 +17,13 @@ class AppDelegate;
 class AppStudioExport;
 class MenuBarExtra;
 class PackageInstaller;
+struct PoboEnvironment;
+class PoboHost;
+class PoboSprites;
 class SystemUpdateClock;
 class UpdateApplicationHost;
 class UpdaterManager;
+class StudioProjectRegistry;
 class StudioServices;
 class WindowOpener;
 
@@ -87,6 +91,7 @@ Q_SIGNALS:
   void fileOpened(const QUrl &file);
 
 private:
+  [[nodiscard]] PoboEnvironment poboEnvironment();
   void installSettingsServices();
   void installAnnotationServices();
   void registerScenes();
@@ -95,6 +100,11 @@ private:
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 
+  // The mascot: made first, since the delegate starts it.
+  std::unique_ptr<PoboSprites> m_poboSprites;
+  std::unique_ptr<PoboHost> m_pobo;
+  // The open Studio editors, asked before quitting or relaunching.
+  std::unique_ptr<StudioProjectRegistry> m_studioProjects;
   AppDelegate *m_delegate;
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;

@@ -37,7 +37,8 @@ QIcon iconFor(TrayArtwork artwork) {
 
 }  // namespace
 
-MenuBarExtra::MenuBarExtra(QObject *parent) : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), this)) {
+MenuBarExtra::MenuBarExtra(PoboHost &pobo, QObject *parent)
+    : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), pobo, this)) {
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
   connect(&ScreenshotHistoryStore::shared(), &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class MenuBarView;
+class PoboHost;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -18,7 +19,7 @@ class QSystemTrayIcon;
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 public:
-  explicit MenuBarExtra(QObject *parent = nullptr);
+  explicit MenuBarExtra(PoboHost &pobo, QObject *parent = nullptr);
   ~MenuBarExtra() override;
 
   void setInserted(bool inserted);

@@ -67,12 +67,12 @@ struct StudioServices::Parts {
   QtStudioScheduler scheduler;
 };
 
-StudioServices::StudioServices(AppStudioExport &exports) : m_parts(std::make_unique<Parts>()) {
+StudioServices::StudioServices(AppStudioExport &exports, StudioProjectRegistry &studioProjects) : m_parts(std::make_unique<Parts>()) {
   RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
   Parts &p = *m_parts;
   const StudioExportServices &around = exports.services();
   m_services = std::make_unique<RecordingStudioServices>(RecordingStudioServices{
-      StudioProjectRegistry::shared(), RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
+      studioProjects, RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
       UserDefaults::standard(), p.media, p.transcriber, exports.exporter(), exports.audioExporter(), p.replacementAudio,
       around.dockProgress, around.notifier, around.videoFiles, p.housekeeping, p.alerts, p.cameraMatte, p.scheduler,
       EditedMoviePlayer::Options{}});

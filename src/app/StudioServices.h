@@ -15,7 +15,7 @@ class AppStudioExport;
 // documents into the project store.
 class StudioServices final {
 public:
-  explicit StudioServices(AppStudioExport &exports);
+  StudioServices(AppStudioExport &exports, StudioProjectRegistry &studioProjects);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

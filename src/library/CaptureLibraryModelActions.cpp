@@ -65,7 +65,6 @@ Result<void> copyImageWithQt(const QUrl &image) {
 void CaptureLibraryModel::installDefaultServices() {
   services.historyDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/History"); };
   services.recordingsDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/Recordings"); };
-  services.flushDrafts = [] { StudioProjectRegistry::shared().flushDrafts(); };
   services.resolveMovie = [](const QUrl &movie, std::function<void(Result<QUrl>)> done) { done(movie); };
   services.copyImage = &copyImageWithQt;
   services.reveal = &revealThroughFileManager;

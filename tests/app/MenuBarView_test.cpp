@@ -2,6 +2,10 @@
 #include "app/MenuBarView.h"
 
 #include "capture/ScreenshotHistoryStore.h"
+#include "mascot/Pobo.h"
+#include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboHost.h"
+#include "support/FakeGlobalHotkeys.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 #include "ui/SymbolImage.h"
@@ -65,12 +69,19 @@ RecordingProjectSummary project(const QString &name, bool unsaved = false) {
   return summary;
 }
 
+// The mascot host the menu opens the side panel through; it never starts here.
+struct IdlePobo {
+  explicit IdlePobo(UserDefaults &defaults) : host(std::make_unique<testsupport::FakeGlobalHotkeys>(), defaults, {}, sprites) {}
+  PoboSprites sprites;
+  PoboHost host;
+};
+
 class TrayMenu : public testing::Test {
 protected:
   TrayMenu()
       : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
-        view(defaults) {
+        pobo(defaults), view(defaults, pobo.host) {
     auto &s = view.services;
     s.historyItems = [this] { return history; };
     s.projects = [this] { return projects; };
@@ -121,6 +132,7 @@ protected:
   }
 
   UserDefaults defaults;
+  IdlePobo pobo;
   MenuBarView view;
   QList<ScreenshotHistoryItem> history;
   QList<RecordingProjectSummary> projects;
@@ -324,7 +336,8 @@ class TrayMenuRecordScreen : public testing::TestWithParam<StateCase> {};
 
 TEST_P(TrayMenuRecordScreen, IsEnabledOnlyWhileIdle) {
   UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/record-") + QString::fromLatin1(GetParam().name));
-  MenuBarView view(defaults);
+  IdlePobo pobo(defaults);
+  MenuBarView view(defaults, pobo.host);
   view.services.recordingState = [] { return GetParam().state; };
   view.rebuild();
   EXPECT_EQ(find(view.menu(), QStringLiteral("Record Screen"))->isEnabled(), GetParam().enabled);
@@ -456,7 +469,8 @@ TEST_F(TrayMenu, Photograph) {
 }
 
 TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
-  MenuBarExtra extra;
+  IdlePobo pobo(UserDefaults::standard());
+  MenuBarExtra extra(pobo.host);
   extra.setInserted(true);
   auto *tray = extra.findChild<QSystemTrayIcon *>();
   ASSERT_NE(tray, nullptr);
@@ -471,7 +485,8 @@ TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
 }
 
 TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
-  MenuBarExtra extra;
+  IdlePobo pobo(UserDefaults::standard());
+  MenuBarExtra extra(pobo.host);
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(entries(recent).first(), QStringLiteral("(No captures)"));
