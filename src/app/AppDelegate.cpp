@@ -65,10 +65,12 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
   return alert;
 }
 
-AppDelegate::AppDelegate(ScreenshotHistoryStore &history, QObject *parent) : QObject(parent), m_history(history) {
-  quitServices.flushDrafts = [] {
+AppDelegate::AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, StudioProjectRegistry &studioProjects,
+                         QObject *parent)
+    : QObject(parent), m_history(history), m_pobo(pobo) {
+  quitServices.flushDrafts = [projects = &studioProjects] {
     // One alert names every project whose unsaved edits could not be kept.
-    const QStringList failed = StudioProjectRegistry::shared().flushDrafts();
+    const QStringList failed = projects->flushDrafts();
     if (failed.isEmpty()) return;
     FailureAlert::present(delegateTr("The unsaved edits of a recording project could not be kept"),
                           FailureAlert::Error{delegateTr("Not kept: ") + failed.join(QStringLiteral(", ")) +
@@ -76,7 +78,7 @@ AppDelegate::AppDelegate(ScreenshotHistoryStore &history, QObject *parent) : QOb
                                               false},
                           delegateTr("Save the project in the Studio before quitting to keep its edits."));
   };
-  quitServices.unsavedProjectCount = [] { return StudioProjectRegistry::shared().unsavedProjectCount(); };
+  quitServices.unsavedProjectCount = [projects = &studioProjects] { return projects->unsavedProjectCount(); };
   quitServices.unsavedCaptureCount = [] { return int(CaptureShelf::shared().unsavedItems().size()); };
   quitServices.recordingState = [] { return ScreenRecordingManager::shared().state(); };
   quitServices.runAlert = &AppDelegate::presentAlert;
@@ -95,7 +97,7 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   // Qt draws itself (alerts, file dialogs, menus) follows it too.
   Appearance::shared();
   ApplicationPalette::follow();
-  PoboHost::shared().start();
+  m_pobo.start();
   if (isWaylandSession(QProcessEnvironment::systemEnvironment())) noticeWaylandLimits();
   HotkeyManager::shared().installEventHandlerIfNeeded();
   HotkeyManager::shared().reloadHotkeys();

@@ -28,6 +28,9 @@ struct QuitAlert {
 // The confirmation for shelf captures that were never saved.
 [[nodiscard]] QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects);
 
+class PoboHost;
+class StudioProjectRegistry;
+
 // Runs the launch sequence, decides what the user sees after launch, receives
 // opened files and reopen requests, and guards quitting.
 class AppDelegate final : public QObject {
@@ -52,8 +55,10 @@ public:
     std::function<void(const RecordingSession &)> importRecording;
   };
 
-  // `history` takes recordings finished during the quit and recovers interrupted imports at launch.
-  explicit AppDelegate(ScreenshotHistoryStore &history, QObject *parent = nullptr);
+  // `history` takes recordings finished during the quit and recovers interrupted imports at launch;
+  // `pobo` is started with the launch; `studioProjects` are asked before quitting.
+  AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, StudioProjectRegistry &studioProjects,
+              QObject *parent = nullptr);
 
   QuitServices quitServices;
 
@@ -100,4 +105,5 @@ private:
   // quit overtook) is dropped.
   quint64 m_quit = 0;
   ScreenshotHistoryStore &m_history;
+  PoboHost &m_pobo;
 };

@@ -33,7 +33,8 @@ void check(QStringList &missing, const char *owner, Members members) {
 
 }  // namespace
 
-QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const AnnotationEditorModel::Services &annotationModel) {
+QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const AnnotationEditorModel::Services &annotationModel,
+                    const PoboEnvironment &pobo) {
   QStringList missing;
   const CaptureLibraryModel::Services &library = CaptureLibraryModel::shared().services;
   check(missing, "CaptureLibraryModel",
@@ -192,7 +193,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"dismissQuickLook", bool(shelf.dismissQuickLook)},
          {"quickLookURL", bool(shelf.quickLookURL)}});
 
-  const PoboEnvironment &pobo = PoboEnvironment::shared();
   check(missing, "PoboEnvironment",
         {{"now", bool(pobo.now)},
          {"pointer", bool(pobo.pointer)},
@@ -204,6 +204,7 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"recordingOn", bool(pobo.recordingOn)},
          {"recordingPaused", bool(pobo.recordingPaused)},
          {"recordedSeconds", bool(pobo.recordedSeconds)},
+         {"watchRecording", bool(pobo.watchRecording)},
          {"exportProgress", bool(pobo.exportProgress)},
          {"readingCount", bool(pobo.readingCount)},
          {"watchReadingCount", bool(pobo.watchReadingCount)},

@@ -6,6 +6,7 @@
 
 class AppDelegate;
 class MenuBarView;
+struct PoboEnvironment;
 
 // Names every collaborator of the long-lived objects that the application
 // left unbound, as "Owner.member"; empty once the graph is complete. The
@@ -13,8 +14,9 @@ class MenuBarView;
 // listed here.
 namespace CollaboratorCheck {
 
-// `annotation` is what the application hands each annotation window's model.
+// `annotation` is what the application hands each annotation window's model,
+// `pobo` what it hands the mascot host.
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
-                                  const AnnotationEditorModel::Services &annotation);
+                                  const AnnotationEditorModel::Services &annotation, const PoboEnvironment &pobo);
 
 }  // namespace CollaboratorCheck

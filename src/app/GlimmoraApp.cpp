@@ -19,6 +19,7 @@
 #include "app/WindowOpener.h"
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/CaptureHotkeyPreferences.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -34,6 +35,8 @@
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
 #include "mascot/PoboObservation.h"
+#include "mascot/Pobo.h"
+#include "mascot/PoboClock.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "media/MovieStill.h"
@@ -43,6 +46,7 @@
 #include "mascot/widgets/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
 #include "platform/BoundedCGImageCache.h"
+#include "platform/GlobalHotkeys.h"
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureSourceProbe.h"
@@ -51,6 +55,7 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
+#include "recording/StudioProjectRegistry.h"
 #include "recording/widgets/CameraPreviewBubble.h"
 #include "recording/widgets/RecordingAlertPresenter.h"
 #include "recording/widgets/RecordingAreaHighlight.h"
@@ -70,6 +75,7 @@
 #include "studio/RecordingStudioWindow.h"
 #include "platform/PackageInstaller.h"
 #include "ui/EditorCloseGuard.h"
+#include "ui/Motion.h"
 #include "updates/SystemUpdateClock.h"
 #include "updates/UpdaterConfiguration.h"
 #include "updates/UpdaterManager.h"
@@ -77,10 +83,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 
 namespace {
@@ -126,14 +134,19 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     : QObject(parent), m_historyRecordings(std::make_unique<AppHistoryRecordings>(RecordingProjectStore::shared())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
-      m_delegate(new AppDelegate(*m_history, this)), m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(*m_history, this)), m_studioExport(std::make_unique<AppStudioExport>()) {
+      m_poboSprites(std::make_unique<PoboSprites>()),
+      m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
+      m_studioProjects(std::make_unique<StudioProjectRegistry>()),
+      m_delegate(new AppDelegate(*m_history, *m_pobo, *m_studioProjects, this)), m_windows(new WindowOpener(this)),
+      m_menuBarExtra(new MenuBarExtra(*m_history, *m_pobo, this)), m_studioExport(std::make_unique<AppStudioExport>()) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   // The quit waits for the history's last write, and ends its imports, before the windows go.
   if (auto *application = QCoreApplication::instance())
     connect(application, &QCoreApplication::aboutToQuit, m_history.get(), &ScreenshotHistoryStore::finishPendingWork);
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), *m_history);
+  // The library has the open editors write their drafts before it reads a project.
+  CaptureLibraryModel::shared().services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };
   // Recording tiles and the analysis of recordings read their pictures here.
   CaptureLibraryAnalyzer::services().movieFrame = &MovieStill::frame;
   installUpdates();
@@ -174,8 +187,6 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   installSettingsServices();
   CaptureShelfWiring::install(CaptureShelf::shared(), *m_history, *new PinnedScreenshotPresenter(this));
   m_studioExport->install(CaptureShelf::shared(), CaptureLibraryModel::shared());
-  // The mascot wears its export chip while a video is exported.
-  PoboEnvironment::shared().exportProgress = [exports = m_studioExport.get()] { return exports->runningExportProgress(); };
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows),
                                                history = m_history.get()](const QUrl &url) {
@@ -203,14 +214,15 @@ GlimmoraApp::~GlimmoraApp() {
   // windows work on the history: they go first.
   for (QWidget *window : m_windows->windows(kStudioScene)) delete window;
   for (QWidget *window : m_windows->windows(kAnnotationScene)) delete window;
-  PoboEnvironment::shared().exportProgress = [] { return 0.0; };
+  // The mascot reads the exports and the windows below: it goes before them.
+  m_pobo.reset();
 }
 
 void GlimmoraApp::installUpdates() {
   const UpdaterConfiguration configuration = UpdaterConfiguration::fromBuild();
   m_updateClock = std::make_unique<SystemUpdateClock>();
   m_packageInstaller = std::make_unique<PackageInstaller>(configuration.installerCommand);
-  m_updateHost = std::make_unique<UpdateApplicationHost>(*this);
+  m_updateHost = std::make_unique<UpdateApplicationHost>(*this, *m_studioExport, *m_studioProjects);
   m_updater = std::make_unique<UpdaterManager>(
       configuration,
       [](UpdateModel &model) {
@@ -287,13 +299,13 @@ void GlimmoraApp::installAnnotationServices() {
   settings.leaveRegularPolicy = [] { AppActivationPolicy::leave(false); };
 }
 
-void GlimmoraApp::installSettingsServices() {
-  // The settings sit below the mascot and the library index: they reach them through these.
-  SettingsContext &settings = SettingsContext::shared();
-  settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
-  settings.sidePanelShortcut = PoboHost::panelShortcut();
+PoboEnvironment GlimmoraApp::poboEnvironment() {
+  PoboEnvironment pobo;
+  pobo.now = PoboClock::uptime;
+  pobo.pointer = [] { return QPointF(QCursor::pos()); };
+  pobo.reducedMotion = [] { return Motion::reduced(); };
+  pobo.random = [](double low, double high) { return low + QRandomGenerator::global()->generateDouble() * (high - low); };
   // What the mascot watches of the desktop, one watch each for the application.
-  PoboEnvironment &pobo = PoboEnvironment::shared();
   // The raw input monitor starts with the mascot's first look, not before.
   pobo.leftButtonDown = [owner = QPointer<GlimmoraApp>(this), buttons = std::make_shared<QPointer<PoboPointerButtons>>()] {
     if (!*buttons && owner) *buttons = new PoboPointerButtons(owner);
@@ -305,11 +317,32 @@ void GlimmoraApp::installSettingsServices() {
   pobo.captureToolRunning = [processes = std::make_shared<PoboPresence::ProcessTable>()] {
     return processes->isProcessRunning(PoboPresence::kScreenCaptureTool);
   };
+  pobo.countdownRunning = [] { return CaptureCountdownPresenter::shared().isRunning(); };
+  pobo.recordingOn = [] {
+    const ScreenRecordingState state = ScreenRecordingManager::shared().state();
+    return state == ScreenRecordingState::recording || state == ScreenRecordingState::paused;
+  };
+  pobo.recordingPaused = [] { return ScreenRecordingManager::shared().state() == ScreenRecordingState::paused; };
+  pobo.recordedSeconds = [] { return ScreenRecordingManager::shared().elapsedTime(); };
+  pobo.watchRecording = [](PoboObservation &watch) {
+    watch.watch(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged);
+  };
+  // The mascot wears its export chip while a video is exported.
+  pobo.exportProgress = [this] { return m_studioExport->runningExportProgress(); };
   // The mascot wears its reading chip while the index reads new captures.
-  PoboEnvironment::shared().readingCount = [] { return CaptureLibraryIndex::shared().readingCount(); };
-  PoboEnvironment::shared().watchReadingCount = [](PoboObservation &watch) {
+  pobo.readingCount = [] { return CaptureLibraryIndex::shared().readingCount(); };
+  pobo.watchReadingCount = [](PoboObservation &watch) {
     watch.watch(&CaptureLibraryIndex::shared(), &CaptureLibraryIndex::countsChanged);
   };
+  pobo.captureArea = [] { CaptureCoordinator::shared().captureArea(); };
+  pobo.captureText = [] { CaptureCoordinator::shared().captureText(); };
+  pobo.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
+  pobo.captureWindow = [] { CaptureCoordinator::shared().captureWindow(); };
+  pobo.captureFullscreen = [] { CaptureCoordinator::shared().captureFullscreen(); };
+  pobo.textShortcutLabel = [] {
+    return CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::textCapture, UserDefaults::standard()).displayText();
+  };
+  pobo.panelShortcutLabel = [] { return PoboHost::panelShortcut().displayText(); };
   // The side tab's quick panel: the library's recent captures, and the editors.
   PoboPanelServices panel = PoboStandardServices::panel(CaptureLibraryModel::shared(), CaptureLibraryThumbnails::shared());
   QPointer<GlimmoraApp> self(this);
@@ -322,7 +355,16 @@ void GlimmoraApp::installSettingsServices() {
   panel.openImages = [self](const QList<QUrl> &urls) {
     if (self) self->openFiles(urls);
   };
-  PoboEnvironment::shared().panel = std::move(panel);
+  pobo.panel = std::move(panel);
+  pobo.defaults = &UserDefaults::standard();
+  return pobo;
+}
+
+void GlimmoraApp::installSettingsServices() {
+  // The settings sit below the mascot and the library index: they reach them through these.
+  SettingsContext &settings = SettingsContext::shared();
+  settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
+  settings.sidePanelShortcut = PoboHost::panelShortcut();
   settings.resyncLibraryIndex = [] {
     CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
     if (!index.latestItems()) return;
@@ -341,7 +383,7 @@ void GlimmoraApp::registerScenes() {
                              return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared(),
                                                                std::make_unique<AnnotationEditorModel>(annotationModelServices(*history)));
                            });
-  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history);
+  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_studioProjects);
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
                            [services = &m_studioServices->services()](const QUrl &url) {
@@ -360,7 +402,8 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(), annotationModelServices(*m_history));
+  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(), annotationModelServices(*m_history),
+                                    m_pobo->environment());
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
@@ -409,7 +452,8 @@ void GlimmoraApp::configurePreviewPresentation() {
     const auto folder = ScreenRecordingManager::shared().activeSessionDirectoryURL();
     return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
   };
-  RecordingProjectOpener::shared().openHandler = editVideo;
+  // The tray menu's recordings open in the Studio.
+  m_menuBarExtra->view().services.projectOpener = [editVideo] { return std::function<void(const QUrl &)>(editVideo); };
   CaptureCoordinator::shared().setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
         if (!self) return Failure(QStringLiteral("The application is quitting"));
@@ -422,9 +466,6 @@ void GlimmoraApp::configurePreviewPresentation() {
     const QList<QUrl> queued = std::exchange(m_delegate->pendingOpenURLs, {});
     openFiles(queued);
   }
-  PoboHost::shared().openImages = [self](const QList<QUrl> &urls) {
-    if (self) self->openFiles(urls);
-  };
   ScreenRecordingManager::shared().setOnFinishRecording(
       [self](const RecordingSession &session, std::optional<quint32> displayID) {
         if (self) self->finishRecording(session, displayID);
@@ -434,7 +475,7 @@ void GlimmoraApp::configurePreviewPresentation() {
 void GlimmoraApp::editVideo(const QUrl &url) {
   const QUrl target = m_history->editorURL(url);
   m_windows->open(kStudioScene, target);
-  if (StudioProjectRegistry::shared().hasLoadedEditor(target)) CaptureShelf::shared().dismissVideo(target);
+  if (m_studioProjects->hasLoadedEditor(target)) CaptureShelf::shared().dismissVideo(target);
 }
 
 Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID,

@@ -19,9 +19,13 @@ class AppStudioExport;
 class MenuBarExtra;
 class PackageInstaller;
 class ScreenshotHistoryStore;
+struct PoboEnvironment;
+class PoboHost;
+class PoboSprites;
 class SystemUpdateClock;
 class UpdateApplicationHost;
 class UpdaterManager;
+class StudioProjectRegistry;
 class StudioServices;
 class WindowOpener;
 
@@ -90,6 +94,7 @@ Q_SIGNALS:
   void fileOpened(const QUrl &file);
 
 private:
+  [[nodiscard]] PoboEnvironment poboEnvironment();
   void installSettingsServices();
   void installAnnotationServices();
   void registerScenes();
@@ -101,6 +106,11 @@ private:
   // The capture history comes first: the objects below are handed it.
   std::unique_ptr<AppHistoryRecordings> m_historyRecordings;
   std::unique_ptr<ScreenshotHistoryStore> m_history;
+  // The mascot: made first, since the delegate starts it.
+  std::unique_ptr<PoboSprites> m_poboSprites;
+  std::unique_ptr<PoboHost> m_pobo;
+  // The open Studio editors, asked before quitting or relaunching.
+  std::unique_ptr<StudioProjectRegistry> m_studioProjects;
   AppDelegate *m_delegate;
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;

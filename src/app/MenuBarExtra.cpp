@@ -37,8 +37,8 @@ QIcon iconFor(TrayArtwork artwork) {
 
 }  // namespace
 
-MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, QObject *parent)
-    : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), history, this)) {
+MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent)
+    : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), history, pobo, this)) {
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
   connect(&history, &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class MenuBarView;
+class PoboHost;
 class QMenu;
 class QSystemTrayIcon;
 class ScreenshotHistoryStore;
@@ -19,7 +20,7 @@ class ScreenshotHistoryStore;
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 public:
-  explicit MenuBarExtra(ScreenshotHistoryStore &history, QObject *parent = nullptr);
+  MenuBarExtra(ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent = nullptr);
   ~MenuBarExtra() override;
 
   void setInserted(bool inserted);

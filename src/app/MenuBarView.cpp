@@ -96,7 +96,7 @@ void runOpenFolderErrorAlert(const QString &directory, const std::optional<QStri
 
 }  // namespace
 
-MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, QObject *parent)
+MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()) {
   services.historyItems = [&history] { return history.items(); };
   services.projects = [] { return RecordingProjectStore::shared().projects(); };
@@ -116,7 +116,6 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
   services.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
   services.showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
   services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
-  services.projectOpener = [] { return RecordingProjectOpener::shared().openHandler; };
   services.showHistoryPreview = [&history](const ScreenshotHistoryItem &item) {
     const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
     CaptureShelf::shared().show(history.url(item), kind);
@@ -129,16 +128,16 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
   };
   services.openFolder = [](const QUrl &folder) { return QDesktopServices::openUrl(folder); };
   services.showOpenScreenshotsFolderError = &runOpenFolderErrorAlert;
-  services.openSidePanel = [] { PoboHost::shared().openPanel(); };
+  services.openSidePanel = [host = &pobo] { host->openPanel(); };
   services.showSettings = [] { SettingsWindowController::show(SettingsTab::general); };
   services.checkForUpdates = [] {};
+  services.globalPanelKey = [host = &pobo]() -> std::optional<HotkeyShortcut> {
+    if (!host->hotKeyRegistered()) return std::nullopt;
+    return PoboHost::panelShortcut();
+  };
   services.globalCaptureKey = [this](CaptureHotkeyAction action) -> std::optional<HotkeyShortcut> {
     if (!HotkeyManager::shared().isRegistered(action)) return std::nullopt;
     return CaptureHotkeyPreferences::shortcut(action, m_defaults);
-  };
-  services.globalPanelKey = []() -> std::optional<HotkeyShortcut> {
-    if (!PoboHost::shared().hotKeyRegistered()) return std::nullopt;
-    return PoboHost::panelShortcut();
   };
 
   connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
@@ -350,7 +349,5 @@ bool MenuBarView::poboEnabled() const {
 }
 
 void MenuBarView::togglePobo() {
-  // The mascot host follows the setting once it exists.
-  PoboHost::shared();
   m_defaults.setBool(kPoboEnabled, !poboEnabled());
 }

@@ -25,11 +25,13 @@ class ScreenshotHistoryStore;
 // with the recent captures, texts and recordings. The menu is rebuilt from
 // its sources whenever what it shows changes, so that it is current even
 // where the tray host never tells the application that it is about to open.
+class PoboHost;
+
 class MenuBarView final : public QObject {
   Q_OBJECT
 public:
   // What the menu reads and what its items do. The defaults use the shared
-  // objects; tests replace them.
+  // objects and the mascot host; tests replace them.
   struct Services {
     std::function<QList<ScreenshotHistoryItem>()> historyItems;
     std::function<QList<RecordingProjectSummary>()> projects;
@@ -62,8 +64,9 @@ public:
     std::function<std::optional<HotkeyShortcut>()> globalPanelKey;
   };
 
-  // `defaults` holds "poboEnabled" and the export folder; `history` lists the recent captures.
-  MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, QObject *parent = nullptr);
+  // `defaults` holds "poboEnabled" and the export folder; `history` lists the recent captures;
+  // `pobo` opens the side panel and holds its hot key.
+  MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent = nullptr);
   ~MenuBarView() override;
 
   Services services;

@@ -75,7 +75,8 @@ struct StudioServices::Parts {
   QThreadPool loading;
 };
 
-StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history)
+StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history,
+                               StudioProjectRegistry &studioProjects)
     : m_parts(std::make_unique<Parts>(history)) {
   RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
   Parts &p = *m_parts;
@@ -83,7 +84,7 @@ StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore 
   p.loading.setMaxThreadCount(2);
   const StudioExportServices &around = exports.services();
   m_services = std::make_unique<RecordingStudioServices>(RecordingStudioServices{
-      StudioProjectRegistry::shared(), RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
+      studioProjects, RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
       UserDefaults::standard(), p.media, p.transcriber, exports.exporter(), exports.audioExporter(), p.replacementAudio,
       around.dockProgress, around.notifier, around.videoFiles, p.housekeeping, p.alerts, p.cameraMatte, p.scheduler,
       p.loading, AnnotationWallpaperStore::shared(), UnsplashBrowser::shared(), EditedMoviePlayer::Options{}});

@@ -16,7 +16,7 @@ class ScreenshotHistoryStore;
 // documents into the project store.
 class StudioServices final {
 public:
-  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history);
+  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, StudioProjectRegistry &studioProjects);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

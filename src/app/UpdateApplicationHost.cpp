@@ -2,7 +2,7 @@
 
 #include "app/AppLog.h"
 #include "app/GlimmoraApp.h"
-#include "mascot/widgets/PoboEnvironment.h"
+#include "app/AppStudioExport.h"
 #include "platform/Relauncher.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/StudioProjectRegistry.h"
@@ -16,9 +16,9 @@ RelaunchHold UpdateApplicationHost::relaunchHold() const {
   if (ScreenRecordingManager::shared().state() != ScreenRecordingState::idle) return RelaunchHold::recording;
   for (const EditorCloseGuard *guard : EditorCloseGuard::attachedGuards())
     if (guard->attachedWindow() && guard->attachedWindow()->isWindowModified()) return RelaunchHold::unsavedEditor;
-  if (StudioProjectRegistry::shared().unsavedProjectCount() > 0) return RelaunchHold::unsavedEditor;
-  // The running exports' progress, as the mascot reads it: strictly between 0 and 1 while one runs.
-  const double exportProgress = PoboEnvironment::shared().exportProgress();
+  if (m_studioProjects.unsavedProjectCount() > 0) return RelaunchHold::unsavedEditor;
+  // The running exports' progress: strictly between 0 and 1 while one runs.
+  const double exportProgress = m_exports.runningExportProgress();
   if (exportProgress > 0 && exportProgress < 1) return RelaunchHold::exporting;
   return RelaunchHold::none;
 }

@@ -52,7 +52,6 @@ Result<void> writeProjectDisplayName(const RecordingSession &session, const QStr
 void CaptureLibraryModel::installDefaultServices() {
   services.historyDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/History"); };
   services.recordingsDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/Recordings"); };
-  services.flushDrafts = [] { StudioProjectRegistry::shared().flushDrafts(); };
   services.resolveMovie = [](const QUrl &movie, std::function<void(Result<QUrl>)> done) { done(movie); };
   services.copyImage = &ScreenshotFileActions::readForClipboard;
   services.reveal = &revealThroughFileManager;

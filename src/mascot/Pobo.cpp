@@ -6,11 +6,6 @@ PoboSprites::PoboSprites() : PoboSprites(&PoboSprites::asset) {}
 
 PoboSprites::PoboSprites(AssetLoader loader) : m_loader(std::move(loader)) {}
 
-PoboSprites &PoboSprites::shared() {
-  static PoboSprites instance;
-  return instance;
-}
-
 QString PoboSprites::assetName(const QString &pose) {
   if (pose.isEmpty()) return QStringLiteral("Pobo");
   return QStringLiteral("Pobo") + pose.left(1).toUpper() + pose.mid(1);

@@ -10,7 +10,8 @@
 
 // The mascot's pictures: one pixel-art image per pose, compiled in as
 // ":/mascot/Pobo<Pose>.png", re-tinted for its status dot and optionally
-// rimmed, each finished picture built once and kept for the process.
+// rimmed, each finished picture built once and kept while the sprites live;
+// the application makes one and hands it to the mascot's windows.
 // GUI thread only.
 class PoboSprites {
 public:
@@ -20,8 +21,6 @@ public:
   // Loads the compiled-in pictures.
   PoboSprites();
   explicit PoboSprites(AssetLoader loader);
-
-  static PoboSprites &shared();
 
   // The finished picture at the asset's pixel size (6 pixels wider and higher
   // with the rim); null when the asset is missing. A failure is not cached:
@@ -51,10 +50,3 @@ private:
   AssetLoader m_loader;
   QHash<Key, QImage> m_cache;
 };
-
-// The shared sprites' picture of a pose.
-namespace Pobo {
-[[nodiscard]] inline QImage image(const QString &pose, PoboDot dot, bool rim) {
-  return PoboSprites::shared().image(pose, dot, rim);
-}
-}  // namespace Pobo

@@ -92,8 +92,3 @@ void RecordingProjectStore::publish(QList<RecordingProjectSummary> rows) {
   m_projects = std::move(rows);
   Q_EMIT projectsChanged();
 }
-
-RecordingProjectOpener &RecordingProjectOpener::shared() {
-  static auto *instance = new RecordingProjectOpener;
-  return *instance;
-}

@@ -71,11 +71,3 @@ private:
   QList<RecordingProjectSummary> m_projects;
   std::shared_ptr<std::atomic<bool>> m_reloadCancelled;
 };
-
-// Opens a recording project in the Studio through the handler the application installs.
-class RecordingProjectOpener final : public QObject {
-  Q_OBJECT
-public:
-  static RecordingProjectOpener &shared();
-  std::function<void(const QUrl &)> openHandler;
-};

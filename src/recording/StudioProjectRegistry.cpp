@@ -8,11 +8,6 @@ QString standardizedPath(const QUrl &url) { return QDir::cleanPath(url.toLocalFi
 
 }  // namespace
 
-StudioProjectRegistry &StudioProjectRegistry::shared() {
-  static auto *instance = new StudioProjectRegistry;
-  return *instance;
-}
-
 StudioProjectRegistry::StudioProjectRegistry(QObject *parent) : QObject(parent) {}
 
 void StudioProjectRegistry::registerEditor(QObject *model) {

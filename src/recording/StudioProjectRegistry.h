@@ -26,11 +26,11 @@ public:
 };
 
 // The live Studio editors, held weakly: is a project open and loaded, write
-// every draft now, how many hold unsaved changes. GUI thread only.
+// every draft now, how many hold unsaved changes. The application holds one
+// and hands it to the Studio and to what asks before quitting. GUI thread only.
 class StudioProjectRegistry final : public QObject {
   Q_OBJECT
 public:
-  static StudioProjectRegistry &shared();
   explicit StudioProjectRegistry(QObject *parent = nullptr);
 
   // `model` is a QObject that implements StudioProjectEditor; one entry per object.

@@ -1,15 +1,20 @@
 #include "app/AppDelegate.h"
 #include "support/StillsOnlyRecordings.h"
+#include "mascot/Pobo.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboHost.h"
 
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "platform/UserDefaults.h"
 #include "recording/ScreenRecordingManager.h"
+#include "recording/StudioProjectRegistry.h"
 #include "settings/WelcomeWindowController.h"
+#include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -52,10 +57,42 @@ const AlertCase kAlerts[] = {
 
 class QuitAlertTexts : public testing::TestWithParam<AlertCase> {};
 
+// A desktop where nothing moves and nothing runs, as the mascot may see it when a launch starts it.
+PoboEnvironment stillDesktop() {
+  PoboEnvironment world;
+  world.now = [] { return 0.0; };
+  world.pointer = [] { return QPointF(10, 10); };
+  world.leftButtonDown = [] { return false; };
+  world.reducedMotion = [] { return true; };
+  world.fullScreenApp = [](const QScreen *) { return false; };
+  world.captureToolRunning = [] { return false; };
+  world.countdownRunning = [] { return false; };
+  world.recordingOn = [] { return false; };
+  world.recordingPaused = [] { return false; };
+  world.recordedSeconds = [] { return 0.0; };
+  world.watchRecording = [](PoboObservation &) {};
+  world.exportProgress = [] { return 0.0; };
+  world.readingCount = [] { return 0; };
+  world.watchReadingCount = [](PoboObservation &) {};
+  world.random = [](double low, double) { return low; };
+  world.textShortcutLabel = [] { return QString(); };
+  world.panelShortcutLabel = [] { return QString(); };
+  return world;
+}
+
+// What a delegate is built with: a history of stills, the mascot host it starts with the launch
+// and the Studio's open projects, none here.
+struct DelegateParts {
+  testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
+  PoboSprites sprites;
+  PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
+  StudioProjectRegistry projects;
+};
+
 // A quit guard whose surroundings the test sets.
 struct QuitHarness {
-  testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
-  AppDelegate delegate{history.store};
+  DelegateParts parts;
+  AppDelegate delegate{parts.history.store, parts.pobo, parts.projects};
   int drafts = 0;
   int projects = 0;
   int captures = 0;
@@ -217,8 +254,8 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
 }
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
-  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/delegate-history"));
-  AppDelegate delegate(history.store);
+  DelegateParts parts;
+  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -249,17 +286,8 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   auto &defaults = UserDefaults::standard();
   defaults.remove(QStringLiteral("glimmora.welcomeDone"));
   if (GetParam().welcomeDone) defaults.setBool(QStringLiteral("glimmora.welcomeDone"), true);
-  // The mascot may start: it watches a still desktop, as the application would hand it one.
-  const PoboEnvironment saved = PoboEnvironment::shared();
-  PoboEnvironment &world = PoboEnvironment::shared();
-  world.leftButtonDown = [] { return false; };
-  world.fullScreenApp = [](const QScreen *) { return false; };
-  world.captureToolRunning = [] { return false; };
-  world.exportProgress = [] { return 0.0; };
-  world.readingCount = [] { return 0; };
-  world.watchReadingCount = [](PoboObservation &) {};
-  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/delegate-history"));
-  AppDelegate delegate(history.store);
+  DelegateParts parts;
+  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
@@ -277,7 +305,6 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
     welcome->deleteLater();
   }
   CaptureLibraryModel::shared().installOpener({});
-  PoboEnvironment::shared() = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
-  testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/delegate-history"));
-  AppDelegate delegate(history.store);
+  DelegateParts parts;
+  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects);
   int opens = 0;
   CaptureLibraryModel::shared().installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));

@@ -142,7 +142,7 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
   writeFile(QStringLiteral("Glimmora_x.glimmora-rec/screen.mov"));
   CaptureShelfPresenter::shared().onEditVideo(QUrl::fromLocalFile(project));
   EXPECT_NE(app.windows().window(GlimmoraApp::kStudioScene, QUrl::fromLocalFile(project)), nullptr);
-  RecordingProjectOpener::shared().openHandler(QUrl::fromLocalFile(project));
+  app.menuBarExtra().view().services.projectOpener()(QUrl::fromLocalFile(project));
   EXPECT_EQ(app.windows().windows(GlimmoraApp::kStudioScene).size(), 1);
 
   const QUrl png = writePng(QStringLiteral("c.png"));

@@ -3,6 +3,10 @@
 
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
+#include "mascot/Pobo.h"
+#include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboHost.h"
+#include "support/FakeGlobalHotkeys.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 #include "ui/SymbolImage.h"
@@ -66,12 +70,20 @@ RecordingProjectSummary project(const QString &name, bool unsaved = false) {
   return summary;
 }
 
+// The mascot host the menu opens the side panel through; it never starts here.
+struct IdlePobo {
+  explicit IdlePobo(UserDefaults &defaults) : host(std::make_unique<testsupport::FakeGlobalHotkeys>(), defaults, {}, sprites) {}
+  PoboSprites sprites;
+  PoboHost host;
+};
+
 class TrayMenu : public testing::Test {
 protected:
   TrayMenu()
       : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
-        stored(testsupport::sandboxHome() + QStringLiteral("/menu-history")), view(defaults, stored.store) {
+        stored(testsupport::sandboxHome() + QStringLiteral("/menu-history")), pobo(defaults),
+        view(defaults, stored.store, pobo.host) {
     auto &s = view.services;
     s.historyItems = [this] { return history; };
     s.projects = [this] { return projects; };
@@ -123,6 +135,7 @@ protected:
 
   UserDefaults defaults;
   testsupport::StillsHistory stored;
+  IdlePobo pobo;
   MenuBarView view;
   QList<ScreenshotHistoryItem> history;
   QList<RecordingProjectSummary> projects;
@@ -326,8 +339,8 @@ class TrayMenuRecordScreen : public testing::TestWithParam<StateCase> {};
 
 TEST_P(TrayMenuRecordScreen, IsEnabledOnlyWhileIdle) {
   UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/record-") + QString::fromLatin1(GetParam().name));
-  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
-  MenuBarView view(defaults, stored.store);
+        stored(testsupport::sandboxHome() + QStringLiteral("/menu-history")), pobo(defaults),
+        view(defaults, stored.store, pobo.host) {
   view.services.recordingState = [] { return GetParam().state; };
   view.rebuild();
   EXPECT_EQ(find(view.menu(), QStringLiteral("Record Screen"))->isEnabled(), GetParam().enabled);
@@ -460,7 +473,8 @@ TEST_F(TrayMenu, Photograph) {
 
 TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
-  MenuBarExtra extra(stored.store);
+  IdlePobo pobo(UserDefaults::standard());
+  MenuBarExtra extra(stored.store, pobo.host);
   extra.setInserted(true);
   auto *tray = extra.findChild<QSystemTrayIcon *>();
   ASSERT_NE(tray, nullptr);
@@ -476,7 +490,8 @@ TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
 
 TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
-  MenuBarExtra extra(stored.store);
+  IdlePobo pobo(UserDefaults::standard());
+  MenuBarExtra extra(stored.store, pobo.host);
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(entries(recent).first(), QStringLiteral("(No captures)"));

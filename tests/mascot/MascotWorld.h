@@ -2,19 +2,23 @@
 
 // A world the mascot's windows run in during a test: their own settings
 // store, a clock that can be moved ahead of real time, a pointer and the
-// application's states set by hand. The pet and the side tab it makes are
-// ended when the world goes.
+// application's states set by hand, and a mascot host on them with hot keys
+// held in memory. The pet and the side tab it makes are ended when the world
+// goes.
 
+#include "mascot/Pobo.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboSideTabModel.h"
 #include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboHost.h"
 #include "mascot/widgets/PoboPet.h"
 #include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
 #include "ui/Motion.h"
 #include "platform/Appearance.h"
 
+#include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -30,13 +34,11 @@ class MascotWorld : public testing::Test {
 protected:
   MascotWorld()
       : store(std::make_unique<UserDefaults>(testsupport::sandboxHome() + QStringLiteral("/mascot-") +
-                                             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".json"))),
-        saved(PoboEnvironment::shared()) {
+                                             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".json"))) {
     store->registerDefaults(PoboPreferences::defaults());
     // The welcome of a first start is not what these tests look at.
     store->setBool(PoboPreferences::kIntroduced, true);
-    PoboEnvironment &world = PoboEnvironment::shared();
-    world.defaults = store.get();
+    PoboEnvironment world;
     world.now = [this] { return PoboClock::uptime() + ahead; };
     world.pointer = [this] { return pointer; };
     world.leftButtonDown = [this] { return leftButton; };
@@ -47,6 +49,8 @@ protected:
     world.recordingOn = [this] { return recordingOn; };
     world.recordingPaused = [this] { return recordingPaused; };
     world.recordedSeconds = [this] { return recordedSeconds; };
+    // The tests tell the pet of a recording by running its check by hand.
+    world.watchRecording = [](PoboObservation &) {};
     world.exportProgress = [this] { return exportProgress; };
     world.readingCount = [this] { return readingCount; };
     world.watchReadingCount = [this](PoboObservation &watch) { readingWatch = &watch; };
@@ -56,16 +60,23 @@ protected:
     world.recordScreen = [this] { actions << QStringLiteral("record"); };
     world.captureWindow = [this] { actions << QStringLiteral("window"); };
     world.captureFullscreen = [this] { actions << QStringLiteral("fullscreen"); };
+    world.textShortcutLabel = [] { return QStringLiteral("Ctrl+Shift+2"); };
+    world.panelShortcutLabel = [] { return PoboHost::panelShortcut().displayText(); };
+    world.panel.openImages = [this](const QList<QUrl> &urls) { opened << urls; };
+    auto owned = std::make_unique<testsupport::FakeGlobalHotkeys>();
+    hotkeys = owned.get();
+    host = std::make_unique<PoboHost>(std::move(owned), *store, std::move(world), sprites);
   }
 
   ~MascotWorld() override {
     store->setBool(PoboPreferences::kEnabled, false);
     store->setBool(PoboPreferences::kSideTab, false);
-    PoboPet::sync();
-    PoboSideTab::sync();
+    if (!host) return;
+    host->syncPet();
+    host->syncSideTab();
     // Let the ended windows go before the next test.
     testsupport::waitUntil([] { return false; }, 300);
-    PoboEnvironment::shared() = saved;
+    host.reset();
   }
 
   // Spins the event loop for a while.
@@ -75,7 +86,9 @@ protected:
   [[nodiscard]] static QRectF visibleFrame() { return QRectF(QGuiApplication::primaryScreen()->availableGeometry()); }
 
   std::unique_ptr<UserDefaults> store;
-  PoboEnvironment saved;
+  PoboSprites sprites;
+  testsupport::FakeGlobalHotkeys *hotkeys = nullptr;
+  std::unique_ptr<PoboHost> host;
   double ahead = 0;
   QPointF pointer{10, 10};
   bool leftButton = false;
@@ -89,4 +102,6 @@ protected:
   // The pet's watch on the reading count; a test reports changes through it.
   PoboObservation *readingWatch = nullptr;
   QStringList actions;
+  // The images dropped on the mascot, as handed on to be opened.
+  QList<QUrl> opened;
 };

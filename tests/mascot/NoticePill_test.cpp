@@ -1,4 +1,5 @@
 #include "mascot/NoticePillModel.h"
+#include "mascot/Pobo.h"
 #include "mascot/PoboPlacement.h"
 #include "mascot/widgets/NoticePill.h"
 #include "mascot/widgets/NoticePillView.h"
@@ -20,7 +21,8 @@
 namespace {
 
 QImage renderPill(NoticePillModel &model, bool dark) {
-  NoticePillView view(model);
+  PoboSprites sprites;
+  NoticePillView view(model, sprites);
   AppearanceScope::setForcedDark(&view, dark);
   view.resize(view.fittingSize());
   QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
@@ -30,7 +32,8 @@ QImage renderPill(NoticePillModel &model, bool dark) {
 }
 
 TEST(NoticePill, OnePanelAtTheBottomCentreOutOfCaptures) {
-  NoticePill pill;
+  PoboSprites sprites;
+  NoticePill pill(sprites);
   pill.show(NoticeKind::success, QStringLiteral("Copied 3 lines."), QStringLiteral("Build finished"), QStringLiteral("documento"),
             2.4, std::nullopt);
   PoboPanel *panel = pill.panel();
@@ -53,7 +56,8 @@ TEST(NoticePill, OnePanelAtTheBottomCentreOutOfCaptures) {
 
 TEST(NoticePill, WidthFollowsTheTextBetweenItsLimits) {
   NoticePillModel model;
-  NoticePillView view(model);
+  PoboSprites sprites;
+  NoticePillView view(model, sprites);
   model.setTitle(QStringLiteral("Captured."));
   EXPECT_EQ(view.fittingSize(), QSize(378, 104));
   model.setTitle(QString(QStringLiteral("A very long title ")).repeated(10));
@@ -67,7 +71,8 @@ TEST(NoticePill, WidthFollowsTheTextBetweenItsLimits) {
 
 TEST(NoticePill, HidesAfterItsTimeCountedFromTheLatestNotice) {
   Appearance::shared().forceReducedMotion(true);
-  NoticePill pill;
+  PoboSprites sprites;
+  NoticePill pill(sprites);
   pill.show(NoticeKind::info, QStringLiteral("First"), std::nullopt, std::nullopt, 0, std::nullopt);
   testsupport::waitUntil([] { return false; }, 1200);
   QElapsedTimer sinceSecond;

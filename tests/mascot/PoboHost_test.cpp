@@ -1,30 +1,26 @@
 #include "MascotWorld.h"
 
 #include "capture/HotkeyKeyCodes.h"
+#include "capture/Notices.h"
+#include "mascot/NoticePillModel.h"
+#include "mascot/widgets/NoticePill.h"
 #include "mascot/widgets/PoboHost.h"
 
-#include "support/FakeGlobalHotkeys.h"
+#include <QSignalSpy>
 
 namespace {
 
 class PoboHostTest : public MascotWorld {
 protected:
-  PoboHostTest() {
-    auto owned = std::make_unique<testsupport::FakeGlobalHotkeys>();
-    hotkeys = owned.get();
-    host = std::make_unique<PoboHost>(std::move(owned), *store);
-    host->onSync = [this] { ++syncs; };
-  }
+  PoboHostTest() : syncs(host.get(), &PoboHost::synchronised) {}
 
-  testsupport::FakeGlobalHotkeys *hotkeys;
-  std::unique_ptr<PoboHost> host;
-  int syncs = 0;
+  QSignalSpy syncs;
 };
 
 TEST_F(PoboHostTest, StartsOnceWithOneHotKey) {
   host->start();
   host->start();
-  EXPECT_EQ(syncs, 1);
+  EXPECT_EQ(syncs.count(), 1);
   EXPECT_EQ(hotkeys->grabbedIds(), QList<quint32>{6});
   const auto grab = hotkeys->grabOf(6);
   ASSERT_TRUE(grab);
@@ -44,46 +40,67 @@ TEST_F(PoboHostTest, HotKeyFollowsTheSideTabSetting) {
 
 TEST_F(PoboHostTest, OnlyWatchedSettingsResynchronise) {
   host->start();
-  const int before = syncs;
+  const qsizetype before = syncs.count();
   store->setDouble(PoboPreferences::kX, 0.3);
   store->setBool(QStringLiteral("playSounds"), false);
-  EXPECT_EQ(syncs, before);
+  EXPECT_EQ(syncs.count(), before);
   store->setBool(PoboPreferences::kEnabled, false);
-  EXPECT_EQ(syncs, before + 1);
+  EXPECT_EQ(syncs.count(), before + 1);
   store->setBool(PoboPreferences::kEnabled, false);
-  EXPECT_EQ(syncs, before + 1) << "the same value again changes nothing";
+  EXPECT_EQ(syncs.count(), before + 1) << "the same value again changes nothing";
 }
 
 TEST_F(PoboHostTest, ATakenCombinationFailsSilentlyAndTheMenuStillOpens) {
   hotkeys->refuse(*HotkeyKeyCodes::keysym(22), Qt::ControlModifier | Qt::AltModifier);
-  host->onSync = [] {
-    PoboSideTab::sync();
-    PoboPet::sync();
-  };
   store->setBool(PoboPreferences::kEnabled, false);
   host->start();
   EXPECT_FALSE(host->hotKeyRegistered());
   store->setBool(PoboPreferences::kSideTab, false);
   host->openPanel();
   EXPECT_TRUE(store->boolValue(PoboPreferences::kSideTab)) << "opening the panel turns the side tab on";
-  ASSERT_NE(PoboSideTab::current(), nullptr);
-  EXPECT_EQ(PoboSideTab::current()->model().phase(), PoboSideTabPhase::open);
+  ASSERT_NE(host->sideTab(), nullptr);
+  EXPECT_EQ(host->sideTab()->model().phase(), PoboSideTabPhase::open);
 }
 
 TEST_F(PoboHostTest, ThePanelKeyOpensThePanelAndOtherKeysPass) {
-  host->onSync = [] {
-    PoboSideTab::sync();
-    PoboPet::sync();
-  };
   store->setBool(PoboPreferences::kEnabled, false);
   host->start();
-  ASSERT_NE(PoboSideTab::current(), nullptr);
+  ASSERT_NE(host->sideTab(), nullptr);
   hotkeys->press(1);
   pass(100);
-  EXPECT_EQ(PoboSideTab::current()->model().phase(), PoboSideTabPhase::rest);
+  EXPECT_EQ(host->sideTab()->model().phase(), PoboSideTabPhase::rest);
   hotkeys->press(6);
-  ASSERT_TRUE(testsupport::waitUntil([] { return PoboSideTab::current()->model().phase() == PoboSideTabPhase::open; }, 1000));
-  EXPECT_EQ(PoboSideTab::current()->model().focusSearch(), 1);
+  ASSERT_TRUE(testsupport::waitUntil([this] { return host->sideTab()->model().phase() == PoboSideTabPhase::open; }, 1000));
+  EXPECT_EQ(host->sideTab()->model().focusSearch(), 1);
+}
+
+TEST_F(PoboHostTest, BringsThePetAndTheTabInLineWithTheSettings) {
+  store->setBool(PoboPreferences::kEnabled, true);
+  store->setBool(PoboPreferences::kSideTab, false);
+  host->start();
+  ASSERT_NE(host->pet(), nullptr);
+  EXPECT_EQ(host->sideTab(), nullptr);
+  QPointer<PoboPet> first = host->pet();
+  store->setBool(PoboPreferences::kSideTab, true);
+  ASSERT_NE(host->sideTab(), nullptr);
+  EXPECT_EQ(host->pet(), first) << "a change of another setting keeps the same pet";
+  EXPECT_TRUE(host->sideTab()->model().poboOn());
+  store->setBool(PoboPreferences::kEnabled, false);
+  EXPECT_EQ(host->pet(), nullptr);
+  EXPECT_FALSE(host->sideTab()->model().poboOn()) << "the tab hears that the pet went";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull()) << "the ended pet deletes itself";
+}
+
+// The application's notices reach the mascot's pill once the host started,
+// and nothing of the host once it is gone.
+TEST_F(PoboHostTest, SpeaksTheApplicationsNoticesWhileItLives) {
+  store->setBool(PoboPreferences::kEnabled, false);
+  host->start();
+  Notices::show(NoticeKind::error, QStringLiteral("Could not save."));
+  EXPECT_EQ(host->noticePill().model().title(), QStringLiteral("Could not save."));
+  host.reset();
+  Notices::show(NoticeKind::error, QStringLiteral("After the host."));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "mascot/widgets/NoticePill.h"
 #include "mascot/widgets/PoboBubble.h"
 #include "mascot/widgets/PoboChip.h"
-#include "mascot/widgets/PoboNotices.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPetView.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
@@ -18,16 +17,16 @@ protected:
   PoboPet *startPet() {
     store->setBool(PoboPreferences::kSideTab, false);
     store->setBool(PoboPreferences::kEnabled, true);
-    PoboPet::sync();
-    return PoboPet::current();
+    host->syncPet();
+    return host->pet();
   }
 };
 
 TEST_F(PoboPetTest, StandsDockedAtRestAndGoesWhenTurnedOff) {
   store->setBool(PoboPreferences::kSideTab, true);
   store->setBool(PoboPreferences::kEnabled, true);
-  PoboPet::sync();
-  PoboPet *pet = PoboPet::current();
+  host->syncPet();
+  PoboPet *pet = host->pet();
   ASSERT_NE(pet, nullptr);
   EXPECT_EQ(pet->stage(), QSizeF(168, 129));
   EXPECT_EQ(pet->panel()->pos(),
@@ -37,12 +36,12 @@ TEST_F(PoboPetTest, StandsDockedAtRestAndGoesWhenTurnedOff) {
   EXPECT_FALSE(pet->view()->breathing()) << "a resting docked pet does not breathe";
 
   store->setString(PoboPreferences::kSize, QStringLiteral("small"));
-  PoboPet::sync();
+  host->syncPet();
   EXPECT_EQ(pet->panel()->size(), QSize(132, 101));
 
   store->setBool(PoboPreferences::kEnabled, false);
-  PoboPet::sync();
-  EXPECT_EQ(PoboPet::current(), nullptr);
+  host->syncPet();
+  EXPECT_EQ(host->pet(), nullptr);
 }
 
 TEST_F(PoboPetTest, WithoutTheSideTabTheMascotStandsFree) {
@@ -77,8 +76,8 @@ TEST_F(PoboPetTest, SleepSettingOffKeepsItAwake) {
 TEST_F(PoboPetTest, NoticesReactSpeakOrGoToThePill) {
   PoboPet *pet = startPet();
   ASSERT_NE(pet, nullptr);
-  PoboNotices::present(Notice{NoticeKind::success, QStringLiteral("Copied 3 lines."), QStringLiteral("Build"),
-                              QStringLiteral("documento")});
+  host->present(Notice{NoticeKind::success, QStringLiteral("Copied 3 lines."), QStringLiteral("Build"),
+                       QStringLiteral("documento")});
   ASSERT_NE(pet->bubble(), nullptr);
   EXPECT_TRUE(pet->bubble()->isShown());
   EXPECT_EQ(pet->bubble()->content().title, QStringLiteral("Copied 3 lines."));
@@ -87,13 +86,13 @@ TEST_F(PoboPetTest, NoticesReactSpeakOrGoToThePill) {
 
   store->setString(PoboPreferences::kBalloons, QStringLiteral("none"));
   pet->bubble()->close();
-  PoboNotices::present(Notice{NoticeKind::success, QStringLiteral("Captured.")});
+  host->present(Notice{NoticeKind::success, QStringLiteral("Captured.")});
   EXPECT_FALSE(pet->bubble()->isShown()) << "no balloon, only the reaction";
   EXPECT_EQ(pet->look().pose, QStringLiteral("feliz"));
 
   const QString lastPillTitle = QStringLiteral("Could not save.");
-  PoboNotices::present(Notice{NoticeKind::error, lastPillTitle});
-  EXPECT_EQ(NoticePill::shared().model().title(), lastPillTitle);
+  host->present(Notice{NoticeKind::error, lastPillTitle});
+  EXPECT_EQ(host->noticePill().model().title(), lastPillTitle);
   EXPECT_EQ(pet->look().pose, QStringLiteral("feliz")) << "an error in the pill leaves the mascot alone";
 }
 
@@ -114,10 +113,10 @@ TEST_F(PoboPetTest, FullScreenElsewhereSendsItAwayAndErrorsToThePill) {
   EXPECT_TRUE(pet->suspended);
   EXPECT_TRUE(pet->away);
   EXPECT_FALSE(pet->panel()->isVisible());
-  PoboNotices::present(Notice{NoticeKind::warning, QStringLiteral("Disk full.")});
-  EXPECT_EQ(NoticePill::shared().model().title(), QStringLiteral("Disk full."));
-  PoboNotices::present(Notice{NoticeKind::success, QStringLiteral("Captured.")});
-  EXPECT_NE(NoticePill::shared().model().title(), QStringLiteral("Captured."));
+  host->present(Notice{NoticeKind::warning, QStringLiteral("Disk full.")});
+  EXPECT_EQ(host->noticePill().model().title(), QStringLiteral("Disk full."));
+  host->present(Notice{NoticeKind::success, QStringLiteral("Captured.")});
+  EXPECT_NE(host->noticePill().model().title(), QStringLiteral("Captured."));
   EXPECT_EQ(pet->look().pose, QStringLiteral("feliz"));
   fullScreen = false;
   pet->tickLife();
@@ -128,8 +127,8 @@ TEST_F(PoboPetTest, FullScreenElsewhereSendsItAwayAndErrorsToThePill) {
 TEST_F(PoboPetTest, ReleasingADragStoresWhereItStands) {
   store->setBool(PoboPreferences::kEnabled, true);
   store->setBool(PoboPreferences::kSideTab, true);
-  PoboPet::sync();
-  PoboPet *pet = PoboPet::current();
+  host->syncPet();
+  PoboPet *pet = host->pet();
   ASSERT_NE(pet, nullptr);
   const QPointF grab = pet->panel()->frame().center();
 

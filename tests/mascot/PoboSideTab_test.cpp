@@ -23,8 +23,8 @@ protected:
   PoboSideTab *startTab() {
     store->setBool(PoboPreferences::kEnabled, false);
     store->setBool(PoboPreferences::kSideTab, true);
-    PoboSideTab::sync();
-    PoboSideTab *tab = PoboSideTab::current();
+    host->syncSideTab();
+    PoboSideTab *tab = host->sideTab();
     if (tab) tab->model().services = services;
     return tab;
   }
@@ -41,23 +41,23 @@ TEST_F(PoboSideTabTest, RestsFlushWithTheRightEdge) {
             SideTabLayout::frame(PoboSideTabPhase::rest, screenFrame(), visibleFrame(), QStringLiteral("upper"), 0));
   EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().sharingType(tab->panel()).has_value());
   store->setString(PoboPreferences::kSideTabPlace, QStringLiteral("lower"));
-  PoboSideTab::sync();
+  host->syncSideTab();
   EXPECT_EQ(tab->panel()->frame().center().y(), visibleFrame().top() + visibleFrame().height() * 0.72);
 }
 
 TEST_F(PoboSideTabTest, WithTheMascotOnlyTheOpenPanelShows) {
   PoboSideTab *tab = startTab();
   store->setBool(PoboPreferences::kEnabled, true);
-  PoboPet::sync();
-  ASSERT_NE(PoboPet::current(), nullptr);
+  host->syncPet();
+  ASSERT_NE(host->pet(), nullptr);
   EXPECT_FALSE(tab->panel()->isVisible());
   EXPECT_TRUE(tab->model().poboOn());
   tab->setPhase(PoboSideTabPhase::open, false);
   EXPECT_TRUE(tab->panel()->isVisible());
-  EXPECT_TRUE(PoboPet::current()->panelOpen);
-  PoboSideTab::closeFromPet();
+  EXPECT_TRUE(host->pet()->panelOpen);
+  host->sideTab()->closeFromPet();
   EXPECT_FALSE(tab->panel()->isVisible());
-  EXPECT_FALSE(PoboPet::current()->panelOpen);
+  EXPECT_FALSE(host->pet()->panelOpen);
 }
 
 TEST_F(PoboSideTabTest, HotKeyOpeningFocusesTheSearchAndFitsTheScreen) {
@@ -168,8 +168,8 @@ TEST_F(PoboSideTabTest, EscapeClosesThePanel) {
   EXPECT_FALSE(tab->model().pinned());
 }
 
-QImage renderPanel(PoboSideTabModel &model, bool dark) {
-  PoboPanelView view(model);
+QImage renderPanel(PoboSideTabModel &model, const PoboHost &host, bool dark) {
+  PoboPanelView view(model, host.environment(), host.sprites());
   AppearanceScope::setForcedDark(&view, dark);
   view.resize(360, 628);
   QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
@@ -197,11 +197,11 @@ TEST_F(PoboSideTabTest, QuickPanelLooksInLightAndDark) {
   model.services.thumbnail = [shot](const PoboRecentItem &, QObject *, std::function<void(QImage)> done) { done(shot); };
   model.loadRecents();
   const testsupport::ImageTolerance tolerance{.channelTolerance = 8, .maxBadPixels = 200};
-  EXPECT_TRUE(testsupport::matchesReference(renderPanel(model, false), QStringLiteral("mascot/quick_panel_light"), tolerance));
-  EXPECT_TRUE(testsupport::matchesReference(renderPanel(model, true), QStringLiteral("mascot/quick_panel_dark"), tolerance));
+  EXPECT_TRUE(testsupport::matchesReference(renderPanel(model, *host, false), QStringLiteral("mascot/quick_panel_light"), tolerance));
+  EXPECT_TRUE(testsupport::matchesReference(renderPanel(model, *host, true), QStringLiteral("mascot/quick_panel_dark"), tolerance));
 
   PoboSideTabModel empty;
-  PoboPanelView view(empty);
+  PoboPanelView view(empty, host->environment(), sprites);
   const QList<QLabel *> labels = view.findChildren<QLabel *>();
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {
     return label->text() == QStringLiteral("I have not captured anything yet.") && label->textFormat() == Qt::PlainText;

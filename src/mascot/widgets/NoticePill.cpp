@@ -15,12 +15,7 @@
 
 #include <cmath>
 
-NoticePill &NoticePill::shared() {
-  static NoticePill *instance = new NoticePill;
-  return *instance;
-}
-
-NoticePill::NoticePill() : m_model(new NoticePillModel(this)), m_hideTimer(new QTimer(this)) {
+NoticePill::NoticePill(PoboSprites &sprites) : m_sprites(sprites), m_model(new NoticePillModel(this)), m_hideTimer(new QTimer(this)) {
   m_hideTimer->setSingleShot(true);
   // A coarse timer may fire 5 % early: the reading time is a minimum.
   m_hideTimer->setTimerType(Qt::PreciseTimer);
@@ -57,7 +52,7 @@ void NoticePill::show(NoticeKind kind, const QString &title, const std::optional
     m_panel = new PoboPanel(QSize(378, int(PoboOverlayLayout::kPillHeight)), PoboPanel::Mouse::passesThrough);
     m_panel->setObjectName(QStringLiteral("NoticePill"));
     m_panel->setWindowTitle(QStringLiteral("Glimmora notice"));
-    m_view = new NoticePillView(*m_model, m_panel);
+    m_view = new NoticePillView(*m_model, m_sprites, m_panel);
   }
   const QSize size = m_view->fittingSize();
   m_view->setGeometry(0, 0, size.width(), size.height());

@@ -10,6 +10,7 @@
 class NoticePillModel;
 class NoticePillView;
 class PoboPanel;
+class PoboSprites;
 class QTimer;
 
 // The notice pill at the bottom centre of a screen: the notice's texts beside
@@ -19,8 +20,7 @@ class QTimer;
 class NoticePill final : public QObject {
   Q_OBJECT
 public:
-  static NoticePill &shared();
-  NoticePill();
+  explicit NoticePill(PoboSprites &sprites);
   ~NoticePill() override;
 
   void show(NoticeKind kind, const QString &title, const std::optional<QString> &detail,
@@ -36,6 +36,7 @@ public:
   [[nodiscard]] bool isShowing() const;
 
 private:
+  PoboSprites &m_sprites;
   NoticePillModel *m_model;
   PoboPanel *m_panel = nullptr;
   NoticePillView *m_view = nullptr;

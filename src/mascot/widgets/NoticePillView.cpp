@@ -39,7 +39,8 @@ bool hasDetailLine(const NoticePillModel &model) { return model.detail() && !mod
 
 }  // namespace
 
-NoticePillView::NoticePillView(NoticePillModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
+NoticePillView::NoticePillView(NoticePillModel &model, PoboSprites &sprites, QWidget *parent)
+    : QWidget(parent), m_model(model), m_sprites(sprites) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   connect(&m_model, &NoticePillModel::changed, this, [this] {
     setAccessibleName(hasDetailLine(m_model) ? m_model.title() + QStringLiteral(", ") + *m_model.detail() : m_model.title());
@@ -76,7 +77,7 @@ void NoticePillView::paintEvent(QPaintEvent *) {
   QPainterPath diskPath;
   diskPath.addRoundedRect(disk, 22, 22);
   painter.fillPath(diskPath, PoboColors::pillDisk().resolve(dark));
-  const QImage picture = Pobo::image(m_model.look().pose, m_model.look().dot, false);
+  const QImage picture = m_sprites.image(m_model.look().pose, m_model.look().dot, false);
   if (!picture.isNull()) {
     const QSizeF fitted = QSizeF(picture.size()).scaled(QSizeF(46, 40), Qt::KeepAspectRatio);
     painter.drawImage(QRectF(disk.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class NoticePillModel;
+class PoboSprites;
 
 // The notice pill: a glass capsule 56 high with the mascot on a small disk
 // and the notice's title and detail, each one line; 24 of room around it for
@@ -10,7 +11,7 @@ class NoticePillModel;
 class NoticePillView final : public QWidget {
   Q_OBJECT
 public:
-  explicit NoticePillView(NoticePillModel &model, QWidget *parent = nullptr);
+  NoticePillView(NoticePillModel &model, PoboSprites &sprites, QWidget *parent = nullptr);
 
   // The window size the current texts need: at least 378 wide, at most 510,
   // always 104 high.
@@ -25,4 +26,5 @@ protected:
 
 private:
   NoticePillModel &m_model;
+  PoboSprites &m_sprites;
 };

@@ -12,14 +12,10 @@ class PoboObservation;
 class QScreen;
 class UserDefaults;
 
-// What the mascot and the side tab read of the world. The defaults read the real pointer,
-// screens and the application's services; the pointer buttons, full-screen
-// and process watches, the exports, the library index and the quick panel are
-// handed in by the application; tests replace them all.
+// What the mascot and the side tab read of the world and how they act on it.
+// The application fills every member from the real pointer, screens and its
+// services and hands the whole to the mascot host; tests fill it by hand.
 struct PoboEnvironment {
-  // The one used by the mascot's windows.
-  [[nodiscard]] static PoboEnvironment &shared();
-
   PoboClock::Source now;
   std::function<QPointF()> pointer;
   std::function<bool()> leftButtonDown;
@@ -32,6 +28,8 @@ struct PoboEnvironment {
   std::function<bool()> recordingOn;
   std::function<bool()> recordingPaused;
   std::function<double()> recordedSeconds;
+  // Adds the recording's state-change signal to the watch.
+  std::function<void(PoboObservation &)> watchRecording;
   // The progress of the running video exports, 0 to 1; 0 when none runs.
   std::function<double()> exportProgress;
   // The captures the library still has to read, and a way to be told when
@@ -49,7 +47,8 @@ struct PoboEnvironment {
   // The text-capture shortcut as shown to the user, for the tips.
   std::function<QString()> textShortcutLabel;
   std::function<QString()> panelShortcutLabel;
-  // The side tab's quick panel hands off to the library and the editors through these.
+  // The side tab's quick panel hands off to the library and the editors
+  // through these; images dropped on the mascot open through `openImages`.
   PoboPanelServices panel;
   UserDefaults *defaults = nullptr;
 };

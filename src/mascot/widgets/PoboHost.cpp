@@ -3,8 +3,11 @@
 #include "capture/HotkeyKeyCodes.h"
 #include "capture/Notices.h"
 #include "mascot/MascotLog.h"
+#include "mascot/NoticeRouting.h"
+#include "mascot/PetRules.h"
 #include "mascot/PoboPreferences.h"
-#include "mascot/widgets/PoboNotices.h"
+#include "mascot/widgets/NoticePill.h"
+#include "mascot/widgets/PoboBubble.h"
 #include "mascot/widgets/PoboPet.h"
 #include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
@@ -12,21 +15,17 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 constexpr qint64 kSixKeyCode = 22;
 }  // namespace
 
-PoboHost &PoboHost::shared() {
-  static PoboHost *instance = new PoboHost(makeGlobalHotkeys(), UserDefaults::standard());
-  return *instance;
-}
-
-PoboHost::PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_hotkeys(std::move(hotkeys)), m_defaults(defaults) {
-  onSync = [] {
-    PoboSideTab::sync();
-    PoboPet::sync();
-  };
+PoboHost::PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, PoboEnvironment environment,
+                   PoboSprites &sprites, QObject *parent)
+    : QObject(parent), m_hotkeys(std::move(hotkeys)), m_defaults(defaults), m_environment(std::move(environment)),
+      m_sprites(sprites) {
+  m_environment.defaults = &m_defaults;
   connect(m_hotkeys.get(), &GlobalHotkeys::pressed, this, [this](quint32 id) {
     // Other hot keys of the application pass by untouched.
     if (id != panelHotKeyID()) return;
@@ -34,7 +33,70 @@ PoboHost::PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &default
   });
 }
 
-PoboHost::~PoboHost() = default;
+PoboHost::~PoboHost() {
+  if (m_started) Notices::setPresenter({});
+  delete m_pet;
+  delete m_sideTab;
+}
+
+PoboPet *PoboHost::pet() const { return m_pet; }
+
+PoboSideTab *PoboHost::sideTab() const { return m_sideTab; }
+
+NoticePill &PoboHost::noticePill() {
+  if (!m_pill) m_pill = std::make_unique<NoticePill>(m_sprites);
+  return *m_pill;
+}
+
+void PoboHost::syncPet() {
+  const bool enabled = m_defaults.boolValue(PoboPreferences::kEnabled);
+  if (enabled && !m_pet) {
+    m_pet = new PoboPet(*this);
+    m_pet->begin();
+  } else if (m_pet && enabled) {
+    m_pet->reconfigure();
+  } else if (m_pet) {
+    // The pet fades out and goes on its own; it is no longer the pet.
+    std::exchange(m_pet, nullptr)->end();
+  }
+}
+
+void PoboHost::syncSideTab() {
+  const bool on = m_defaults.boolValue(PoboPreferences::kSideTab);
+  if (on && !m_sideTab) {
+    m_sideTab = new PoboSideTab(*this);
+    m_sideTab->begin();
+  } else if (m_sideTab && on) {
+    m_sideTab->replace();
+    m_sideTab->applyVisibility();
+  } else if (m_sideTab) {
+    std::exchange(m_sideTab, nullptr)->end();
+  }
+}
+
+void PoboHost::present(const Notice &notice) {
+  PoboPet *pet = m_pet;
+  const NoticePetPresence presence{pet != nullptr, pet && pet->away, pet && pet->suspended};
+  const PetBalloons balloons = PoboPreferences::balloons(m_defaults);
+  const NoticeRoute route = NoticeRouting::route(presence, balloons, notice.kind, notice.important);
+  if (route == NoticeRoute::pill || !pet) {
+    noticePill().show(notice.kind, notice.title, notice.detail, notice.pose, notice.seconds, notice.displayID);
+    return;
+  }
+  pet->lastTouch = m_environment.now();
+  if (pet->asleep) pet->wake();
+  if (const std::optional<PetReaction> reaction = PetRules::reaction(notice.kind, notice.reading, notice.pose))
+    pet->react(reaction->look(), reaction->millis / 1000.0, reaction->hop);
+  if (route != NoticeRoute::balloon) return;
+  pet->popOut();
+  if (!pet->away) {
+    pet->ensureOverlays();
+    if (PoboBubble *bubble = pet->bubble())
+      bubble->say(notice.title, notice.detail, isErrorNotice(notice.kind) ? PoboDot::gray : PoboDot::green,
+                  NoticeRouting::balloonSeconds(notice.seconds, notice.detail));
+  }
+  pet->overlays();
+}
 
 HotkeyShortcut PoboHost::panelShortcut() {
   return HotkeyShortcut{HotkeyShortcut::Modifiers{HotkeyShortcut::Modifiers::command | HotkeyShortcut::Modifiers::option},
@@ -45,7 +107,7 @@ void PoboHost::start() {
   if (m_started) return;
   m_started = true;
   m_defaults.registerDefaults(PoboPreferences::defaults());
-  Notices::setPresenter(&PoboNotices::present);
+  Notices::setPresenter([this](const Notice &notice) { present(notice); });
   m_lastSnapshot = snapshot();
   synchronise();
   connect(&m_defaults, &UserDefaults::valueChanged, this, &PoboHost::defaultsChanged);
@@ -62,7 +124,9 @@ QStringList PoboHost::snapshot() const {
 }
 
 void PoboHost::synchronise() {
-  if (onSync) onSync();
+  syncSideTab();
+  syncPet();
+  Q_EMIT synchronised();
 }
 
 void PoboHost::defaultsChanged() {
@@ -100,7 +164,7 @@ void PoboHost::installHotKey() {
 void PoboHost::openPanel() {
   if (!m_defaults.boolValue(PoboPreferences::kSideTab)) {
     m_defaults.setBool(PoboPreferences::kSideTab, true);
-    PoboSideTab::sync();
+    syncSideTab();
   }
-  if (PoboSideTab *tab = PoboSideTab::current()) tab->openAndFocus();
+  if (m_sideTab) m_sideTab->openAndFocus();
 }

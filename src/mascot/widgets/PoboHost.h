@@ -1,10 +1,12 @@
 #pragma once
 
 #include "capture/HotkeyShortcut.h"
+#include "mascot/widgets/PoboEnvironment.h"
 #include "platform/GlobalHotkeys.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -12,27 +14,47 @@
 #include <memory>
 #include <optional>
 
+class NoticePill;
+class PoboPet;
+class PoboSideTab;
+class PoboSprites;
+struct Notice;
 class UserDefaults;
 
-// The start-up owner of the mascot and the side tab: registers the mascot's
-// settings, brings the pet and the side tab in line with them and follows
-// every later change, owns the side panel's global hot key (registered
-// exactly while the side tab is on), speaks the application's notices and
-// carries the callback through which the mascot's windows open images.
+// The owner of the mascot, the side tab and the notice pill: registers the
+// mascot's settings, brings the pet and the side tab in line with them and
+// follows every later change, owns the side panel's global hot key
+// (registered exactly while the side tab is on) and speaks the application's
+// notices. The pet and the side tab reach the world, the sprites and each
+// other through it. `environment.defaults` is `defaults`.
 // GUI thread only.
 class PoboHost final : public QObject {
   Q_OBJECT
 public:
-  static PoboHost &shared();
-  PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, QObject *parent = nullptr);
+  PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, PoboEnvironment environment, PoboSprites &sprites,
+           QObject *parent = nullptr);
   ~PoboHost() override;
-
-  // Opens the given image files in the annotation editor; installed by the
-  // application. When absent, such requests do nothing.
-  std::function<void(const QList<QUrl> &)> openImages;
 
   // Acts on the first call only.
   void start();
+
+  [[nodiscard]] const PoboEnvironment &environment() const { return m_environment; }
+  [[nodiscard]] PoboSprites &sprites() const { return m_sprites; }
+  // The pet while "poboEnabled" is on, the side tab while "poboSideTab" is on;
+  // null otherwise.
+  [[nodiscard]] PoboPet *pet() const;
+  [[nodiscard]] PoboSideTab *sideTab() const;
+  // Made on the first notice that needs it.
+  [[nodiscard]] NoticePill &noticePill();
+
+  // Create, reconfigure or end the pet and the side tab by their settings.
+  void syncPet();
+  void syncSideTab();
+  // Speaks a notice through the mascot (its reaction and, as the balloon
+  // setting allows, its balloon) or shows it in the notice pill when the
+  // mascot is off, hidden for the side panel, or may not speak an error.
+  // Installed as the application's notice presenter by `start`.
+  void present(const Notice &notice);
   [[nodiscard]] bool started() const { return m_started; }
 
   // Opens the side panel with the keyboard focus in its search field,
@@ -48,8 +70,9 @@ public:
   // is stored or registered.
   [[nodiscard]] QStringList snapshot() const;
 
-  // Re-synchronises the pet and the side tab; tests count these.
-  std::function<void()> onSync;
+Q_SIGNALS:
+  // The pet and the side tab were brought in line with the settings.
+  void synchronised();
 
 private:
   void defaultsChanged();
@@ -59,6 +82,11 @@ private:
 
   std::unique_ptr<GlobalHotkeys> m_hotkeys;
   UserDefaults &m_defaults;
+  PoboEnvironment m_environment;
+  PoboSprites &m_sprites;
+  QPointer<PoboPet> m_pet;
+  QPointer<PoboSideTab> m_sideTab;
+  std::unique_ptr<NoticePill> m_pill;
   bool m_started = false;
   QStringList m_lastSnapshot;
   std::optional<GlobalHotkeys::Handle> m_hotKeyRef;

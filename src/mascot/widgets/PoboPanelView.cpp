@@ -155,7 +155,8 @@ protected:
 // dashed border that turns green while a drag hovers it.
 class PoboDropZone final : public QWidget {
 public:
-  PoboDropZone(PoboSideTabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
+  PoboDropZone(PoboSideTabModel &model, PoboSprites &sprites, QWidget *parent)
+      : QWidget(parent), m_model(model), m_sprites(sprites) {
     setAcceptDrops(true);
     setMinimumHeight(70);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -177,7 +178,7 @@ protected:
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
     double x = 12;
-    const QImage picture = Pobo::image(QStringLiteral("documento"), PoboDot::green, false);
+    const QImage picture = m_sprites.image(QStringLiteral("documento"), PoboDot::green, false);
     if (!picture.isNull()) {
       const QSizeF fitted = QSizeF(picture.size()).scaled(QSizeF(70, 57), Qt::KeepAspectRatio);
       painter.drawImage(QRectF(QPointF(x + (70 - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), picture);
@@ -213,6 +214,7 @@ protected:
 
 private:
   PoboSideTabModel &m_model;
+  PoboSprites &m_sprites;
 };
 
 QString PoboPanelView::libraryShortcutText() {
@@ -222,14 +224,15 @@ QString PoboPanelView::libraryShortcutText() {
   return HotkeyShortcut{Modifiers{Modifiers::command | Modifiers::shift}, kPanelLibraryKeyCode}.displayText();
 }
 
-QString PoboPanelView::shortcutText(int captureAction) {
+QString PoboPanelView::shortcutText(int captureAction) const {
   const auto action = static_cast<CaptureHotkeyAction>(captureAction);
-  const auto shortcuts = CaptureHotkeyPreferences::shortcuts({action}, *PoboEnvironment::shared().defaults);
+  const auto shortcuts = CaptureHotkeyPreferences::shortcuts({action}, *m_world.defaults);
   const auto found = shortcuts.find(action);
   return found == shortcuts.end() ? QString() : found->second.displayText();
 }
 
-PoboPanelView::PoboPanelView(PoboSideTabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
+PoboPanelView::PoboPanelView(PoboSideTabModel &model, const PoboEnvironment &world, PoboSprites &sprites, QWidget *parent)
+    : QWidget(parent), m_model(model), m_world(world), m_sprites(sprites) {
   setAccessibleName(panelText("Glimmora panel"));
   AppearanceScope::repaintOnChange(this);
   auto *layout = new QVBoxLayout(this);
@@ -243,7 +246,7 @@ PoboPanelView::PoboPanelView(PoboSideTabModel &model, QWidget *parent) : QWidget
   m_recentsLayout->setContentsMargins(0, 0, 0, 0);
   m_recentsLayout->setSpacing(6);
   layout->addWidget(m_recentsContent);
-  m_dropZone = new PoboDropZone(m_model, this);
+  m_dropZone = new PoboDropZone(m_model, m_sprites, this);
   layout->addWidget(m_dropZone, 1);
   auto *library = new PoboRowButton(panelText("Open the library"),
                                     libraryShortcutText(), this);
@@ -321,7 +324,7 @@ QWidget *PoboPanelView::makeActions() {
   small->setSpacing(8);
   rows->addLayout(tiles);
   rows->addLayout(small);
-  const PoboEnvironment &world = PoboEnvironment::shared();
+  const PoboEnvironment &world = m_world;
   auto hand = [this](std::function<void()> operation) {
     return [this, operation] {
       if (m_model.onLeave) m_model.onLeave(operation);

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+struct PoboEnvironment;
 class PoboSideTabModel;
+class PoboSprites;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -21,7 +23,7 @@ class PoboPinButton;
 class PoboPanelView final : public QWidget {
   Q_OBJECT
 public:
-  explicit PoboPanelView(PoboSideTabModel &model, QWidget *parent = nullptr);
+  PoboPanelView(PoboSideTabModel &model, const PoboEnvironment &world, PoboSprites &sprites, QWidget *parent = nullptr);
   ~PoboPanelView() override;
 
   [[nodiscard]] QLineEdit *searchField() const { return m_search; }
@@ -30,7 +32,7 @@ public:
   [[nodiscard]] QPainterPath columnShape() const;
 
   // The shortcut text of every capture action, as the tiles show it.
-  [[nodiscard]] static QString shortcutText(int captureAction);
+  [[nodiscard]] QString shortcutText(int captureAction) const;
   // The library window's shortcut, written like the capture shortcuts.
   [[nodiscard]] static QString libraryShortcutText();
 
@@ -46,6 +48,8 @@ private:
   void rebuildRecents();
 
   PoboSideTabModel &m_model;
+  const PoboEnvironment &m_world;
+  PoboSprites &m_sprites;
   QLineEdit *m_search = nullptr;
   QWidget *m_searchBox = nullptr;
   PoboPinButton *m_pin = nullptr;

@@ -10,12 +10,12 @@
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboBubble.h"
 #include "mascot/widgets/PoboChip.h"
+#include "mascot/widgets/PoboHost.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPetView.h"
 #include "mascot/widgets/PoboScreens.h"
 #include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
-#include "recording/ScreenRecordingManager.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,23 +26,18 @@
 
 namespace {
 
-PoboPet *&currentPet() {
-  static PoboPet *pet = nullptr;
-  return pet;
-}
-
 QString petText(const char *text) { return QCoreApplication::translate("PoboPet", text); }
 
 }  // namespace
 
 
-PoboPet *PoboPet::current() { return currentPet(); }
+const PoboEnvironment &PoboPet::world() const { return m_host.environment(); }
 
-double PoboPet::now() const { return PoboEnvironment::shared().now(); }
+double PoboPet::now() const { return world().now(); }
 
-UserDefaults &PoboPet::defaults() const { return *PoboEnvironment::shared().defaults; }
+UserDefaults &PoboPet::defaults() const { return *world().defaults; }
 
-bool PoboPet::reduceMotion() const { return PoboEnvironment::shared().reducedMotion(); }
+bool PoboPet::reduceMotion() const { return world().reducedMotion(); }
 
 bool PoboPet::docked() const { return PoboPreferences::docked(defaults()); }
 
@@ -52,8 +47,8 @@ QString PoboPet::clock(double seconds) {
 }
 
 // Creation: every timer made, none started.
-PoboPet::PoboPet()
-    : m_panel(new PoboPanel(QSize(120, 120), PoboPanel::Mouse::receives)),
+PoboPet::PoboPet(PoboHost &host)
+    : m_host(host), m_panel(new PoboPanel(QSize(120, 120), PoboPanel::Mouse::receives)),
       m_view(new PoboPetView(m_panel)),
       m_life(new PoboTimer(0.5, true, [this] { tickLife(); }, this)),
       m_lookTimer(new PoboTimer(0.12, true, [this] { lookAtPointer(); }, this)),
@@ -68,13 +63,12 @@ PoboPet::PoboPet()
   m_panel->setObjectName(QStringLiteral("PoboPet"));
   m_panel->setWindowTitle(QStringLiteral("Pobo"));
   m_view->pet = this;
-  m_view->clock = [] { return PoboEnvironment::shared().now(); };
+  m_view->clock = [this] { return world().now(); };
   m_panel->setContentSize(stage().toSize());
   m_view->layoutStage(stage());
 }
 
 PoboPet::~PoboPet() {
-  if (currentPet() == this) currentPet() = nullptr;
   delete m_bubble;
   delete m_chip;
   if (!m_panelReleased) delete m_panel;
@@ -83,21 +77,6 @@ PoboPet::~PoboPet() {
 QSizeF PoboPet::stage() const {
   return PoboPreferences::stageSize(
       PoboPreferences::characterSize(defaults().string(PoboPreferences::kSize).value_or(QString())));
-}
-
-void PoboPet::sync() {
-  const bool enabled = PoboEnvironment::shared().defaults->boolValue(PoboPreferences::kEnabled);
-  PoboPet *pet = currentPet();
-  if (enabled && !pet) {
-    pet = new PoboPet;
-    currentPet() = pet;
-    pet->begin();
-  } else if (pet) {
-    if (enabled)
-      pet->reconfigure();
-    else
-      pet->end();
-  }
 }
 
 void PoboPet::fadePanel(double alpha, double seconds) { m_panel->fade(alpha, reduceMotion() ? 0 : seconds); }
@@ -112,16 +91,16 @@ void PoboPet::begin() {
   fadePanel(1, 0.25);
   m_life->start();
   m_zoneTimer->start();
-  m_blinker->setInterval(PoboEnvironment::shared().random(2.8, 6.5));
+  m_blinker->setInterval(world().random(2.8, 6.5));
   m_blinker->start();
-  m_hopper->setInterval(PoboEnvironment::shared().random(14, 28));
+  m_hopper->setInterval(world().random(14, 28));
   m_hopper->start();
   if (defaults().boolValue(PoboPreferences::kTips)) m_tipper->start();
   m_recordingWatch = new PoboObservation([this] { syncRecording(); }, this);
-  m_recordingWatch->watch(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged);
+  world().watchRecording(*m_recordingWatch);
   syncRecording();
   m_indexWatch = new PoboObservation([this] { indexProgress(); }, this);
-  PoboEnvironment::shared().watchReadingCount(*m_indexWatch);
+  world().watchReadingCount(*m_indexWatch);
   indexProgress();
   auto watchScreens = [this] {
     for (const QMetaObject::Connection &connection : std::as_const(m_screenGeometryWatches)) disconnect(connection);
@@ -151,7 +130,6 @@ void PoboPet::end() {
   for (const QMetaObject::Connection &connection : std::as_const(m_screenGeometryWatches)) disconnect(connection);
   if (m_bubble) m_bubble->close();
   if (m_chip) m_chip->close();
-  if (currentPet() == this) currentPet() = nullptr;
   // The window fades and goes 0.22 s later; the pet itself goes with it.
   fadePanel(0, 0.2);
   QTimer::singleShot(220, m_panel, [panel = m_panel] {
@@ -184,8 +162,8 @@ void PoboPet::reconfigure() {
 }
 
 void PoboPet::sideTabSync() {
-  if (PoboSideTab *tab = PoboSideTab::current()) {
-    tab->model().setPoboOn(currentPet() != nullptr);
+  if (PoboSideTab *tab = m_host.sideTab()) {
+    tab->model().setPoboOn(m_host.pet() != nullptr);
     tab->applyVisibility();
   }
 }
@@ -268,7 +246,7 @@ void PoboPet::refresh() {
 }
 
 void PoboPet::applyPicture() {
-  const QImage image = Pobo::image(m_look.pose, m_look.dot, true);
+  const QImage image = m_host.sprites().image(m_look.pose, m_look.dot, true);
   if (image.isNull()) return;
   int flip = 1;
   if (const std::optional<PoboPose> pose = PoboPoses::info(m_look.pose); pose && pose->look != 0 && m_look.face != 0)
@@ -383,7 +361,7 @@ void PoboPet::dockBack() {
 }
 
 void PoboPet::tickLife() {
-  const bool full = PoboEnvironment::shared().fullScreenApp(homeScreen());
+  const bool full = world().fullScreenApp(homeScreen());
   if (full != suspended) {
     suspended = full;
     updateAway();
@@ -409,7 +387,7 @@ void PoboPet::syncLook() {
 void PoboPet::lookAtPointer() {
   int direction = 0;
   if (defaults().boolValue(PoboPreferences::kLook) && calm() && !hover && (!docked() || popped)) {
-    const QPointF d = PoboEnvironment::shared().pointer() - m_panel->frame().center();
+    const QPointF d = world().pointer() - m_panel->frame().center();
     if (std::hypot(d.x(), d.y()) < 300 && std::abs(d.x()) > 40) direction = d.x() > 0 ? 1 : -1;
   }
   if (direction != lookDir) {
@@ -430,7 +408,7 @@ void PoboPet::blinkNow() {
       self->refresh();
     });
   }
-  m_blinker->setInterval(PoboEnvironment::shared().random(2.8, 6.5));
+  m_blinker->setInterval(world().random(2.8, 6.5));
   m_blinker->start();
 }
 
@@ -438,24 +416,24 @@ void PoboPet::hopNow() {
   m_hopper->stop();
   if (calm() && !hover && lookDir == 0 && (!docked() || popped) && !reduceMotion())
     m_view->hop(stage().height() * 0.15, !jogging);
-  m_hopper->setInterval(PoboEnvironment::shared().random(14, 28));
+  m_hopper->setInterval(world().random(14, 28));
   m_hopper->start();
 }
 
 void PoboPet::tipNow() {
   if (!defaults().boolValue(PoboPreferences::kTips) || !calm() || hover || panelOpen) return;
-  const QStringList tips = PetRules::tips(PoboEnvironment::shared().textShortcutLabel(), PoboEnvironment::shared().panelShortcutLabel());
+  const QStringList tips = PetRules::tips(world().textShortcutLabel(), world().panelShortcutLabel());
   popOut();
   react(PetLook{QStringLiteral("ideia"), PoboDot::green, 0}, 3.2, true);
   std::optional<QString> tip;
-  if (!tips.isEmpty()) tip = tips[qsizetype(std::min<double>(tips.size() - 1, PoboEnvironment::shared().random(0, tips.size())))];
+  if (!tips.isEmpty()) tip = tips[qsizetype(std::min<double>(tips.size() - 1, world().random(0, tips.size())))];
   speak(petText("A tip."), tip, PoboDot::green, 5.0);
 }
 
 void PoboPet::introduce() {
   QPointer<PoboPet> self(this);
   QTimer::singleShot(1200, this, [self] {
-    if (!self || currentPet() != self) return;
+    if (!self || self->m_host.pet() != self) return;
     self->popOut();
     self->react(PetLook{QStringLiteral("acenando"), PoboDot::green, 0}, 1.8, true);
     self->speak(petText("I live here."), petText("Rest the mouse on me and I open the panel."), PoboDot::green, 4.0);

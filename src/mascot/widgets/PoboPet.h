@@ -17,6 +17,7 @@
 
 class PoboBubble;
 class PoboChip;
+class PoboHost;
 class PoboObservation;
 class PoboPanel;
 class PoboPetView;
@@ -29,17 +30,20 @@ class UserDefaults;
 // blinks, looks after the pointer, hops, gives tips, dozes when the user is
 // idle, steps aside for full-screen applications and the side panel, follows
 // recordings, exports and the library's reading in its chip, speaks in its
-// balloon and opens the side panel. At most one exists (`current`); the
-// mascot host creates, reconfigures and ends it through `sync()`.
+// balloon and opens the side panel. The mascot host makes at most one while
+// "poboEnabled" is on and begins, reconfigures and ends it; the pet reaches
+// the world, the sprites and the side tab through the host.
 // GUI thread only.
 class PoboPet final : public QObject {
   Q_OBJECT
 public:
-  [[nodiscard]] static PoboPet *current();
-  // Creates, reconfigures or ends the pet by "poboEnabled".
-  static void sync();
-
+  explicit PoboPet(PoboHost &host);
   ~PoboPet() override;
+
+  // Shows the new pet; applies changed settings; fades it out, after which it deletes itself.
+  void begin();
+  void reconfigure();
+  void end();
 
   // The window size for the size setting.
   [[nodiscard]] QSizeF stage() const;
@@ -117,10 +121,7 @@ Q_SIGNALS:
   void lookChanged();
 
 private:
-  PoboPet();
-  void begin();
-  void end();
-  void reconfigure();
+  [[nodiscard]] const PoboEnvironment &world() const;
   void sideTabSync();
   void applyPicture();
   void updateMotion();
@@ -146,6 +147,7 @@ private:
   [[nodiscard]] UserDefaults &defaults() const;
   void fadePanel(double alpha, double seconds);
 
+  PoboHost &m_host;
   PoboPanel *m_panel;
   PoboPetView *m_view;
   PetLook m_look{QStringLiteral("normal"), PoboDot::green, 0};

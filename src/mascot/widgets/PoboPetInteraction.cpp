@@ -75,10 +75,11 @@ void PoboPet::mouseUp() {
   }
   lastTouch = now();
   if (asleep) wake();
-  if (panelOpen)
-    PoboSideTab::closeFromPet();
-  else
+  if (!panelOpen) {
     openPanel();
+  } else if (PoboSideTab *tab = m_host.sideTab()) {
+    tab->closeFromPet();
+  }
 }
 
 void PoboPet::beginDrag() {
@@ -173,12 +174,12 @@ void PoboPet::zoneTick() {
     }
     return;
   }
-  const QPointF pointer = PoboEnvironment::shared().pointer();
+  const QPointF pointer = world().pointer();
   const double tick = now();
   const QRectF zone = edgeZone();
   const bool inside = zone.contains(pointer);
   if (inside && !m_inZone) {
-    if (PoboEnvironment::shared().leftButtonDown() || PoboEnvironment::shared().countdownRunning() || PoboEnvironment::shared().captureToolRunning()) return;
+    if (world().leftButtonDown() || world().countdownRunning() || world().captureToolRunning()) return;
     m_inZone = true;
     hover = true;
     m_waved = false;
@@ -218,7 +219,7 @@ void PoboPet::openPanel() {
     showMenu(std::nullopt);
     return;
   }
-  PoboSideTab *tab = PoboSideTab::current();
+  PoboSideTab *tab = m_host.sideTab();
   if (!tab || tab->suspended()) return;
   tab->openedAway = true;
   tab->setPhase(PoboSideTabPhase::open, true);
@@ -252,18 +253,18 @@ void PoboPet::rightClicked(QPoint globalPosition) {
 void PoboPet::showMenu(std::optional<QPoint> at) {
   auto *menu = new QMenu;
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const PoboEnvironment &world = PoboEnvironment::shared();
-  menu->addAction(interactionText("Capture Area"), [capture = world.captureArea] {
+  const PoboEnvironment &environment = world();
+  menu->addAction(interactionText("Capture Area"), [capture = environment.captureArea] {
     if (capture) capture();
   });
-  menu->addAction(interactionText("Capture Text"), [capture = world.captureText] {
+  menu->addAction(interactionText("Capture Text"), [capture = environment.captureText] {
     if (capture) capture();
   });
-  menu->addAction(interactionText("Record Screen"), [record = world.recordScreen] {
+  menu->addAction(interactionText("Record Screen"), [record = environment.recordScreen] {
     if (record) record();
   });
   menu->addSeparator();
-  menu->addAction(interactionText("Open Side Panel"), [] { PoboHost::shared().openPanel(); });
+  menu->addAction(interactionText("Open Side Panel"), [host = &m_host] { host->openPanel(); });
   QPointer<PoboPet> self(this);
   if (asleep) {
     menu->addAction(interactionText("Wake Pobo Up"), [self] {
@@ -276,8 +277,8 @@ void PoboPet::showMenu(std::optional<QPoint> at) {
       if (self) self->fallAsleep(true);
     });
   }
-  menu->addAction(interactionText("Hide Pobo"), [] {
-    PoboEnvironment::shared().defaults->setBool(PoboPreferences::kEnabled, false);
+  menu->addAction(interactionText("Hide Pobo"), [defaults = environment.defaults] {
+    defaults->setBool(PoboPreferences::kEnabled, false);
   });
   PreviewWindowCaptureExclusion::shared().registerWindow(menu);
   menu->popup(at.value_or(QCursor::pos()));
@@ -302,16 +303,16 @@ void PoboPet::dropped(const QList<QUrl> &images) {
   dragOver = false;
   if (images.isEmpty()) return;
   react(PetLook{QStringLiteral("documento"), PoboDot::green, 0}, 2.0, true);
-  if (PoboHost::shared().openImages) PoboHost::shared().openImages(images);
+  world().panel.openImages(images);
   const QString detail = images.size() == 1 ? QFileInfo(images.first().toLocalFile()).fileName()
                                             : interactionText("%1 images").arg(images.size());
   speak(interactionText("Opened the image."), detail, PoboDot::green, 3.2);
 }
 
 void PoboPet::syncRecording() {
-  const bool on = PoboEnvironment::shared().recordingOn();
-  const bool isPaused = PoboEnvironment::shared().recordingPaused();
-  m_recordedTime = PoboEnvironment::shared().recordedSeconds();
+  const bool on = world().recordingOn();
+  const bool isPaused = world().recordingPaused();
+  m_recordedTime = world().recordedSeconds();
   if (on != recording) {
     recording = on;
     paused = isPaused;
@@ -337,7 +338,7 @@ void PoboPet::syncRecording() {
 }
 
 void PoboPet::pollExport() {
-  const double progress = PoboEnvironment::shared().exportProgress();
+  const double progress = world().exportProgress();
   if (progress > 0 && progress < 1) {
     if (!task) startTask(QStringLiteral("export"), interactionText("Exporting the video"));
     m_taskProgress = progress;
@@ -360,7 +361,7 @@ void PoboPet::startTask(const QString &identifier, const QString &label) {
 }
 
 void PoboPet::indexProgress() {
-  const int left = PoboEnvironment::shared().readingCount();
+  const int left = world().readingCount();
   const bool was = indexing;
   // Starts with three or more images waiting and ends only when none is left.
   indexing = was ? left > 0 : left > 2;

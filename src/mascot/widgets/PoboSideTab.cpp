@@ -5,6 +5,7 @@
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboHost.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPanelView.h"
 #include "mascot/widgets/PoboPet.h"
@@ -21,25 +22,14 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-
-PoboSideTab *&currentTab() {
-  static PoboSideTab *tab = nullptr;
-  return tab;
-}
-
-}  // namespace
-
-PoboSideTab *PoboSideTab::current() { return currentTab(); }
-
-PoboSideTab::PoboSideTab()
-    : m_model(new PoboSideTabModel(this)),
+PoboSideTab::PoboSideTab(PoboHost &host)
+    : m_host(host), m_model(new PoboSideTabModel(this)),
       m_panel(new PoboPanel(QSize(int(SideTabLayout::kRestWidth), int(SideTabLayout::kRestHeight)), PoboPanel::Mouse::receives)),
-      m_view(new PoboSideTabView(*m_model, m_panel)),
+      m_view(new PoboSideTabView(*m_model, host.environment(), host.sprites(), m_panel)),
       m_poll(new PoboTimer(0.06, true, [this] { tick(); }, this)) {
   m_panel->setObjectName(QStringLiteral("PoboSideTab"));
   m_panel->setWindowTitle(QStringLiteral("Glimmora side tab"));
-  m_model->services = PoboEnvironment::shared().panel;
+  m_model->services = world().panel;
   QPointer<PoboSideTab> self(this);
   m_model->onClose = [self] {
     if (!self) return;
@@ -57,31 +47,13 @@ PoboSideTab::PoboSideTab()
   };
 }
 
-PoboSideTab::~PoboSideTab() {
-  if (currentTab() == this) currentTab() = nullptr;
-  delete m_panel;
-}
+PoboSideTab::~PoboSideTab() { delete m_panel; }
 
-void PoboSideTab::sync() {
-  const bool on = PoboEnvironment::shared().defaults->boolValue(PoboPreferences::kSideTab);
-  PoboSideTab *tab = currentTab();
-  if (on && !tab) {
-    tab = new PoboSideTab;
-    currentTab() = tab;
-    tab->begin();
-  } else if (tab && on) {
-    tab->replace();
-    tab->applyVisibility();
-  } else if (tab) {
-    tab->end();
-  }
-}
+const PoboEnvironment &PoboSideTab::world() const { return m_host.environment(); }
 
 void PoboSideTab::closeFromPet() {
-  PoboSideTab *tab = currentTab();
-  if (!tab) return;
-  if (tab->m_model->pinned()) tab->m_model->setPinned(false);
-  tab->setPhase(PoboSideTabPhase::rest, true);
+  if (m_model->pinned()) m_model->setPinned(false);
+  setPhase(PoboSideTabPhase::rest, true);
 }
 
 void PoboSideTab::begin() {
@@ -112,9 +84,8 @@ void PoboSideTab::end() {
   QObject::disconnect(qGuiApp, nullptr, this, nullptr);
   for (const QMetaObject::Connection &connection : std::as_const(m_screenWatches)) disconnect(connection);
   if (m_model->phase() == PoboSideTabPhase::open)
-    if (PoboPet *pet = PoboPet::current()) pet->panelChanged(false);
+    if (PoboPet *pet = m_host.pet()) pet->panelChanged(false);
   m_panel->orderOut();
-  if (currentTab() == this) currentTab() = nullptr;
   deleteLater();
 }
 
@@ -126,7 +97,7 @@ double PoboSideTab::hoverWidth() const {
 void PoboSideTab::replace() {
   const QScreen *screen = PoboScreens::rightMost();
   if (!screen) return;
-  const QString place = PoboEnvironment::shared().defaults->string(PoboPreferences::kSideTabPlace).value_or(QString());
+  const QString place = world().defaults->string(PoboPreferences::kSideTabPlace).value_or(QString());
   const QRectF frame = SideTabLayout::frame(m_model->phase(), QRectF(screen->geometry()),
                                             QRectF(screen->availableGeometry()), place, hoverWidth());
   m_panel->setContentSize(frame.size().toSize());
@@ -158,7 +129,7 @@ void PoboSideTab::setPhase(PoboSideTabPhase phase, bool animate) {
   const bool folding = phase != PoboSideTabPhase::open && old == PoboSideTabPhase::open;
   if (opening) {
     m_pointer.entered = false;
-    m_pointer.openedAt = PoboEnvironment::shared().now();
+    m_pointer.openedAt = world().now();
     m_model->setSearch(QString());
     if (m_model->services.refresh) m_model->services.refresh();
     m_model->loadRecents();
@@ -180,19 +151,19 @@ void PoboSideTab::setPhase(PoboSideTabPhase phase, bool animate) {
     m_panel->setTakesKey(false);
     if (QApplication::activeWindow() == m_panel) m_panel->clearFocus();
   }
-  m_model->setPoboOn(PoboPet::current() != nullptr);
+  m_model->setPoboOn(m_host.pet() != nullptr);
   m_model->setPhase(phase);
   m_pointer.openedAway = openedAway;
   if (phase == PoboSideTabPhase::open) m_panel->setTakesKey(true);
   if (opening != folding)
-    if (PoboPet *pet = PoboPet::current()) pet->panelChanged(phase == PoboSideTabPhase::open);
+    if (PoboPet *pet = m_host.pet()) pet->panelChanged(phase == PoboSideTabPhase::open);
   replace();
-  m_view->showPhase(animate && !PoboEnvironment::shared().reducedMotion());
+  m_view->showPhase(animate && !world().reducedMotion());
   applyVisibility();
 }
 
 void PoboSideTab::applyVisibility() {
-  const bool show = !m_suspended && (m_model->phase() == PoboSideTabPhase::open || !PoboPet::current());
+  const bool show = !m_suspended && (m_model->phase() == PoboSideTabPhase::open || !m_host.pet());
   if (show && !m_panel->isVisible()) {
     m_panel->orderFront();
     replace();
@@ -202,7 +173,7 @@ void PoboSideTab::applyVisibility() {
 }
 
 void PoboSideTab::checkFullScreen() {
-  const bool full = PoboEnvironment::shared().fullScreenApp(PoboScreens::rightMost());
+  const bool full = world().fullScreenApp(PoboScreens::rightMost());
   if (full == m_suspended) return;
   m_suspended = full;
   if (full && m_model->phase() != PoboSideTabPhase::rest) setPhase(PoboSideTabPhase::rest, true);
@@ -210,8 +181,8 @@ void PoboSideTab::checkFullScreen() {
 }
 
 void PoboSideTab::tick() {
-  const PoboEnvironment &world = PoboEnvironment::shared();
-  const double now = world.now();
+  const PoboEnvironment &environment = world();
+  const double now = environment.now();
   if (now - m_lastCheck >= 1.0) {
     m_lastCheck = now;
     checkFullScreen();
@@ -222,11 +193,11 @@ void PoboSideTab::tick() {
   SideTabPointerInput input;
   input.phase = m_model->phase();
   input.now = now;
-  input.pointer = world.pointer();
+  input.pointer = environment.pointer();
   input.frame = m_panel->frame();
-  input.leftButton = world.leftButtonDown();
-  input.countdownRunning = world.countdownRunning();
-  input.captureToolRunning = world.captureToolRunning;
+  input.leftButton = environment.leftButtonDown();
+  input.countdownRunning = environment.countdownRunning();
+  input.captureToolRunning = environment.captureToolRunning;
   input.pinned = m_model->pinned();
   input.isKeyWindow = m_panel->isActiveWindow();
   input.dropTargeted = m_model->dropTargeted();

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct PoboEnvironment;
+class PoboHost;
 class PoboObservation;
 class PoboPanel;
 class PoboSideTabModel;
@@ -20,18 +22,21 @@ class QScreen;
 // its phases by the pointer; it opens after the pointer rests 0.3 s on the
 // tab and folds 0.5 s after the pointer left the panel. While the mascot
 // exists the tab shows only when open; while another application is full
-// screen there it hides. Exactly one exists while "poboSideTab" is on.
+// screen there it hides. The mascot host makes exactly one while
+// "poboSideTab" is on; the tab reaches the world, the sprites and the pet
+// through the host.
 // GUI thread only.
 class PoboSideTab final : public QObject {
   Q_OBJECT
 public:
-  [[nodiscard]] static PoboSideTab *current();
-  // Creates, re-places or ends the tab by "poboSideTab".
-  static void sync();
-  // Folds the open panel and releases its pin.
-  static void closeFromPet();
-
+  explicit PoboSideTab(PoboHost &host);
   ~PoboSideTab() override;
+
+  // Shows the new tab; hides it, after which it deletes itself.
+  void begin();
+  void end();
+  // Folds the open panel and releases its pin.
+  void closeFromPet();
 
   [[nodiscard]] PoboSideTabModel &model() const { return *m_model; }
   [[nodiscard]] PoboPanel *panel() const { return m_panel; }
@@ -53,15 +58,14 @@ public:
   bool openedAway = false;
 
 private:
-  PoboSideTab();
-  void begin();
-  void end();
+  [[nodiscard]] const PoboEnvironment &world() const;
   void checkFullScreen();
   void leave(std::function<void()> action);
   void updateShape();
   void renderShape();
   [[nodiscard]] double hoverWidth() const;
 
+  PoboHost &m_host;
   PoboSideTabModel *m_model;
   PoboPanel *m_panel;
   PoboSideTabView *m_view;

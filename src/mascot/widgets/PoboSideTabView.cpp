@@ -3,12 +3,12 @@
 #include "mascot/Pobo.h"
 #include "mascot/PoboClock.h"
 #include "mascot/PoboColors.h"
+#include "mascot/PoboObservation.h"
 #include "mascot/PoboShapes.h"
 #include "mascot/PoboSideTabModel.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboPanelView.h"
 #include "mascot/widgets/PoboSurface.h"
-#include "recording/ScreenRecordingManager.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Font.h"
 #include "ui/Motion.h"
@@ -34,7 +34,8 @@ const QFont &hoverFont() {
 
 }  // namespace
 
-PoboTabRest::PoboTabRest(PoboSideTabModel &model, QWidget *parent) : QAbstractButton(parent), m_model(model) {
+PoboTabRest::PoboTabRest(PoboSideTabModel &model, const PoboEnvironment &world, QWidget *parent)
+    : QAbstractButton(parent), m_model(model), m_world(world) {
   setAccessibleName(tabText("Glimmora: open the panel"));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
@@ -43,7 +44,7 @@ PoboTabRest::PoboTabRest(PoboSideTabModel &model, QWidget *parent) : QAbstractBu
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (m_model.onOpenPhase) m_model.onOpenPhase();
   });
-  connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this, qOverload<>(&QWidget::update));
+  m_world.watchRecording(*new PoboObservation([this] { update(); }, this));
 }
 
 QPainterPath PoboTabRest::pillShape() const {
@@ -55,8 +56,7 @@ void PoboTabRest::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const bool dark = AppearanceScope::isDark(this);
-  const ScreenRecordingState state = ScreenRecordingManager::shared().state();
-  const bool recording = state == ScreenRecordingState::recording || state == ScreenRecordingState::paused;
+  const bool recording = m_world.recordingOn();
   const QPainterPath pill = pillShape();
   QColor shadow = PoboColors::ink().resolve(dark);
   shadow.setAlphaF(0.25f);
@@ -70,7 +70,8 @@ void PoboTabRest::dragEnterEvent(QDragEnterEvent *event) {
   event->ignore();
 }
 
-PoboTabHover::PoboTabHover(PoboSideTabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
+PoboTabHover::PoboTabHover(PoboSideTabModel &model, PoboSprites &sprites, QWidget *parent)
+    : QWidget(parent), m_model(model), m_sprites(sprites) {
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(tabText("Open Glimmora"));
   AppearanceScope::repaintOnChange(this);
@@ -97,7 +98,7 @@ void PoboTabHover::paintEvent(QPaintEvent *) {
   painter.setPen(Palette::label().resolve(dark));
   painter.drawText(capsule, Qt::AlignCenter, tabText("Open Glimmora"));
   PoboSurface::paintOutline(painter, shape, this);
-  const QImage picture = Pobo::image(QStringLiteral("acenando"), PoboDot::green, true);
+  const QImage picture = m_sprites.image(QStringLiteral("acenando"), PoboDot::green, true);
   if (!picture.isNull()) {
     const QRectF frame = pictureRect();
     painter.save();
@@ -113,8 +114,9 @@ void PoboTabHover::mouseReleaseEvent(QMouseEvent *event) {
   if ((capsuleRect().contains(at) || pictureRect().contains(at)) && m_model.onOpenPhase) m_model.onOpenPhase();
 }
 
-PoboSideTabView::PoboSideTabView(PoboSideTabModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_rest(new PoboTabRest(model, this)), m_hover(new PoboTabHover(model, this)),
+PoboSideTabView::PoboSideTabView(PoboSideTabModel &model, const PoboEnvironment &world, PoboSprites &sprites, QWidget *parent)
+    : QWidget(parent), m_model(model), m_world(world), m_sprites(sprites), m_rest(new PoboTabRest(model, world, this)),
+      m_hover(new PoboTabHover(model, sprites, this)),
       m_slideTimer(new QTimer(this)) {
   m_slideTimer->setInterval(16);
   connect(m_slideTimer, &QTimer::timeout, this, [this] {
@@ -128,7 +130,7 @@ void PoboSideTabView::showPhase(bool animate) {
   const PoboSideTabPhase phase = m_model.phase();
   if (phase == PoboSideTabPhase::open && !m_panel) {
     // A new panel, with an unfocused search field, on every opening.
-    m_panel = new PoboPanelView(m_model, this);
+    m_panel = new PoboPanelView(m_model, m_world, m_sprites, this);
   } else if (phase != PoboSideTabPhase::open && m_panel) {
     m_panel->hide();
     m_panel->deleteLater();
@@ -138,7 +140,7 @@ void PoboSideTabView::showPhase(bool animate) {
   m_hover->setVisible(phase == PoboSideTabPhase::hover);
   if (m_panel) m_panel->setVisible(true);
   m_slideDistance = 0;
-  if (animate && phase != m_shown && phase != PoboSideTabPhase::rest && !PoboEnvironment::shared().reducedMotion()) {
+  if (animate && phase != m_shown && phase != PoboSideTabPhase::rest && !m_world.reducedMotion()) {
     m_slideStart = PoboClock::uptime();
     m_slideDistance = phase == PoboSideTabPhase::open ? 360 : 120;
     m_slideTimer->start();

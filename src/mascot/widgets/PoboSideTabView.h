@@ -8,7 +8,9 @@
 
 #include <functional>
 
+struct PoboEnvironment;
 class PoboPanelView;
+class PoboSprites;
 class PoboSideTabModel;
 class QTimer;
 
@@ -18,7 +20,7 @@ class QTimer;
 class PoboTabRest final : public QAbstractButton {
   Q_OBJECT
 public:
-  explicit PoboTabRest(PoboSideTabModel &model, QWidget *parent = nullptr);
+  PoboTabRest(PoboSideTabModel &model, const PoboEnvironment &world, QWidget *parent = nullptr);
   [[nodiscard]] QPainterPath pillShape() const;
 
 protected:
@@ -27,13 +29,14 @@ protected:
 
 private:
   PoboSideTabModel &m_model;
+  const PoboEnvironment &m_world;
 };
 
 // The hover tab: "Open Glimmora" on a glass capsule beside the waving mascot.
 class PoboTabHover final : public QWidget {
   Q_OBJECT
 public:
-  explicit PoboTabHover(PoboSideTabModel &model, QWidget *parent = nullptr);
+  PoboTabHover(PoboSideTabModel &model, PoboSprites &sprites, QWidget *parent = nullptr);
   [[nodiscard]] QRectF capsuleRect() const;
   [[nodiscard]] QRectF pictureRect() const;
 
@@ -43,6 +46,7 @@ protected:
 
 private:
   PoboSideTabModel &m_model;
+  PoboSprites &m_sprites;
 };
 
 // The side tab's content: the rest pill, the hover tab or the quick panel,
@@ -50,7 +54,7 @@ private:
 class PoboSideTabView final : public QWidget {
   Q_OBJECT
 public:
-  explicit PoboSideTabView(PoboSideTabModel &model, QWidget *parent = nullptr);
+  PoboSideTabView(PoboSideTabModel &model, const PoboEnvironment &world, PoboSprites &sprites, QWidget *parent = nullptr);
 
   [[nodiscard]] PoboPanelView *panelView() const { return m_panel; }
   [[nodiscard]] PoboTabRest *rest() const { return m_rest; }
@@ -67,6 +71,8 @@ private:
   void layoutContent();
 
   PoboSideTabModel &m_model;
+  const PoboEnvironment &m_world;
+  PoboSprites &m_sprites;
   PoboTabRest *m_rest;
   PoboTabHover *m_hover;
   QPointer<PoboPanelView> m_panel;
