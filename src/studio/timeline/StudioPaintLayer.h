@@ -20,7 +20,7 @@ public:
   // Draws the widget's content in widget coordinates, for at least `area`.
   using Draw = std::function<void(QPainter &painter, const QRect &area)>;
 
-  // Part of the content changed and is drawn again at the next paint.
+  // This stretch of the content changed and is drawn again at the next paint.
   void invalidate(const QRect &rect) { m_stale += rect; }
   void invalidateAll() { m_picture = QPixmap(); }
 
@@ -29,9 +29,6 @@ public:
   // cover (a grab of the whole widget) it draws straight onto the widget.
   // `appearance` tells pictures of one look from another (light, dark).
   void paint(QWidget &widget, const QRegion &dirty, qint64 appearance, const Draw &draw);
-
-  // For tests: whether the next paint of `rect` needs no drawing.
-  [[nodiscard]] bool covers(const QRect &rect) const { return m_area.contains(rect) && !m_stale.intersects(rect); }
 
 private:
   QPixmap m_picture;
