@@ -154,10 +154,10 @@ int runRecord(int argc, char **argv) {
     saved = session;
     app.quit();
   });
-  RecordingAlert::runner() = [&](const RecordingAlert &alert) {
+  RecordingAlert::runner() = [&](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
     std::fprintf(stderr, "alert: %s %s\n", qPrintable(alert.message), qPrintable(alert.information));
     app.quit();
-    return 0;
+    if (answer) answer(0);
   };
   const auto displays = Displays::list();
   if (displays.isEmpty()) return 1;

@@ -41,7 +41,8 @@ const QHash<QString, QString> &table() {
     // The Studio's transport, lanes and timeline tools.
     for (const char *name : {"backward.end.fill", "forward.end.fill", "arrow.left.and.right", "squareshape.split.3x3",
                              "photo.badge.plus", "character.textbox", "square.3.layers.3d", "person.crop.rectangle",
-                             "scope"})
+                             "scope", "drop.halffull", "photo.stack", "pip", "rectangle.inset.bottomright.filled",
+                             "rectangle.split.2x1", "person.and.background.dotted"})
       map.insert(QString::fromLatin1(name), QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(name)));
     map.insert(QStringLiteral("aspectratio"), QStringLiteral(":/symbols/crop.ratio.svg"));
     map.insert(QStringLiteral("pin"), QStringLiteral(":/symbols/pin.svg"));

@@ -339,8 +339,9 @@ class TrayMenuRecordScreen : public testing::TestWithParam<StateCase> {};
 
 TEST_P(TrayMenuRecordScreen, IsEnabledOnlyWhileIdle) {
   UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/record-") + QString::fromLatin1(GetParam().name));
-        stored(testsupport::sandboxHome() + QStringLiteral("/menu-history")), pobo(defaults),
-        view(defaults, stored.store, pobo.host) {
+  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
+  IdlePobo pobo(defaults);
+  MenuBarView view(defaults, stored.store, pobo.host);
   view.services.recordingState = [] { return GetParam().state; };
   view.rebuild();
   EXPECT_EQ(find(view.menu(), QStringLiteral("Record Screen"))->isEnabled(), GetParam().enabled);
