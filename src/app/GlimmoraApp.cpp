@@ -142,8 +142,11 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   // The quit waits for the history's last write, and ends its imports, before the windows go.
-  if (auto *application = QCoreApplication::instance())
+  if (auto *application = QCoreApplication::instance()) {
     connect(application, &QCoreApplication::aboutToQuit, m_history.get(), &ScreenshotHistoryStore::finishPendingWork);
+    // The library's reading uses the image libraries, which go down when main() returns.
+    connect(application, &QCoreApplication::aboutToQuit, &CaptureLibraryIndex::shared(), &CaptureLibraryIndex::finishAnalysing);
+  }
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), *m_history);
   // The library has the open editors write their drafts before it reads a project.
   CaptureLibraryModel::shared().services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };

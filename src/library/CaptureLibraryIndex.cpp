@@ -81,6 +81,11 @@ CaptureLibraryIndex::~CaptureLibraryIndex() {
   m_analysisPool->waitForDone();
 }
 
+void CaptureLibraryIndex::finishAnalysing() {
+  m_cancelled->store(true);
+  m_analysisPool->waitForDone();
+}
+
 void CaptureLibraryIndex::setSorter(std::unique_ptr<CaptureLibrarySorter> sorter) { m_sorter = std::move(sorter); }
 
 void CaptureLibraryIndex::start() {

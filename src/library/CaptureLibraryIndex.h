@@ -39,6 +39,10 @@ public:
   // Once: observes the captures, loads the stored analyses, then syncs.
   void start();
   [[nodiscard]] bool started() const { return m_started; }
+  // At quit: cancels the reading under way and waits for its thread, so that
+  // no analysis runs while the process takes its libraries down. Nothing is
+  // analysed after it.
+  void finishAnalysing();
   [[nodiscard]] bool isLoaded() const { return m_isLoaded; }
 
   // The library's items after a refresh. Drops analyses (and files) of items
