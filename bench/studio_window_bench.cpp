@@ -5,11 +5,15 @@
 // 1280 pixels wide: pictures painted per second and the longest GUI-thread
 // frame meanwhile. The process keeps to CORES processors (default 4).
 // Usage: studio_window_bench [WORK_FOLDER [CORES [PLAY_SECONDS]]]
+#include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
 #include "app/StudioServices.h"
 #include "media/EditedMoviePlayer.h"
 #include "media/TestMovie.h"
+#include "capture/ScreenshotHistoryStore.h"
 #include "recording/CaptureManifest.h"
+#include "recording/RecordingProjectStore.h"
+#include "recording/StudioProjectRegistry.h"
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioCanvas.h"
 #include "studio/look/RecordingEditDocument.h"
@@ -318,7 +322,11 @@ int main(int argc, char **argv) {
   const QString screen = longScreen(work);
 
   AppStudioExport exports;
-  StudioServices services(exports);
+  AppHistoryRecordings recordings(RecordingProjectStore::shared());
+  QTemporaryDir historyFolder;
+  ScreenshotHistoryStore history(historyFolder.path(), recordings);
+  StudioProjectRegistry projects;
+  StudioServices services(exports, history, projects);
   QTemporaryDir folder;
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);
