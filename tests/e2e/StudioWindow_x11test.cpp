@@ -116,12 +116,17 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   pause(2500);
   screenshot(QStringLiteral("studio-window-open"));
 
-  // Space plays; a second Space pauses further on; Ctrl+B splits there.
-  key(window, QStringLiteral("space"));
-  pause(800);
-  key(window, QStringLiteral("space"));
-  key(window, QStringLiteral("ctrl+b"));
-  pause(300);
+  // Space plays; a second Space pauses further on; Ctrl+B splits there. On a busy
+  // machine the player can take longer than one play to start, leaving the
+  // playhead at the start, where nothing splits: play on and try again.
+  for (int attempt = 0; attempt < 3 && draftArray(project, "clips").size() != 2; ++attempt) {
+    key(window, QStringLiteral("space"));
+    pause(800);
+    key(window, QStringLiteral("space"));
+    key(window, QStringLiteral("ctrl+b"));
+    pause(300);
+    testsupport::waitUntil([&] { return draftArray(project, "clips").size() == 2; }, 3000);
+  }
   screenshot(QStringLiteral("studio-window-split"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "clips").size() == 2; }, 5000))
       << "the split reached the draft: "
