@@ -172,7 +172,8 @@ QImage StudioCanvasComposition::exportedFrame(QSize pixels, double now) {
   const EditedMoviePlayer::Frame &pictures = m_model.player().frame();
   StudioFrameCompositor::Frame frame;
   frame.screen = pictures.screen;
-  if (m_model.style().camera.isVisible) frame.camera = pictures.camera;
+  // Where the live cut-out draws the person, the frame leaves the camera out.
+  if (m_model.style().camera.isVisible && !m_cutoutDrawsCamera) frame.camera = pictures.camera;
   frame.cameraTime = double(pictures.cameraTime.count()) / 1e6;
   frame.editorTime = now;
   const auto location = m_model.clipTimeline().location(now);
@@ -250,7 +251,8 @@ void StudioCanvasComposition::paintTransient(QPainter &painter, QSizeF canvasSiz
   if (!isEditingVideoCrop && m_model.hasCameraVideo() && m_model.style().camera.isVisible &&
       layout.bubbleRect.width() > 0 && layout.cameraOpacity > 0.001 && !pictures.camera.isNull()) {
     painter.save();
-    painter.setOpacity(layout.cameraOpacity);
+    const bool givesWay = m_cutoutDrawsCamera && layout.cameraCutout > 0.001;
+    painter.setOpacity(layout.cameraOpacity * (givesWay ? 1 - std::clamp(layout.cameraCutout, 0.0, 1.0) : 1.0));
     const QRectF bubbleRect = layout.bubbleRect.translated(m_bubbleOffset.value_or(QPointF()));
     const QPainterPath bubble = Drawing::continuousRoundedRect(bubbleRect, layout.bubbleCornerRadius);
     painter.setClipPath(bubble, Qt::IntersectClip);

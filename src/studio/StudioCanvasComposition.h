@@ -88,6 +88,9 @@ public:
   [[nodiscard]] static RecordingCameraLayout::Corner corner(const QRectF &bubble, const QRectF &card);
   // The bubble drawn moved by a drag in progress.
   void setBubbleOffset(std::optional<QPointF> offset) { m_bubbleOffset = offset; }
+  // A live cut-out over the bubble draws the camera: the bubble gives way to it.
+  void setCutoutDrawsCamera(bool draws) { m_cutoutDrawsCamera = draws; }
+  [[nodiscard]] bool cutoutDrawsCamera() const { return m_cutoutDrawsCamera; }
 
 private:
   // The background with the card's shadow, drawn once for what decides it.
@@ -126,5 +129,6 @@ private:
   std::optional<RecordingCameraLayoutFrame> m_lastFrame;
   std::optional<RecordingStudioLayout> m_lastLayout;
   std::optional<QPointF> m_bubbleOffset;
+  bool m_cutoutDrawsCamera = false;
   Ground m_ground;
 };
