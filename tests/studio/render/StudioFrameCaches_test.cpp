@@ -3,6 +3,7 @@
 
 #include "RenderFixtures.h"
 #include "studio/render/StudioRenderOpsModule.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,8 @@ TEST(StudioCameraBubbleScaler, AtMostThreeOutputsAreHeld) {
   }
   EXPECT_FALSE(scaler->submit(camera, QRectF(0, 0, 160, 90)));
   held.pop_back();
-  EXPECT_TRUE(scaler->submit(camera, QRectF(0, 0, 160, 90)));
+  // The worker lets go of its own copy just after handing the picture over.
+  EXPECT_TRUE(testsupport::waitUntil([&] { return scaler->submit(camera, QRectF(0, 0, 160, 90)).has_value(); }, 2000));
 }
 
 TEST(StudioCameraBubbleScaler, TheFillRectPlacesAndCropsTheCamera) {
