@@ -27,7 +27,7 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
       m_redactionPreview(std::make_shared<RecordingRedactionPreviewSource>()),
       m_cameraBeautyPreview(std::make_shared<StudioCameraBeautyPreviewSource>([] {
         // The preview tracks faces apart from any export, as the export does apart from it, and
-        // searches for them in every third picture only, to play no slower than before.
+        // searches for them in every third picture only: the search is most of a picture's cost.
         const render::StudioRenderOps *ops = render::studioRenderOps();
         return std::make_unique<render::StudioCameraBeautyRenderer>(render::makeStudioFaceDetector(ops), ops,
                                                                     kPlaybackFaceSearchInterval);
