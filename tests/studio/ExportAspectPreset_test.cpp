@@ -53,7 +53,7 @@ TEST(ReframeTrack, OriginalAndUnusableInputsGiveNoTrack) {
   EXPECT_FALSE(ReframeTrack::build(ExportAspectPreset::square, {1920, 1080}, identity, NAN, {}));
 }
 
-TEST(ReframeTrack, KeepsAFrameEvery120thOfASecondAndNeverFewerThanTwo) {
+TEST(ReframeTrack, FrameCountFollowsTheDurationAndNeverDropsBelowTwo) {
   const ViewportTimeline identity;
   EXPECT_EQ(ReframeTrack::build(ExportAspectPreset::square, {1920, 1080}, identity, 0.004, {})->frames.size(), 2u);
   EXPECT_EQ(ReframeTrack::build(ExportAspectPreset::square, {1920, 1080}, identity, 10, {})->frames.size(), 1201u);

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Nearest whole pixel, then down to even and at least 2: encoders refuse odd sides.
+// H.264 and HEVC take only even frame sides.
 double evenPixels(double value) {
   auto whole = static_cast<long long>(std::llround(value));
   whole &= ~1LL;

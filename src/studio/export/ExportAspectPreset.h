@@ -7,8 +7,7 @@
 
 #include <optional>
 
-// Shape of the canvas and of the exported movie. Video sites each favour their
-// own; `original` leaves the recording's shape alone.
+// Canvas shapes the export offers; `original` is the recording's own.
 enum class ExportAspectPreset { original, wide16x9, vertical9x16, square, portrait4x5 };
 
 template <>
@@ -16,9 +15,8 @@ struct EnumNames<ExportAspectPreset> {
   static constexpr std::array names{"original", "wide16x9", "vertical9x16", "square", "portrait4x5"};
 };
 
-// How a recording meets a canvas of another shape: shown whole with background
-// around it (fit), or cropped to cover it, the crop tracking the pointer and
-// the zoom (fill).
+// A recording on a canvas of another shape: letterboxed (fit), or cropped with
+// the crop following the action (fill).
 enum class ExportAspectContentMode { fill, fit };
 
 template <>
@@ -28,11 +26,9 @@ struct EnumNames<ExportAspectContentMode> {
 
 namespace ExportAspect {
 
-// Width / height; nothing for `original`.
 [[nodiscard]] std::optional<double> targetAspect(ExportAspectPreset preset);
-// Trims the source to the preset's shape, keeping as much of it as fits.
-// Sides come out as whole even pixels, never under 2, as encoders need.
-// `original` and sizes with a side that is not positive pass through as given.
+// The export canvas cut from a recording of `sourceSize`, with sides an encoder
+// takes; `original` and empty sizes come back as given.
 [[nodiscard]] QSizeF canvasSize(ExportAspectPreset preset, QSizeF sourceSize);
 
 [[nodiscard]] QString title(ExportAspectPreset preset);
