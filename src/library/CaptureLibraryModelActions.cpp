@@ -148,7 +148,6 @@ void CaptureLibraryModel::copy(const std::vector<CaptureLibraryItem> &items) {
   run(title, [this, items](auto done) {
     if (services.flushDrafts) services.flushDrafts();
     if (items.size() == 1 && !items.front().isVideo) {
-      if (!services.copyImage) return done(std::nullopt);
       // Reading and decoding a large file would hold the window: on a worker. Whatever
       // reaches the clipboard meanwhile is newer than this copy and stays.
       const quint64 generation = m_clipboardGeneration;
