@@ -83,10 +83,10 @@ int main(int argc, char **argv) {
   model.services.historyDirectory = [&]() -> QString { return root.filePath(QStringLiteral("History")); };
   model.services.recordingsDirectory = [&]() -> QString { return root.filePath(QStringLiteral("Recordings")); };
 
-  CaptureLibraryView view(model, index, defaults);
+  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryView view(model, index, thumbnails, defaults);
   view.resize(1180, 760);
   LibraryCollectionView &collection = view.collection();
-  auto &thumbnails = CaptureLibraryThumbnails::shared();
   // The first page is painted once every cell on screen has its thumbnail, fitted for its cell.
   const auto pageReady = [&] {
     if (LibraryCellDelegate::tilesInPreparation() > 0) return false;

@@ -66,8 +66,10 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
 }
 
 AppDelegate::AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, StudioProjectRegistry &studioProjects,
+                         CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, SettingsContext &settings,
                          QObject *parent)
-    : QObject(parent), m_history(history), m_pobo(pobo) {
+    : QObject(parent), m_history(history), m_pobo(pobo), m_library(library), m_libraryIndex(libraryIndex),
+      m_settings(settings) {
   quitServices.flushDrafts = [projects = &studioProjects] {
     // One alert names every project whose unsaved edits could not be kept.
     const QStringList failed = projects->flushDrafts();
@@ -104,7 +106,7 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   RecordingRecoveryCoordinator::recoverInterruptedRecordings();
   // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
   m_history.recoverInterruptedImports();
-  QTimer::singleShot(libraryIndexDelayMs, &CaptureLibraryIndex::shared(), [] { CaptureLibraryIndex::shared().start(); });
+  QTimer::singleShot(libraryIndexDelayMs, &m_libraryIndex, &CaptureLibraryIndex::start);
   // After the current launch work: files opened with the launch arrive first.
   QTimer::singleShot(0, this, [this, loginLaunch] { launchDecision(loginLaunch); });
 }
@@ -134,11 +136,11 @@ void AppDelegate::launchDecision(bool loginLaunch) {
     return;
   }
   if (welcomeDone) {
-    CaptureLibraryModel::shared().show();
+    m_library.show();
     Q_EMIT launchDecided(QStringLiteral("library"));
     return;
   }
-  WelcomeWindowController::show(true, true);
+  WelcomeWindowController::show(true, true, m_settings);
   Q_EMIT launchDecided(QStringLiteral("welcome"));
 }
 
@@ -151,7 +153,7 @@ void AppDelegate::openFiles(const QList<QUrl> &urls) {
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {
-  CaptureLibraryModel::shared().show();
+  m_library.show();
   return false;
 }
 

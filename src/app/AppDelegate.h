@@ -28,8 +28,11 @@ struct QuitAlert {
 // The confirmation for shelf captures that were never saved.
 [[nodiscard]] QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects);
 
+class CaptureLibraryIndex;
+class CaptureLibraryModel;
 class PoboHost;
 class StudioProjectRegistry;
+struct SettingsContext;
 
 // Runs the launch sequence, decides what the user sees after launch, receives
 // opened files and reopen requests, and guards quitting.
@@ -56,8 +59,11 @@ public:
   };
 
   // `history` takes recordings finished during the quit and recovers interrupted imports at launch;
-  // `pobo` is started with the launch; `studioProjects` are asked before quitting.
+  // `pobo` is started with the launch; `studioProjects` are asked before quitting; `library`
+  // opens after launch or on a reopen, `libraryIndex` starts a while after launch, and the
+  // welcome window runs with `settings`.
   AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, StudioProjectRegistry &studioProjects,
+              CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, SettingsContext &settings,
               QObject *parent = nullptr);
 
   QuitServices quitServices;
@@ -106,4 +112,7 @@ private:
   quint64 m_quit = 0;
   ScreenshotHistoryStore &m_history;
   PoboHost &m_pobo;
+  CaptureLibraryModel &m_library;
+  CaptureLibraryIndex &m_libraryIndex;
+  SettingsContext &m_settings;
 };

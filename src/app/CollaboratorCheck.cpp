@@ -34,11 +34,12 @@ void check(QStringList &missing, const char *owner, Members members) {
 }  // namespace
 
 QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const AnnotationEditorModel::Services &annotationModel,
-                    const PoboEnvironment &pobo) {
+                    const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel, const SettingsContext &settings) {
   QStringList missing;
-  const CaptureLibraryModel::Services &library = CaptureLibraryModel::shared().services;
+  const CaptureLibraryModel::Services &library = libraryModel.services;
   check(missing, "CaptureLibraryModel",
-        {{"history", bool(library.history)},
+        {{"index", libraryModel.index() != nullptr},
+         {"history", bool(library.history)},
          {"historyDirectory", bool(library.historyDirectory)},
          {"recordingsDirectory", bool(library.recordingsDirectory)},
          {"activeRecordingFolder", bool(library.activeRecordingFolder)},
@@ -60,7 +61,7 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"dismissShelfRecording", bool(library.dismissShelfRecording)},
          {"dismissShelfCards", bool(library.dismissShelfCards)},
          {"activateApplication", bool(library.activateApplication)},
-         {"opener", CaptureLibraryModel::shared().hasOpener()}});
+         {"opener", libraryModel.hasOpener()}});
   const CaptureLibraryAnalyzer::Services &analyzer = CaptureLibraryAnalyzer::services();
   check(missing, "CaptureLibraryAnalyzer",
         {{"loadImage", bool(analyzer.loadImage)},
@@ -230,9 +231,9 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"editVideo", bool(panel.editVideo)},
          {"openImages", bool(panel.openImages)}});
 
-  const SettingsContext &settings = SettingsContext::shared();
   check(missing, "SettingsContext",
         {{"defaults", settings.defaults != nullptr},
+         {"navigation", settings.navigation != nullptr},
          {"hotkeys", settings.hotkeys != nullptr},
          {"updater", settings.updater != nullptr},
          {"probe", bool(settings.probe)},

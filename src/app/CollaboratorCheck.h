@@ -5,8 +5,10 @@
 #include <QStringList>
 
 class AppDelegate;
+class CaptureLibraryModel;
 class MenuBarView;
 struct PoboEnvironment;
+struct SettingsContext;
 
 // Names every collaborator of the long-lived objects that the application
 // left unbound, as "Owner.member"; empty once the graph is complete. The
@@ -15,8 +17,10 @@ struct PoboEnvironment;
 namespace CollaboratorCheck {
 
 // `annotation` is what the application hands each annotation window's model,
-// `pobo` what it hands the mascot host.
+// `pobo` what it hands the mascot host; `library` and `settings` are the
+// application's library model and settings context.
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
-                                  const AnnotationEditorModel::Services &annotation, const PoboEnvironment &pobo);
+                                  const AnnotationEditorModel::Services &annotation, const PoboEnvironment &pobo,
+                                  const CaptureLibraryModel &library, const SettingsContext &settings);
 
 }  // namespace CollaboratorCheck

@@ -25,6 +25,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotManager.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
+#include "capture/HotkeyManager.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
@@ -45,6 +46,7 @@
 #include "mascot/widgets/PoboScreens.h"
 #include "mascot/widgets/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
+#include "platform/AppPaths.h"
 #include "platform/BoundedCGImageCache.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/UserDefaults.h"
@@ -66,6 +68,8 @@
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsWindowController.h"
+#include "settings/WelcomeWindowController.h"
+#include "settings/model/SettingsNavigation.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
@@ -134,10 +138,16 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     : QObject(parent), m_historyRecordings(std::make_unique<AppHistoryRecordings>(RecordingProjectStore::shared())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
+      m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>()),
+      m_libraryIndex(std::make_unique<CaptureLibraryIndex>(
+          AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard())),
+      m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
+      m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
       m_poboSprites(std::make_unique<PoboSprites>()),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
-      m_delegate(new AppDelegate(*m_history, *m_pobo, *m_studioProjects, this)), m_windows(new WindowOpener(this)),
+      m_delegate(new AppDelegate(*m_history, *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_settings, this)),
+      m_windows(new WindowOpener(this)),
       m_menuBarExtra(new MenuBarExtra(*m_history, *m_pobo, this)), m_studioExport(std::make_unique<AppStudioExport>()) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
@@ -145,17 +155,22 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   if (auto *application = QCoreApplication::instance()) {
     connect(application, &QCoreApplication::aboutToQuit, m_history.get(), &ScreenshotHistoryStore::finishPendingWork);
     // The library's reading uses the image libraries, which go down when main() returns.
-    connect(application, &QCoreApplication::aboutToQuit, &CaptureLibraryIndex::shared(), &CaptureLibraryIndex::finishAnalysing);
+    connect(application, &QCoreApplication::aboutToQuit, m_libraryIndex.get(), &CaptureLibraryIndex::finishAnalysing);
   }
-  CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), *m_history);
+  // The model lists what the index reads.
+  m_library->setIndex(m_libraryIndex.get());
+  CaptureLibraryHookup::install(*m_library, *m_libraryIndex, *m_history);
   // The library has the open editors write their drafts before it reads a project.
-  CaptureLibraryModel::shared().services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };
+  m_library->services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };
   // Recording tiles and the analysis of recordings read their pictures here.
   CaptureLibraryAnalyzer::services().movieFrame = &MovieStill::frame;
   installUpdates();
   // Every window of ours stays out of still captures.
   (new OwnWindowRegistrar(this))->install();
-  CaptureLibraryView::services().openSettings = [] { SettingsWindowController::show(SettingsTab::general); };
+  // These outlive the application object: they reach its settings only while it lives.
+  CaptureLibraryView::services().openSettings = [self = QPointer<GlimmoraApp>(this)] {
+    if (self) SettingsWindowController::show(SettingsTab::general, *self->m_settings);
+  };
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
@@ -189,7 +204,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   installRecordingServices();
   installSettingsServices();
   CaptureShelfWiring::install(CaptureShelf::shared(), *m_history, *new PinnedScreenshotPresenter(this));
-  m_studioExport->install(CaptureShelf::shared(), CaptureLibraryModel::shared());
+  m_studioExport->install(CaptureShelf::shared(), *m_library);
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows),
                                                history = m_history.get()](const QUrl &url) {
@@ -217,6 +232,10 @@ GlimmoraApp::~GlimmoraApp() {
   // windows work on the history: they go first.
   for (QWidget *window : m_windows->windows(kStudioScene)) delete window;
   for (QWidget *window : m_windows->windows(kAnnotationScene)) delete window;
+  // The library window and the settings windows use the library and the settings context below.
+  delete m_windows->window(kLibraryScene);
+  if (QWidget *window = SettingsWindowController::window()) window->close();
+  if (QWidget *window = WelcomeWindowController::window()) window->close();
   // The mascot reads the exports and the windows below: it goes before them.
   m_pobo.reset();
 }
@@ -237,7 +256,7 @@ void GlimmoraApp::installUpdates() {
   menu.services.canCheckForUpdates = [updater] { return updater->canCheckForUpdates(); };
   menu.services.checkForUpdates = [updater] { updater->runUserCheck(); };
   connect(updater, &UpdaterManager::changed, &menu, &MenuBarView::rebuild);
-  SettingsContext::shared().updater = updater;
+  m_settings->updater = updater;
 }
 
 void GlimmoraApp::installRecordingServices() {
@@ -297,7 +316,7 @@ void GlimmoraApp::installAnnotationServices() {
   annotation.showShelf = [] { CaptureShelfPresenter::shared().show(std::nullopt); };
   annotation.addOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::add(url); };
   annotation.removeOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::remove(url); };
-  SettingsContext &settings = SettingsContext::shared();
+  SettingsContext &settings = *m_settings;
   settings.enterRegularPolicy = [] { AppActivationPolicy::enter(false); };
   settings.leaveRegularPolicy = [] { AppActivationPolicy::leave(false); };
 }
@@ -333,9 +352,9 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
   // The mascot wears its export chip while a video is exported.
   pobo.exportProgress = [this] { return m_studioExport->runningExportProgress(); };
   // The mascot wears its reading chip while the index reads new captures.
-  pobo.readingCount = [] { return CaptureLibraryIndex::shared().readingCount(); };
-  pobo.watchReadingCount = [](PoboObservation &watch) {
-    watch.watch(&CaptureLibraryIndex::shared(), &CaptureLibraryIndex::countsChanged);
+  pobo.readingCount = [index = m_libraryIndex.get()] { return index->readingCount(); };
+  pobo.watchReadingCount = [index = m_libraryIndex.get()](PoboObservation &watch) {
+    watch.watch(index, &CaptureLibraryIndex::countsChanged);
   };
   pobo.captureArea = [] { CaptureCoordinator::shared().captureArea(); };
   pobo.captureText = [] { CaptureCoordinator::shared().captureText(); };
@@ -347,7 +366,7 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
   };
   pobo.panelShortcutLabel = [] { return PoboHost::panelShortcut().displayText(); };
   // The side tab's quick panel: the library's recent captures, and the editors.
-  PoboPanelServices panel = PoboStandardServices::panel(CaptureLibraryModel::shared(), CaptureLibraryThumbnails::shared());
+  PoboPanelServices panel = PoboStandardServices::panel(*m_library, *m_libraryThumbnails);
   QPointer<GlimmoraApp> self(this);
   panel.annotate = [self](const QUrl &url) {
     if (self) self->m_windows->open(kAnnotationScene, url);
@@ -365,21 +384,25 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
 
 void GlimmoraApp::installSettingsServices() {
   // The settings sit below the mascot and the library index: they reach them through these.
-  SettingsContext &settings = SettingsContext::shared();
+  SettingsContext &settings = *m_settings;
+  settings.showLibrary = [library = m_library.get()](std::optional<CaptureLibraryFilter> filter) { library->show(filter); };
   settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
   settings.sidePanelShortcut = PoboHost::panelShortcut();
-  settings.resyncLibraryIndex = [] {
-    CaptureLibraryIndex &index = CaptureLibraryIndex::shared();
-    if (!index.latestItems()) return;
-    const std::vector<CaptureLibraryItem> items = *index.latestItems();
-    index.sync(items);
+  settings.resyncLibraryIndex = [index = m_libraryIndex.get()] {
+    if (!index->latestItems()) return;
+    const std::vector<CaptureLibraryItem> items = *index->latestItems();
+    index->sync(items);
   };
+  // The tray menu opens the library and the settings through these.
+  MenuBarView &menu = m_menuBarExtra->view();
+  menu.services.showLibrary = settings.showLibrary;
+  menu.services.showSettings = [context = &settings] { SettingsWindowController::show(SettingsTab::general, *context); };
 }
 
 void GlimmoraApp::registerScenes() {
-  m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [updater = m_updater.get()] {
-    return new CaptureLibraryView(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), UserDefaults::standard(),
-                                  updater);
+  m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [this] {
+    return new CaptureLibraryView(*m_library, *m_libraryIndex, *m_libraryThumbnails, UserDefaults::standard(),
+                                  m_updater.get());
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
                            [history = m_history.get()](const QUrl &url) {
@@ -397,16 +420,16 @@ void GlimmoraApp::registerScenes() {
 void GlimmoraApp::attachCommands(QWidget *window) {
   auto *showLibrary = new QAction(tr("Show Library"), window);
   showLibrary->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
-  connect(showLibrary, &QAction::triggered, this, [] { CaptureLibraryModel::shared().show(); });
+  connect(showLibrary, &QAction::triggered, this, [this] { m_library->show(); });
   auto *settings = new QAction(tr("Settings…"), window);
   settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-  connect(settings, &QAction::triggered, this, [] { SettingsWindowController::show(SettingsTab::general); });
+  connect(settings, &QAction::triggered, this, [this] { SettingsWindowController::show(SettingsTab::general, *m_settings); });
   window->addActions({showLibrary, settings});
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
   return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(), annotationModelServices(*m_history),
-                                    m_pobo->environment());
+                                    m_pobo->environment(), *m_library, *m_settings);
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
@@ -427,7 +450,7 @@ void GlimmoraApp::evaluateScenes() {
 
 void GlimmoraApp::configurePreviewPresentation() {
   QPointer<GlimmoraApp> self(this);
-  CaptureLibraryModel::shared().installOpener([self] {
+  m_library->installOpener([self] {
     if (self) self->m_windows->open(kLibraryScene);
   });
   auto annotate = [self](const QUrl &url) {
@@ -438,9 +461,9 @@ void GlimmoraApp::configurePreviewPresentation() {
   };
   CaptureShelfPresenter::shared().onAnnotate = annotate;
   CaptureShelfPresenter::shared().onEditVideo = editVideo;
-  CaptureLibraryModel::shared().services.annotate = annotate;
-  CaptureLibraryModel::shared().services.editVideo = editVideo;
-  auto &library = CaptureLibraryModel::shared().services;
+  auto &library = m_library->services;
+  library.annotate = annotate;
+  library.editVideo = editVideo;
   library.showQuickLook = [](const QUrl &url, const QUrl &editorURL) { QuickLookPreviewPresenter::shared().show(url, editorURL); };
   library.dismissQuickLook = [] { QuickLookPreviewPresenter::shared().dismiss(); };
   library.quickLookURL = [] { return QuickLookPreviewPresenter::shared().previewURL(); };

@@ -16,9 +16,14 @@
 class AppDelegate;
 class AppHistoryRecordings;
 class AppStudioExport;
+class CaptureLibraryIndex;
+class CaptureLibraryModel;
+class CaptureLibraryThumbnails;
 class MenuBarExtra;
 class PackageInstaller;
 class ScreenshotHistoryStore;
+struct SettingsContext;
+class SettingsNavigation;
 struct PoboEnvironment;
 class PoboHost;
 class PoboSprites;
@@ -70,6 +75,8 @@ public:
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
   [[nodiscard]] UpdaterManager &updater() const { return *m_updater; }
+  [[nodiscard]] CaptureLibraryModel &library() const { return *m_library; }
+  [[nodiscard]] SettingsContext &settings() const { return *m_settings; }
   // The collaborators left unbound, as "Owner.member"; empty once the scenes are evaluated.
   [[nodiscard]] QStringList unboundCollaborators() const;
 
@@ -106,6 +113,13 @@ private:
   // The capture history comes first: the objects below are handed it.
   std::unique_ptr<AppHistoryRecordings> m_historyRecordings;
   std::unique_ptr<ScreenshotHistoryStore> m_history;
+  // The library and the settings windows' services, handed to the mascot, the
+  // delegate and the windows below.
+  std::unique_ptr<CaptureLibraryThumbnails> m_libraryThumbnails;
+  std::unique_ptr<CaptureLibraryIndex> m_libraryIndex;
+  std::unique_ptr<CaptureLibraryModel> m_library;
+  std::unique_ptr<SettingsNavigation> m_settingsNavigation;
+  std::unique_ptr<SettingsContext> m_settings;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;
   std::unique_ptr<PoboHost> m_pobo;

@@ -12,7 +12,6 @@
 #include "platform/Graphemes.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
-#include "settings/SettingsWindowController.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "platform/Appearance.h"
@@ -114,7 +113,6 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
   services.captureText = [] { CaptureCoordinator::shared().captureText(); };
   services.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
   services.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
-  services.showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
   services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
   services.showHistoryPreview = [&history](const ScreenshotHistoryItem &item) {
     const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
@@ -129,7 +127,6 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
   services.openFolder = [](const QUrl &folder) { return QDesktopServices::openUrl(folder); };
   services.showOpenScreenshotsFolderError = &runOpenFolderErrorAlert;
   services.openSidePanel = [host = &pobo] { host->openPanel(); };
-  services.showSettings = [] { SettingsWindowController::show(SettingsTab::general); };
   services.checkForUpdates = [] {};
   services.globalPanelKey = [host = &pobo]() -> std::optional<HotkeyShortcut> {
     if (!host->hotKeyRegistered()) return std::nullopt;

@@ -46,6 +46,7 @@ public:
     std::function<void()> captureText;
     std::function<void()> recordScreen;
     std::function<void()> stopRecording;
+    // Installed by the application, which owns the library and the settings.
     std::function<void(std::optional<CaptureLibraryFilter>)> showLibrary;
     std::function<void()> reloadProjects;
     // The Studio opener the application installs; none while it is missing.

@@ -30,8 +30,6 @@ class UserDefaults;
 class CaptureLibraryIndex final : public QObject {
   Q_OBJECT
 public:
-  static CaptureLibraryIndex &shared();
-
   // An index over its own folder.
   CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, QObject *parent = nullptr);
   ~CaptureLibraryIndex() override;

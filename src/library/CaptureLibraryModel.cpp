@@ -2,8 +2,6 @@
 
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibrarySearch.h"
-#include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
 
 #include <QClipboard>
 #include <QCollator>
@@ -100,8 +98,6 @@ QThreadPool &userInitiatedPool() {
 
 }  // namespace
 
-// shared() is defined with the index, which makes the two shared instances together.
-
 namespace {
 
 // A scan with what is counted and indexed from it, all made on the scanning thread.
@@ -149,31 +145,6 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
     connect(application->clipboard(), &QClipboard::dataChanged, this, [this] { ++m_clipboardGeneration; });
   installDefaultServices();
 }
-
-// The shared model and index are made together; the model lists what the index reads.
-namespace {
-
-struct CaptureLibrarySharedInstances {
-  CaptureLibraryModel *model;
-  CaptureLibraryIndex *index;
-};
-
-CaptureLibrarySharedInstances &captureLibrarySharedInstances() {
-  static CaptureLibrarySharedInstances instances = [] {
-    auto *model = new CaptureLibraryModel;
-    auto *index = new CaptureLibraryIndex(AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"),
-                                          UserDefaults::standard());
-    model->setIndex(index);
-    return CaptureLibrarySharedInstances{model, index};
-  }();
-  return instances;
-}
-
-}  // namespace
-
-CaptureLibraryIndex &CaptureLibraryIndex::shared() { return *captureLibrarySharedInstances().index; }
-
-CaptureLibraryModel &CaptureLibraryModel::shared() { return *captureLibrarySharedInstances().model; }
 
 CaptureLibraryModel::~CaptureLibraryModel() {
   if (m_scanCancelled) m_scanCancelled->store(true);

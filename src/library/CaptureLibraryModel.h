@@ -38,7 +38,6 @@ struct CaptureLibraryCategoryFacet {
 class CaptureLibraryModel final : public QObject {
   Q_OBJECT
 public:
-  static CaptureLibraryModel &shared();
   explicit CaptureLibraryModel(QObject *parent = nullptr);
   ~CaptureLibraryModel() override;
 

@@ -30,11 +30,6 @@ QThreadPool &thumbnailPool() {
 
 }  // namespace
 
-CaptureLibraryThumbnails &CaptureLibraryThumbnails::shared() {
-  static auto *instance = new CaptureLibraryThumbnails;
-  return *instance;
-}
-
 CaptureLibraryThumbnails::CaptureLibraryThumbnails(QObject *parent)
     : QObject(parent), decoder(&CaptureLibraryThumbnails::decode), m_cache(std::make_unique<BoundedCGImageCache>(kCacheBytes, kCacheCount)) {
   m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());

@@ -18,6 +18,7 @@ class BoundedCGImageCache;
 // GUI thread at most 640 pixels a side, at most four at once (later requests
 // wait in line, first come first served), and kept in a bounded cache keyed by
 // the item's thumbnail key, so a changed file is never shown stale.
+// The application makes one and hands it to every view that shows captures.
 // Thread-safety: GUI thread only; decoding runs on worker threads.
 class CaptureLibraryThumbnails final : public QObject {
   Q_OBJECT
@@ -25,7 +26,6 @@ public:
   using Ticket = quint64;
   using Decoder = std::function<QImage(const CaptureLibraryItem &item)>;
 
-  static CaptureLibraryThumbnails &shared();
   explicit CaptureLibraryThumbnails(QObject *parent = nullptr);
   ~CaptureLibraryThumbnails() override;
 

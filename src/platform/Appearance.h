@@ -19,7 +19,7 @@
 class Appearance final : public QObject {
   Q_OBJECT
 public:
-  // The one reader of the process, created on first use.
+  // One per process: it mirrors the session's one appearance setting into Qt's process-wide palette.
   static Appearance &shared();
 
   explicit Appearance(QObject *parent = nullptr);

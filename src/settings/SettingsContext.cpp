@@ -2,9 +2,7 @@
 
 #include "platform/DesktopOpener.h"
 
-#include "capture/HotkeyManager.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
-#include "platform/UserDefaults.h"
 #include "settings/PermissionHelpDialog.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/GlimmoraBuildInfo.h"
@@ -33,26 +31,24 @@ void chooseSaveLocation(QWidget *parent, const QString &start, std::function<voi
 
 }  // namespace
 
-SettingsContext &SettingsContext::shared() {
-  static SettingsContext *context = [] {
-    auto *made = new SettingsContext;
-    made->defaults = &UserDefaults::standard();
-    made->hotkeys = &HotkeyManager::shared();
-    made->probe = makeSystemPermissionProbe();
-    made->openPermissionHelp = &PermissionHelpDialog::show;
-    made->chooseFolder = &chooseSaveLocation;
-    made->openUrl = [opener = DesktopOpener()](const QUrl &url, QObject *context, std::function<void(bool)> done) {
-      opener.open(url, context, std::move(done));
-    };
-    made->showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
-    made->setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
-    made->launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };
-    made->refreshCaptureExclusion = [] { PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows(); };
-    made->showWelcomeAgain = [] { WelcomeWindowController::show(false, false); };
-    made->websiteAddress = QStringLiteral(GLIMMORA_WEBSITE_URL);
-    made->websiteHost = QStringLiteral(GLIMMORA_WEBSITE_HOST);
-    made->privacyAddress = QStringLiteral(GLIMMORA_PRIVACY_URL);
-    return made;
-  }();
-  return *context;
+std::unique_ptr<SettingsContext> SettingsContext::makeStandard(UserDefaults &defaults, HotkeyManager &hotkeys,
+                                                              SettingsNavigation &navigation) {
+  auto made = std::make_unique<SettingsContext>();
+  made->defaults = &defaults;
+  made->navigation = &navigation;
+  made->hotkeys = &hotkeys;
+  made->probe = makeSystemPermissionProbe();
+  made->openPermissionHelp = &PermissionHelpDialog::show;
+  made->chooseFolder = &chooseSaveLocation;
+  made->openUrl = [opener = DesktopOpener()](const QUrl &url, QObject *context, std::function<void(bool)> done) {
+    opener.open(url, context, std::move(done));
+  };
+  made->setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
+  made->launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };
+  made->refreshCaptureExclusion = [] { PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows(); };
+  made->showWelcomeAgain = [context = made.get()] { WelcomeWindowController::show(false, false, *context); };
+  made->websiteAddress = QStringLiteral(GLIMMORA_WEBSITE_URL);
+  made->websiteHost = QStringLiteral(GLIMMORA_WEBSITE_HOST);
+  made->privacyAddress = QStringLiteral(GLIMMORA_PRIVACY_URL);
+  return made;
 }

@@ -15,14 +15,17 @@
 class HotkeyManager;
 class PermissionProbe;
 class QWidget;
+class SettingsNavigation;
 class UpdaterManager;
 class UserDefaults;
 
 // What the settings and welcome windows use of the rest of the application.
-// shared() holds the application's own services; tests make their own. The
-// application installs the closures marked as hand-offs at start.
+// The application makes one with makeStandard() and installs the closures
+// marked as hand-offs; tests make their own.
 struct SettingsContext {
   UserDefaults *defaults = nullptr;
+  // The tab the settings window opens on; it outlives each window.
+  SettingsNavigation *navigation = nullptr;
   HotkeyManager *hotkeys = nullptr;
   // The application's updater owner; installed by the application, none in tests that need no updates.
   UpdaterManager *updater = nullptr;
@@ -66,5 +69,9 @@ struct SettingsContext {
   QString websiteHost;
   QString privacyAddress;
 
-  static SettingsContext &shared();
+  // The desktop's own services (permission probe and help, folder picker,
+  // opener, launch-at-login entry, capture exclusion, the welcome window) and
+  // the maker's pages; the hand-offs and showLibrary stay for the caller.
+  [[nodiscard]] static std::unique_ptr<SettingsContext> makeStandard(UserDefaults &defaults, HotkeyManager &hotkeys,
+                                                                     SettingsNavigation &navigation);
 };

@@ -73,10 +73,8 @@ private:
   QTimer m_saveFrame;
 };
 
-void SettingsWindowController::show(std::optional<SettingsTab> tab) { show(tab, SettingsContext::shared()); }
-
 void SettingsWindowController::show(std::optional<SettingsTab> tab, SettingsContext &context) {
-  if (tab) SettingsNavigation::shared().setSelectedTab(*tab);
+  if (tab) context.navigation->setSelectedTab(*tab);
   if (!g_sharedSettings) g_sharedSettings = new SettingsWindowController(context);
   g_sharedSettings->showWindow();
 }
@@ -100,7 +98,7 @@ void SettingsWindowController::configureWindow() {
   m_window->setWindowTitle(tr("Settings"));
   auto *layout = new QVBoxLayout(m_window);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_view = new SettingsView(m_context, SettingsNavigation::shared());
+  m_view = new SettingsView(m_context, *m_context.navigation);
   layout->addWidget(m_view);
 
   // The first window is 900 × 720, centred on the pointer's screen; a frame

@@ -25,7 +25,6 @@ public:
   static constexpr int kFadeInMs = 160;
   static inline const QString kFrameKey = QStringLiteral("SettingsWindow.v2");
 
-  static void show(std::optional<SettingsTab> tab);
   static void show(std::optional<SettingsTab> tab, SettingsContext &context);
   // The live controller, if a window is open.
   [[nodiscard]] static SettingsWindowController *current();

@@ -38,10 +38,6 @@ private:
   WelcomeWindowController &m_controller;
 };
 
-void WelcomeWindowController::show(bool opensLibraryOnClose, bool resuming) {
-  show(opensLibraryOnClose, resuming, SettingsContext::shared());
-}
-
 void WelcomeWindowController::show(bool opensLibraryOnClose, bool resuming, SettingsContext &context) {
   if (!g_sharedWelcome) g_sharedWelcome = new WelcomeWindowController(opensLibraryOnClose, resuming, context);
   g_sharedWelcome->showWindow();

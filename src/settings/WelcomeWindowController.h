@@ -17,7 +17,6 @@ struct SettingsContext;
 class WelcomeWindowController final : public QObject {
   Q_OBJECT
 public:
-  static void show(bool opensLibraryOnClose, bool resuming);
   static void show(bool opensLibraryOnClose, bool resuming, SettingsContext &context);
   [[nodiscard]] static WelcomeWindowController *current();
   // The open welcome window, if any.

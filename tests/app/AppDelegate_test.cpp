@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "capture/HotkeyManager.h"
 #include "support/StillsOnlyRecordings.h"
 #include "mascot/Pobo.h"
 #include "mascot/PoboObservation.h"
@@ -10,7 +11,9 @@
 #include "platform/UserDefaults.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/StudioProjectRegistry.h"
+#include "settings/SettingsContext.h"
 #include "settings/WelcomeWindowController.h"
+#include "settings/model/SettingsNavigation.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
 
@@ -87,12 +90,22 @@ struct DelegateParts {
   PoboSprites sprites;
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
   StudioProjectRegistry projects;
+  // The library the launch opens and whose index it starts, and the welcome window's settings.
+  UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
+  CaptureLibraryIndex libraryIndex{testsupport::sandboxHome() + QStringLiteral("/delegate-library-index"), libraryDefaults};
+  CaptureLibraryModel library;
+  SettingsNavigation navigation;
+  std::unique_ptr<SettingsContext> settings = [this] {
+    auto context = SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), navigation);
+    context->showLibrary = [this](std::optional<CaptureLibraryFilter> filter) { library.show(filter); };
+    return context;
+  }();
 };
 
 // A quit guard whose surroundings the test sets.
 struct QuitHarness {
   DelegateParts parts;
-  AppDelegate delegate{parts.history.store, parts.pobo, parts.projects};
+  AppDelegate delegate{parts.history.store, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings};
   int drafts = 0;
   int projects = 0;
   int captures = 0;
@@ -255,7 +268,7 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects);
+  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -287,11 +300,11 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   defaults.remove(QStringLiteral("glimmora.welcomeDone"));
   if (GetParam().welcomeDone) defaults.setBool(QStringLiteral("glimmora.welcomeDone"), true);
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects);
+  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
-  CaptureLibraryModel::shared().installOpener([&] { ++libraryOpens; });
+  parts.library.installOpener([&] { ++libraryOpens; });
   delegate.applicationDidFinishLaunching(GetParam().loginLaunch);
   if (GetParam().filesOpened) delegate.openFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf"))});
   ASSERT_TRUE(testsupport::waitUntil([&] { return decided.count() == 1; }));
@@ -299,12 +312,11 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   EXPECT_EQ(outcome, QString::fromLatin1(GetParam().outcome));
   EXPECT_EQ(libraryOpens, outcome == QLatin1String("library") ? 1 : 0);
   EXPECT_EQ(WelcomeWindowController::window() != nullptr, outcome == QLatin1String("welcome"));
-  EXPECT_TRUE(testsupport::waitUntil([] { return CaptureLibraryIndex::shared().started(); }));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return parts.libraryIndex.started(); }));
   if (QWidget *welcome = WelcomeWindowController::window()) {
     welcome->hide();
     welcome->deleteLater();
   }
-  CaptureLibraryModel::shared().installOpener({});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,20 +331,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects);
+  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
   int opens = 0;
-  CaptureLibraryModel::shared().installOpener([&] { ++opens; });
+  parts.library.installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));
   EXPECT_EQ(opens, 1);
-  CaptureLibraryModel::shared().installOpener({});
 }
 
 TEST(WelcomeWindow, ClosingMarksTheWelcomeDoneAndOpensTheLibrary) {
   auto &defaults = UserDefaults::standard();
   defaults.setInteger(QStringLiteral("glimmora.welcomeStep"), 2);
+  DelegateParts parts;
   int opens = 0;
-  CaptureLibraryModel::shared().installOpener([&] { ++opens; });
-  WelcomeWindowController::show(true, true);
+  parts.library.installOpener([&] { ++opens; });
+  WelcomeWindowController::show(true, true, *parts.settings);
   QWidget *window = WelcomeWindowController::window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Glimmora"));
@@ -346,7 +358,6 @@ TEST(WelcomeWindow, ClosingMarksTheWelcomeDoneAndOpensTheLibrary) {
   EXPECT_TRUE(defaults.boolValue(QStringLiteral("glimmora.welcomeDone")));
   EXPECT_FALSE(defaults.contains(QStringLiteral("glimmora.welcomeStep")));
   EXPECT_EQ(opens, 1);
-  CaptureLibraryModel::shared().installOpener({});
 }
 
 namespace {

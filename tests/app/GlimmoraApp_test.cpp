@@ -13,6 +13,8 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "settings/SettingsContext.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/model/SettingsNavigation.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "support/TestEnvironment.h"
@@ -134,7 +136,7 @@ TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {
 TEST(GlimmoraApp, ClosuresReachTheirWindows) {
   GlimmoraApp app;
   app.configurePreviewPresentation();
-  CaptureLibraryModel::shared().show();
+  app.library().show();
   ASSERT_NE(app.windows().window(GlimmoraApp::kLibraryScene), nullptr);
 
   const QString project = testsupport::sandboxHome() + QStringLiteral("/Glimmora_x.glimmora-rec");
@@ -154,8 +156,8 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
 
 TEST(GlimmoraApp, TheGeneralSettingsGetTheMascotsOwnSection) {
   GlimmoraApp app;
-  ASSERT_TRUE(SettingsContext::shared().makeMascotSection);
-  const std::unique_ptr<QWidget> section(SettingsContext::shared().makeMascotSection());
+  ASSERT_TRUE(app.settings().makeMascotSection);
+  const std::unique_ptr<QWidget> section(app.settings().makeMascotSection());
   EXPECT_NE(qobject_cast<PoboSettingsSection *>(section.get()), nullptr);
 }
 
@@ -315,7 +317,7 @@ TEST(GlimmoraApp, EditorWindowsAreAskedLastAndCanKeepTheApplicationRunning) {
 
 TEST(GlimmoraApp, TheUpdaterReachesTheTrayMenuAndTheSettings) {
   GlimmoraApp app;
-  EXPECT_EQ(SettingsContext::shared().updater, &app.updater());
+  EXPECT_EQ(app.settings().updater, &app.updater());
   MenuBarView &menu = app.menuBarExtra().view();
   QAction *check = nullptr;
   const auto findCheck = [&] {
@@ -361,4 +363,21 @@ TEST(GlimmoraApp, AnOpenEditorWindowHoldsItsFileForTheLibrary) {
     window->close();
     EXPECT_FALSE(CaptureLibraryOpenEditors::isEditing(url)) << scene.toStdString();
   }
+}
+
+TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnLibraryAndSettings) {
+  {
+    GlimmoraApp app;
+    app.configurePreviewPresentation();
+    const MenuBarView::Services &menu = app.menuBarExtra().view().services;
+    menu.showLibrary(CaptureLibraryFilter::texts);
+    ASSERT_NE(app.windows().window(GlimmoraApp::kLibraryScene), nullptr);
+    EXPECT_EQ(app.library().scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+    app.settings().navigation->setSelectedTab(SettingsTab::video);
+    menu.showSettings();
+    ASSERT_NE(SettingsWindowController::window(), nullptr);
+    EXPECT_EQ(app.settings().navigation->selectedTab(), SettingsTab::general);
+  }
+  // The windows work on the application's library and settings: they go with it.
+  EXPECT_EQ(SettingsWindowController::window(), nullptr);
 }

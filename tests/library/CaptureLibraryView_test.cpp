@@ -47,7 +47,7 @@ protected:
   }
 
   CaptureLibraryView &open() {
-    view = std::make_unique<CaptureLibraryView>(*model, *index, *defaults);
+    view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults);
     view->resize(1180, 760);
     QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
     view->show();

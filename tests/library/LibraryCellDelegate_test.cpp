@@ -12,16 +12,18 @@ namespace {
 // A widget that draws one capture's thumbnail over its whole area, the way a cell does.
 class TileHostWidget final : public QWidget {
 public:
-  explicit TileHostWidget(CaptureLibraryItem item) : m_item(std::move(item)) {}
+  TileHostWidget(CaptureLibraryThumbnails &thumbnails, CaptureLibraryItem item)
+      : m_thumbnails(thumbnails), m_item(std::move(item)) {}
 
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    LibraryCellDelegate::paintThumbnail(painter, QRectF(rect()), 10, m_item, this);
+    LibraryCellDelegate::paintThumbnail(m_thumbnails, painter, QRectF(rect()), 10, m_item, this);
   }
 
 private:
+  CaptureLibraryThumbnails &m_thumbnails;
   CaptureLibraryItem m_item;
 };
 
@@ -36,8 +38,7 @@ CaptureLibraryItem tileItem(const QString &key) {
 bool tileIsRed(const QColor &color) { return color.red() > 200 && color.green() < 60 && color.blue() < 60; }
 
 TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) {
-  auto &thumbnails = CaptureLibraryThumbnails::shared();
-  const auto previous = thumbnails.decoder;
+  CaptureLibraryThumbnails thumbnails;
   // Wider than the cells: fitted, it leaves ground above and below.
   thumbnails.decoder = [](const CaptureLibraryItem &) {
     QImage image(640, 200, QImage::Format_RGB32);
@@ -45,8 +46,8 @@ TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) 
     return image;
   };
   const QString key = QStringLiteral("/tiles/red.png:%1").arg(QDateTime::currentMSecsSinceEpoch());
-  TileHostWidget small(tileItem(key));
-  TileHostWidget large(tileItem(key));
+  TileHostWidget small(thumbnails, tileItem(key));
+  TileHostWidget large(thumbnails, tileItem(key));
   small.resize(120, 90);
   large.resize(240, 180);
   small.show();
@@ -63,16 +64,14 @@ TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) 
     EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::white)) << "rounded corners let the cell show through";
   }
   // Another cell of the same size draws the composed tile at once, on its first paint.
-  TileHostWidget again(tileItem(key));
+  TileHostWidget again(thumbnails, tileItem(key));
   again.resize(120, 90);
   EXPECT_TRUE(tileIsRed(again.grab().toImage().pixelColor(60, 45)));
-  thumbnails.decoder = previous;
 }
 
 // Pictures of few colours come as palette or one-bit images: they draw in their own colours, not dithered.
 TEST(LibraryCellTiles, PaletteAndOneBitPicturesKeepTheirColours) {
-  auto &thumbnails = CaptureLibraryThumbnails::shared();
-  const auto previous = thumbnails.decoder;
+  CaptureLibraryThumbnails thumbnails;
   for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
     thumbnails.decoder = [format](const CaptureLibraryItem &) {
       QImage image(640, 400, format);
@@ -81,7 +80,7 @@ TEST(LibraryCellTiles, PaletteAndOneBitPicturesKeepTheirColours) {
       return image;
     };
     const QString key = QStringLiteral("/tiles/palette-%1.png:%2").arg(int(format)).arg(QDateTime::currentMSecsSinceEpoch());
-    TileHostWidget host(tileItem(key));
+    TileHostWidget host(thumbnails, tileItem(key));
     host.resize(160, 100);
     host.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return tileIsRed(host.grab().toImage().pixelColor(80, 50)); })) << int(format);
@@ -89,7 +88,6 @@ TEST(LibraryCellTiles, PaletteAndOneBitPicturesKeepTheirColours) {
     for (const QPoint at : {QPoint(40, 30), QPoint(41, 30), QPoint(120, 70), QPoint(121, 71)})
       EXPECT_TRUE(tileIsRed(shown.pixelColor(at))) << int(format) << " at " << at.x() << "," << at.y();
   }
-  thumbnails.decoder = previous;
 }
 
 }  // namespace

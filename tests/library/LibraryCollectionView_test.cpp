@@ -1,4 +1,5 @@
 #include "library/CaptureLibraryPresentation.h"
+#include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/LibraryCollectionView.h"
 #include "support/TestEnvironment.h"
 
@@ -56,7 +57,8 @@ protected:
 
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&view, Qt::Key(key), modifiers); }
 
-  LibraryCollectionView view;
+  CaptureLibraryThumbnails thumbnails;
+  LibraryCollectionView view{thumbnails};
   std::vector<CaptureLibraryAction> actions;
   std::vector<QSet<QString>> reported;
 };

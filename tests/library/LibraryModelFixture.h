@@ -2,6 +2,7 @@
 
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "library/CaptureLibraryThumbnails.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -53,6 +54,7 @@ protected:
   }
 
   QString root;
+  CaptureLibraryThumbnails thumbnails;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<CaptureLibraryIndex> index;
   std::unique_ptr<CaptureLibraryModel> model;

@@ -1,3 +1,4 @@
+#include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/LibraryCardStack.h"
 #include "library/widgets/LibraryFoldBox.h"
 #include "library/widgets/LibraryNumericText.h"
@@ -70,7 +71,8 @@ TEST(LibraryNumericText, RollsAlongTheSpringAndAtOnceWhenMotionIsReduced) {
 
 TEST(LibraryCardStack, KeepsCardsByIdAndLetsLeavingOnesFadeOut) {
   MotionPiecesPin pin(false);
-  LibraryCardStack stack;
+  CaptureLibraryThumbnails thumbnails;
+  LibraryCardStack stack(thumbnails);
   stack.resize(280, stack.heightForWidth(280));
   stack.setItems(motionPiecesItems({"a", "b", "c", "d"}), false);
   EXPECT_EQ(stack.shownIDs(), QStringList({"a", "b", "c"})) << "three cards at most";
@@ -87,7 +89,8 @@ TEST(LibraryCardStack, KeepsCardsByIdAndLetsLeavingOnesFadeOut) {
 
 TEST(LibraryCardStack, ChangesAtOnceWhenMotionIsReduced) {
   MotionPiecesPin pin(true);
-  LibraryCardStack stack;
+  CaptureLibraryThumbnails thumbnails;
+  LibraryCardStack stack(thumbnails);
   stack.setItems(motionPiecesItems({"a", "b"}), true);
   stack.setItems(motionPiecesItems({"b", "c"}), true);
   EXPECT_FALSE(stack.isMoving());

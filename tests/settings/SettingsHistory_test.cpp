@@ -78,7 +78,6 @@ TEST_F(SettingsHistoryTest, EqualTabsRecurOnlyWhenNotNeighbours) {
 }
 
 TEST_F(SettingsHistoryTest, ASelectionMadeFromOutsideIsRecordedLikeAClick) {
-  SettingsNavigation::shared();  // the window controller's path goes through the same signal
   navigation.setSelectedTab(Tab::about);
   expectHistory({Tab::general, Tab::about}, 1);
   EXPECT_TRUE(history.canGoBack());

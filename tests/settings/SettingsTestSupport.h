@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SettingsContext.h"
 #include "settings/model/PermissionProbe.h"
+#include "settings/model/SettingsNavigation.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
 
@@ -84,6 +85,7 @@ public:
     defaults.reload();
     hotkeys = std::make_unique<HotkeyManager>(std::make_unique<testsupport::FakeGlobalHotkeys>(), defaults);
     context.defaults = &defaults;
+    context.navigation = &navigation;
     context.hotkeys = hotkeys.get();
     context.probe = probe;
     context.openPermissionHelp = [this](PermissionHelpTopic topic, QWidget *) { helpShown << enumNameOf(topic); };
@@ -129,6 +131,7 @@ public:
   UserDefaults defaults;
   std::shared_ptr<FakePermissionProbe> probe;
   std::unique_ptr<HotkeyManager> hotkeys;
+  SettingsNavigation navigation;
   SettingsContext context;
 
   QStringList helpShown;

@@ -39,10 +39,7 @@ using settingstest::TestSettingsContext;
 
 class SettingsWindowTest : public testing::Test {
 protected:
-  SettingsWindowTest() {
-    Appearance::shared().forceReducedMotion(true);
-    SettingsNavigation::shared().setSelectedTab(SettingsTab::general);
-  }
+  SettingsWindowTest() { Appearance::shared().forceReducedMotion(true); }
   ~SettingsWindowTest() override {
     if (QWidget *window = SettingsWindowController::window()) window->close();
     if (QWidget *window = WelcomeWindowController::window()) window->close();
@@ -56,7 +53,7 @@ protected:
 };
 
 TEST_F(SettingsWindowTest, OpensOnTheSelectedTabAtItsDefaultFrame) {
-  SettingsNavigation::shared().setSelectedTab(SettingsTab::video);
+  test.navigation.setSelectedTab(SettingsTab::video);
   SettingsWindowController::show(std::nullopt, test.context);
   QWidget *window = SettingsWindowController::window();
   ASSERT_NE(window, nullptr);

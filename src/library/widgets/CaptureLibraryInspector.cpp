@@ -212,8 +212,8 @@ private:
 // A thumbnail at a fixed aspect ratio, pressable.
 class InspectorThumbnail final : public QAbstractButton {
 public:
-  InspectorThumbnail(CaptureLibraryItem item, qreal ratio, qreal radius, QString badge)
-      : m_item(std::move(item)), m_ratio(ratio), m_radius(radius), m_badge(std::move(badge)) {
+  InspectorThumbnail(CaptureLibraryThumbnails &thumbnails, CaptureLibraryItem item, qreal ratio, qreal radius, QString badge)
+      : m_thumbnails(thumbnails), m_item(std::move(item)), m_ratio(ratio), m_radius(radius), m_badge(std::move(badge)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);
   }
@@ -226,7 +226,7 @@ protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    LibraryCellDelegate::paintThumbnail(painter, QRectF(rect()), m_radius, m_item, this);
+    LibraryCellDelegate::paintThumbnail(m_thumbnails, painter, QRectF(rect()), m_radius, m_item, this);
     if (m_badge.isEmpty()) return;
     const QRectF badge(width() - 8 - 28, height() - 8 - 28, 28, 28);
     QPainterPath circle;
@@ -236,6 +236,7 @@ protected:
   }
 
 private:
+  CaptureLibraryThumbnails &m_thumbnails;
   CaptureLibraryItem m_item;
   qreal m_ratio;
   qreal m_radius;
@@ -289,8 +290,10 @@ QTextEdit *inspectorText(const QString &text, const QFont &font, const DynamicCo
 
 }  // namespace
 
-CaptureLibraryInspector::CaptureLibraryInspector(CaptureLibraryModel &model, CaptureLibraryIndex &index, QWidget *parent)
-    : QWidget(parent), m_model(model), m_index(index), m_scroll(new QScrollArea(this)), m_footerHost(new QWidget(this)) {
+CaptureLibraryInspector::CaptureLibraryInspector(CaptureLibraryModel &model, CaptureLibraryIndex &index,
+                                                 CaptureLibraryThumbnails &thumbnails, QWidget *parent)
+    : QWidget(parent), m_model(model), m_index(index), m_thumbnails(thumbnails), m_scroll(new QScrollArea(this)),
+      m_footerHost(new QWidget(this)) {
   setObjectName(QStringLiteral("CaptureLibraryInspector"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -513,7 +516,7 @@ QWidget *CaptureLibraryInspector::singleItem(const CaptureLibraryItem &item) {
   const bool busy = m_model.operationTitle().has_value();
 
   // Header: the thumbnail opens the preview.
-  auto *thumbnail = new InspectorThumbnail(item, 1.45, 16,
+  auto *thumbnail = new InspectorThumbnail(m_thumbnails, item, 1.45, 16,
                                            item.isVideo ? QStringLiteral("play.fill")
                                                         : QStringLiteral("arrow.up.left.and.arrow.down.right"));
   thumbnail->setAccessibleName(inspectorTr("Quick Look ") + item.name);
@@ -742,7 +745,7 @@ QWidget *CaptureLibraryInspector::similarSection() {
   layout->setVerticalSpacing(8);
   for (size_t i = 0; i < m_similar.size(); ++i) {
     const CaptureLibraryItem &item = m_similar[i];
-    auto *cell = new InspectorThumbnail(item, 1.3, 7, {});
+    auto *cell = new InspectorThumbnail(m_thumbnails, item, 1.3, 7, {});
     cell->setMinimumWidth(10);
     cell->setToolTip(item.name);
     cell->setAccessibleName(inspectorTr("Select ") + item.name);
@@ -759,7 +762,7 @@ QWidget *CaptureLibraryInspector::multipleSelection(const std::vector<CaptureLib
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
   const bool animated = m_cardStack && isVisible();
-  if (!m_cardStack) m_cardStack = new LibraryCardStack;
+  if (!m_cardStack) m_cardStack = new LibraryCardStack(m_thumbnails);
   m_cardStack->setItems(items, animated);
   column->addWidget(m_cardStack);
   column->addWidget(rollingLabel(QStringLiteral("multiple:count"),

@@ -13,6 +13,7 @@
 
 class CaptureLibraryModel;
 class CaptureLibraryIndex;
+class CaptureLibraryThumbnails;
 class QScrollArea;
 class QVBoxLayout;
 class QLabel;
@@ -29,7 +30,8 @@ class LibraryCardStack;
 class CaptureLibraryInspector final : public QWidget {
   Q_OBJECT
 public:
-  CaptureLibraryInspector(CaptureLibraryModel &model, CaptureLibraryIndex &index, QWidget *parent = nullptr);
+  CaptureLibraryInspector(CaptureLibraryModel &model, CaptureLibraryIndex &index, CaptureLibraryThumbnails &thumbnails,
+                          QWidget *parent = nullptr);
   ~CaptureLibraryInspector() override;
 
   [[nodiscard]] bool showsAllText() const { return m_showsAllText; }
@@ -62,6 +64,7 @@ private:
 
   CaptureLibraryModel &m_model;
   CaptureLibraryIndex &m_index;
+  CaptureLibraryThumbnails &m_thumbnails;
   QScrollArea *m_scroll;
   QWidget *m_footerHost;
   QVBoxLayout *m_footerLayout;

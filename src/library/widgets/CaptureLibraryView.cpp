@@ -580,13 +580,10 @@ CaptureLibraryView::Services &CaptureLibraryView::services() {
   return instance;
 }
 
-CaptureLibraryView::CaptureLibraryView(QWidget *parent)
-    : CaptureLibraryView(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), UserDefaults::standard(), nullptr,
-                         parent) {}
-
-CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, UserDefaults &defaults,
-                                       UpdaterManager *updater, QWidget *parent)
-    : QWidget(parent), m_model(model), m_index(index), m_defaults(defaults), m_updater(updater),
+CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index,
+                                       CaptureLibraryThumbnails &thumbnails, UserDefaults &defaults, UpdaterManager *updater,
+                                       QWidget *parent)
+    : QWidget(parent), m_model(model), m_index(index), m_thumbnails(thumbnails), m_defaults(defaults), m_updater(updater),
       m_parts(std::make_unique<Parts>()) {
   setObjectName(QStringLiteral("CaptureLibraryView"));
   setMinimumSize(860, 540);
@@ -879,7 +876,7 @@ void CaptureLibraryView::build() {
   collectionColumn->setSpacing(0);
   p.listHeader = new LibraryListHeader;
   collectionColumn->addWidget(p.listHeader);
-  m_collection = new LibraryCollectionView;
+  m_collection = new LibraryCollectionView(m_thumbnails);
   m_collection->setIndex(&m_index);
   m_collection->onAction = [this](CaptureLibraryAction action) { m_model.perform(action); };
   m_collection->onSelectionChanged = [this](const QSet<QString> &ids) { m_model.setSelection(ids); };
@@ -920,7 +917,7 @@ void CaptureLibraryView::build() {
   detailColumn->addWidget(status);
   p.splitter->addWidget(p.detail);
 
-  m_inspector = new CaptureLibraryInspector(m_model, m_index);
+  m_inspector = new CaptureLibraryInspector(m_model, m_index, m_thumbnails);
   m_inspector->setMinimumWidth(260);
   m_inspector->setMaximumWidth(420);
   p.splitter->addWidget(m_inspector);

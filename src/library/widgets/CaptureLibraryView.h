@@ -14,6 +14,7 @@
 class CaptureLibraryIndex;
 class CaptureLibraryInspector;
 class CaptureLibraryModel;
+class CaptureLibraryThumbnails;
 class LibraryCollectionView;
 class QLabel;
 class QLineEdit;
@@ -25,16 +26,15 @@ class UserDefaults;
 
 // The library window: a sidebar of scopes, the collection of visible items
 // with its toolbar, status bar, sort offer, notice and empty states, and the
-// inspector of the selection. Bound to the shared library model and index;
+// inspector of the selection. Bound to the application's library model and index;
 // keeps its own settings in the user defaults.
 class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
-  explicit CaptureLibraryView(QWidget *parent = nullptr);
   // `updater`: the application's updater owner, whose newer version the
   // sidebar offers; none shows no offer.
-  CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, UserDefaults &defaults,
-                     UpdaterManager *updater = nullptr, QWidget *parent = nullptr);
+  CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, CaptureLibraryThumbnails &thumbnails,
+                     UserDefaults &defaults, UpdaterManager *updater = nullptr, QWidget *parent = nullptr);
   ~CaptureLibraryView() override;
 
   // What the window reaches above the library; the application installs them.
@@ -84,6 +84,7 @@ private:
 
   CaptureLibraryModel &m_model;
   CaptureLibraryIndex &m_index;
+  CaptureLibraryThumbnails &m_thumbnails;
   UserDefaults &m_defaults;
   UpdaterManager *m_updater;
   std::unique_ptr<Parts> m_parts;

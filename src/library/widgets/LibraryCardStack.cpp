@@ -21,7 +21,8 @@ void cardStackMove(SpringAnimator &spring, double target, bool animated) {
 
 }  // namespace
 
-LibraryCardStack::LibraryCardStack(QWidget *parent) : QWidget(parent) {
+LibraryCardStack::LibraryCardStack(CaptureLibraryThumbnails &thumbnails, QWidget *parent)
+    : QWidget(parent), m_thumbnails(thumbnails) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
@@ -105,7 +106,7 @@ void LibraryCardStack::paintEvent(QPaintEvent *) {
     QPainterPath shadow;
     shadow.addRoundedRect(local.translated(0, 3), 16, 16);
     painter.fillPath(shadow, QColor(0, 0, 0, 30));
-    LibraryCellDelegate::paintThumbnail(painter, local, 16, each->item, this);  // with its hairline edge
+    LibraryCellDelegate::paintThumbnail(m_thumbnails, painter, local, 16, each->item, this);  // with its hairline edge
     painter.restore();
   }
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CaptureLibraryThumbnails;
 class SpringAnimator;
 
 // Up to three thumbnails fanned on each other, the first on top: card n is
@@ -17,7 +18,7 @@ class SpringAnimator;
 class LibraryCardStack final : public QWidget {
   Q_OBJECT
 public:
-  explicit LibraryCardStack(QWidget *parent = nullptr);
+  explicit LibraryCardStack(CaptureLibraryThumbnails &thumbnails, QWidget *parent = nullptr);
   ~LibraryCardStack() override;
 
   // Shows the first three of `items`, moving to them when `animated`.
@@ -49,6 +50,7 @@ private:
   void watch(const Card &card);
   void dropGoneCards();
 
+  CaptureLibraryThumbnails &m_thumbnails;
   std::vector<Card> m_cards;
   bool m_arranging = false;
 };

@@ -175,8 +175,11 @@ QRectF LibraryCellDelegate::gridThumbnailRect(const QRectF &frame) {
   return QRectF(frame.left() + 6, frame.top() + 6, width, std::round(width / kCellThumbnailRatio));
 }
 
-void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, qreal radius,
-                                         const CaptureLibraryItem &item, QWidget *widget) {
+LibraryCellDelegate::LibraryCellDelegate(CaptureLibraryThumbnails &thumbnails, QObject *parent)
+    : QStyledItemDelegate(parent), m_thumbnails(thumbnails) {}
+
+void LibraryCellDelegate::paintThumbnail(CaptureLibraryThumbnails &thumbnails, QPainter &painter, const QRectF &rect,
+                                         qreal radius, const CaptureLibraryItem &item, QWidget *widget) {
   CellTileLook look;
   look.ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   look.pixels = (rect.size() * look.ratio).toSize();
@@ -187,8 +190,7 @@ void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, 
   look.edge.setAlphaF(0.12);
   const QString lookKey = look.key();
   auto &tiles = cellTiles();
-  auto &service = CaptureLibraryThumbnails::shared();
-  const auto image = service.cached(item.thumbnailKey);
+  const auto image = thumbnails.cached(item.thumbnailKey);
   QImage tile;
   if (image && !image->isNull()) {
     // Composed off this thread; the cell shows its ground until the tile is there.
@@ -202,7 +204,7 @@ void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, 
       if (first) {
         FutureContinuation::whenReady(
             QtConcurrent::run(&cellTilePool(), [source = *image, look] { return cellComposedTile(&source, look); }),
-            &service, [key](const QImage &composed) {
+            &thumbnails, [key](const QImage &composed) {
               cellTiles().insert(key, new QImage(composed), int(std::max<qint64>(1, composed.sizeInBytes() / 1024)));
               for (const QPointer<QWidget> &waiter : cellTileWaiters().take(key)) {
                 if (waiter) waiter->update();
@@ -216,7 +218,7 @@ void LibraryCellDelegate::paintThumbnail(QPainter &painter, const QRectF &rect, 
     if (!waiting.contains(widget)) waiting.push_back(widget);
     if (first) {
       const QString key = item.thumbnailKey;
-      service.request(item, &service, [key](const QImage &) {
+      thumbnails.request(item, &thumbnails, [key](const QImage &) {
         for (const QPointer<QWidget> &waiter : cellThumbnailWaiters().take(key)) {
           if (waiter) waiter->update();
         }
@@ -242,7 +244,7 @@ void LibraryCellDelegate::paintGridTile(QPainter &painter, const QRectF &frame, 
   auto *widget = const_cast<QWidget *>(constWidget);
   if (selected > 0) painter.fillPath(cellRounded(frame, 16), cellFaded(Palette::fill().resolve(widget), selected));
   const QRectF thumb = gridThumbnailRect(frame);
-  paintThumbnail(painter, thumb, 10, item, widget);
+  paintThumbnail(m_thumbnails, painter, thumb, 10, item, widget);
 
   // Search matches over the image.
   if (!searchTokens.isEmpty() && index) {
@@ -347,7 +349,7 @@ void LibraryCellDelegate::paintListRow(QPainter &painter, const QRectF &frame, c
   // Name: thumbnail, name, unsaved-edits dot.
   {
     const QRectF thumb(x, frame.center().y() - 15, 44, 30);
-    paintThumbnail(painter, thumb, 5, item, widget);
+    paintThumbnail(m_thumbnails, painter, thumb, 5, item, widget);
     const QFont nameFont = Font::system(13, QFont::Medium);
     qreal nameWidth = widths[0] - 44 - 10 - (item.hasDraft ? 15 : 0);
     const QString name = cellElided(item.name, nameFont, std::max<qreal>(0, nameWidth));

@@ -7,17 +7,18 @@
 #include <QStyledItemDelegate>
 
 class CaptureLibraryIndex;
+class CaptureLibraryThumbnails;
 class QPainter;
 
 // Draws one cell of the library's collection: a grid tile or a list row with
 // its thumbnail, badges, selection look and, during a search, boxes over the
-// thumbnail where the recognised text matches. Thumbnails come from the shared
-// thumbnail service and are fitted and rounded for their size off the GUI
+// thumbnail where the recognised text matches. Thumbnails come from the
+// application's thumbnail service and are fitted and rounded for their size off the GUI
 // thread; a cell whose thumbnail is not ready is repainted when it is.
 class LibraryCellDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit LibraryCellDelegate(CaptureLibraryThumbnails &thumbnails, QObject *parent = nullptr);
 
   CaptureLibraryLayout layout = CaptureLibraryLayout::grid;
   QStringList searchTokens;
@@ -43,8 +44,11 @@ public:
   // Draws the item's thumbnail fitted and centred in `rect`, clipped to a
   // rounded rectangle of `radius`, with a faint border; asks for the picture
   // when it is not cached and repaints `widget` once it arrives.
-  static void paintThumbnail(QPainter &painter, const QRectF &rect, qreal radius, const CaptureLibraryItem &item,
-                             QWidget *widget);
+  static void paintThumbnail(CaptureLibraryThumbnails &thumbnails, QPainter &painter, const QRectF &rect, qreal radius,
+                             const CaptureLibraryItem &item, QWidget *widget);
   // How many thumbnails are being made ready to draw, after their decode.
   [[nodiscard]] static int tilesInPreparation();
+
+private:
+  CaptureLibraryThumbnails &m_thumbnails;
 };

@@ -41,7 +41,7 @@ const CaptureLibraryItem *CaptureLibraryItemsModel::item(int row) const {
   return &m_items[size_t(row)];
 }
 
-LibraryCollectionView::LibraryCollectionView(QWidget *parent)
+LibraryCollectionView::LibraryCollectionView(CaptureLibraryThumbnails &thumbnails, QWidget *parent)
     : QListView(parent), m_model(new CaptureLibraryItemsModel(this)), m_scrollSpring(new SpringAnimator(0.0, this)) {
   setObjectName(QStringLiteral("LibraryCollectionView"));
   connect(m_scrollSpring, &SpringAnimator::valueChanged, this,
@@ -59,7 +59,7 @@ LibraryCollectionView::LibraryCollectionView(QWidget *parent)
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  setItemDelegate(new LibraryCellDelegate(this));
+  setItemDelegate(new LibraryCellDelegate(thumbnails, this));
   setModel(m_model);
   verticalScrollBar()->setSingleStep(24);
 }

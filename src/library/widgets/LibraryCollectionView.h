@@ -12,6 +12,7 @@
 #include <vector>
 
 class CaptureLibraryIndex;
+class CaptureLibraryThumbnails;
 class QMenu;
 class SpringAnimator;
 
@@ -48,7 +49,7 @@ private:
 class LibraryCollectionView final : public QListView {
   Q_OBJECT
 public:
-  explicit LibraryCollectionView(QWidget *parent = nullptr);
+  explicit LibraryCollectionView(CaptureLibraryThumbnails &thumbnails, QWidget *parent = nullptr);
   ~LibraryCollectionView() override;
 
   // Applies a new value: reloads on a change of revision or layout (and the

@@ -1,10 +1,5 @@
 #include "SettingsNavigation.h"
 
-SettingsNavigation &SettingsNavigation::shared() {
-  static SettingsNavigation *instance = new SettingsNavigation;
-  return *instance;
-}
-
 SettingsNavigation::SettingsNavigation(QObject *parent) : QObject(parent) {}
 
 void SettingsNavigation::setSelectedTab(std::optional<SettingsTab> tab) {

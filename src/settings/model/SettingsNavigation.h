@@ -7,12 +7,11 @@
 #include <optional>
 
 // The tab the settings window shows. It outlives the window, so a window made
-// later opens on the tab chosen last. GUI thread only.
+// later opens on the tab chosen last; the settings context carries it.
+// GUI thread only.
 class SettingsNavigation final : public QObject {
   Q_OBJECT
 public:
-  static SettingsNavigation &shared();
-
   explicit SettingsNavigation(QObject *parent = nullptr);
 
   [[nodiscard]] std::optional<SettingsTab> selectedTab() const { return m_selectedTab; }
