@@ -33,6 +33,7 @@
 #include "support/InMemoryKeychain.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -246,6 +247,17 @@ struct Services {
   std::shared_ptr<ManualPlaybackClock> clock = std::make_shared<ManualPlaybackClock>();
 
   Services() { defaults.setBool(QStringLiteral("revealExportInFinder"), false); }
+  // A render a test left running ends while the services its continuation reaches still exist;
+  // ended later, its queued continuation would run in the next test against destroyed fakes.
+  ~Services() {
+    for (std::vector<HeldRun> *runs : {&exporter.runs, &audioExporter.runs})
+      for (HeldRun &run : *runs)
+        if (!run.promise->future().isFinished())
+          run.finish(RecordingStudioExporter::failure(RecordingStudioExporter::ExportError::cancelled));
+    for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
+  }
+  Services(const Services &) = delete;
+  Services &operator=(const Services &) = delete;
 
   [[nodiscard]] RecordingStudioServices bundle() {
     return RecordingStudioServices{registry,       projectStore,  presetStore,     defaults,   media,
