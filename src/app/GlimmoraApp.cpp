@@ -2,12 +2,12 @@
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationEditorModel.h"
-#include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "annotation/render/AnnotationRenderer.h"
+#include "app/AnnotationServices.h"
 #include "app/AppDelegate.h"
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
@@ -45,7 +45,9 @@
 #include "mascot/widgets/PoboScreens.h"
 #include "mascot/widgets/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
+#include "platform/AppPaths.h"
 #include "platform/BoundedCGImageCache.h"
+#include "platform/Keychain.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
@@ -113,11 +115,12 @@ bool isImageFile(const QUrl &url) {
 
 // What an annotation window's editor model uses: the shared history,
 // settings, saved styles, renderer, recogniser, wallpaper cache and keyboard.
-AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &history) {
+AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &history,
+                                                        AnnotationBackgroundPresetStore &presets) {
   AnnotationEditorModel::Services services;
   services.history = &history;
   services.defaults = &UserDefaults::standard();
-  services.activePreset = [] { return AnnotationBackgroundPresetStore::shared().activePreset(); };
+  services.activePreset = [&presets] { return presets.activePreset(); };
   services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
   services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
   services.leaseWallpaperCache = [] {
@@ -134,6 +137,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     : QObject(parent), m_historyRecordings(std::make_unique<AppHistoryRecordings>(RecordingProjectStore::shared())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
+      m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
+                                                        AppPaths::applicationSupportDirectory())),
       m_poboSprites(std::make_unique<PoboSprites>()),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
@@ -382,11 +387,13 @@ void GlimmoraApp::registerScenes() {
                                   updater);
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
-                           [history = m_history.get()](const QUrl &url) {
-                             return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared(),
-                                                               std::make_unique<AnnotationEditorModel>(annotationModelServices(*history)));
+                           [history = m_history.get(), annotation = m_annotation.get()](const QUrl &url) {
+                             return new AnnotationEditorWindow(url, annotation->editor(),
+                                                               std::make_unique<AnnotationEditorModel>(
+                                                                   annotationModelServices(*history, annotation->presets())));
                            });
-  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_studioProjects);
+  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_studioProjects,
+                                                      m_annotation->editor().picker());
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
                            [services = &m_studioServices->services()](const QUrl &url) {
@@ -405,7 +412,8 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(), annotationModelServices(*m_history),
+  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
+                                    annotationModelServices(*m_history, m_annotation->presets()),
                                     m_pobo->environment());
 }
 

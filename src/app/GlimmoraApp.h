@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class AnnotationServices;
 class AppDelegate;
 class AppHistoryRecordings;
 class AppStudioExport;
@@ -106,6 +107,8 @@ private:
   // The capture history comes first: the objects below are handed it.
   std::unique_ptr<AppHistoryRecordings> m_historyRecordings;
   std::unique_ptr<ScreenshotHistoryStore> m_history;
+  // What the annotation windows and the Studio's look page share; outlives every window.
+  std::unique_ptr<AnnotationServices> m_annotation;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;
   std::unique_ptr<PoboHost> m_pobo;
