@@ -43,10 +43,11 @@ QString picture(const QString &name, QColor colour, QSize size = QSize(400, 250)
 }
 
 // Where the custom colour well of the inspector's first colour row lies in the
-// editor window, and the chooser's first basic colour (#ff8080) in its window.
+// editor window, and a basic colour in the middle of the chooser's grid in its
+// window (any neighbour is a colour too).
 constexpr int kWellFromRight = 27;
-constexpr int kWellFromTop = 185;
-constexpr QPoint kFirstBasicColour(20, 40);
+constexpr int kWellFromTop = 164;
+constexpr QPoint kBasicColourCell(107, 70);
 
 QImage screen() {
   const QString path = testsupport::sandboxHome() + QStringLiteral("/screen.png");
@@ -153,21 +154,24 @@ TEST(EditorLooks, TheCustomColourWellOpensTheChooserAndShowsItsPick) {
   pause(500);
   const QPoint well = editor.topLeft() + QPoint(editor.width() - kWellFromRight, kWellFromTop);
   EXPECT_TRUE(visibleWindows(QStringLiteral("Colors")).isEmpty());
+  screenshot(QStringLiteral("colour-well"));
   clickScreen(well);
-  ASSERT_TRUE(waitForWindow(QStringLiteral("Colors")));
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Colors"))) << "no chooser after a click at " << well.x() << "," << well.y();
   screenshot(QStringLiteral("colour-chooser-open"));
   // A basic colour of the chooser becomes the rectangle's custom colour, which the well shows.
-  const QString chooser = visibleWindows(QStringLiteral("Colors")).first();
-  clickScreen(windowGeometry(chooser).topLeft() + kFirstBasicColour);
-  const auto wellShows = [&](const QColor &expected) {
-    const QImage shot = screen();
-    const QColor shown = shot.pixelColor(well);
-    return std::abs(shown.red() - expected.red()) < 24 && std::abs(shown.green() - expected.green()) < 24 &&
-           std::abs(shown.blue() - expected.blue()) < 24;
+  const QRect chooser = windowGeometry(visibleWindows(QStringLiteral("Colors")).first());
+  const QPoint cell = chooser.topLeft() + kBasicColourCell;
+  const QColor colour = screen().pixelColor(cell);
+  clickScreen(cell);
+  const auto wellShows = [&] {
+    const QColor shown = screen().pixelColor(well);
+    return std::abs(shown.red() - colour.red()) < 24 && std::abs(shown.green() - colour.green()) < 24 &&
+           std::abs(shown.blue() - colour.blue()) < 24;
   };
-  const bool picked = testsupport::waitUntil([&] { return wellShows(QColor(255, 128, 128)); }, 5000);
+  const bool picked = testsupport::waitUntil(wellShows, 5000);
   screenshot(QStringLiteral("colour-chooser-picked"));
-  EXPECT_TRUE(picked) << "the well never showed the picked colour";
+  EXPECT_TRUE(picked) << "the well never showed " << qPrintable(colour.name()) << ", picked at " << cell.x() << ","
+                      << cell.y() << " of a chooser at " << chooser.x() << "," << chooser.y();
   // The chooser goes with the application.
   EXPECT_EQ(app.terminate(), 0);
 }
