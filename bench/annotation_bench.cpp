@@ -4,6 +4,7 @@
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/render/AnnotationRenderer.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationCanvas.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
@@ -87,6 +88,8 @@ struct CanvasBench {
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<AnnotationEditorModel> model;
+  AnnotationWallpaperPreviewCache wallpaperPreviews;
+  AnnotationProgressiveBlurPreviewWorker previewWorker;
   std::unique_ptr<AnnotationCanvas> canvas;
 
   CanvasBench() {
@@ -106,7 +109,7 @@ struct CanvasBench {
     model->engine().markUndo();
     for (const Engine::AnnoShape &shape : benchShapes()) model->engine().document().add(shape);
     model->engine().onChange();
-    canvas = std::make_unique<AnnotationCanvas>(*model);
+    canvas = std::make_unique<AnnotationCanvas>(*model, wallpaperPreviews, previewWorker);
     canvas->resize(1600, 1000);
     canvas->show();
     QCoreApplication::processEvents();

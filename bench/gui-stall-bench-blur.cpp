@@ -6,6 +6,7 @@
 #include "Engine/AnnoEditor.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationEditorModel.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationCanvas.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
@@ -39,6 +40,8 @@ struct SceneBlurCanvas {
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<AnnotationEditorModel> model;
+  AnnotationWallpaperPreviewCache wallpaperPreviews;
+  AnnotationProgressiveBlurPreviewWorker previewWorker;
   std::unique_ptr<AnnotationCanvas> canvas;
   QList<Engine::AnnoShapeID> shapes;
 
@@ -71,7 +74,7 @@ struct SceneBlurCanvas {
       model->engine().document().add(shape);
     }
     model->engine().onChange();
-    canvas = std::make_unique<AnnotationCanvas>(*model);
+    canvas = std::make_unique<AnnotationCanvas>(*model, wallpaperPreviews, previewWorker);
     canvas->resize(1600, 1000);
     canvas->show();
     model->fitCanvas();

@@ -7,9 +7,12 @@
 // Usage: studio_window_bench [WORK_FOLDER [CORES [PLAY_SECONDS]]]
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
+#include "app/AnnotationServices.h"
 #include "app/StudioServices.h"
 #include "media/EditedMoviePlayer.h"
 #include "media/TestMovie.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
@@ -326,7 +329,10 @@ int main(int argc, char **argv) {
   QTemporaryDir historyFolder;
   ScreenshotHistoryStore history(historyFolder.path(), recordings);
   StudioProjectRegistry projects;
-  StudioServices services(exports, history, projects);
+  QTemporaryDir annotationFolder;
+  UserDefaults annotationDefaults(QDir(annotationFolder.path()).filePath(QStringLiteral("defaults.json")));
+  AnnotationServices annotation(annotationDefaults, Keychain::system(), annotationFolder.path());
+  StudioServices services(exports, history, projects, annotation.editor().picker());
   QTemporaryDir folder;
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);

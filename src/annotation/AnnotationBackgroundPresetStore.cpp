@@ -169,11 +169,6 @@ AnnotationBackgroundSettings presetComparable(const AnnotationBackgroundSettings
 
 // MARK: store
 
-AnnotationBackgroundPresetStore &AnnotationBackgroundPresetStore::shared() {
-  static AnnotationBackgroundPresetStore *store = new AnnotationBackgroundPresetStore(UserDefaults::standard());
-  return *store;
-}
-
 AnnotationBackgroundPresetStore::AnnotationBackgroundPresetStore(UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults) {
   load();

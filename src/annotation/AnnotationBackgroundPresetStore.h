@@ -58,9 +58,6 @@ public:
   static constexpr const char *kLegacyActiveKey = "annotationBackgroundActivePresetID";
   static constexpr qsizetype kMaximumNameLength = 48;
 
-  // The store over the standard settings, created on first use.
-  static AnnotationBackgroundPresetStore &shared();
-
   explicit AnnotationBackgroundPresetStore(UserDefaults &defaults, QObject *parent = nullptr);
 
   [[nodiscard]] const QList<AnnotationBackgroundPreset> &presets() const { return m_presets; }

@@ -38,10 +38,9 @@ AnnotationCommitResult fileFailure(const Failure &error) {
   return commitFailure(AnnotationCommitError::Kind::fileError, error.message, error.cause);
 }
 
-// Members left empty take the shared instances.
+// Members left empty take the shared instances; without saved styles none is active.
 AnnotationEditorModel::Services withSharedInstances(AnnotationEditorModel::Services services) {
-  if (!services.activePreset)
-    services.activePreset = [] { return AnnotationBackgroundPresetStore::shared().activePreset(); };
+  if (!services.activePreset) services.activePreset = [] { return std::optional<AnnotationBackgroundPreset>(); };
   if (!services.render) services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
   if (!services.findSensitiveRegions) services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
   if (!services.leaseWallpaperCache)

@@ -2,7 +2,6 @@
 
 #include "annotation/AnnotationLog.h"
 #include "annotation/BoundedDownload.h"
-#include "platform/AppPaths.h"
 #include "platform/ArchiveExtractor.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -101,14 +100,6 @@ QList<AnnotationWallpaperPack> AnnotationWallpaperPack::builtIn() { return {}; }
 bool isSafeFileIdentifier(const QString &text) {
   static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
   return pattern.match(text).hasMatch();
-}
-
-AnnotationWallpaperStore &AnnotationWallpaperStore::shared() {
-  static auto *network = new QNetworkAccessManager();
-  static auto *store =
-      new AnnotationWallpaperStore(UserDefaults::standard(), AppPaths::applicationSupportDirectory() + "/Wallpapers",
-                                   AnnotationWallpaperPack::builtIn(), network);
-  return *store;
 }
 
 AnnotationWallpaperStore::AnnotationWallpaperStore(UserDefaults &defaults, QString wallpapersDirectory,

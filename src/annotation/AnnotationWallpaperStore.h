@@ -43,9 +43,7 @@ public:
   static constexpr const char *kRecentPathsKey = "annotationBackground.recentWallpaperPaths";
   static constexpr int kMaximumRecentWallpapers = 24;
 
-  // The store over the standard settings and data folder; starts a reload.
-  static AnnotationWallpaperStore &shared();
-
+  // Starts a reload.
   AnnotationWallpaperStore(UserDefaults &defaults, QString wallpapersDirectory, QList<AnnotationWallpaperPack> packs,
                            QNetworkAccessManager *network, QObject *parent = nullptr);
   ~AnnotationWallpaperStore() override;

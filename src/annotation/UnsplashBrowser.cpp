@@ -1,16 +1,8 @@
 #include "UnsplashBrowser.h"
 
-#include "platform/AppPaths.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
-
-UnsplashBrowser &UnsplashBrowser::shared() {
-  static auto *browser = new UnsplashBrowser(
-      UnsplashClient::shared(), AppPaths::applicationSupportDirectory() + QStringLiteral("/Wallpapers/Unsplash"));
-  return *browser;
-}
 
 UnsplashBrowser::UnsplashBrowser(UnsplashClient &client, QString downloadFolder, QObject *parent)
     : QObject(parent), m_client(client), m_downloadFolder(std::move(downloadFolder)) {}

@@ -17,9 +17,6 @@
 class UnsplashBrowser final : public QObject {
   Q_OBJECT
 public:
-  // The browser of the application, downloading into "Wallpapers/Unsplash".
-  static UnsplashBrowser &shared();
-
   UnsplashBrowser(UnsplashClient &client, QString downloadFolder, QObject *parent = nullptr);
 
   [[nodiscard]] UnsplashClient &client() const { return m_client; }

@@ -138,12 +138,6 @@ std::optional<UnsplashPhoto> UnsplashPhoto::fromJson(const QJsonValue &value) {
 
 // MARK: client
 
-UnsplashClient &UnsplashClient::shared() {
-  static auto *network = new QNetworkAccessManager();
-  static auto *client = new UnsplashClient(*network, Keychain::system(), UserDefaults::standard());
-  return *client;
-}
-
 UnsplashClient::UnsplashClient(QNetworkAccessManager &network, Keychain &keychain, UserDefaults &defaults,
                                QObject *parent)
     : QObject(parent), m_network(network), m_keychain(keychain), m_defaults(defaults) {}

@@ -70,9 +70,6 @@ public:
     bool hasMore = false;
   };
 
-  // The client of the application, over the standard settings and keychain.
-  static UnsplashClient &shared();
-
   UnsplashClient(QNetworkAccessManager &network, Keychain &keychain, UserDefaults &defaults, QObject *parent = nullptr);
   ~UnsplashClient() override;
 

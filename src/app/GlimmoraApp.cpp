@@ -2,12 +2,12 @@
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationEditorModel.h"
-#include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "annotation/render/AnnotationRenderer.h"
+#include "app/AnnotationServices.h"
 #include "app/AppDelegate.h"
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
@@ -48,6 +48,7 @@
 #include "mascot/widgets/PoboStandardServices.h"
 #include "platform/AppPaths.h"
 #include "platform/BoundedCGImageCache.h"
+#include "platform/Keychain.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
@@ -117,11 +118,12 @@ bool isImageFile(const QUrl &url) {
 
 // What an annotation window's editor model uses: the shared history,
 // settings, saved styles, renderer, recogniser, wallpaper cache and keyboard.
-AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &history) {
+AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &history,
+                                                        AnnotationBackgroundPresetStore &presets) {
   AnnotationEditorModel::Services services;
   services.history = &history;
   services.defaults = &UserDefaults::standard();
-  services.activePreset = [] { return AnnotationBackgroundPresetStore::shared().activePreset(); };
+  services.activePreset = [&presets] { return presets.activePreset(); };
   services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
   services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
   services.leaseWallpaperCache = [] {
@@ -143,6 +145,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
           AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard())),
       m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
       m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
+      m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
+                                                        AppPaths::applicationSupportDirectory())),
       m_poboSprites(std::make_unique<PoboSprites>()),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
@@ -405,11 +409,13 @@ void GlimmoraApp::registerScenes() {
                                   m_updater.get());
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
-                           [history = m_history.get()](const QUrl &url) {
-                             return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared(),
-                                                               std::make_unique<AnnotationEditorModel>(annotationModelServices(*history)));
+                           [history = m_history.get(), annotation = m_annotation.get()](const QUrl &url) {
+                             return new AnnotationEditorWindow(url, annotation->editor(),
+                                                               std::make_unique<AnnotationEditorModel>(
+                                                                   annotationModelServices(*history, annotation->presets())));
                            });
-  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_studioProjects);
+  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_studioProjects,
+                                                      m_annotation->editor().picker());
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
                            [services = &m_studioServices->services()](const QUrl &url) {
@@ -428,7 +434,8 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(), annotationModelServices(*m_history),
+  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
+                                    annotationModelServices(*m_history, m_annotation->presets()),
                                     m_pobo->environment(), *m_library, *m_settings);
 }
 

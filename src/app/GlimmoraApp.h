@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class AnnotationServices;
 class AppDelegate;
 class AppHistoryRecordings;
 class AppStudioExport;
@@ -120,6 +121,8 @@ private:
   std::unique_ptr<CaptureLibraryModel> m_library;
   std::unique_ptr<SettingsNavigation> m_settingsNavigation;
   std::unique_ptr<SettingsContext> m_settings;
+  // What the annotation windows and the Studio's look page share; outlives every window.
+  std::unique_ptr<AnnotationServices> m_annotation;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;
   std::unique_ptr<PoboHost> m_pobo;

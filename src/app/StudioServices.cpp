@@ -3,8 +3,6 @@
 #include "app/AppCameraMatteMovies.h"
 #include "app/AppStudioExport.h"
 
-#include "annotation/AnnotationWallpaperStore.h"
-#include "annotation/UnsplashBrowser.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
@@ -76,7 +74,8 @@ struct StudioServices::Parts {
 };
 
 StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history,
-                               StudioProjectRegistry &studioProjects)
+                               StudioProjectRegistry &studioProjects,
+                               const AnnotationBackgroundPickerCollaborators &background)
     : m_parts(std::make_unique<Parts>(history)) {
   RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
   Parts &p = *m_parts;
@@ -87,7 +86,8 @@ StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore 
       studioProjects, RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
       UserDefaults::standard(), p.media, p.transcriber, exports.exporter(), exports.audioExporter(), p.replacementAudio,
       around.dockProgress, around.notifier, around.videoFiles, p.housekeeping, p.alerts, p.cameraMatte, p.scheduler,
-      p.loading, AnnotationWallpaperStore::shared(), UnsplashBrowser::shared(), EditedMoviePlayer::Options{}});
+      p.loading, background.wallpapers, background.unsplash, background.wallpaperPreviews, background.colorPanel,
+      EditedMoviePlayer::Options{}});
 }
 
 StudioServices::~StudioServices() { RecordingSession::setEditDocumentNormalizer({}); }

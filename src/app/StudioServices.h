@@ -2,6 +2,8 @@
 
 #include "studio/model/RecordingStudioServices.h"
 
+#include "annotation/widgets/AnnotationEditorCollaborators.h"
+
 #include <memory>
 
 class AppStudioExport;
@@ -16,7 +18,9 @@ class ScreenshotHistoryStore;
 // documents into the project store.
 class StudioServices final {
 public:
-  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, StudioProjectRegistry &studioProjects);
+  // `background` is shared with the annotation windows.
+  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, StudioProjectRegistry &studioProjects,
+                 const AnnotationBackgroundPickerCollaborators &background);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

@@ -75,11 +75,10 @@ bool RecordingStudioLookInspector::usesDefaultLayout(double padding, double corn
 
 RecordingStudioLookInspector::RecordingStudioLookInspector(RecordingStudioModel &model,
                                                            RecordingStudioStylePresetStore &presetStore,
-                                                           AnnotationWallpaperStore &wallpaperStore,
-                                                           UnsplashBrowser &unsplash, std::function<void()> pickWallpaper,
-                                                           QWidget *parent)
+                                                           const AnnotationBackgroundPickerCollaborators &background,
+                                                           std::function<void()> pickWallpaper, QWidget *parent)
     : QWidget(parent), m_model(model), m_strip(new RecordingStudioStyleStrip(model.lookModel(), presetStore)) {
-  m_fill = fillSwatchRow(wallpaperStore, unsplash, std::move(pickWallpaper));
+  m_fill = fillSwatchRow(background, std::move(pickWallpaper));
   setObjectName(QStringLiteral("StudioLookPage"));
   auto *title = new KitLabel(tr("Look"), Font::system(15, QFont::Bold), Palette::label());
   auto *canvas = new EditorSection(tr("Canvas"), std::nullopt, std::nullopt, true, 12, 20, 8, std::nullopt, QString(),
@@ -144,9 +143,8 @@ QWidget *RecordingStudioLookInspector::frameControls() {
   return column(10, {m_fill, m_padding, m_corners, m_shadow});
 }
 
-InspectorFillSwatchRow *RecordingStudioLookInspector::fillSwatchRow(AnnotationWallpaperStore &store,
-                                                                    UnsplashBrowser &unsplash,
-                                                                    std::function<void()> pickWallpaper) {
+InspectorFillSwatchRow *RecordingStudioLookInspector::fillSwatchRow(
+    const AnnotationBackgroundPickerCollaborators &background, std::function<void()> pickWallpaper) {
   InspectorFillSwatchRow::Callbacks callbacks;
   callbacks.style = [this] { return m_model.style().background; };
   callbacks.setStyle = [this](const AnnotationBackgroundStyle &background) {
@@ -163,7 +161,7 @@ InspectorFillSwatchRow *RecordingStudioLookInspector::fillSwatchRow(AnnotationWa
   callbacks.onEndPreview = [this] {
     if (const auto shown = m_model.previewBackground()) m_model.previewBackground(*shown, false);
   };
-  auto *row = new InspectorFillSwatchRow(store, unsplash, AnnotationWallpaperPack::builtIn(), std::move(callbacks));
+  auto *row = new InspectorFillSwatchRow(background, AnnotationWallpaperPack::builtIn(), std::move(callbacks));
   row->setObjectName(QStringLiteral("StudioBackgroundFill"));
   return row;
 }

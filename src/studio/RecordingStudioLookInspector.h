@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class AnnotationWallpaperStore;
+struct AnnotationBackgroundPickerCollaborators;
 class EditorSection;
 class InspectorFillSwatchRow;
 class InspectorResetButton;
@@ -14,7 +14,6 @@ class RecordingStudioModel;
 class RecordingStudioStylePresetStore;
 class RecordingStudioStyleStrip;
 class StudioCameraLayoutPicker;
-class UnsplashBrowser;
 
 // The top of the Studio inspector's look page: its title, the saved styles,
 // the export canvas (aspect, fit or fill) and the frame (background fill,
@@ -29,7 +28,7 @@ public:
 
   // `pickWallpaper` opens the wallpaper panel for the fill row's "Choose…".
   RecordingStudioLookInspector(RecordingStudioModel &model, RecordingStudioStylePresetStore &presetStore,
-                               AnnotationWallpaperStore &wallpaperStore, UnsplashBrowser &unsplash,
+                               const AnnotationBackgroundPickerCollaborators &background,
                                std::function<void()> pickWallpaper, QWidget *parent = nullptr);
 
   [[nodiscard]] RecordingStudioStyleStrip *styleStrip() const { return m_strip; }
@@ -52,7 +51,7 @@ public:
 private:
   [[nodiscard]] QWidget *canvasControls();
   [[nodiscard]] QWidget *frameControls();
-  [[nodiscard]] InspectorFillSwatchRow *fillSwatchRow(AnnotationWallpaperStore &store, UnsplashBrowser &unsplash,
+  [[nodiscard]] InspectorFillSwatchRow *fillSwatchRow(const AnnotationBackgroundPickerCollaborators &background,
                                                       std::function<void()> pickWallpaper);
   [[nodiscard]] QWidget *buildCameraControls();
   void refresh();

@@ -2,6 +2,7 @@
 #include "annotation/widgets/AnnotationFocusPositionPad.h"
 #include "annotation/widgets/AnnotationProgressiveBlurInspector.h"
 #include "annotation/widgets/AnnotationScreenshotBorderInspector.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
 
 #include "platform/Appearance.h"
 #include "support/ReferenceImage.h"
@@ -38,7 +39,7 @@ protected:
 
   std::unique_ptr<AnnotationScreenshotBorderInspector> makeBorder() {
     auto view = std::make_unique<AnnotationScreenshotBorderInspector>(
-        [this] { return border; },
+        colorPanel, [this] { return border; },
         [this](const AnnotationScreenshotBorderSettings &next) {
           calls << QStringLiteral("set");
           border = next;
@@ -85,6 +86,7 @@ protected:
     QTest::mouseClick(segment, Qt::LeftButton, {}, segment->rect().center());
   }
 
+  AnnotationColorPanelBridge colorPanel;
   AnnotationScreenshotBorderSettings border;
   AnnotationProgressiveBlurSettings blur;
   QStringList calls;
@@ -238,7 +240,9 @@ QImage photographBlurAndBorder(bool dark) {
   const auto noAction = [] {};
   AnnotationScreenshotBorderSettings border;
   border.color = Engine::Swatches::blue();
-  column->addWidget(new AnnotationScreenshotBorderInspector([border] { return border; }, [](const auto &) {}, noAction));
+  AnnotationColorPanelBridge colorPanel;
+  column->addWidget(
+      new AnnotationScreenshotBorderInspector(colorPanel, [border] { return border; }, [](const auto &) {}, noAction));
   AnnotationProgressiveBlurSettings blur;
   blur.mode = AnnotationProgressiveBlurMode::directional;
   blur.edgeMode = AnnotationProgressiveBlurEdgeMode::clipped;

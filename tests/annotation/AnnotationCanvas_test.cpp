@@ -3,6 +3,7 @@
 #include "AnnotationBuilders.h"
 #include "ModelFixture.h"
 #include "annotation/render/AnnotationRenderer.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationCropOverlay.h"
 #include "Engine/widgets/AnnoCanvasView.h"
 #include "Engine/widgets/AnnoTextEditorOverlay.h"
@@ -42,7 +43,7 @@ protected:
     capture = importCapture(quadrants(300, 200));
     model->load(capture, {});
     ASSERT_FALSE(model->previewImage().isNull());
-    canvas = std::make_unique<AnnotationCanvas>(*model, [this] { ++interactions; });
+    canvas = std::make_unique<AnnotationCanvas>(*model, wallpaperPreviews, previewWorker, [this] { ++interactions; });
     canvas->resize(740, 652);
     canvas->show();
     QCoreApplication::processEvents();
@@ -72,6 +73,8 @@ protected:
   }
 
   QUrl capture;
+  AnnotationWallpaperPreviewCache wallpaperPreviews;
+  AnnotationProgressiveBlurPreviewWorker previewWorker;
   std::unique_ptr<AnnotationCanvas> canvas;
   int interactions = 0;
 };

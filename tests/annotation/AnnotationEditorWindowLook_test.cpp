@@ -1,7 +1,7 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
-#include "annotation/AnnotationWallpaperStore.h"
 
 #include "AnnotationTestImages.h"
+#include "WallpaperPickerServices.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationInspectorSectionState.h"
 #include "annotation/widgets/AnnotationToolDock.h"
@@ -38,7 +38,8 @@ QImage photographEditor(bool dark) {
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-capture.png"), annotationtest::quadrants(480, 300));
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
-  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(),
+  annotationtest::WallpaperPickerServices parts;
+  AnnotationEditorWindow window(capture, parts.editor(),
                                 std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
   window.resize(1180, 1500);
   window.show();
@@ -73,7 +74,8 @@ QImage photographTextInspector(bool dark) {
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-text.png"), annotationtest::quadrants(480, 300));
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
-  AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(),
+  annotationtest::WallpaperPickerServices parts;
+  AnnotationEditorWindow window(capture, parts.editor(),
                                 std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
   window.resize(1180, 900);
   window.show();

@@ -1,7 +1,7 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
-#include "annotation/AnnotationWallpaperStore.h"
 
 #include "AnnotationTestImages.h"
+#include "WallpaperPickerServices.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationInspectorSectionState.h"
 #include "annotation/widgets/AnnotationCanvas.h"
@@ -69,7 +69,7 @@ protected:
   AnnotationEditorWindow &open(const QUrl &url) {
     windows.push_back(
         std::make_unique<AnnotationEditorWindow>(
-            url, AnnotationWallpaperStore::shared(),
+            url, parts.editor(),
             std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store})));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
@@ -103,8 +103,9 @@ protected:
   QList<ShelfUpdate> shelfUpdates;
   bool shelfHasCard = true;
   int shelfShown = 0;
-  // Its own history: the windows go before it.
+  // Its own history, wallpapers and saved styles: the windows go before them.
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/window-history")};
+  annotationtest::WallpaperPickerServices parts;
   std::vector<std::unique_ptr<AnnotationEditorWindow>> windows;
   AnnotationEditorWindowServices savedServices;
 };
@@ -333,7 +334,7 @@ bool isNear(const QColor &shown, const QColor &expected) {
 }
 
 TEST_F(AnnotationWindowTest, AnAppliedStyleFadesInAlongTheSpringUnlessMotionIsReduced) {
-  AnnotationBackgroundPresetStore &store = AnnotationBackgroundPresetStore::shared();
+  AnnotationBackgroundPresetStore &store = parts.editor().presets;
   const auto styleIn = [](const QColor &color) {
     AnnotationBackgroundSettings look;
     look.style = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(color));
@@ -490,9 +491,9 @@ TEST_F(AnnotationWindowTest, APickedWallpaperIsRecordedAndBecomesTheFill) {
   AnnotationEditorWindow &window = openLoaded();
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("window-wall.png"), annotationtest::quadrants(64, 48));
   // The recent list as the wallpaper store keeps it in the settings.
-  const auto recent = [] {
+  const auto recent = [this] {
     QList<QUrl> urls;
-    const auto stored = UserDefaults::standard().object(QString::fromLatin1(AnnotationWallpaperStore::kRecentPathsKey));
+    const auto stored = parts.defaults->object(QString::fromLatin1(AnnotationWallpaperStore::kRecentPathsKey));
     for (const QJsonValue &path : stored ? stored->toArray() : QJsonArray()) urls << QUrl::fromLocalFile(path.toString());
     return urls;
   };

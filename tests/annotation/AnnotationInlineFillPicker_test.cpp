@@ -1,4 +1,5 @@
 #include "annotation/widgets/AnnotationInlineFillPicker.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
 
 #include "AnnotationTestImages.h"
 #include "ui/InspectorTile.h"
@@ -27,8 +28,9 @@ protected:
     callbacks.onPreview = [this](const AnnotationBackgroundStyle &fill, bool hovering) {
       previews.append({fill, hovering});
     };
-    return std::make_unique<AnnotationInlineFillPicker>(std::move(callbacks));
+    return std::make_unique<AnnotationInlineFillPicker>(colorPanel, std::move(callbacks));
   }
+  AnnotationColorPanelBridge colorPanel;
   AnnotationBackgroundStyle style;
   std::optional<AnnotationCustomWallpaper> remembered;
   QList<AnnotationCustomWallpaper> recent;

@@ -1,6 +1,7 @@
 #include "annotation/widgets/AnnotationStyleStrip.h"
 
 #include "ModelFixture.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationDashedAddTile.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/InspectorTile.h"
@@ -37,7 +38,7 @@ protected:
     ASSERT_TRUE(presets->presets().isEmpty());
     model->load(importCapture(annotationtest::quadrants(64, 40)), {});
     ASSERT_TRUE(model->sourceURL().has_value());
-    strip = std::make_unique<AnnotationStyleStrip>(*model, *presets, [this] { ++editorActions; });
+    strip = std::make_unique<AnnotationStyleStrip>(*model, *presets, wallpaperPreviews, [this] { ++editorActions; });
     strip->chooseExportDestination = [this](QWidget *, const QString &proposed, AnnotationStyleStrip::FileChoice done) {
       proposedNames << proposed;
       done(exportPath);
@@ -65,6 +66,7 @@ protected:
   }
 
   std::unique_ptr<AnnotationBackgroundPresetStore> presets;
+  AnnotationWallpaperPreviewCache wallpaperPreviews;
   // Whether the name popover's warning carries `symbol`, drawn as the warning is.
   bool showsWarningSymbol(const QString &symbol) const {
     const QImage expected = SymbolImage::icon(symbol, Palette::record().resolve(strip.get()))
@@ -228,7 +230,7 @@ TEST_F(StyleStripTest, ALibraryOfANewerVersionCanBeAppliedButNotChangedAndSaysWh
   ASSERT_TRUE(defaults->setData(QString::fromLatin1(AnnotationBackgroundPresetStore::kLibraryKey), library));
   strip.reset();
   presets = std::make_unique<AnnotationBackgroundPresetStore>(*defaults);
-  strip = std::make_unique<AnnotationStyleStrip>(*model, *presets, [this] { ++editorActions; });
+  strip = std::make_unique<AnnotationStyleStrip>(*model, *presets, wallpaperPreviews, [this] { ++editorActions; });
   strip->chooseImportFiles = [this](QWidget *, AnnotationStyleStrip::FilesChoice done) { done(importPaths); };
   ASSERT_FALSE(presets->isWritable());
 
@@ -265,7 +267,7 @@ TEST_F(StyleStripTest, ALibraryOfANewerVersionCanBeAppliedButNotChangedAndSaysWh
 
 TEST_F(StyleStripTest, WithoutACaptureNothingReacts) {
   AnnotationEditorModel empty(services());
-  AnnotationStyleStrip idle(empty, *presets, [this] { ++editorActions; });
+  AnnotationStyleStrip idle(empty, *presets, wallpaperPreviews, [this] { ++editorActions; });
   const AnnotationBackgroundPreset saved = save(QStringLiteral("Ocean"), look(0.2));
   EXPECT_FALSE(idle.isEnabled());
   idle.clickPreset(saved.id);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace {
 class SwatchStripTest : public testing::Test {
 protected:
   std::unique_ptr<AnnotationSwatchStrip> makeStrip() {
-    auto strip = std::make_unique<AnnotationSwatchStrip>([this] { return selected; },
+    auto strip = std::make_unique<AnnotationSwatchStrip>(colorPanel, [this] { return selected; },
                                                          [this](const AnnotationSwatch &swatch) { picks.append(swatch); });
     strip->resize(260, 24);
     return strip;
@@ -33,6 +34,7 @@ protected:
   }
   static void click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
 
+  AnnotationColorPanelBridge colorPanel;
   AnnotationSwatch selected = Swatches::red();
   QList<AnnotationSwatch> picks;
 };
@@ -101,7 +103,7 @@ TEST_F(SwatchStripTest, TheColourPanelStartsAtTheSwatchAndReportsCustomSwatches)
   auto strip = makeStrip();
   selected = Swatches::orange();
   click(strip->customWell());
-  QColorDialog *panel = AnnotationColorPanelBridge::shared().panel();
+  QColorDialog *panel = colorPanel.panel();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->isVisible());
   EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
@@ -121,11 +123,11 @@ TEST_F(SwatchStripTest, TheColourPanelStartsAtTheSwatchAndReportsCustomSwatches)
 TEST_F(SwatchStripTest, OnlyTheLastPresenterHearsThePanel) {
   auto first = makeStrip();
   QList<AnnotationSwatch> secondPicks;
-  AnnotationSwatchStrip second([] { return Swatches::white(); },
+  AnnotationSwatchStrip second(colorPanel, [] { return Swatches::white(); },
                                [&secondPicks](const AnnotationSwatch &swatch) { secondPicks.append(swatch); });
   click(first->customWell());
   click(second.customWell());
-  QColorDialog *panel = AnnotationColorPanelBridge::shared().panel();
+  QColorDialog *panel = colorPanel.panel();
   EXPECT_EQ(panel->currentColor().rgb(), Swatches::white().color().rgb());
   panel->setCurrentColor(QColor(20, 40, 60));
   EXPECT_TRUE(picks.isEmpty());
@@ -138,12 +140,28 @@ TEST_F(SwatchStripTest, AColourPickedAfterThePresenterWentIsDropped) {
   auto strip = makeStrip();
   click(strip->customWell());
   strip.reset();
-  QColorDialog *panel = AnnotationColorPanelBridge::shared().panel();
+  QColorDialog *panel = colorPanel.panel();
   ASSERT_NE(panel, nullptr);
   panel->setCurrentColor(QColor(90, 10, 10));
   EXPECT_TRUE(picks.isEmpty());
   EXPECT_TRUE(panel->isVisible());
   panel->hide();
+}
+
+// The chooser is a window of its own: it must not stay on screen, or call
+// back, once the bridge that made it is gone.
+TEST(AnnotationColorPanelBridgeTest, TheChooserGoesWithItsBridge) {
+  QPointer<QColorDialog> panel;
+  int picks = 0;
+  {
+    AnnotationColorPanelBridge bridge;
+    bridge.present(Qt::red, [&picks](const QColor &) { ++picks; });
+    panel = bridge.panel();
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(panel->isVisible());
+  }
+  EXPECT_TRUE(panel.isNull());
+  EXPECT_EQ(picks, 0);
 }
 
 TEST(AnnotationDashPickerTest, OffersThreePatternsAndSelectsNoneForFreehand) {

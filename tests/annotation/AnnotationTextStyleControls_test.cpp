@@ -1,4 +1,5 @@
 #include "annotation/widgets/AnnotationTextStyleControls.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
 
 #include "AnnotationBuilders.h"
 #include "ModelFixture.h"
@@ -25,7 +26,7 @@ protected:
     model->load(importCapture(image), {});
     model->engine().replaceDocument({text("label", 40, 40, "Hello", fontSize)}, {});
     if (select) model->engine().setSelectedIds({sid("label")});
-    controls = std::make_unique<AnnotationTextStyleControls>(*model);
+    controls = std::make_unique<AnnotationTextStyleControls>(*model, colorPanel);
     controls->resize(292, 160);
   }
   double shapeSize() const {
@@ -51,6 +52,7 @@ protected:
   }
   qsizetype undoSteps() const { return model->engine().undoStack().count(); }
 
+  AnnotationColorPanelBridge colorPanel;
   std::unique_ptr<AnnotationTextStyleControls> controls;
 };
 

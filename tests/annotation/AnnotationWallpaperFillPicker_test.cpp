@@ -75,7 +75,8 @@ protected:
     callbacks.onSelectWallpaper = [this](const AnnotationCustomWallpaper &) {
       calls << QStringLiteral("select:") + QString::number(services.store->recentWallpapers().size());
     };
-    return std::make_unique<AnnotationWallpaperFillPicker>(store, *services.browser, std::move(packs), std::move(callbacks));
+    return std::make_unique<AnnotationWallpaperFillPicker>(store, *services.browser, services.previews, std::move(packs),
+                                                           std::move(callbacks));
   }
 
   annotationtest::WallpaperPickerServices services;
@@ -158,7 +159,8 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
   const AnnotationEditorWindowServices saved = services;
   services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
   {
-    AnnotationEditorWindow window(capture, AnnotationWallpaperStore::shared(),
+    annotationtest::WallpaperPickerServices parts;
+    AnnotationEditorWindow window(capture, parts.editor(),
                                   std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
@@ -166,7 +168,7 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
     ASSERT_NE(picker, nullptr);
     EXPECT_FALSE(picker->isVisible());
     window.pickCustomWallpaper();
-    const QList<AnnotationCustomWallpaper> recent = AnnotationWallpaperStore::shared().recentWallpapers();
+    const QList<AnnotationCustomWallpaper> recent = parts.store->recentWallpapers();
     ASSERT_FALSE(recent.isEmpty());
     EXPECT_EQ(recent.first().url, wallpaper);
     // The fill is a wallpaper now, so the fill chooser shows its wallpaper page.

@@ -45,7 +45,7 @@ TEST(WallpaperPreviewIdentity, RoundsTheSizeUpAndFollowsTheFile) {
 }
 
 TEST(WallpaperPreviewCache, SharesOneDecodeAndKeepsItWhileLeased) {
-  AnnotationWallpaperPreviewCache &cache = AnnotationWallpaperPreviewCache::shared();
+  AnnotationWallpaperPreviewCache cache;
   const QUrl file = previewWallpaper(QStringLiteral("shared.png"));
   const BoundedCGImageCache::Lease lease = AnnotationWallpaperPreviewCache::imageCache().makeLease();
   const qint64 before = cache.decodeCount();
@@ -63,7 +63,7 @@ TEST(WallpaperPreviewCache, SharesOneDecodeAndKeepsItWhileLeased) {
 }
 
 TEST(WallpaperPreviewCache, WithoutALeaseEveryRequestDecodes) {
-  AnnotationWallpaperPreviewCache &cache = AnnotationWallpaperPreviewCache::shared();
+  AnnotationWallpaperPreviewCache cache;
   const QUrl file = previewWallpaper(QStringLiteral("unleased.png"));
   const qint64 before = cache.decodeCount();
   EXPECT_FALSE(awaited(cache.image(file, 64)).isNull());
@@ -72,7 +72,7 @@ TEST(WallpaperPreviewCache, WithoutALeaseEveryRequestDecodes) {
 }
 
 TEST(WallpaperPreviewCache, MissingFileGivesNothingEachTime) {
-  AnnotationWallpaperPreviewCache &cache = AnnotationWallpaperPreviewCache::shared();
+  AnnotationWallpaperPreviewCache cache;
   const BoundedCGImageCache::Lease lease = AnnotationWallpaperPreviewCache::imageCache().makeLease();
   const QUrl missing = QUrl::fromLocalFile(testsupport::outputDir() + QStringLiteral("/missing-wallpaper.png"));
   EXPECT_TRUE(awaited(cache.image(missing, 64)).isNull());

@@ -27,7 +27,7 @@ protected:
     callbacks.onPreview = [this](const AnnotationBackgroundStyle &fill, bool hovering) {
       previews.append({fill, hovering});
     };
-    return std::make_unique<InspectorBackgroundFillPicker>(*services.store, *services.browser, QList<AnnotationWallpaperPack>{}, only,
+    return std::make_unique<InspectorBackgroundFillPicker>(services.picker(), QList<AnnotationWallpaperPack>{}, only,
                                                            std::move(callbacks));
   }
   static QStringList captions(const QWidget &picker) {

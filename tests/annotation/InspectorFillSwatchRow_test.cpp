@@ -40,7 +40,7 @@ public:
       previews.append({fill, hovering});
     };
     callbacks.onEndPreview = [this] { calls << QStringLiteral("end"); };
-    auto made = std::make_unique<InspectorFillSwatchRow>(*services.store, *services.browser, QList<AnnotationWallpaperPack>{},
+    auto made = std::make_unique<InspectorFillSwatchRow>(services.picker(), QList<AnnotationWallpaperPack>{},
                                                          std::move(callbacks));
     row = made.get();
     made->resize(260, 40);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
+#include "annotation/render/AnnotationPreviewWorker.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
+#include "annotation/widgets/AnnotationEditorCollaborators.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
 #include "support/TestEnvironment.h"
@@ -19,12 +24,15 @@
 
 namespace annotationtest {
 
-// A wallpaper store and a photo search of their own, in a fresh folder of the sandbox.
+// A wallpaper store, a photo search, wallpaper previews, saved styles, a
+// preview renderer and a colour chooser of their own, in a fresh folder of
+// the sandbox, over settings of their own unless `shared` is given.
 struct WallpaperPickerServices {
-  WallpaperPickerServices() {
+  explicit WallpaperPickerServices(UserDefaults *shared = nullptr) {
     root = testsupport::sandboxHome() + QStringLiteral("/picker-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(root);
-    defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
+    if (!shared) ownDefaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
+    defaults = shared ? shared : ownDefaults.get();
     client = std::make_unique<UnsplashClient>(network, keychain, *defaults);
     browser = std::make_unique<UnsplashBrowser>(*client, root + QStringLiteral("/Wallpapers/Unsplash"));
   }
@@ -33,6 +41,18 @@ struct WallpaperPickerServices {
     QSignalSpy settled(browser.get(), &QObject::destroyed);
     (void)settled.wait(20);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // What a background picker works with; the store is made (empty) if none was.
+  AnnotationBackgroundPickerCollaborators picker() {
+    if (!store) makeStore();
+    return {*store, *browser, previews, colorPanel};
+  }
+  // What an annotation window works with.
+  AnnotationEditorCollaborators editor() {
+    if (!store) makeStore();
+    if (!presets) presets = std::make_unique<AnnotationBackgroundPresetStore>(*defaults);
+    return {*store, *presets, *browser, previews, previewWorker, colorPanel};
   }
 
   // A store over `packs`, loaded.
@@ -48,10 +68,15 @@ struct WallpaperPickerServices {
   QString root;
   QNetworkAccessManager network;
   testsupport::InMemoryKeychain keychain;
-  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<UserDefaults> ownDefaults;
+  UserDefaults *defaults = nullptr;
   std::unique_ptr<UnsplashClient> client;
   std::unique_ptr<UnsplashBrowser> browser;
   std::unique_ptr<AnnotationWallpaperStore> store;
+  std::unique_ptr<AnnotationBackgroundPresetStore> presets;
+  AnnotationWallpaperPreviewCache previews;
+  AnnotationProgressiveBlurPreviewWorker previewWorker;
+  AnnotationColorPanelBridge colorPanel;
 };
 
 }  // namespace annotationtest

@@ -1,12 +1,16 @@
 // The annotation editor's looks as a user meets them: a saved style's tile
-// shows its wallpaper once it is decoded in the background, and a drag on a
-// capture under the scene blur draws a shape that is saved with the capture.
+// shows its wallpaper once it is decoded in the background, a drag on a
+// capture under the scene blur draws a shape that is saved with the capture,
+// and the custom colour well opens the colour chooser, whose pick the well
+// then shows.
 #include "GlimmoraProcess.h"
 
 #include <QImage>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace e2e;
 
@@ -37,6 +41,13 @@ QString picture(const QString &name, QColor colour, QSize size = QSize(400, 250)
   const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
   return image.save(path) ? path : QString();
 }
+
+// Where the custom colour well of the inspector's first colour row lies in the
+// editor window, and a basic colour in the middle of the chooser's grid in its
+// window (any neighbour is a colour too).
+constexpr int kWellFromRight = 27;
+constexpr int kWellFromTop = 164;
+constexpr QPoint kBasicColourCell(107, 70);
 
 QImage screen() {
   const QString path = testsupport::sandboxHome() + QStringLiteral("/screen.png");
@@ -121,5 +132,46 @@ TEST(EditorLooks, ADragUnderTheSceneBlurDrawsAShapeSavedWithTheCapture) {
       },
       15000))
       << QJsonDocument(e2e::historyRecords()).toJson().toStdString();
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+TEST(EditorLooks, TheCustomColourWellOpensTheChooserAndShowsItsPick) {
+  writeDefaults(QJsonDocument(QJsonObject{{"glimmora.welcomeDone", true}, {"poboEnabled", false}, {"poboSideTab", false}})
+                    .toJson());
+  const QString path = picture(QStringLiteral("colours.png"), QColor(40, 90, 200));
+  ASSERT_FALSE(path.isEmpty());
+
+  GlimmoraProcess app({path});
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle));
+  pause(1000);
+  const QString window = visibleWindows(kAnnotationWindowTitle).first();
+  const QRect editor = windowGeometry(window);
+  // The rectangle tool ("R") shows its colour row at the inspector's top; the
+  // custom well ends it.
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+  xdotool({QStringLiteral("key"), QStringLiteral("r")});
+  pause(500);
+  const QPoint well = editor.topLeft() + QPoint(editor.width() - kWellFromRight, kWellFromTop);
+  EXPECT_TRUE(visibleWindows(QStringLiteral("Colors")).isEmpty());
+  screenshot(QStringLiteral("colour-well"));
+  clickScreen(well);
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Colors"))) << "no chooser after a click at " << well.x() << "," << well.y();
+  screenshot(QStringLiteral("colour-chooser-open"));
+  // A basic colour of the chooser becomes the rectangle's custom colour, which the well shows.
+  const QRect chooser = windowGeometry(visibleWindows(QStringLiteral("Colors")).first());
+  const QPoint cell = chooser.topLeft() + kBasicColourCell;
+  const QColor colour = screen().pixelColor(cell);
+  clickScreen(cell);
+  const auto wellShows = [&] {
+    const QColor shown = screen().pixelColor(well);
+    return std::abs(shown.red() - colour.red()) < 24 && std::abs(shown.green() - colour.green()) < 24 &&
+           std::abs(shown.blue() - colour.blue()) < 24;
+  };
+  const bool picked = testsupport::waitUntil(wellShows, 5000);
+  screenshot(QStringLiteral("colour-chooser-picked"));
+  EXPECT_TRUE(picked) << "the well never showed " << qPrintable(colour.name()) << ", picked at " << cell.x() << ","
+                      << cell.y() << " of a chooser at " << chooser.x() << "," << chooser.y();
+  // The chooser goes with the application.
   EXPECT_EQ(app.terminate(), 0);
 }

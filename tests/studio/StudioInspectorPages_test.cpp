@@ -52,7 +52,7 @@ protected:
     model = openedModel(services, project.url());
     ASSERT_TRUE(model->isLoaded());
     exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.wallpaperStore, services.unsplash,
+    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.background(),
                                                   *exportController);
     inspector->resize(312, 900);
     inspector->show();

@@ -55,7 +55,7 @@ protected:
     model = openedModel(services, project.url());
     ASSERT_TRUE(model->isLoaded());
     exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.wallpaperStore, services.unsplash,
+    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.background(),
                                                   *exportController);
     inspector->resize(312, 800);
     inspector->show();
@@ -231,7 +231,7 @@ TEST_F(StudioInspectorTest, AFoldedSectionIsRememberedForEveryInspector) {
   inspector->setExpanded(QStringLiteral("Zoom"), false);
   inspector->setExpanded(QStringLiteral("Clip"), false);
   EXPECT_EQ(services.defaults.string(QStringLiteral("StudioInspectorFoldedSections")), QStringLiteral("Clip,Zoom"));
-  StudioInspector other(*model, services.defaults, services.presetStore, services.wallpaperStore, services.unsplash,
+  StudioInspector other(*model, services.defaults, services.presetStore, services.background(),
                                                   *exportController);
   EXPECT_FALSE(other.isExpanded(QStringLiteral("Zoom")));
   EXPECT_TRUE(other.isExpanded(QStringLiteral("Camera")));

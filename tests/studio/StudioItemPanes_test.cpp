@@ -252,7 +252,7 @@ TEST_F(StudioItemPanesTest, ValuesThatAreNotNumbersShowAsZero) {
   RecordingTextOverlay text = RecordingTextOverlay::created(1, 3);
   text.fontSize = kNaN;
   text.animationIn.duration = kNaN;
-  StudioTextInspectorControls textPane(*model, text);
+  StudioTextInspectorControls textPane(*model, text, services.colorPanel);
   EXPECT_EQ(textPane.sizeSlider()->valueField()->text(), QStringLiteral("0.0%"));
   EXPECT_EQ(textPane.durationSlider()->valueField()->text(), QStringLiteral("0.00 s"));
 }
@@ -319,7 +319,7 @@ protected:
     model->addText(2);
     ASSERT_TRUE(model->selectedText());
     settle();
-    pane = std::make_unique<StudioTextInspectorControls>(*model, *model->selectedText());
+    pane = std::make_unique<StudioTextInspectorControls>(*model, *model->selectedText(), services.colorPanel);
     present(pane.get());
   }
   RecordingTextOverlay stored() const { return model->textOverlays().front(); }
@@ -618,8 +618,7 @@ TEST(RecordingZoomFocusPad, PressesDragsAndADoubleClickWriteThePosition) {
 TEST_F(StudioItemPanesTest, EachItemPageHoldsItsPane) {
   open();
   StudioModelExport exportController(*model, services.notifier);
-  StudioInspector inspector(*model, services.defaults, services.presetStore, services.wallpaperStore,
-                            services.unsplash, exportController);
+  StudioInspector inspector(*model, services.defaults, services.presetStore, services.background(), exportController);
   inspector.resize(312, 900);
   inspector.show();
   model->addText(2);

@@ -6,6 +6,9 @@
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
+#include "annotation/widgets/AnnotationEditorCollaborators.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "media/ManualPlaybackClock.h"
 #include "media/TestMovie.h"
 #include "platform/UserDefaults.h"
@@ -244,6 +247,8 @@ struct Services {
   UnsplashClient unsplashClient{network, keychain, defaults};
   UnsplashBrowser unsplash{unsplashClient, folder.filePath(QStringLiteral("Wallpapers/Unsplash"))};
   AnnotationWallpaperStore wallpaperStore{defaults, folder.filePath(QStringLiteral("Wallpapers")), {}, &network};
+  AnnotationWallpaperPreviewCache wallpaperPreviews;
+  AnnotationColorPanelBridge colorPanel;
   std::shared_ptr<ManualPlaybackClock> clock = std::make_shared<ManualPlaybackClock>();
 
   Services() { defaults.setBool(QStringLiteral("revealExportInFinder"), false); }
@@ -264,7 +269,12 @@ struct Services {
                                    transcriber,    exporter,      audioExporter,   replacementAudio,
                                    dockProgress,   notifier,      videoFiles,      housekeeping,
                                    alerts,         cameraMatte,   scheduler,       loading,
-                                   wallpaperStore, unsplash,      EditedMoviePlayer::Options{clock, false, 4}};
+                                   wallpaperStore, unsplash,      wallpaperPreviews, colorPanel,
+                                   EditedMoviePlayer::Options{clock, false, 4}};
+  }
+  // What the inspector's background picker and text colours offer.
+  [[nodiscard]] AnnotationBackgroundPickerCollaborators background() {
+    return {wallpaperStore, unsplash, wallpaperPreviews, colorPanel};
   }
 };
 

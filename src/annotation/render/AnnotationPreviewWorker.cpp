@@ -59,11 +59,6 @@ AnnotationProgressiveBlurPreviewWorker::AnnotationProgressiveBlurPreviewWorker()
 
 AnnotationProgressiveBlurPreviewWorker::~AnnotationProgressiveBlurPreviewWorker() { d->pool.waitForDone(); }
 
-AnnotationProgressiveBlurPreviewWorker &AnnotationProgressiveBlurPreviewWorker::shared() {
-  static AnnotationProgressiveBlurPreviewWorker worker;
-  return worker;
-}
-
 QFuture<QImage> AnnotationProgressiveBlurPreviewWorker::render(const QImage &source,
                                                                const AnnotationProgressiveBlurSettings &settings,
                                                                double contentPixelWidth,

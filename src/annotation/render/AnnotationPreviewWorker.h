@@ -58,8 +58,11 @@ namespace AnnotationScenePreviewRenderer {
 // are null images when there is no preview (a failure or a withdrawn request).
 class AnnotationProgressiveBlurPreviewWorker final {
 public:
-  [[nodiscard]] static AnnotationProgressiveBlurPreviewWorker &shared();
+  AnnotationProgressiveBlurPreviewWorker();
+  // Waits for the render in progress.
   ~AnnotationProgressiveBlurPreviewWorker();
+  AnnotationProgressiveBlurPreviewWorker(const AnnotationProgressiveBlurPreviewWorker &) = delete;
+  AnnotationProgressiveBlurPreviewWorker &operator=(const AnnotationProgressiveBlurPreviewWorker &) = delete;
 
   // The screenshot reduced to `contentPixelWidth` (never enlarged) and blurred.
   [[nodiscard]] QFuture<QImage> render(const QImage &source, const AnnotationProgressiveBlurSettings &settings,
@@ -70,7 +73,6 @@ public:
                                             QSizeF pageSize, const AnnotationPreviewCancellation &cancelled);
 
 private:
-  AnnotationProgressiveBlurPreviewWorker();
   struct Private;
   std::unique_ptr<Private> d;
 };

@@ -48,11 +48,6 @@ AnnotationWallpaperPreviewCache::AnnotationWallpaperPreviewCache() : d(std::make
 
 AnnotationWallpaperPreviewCache::~AnnotationWallpaperPreviewCache() { d->decoder.waitForDone(); }
 
-AnnotationWallpaperPreviewCache &AnnotationWallpaperPreviewCache::shared() {
-  static AnnotationWallpaperPreviewCache cache;
-  return cache;
-}
-
 BoundedCGImageCache &AnnotationWallpaperPreviewCache::imageCache() {
   static BoundedCGImageCache cache(qint64(32) << 20, 48);
   return cache;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 class BoundedCGImageCache;
 class QUrl;
 
@@ -13,7 +15,11 @@ class QUrl;
 // Thread-safety: every member may be called from any thread.
 class AnnotationWallpaperPreviewCache final {
 public:
-  [[nodiscard]] static AnnotationWallpaperPreviewCache &shared();
+  AnnotationWallpaperPreviewCache();
+  // Waits for the decode in progress.
+  ~AnnotationWallpaperPreviewCache();
+  AnnotationWallpaperPreviewCache(const AnnotationWallpaperPreviewCache &) = delete;
+  AnnotationWallpaperPreviewCache &operator=(const AnnotationWallpaperPreviewCache &) = delete;
 
   // The preview of a file with its longer side at most ⌈maxPixelSize⌉ (at
   // least 1); a null image when the file cannot be decoded or the cache was
@@ -32,10 +38,7 @@ public:
   // Decodes started so far (a diagnostic for tests of request sharing).
   [[nodiscard]] qint64 decodeCount() const;
 
-  ~AnnotationWallpaperPreviewCache();
-
 private:
-  AnnotationWallpaperPreviewCache();
   struct Private;
   std::unique_ptr<Private> d;
 };

@@ -120,9 +120,11 @@ private:
 
 }  // namespace
 
-AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, std::function<void()> onEditorInteraction,
-                                   QWidget *parent)
-    : QWidget(parent), m_model(model), m_onEditorInteraction(std::move(onEditorInteraction)),
+AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel &model, AnnotationWallpaperPreviewCache &wallpaperPreviews,
+                                   AnnotationProgressiveBlurPreviewWorker &previewWorker,
+                                   std::function<void()> onEditorInteraction, QWidget *parent)
+    : QWidget(parent), m_model(model), m_wallpaperPreviews(wallpaperPreviews), m_previewWorker(previewWorker),
+      m_onEditorInteraction(std::move(onEditorInteraction)),
       // The model owns the engine and outlives the canvas. The handle has a
       // count of its own, so that the live text editor's weak reference to it
       // holds while the surface keeps it.
@@ -415,7 +417,7 @@ void AnnotationCanvas::paintStageFill(QPainter &painter, const QRectF &rect) {
     m_wallpaperFailed = false;
     if (!m_wallpaperLease) m_wallpaperLease.emplace(AnnotationWallpaperPreviewCache::imageCache().makeLease());
     FutureContinuation::whenReady(
-        AnnotationWallpaperPreviewCache::shared().image(wallpaper->url, kStageWallpaperPixels), this,
+        m_wallpaperPreviews.image(wallpaper->url, kStageWallpaperPixels), this,
         [this, identity](const QImage &image) {
           if (identity != m_wallpaperIdentity) return;
           m_wallpaperImage = image;
@@ -715,7 +717,7 @@ void AnnotationCanvas::startBlurPreview() {
   m_blurCancel = cancelled;
   const QImage source = m_model.previewImage();
   FutureContinuation::whenReady(
-      AnnotationProgressiveBlurPreviewWorker::shared().render(source, key.blur, key.contentPixelWidth, cancelled),
+      m_previewWorker.render(source, key.blur, key.contentPixelWidth, cancelled),
       this, [this, cancelled, sourceID = source.cacheKey()](const QImage &image) {
         if (cancelled->load()) return;
         m_blurredImage = image;
@@ -730,9 +732,8 @@ void AnnotationCanvas::startSceneSettle() {
   auto cancelled = std::make_shared<std::atomic_bool>(false);
   m_settleCancel = cancelled;
   FutureContinuation::whenReady(
-      AnnotationProgressiveBlurPreviewWorker::shared().renderScene(m_model.previewImage(), key.shapes, key.bindings,
-                                                                   key.settings, key.contentPixelWidth,
-                                                                   QSizeF(m_model.imageSize()), cancelled),
+      m_previewWorker.renderScene(m_model.previewImage(), key.shapes, key.bindings, key.settings, key.contentPixelWidth,
+                                  QSizeF(m_model.imageSize()), cancelled),
       this, [this, cancelled, key](const QImage &image) {
         if (cancelled->load() || image.isNull()) return;
         m_settledScene = AnnotationSceneSettleResult{key, image};

@@ -18,6 +18,7 @@
 
 class AnnotationEditorModel;
 class AnnotationCropOverlay;
+class AnnotationWallpaperPreviewCache;
 class SpringAnimator;
 struct SpringAnimation;
 namespace Engine {
@@ -36,8 +37,11 @@ class AnnotationCanvas final : public QWidget {
 public:
   enum class Cursor { arrow, placement, openHand, closedHand };
 
-  explicit AnnotationCanvas(AnnotationEditorModel &model, std::function<void()> onEditorInteraction = {},
-                            QWidget *parent = nullptr);
+  // Wallpaper fills are decoded by `wallpaperPreviews`, blur and scene previews
+  // rendered by `previewWorker`.
+  AnnotationCanvas(AnnotationEditorModel &model, AnnotationWallpaperPreviewCache &wallpaperPreviews,
+                   AnnotationProgressiveBlurPreviewWorker &previewWorker, std::function<void()> onEditorInteraction = {},
+                   QWidget *parent = nullptr);
   ~AnnotationCanvas() override;
 
   // The stage of the current size and model state.
@@ -101,6 +105,8 @@ private:
   void endLookTransition();
 
   AnnotationEditorModel &m_model;
+  AnnotationWallpaperPreviewCache &m_wallpaperPreviews;
+  AnnotationProgressiveBlurPreviewWorker &m_previewWorker;
   std::function<void()> m_onEditorInteraction;
   std::shared_ptr<Engine::AnnoEditor> m_engine;
   Engine::AnnoCanvasView *m_surface = nullptr;

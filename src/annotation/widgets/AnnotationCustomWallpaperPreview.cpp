@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-AnnotationCustomWallpaperPreview::AnnotationCustomWallpaperPreview(QWidget *parent) : QWidget(parent) {
+AnnotationCustomWallpaperPreview::AnnotationCustomWallpaperPreview(AnnotationWallpaperPreviewCache &previews,
+                                                                   QWidget *parent)
+    : QWidget(parent), m_previews(previews) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -42,7 +44,7 @@ void AnnotationCustomWallpaperPreview::loadImage() {
   m_isLoading = true;
   m_didFail = false;
   update();
-  FutureContinuation::whenReady(AnnotationWallpaperPreviewCache::shared().image(m_file, m_maxPixelSize), this, [this, generation](const QImage &image) {
+  FutureContinuation::whenReady(m_previews.image(m_file, m_maxPixelSize), this, [this, generation](const QImage &image) {
     // A slower, older load or a preview gone from the screen shows nothing.
     if (generation != m_loadGeneration || !m_cacheLease) return;
     m_image = image;

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class AnnotationWallpaperPreviewCache;
+
 // A wallpaper decoded at a reduced size in the background and shown filling
 // the widget (aspect kept, edges cut). While it loads the window's base colour
 // shows; a file that cannot be decoded shows a warning sign on black. The
@@ -16,7 +18,7 @@
 class AnnotationCustomWallpaperPreview final : public QWidget {
   Q_OBJECT
 public:
-  explicit AnnotationCustomWallpaperPreview(QWidget *parent = nullptr);
+  explicit AnnotationCustomWallpaperPreview(AnnotationWallpaperPreviewCache &previews, QWidget *parent = nullptr);
 
   void setWallpaper(const QUrl &file, double maxPixelSize);
   [[nodiscard]] const QImage &image() const { return m_image; }
@@ -38,6 +40,7 @@ protected:
 private:
   void loadImage();
 
+  AnnotationWallpaperPreviewCache &m_previews;
   QUrl m_file;
   double m_maxPixelSize = 0;
   QString m_identity;

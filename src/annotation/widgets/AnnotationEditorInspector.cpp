@@ -68,8 +68,12 @@ KitLabel *inspectorCaption(const QString &text, QWidget *parent) {
 }  // namespace
 
 AnnotationEditorInspector::AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults,
+                                                     AnnotationWallpaperStore &wallpapers,
+                                                     AnnotationColorPanelBridge &colorPanel,
                                                      std::function<void()> onEditorAction, QWidget *parent)
-    : QWidget(parent), m_model(model), m_modelAlive(&model), m_defaults(defaults), m_onEditorAction(std::move(onEditorAction)),
+    : QWidget(parent), m_model(model), m_modelAlive(&model), m_defaults(defaults), m_wallpapers(wallpapers),
+      m_colorPanel(colorPanel),
+      m_onEditorAction(std::move(onEditorAction)),
       m_expanded(AnnotationInspectorSectionState::loadExpandedSections(defaults)) {
   setObjectName(QStringLiteral("AnnotationEditorInspector"));
   auto *outer = new QVBoxLayout(this);
@@ -197,7 +201,7 @@ void AnnotationEditorInspector::buildSections() {
     editBackground([&](AnnotationBackgroundSettings &s) { s.style = style; });
   };
   fill.rememberedWallpaper = [this] { return m_model.backgroundSettings().customWallpaper; };
-  fill.recentWallpapers = [] { return AnnotationWallpaperStore::shared().recentWallpapers(); };
+  fill.recentWallpapers = [this] { return m_wallpapers.recentWallpapers(); };
   fill.onEditorAction = m_onEditorAction;
   fill.onPickWallpaper = [this] {
     if (onPickWallpaper) onPickWallpaper();
@@ -205,7 +209,7 @@ void AnnotationEditorInspector::buildSections() {
   fill.onPreview = [this](const AnnotationBackgroundStyle &style, bool hovering) {
     m_model.previewBackground(style, hovering);
   };
-  m_fillPicker = new AnnotationInlineFillPicker(std::move(fill));
+  m_fillPicker = new AnnotationInlineFillPicker(m_colorPanel, std::move(fill));
   fillLayout->addWidget(m_fillPicker);
   m_frameControls = new QWidget;
   auto *controls = new QVBoxLayout(m_frameControls);
@@ -285,7 +289,7 @@ void AnnotationEditorInspector::buildSections() {
 
   // Border.
   auto *borderView = new AnnotationScreenshotBorderInspector(
-      [this] { return m_model.backgroundSettings().border; },
+      m_colorPanel, [this] { return m_model.backgroundSettings().border; },
       [this](const AnnotationScreenshotBorderSettings &border) { editBackground([&](auto &s) { s.border = border; }); },
       m_onEditorAction);
   connect(&m_model, &AnnotationEditorModel::changed, borderView, [borderView](Property property) {
@@ -423,7 +427,7 @@ void AnnotationEditorInspector::buildSections() {
                 [](const auto &s) { return s.watermark.opacity; }, [](auto &s, double v) { s.watermark.opacity = v; }, false)));
   details->addWidget(new InspectorRow(
       tr("Color"), new AnnotationSwatchStrip(
-                       [this] {
+                       m_colorPanel, [this] {
                          const AnnotationWatermarkColor &c = m_model.backgroundSettings().watermark.color;
                          for (const AnnotationSwatch &swatch : Engine::Swatches::allCases())
                            if (std::abs(swatch.red - c.red) < 0.002 && std::abs(swatch.green - c.green) < 0.002 &&
@@ -501,7 +505,7 @@ QWidget *AnnotationEditorInspector::buildStyleControls() {
     if (m_onEditorAction) m_onEditorAction();
   };
   if (m_model.isColorStyleAvailable()) {
-    auto *strip = new AnnotationSwatchStrip([this] { return m_model.selectedSwatch(); },
+    auto *strip = new AnnotationSwatchStrip(m_colorPanel, [this] { return m_model.selectedSwatch(); },
                                             [this, editorAction](const AnnotationSwatch &swatch) {
                                               editorAction();
                                               m_model.setSwatch(swatch);
@@ -551,7 +555,9 @@ QWidget *AnnotationEditorInspector::buildStyleControls() {
   return controls;
 }
 
-QWidget *AnnotationEditorInspector::buildTextStyleControls() { return new AnnotationTextStyleControls(m_model); }
+QWidget *AnnotationEditorInspector::buildTextStyleControls() {
+  return new AnnotationTextStyleControls(m_model, m_colorPanel);
+}
 
 void AnnotationEditorInspector::refreshStyle() {
   for (const auto &refresh : m_styleRefreshers) refresh();

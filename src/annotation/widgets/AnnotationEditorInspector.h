@@ -10,6 +10,7 @@
 #include <functional>
 
 class AnnotationEditorModel;
+class AnnotationWallpaperStore;
 class EditorSection;
 class InspectorSlider;
 class InspectorResetButton;
@@ -35,7 +36,10 @@ class AnnotationEditorInspector final : public QWidget {
 public:
   enum class Slot { savedStyles, frameFill, wallpaperFill };
 
-  AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults, std::function<void()> onEditorAction,
+  // The frame fill offers the recent files of `wallpapers`; custom colours are
+  // chosen in `colorPanel`.
+  AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults, AnnotationWallpaperStore &wallpapers,
+                            AnnotationColorPanelBridge &colorPanel, std::function<void()> onEditorAction,
                             QWidget *parent = nullptr);
   ~AnnotationEditorInspector() override;
 
@@ -79,6 +83,8 @@ private:
   // The window's model goes before the window's child views.
   QPointer<AnnotationEditorModel> m_modelAlive;
   UserDefaults &m_defaults;
+  AnnotationWallpaperStore &m_wallpapers;
+  AnnotationColorPanelBridge &m_colorPanel;
   std::function<void()> m_onEditorAction;
   QSet<AnnotationInspectorAdvancedSection> m_expanded;
 

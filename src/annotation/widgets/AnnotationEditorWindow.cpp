@@ -153,10 +153,10 @@ AnnotationEditorWindowServices &AnnotationEditorWindow::services() {
   return instance;
 }
 
-AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers,
+AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, const AnnotationEditorCollaborators &collaborators,
                                                std::unique_ptr<AnnotationEditorModel> model, QWidget *parent)
     : QWidget(parent), m_url(url), m_model(std::move(model)),
-      m_policy(std::make_unique<AppActivationPolicyGuard>(true)), m_wallpapers(wallpapers),
+      m_policy(std::make_unique<AppActivationPolicyGuard>(true)), m_collaborators(collaborators),
       m_closeGuard(new EditorCloseGuard(this)) {
   setObjectName(QStringLiteral("AnnotationEditorWindow"));
   PreviewWindowCaptureExclusion::shared().registerWindow(this);
@@ -205,10 +205,11 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, AnnotationWallpa
   auto *inspectorLayout = new QVBoxLayout(inspectorColumn);
   inspectorLayout->setContentsMargins(0, 0, 0, 0);
   inspectorLayout->setSpacing(0);
-  m_inspector = new AnnotationEditorInspector(*m_model, UserDefaults::standard(), [this] { setFocusedField(std::nullopt); });
+  m_inspector = new AnnotationEditorInspector(*m_model, UserDefaults::standard(), m_collaborators.wallpapers,
+                                              m_collaborators.colorPanel, [this] { setFocusedField(std::nullopt); });
   m_inspector->onPickWallpaper = [this] { pickCustomWallpaper(); };
   m_inspector->onFocusedFieldChange = [this](std::optional<AnnotationEditorFocusedField> field) { m_focusedField = field; };
-  auto *styles = new AnnotationStyleStrip(*m_model, AnnotationBackgroundPresetStore::shared(),
+  auto *styles = new AnnotationStyleStrip(*m_model, m_collaborators.presets, m_collaborators.wallpaperPreviews,
                                          [this] { setFocusedField(std::nullopt); });
   // An applied style comes in along the window spring.
   styles->showLookChange = [this](const std::function<void()> &change) {
@@ -220,7 +221,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, AnnotationWallpa
   m_inspector->setSlotView(AnnotationEditorInspector::Slot::savedStyles, styles);
   m_inspector->setSlotView(AnnotationEditorInspector::Slot::wallpaperFill,
                            InspectorBackgroundFillPicker::forModel(
-                               *m_model, AnnotationBackgroundFillLibrary::wallpaper,
+                               m_collaborators.picker(), *m_model, AnnotationBackgroundFillLibrary::wallpaper,
                                [this] { setFocusedField(std::nullopt); }, [this] { pickCustomWallpaper(); }));
   inspectorLayout->addWidget(m_inspector, 1);
   auto *footer = new QWidget;
@@ -383,7 +384,8 @@ void AnnotationEditorWindow::modelChanged(int value) {
 void AnnotationEditorWindow::refreshStage() {
   const bool loaded = hasImage();
   if (loaded && !m_canvas) {
-    m_canvas = new AnnotationCanvas(*m_model, [this] { setFocusedField(std::nullopt); }, m_column);
+    m_canvas = new AnnotationCanvas(*m_model, m_collaborators.wallpaperPreviews, m_collaborators.previewWorker,
+                                    [this] { setFocusedField(std::nullopt); }, m_column);
     m_canvas->stackUnder(m_header);
     m_canvas->show();
   } else if (!loaded && m_canvas) {
@@ -598,7 +600,7 @@ void AnnotationEditorWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   setFocusedField(std::nullopt);
   // Files chosen earlier may be gone, and packs installed meanwhile.
-  m_wallpapers.reload();
+  m_collaborators.wallpapers.reload();
   m_policy->enter();
   const std::optional<QUrl> registered = m_url.isEmpty() ? std::nullopt : std::optional(m_url);
   if (registered != m_registeredURL) {
@@ -788,7 +790,7 @@ void AnnotationEditorWindow::pickCustomWallpaper() {
   QPointer<AnnotationEditorWindow> self(this);
   auto done = [self](std::optional<QUrl> chosen) {
     if (!self || !chosen) return;
-    self->m_wallpapers.addRecentWallpaper(chosen->toLocalFile());
+    self->m_collaborators.wallpapers.addRecentWallpaper(chosen->toLocalFile());
     AnnotationBackgroundSettings settings = self->m_model->backgroundSettings();
     settings.customWallpaper = AnnotationCustomWallpaper{*chosen};
     (void)self->m_model->setBackgroundSettings(settings);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotation/widgets/AnnotationEditorCollaborators.h"
 #include "annotation/widgets/AnnotationEditorInspector.h"
 #include "capture/GlimmoraPreferences.h"
 
@@ -22,7 +23,6 @@ class EditorToast;
 class GlassActionCapsule;
 class GlassCapsuleButton;
 class GlassCropBar;
-class AnnotationWallpaperStore;
 class GlassIconButton;
 class QTimer;
 class WindowAccessor;
@@ -55,10 +55,9 @@ public:
   static constexpr int kErrorToastMs = 5000;
   static constexpr int kInfoToastMs = 2600;
 
-  // `wallpapers` is rescanned each time the window appears; `model` is the
-  // capture's editor model, built with the application's services.
-  AnnotationEditorWindow(const QUrl &url, AnnotationWallpaperStore &wallpapers, std::unique_ptr<AnnotationEditorModel> model,
-                         QWidget *parent = nullptr);
+  // `model` is the capture's editor model, built with the application's services.
+  AnnotationEditorWindow(const QUrl &url, const AnnotationEditorCollaborators &collaborators,
+                         std::unique_ptr<AnnotationEditorModel> model, QWidget *parent = nullptr);
   ~AnnotationEditorWindow() override;
 
   [[nodiscard]] static AnnotationEditorWindowServices &services();
@@ -147,7 +146,7 @@ private:
   QUrl m_url;
   std::unique_ptr<AnnotationEditorModel> m_model;
   std::unique_ptr<AppActivationPolicyGuard> m_policy;
-  AnnotationWallpaperStore &m_wallpapers;
+  AnnotationEditorCollaborators m_collaborators;
   EditorCloseGuard *m_closeGuard;
   WindowAccessor *m_accessor = nullptr;
   bool m_isInspectorPresented = true;

@@ -33,8 +33,9 @@ QString fillLibraryTitle(AnnotationBackgroundFillLibrary library) {
   return {};
 }
 
-AnnotationInlineFillPicker::AnnotationInlineFillPicker(Callbacks callbacks, QWidget *parent)
-    : QWidget(parent), m_callbacks(std::move(callbacks)) {
+AnnotationInlineFillPicker::AnnotationInlineFillPicker(AnnotationColorPanelBridge &colorPanel, Callbacks callbacks,
+                                                       QWidget *parent)
+    : QWidget(parent), m_colorPanel(colorPanel), m_callbacks(std::move(callbacks)) {
   auto *stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(10);
@@ -123,7 +124,7 @@ void AnnotationInlineFillPicker::rebuildTiles() {
                 BackgroundSwatch::paint(painter, rect, AnnotationBackgroundStyle::solid(colour), nullptr);
               });
     {
-      auto *custom = makeCustomBackgroundColorTile(m_callbacks, [this] { refresh(); }, this, m_grid);
+      auto *custom = makeCustomBackgroundColorTile(m_colorPanel, m_callbacks, [this] { refresh(); }, this, m_grid);
       const int index = int(m_tiles.size());
       m_gridLayout->addWidget(custom, index / kFillColumns, index % kFillColumns);
       m_tiles.append(custom);
@@ -198,7 +199,8 @@ bool AnnotationInlineFillPicker::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-InspectorCustomBackgroundColorTile *makeCustomBackgroundColorTile(const AnnotationInlineFillPicker::Callbacks &callbacks,
+InspectorCustomBackgroundColorTile *makeCustomBackgroundColorTile(AnnotationColorPanelBridge &colorPanel,
+                                                                  const AnnotationInlineFillPicker::Callbacks &callbacks,
                                                                   std::function<void()> afterChange, QWidget *owner,
                                                                   QWidget *parent) {
   return new InspectorCustomBackgroundColorTile(
@@ -208,8 +210,9 @@ InspectorCustomBackgroundColorTile *makeCustomBackgroundColorTile(const Annotati
         return Qt::black;
       },
       // The chooser outlives the picker; colours picked after it went are dropped.
-      [owner = QPointer<QWidget>(owner)](const QColor &current, std::function<void(const QColor &)> onChange) {
-        AnnotationColorPanelBridge::shared().present(current, [owner, onChange](const QColor &picked) {
+      [&colorPanel, owner = QPointer<QWidget>(owner)](const QColor &current,
+                                                      std::function<void(const QColor &)> onChange) {
+        colorPanel.present(current, [owner, onChange](const QColor &picked) {
           if (owner) onChange(picked);
         });
       },

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class AnnotationColorPanelBridge;
 class InspectorCustomBackgroundColorTile;
 class InspectorSegmented;
 class InspectorTile;
@@ -31,7 +32,8 @@ public:
     std::function<void()> onPickWallpaper;
     std::function<void(const AnnotationBackgroundStyle &, bool hovering)> onPreview;
   };
-  explicit AnnotationInlineFillPicker(Callbacks callbacks, QWidget *parent = nullptr);
+  // A custom colour is chosen in `colorPanel`.
+  AnnotationInlineFillPicker(AnnotationColorPanelBridge &colorPanel, Callbacks callbacks, QWidget *parent = nullptr);
 
   // The library shown: the one picked, else the one of the current fill (none shows gradients).
   [[nodiscard]] AnnotationBackgroundFillLibrary library() const;
@@ -50,6 +52,7 @@ private:
   InspectorTile *addTile(const QString &title, const AnnotationBackgroundStyle &fill, bool hovers,
                          std::function<void(class QPainter &, const QRectF &)> content);
 
+  AnnotationColorPanelBridge &m_colorPanel;
   Callbacks m_callbacks;
   std::optional<AnnotationBackgroundFillLibrary> m_chosen;
   std::optional<AnnotationBackgroundFillLibrary> m_shown;
@@ -66,5 +69,5 @@ private:
 // The custom colour tile of a fill chooser: a colour picked becomes the solid
 // fill, then `afterChange` runs; colours picked after `owner` went are dropped.
 [[nodiscard]] InspectorCustomBackgroundColorTile *makeCustomBackgroundColorTile(
-    const AnnotationInlineFillPicker::Callbacks &callbacks, std::function<void()> afterChange, QWidget *owner,
+    AnnotationColorPanelBridge &colorPanel, const AnnotationInlineFillPicker::Callbacks &callbacks, std::function<void()> afterChange, QWidget *owner,
     QWidget *parent);

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 AnnotationScreenshotBorderInspector::AnnotationScreenshotBorderInspector(
-    std::function<AnnotationScreenshotBorderSettings()> settings,
+    AnnotationColorPanelBridge &colorPanel, std::function<AnnotationScreenshotBorderSettings()> settings,
     std::function<void(const AnnotationScreenshotBorderSettings &)> setSettings, std::function<void()> onEditorAction,
     QWidget *parent)
     : QWidget(parent),
@@ -20,7 +20,7 @@ AnnotationScreenshotBorderInspector::AnnotationScreenshotBorderInspector(
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
-  m_strip = new AnnotationSwatchStrip([this] { return m_settings().color; },
+  m_strip = new AnnotationSwatchStrip(colorPanel, [this] { return m_settings().color; },
                                       [this](const Engine::AnnotationSwatch &swatch) {
                                         write([&](AnnotationScreenshotBorderSettings &s) { s.color = swatch; });
                                       });

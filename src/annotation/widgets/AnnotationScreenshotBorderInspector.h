@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class AnnotationColorPanelBridge;
 class AnnotationSwatchStrip;
 class InspectorSlider;
 
@@ -16,7 +17,8 @@ class InspectorSlider;
 class AnnotationScreenshotBorderInspector final : public QWidget {
   Q_OBJECT
 public:
-  AnnotationScreenshotBorderInspector(std::function<AnnotationScreenshotBorderSettings()> settings,
+  AnnotationScreenshotBorderInspector(AnnotationColorPanelBridge &colorPanel,
+                                      std::function<AnnotationScreenshotBorderSettings()> settings,
                                       std::function<void(const AnnotationScreenshotBorderSettings &)> setSettings,
                                       std::function<void()> onEditorAction, QWidget *parent = nullptr);
   ~AnnotationScreenshotBorderInspector() override;

@@ -111,8 +111,10 @@ QMessageBox *styleStripMessageBox(QWidget *parent, const QString &title, const Q
 }  // namespace
 
 AnnotationStyleStrip::AnnotationStyleStrip(AnnotationEditorModel &model, AnnotationBackgroundPresetStore &presetStore,
+                                           AnnotationWallpaperPreviewCache &wallpaperPreviews,
                                            std::function<void()> onEditorAction, QWidget *parent)
-    : QWidget(parent), m_model(model), m_store(presetStore), m_onEditorAction(std::move(onEditorAction)) {
+    : QWidget(parent), m_model(model), m_store(presetStore), m_wallpaperPreviews(wallpaperPreviews),
+      m_onEditorAction(std::move(onEditorAction)) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
@@ -692,7 +694,7 @@ QImage AnnotationStyleStrip::tileWallpaper(const QUrl &file) {
   const QString key = file.toString();
   if (const auto found = m_tileWallpapers.constFind(key); found != m_tileWallpapers.cend()) return *found;
   m_tileWallpapers.insert(key, QImage());
-  FutureContinuation::whenReady(AnnotationWallpaperPreviewCache::shared().image(file, kTileWallpaperPixels), this,
+  FutureContinuation::whenReady(m_wallpaperPreviews.image(file, kTileWallpaperPixels), this,
                                 [this, key, generation = m_tileWallpaperGeneration](const QImage &image) {
                                   if (generation != m_tileWallpaperGeneration || image.isNull()) return;
                                   m_tileWallpapers.insert(key, image);

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AnnotationDashedAddTile;
+class AnnotationWallpaperPreviewCache;
 class AnnotationEditorModel;
 class InspectorPopover;
 class InspectorTile;
@@ -45,7 +46,8 @@ public:
   static constexpr int kThumbnailPixels = 320;
 
   AnnotationStyleStrip(AnnotationEditorModel &model, AnnotationBackgroundPresetStore &presetStore,
-                       std::function<void()> onEditorAction, QWidget *parent = nullptr);
+                       AnnotationWallpaperPreviewCache &wallpaperPreviews, std::function<void()> onEditorAction,
+                       QWidget *parent = nullptr);
   ~AnnotationStyleStrip() override;
 
   using FileChoice = std::function<void(std::optional<QString> path)>;
@@ -129,6 +131,7 @@ private:
 
   AnnotationEditorModel &m_model;
   AnnotationBackgroundPresetStore &m_store;
+  AnnotationWallpaperPreviewCache &m_wallpaperPreviews;
   std::function<void()> m_onEditorAction;
   QImage m_thumbnail;
   std::optional<QUrl> m_thumbnailSource;

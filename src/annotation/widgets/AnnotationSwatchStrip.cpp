@@ -74,11 +74,10 @@ private:
 
 }  // namespace
 
-AnnotationColorPanelBridge &AnnotationColorPanelBridge::shared() {
-  // Never released: a chooser left open keeps reporting to its last presenter.
-  static auto *bridge = new AnnotationColorPanelBridge;
-  return *bridge;
-}
+AnnotationColorPanelBridge::AnnotationColorPanelBridge(QObject *parent) : QObject(parent) {}
+
+// The chooser has no parent window: it outlives the window that presented it.
+AnnotationColorPanelBridge::~AnnotationColorPanelBridge() { delete m_panel.data(); }
 
 void AnnotationColorPanelBridge::present(const QColor &current, std::function<void(const QColor &)> onChange) {
   if (!m_panel) {
@@ -108,7 +107,8 @@ bool AnnotationSwatchStrip::isCustom(const AnnotationSwatch &swatch) {
   return !Engine::Swatches::palette().contains(swatch) && !Engine::Swatches::allCases().contains(swatch);
 }
 
-AnnotationSwatchStrip::AnnotationSwatchStrip(std::function<AnnotationSwatch()> selected,
+AnnotationSwatchStrip::AnnotationSwatchStrip(AnnotationColorPanelBridge &colorPanel,
+                                             std::function<AnnotationSwatch()> selected,
                                              std::function<void(const AnnotationSwatch &)> onSelect, QWidget *parent)
     : QWidget(parent), m_selected(std::move(selected)), m_onSelect(std::move(onSelect)) {
   auto *row = new QHBoxLayout(this);
@@ -131,11 +131,11 @@ AnnotationSwatchStrip::AnnotationSwatchStrip(std::function<AnnotationSwatch()> s
         return current.color();
       },
       [this] { return isCustom(m_selected()); }, tr("Custom color"), this);
-  connect(well, &QAbstractButton::clicked, this, [this] {
+  connect(well, &QAbstractButton::clicked, this, [this, &colorPanel] {
     const AnnotationSwatch current = m_selected();
     QColor start = QColor::fromRgbF(float(current.red), float(current.green), float(current.blue), float(current.alpha));
     // A strip gone with its inspector takes no more colours.
-    AnnotationColorPanelBridge::shared().present(start, [strip = QPointer<AnnotationSwatchStrip>(this)](const QColor &c) {
+    colorPanel.present(start, [strip = QPointer<AnnotationSwatchStrip>(this)](const QColor &c) {
       if (strip) strip->m_onSelect(AnnotationSwatch::custom(c));
     });
   });

@@ -16,11 +16,13 @@
 
 // The one colour chooser of the application, shared by every colour well:
 // it reports to whoever presented it last, and stays open when that
-// presenter's window closes. Created on first use, kept for the process.
+// presenter's window closes. The chooser is made on the first presentation
+// and goes with the bridge.
 class AnnotationColorPanelBridge final : public QObject {
   Q_OBJECT
 public:
-  static AnnotationColorPanelBridge &shared();
+  explicit AnnotationColorPanelBridge(QObject *parent = nullptr);
+  ~AnnotationColorPanelBridge() override;
 
   // Opens the chooser (no opacity control) on `current` and sends every
   // colour picked from now on to `onChange` alone.
@@ -30,7 +32,6 @@ public:
   [[nodiscard]] QColorDialog *panel() const { return m_panel; }
 
 private:
-  AnnotationColorPanelBridge() = default;
   void colorDidChange(const QColor &colour);
 
   std::function<void(const QColor &)> m_onChange;
@@ -40,14 +41,15 @@ private:
 // A row of colour circles, the annotation palette then a well for any other
 // colour, against the trailing edge of the width it gets. It changes nothing
 // itself: a pick, or every colour chosen in the colour panel, goes to
-// `onSelect`. The ring follows `selected`, asked on every paint.
+// `onSelect`. The ring follows `selected`, asked on every paint. The well
+// opens `colorPanel`.
 class AnnotationSwatchStrip final : public QWidget {
   Q_OBJECT
 public:
   static constexpr int kDiscSide = 20;
   static constexpr int kSpacing = 6;
 
-  AnnotationSwatchStrip(std::function<Engine::AnnotationSwatch()> selected,
+  AnnotationSwatchStrip(AnnotationColorPanelBridge &colorPanel, std::function<Engine::AnnotationSwatch()> selected,
                         std::function<void(const Engine::AnnotationSwatch &)> onSelect, QWidget *parent = nullptr);
 
   // Neither a palette colour nor any other built-in colour: what the well shows.

@@ -136,7 +136,8 @@ QWidget *stepperDivider(QWidget *parent) {
 
 }  // namespace
 
-AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel &model, QWidget *parent)
+AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel &model,
+                                                         AnnotationColorPanelBridge &colorPanel, QWidget *parent)
     : QWidget(parent), m_model(model), m_modelAlive(&model) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +157,7 @@ AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel &
   auto *colourRow = new QHBoxLayout;
   colourRow->setSpacing(8);
   colourRow->addWidget(new KitLabel(tr("Color"), Font::inspectorLabel(), Palette::secondaryLabel(), this));
-  m_strip = new AnnotationSwatchStrip([this] { return m_model.selectedSwatch(); },
+  m_strip = new AnnotationSwatchStrip(colorPanel, [this] { return m_model.selectedSwatch(); },
                                       [this](const Engine::AnnotationSwatch &swatch) { m_model.setSwatch(swatch); },
                                       this);
   colourRow->addWidget(m_strip, 1);

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class AnnotationColorPanelBridge;
 class AnnotationEditorModel;
 class AnnotationSwatchStrip;
 class InspectorSegmented;
@@ -23,7 +24,8 @@ class AnnotationTextStyleControls final : public QWidget {
 public:
   static constexpr double kMinimumFontSize = 9;
 
-  explicit AnnotationTextStyleControls(AnnotationEditorModel &model, QWidget *parent = nullptr);
+  AnnotationTextStyleControls(AnnotationEditorModel &model, AnnotationColorPanelBridge &colorPanel,
+                              QWidget *parent = nullptr);
 
   // The field's text for a size: rounded half away from zero, no fraction;
   // empty for a size that has no whole-number text.

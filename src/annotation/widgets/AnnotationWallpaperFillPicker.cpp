@@ -108,9 +108,11 @@ private:
 }  // namespace
 
 AnnotationWallpaperFillPicker::AnnotationWallpaperFillPicker(AnnotationWallpaperStore &store, UnsplashBrowser &browser,
+                                                             AnnotationWallpaperPreviewCache &previews,
                                                              QList<AnnotationWallpaperPack> packs, Callbacks callbacks,
                                                              QWidget *parent)
-    : QWidget(parent), m_store(store), m_packs(std::move(packs)), m_callbacks(std::move(callbacks)) {
+    : QWidget(parent), m_store(store), m_previews(previews), m_packs(std::move(packs)),
+      m_callbacks(std::move(callbacks)) {
   auto *stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(16);
@@ -190,7 +192,7 @@ InspectorTile *AnnotationWallpaperFillPicker::makeWallpaperTile(const Annotation
   // The preview decodes while it is shown; the tile paints what it has.
   auto *tile = new InspectorTile(QFileInfo(wallpaper.url.toLocalFile()).completeBaseName(), kWallpaperTileAspect, false,
                                  [this, wallpaper] { chooseWallpaper(wallpaper); }, {}, 8, parent);
-  auto *preview = new AnnotationCustomWallpaperPreview(tile);
+  auto *preview = new AnnotationCustomWallpaperPreview(m_previews, tile);
   preview->setFixedSize(0, 0);
   preview->setWallpaper(wallpaper.url, kWallpaperTilePixels);
   connect(preview, &AnnotationCustomWallpaperPreview::imageChanged, tile, qOverload<>(&QWidget::update));

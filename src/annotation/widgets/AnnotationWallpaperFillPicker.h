@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class AnnotationWallpaperPreviewCache;
 class AnnotationWallpaperStore;
 class InspectorTile;
 class KitButton;
@@ -33,7 +34,8 @@ public:
     std::function<void(const AnnotationCustomWallpaper &)> onSelectWallpaper;
   };
 
-  AnnotationWallpaperFillPicker(AnnotationWallpaperStore &store, UnsplashBrowser &browser, QList<AnnotationWallpaperPack> packs,
+  AnnotationWallpaperFillPicker(AnnotationWallpaperStore &store, UnsplashBrowser &browser,
+                                AnnotationWallpaperPreviewCache &previews, QList<AnnotationWallpaperPack> packs,
                                 Callbacks callbacks, QWidget *parent = nullptr);
   ~AnnotationWallpaperFillPicker() override;
 
@@ -65,6 +67,7 @@ private:
   void rebuildPacks();
 
   AnnotationWallpaperStore &m_store;
+  AnnotationWallpaperPreviewCache &m_previews;
   QList<AnnotationWallpaperPack> m_packs;
   Callbacks m_callbacks;
   QSet<QString> m_expandedPackIDs;

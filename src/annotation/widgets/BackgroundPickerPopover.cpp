@@ -53,7 +53,7 @@ private:
 
 }  // namespace
 
-BackgroundPickerPopover::BackgroundPickerPopover(AnnotationWallpaperStore &store, UnsplashBrowser &browser,
+BackgroundPickerPopover::BackgroundPickerPopover(const AnnotationBackgroundPickerCollaborators &sources,
                                                  QList<AnnotationWallpaperPack> packs, Callbacks callbacks,
                                                  QWidget *parent)
     : QWidget(parent), m_callbacks(std::move(callbacks)) {
@@ -100,7 +100,7 @@ BackgroundPickerPopover::BackgroundPickerPopover(AnnotationWallpaperStore &store
   auto *body = new QWidget;
   auto *bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(kBackgroundPopoverPadding, 0, kBackgroundPopoverPadding, kBackgroundPopoverPadding);
-  m_picker = new InspectorBackgroundFillPicker(store, browser, std::move(packs), std::nullopt,
+  m_picker = new InspectorBackgroundFillPicker(sources, std::move(packs), std::nullopt,
                                                std::move(pickerCallbacks), body);
   bodyLayout->addWidget(m_picker);
   m_scroll->setWidget(body);

@@ -20,7 +20,7 @@ public:
     std::function<void()> onEndPreview;
   };
 
-  BackgroundPickerPopover(AnnotationWallpaperStore &store, UnsplashBrowser &browser, QList<AnnotationWallpaperPack> packs,
+  BackgroundPickerPopover(const AnnotationBackgroundPickerCollaborators &sources, QList<AnnotationWallpaperPack> packs,
                           Callbacks callbacks, QWidget *parent = nullptr);
 
   // The fill changed: shows or hides "None" and moves the selection marks.

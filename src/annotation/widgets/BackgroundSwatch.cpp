@@ -6,7 +6,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-BackgroundSwatch::BackgroundSwatch(AnnotationBackgroundStyle style, QWidget *parent) : QWidget(parent) {
+BackgroundSwatch::BackgroundSwatch(AnnotationWallpaperPreviewCache &previews, AnnotationBackgroundStyle style,
+                                   QWidget *parent)
+    : QWidget(parent), m_previews(previews) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setStyle(style);
 }
@@ -15,7 +17,7 @@ void BackgroundSwatch::setStyle(const AnnotationBackgroundStyle &style) {
   m_style = style;
   if (const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&m_style.fill)) {
     if (!m_wallpaper) {
-      m_wallpaper = new AnnotationCustomWallpaperPreview(this);
+      m_wallpaper = new AnnotationCustomWallpaperPreview(m_previews, this);
       m_wallpaper->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_wallpaper->setWallpaper(wallpaper->url, kWallpaperMaxPixelSize);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AnnotationCustomWallpaperPreview;
+class AnnotationWallpaperPreviewCache;
 class QLinearGradient;
 
 // The drawing of one background fill, filling the widget: the colour, the
@@ -15,7 +16,7 @@ class BackgroundSwatch final : public QWidget {
 public:
   static constexpr double kWallpaperMaxPixelSize = 320;
 
-  explicit BackgroundSwatch(AnnotationBackgroundStyle style, QWidget *parent = nullptr);
+  BackgroundSwatch(AnnotationWallpaperPreviewCache &previews, AnnotationBackgroundStyle style, QWidget *parent = nullptr);
 
   void setStyle(const AnnotationBackgroundStyle &style);
   [[nodiscard]] const AnnotationBackgroundStyle &style() const { return m_style; }
@@ -30,6 +31,7 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  AnnotationWallpaperPreviewCache &m_previews;
   AnnotationBackgroundStyle m_style;
   AnnotationCustomWallpaperPreview *m_wallpaper = nullptr;
 };

@@ -18,7 +18,7 @@ constexpr int kBackgroundPickerSwatchSpacing = 6;
 
 }  // namespace
 
-InspectorBackgroundFillPicker::InspectorBackgroundFillPicker(AnnotationWallpaperStore &store, UnsplashBrowser &browser,
+InspectorBackgroundFillPicker::InspectorBackgroundFillPicker(const AnnotationBackgroundPickerCollaborators &sources,
                                                              QList<AnnotationWallpaperPack> packs,
                                                              std::optional<AnnotationBackgroundFillLibrary> only,
                                                              Callbacks callbacks, QWidget *parent)
@@ -33,10 +33,11 @@ InspectorBackgroundFillPicker::InspectorBackgroundFillPicker(AnnotationWallpaper
     m_libraries.append(library);
     if (library == AnnotationBackgroundFillLibrary::wallpaper) {
       // The wallpaper page has its own "Recent" caption and no group title.
-      m_wallpapers = new AnnotationWallpaperFillPicker(store, browser, std::move(packs), m_callbacks, this);
+      m_wallpapers = new AnnotationWallpaperFillPicker(sources.wallpapers, sources.unsplash, sources.wallpaperPreviews,
+                                                      std::move(packs), m_callbacks, this);
       stack->addWidget(m_wallpapers);
     } else {
-      stack->addWidget(makeSwatchGroup(library));
+      stack->addWidget(makeSwatchGroup(sources.colorPanel, library));
     }
   }
   stack->addStretch(1);
@@ -44,7 +45,7 @@ InspectorBackgroundFillPicker::InspectorBackgroundFillPicker(AnnotationWallpaper
 }
 
 InspectorBackgroundFillPicker *InspectorBackgroundFillPicker::forModel(
-    AnnotationEditorModel &model, std::optional<AnnotationBackgroundFillLibrary> only,
+    const AnnotationBackgroundPickerCollaborators &sources, AnnotationEditorModel &model, std::optional<AnnotationBackgroundFillLibrary> only,
     std::function<void()> onEditorAction, std::function<void()> onPickWallpaper) {
   Callbacks callbacks;
   callbacks.style = [&model] { return model.backgroundSettings().style; };
@@ -64,8 +65,7 @@ InspectorBackgroundFillPicker *InspectorBackgroundFillPicker::forModel(
   callbacks.onPreview = [&model](const AnnotationBackgroundStyle &style, bool hovering) {
     model.previewBackground(style, hovering);
   };
-  auto *picker = new InspectorBackgroundFillPicker(AnnotationWallpaperStore::shared(), UnsplashBrowser::shared(),
-                                                   AnnotationWallpaperPack::builtIn(), only, std::move(callbacks));
+  auto *picker = new InspectorBackgroundFillPicker(sources, AnnotationWallpaperPack::builtIn(), only, std::move(callbacks));
   // Only the fill and the remembered wallpaper change what the page shows; a dragged slider does not.
   connect(&model, &AnnotationEditorModel::changed, picker,
           [picker, &model, shown = std::pair(model.backgroundSettings().style,
@@ -80,7 +80,8 @@ InspectorBackgroundFillPicker *InspectorBackgroundFillPicker::forModel(
   return picker;
 }
 
-QWidget *InspectorBackgroundFillPicker::makeSwatchGroup(AnnotationBackgroundFillLibrary library) {
+QWidget *InspectorBackgroundFillPicker::makeSwatchGroup(AnnotationColorPanelBridge &colorPanel,
+                                                        AnnotationBackgroundFillLibrary library) {
   auto *group = new QWidget(this);
   auto *stack = new QVBoxLayout(group);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +100,7 @@ QWidget *InspectorBackgroundFillPicker::makeSwatchGroup(AnnotationBackgroundFill
       m_colorTiles.append(tile);
       tiles.append(tile);
     }
-    m_customColor = makeCustomBackgroundColorTile(m_callbacks, [this] { refresh(); }, this, grid);
+    m_customColor = makeCustomBackgroundColorTile(colorPanel, m_callbacks, [this] { refresh(); }, this, grid);
     tiles.append(m_customColor);
   } else {
     // The gradient's own title names the tile here, as the stored gradient is shown whole.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotation/widgets/AnnotationEditorCollaborators.h"
 #include "annotation/widgets/AnnotationWallpaperFillPicker.h"
 
 #include <QHash>
@@ -8,10 +9,8 @@
 #include <optional>
 
 class AnnotationEditorModel;
-class AnnotationWallpaperStore;
 class InspectorCustomBackgroundColorTile;
 class InspectorTile;
-class UnsplashBrowser;
 struct AnnotationWallpaperPack;
 
 // The full chooser of a background fill: the colour grid, the gradient grid
@@ -24,13 +23,14 @@ public:
 
   using Callbacks = AnnotationWallpaperFillPicker::Callbacks;
 
-  InspectorBackgroundFillPicker(AnnotationWallpaperStore &store, UnsplashBrowser &browser,
+  InspectorBackgroundFillPicker(const AnnotationBackgroundPickerCollaborators &sources,
                                 QList<AnnotationWallpaperPack> packs, std::optional<AnnotationBackgroundFillLibrary> only,
                                 Callbacks callbacks, QWidget *parent = nullptr);
 
-  // The picker over a window's model, the shared stores and the photo search:
-  // a choice becomes the fill, a chosen wallpaper also the remembered one; hovering previews.
-  [[nodiscard]] static InspectorBackgroundFillPicker *forModel(AnnotationEditorModel &model,
+  // The picker over a window's model: a choice becomes the fill, a chosen
+  // wallpaper also the remembered one; hovering previews.
+  [[nodiscard]] static InspectorBackgroundFillPicker *forModel(const AnnotationBackgroundPickerCollaborators &sources,
+                                                               AnnotationEditorModel &model,
                                                                std::optional<AnnotationBackgroundFillLibrary> only,
                                                                std::function<void()> onEditorAction,
                                                                std::function<void()> onPickWallpaper);
@@ -49,7 +49,7 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  QWidget *makeSwatchGroup(AnnotationBackgroundFillLibrary library);
+  QWidget *makeSwatchGroup(AnnotationColorPanelBridge &colorPanel, AnnotationBackgroundFillLibrary library);
   InspectorTile *makeFillTile(const QString &title, const AnnotationBackgroundStyle &fill, QWidget *parent);
 
   Callbacks m_callbacks;

@@ -20,10 +20,10 @@ constexpr int kSwatchRowPopoverGap = 6;
 
 }  // namespace
 
-InspectorFillSwatchRow::InspectorFillSwatchRow(AnnotationWallpaperStore &store, UnsplashBrowser &browser,
+InspectorFillSwatchRow::InspectorFillSwatchRow(const AnnotationBackgroundPickerCollaborators &sources,
                                                QList<AnnotationWallpaperPack> packs, Callbacks callbacks,
                                                QWidget *parent)
-    : QWidget(parent), m_store(store), m_browser(browser), m_packs(std::move(packs)),
+    : QWidget(parent), m_sources(sources), m_packs(std::move(packs)),
       m_callbacks(std::move(callbacks)), m_swatches(swatches(AnnotationBackgroundGradient::presets())) {
   auto *grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +52,7 @@ InspectorFillSwatchRow::InspectorFillSwatchRow(AnnotationWallpaperStore &store, 
     presentPicker();
   }, {}, 8, this);
   // A wallpaper fill draws through a small preview that decodes off the main thread.
-  m_moreWallpaper = new AnnotationCustomWallpaperPreview(m_more);
+  m_moreWallpaper = new AnnotationCustomWallpaperPreview(m_sources.wallpaperPreviews, m_more);
   m_moreWallpaper->setFixedSize(0, 0);
   connect(m_moreWallpaper, &AnnotationCustomWallpaperPreview::imageChanged, m_more, qOverload<>(&QWidget::update));
   m_more->setContent([this](QPainter &painter, const QRectF &picture) {
@@ -128,7 +128,7 @@ void InspectorFillSwatchRow::presentPicker() {
   callbacks.onSelectWallpaper = [](const AnnotationCustomWallpaper &) {};
   callbacks.onPreview = m_callbacks.onPreview;
   callbacks.onEndPreview = m_callbacks.onEndPreview;
-  m_popover = new BackgroundPickerPopover(m_store, m_browser, m_packs, std::move(callbacks), popup);
+  m_popover = new BackgroundPickerPopover(m_sources, m_packs, std::move(callbacks), popup);
   auto *layout = new QVBoxLayout(popup);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_popover);

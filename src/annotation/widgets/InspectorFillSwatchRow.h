@@ -37,7 +37,7 @@ public:
     bool operator==(const MoreTileLook &) const = default;
   };
 
-  InspectorFillSwatchRow(AnnotationWallpaperStore &store, UnsplashBrowser &browser, QList<AnnotationWallpaperPack> packs,
+  InspectorFillSwatchRow(const AnnotationBackgroundPickerCollaborators &sources, QList<AnnotationWallpaperPack> packs,
                          Callbacks callbacks, QWidget *parent = nullptr);
 
   // The first seven built-in gradients, or all of them when there are fewer.
@@ -60,8 +60,7 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  AnnotationWallpaperStore &m_store;
-  UnsplashBrowser &m_browser;
+  AnnotationBackgroundPickerCollaborators m_sources;
   QList<AnnotationWallpaperPack> m_packs;
   Callbacks m_callbacks;
   QList<AnnotationBackgroundGradient> m_swatches;

@@ -71,10 +71,11 @@ private:
 using StudioInspectorKit::column;
 
 StudioInspector::StudioInspector(RecordingStudioModel &model, UserDefaults &defaults,
-                                 RecordingStudioStylePresetStore &presetStore, AnnotationWallpaperStore &wallpaperStore,
-                                 UnsplashBrowser &unsplash, StudioExportController &exportController, QWidget *parent)
-    : QWidget(parent), m_model(model), m_defaults(defaults), m_presetStore(presetStore),
-      m_wallpaperStore(wallpaperStore), m_unsplash(unsplash), m_exportController(exportController) {
+                                 RecordingStudioStylePresetStore &presetStore,
+                                 const AnnotationBackgroundPickerCollaborators &background,
+                                 StudioExportController &exportController, QWidget *parent)
+    : QWidget(parent), m_model(model), m_defaults(defaults), m_presetStore(presetStore), m_background(background),
+      m_exportController(exportController) {
   setObjectName(QStringLiteral("StudioInspector"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -207,7 +208,7 @@ EditorSection *StudioInspector::section(const QString &title, std::optional<QStr
 }
 
 QWidget *StudioInspector::lookPage() {
-  m_lookInspector = new RecordingStudioLookInspector(m_model, m_presetStore, m_wallpaperStore, m_unsplash,
+  m_lookInspector = new RecordingStudioLookInspector(m_model, m_presetStore, m_background,
                                                      [this] { pickWallpaper(); });
   auto *sections = new QWidget;
   auto *inset = new QVBoxLayout(sections);
@@ -236,7 +237,7 @@ void StudioInspector::pickWallpaper() {
     if (result != QDialog::Accepted || urls.isEmpty() || !urls.first().isLocalFile()) return;
     const QUrl url = urls.first();
     // Listed only when the store takes it as an image; it becomes the background either way.
-    m_wallpaperStore.addRecentWallpaper(url.toLocalFile());
+    m_background.wallpapers.addRecentWallpaper(url.toLocalFile());
     RecordingStudioStyle style = m_model.style();
     style.background = AnnotationBackgroundStyle::customWallpaper({url});
     m_model.setStyle(style);
@@ -333,7 +334,7 @@ QWidget *StudioInspector::itemPage() {
   }
   case Kind::text:
     if (!m_model.selectedText()) return nullptr;
-    body = new StudioTextInspectorControls(m_model, *m_model.selectedText());
+    body = new StudioTextInspectorControls(m_model, *m_model.selectedText(), m_background.colorPanel);
     title = tr("Text");
     symbol = QStringLiteral("textformat");
     removeHelp = tr("Remove Text");

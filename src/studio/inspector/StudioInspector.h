@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotation/widgets/AnnotationEditorCollaborators.h"
 #include "studio/inspector/StudioInspectorContent.h"
 #include "studio/lanes/RecordingRedaction.h"
 
@@ -11,7 +12,6 @@
 #include <tuple>
 #include <optional>
 
-class AnnotationWallpaperStore;
 class EditorSection;
 class QFileDialog;
 class QScrollArea;
@@ -23,7 +23,6 @@ class StudioActionFooter;
 class StudioExportController;
 class StudioFeatureSections;
 class StudioInspectorBackButton;
-class UnsplashBrowser;
 class UserDefaults;
 
 // The Studio window's inspector column: one page at a time, chosen from the
@@ -33,9 +32,10 @@ class UserDefaults;
 class StudioInspector final : public QWidget {
   Q_OBJECT
 public:
+  // `background` is what the look page's background picker and the text colours offer.
   StudioInspector(RecordingStudioModel &model, UserDefaults &defaults, RecordingStudioStylePresetStore &presetStore,
-                  AnnotationWallpaperStore &wallpaperStore, UnsplashBrowser &unsplash,
-                  StudioExportController &exportController, QWidget *parent = nullptr);
+                  const AnnotationBackgroundPickerCollaborators &background, StudioExportController &exportController,
+                  QWidget *parent = nullptr);
 
   [[nodiscard]] const StudioInspectorContent &content() const { return m_content; }
   [[nodiscard]] std::optional<StudioInspectorPage> page() const { return m_page; }
@@ -92,8 +92,7 @@ private:
   RecordingStudioModel &m_model;
   UserDefaults &m_defaults;
   RecordingStudioStylePresetStore &m_presetStore;
-  AnnotationWallpaperStore &m_wallpaperStore;
-  UnsplashBrowser &m_unsplash;
+  AnnotationBackgroundPickerCollaborators m_background;
   QPointer<QFileDialog> m_wallpaperPanel;
   StudioExportController &m_exportController;
   StudioTranscriptTab m_transcriptTab = StudioTranscriptTab::captions;

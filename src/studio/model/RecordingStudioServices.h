@@ -2,6 +2,8 @@
 
 #include "media/EditedMoviePlayer.h"
 
+class AnnotationColorPanelBridge;
+class AnnotationWallpaperPreviewCache;
 class AnnotationWallpaperStore;
 class DockExportProgressCoordinator;
 class QThreadPool;
@@ -46,6 +48,9 @@ struct RecordingStudioServices {
   // The wallpapers and the photo search the look page's background picker offers.
   AnnotationWallpaperStore &wallpaperStore;
   UnsplashBrowser &unsplash;
+  AnnotationWallpaperPreviewCache &wallpaperPreviews;
+  // The colour chooser of the background picker and the text colours.
+  AnnotationColorPanelBridge &colorPanel;
   // How the model's player keeps time and whether it plays sound.
   EditedMoviePlayer::Options playback;
 };

@@ -33,7 +33,8 @@ const std::vector<RecordingOverlayColor> &StudioOverlaySwatches::background() {
   return presets;
 }
 
-StudioOverlayColorRow::StudioOverlayColorRow(std::vector<RecordingOverlayColor> presets,
+StudioOverlayColorRow::StudioOverlayColorRow(AnnotationColorPanelBridge &colorPanel,
+                                             std::vector<RecordingOverlayColor> presets,
                                              const RecordingOverlayColor &selection,
                                              std::function<void(const RecordingOverlayColor &)> onPick, QWidget *parent)
     : QWidget(parent), m_presets(std::move(presets)), m_selection(selection), m_onPick(std::move(onPick)) {
@@ -52,13 +53,12 @@ StudioOverlayColorRow::StudioOverlayColorRow(std::vector<RecordingOverlayColor> 
   }
   auto *custom = new InspectorTile(
       colorRowText("Custom color"), 1, false,
-      [this] {
-        AnnotationColorPanelBridge::shared().present(toColor(m_selection),
-                                                     [row = QPointer<StudioOverlayColorRow>(this)](const QColor &picked) {
-                                                       if (!row) return;
-                                                       const QColor srgb = picked.toRgb();
-                                                       row->m_onPick({srgb.redF(), srgb.greenF(), srgb.blueF(), srgb.alphaF()});
-                                                     });
+      [this, &colorPanel] {
+        colorPanel.present(toColor(m_selection), [row = QPointer<StudioOverlayColorRow>(this)](const QColor &picked) {
+          if (!row) return;
+          const QColor srgb = picked.toRgb();
+          row->m_onPick({srgb.redF(), srgb.greenF(), srgb.blueF(), srgb.alphaF()});
+        });
       },
       [this](QPainter &painter, const QRectF &picture) {
         const bool dark = AppearanceScope::isDark(this);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class AnnotationColorPanelBridge;
 class InspectorTile;
 class QPainter;
 
@@ -17,15 +18,16 @@ namespace StudioOverlaySwatches {
 [[nodiscard]] const std::vector<RecordingOverlayColor> &background();
 }  // namespace StudioOverlaySwatches
 
-// A row of colour tiles, one per preset, then a tile that opens the shared
+// A row of colour tiles, one per preset, then a tile that opens the
 // colour panel. The tile of the stored colour is selected, the custom tile
 // when the stored colour is none of the presets. A pick, or every colour
 // the panel reports, goes to `onPick`; the row changes nothing itself.
 class StudioOverlayColorRow final : public QWidget {
   Q_OBJECT
 public:
-  StudioOverlayColorRow(std::vector<RecordingOverlayColor> presets, const RecordingOverlayColor &selection,
-                        std::function<void(const RecordingOverlayColor &)> onPick, QWidget *parent = nullptr);
+  StudioOverlayColorRow(AnnotationColorPanelBridge &colorPanel, std::vector<RecordingOverlayColor> presets,
+                        const RecordingOverlayColor &selection, std::function<void(const RecordingOverlayColor &)> onPick,
+                        QWidget *parent = nullptr);
 
   void setSelection(const RecordingOverlayColor &selection);
   [[nodiscard]] const RecordingOverlayColor &selection() const { return m_selection; }

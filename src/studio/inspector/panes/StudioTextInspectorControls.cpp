@@ -180,8 +180,8 @@ QString StudioTextInspectorControls::animationSummary(const RecordingTextOverlay
 }
 
 StudioTextInspectorControls::StudioTextInspectorControls(RecordingStudioModel &model, const RecordingTextOverlay &text,
-                                                         QWidget *parent)
-    : QWidget(parent), m_model(model), m_text(text) {
+                                                         AnnotationColorPanelBridge &colorPanel, QWidget *parent)
+    : QWidget(parent), m_model(model), m_colorPanel(colorPanel), m_text(text) {
   setObjectName(QStringLiteral("StudioTextInspectorControls"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -273,7 +273,8 @@ QWidget *StudioTextInspectorControls::makeLook() {
   connect(m_bold->toggle(), &InspectorToggle::flipped, this, [this](bool on) {
     edit([on](RecordingTextOverlay &edited) { edited.isBold = on; }, textPaneText("Change Text Weight"));
   });
-  m_color = new StudioOverlayColorRow(StudioOverlaySwatches::text(), m_text.color, [this](const RecordingOverlayColor &color) {
+  m_color = new StudioOverlayColorRow(m_colorPanel, StudioOverlaySwatches::text(), m_text.color,
+                                     [this](const RecordingOverlayColor &color) {
     edit([color](RecordingTextOverlay &edited) { edited.color = color; }, textPaneText("Change Text Color"));
   });
   m_color->setObjectName(QStringLiteral("StudioTextColor"));
@@ -283,7 +284,7 @@ QWidget *StudioTextInspectorControls::makeLook() {
     edit([on](RecordingTextOverlay &edited) { edited.hasBackground = on; }, textPaneText("Change Text Background"));
   });
   m_backgroundColor = new StudioOverlayColorRow(
-      StudioOverlaySwatches::background(), m_text.backgroundColor, [this](const RecordingOverlayColor &color) {
+      m_colorPanel, StudioOverlaySwatches::background(), m_text.backgroundColor, [this](const RecordingOverlayColor &color) {
         edit([color](RecordingTextOverlay &edited) { edited.backgroundColor = color; }, textPaneText("Change Text Background"));
       });
   m_backgroundColor->setObjectName(QStringLiteral("StudioTextBackgroundColor"));

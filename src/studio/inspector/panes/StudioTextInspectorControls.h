@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class AnnotationColorPanelBridge;
 class InspectorSegmented;
 class InspectorSlider;
 class InspectorTile;
@@ -32,7 +33,9 @@ public:
   // "In: Fade · Out: Appear".
   [[nodiscard]] static QString animationSummary(const RecordingTextOverlay &text);
 
-  StudioTextInspectorControls(RecordingStudioModel &model, const RecordingTextOverlay &text, QWidget *parent = nullptr);
+  // Custom colours are chosen in `colorPanel`.
+  StudioTextInspectorControls(RecordingStudioModel &model, const RecordingTextOverlay &text,
+                              AnnotationColorPanelBridge &colorPanel, QWidget *parent = nullptr);
 
   [[nodiscard]] const RecordingTextOverlay &text() const { return m_text; }
   [[nodiscard]] Side side() const { return m_side; }
@@ -72,6 +75,7 @@ private:
   void present();
 
   RecordingStudioModel &m_model;
+  AnnotationColorPanelBridge &m_colorPanel;
   RecordingTextOverlay m_text;
   Side m_side = Side::enter;
   bool m_isAnimationExpanded = false;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "annotation/widgets/AnnotationEditorCollaborators.h"
+
+#include <QString>
+
+#include <memory>
+
+class Keychain;
+class UserDefaults;
+
+// The long-lived objects of the annotation windows, built once by the
+// application: the recent and downloaded wallpapers, the saved screenshot
+// styles, the photo search, the wallpaper previews, the canvas's preview
+// renders and the colour chooser. The Studio's look page shares the
+// wallpapers, the photo search, the previews and the colour chooser.
+class AnnotationServices final {
+public:
+  // Wallpapers live below `supportDirectory`.
+  AnnotationServices(UserDefaults &defaults, Keychain &keychain, const QString &supportDirectory);
+  ~AnnotationServices();
+  AnnotationServices(const AnnotationServices &) = delete;
+  AnnotationServices &operator=(const AnnotationServices &) = delete;
+
+  [[nodiscard]] AnnotationEditorCollaborators editor() const;
+  [[nodiscard]] AnnotationBackgroundPresetStore &presets() const;
+
+private:
+  struct Parts;
+  std::unique_ptr<Parts> m_parts;
+};
