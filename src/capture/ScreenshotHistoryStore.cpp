@@ -11,7 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
 #include "capture/CaptureLog.h"
-#include "platform/MovieInfo.h"
+#include "media/MovieProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -424,11 +424,11 @@ QUrl ScreenshotHistoryStore::importRecordingSession(const QUrl &projectFolder) {
     item.duration = manifest->durationSeconds;
     item.createdAt = manifest->createdAt.toUTC();
   } else {
-    const MovieInfo movie = MovieInfo::probe(m_recordings.movieURL(path).toLocalFile());
-    const QSize size = movie.videoSize.value_or(QSize(0, 0));
+    const auto movie = MovieProbe::probe(m_recordings.movieURL(path).toLocalFile());
+    const QSize size = movie ? movie->displaySize.value_or(QSize(0, 0)) : QSize(0, 0);
     item.pixelWidth = size.width();
     item.pixelHeight = size.height();
-    item.duration = movie.durationSeconds;
+    item.duration = movie ? movie->positiveDurationSeconds() : std::nullopt;
     item.createdAt = manifest ? manifest->createdAt.toUTC() : QDateTime::currentDateTimeUtc();
   }
   item.updatedAt = QDateTime::currentDateTimeUtc();

@@ -3,15 +3,13 @@
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryScanner.h"
 #include "platform/AppPaths.h"
+#include "platform/FileManager.h"
 #include "platform/JsonCoding.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,15 +30,9 @@ QString actionsTr(const char *text) { return QCoreApplication::translate("Captur
 QUrl standardizedURL(const QUrl &url) { return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile())); }
 
 void revealThroughFileManager(const QList<QUrl> &urls) {
-  if (urls.isEmpty()) return;
-  QStringList uris;
-  for (const QUrl &url : urls) uris << url.toString(QUrl::FullyEncoded);
-  QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                     QStringLiteral("/org/freedesktop/FileManager1"),
-                                                     QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << uris << QString();
-  if (QDBusConnection::sessionBus().isConnected() && QDBusConnection::sessionBus().send(call)) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(urls.first().toLocalFile()).absolutePath()));
+  QStringList paths;
+  for (const QUrl &url : urls) paths << url.toLocalFile();
+  FileManager::reveal(paths);
 }
 
 Result<void> writeProjectDisplayName(const RecordingSession &session, const QString &name) {

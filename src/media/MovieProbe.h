@@ -24,6 +24,10 @@ struct MovieProbe {
   QList<AudioTrack> audioTracks;
 
   [[nodiscard]] bool hasVideo() const { return displaySize.has_value(); }
+  // The duration where it is greater than 0, as a length shown to the user.
+  [[nodiscard]] std::optional<double> positiveDurationSeconds() const {
+    return durationSeconds && *durationSeconds > 0 ? durationSeconds : std::nullopt;
+  }
   bool operator==(const MovieProbe &) const = default;
 
   // A file that cannot be opened gives nothing.

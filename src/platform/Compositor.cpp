@@ -9,9 +9,9 @@
 
 namespace Compositor {
 
-bool isRunning() {
+bool isRunning(OffX11 assumption) {
   auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return false;
+  if (!x11 || !x11->connection()) return assumption == OffX11::assumeRunning;
   xcb_connection_t *connection = x11->connection();
   // The compositing manager of screen 0 owns this selection (EWMH).
   static const char kSelection[] = "_NET_WM_CM_S0";

@@ -10,19 +10,26 @@
 
 namespace FileManager {
 
-void reveal(const QString &path) {
-  const QFileInfo info(path);
-  if (info.exists()) {
+void reveal(const QStringList &paths) {
+  if (paths.isEmpty()) return;
+  QStringList uris;
+  for (const QString &path : paths) {
+    const QFileInfo info(path);
+    if (info.exists()) uris << QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+  }
+  if (!uris.isEmpty()) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
+    call << uris << QString();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() &&
         bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")).value() && bus.send(call))
       return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(paths.first()).absolutePath()));
 }
+
+void reveal(const QString &path) { reveal(QStringList{path}); }
 
 }  // namespace FileManager

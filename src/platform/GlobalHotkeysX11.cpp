@@ -1,5 +1,6 @@
 #include "GlobalHotkeysX11.h"
 
+#include "platform/KeyboardMapping.h"
 #include "platform/XcbConnection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -23,57 +24,6 @@ xcb_connection_t *qtConnection() {
   auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
 }
-
-// The server's keysyms for every key code.
-class KeyboardMapping {
-public:
-  static std::optional<KeyboardMapping> read(xcb_connection_t *connection) {
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    XcbReply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, uint8_t(count)), nullptr));
-    if (!reply) return std::nullopt;
-    KeyboardMapping mapping;
-    mapping.m_minKeycode = setup->min_keycode;
-    mapping.m_perKeycode = reply->keysyms_per_keycode;
-    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(reply.get());
-    mapping.m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
-    return mapping;
-  }
-
-  [[nodiscard]] xcb_keysym_t at(xcb_keycode_t keycode, int column) const {
-    if (keycode < m_minKeycode || column >= m_perKeycode) return XCB_NO_SYMBOL;
-    const size_t index = size_t(keycode - m_minKeycode) * size_t(m_perKeycode) + size_t(column);
-    return index < m_keysyms.size() ? m_keysyms[index] : xcb_keysym_t(XCB_NO_SYMBOL);
-  }
-
-  // The keys that give the keysym on the first or second level of their first group.
-  [[nodiscard]] std::vector<xcb_keycode_t> keycodesFor(xcb_keysym_t keysym) const {
-    std::vector<xcb_keycode_t> result;
-    if (m_perKeycode == 0) return result;
-    const size_t keys = m_keysyms.size() / size_t(m_perKeycode);
-    for (size_t key = 0; key < keys; ++key) {
-      const auto keycode = xcb_keycode_t(m_minKeycode + key);
-      for (int column = 0; column < std::min(m_perKeycode, 2); ++column)
-        if (at(keycode, column) == keysym) {
-          result.push_back(keycode);
-          break;
-        }
-    }
-    return result;
-  }
-
-  [[nodiscard]] bool keyGives(xcb_keycode_t keycode, std::initializer_list<xcb_keysym_t> keysyms) const {
-    for (int column = 0; column < m_perKeycode; ++column)
-      if (std::find(keysyms.begin(), keysyms.end(), at(keycode, column)) != keysyms.end()) return true;
-    return false;
-  }
-
-private:
-  xcb_keycode_t m_minKeycode = 0;
-  int m_perKeycode = 0;
-  std::vector<xcb_keysym_t> m_keysyms;
-};
 
 // Which of Mod1 to Mod5 carry Alt, Super (Qt's Meta) and Num Lock on this server.
 struct ModifierMasks {

@@ -33,8 +33,6 @@ Q_SIGNALS:
   void keyPressed(quint32 keysym);
 
 private:
-  void readEvents();
-
   struct Private;
   std::unique_ptr<Private> d;
 };

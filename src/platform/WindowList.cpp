@@ -281,4 +281,9 @@ std::optional<QPoint> pointerPosition() {
   return x ? x->pointerPosition() : std::nullopt;
 }
 
+std::optional<QRect> rootGeometry(quint32 window) {
+  XcbConnection *x = threadWatch().connection();
+  return x ? x->rootGeometry(window) : std::nullopt;
+}
+
 }  // namespace WindowList

@@ -1,7 +1,7 @@
 #include "PointerActivityRecorder.h"
 
 #include "platform/MonotonicClock.h"
-#include "platform/XcbConnection.h"
+#include "platform/WindowList.h"
 #include "recording/PointerStreamSanitizer.h"
 #include "recording/RecordingLog.h"
 
@@ -90,13 +90,12 @@ void PointerActivityRecorder::start(const RecordingInputMapping &mapping, bool t
 }
 
 void PointerActivityRecorder::runFallbackSampler() {
-  XcbConnection x;
   double next = MonotonicClock::now();
   while (m_samplerRunning.load()) {
     next += kFallbackInterval;
     timespec until{time_t(next), long((next - std::floor(next)) * 1e9)};
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-    if (const auto position = x.pointerPosition()) recordMotion(*position, MonotonicClock::now());
+    if (const auto position = WindowList::pointerPosition()) recordMotion(*position, MonotonicClock::now());
   }
 }
 

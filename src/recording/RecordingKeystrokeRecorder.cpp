@@ -1,11 +1,10 @@
 #include "RecordingKeystrokeRecorder.h"
 
 #include "platform/MonotonicClock.h"
+#include "platform/Keysym.h"
 #include "platform/ShortcutText.h"
 #include "platform/XInputCapture.h"
 #include "recording/RecordingLog.h"
-
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 
@@ -84,9 +83,8 @@ QStringList RecordingKeystrokeRecorder::modifierNames(Modifiers modifiers) {
 }
 
 std::optional<QString> RecordingKeystrokeRecorder::characterLabel(quint32 keysym) {
-  const quint32 codePoint = xkb_keysym_to_utf32(keysym);
-  if (codePoint == 0) return std::nullopt;
-  const char32_t character = codePoint;
+  const char32_t character = Keysym::toUtf32(keysym);
+  if (character == 0) return std::nullopt;
   const QString text = QString::fromUcs4(&character, 1);
   if (text.isEmpty() || text.at(0).isSpace()) return std::nullopt;
   return text.toUpper();

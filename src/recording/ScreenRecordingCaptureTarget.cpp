@@ -1,6 +1,6 @@
 #include "ScreenRecordingCaptureTarget.h"
 
-#include "platform/XcbConnection.h"
+#include "platform/WindowList.h"
 
 #include <QCoreApplication>
 
@@ -24,11 +24,7 @@ std::optional<DisplayInfo> findDisplay(const QList<DisplayInfo> &displays, quint
 ScreenRecordingCaptureTarget::Desktop ScreenRecordingCaptureTarget::Desktop::current() {
   Desktop desktop;
   desktop.displays = Displays::list();
-  desktop.windowRect = [](quint32 window) -> std::optional<QRect> {
-    XcbConnection x;
-    if (!x.isValid()) return std::nullopt;
-    return x.rootGeometry(window);
-  };
+  desktop.windowRect = [](quint32 window) { return WindowList::rootGeometry(window); };
   return desktop;
 }
 

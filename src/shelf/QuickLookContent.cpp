@@ -1,6 +1,6 @@
 #include "QuickLookContent.h"
 
-#include "platform/MovieInfo.h"
+#include "media/MovieProbe.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -58,11 +58,11 @@ std::optional<QuickLookContent> QuickLookContent::load(const QUrl &url, const Im
   QuickLookContent content;
   content.url = url;
   if (isMovieFile(path)) {
-    const MovieInfo movie = MovieInfo::probe(path);
-    if (!movie.videoSize) return std::nullopt;
+    const std::optional<MovieProbe> movie = MovieProbe::probe(path);
+    if (!movie || !movie->displaySize) return std::nullopt;
     content.isVideo = true;
-    content.pixelSize = QSizeF(*movie.videoSize);
-    content.detail = type + kInfoSeparator + QuickLookLayout::durationText(movie.durationSeconds) + kInfoSeparator +
+    content.pixelSize = QSizeF(*movie->displaySize);
+    content.detail = type + kInfoSeparator + QuickLookLayout::durationText(movie->positiveDurationSeconds()) + kInfoSeparator +
                      QuickLookLayout::sizeText(bytes);
     return content;
   }

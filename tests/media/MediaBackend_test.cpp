@@ -20,9 +20,9 @@ TEST(MediaBackendLoading, AMissingModuleIsAFailureNamingIt) {
 TEST(MediaBackendLoading, AModuleWithoutTheMediaEntryIsAFailure) {
   testsupport::LogCapture log;
   // A module of this build that holds another back end.
-  const auto backend = loadMediaBackend("libglimmora_movieinfo.so");
+  const auto backend = loadMediaBackend("libglimmora_sound.so");
   ASSERT_FALSE(backend);
-  EXPECT_THAT(backend.errorMessage().toStdString(), HasSubstr("libglimmora_movieinfo.so"));
+  EXPECT_THAT(backend.errorMessage().toStdString(), HasSubstr("libglimmora_sound.so"));
   EXPECT_TRUE(log.contains(QStringLiteral("glimmora.platform"), QStringLiteral("could not be loaded")));
 }
 

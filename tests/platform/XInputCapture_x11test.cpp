@@ -53,6 +53,24 @@ TEST(XInputCapture, ReportsPointerButtonsAndTheirPositions) {
   EXPECT_FALSE(cursor->image.isNull());
 }
 
+TEST(XInputCapture, ButtonsAloneComeWithTheirPositionsButNoMotion) {
+  x11test::xdotool({QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("20")});
+  XInputCapture capture;
+  InputLog log;
+  ASSERT_TRUE(capture.start(XInputCapture::Source::buttons, log.handler()).ok());
+  x11test::xdotool({QStringLiteral("mousemove"), QStringLiteral("220"), QStringLiteral("140")});
+  x11test::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  x11test::xdotool({QStringLiteral("key"), QStringLiteral("a")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !log.of(XInputCapture::Event::Kind::buttonRelease).isEmpty(); }));
+  capture.stop();
+  const auto presses = log.of(XInputCapture::Event::Kind::buttonPress);
+  ASSERT_EQ(presses.size(), 1);
+  EXPECT_EQ(presses[0].detail, 1);
+  EXPECT_EQ(presses[0].position, QPoint(220, 140));
+  EXPECT_TRUE(log.of(XInputCapture::Event::Kind::motion).isEmpty()) << "a moved pointer is no event of its own here";
+  EXPECT_TRUE(log.of(XInputCapture::Event::Kind::keyPress).isEmpty());
+}
+
 TEST(XInputCapture, ReportsKeysWithTheirKeysyms) {
   XInputCapture capture;
   InputLog log;

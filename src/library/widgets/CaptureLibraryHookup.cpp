@@ -17,8 +17,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <omp.h>
-
 namespace CaptureLibraryHookup {
 
 namespace {
@@ -54,10 +52,6 @@ CaptureLibraryHistory deferredHistoryOf(const ScreenshotHistoryStore &store) {
 
 std::vector<CaptureTextLine> recognizeLines(const QImage &image, const std::vector<QRect> &regions,
                                            const std::function<bool()> &cancelled) {
-  // The recogniser's parallel loops ask for a fixed number of threads; on a
-  // busy machine their spinning makes a page take twenty times longer. With
-  // dynamic adjustment this thread's loops use only the processors that are free.
-  omp_set_dynamic(1);
   const double width = image.width();
   const double height = image.height();
   std::vector<TextObservation> observations;

@@ -3,7 +3,7 @@
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/ScreenGrabber.h"
-#include "platform/XcbConnection.h"
+#include "platform/Compositor.h"
 #include "recording/RecordingAreaSelection.h"
 #include "recording/RecordingBarPresenter.h"
 
@@ -14,8 +14,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 
@@ -77,13 +75,7 @@ void RecordingAreaSelectionWindow::paintEvent(QPaintEvent *) {
 }
 
 bool RecordingAreaSelectionWindow::compositorRuns() {
-  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return true;
-  XcbConnection x;
-  if (!x.isValid()) return true;
-  const int screenNumber = 0;
-  const auto cookie = xcb_get_selection_owner(x.get(), x.atom("_NET_WM_CM_S" + QByteArray::number(screenNumber)));
-  XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(x.get(), cookie, nullptr));
-  return owner && owner->owner != XCB_WINDOW_NONE;
+  return Compositor::isRunning(Compositor::OffX11::assumeRunning);
 }
 
 void RecordingAreaSelectionWindow::mousePressEvent(QMouseEvent *event) {

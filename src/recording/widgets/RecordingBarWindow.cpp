@@ -5,7 +5,7 @@
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/Compositor.h"
-#include "platform/XcbConnection.h"
+#include "platform/WindowHints.h"
 #include "recording/widgets/RecordingBarTeleprompter.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/CameraRecordingManager.h"
@@ -37,8 +37,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 
@@ -939,15 +937,9 @@ void RecordingBarWindow::showEvent(QShowEvent *event) {
 }
 
 void RecordingBarWindow::markStickyAndAbove() {
-  // On every desktop: _NET_WM_DESKTOP of all desktops, set before the window
-  // is mapped (the stay-on-top hint asks for _NET_WM_STATE_ABOVE).
-  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
-  XcbConnection x;
-  if (!x.isValid()) return;
-  const quint32 allDesktops = 0xFFFFFFFF;
-  xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, quint32(winId()), x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
-                      32, 1, &allDesktops);
-  x.sync();
+  // On every desktop, set before the window is mapped (the stay-on-top hint
+  // asks for _NET_WM_STATE_ABOVE).
+  WindowHints::showOnAllDesktops(quint32(winId()));
 }
 
 void RecordingBarWindow::install() {

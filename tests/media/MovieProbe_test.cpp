@@ -1,4 +1,4 @@
-#include "platform/MovieInfo.h"
+#include "media/MovieProbe.h"
 
 #include "support/TestEnvironment.h"
 
@@ -17,32 +17,33 @@ struct MovieCase {
   std::optional<double> seconds;
 };
 
-class MovieProbe : public testing::TestWithParam<MovieCase> {};
+class MovieProbeFixtures : public testing::TestWithParam<MovieCase> {};
 
-TEST_P(MovieProbe, ReadsUprightSizeAndDuration) {
-  const MovieInfo info = MovieInfo::probe(fixture(GetParam().file));
-  EXPECT_EQ(info.videoSize, GetParam().size);
-  ASSERT_EQ(info.durationSeconds.has_value(), GetParam().seconds.has_value());
+TEST_P(MovieProbeFixtures, ReadsUprightSizeAndDuration) {
+  const std::optional<MovieProbe> info = MovieProbe::probe(fixture(GetParam().file));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->displaySize, GetParam().size);
+  ASSERT_EQ(info->durationSeconds.has_value(), GetParam().seconds.has_value());
   if (GetParam().seconds) {
-    EXPECT_NEAR(*info.durationSeconds, *GetParam().seconds, 0.05);
+    EXPECT_NEAR(*info->durationSeconds, *GetParam().seconds, 0.05);
   }
 }
 
 // Fixtures: MPEG-4 video at 10 frames per second, 64 x 48 stored; AAC audio at 8 kHz.
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, MovieProbe,
+    Fixtures, MovieProbeFixtures,
     testing::Values(MovieCase{"plain_mov", "movie-64x48.mov", QSize(64, 48), 1.0},
                     MovieCase{"stored_sideways", "movie-rotated.mov", QSize(48, 64), 1.0},
                     MovieCase{"fragmented_mp4", "movie-fragmented.mp4", QSize(64, 48), 2.0},
                     MovieCase{"audio_only", "audio-only.m4a", std::nullopt, 1.0}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(MovieInfo, FilesThatAreNoMovieGiveNothing) {
+TEST(MovieProbe, FilesThatAreNoMovieGiveNothing) {
   const QString text = testsupport::sandboxHome() + QStringLiteral("/not-a-movie.mov");
   QFile file(text);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("this is not a movie at all");
   file.close();
-  EXPECT_EQ(MovieInfo::probe(text), MovieInfo{});
-  EXPECT_EQ(MovieInfo::probe(testsupport::sandboxHome() + QStringLiteral("/missing.mov")), MovieInfo{});
+  EXPECT_EQ(MovieProbe::probe(text), std::nullopt);
+  EXPECT_EQ(MovieProbe::probe(testsupport::sandboxHome() + QStringLiteral("/missing.mov")), std::nullopt);
 }
