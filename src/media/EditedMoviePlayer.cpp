@@ -316,28 +316,54 @@ MovieMicros EditedMoviePlayer::cameraTime(MovieMicros sourceTime, MovieMicros ca
   return std::max(MovieMicros(0), sourceTime - cameraOffset);
 }
 
-Result<void> EditedMoviePlayer::open(Program program, MovieMicros at) {
+class EditedMoviePlayer::Opened {
+public:
+  std::shared_ptr<EditedSource> screen;
+  std::shared_ptr<EditedSource> camera;
+  std::unique_ptr<EditedSource> sound;
+  MovieMicros cameraOffset{0};
+  std::vector<std::shared_ptr<PlaybackAudioInput>> audioInputs;
+  double soundGain = 1;
+};
+
+Result<std::shared_ptr<EditedMoviePlayer::Opened>> EditedMoviePlayer::openMovies(Program program) {
   auto screen = EditedSource::open(program.screenPath, program.segments, MovieReader::Streams::video);
   if (!screen) return screen.error();
-  std::shared_ptr<EditedSource> screenSource = std::move(screen).value();
-  std::shared_ptr<EditedSource> cameraSource;
+  auto opened = std::make_shared<Opened>();
+  opened->screen = std::move(screen).value();
   if (program.cameraPath) {
     auto camera = EditedSource::open(*program.cameraPath, {EditedSegment{MovieMicros(0), kWholeMovie, 1}},
                                      MovieReader::Streams::video);
-    if (camera) cameraSource = std::move(camera).value();
+    if (camera) opened->camera = std::move(camera).value();
     else logWarning(lcMedia, QStringLiteral("The camera movie cannot be played: ") + camera.errorMessage());
   }
-  std::unique_ptr<EditedSource> sound;
   if (program.narrationPath) {
     auto narrated = EditedSource::openWithNarration(program.screenPath, program.segments, *program.narrationPath);
     if (!narrated) return narrated.error();
-    sound = std::move(narrated).value();
+    opened->sound = std::move(narrated).value();
   } else {
     // A movie without sound plays silently.
-    if (auto own = EditedSource::open(program.screenPath, program.segments, MovieReader::Streams::audio)) sound = std::move(own).value();
+    if (auto own = EditedSource::open(program.screenPath, program.segments, MovieReader::Streams::audio))
+      opened->sound = std::move(own).value();
   }
+  opened->cameraOffset = program.cameraOffset;
+  opened->audioInputs = std::move(program.audioInputs);
+  opened->soundGain = program.soundGain;
+  return opened;
+}
 
+Result<void> EditedMoviePlayer::open(Program program, MovieMicros at) {
+  auto opened = openMovies(std::move(program));
+  if (!opened) return opened.error();
+  open(std::move(opened).value(), at);
+  return Result<void>::success();
+}
+
+void EditedMoviePlayer::open(std::shared_ptr<Opened> opened, MovieMicros at) {
   close();
+  std::shared_ptr<EditedSource> screenSource = opened->screen;
+  std::shared_ptr<EditedSource> cameraSource = opened->camera;
+  std::unique_ptr<EditedSource> sound = std::move(opened->sound);
   m_duration = screenSource->duration();
   m_hasSound = sound && sound->hasAudio();
   const double fps = displayRate(screenSource->frameRate());
@@ -345,7 +371,7 @@ Result<void> EditedMoviePlayer::open(Program program, MovieMicros at) {
       [screenSource](MovieMicros time) { return screenSource->videoFrame(time); }, fps, m_duration, m_options.lookAhead);
   m_screen->setFilter(m_screenFilter);
   if (cameraSource) {
-    const MovieMicros offset = program.cameraOffset;
+    const MovieMicros offset = opened->cameraOffset;
     // Only sourceTime() of the screen's source is used here, which open() fixed.
     m_camera = std::make_unique<PictureFeed>(
         [screenSource, cameraSource, offset](MovieMicros time) -> std::optional<MovieVideoFrame> {
@@ -356,8 +382,8 @@ Result<void> EditedMoviePlayer::open(Program program, MovieMicros at) {
         fps, m_duration, m_options.lookAhead);
     m_camera->setFilter(m_cameraFilter);
   }
-  auto mix = std::make_unique<PlaybackAudioMix>(m_hasSound ? std::move(sound) : nullptr, std::move(program.audioInputs));
-  mix->setGain(program.soundGain);
+  auto mix = std::make_unique<PlaybackAudioMix>(m_hasSound ? std::move(sound) : nullptr, std::move(opened->audioInputs));
+  mix->setGain(opened->soundGain);
   m_sound = std::make_shared<SoundFeed>(std::move(mix), m_duration);
   if (m_options.usesSoundOutput) {
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
@@ -373,7 +399,6 @@ Result<void> EditedMoviePlayer::open(Program program, MovieMicros at) {
   }
   m_frame = {};
   seek(at);
-  return Result<void>::success();
 }
 
 void EditedMoviePlayer::close() {

@@ -74,7 +74,14 @@ public:
   explicit EditedMoviePlayer(Options options, QObject *parent = nullptr);
   ~EditedMoviePlayer() override;
 
-  // Opens the program and moves to `at`; on a failure the current item stays.
+  // A program's movies, opened and ready to play.
+  class Opened;
+  // Opens the program's movies: file and decoder work only, so it may run on
+  // any thread and never touches a player.
+  [[nodiscard]] static Result<std::shared_ptr<Opened>> openMovies(Program program);
+  // Plays movies opened by openMovies() and moves to `at`. GUI thread.
+  void open(std::shared_ptr<Opened> opened, MovieMicros at);
+  // Both at once; on a failure the current item stays.
   [[nodiscard]] Result<void> open(Program program, MovieMicros at);
   // Stops and drops the item.
   void close();

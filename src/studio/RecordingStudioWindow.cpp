@@ -9,6 +9,7 @@
 #include "studio/StudioActionFooter.h"
 #include "studio/StudioCanvas.h"
 #include "studio/StudioModelExport.h"
+#include "studio/export/StudioFrameOpsModule.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/model/StudioProjectHousekeeping.h"
@@ -37,6 +38,7 @@
 #include <QProxyStyle>
 #include <QShortcut>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -113,6 +115,9 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
   m_accessor = new WindowAccessor(this, [this](QWidget *window) { windowChanged(window); });
   installShortcuts();
   showState();
+  // The compositor's pixel module (OpenCV) loads on the pool while the
+  // project opens, not inside the first painted frame.
+  services.loading.start([] { (void)studioFrameOps(); });
   m_model->load();
 }
 

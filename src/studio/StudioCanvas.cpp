@@ -408,21 +408,8 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   const bool isDark = AppearanceScope::isDark(this);
   const QRectF canvas = canvasRect();
-  const QSize shadowSize = canvas.size().toSize();
-  if (m_shadow.isNull() || m_shadowSize != shadowSize || m_shadowDark != isDark) {
-    const qreal scale = devicePixelRatioF();
-    m_shadow = QImage((QSizeF(shadowSize) + QSizeF(60, 60)).toSize() * scale, QImage::Format_ARGB32_Premultiplied);
-    m_shadow.setDevicePixelRatio(scale);
-    m_shadow.fill(Qt::transparent);
-    QPainter shadow(&m_shadow);
-    shadow.setRenderHint(QPainter::Antialiasing);
-    Drawing::shadow(shadow, Drawing::continuousRoundedRect(QRectF(QPointF(30, 30), QSizeF(shadowSize)), 0),
-                    QColor::fromRgbF(0, 0, 0, isDark ? 0.45f : 0.16f), 14, QPointF(0, 5));
-    shadow.end();
-    m_shadowSize = shadowSize;
-    m_shadowDark = isDark;
-  }
-  painter.drawImage(canvas.topLeft() - QPointF(30, 30), m_shadow);
+  painter.drawImage(canvas.topLeft() - QPointF(StudioCanvasShadow::kMargin, StudioCanvasShadow::kMargin),
+                    m_shadow.picture(canvas.size().toSize(), devicePixelRatioF(), isDark));
   painter.save();
   painter.translate(canvas.topLeft());
   if (m_model.isLoaded()) {

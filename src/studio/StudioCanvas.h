@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/StudioCanvasComposition.h"
+#include "studio/canvas/StudioCanvasShadow.h"
 #include "studio/canvas/StudioImageEditingLayer.h"
 #include "studio/canvas/StudioRedactionEditingLayer.h"
 #include "studio/canvas/StudioTextEditingLayer.h"
@@ -108,10 +109,7 @@ private:
   bool m_pressTaken = false;
   bool m_pressedOnCanvas = false;
   std::optional<QPointF> m_bubbleDragStart;
-  // The canvas's drop shadow, blurred once per size and appearance.
-  QImage m_shadow;
-  QSize m_shadowSize;
-  bool m_shadowDark = false;
+  StudioCanvasShadow m_shadow;
   class QTimer *m_morphTicker;
   // Turns the loading spinner while the project opens.
   class QTimer *m_spinTicker;

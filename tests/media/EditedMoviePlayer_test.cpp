@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -145,6 +147,35 @@ double crossingsPerSecond(const std::vector<float> &samples) {
   for (std::size_t i = 2; i < samples.size(); i += 2)
     if ((samples[i - 2] < 0) != (samples[i] < 0)) ++crossings;
   return crossings / (double(samples.size() / 2) / PlaybackAudioMix::kSampleRate);
+}
+
+// The movies open on another thread; the player only starts what they give it.
+TEST_F(PlayerTest, MoviesOpenedOnAnotherThreadPlayFromTheGivenTime) {
+  EditedMoviePlayer::Program program;
+  program.screenPath = screenMovie();
+  program.segments = twoSegments();
+  program.cameraPath = cameraMovie();
+  std::optional<Result<std::shared_ptr<EditedMoviePlayer::Opened>>> opened;
+  std::thread([&] { opened = EditedMoviePlayer::openMovies(program); }).join();
+  ASSERT_TRUE(opened && *opened) << opened->errorMessage().toStdString();
+  EXPECT_FALSE(player.hasItem()) << "opening the movies leaves the player alone";
+  player.open(opened->value(), 2500ms);
+  EXPECT_EQ(player.duration(), 4s);
+  EXPECT_TRUE(player.hasCamera());
+  ASSERT_TRUE(showsScreenAt(2500ms));
+  EXPECT_EQ(screenIndex(), 50);
+}
+
+TEST_F(PlayerTest, AMovieThatCannotBeOpenedKeepsTheCurrentItem) {
+  openProgram();
+  ASSERT_TRUE(showsScreenAt(0s));
+  EditedMoviePlayer::Program missing;
+  missing.screenPath = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("no-such-movie.mov"));
+  missing.segments = twoSegments();
+  EXPECT_FALSE(EditedMoviePlayer::openMovies(missing));
+  EXPECT_FALSE(player.open(missing, 0s));
+  EXPECT_TRUE(player.hasItem());
+  EXPECT_EQ(player.duration(), 4s);
 }
 
 TEST(PlaybackAudioMix, EightfoldSpeedKeepsThePitchAndTakesAnEighthOfTheTime) {

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -132,17 +133,24 @@ protected:
 // Holds the only thread of a pool until released, so work queued behind it waits.
 class PoolGate {
 public:
-  explicit PoolGate(QThreadPool &pool) : m_open(std::make_shared<QSemaphore>()) {
+  explicit PoolGate(QThreadPool &pool)
+      : m_open(std::make_shared<QSemaphore>()), m_started(std::make_shared<std::atomic<bool>>(false)) {
     pool.setMaxThreadCount(1);
-    pool.start([open = m_open] { open->acquire(); });
+    pool.start([open = m_open, started = m_started] {
+      started->store(true);
+      open->acquire();
+    });
   }
   ~PoolGate() { release(); }
+  // The pool reached the gate: whatever was queued before it is done.
+  [[nodiscard]] bool isHolding() const { return m_started->load(); }
   void release() {
     if (!std::exchange(m_released, true)) m_open->release();
   }
 
 private:
   std::shared_ptr<QSemaphore> m_open;
+  std::shared_ptr<std::atomic<bool>> m_started;
   bool m_released = false;
 };
 
@@ -181,18 +189,19 @@ TEST_F(StudioWindowTest, TheWindowShowsItsLoadingStateWhileTheOpeningWorksOffThe
   EXPECT_TRUE(window->canvas()->grab().toImage() != waiting) << "the picture replaced the placeholder";
 }
 
-// Closed while its files are read, or while its motion is built: the late
-// result is dropped and the project is left as it was.
+// Closed while its files are read, while its motion is built or while its
+// movies are opened: the late result is dropped and the project is left as it was.
 TEST_F(StudioWindowTest, ClosingTheWindowWhileItOpensDropsTheLateResult) {
   project.writeManifest();
-  enum class Stage { readingFiles, buildingMotion };
-  for (const Stage stage : {Stage::readingFiles, Stage::buildingMotion}) {
+  enum class Stage { readingFiles, buildingMotion, openingMovies };
+  for (const Stage stage : {Stage::readingFiles, Stage::buildingMotion, Stage::openingMovies}) {
     SCOPED_TRACE(int(stage));
     auto first = std::make_unique<PoolGate>(services.loading);
     std::unique_ptr<PoolGate> second;
+    std::unique_ptr<PoolGate> third;
     window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle());
     window->show();
-    if (stage == Stage::buildingMotion) {
+    if (stage != Stage::readingFiles) {
       // Once the files are in, the pool is held again before the motion build is queued behind it.
       QObject::connect(&model(), &RecordingStudioModel::manifestChanged, window.get(),
               [&] { second = std::make_unique<PoolGate>(services.loading); });
@@ -201,11 +210,21 @@ TEST_F(StudioWindowTest, ClosingTheWindowWhileItOpensDropsTheLateResult) {
       turnEventLoop(10);
       ASSERT_TRUE(second);
     }
+    if (stage == Stage::openingMovies) {
+      // Held once more behind the motion build, so the movies' opening queues behind that.
+      third = std::make_unique<PoolGate>(services.loading);
+      second->release();
+      ASSERT_TRUE(testsupport::waitUntil([&] { return third->isHolding(); }, 10000));
+      turnEventLoop(20);
+      EXPECT_FALSE(model().player().hasItem()) << "the movies are not opened on the GUI thread";
+    }
     EXPECT_FALSE(model().isLoaded());
+    EXPECT_TRUE(window->canvas()->isShowingLoading());
     window->close();
     window.reset();
     first.reset();
     second.reset();
+    third.reset();
     services.loading.waitForDone();
     turnEventLoop(10);
     EXPECT_FALSE(services.registry.hasLoadedEditor(project.url()));

@@ -4,6 +4,7 @@
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/StudioCameraLayoutTile.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/inspector/StudioFeatureSections.h"
 #include "studio/inspector/StudioInspector.h"
 #include "ui/InspectorSegmented.h"
 #include "studio/inspector/panes/StudioRedactionInspectorControls.h"
@@ -11,6 +12,7 @@
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
 #include "ui/InspectorIconButton.h"
+#include "ui/EditorSection.h"
 #include "ui/KitLabel.h"
 
 #include <QTest>
@@ -235,6 +237,46 @@ TEST_F(StudioInspectorTest, AFoldedSectionIsRememberedForEveryInspector) {
                                                   *exportController);
   EXPECT_FALSE(other.isExpanded(QStringLiteral("Zoom")));
   EXPECT_TRUE(other.isExpanded(QStringLiteral("Camera")));
+}
+
+// Nothing is built for a page or a section the user has not seen yet.
+TEST_F(StudioInspectorTest, PagesAndSectionsAreBuiltWhenTheyFirstShow) {
+  model = openedModel(services, project.url());
+  ASSERT_TRUE(model->isLoaded());
+  model->setClipSpeed(2, model->clipTimeline().segments.front().id);
+  services.defaults.setString(QStringLiteral("StudioInspectorFoldedSections"), QStringLiteral("Clip"));
+  exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
+  inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.wallpaperStore,
+                                                services.unsplash, *exportController);
+  inspector->resize(312, 800);
+  EXPECT_FALSE(inspector->pageWidget());
+  EXPECT_FALSE(inspector->lookInspector());
+  model->addText(2);
+  EXPECT_EQ(shown(), Kind::text) << "the choice follows the selection while hidden";
+  EXPECT_FALSE(inspector->pageWidget());
+  model->setSelectedTextID(std::nullopt);
+
+  inspector->show();
+  ASSERT_TRUE(inspector->pageWidget());
+  EXPECT_EQ(shown(), Kind::look);
+  ASSERT_TRUE(inspector->lookInspector());
+  ASSERT_TRUE(inspector->featureSections());
+  EXPECT_TRUE(inspector->pageWidget()->findChild<QWidget *>(QStringLiteral("StudioAutoZoom"))) << "an open section is built";
+  EditorSection *clip = inspector->featureSections()->section(QStringLiteral("Clip"));
+  ASSERT_TRUE(clip);
+  EXPECT_TRUE(clip->isVisible());
+  EXPECT_FALSE(clip->content()->isVisible());
+  EXPECT_FALSE(clip->findChild<InspectorSegmented *>(QStringLiteral("StudioClipSpeed"))) << "the folded section is not";
+
+  clip->setExpanded(true);
+  auto *speed = clip->findChild<InspectorSegmented *>(QStringLiteral("StudioClipSpeed"));
+  ASSERT_TRUE(speed);
+  EXPECT_TRUE(speed->isVisible());
+  auto *nudge = clip->findChild<QWidget *>(QStringLiteral("StudioSpeedBadgeNudge"));
+  ASSERT_TRUE(nudge);
+  EXPECT_TRUE(nudge->isVisible()) << "built from the model: a sped-up clip without its badge";
+  model->setShowsSpeedBadge(true);
+  EXPECT_FALSE(nudge->isVisible()) << "and following it";
 }
 
 }  // namespace

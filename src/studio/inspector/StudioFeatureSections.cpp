@@ -2,6 +2,7 @@
 
 #include "studio/inspector/StudioAudioControls.h"
 #include "studio/inspector/StudioCaptionsControls.h"
+#include "studio/inspector/StudioDeferredContent.h"
 #include "studio/inspector/StudioInspector.h"
 #include "studio/inspector/StudioInspectorKit.h"
 #include "studio/inspector/StudioInspectorSummaries.h"
@@ -26,6 +27,9 @@ using namespace StudioInspectorKit;
 namespace Summaries = StudioInspectorSummaries;
 
 namespace {
+
+// Controls built when their section first shows them.
+QWidget *deferred(std::function<QWidget *()> build) { return new StudioDeferredContent(std::move(build)); }
 
 constexpr double kDefaultCursorScale = 1.7;
 const double kClipSpeeds[] = {1, 1.5, 2, 3, 4, 8};
@@ -65,7 +69,7 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
 
   // Zoom.
   auto *zoom = inspector.section(QStringLiteral("Zoom"), tr("Zoom"), std::nullopt, model.zoomEnabled(), tr("Enable zooms"),
-                                 zoomControls());
+                                 deferred([this] { return zoomControls(); }));
   connect(zoom, &EditorSection::flipped, this, [this](bool on) { m_model.setZoomEnabled(on); });
   follow(zoom, model, {&M::zoomEnabledChanged, &M::zoomCuesChanged, &M::clipTimelineChanged}, [this, zoom] {
     zoom->setOn(m_model.zoomEnabled());
@@ -76,7 +80,7 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
 
   // Cursor: shown for recordings whose pointer is drawn by the Studio.
   auto *cursor = inspector.section(QStringLiteral("Cursor"), tr("Cursor"), std::nullopt, !model.style().hidesCursor,
-                                   tr("Show mouse pointer"), cursorControls());
+                                   tr("Show mouse pointer"), deferred([this] { return cursorControls(); }));
   connect(cursor, &EditorSection::flipped, this, [this](bool on) {
     RecordingStudioStyle style = m_model.style();
     style.hidesCursor = !on;
@@ -108,7 +112,7 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
 
   // Keystrokes.
   auto *keys = inspector.section(QStringLiteral("Keystrokes"), tr("Keystrokes"), std::nullopt, model.showsKeystrokes(),
-                                 tr("Show keystrokes"), placementControls(false));
+                                 tr("Show keystrokes"), deferred([this] { return placementControls(false); }));
   keys->content()->setToolTip(tr("Shortcuts you pressed while recording appear as a caption"));
   connect(keys, &EditorSection::flipped, this, [this](bool on) { m_model.setShowsKeystrokes(on); });
   follow(keys, model, {&M::keystrokeTimelineChanged, &M::showsKeystrokesChanged, &M::keystrokePlacementChanged},
@@ -123,7 +127,7 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
 
   // Speed badge.
   auto *badge = inspector.section(QStringLiteral("Speed Badge"), tr("Speed Badge"), std::nullopt, model.showsSpeedBadge(),
-                                  tr("Show speed badge"), placementControls(true));
+                                  tr("Show speed badge"), deferred([this] { return placementControls(true); }));
   badge->content()->setToolTip(tr("Sped-up clips carry a \u201c2\u00d7 \u203a\u203a\u203a\u201d badge while they play"));
   connect(badge, &EditorSection::flipped, this, [this](bool on) { m_model.setShowsSpeedBadge(on); });
   follow(badge, model, {&M::speedBadgeTimelineChanged, &M::showsSpeedBadgeChanged, &M::speedBadgePlacementChanged},
@@ -137,7 +141,8 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
   addSection(QStringLiteral("Speed Badge"), badge);
 
   // Clip: the selected clip, or the one under the playhead.
-  auto *clip = inspector.section(QStringLiteral("Clip"), tr("Clip"), std::nullopt, std::nullopt, QString(), clipControls());
+  auto *clip = inspector.section(QStringLiteral("Clip"), tr("Clip"), std::nullopt, std::nullopt, QString(),
+                                 deferred([this] { return clipControls(); }));
   follow(clip, model, {&M::clipTimelineChanged, &M::selectedClipIDChanged, &M::currentTimeChanged}, [this, clip] {
     const auto shown = Summaries::shownClip(m_model);
     clip->setVisible(shown.has_value());
@@ -146,8 +151,8 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
   addSection(QStringLiteral("Clip"), clip);
 
   // Audio.
-  auto *audioControls = new StudioAudioControls(model, inspector.exportController());
-  auto *audio = inspector.section(QStringLiteral("Audio"), tr("Audio"), std::nullopt, std::nullopt, QString(), audioControls);
+  auto *audio = inspector.section(QStringLiteral("Audio"), tr("Audio"), std::nullopt, std::nullopt, QString(),
+                                  deferred([this] { return new StudioAudioControls(m_model, m_inspector.exportController()); }));
   auto *useRecorded = new InspectorResetButton(tr("Use the recorded audio again"), [this] { m_model.removeReplacementAudio(); });
   useRecorded->setObjectName(QStringLiteral("StudioUseRecordedAudio"));
   auto *removeAudio = new InspectorClearButton(tr("Remove this audio"), [this] { m_model.removeReplacementAudio(); });

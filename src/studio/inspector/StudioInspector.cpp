@@ -103,7 +103,14 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, UserDefaults &defa
                       &RecordingStudioModel::subtitleTimelineChanged, &RecordingStudioModel::zoomEnabledChanged})
     connect(&m_model, signal, this, &StudioInspector::refresh);
   connect(&m_model, &RecordingStudioModel::isCroppingVideoChanged, this, &StudioInspector::updateBackShortcut);
-  rebuild();
+  // The page is built when the inspector first shows: a window opened with
+  // the inspector hidden builds none.
+  m_content = StudioInspectorContent::choose(m_model, m_page);
+}
+
+void StudioInspector::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!m_hasBuiltPage) rebuild();
 }
 
 void StudioInspector::setPage(std::optional<StudioInspectorPage> page) {
@@ -113,6 +120,10 @@ void StudioInspector::setPage(std::optional<StudioInspectorPage> page) {
 }
 
 void StudioInspector::refresh() {
+  if (!m_hasBuiltPage) {
+    m_content = StudioInspectorContent::choose(m_model, m_page);
+    return;
+  }
   // A page that is no longer available closes once the availability changes.
   const bool hasCaptions = StudioInspectorContent::hasCaptions(m_model);
   if (hasCaptions != m_hadCaptions) {
@@ -143,6 +154,7 @@ void StudioInspector::refresh() {
 }
 
 void StudioInspector::rebuild() {
+  m_hasBuiltPage = true;
   m_content = StudioInspectorContent::choose(m_model, m_page);
   m_backButton = nullptr;
   m_lookInspector = nullptr;

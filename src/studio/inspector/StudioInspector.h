@@ -45,6 +45,7 @@ public:
   [[nodiscard]] RecordingStudioLookInspector *lookInspector() const { return m_lookInspector; }
   // The back button of a sub-page; none on the look page.
   [[nodiscard]] StudioInspectorBackButton *backButton() const { return m_backButton; }
+  // The page shown; none before the inspector first shows.
   [[nodiscard]] QWidget *pageWidget() const { return m_pageWidget; }
   [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
 
@@ -69,6 +70,9 @@ public:
   [[nodiscard]] QFileDialog *wallpaperPanel() const;
   // The feature sections, while the look page shows.
   [[nodiscard]] StudioFeatureSections *featureSections() const { return m_featureSections; }
+
+protected:
+  void showEvent(QShowEvent *event) override;
 
 private:
   void refresh();
@@ -101,6 +105,7 @@ private:
   std::optional<StudioInspectorPage> m_page;
   StudioInspectorContent m_content;
   bool m_hadCaptions = false;
+  bool m_hasBuiltPage = false;
   QScrollArea *m_scroll;
   QWidget *m_pageWidget = nullptr;
   RecordingStudioLookInspector *m_lookInspector = nullptr;

@@ -515,6 +515,7 @@ private:
   void continueLoadAfterDocuments();
   void finishLoad();
   void completeLoad();
+  void finishOpening();
   void setIsLoaded(bool value);
   void setLoadError(const std::optional<QString> &message);
   void setHasUnsavedChanges(bool value);
@@ -533,7 +534,12 @@ private:
   [[nodiscard]] RecordingClipTimeline documentClipTimeline(const RecordingEditDocument &document) const;
 
   // Playback.
+  using PlaybackClipInputs = QHash<QUuid, std::shared_ptr<RecordingAudioClipPlaybackInput>>;
+  // What the player plays now; the audio clips it opens go into `inputs`.
+  [[nodiscard]] EditedMoviePlayer::Program playerProgram(PlaybackClipInputs &inputs) const;
   [[nodiscard]] Result<void> rebuildScreenPlayerItem(double preserving);
+  void startPlayerItem(std::shared_ptr<EditedMoviePlayer::Opened> opened, const PlaybackClipInputs &inputs,
+                       double preserving);
   void installObservers();
   void movePlayers(double editorTime);
   void updatePlaybackVolume();

@@ -196,11 +196,32 @@ void RecordingStudioModel::finishLoad() {
 }
 
 void RecordingStudioModel::completeLoad() {
-  if (auto built = rebuildScreenPlayerItem(0); !built) {
-    setLoadError(QCoreApplication::translate("Studio", "Could not prepare the recording timeline: ") + built.errorMessage());
-    m_isLoading = false;
+  if (!m_screenMovieOpened) {
+    finishOpening();
     return;
   }
+  // The movies' files and decoders open on the loading pool; the window stays
+  // in its loading state until they answer.
+  PlaybackClipInputs inputs;
+  EditedMoviePlayer::Program program = playerProgram(inputs);
+  const StudioTask task = m_loadTask;
+  FutureContinuation::whenReady(
+      QtConcurrent::run(&m_services.loading,
+                        [program = std::move(program)] { return EditedMoviePlayer::openMovies(program); }),
+      this, [this, task, inputs](const Result<std::shared_ptr<EditedMoviePlayer::Opened>> &opened) {
+        if (!(task == m_loadTask) || stopLoad()) return;
+        if (!opened) {
+          setLoadError(QCoreApplication::translate("Studio", "Could not prepare the recording timeline: ") +
+                       opened.errorMessage());
+          m_isLoading = false;
+          return;
+        }
+        startPlayerItem(opened.value(), inputs, 0);
+        finishOpening();
+      });
+}
+
+void RecordingStudioModel::finishOpening() {
   installObservers();
   setIsLoaded(true);
   m_lookModel->setRecording(screenURL(), m_videoSize, m_hasCameraVideo);

@@ -32,8 +32,7 @@ void RecordingStudioModel::setCurrentTime(double time) {
   assign(m_currentTime, time, &RecordingStudioModel::currentTimeChanged);
 }
 
-Result<void> RecordingStudioModel::rebuildScreenPlayerItem(double preserving) {
-  if (!m_screenMovieOpened) return Result<void>::success();
+EditedMoviePlayer::Program RecordingStudioModel::playerProgram(PlaybackClipInputs &inputs) const {
   EditedMoviePlayer::Program program;
   program.screenPath = screenURL().toLocalFile();
   program.segments = m_clipTimeline.editedSegments();
@@ -48,7 +47,6 @@ Result<void> RecordingStudioModel::rebuildScreenPlayerItem(double preserving) {
     if (m_audioTracksByFile.contains(clip.fileName)) sounding.push_back(clip);
   const auto placements = RecordingAudioClipMixer::place(sounding, m_duration);
   const auto envelopes = RecordingAudioClipMixer::envelopes(sounding, placements);
-  QHash<QUuid, std::shared_ptr<RecordingAudioClipPlaybackInput>> inputs;
   for (const RecordingAudioClipPlacement &placement : placements) {
     const auto clip = std::find_if(sounding.begin(), sounding.end(), [&](const auto &c) { return c.id == placement.clipID; });
     const auto envelope =
@@ -60,15 +58,27 @@ Result<void> RecordingStudioModel::rebuildScreenPlayerItem(double preserving) {
       program.audioInputs.push_back(input);
     }
   }
+  return program;
+}
 
+Result<void> RecordingStudioModel::rebuildScreenPlayerItem(double preserving) {
+  if (!m_screenMovieOpened) return Result<void>::success();
+  PlaybackClipInputs inputs;
+  auto opened = EditedMoviePlayer::openMovies(playerProgram(inputs));
+  if (!opened) return opened.error();
+  startPlayerItem(std::move(opened).value(), inputs, preserving);
+  return Result<void>::success();
+}
+
+void RecordingStudioModel::startPlayerItem(std::shared_ptr<EditedMoviePlayer::Opened> opened,
+                                           const PlaybackClipInputs &inputs, double preserving) {
   const double at = std::min(m_duration, preserving > 0 ? preserving : 0.0);
-  if (auto opened = m_player->open(program, micros(at)); !opened) return opened.error();
+  m_player->open(std::move(opened), micros(at));
   m_playbackClipInputs = inputs;
   m_redactionPreview->update(m_redactions, m_clipTimeline);
   applyRedactionFilter();
   updatePlaybackVolume();
   setCurrentTime(at);
-  return Result<void>::success();
 }
 
 void RecordingStudioModel::applyRedactionFilter() {

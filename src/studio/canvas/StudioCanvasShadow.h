@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+class QPainter;
+
+// The drop shadow under the Studio's canvas, kept per canvas size, pixel
+// ratio and appearance. Blurring a whole canvas-sized mask costs tens of
+// milliseconds; a new size instead stretches the straight middle of a small
+// blurred shadow, which gives the same pixels, since away from the corners
+// the blur of a rectangle's edge is the same all along it (at a pixel ratio
+// of 1; other ratios are blurred in full, once per size).
+class StudioCanvasShadow {
+public:
+  // The picture reaches this far around the canvas on every side, in points.
+  static constexpr int kMargin = 30;
+
+  // The shadow of a canvas of `size` points, to be drawn kMargin points above
+  // and left of the canvas's corner.
+  [[nodiscard]] const QImage &picture(QSize size, qreal pixelRatio, bool isDark);
+  // The same picture blurred in full.
+  [[nodiscard]] static QImage drawn(QSize size, qreal pixelRatio, bool isDark);
+
+private:
+  struct Key {
+    QSize size;
+    qreal pixelRatio = 0;
+    bool isDark = false;
+    bool operator==(const Key &) const = default;
+  };
+  Key m_key;
+  QImage m_picture;
+  Key m_sourceKey;
+  QImage m_source;
+};
