@@ -5,6 +5,9 @@
 #include <QStringList>
 
 class AppDelegate;
+class CaptureCoordinator;
+class CaptureShelf;
+class CaptureShelfPresenter;
 class MenuBarView;
 struct PoboEnvironment;
 
@@ -18,5 +21,8 @@ namespace CollaboratorCheck {
 // `pobo` what it hands the mascot host.
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
                                   const AnnotationEditorModel::Services &annotation, const PoboEnvironment &pobo);
+// The same for the capture roads, the global keys and the shelf.
+[[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelf &shelf,
+                                         const CaptureShelfPresenter &shelfPresenter);
 
 }  // namespace CollaboratorCheck

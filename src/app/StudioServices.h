@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppStudioExport;
+class CaptureShelf;
 class ScreenshotHistoryStore;
 
 // The long-lived services every Studio window's model works with, built once
@@ -16,7 +17,8 @@ class ScreenshotHistoryStore;
 // documents into the project store.
 class StudioServices final {
 public:
-  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, StudioProjectRegistry &studioProjects);
+  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, CaptureShelf &shelf,
+                 StudioProjectRegistry &studioProjects);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class CaptureCoordinator;
 class CaptureLibraryIndex;
 class CaptureLibraryInspector;
 class CaptureLibraryModel;
@@ -30,11 +31,11 @@ class UserDefaults;
 class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
-  explicit CaptureLibraryView(QWidget *parent = nullptr);
+  // `capture` takes the captures its menus and empty states start.
   // `updater`: the application's updater owner, whose newer version the
   // sidebar offers; none shows no offer.
   CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, UserDefaults &defaults,
-                     UpdaterManager *updater = nullptr, QWidget *parent = nullptr);
+                     CaptureCoordinator &capture, UpdaterManager *updater = nullptr, QWidget *parent = nullptr);
   ~CaptureLibraryView() override;
 
   // What the window reaches above the library; the application installs them.
@@ -85,6 +86,7 @@ private:
   CaptureLibraryModel &m_model;
   CaptureLibraryIndex &m_index;
   UserDefaults &m_defaults;
+  CaptureCoordinator &m_capture;
   UpdaterManager *m_updater;
   std::unique_ptr<Parts> m_parts;
   LibraryCollectionView *m_collection = nullptr;
