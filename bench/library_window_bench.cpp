@@ -4,6 +4,7 @@
 // it prints its figures.
 //
 //   library_window_bench [count [layout]]     (5000, grid by default; layout "list")
+#include "capture/CaptureCoordinator.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
@@ -84,7 +85,8 @@ int main(int argc, char **argv) {
   model.services.recordingsDirectory = [&]() -> QString { return root.filePath(QStringLiteral("Recordings")); };
 
   CaptureLibraryThumbnails thumbnails;
-  CaptureLibraryView view(model, index, thumbnails, defaults);
+  CaptureCoordinator capture;
+  CaptureLibraryView view(model, index, thumbnails, defaults, capture);
   view.resize(1180, 760);
   LibraryCollectionView &collection = view.collection();
   // The first page is painted once every cell on screen has its thumbnail, fitted for its cell.

@@ -81,7 +81,7 @@ int main(int argc, char *argv[]) {
   AppPaths::sweepTemporaryDirectory({ScreenshotHistoryStore::kKeptCapturesFolderName});
 
   GlimmoraApp glimmora;
-  if (QObject *busObject = instance.busObject()) new IntentsAdaptor(busObject);
+  if (QObject *busObject = instance.busObject()) new IntentsAdaptor(busObject, glimmora.capture());
   QObject::connect(&instance, &SingleInstance::reopenRequested, &glimmora,
                    [&glimmora] { glimmora.delegate().applicationShouldHandleReopen(false); });
   QObject::connect(&instance, &SingleInstance::openFilesRequested, &glimmora,

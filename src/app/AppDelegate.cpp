@@ -12,7 +12,6 @@
 #include "recording/RecordingProjectStore.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsTab.h"
-#include "shelf/CaptureShelf.h"
 #include "studio/RecordingExportNotificationDelegate.h"
 #include "ui/ApplicationPalette.h"
 #include "ui/BrandFonts.h"
@@ -81,7 +80,6 @@ AppDelegate::AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, Studio
                           delegateTr("Save the project in the Studio before quitting to keep its edits."));
   };
   quitServices.unsavedProjectCount = [projects = &studioProjects] { return projects->unsavedProjectCount(); };
-  quitServices.unsavedCaptureCount = [] { return int(CaptureShelf::shared().unsavedItems().size()); };
   quitServices.recordingState = [] { return ScreenRecordingManager::shared().state(); };
   quitServices.runAlert = &AppDelegate::presentAlert;
   quitServices.importRecording = [this](const RecordingSession &session) {

@@ -6,6 +6,7 @@
 #include "app/GlimmoraIntents.h"
 #include "app/MenuBarView.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/HotkeyManager.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryView.h"
@@ -16,6 +17,7 @@
 #include "recording/ScreenRecordingManager.h"
 #include "settings/SettingsContext.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <initializer_list>
 #include <utility>
@@ -88,31 +90,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
         {{"tuckShelf", bool(policy.tuckShelf)},
          {"untuckShelf", bool(policy.untuckShelf)}});
 
-  const CaptureCoordinator::Services &capture = CaptureCoordinator::shared().services;
-  check(missing, "CaptureCoordinator",
-        {{"activeDisplayID", bool(capture.activeDisplayID)},
-         {"countdown", bool(capture.countdown)},
-         {"startSourceProbe", bool(capture.startSourceProbe)},
-         {"captureFullscreen", bool(capture.captureFullscreen)},
-         {"captureWindow", bool(capture.captureWindow)},
-         {"captureArea", bool(capture.captureArea)},
-         {"captureTextArea", bool(capture.captureTextArea)},
-         {"recognizeText", bool(capture.recognizeText)},
-         {"importScreenshot", bool(capture.importScreenshot)},
-         {"setPageURL", bool(capture.setPageURL)},
-         {"pageURL", bool(capture.pageURL)},
-         {"playCaptureSound", bool(capture.playCaptureSound)},
-         {"beep", bool(capture.beep)},
-         {"setClipboardText", bool(capture.setClipboardText)},
-         {"placeShelf", bool(capture.placeShelf)},
-         {"addToShelf", bool(capture.addToShelf)},
-         {"showShelf", bool(capture.showShelf)},
-         {"startFullscreenRecording", bool(capture.startFullscreenRecording)},
-         {"startWindowRecording", bool(capture.startWindowRecording)},
-         {"startAreaRecording", bool(capture.startAreaRecording)},
-         {"selectRecordingArea", bool(capture.selectRecordingArea)},
-         {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
-
   const ScreenRecordingServices &recording = ScreenRecordingManager::shared().services;
   check(missing, "ScreenRecordingManager",
         {{"activeDisplayID", bool(recording.activeDisplayID)},
@@ -162,37 +139,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"recordableDisplays", bool(intents.recordableDisplays)},
          {"recordFullscreen", bool(intents.recordFullscreen)},
          {"stopRecording", bool(intents.stopRecording)}});
-
-  const CaptureShelfServices &shelf = CaptureShelf::shared().services;
-  check(missing, "CaptureShelf",
-        {{"isAfterCaptureEnabled", bool(shelf.isAfterCaptureEnabled)},
-         {"saveButtonUsesConfiguredFolder", bool(shelf.saveButtonUsesConfiguredFolder)},
-         {"previewCloseAfterDragging", bool(shelf.previewCloseAfterDragging)},
-         {"exportDirectory", bool(shelf.exportDirectory)},
-         {"thumbnail", bool(shelf.thumbnail)},
-         {"saveImageToDefaultLocation", bool(shelf.saveImageToDefaultLocation)},
-         {"saveImage", bool(shelf.saveImage)},
-         {"replaceExistingExport", bool(shelf.replaceExistingExport)},
-         {"copyImageToClipboard", bool(shelf.copyImageToClipboard)},
-         {"compressToTemporaryJPEG", bool(shelf.compressToTemporaryJPEG)},
-         {"recognizeText", bool(shelf.recognizeText)},
-         {"exportFormatFile", bool(shelf.exportFormatFile)},
-         {"historyFiles", bool(shelf.historyFiles)},
-         {"forgetHistoryRecord", bool(shelf.forgetHistoryRecord)},
-         {"isEditing", bool(shelf.isEditing)},
-         {"recordingNeedsRender", bool(shelf.recordingNeedsRender)},
-         {"resolveRecording", bool(shelf.resolveRecording)},
-         {"copyMovieToClipboard", bool(shelf.copyMovieToClipboard)},
-         {"saveMovie", bool(shelf.saveMovie)},
-         {"saveMovieToDefaultLocation", bool(shelf.saveMovieToDefaultLocation)},
-         {"videoPlaceholder", bool(shelf.videoPlaceholder)},
-         {"videoThumbnail", bool(shelf.videoThumbnail)},
-         {"presentSaveFailure", bool(shelf.presentSaveFailure)},
-         {"chooseSaveLocation", bool(shelf.chooseSaveLocation)},
-         {"presentFailure", bool(shelf.presentFailure)},
-         {"showQuickLook", bool(shelf.showQuickLook)},
-         {"dismissQuickLook", bool(shelf.dismissQuickLook)},
-         {"quickLookURL", bool(shelf.quickLookURL)}});
 
   check(missing, "PoboEnvironment",
         {{"now", bool(pobo.now)},
@@ -285,6 +231,71 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"checkForUpdates", bool(items.checkForUpdates)},
          {"globalCaptureKey", bool(items.globalCaptureKey)},
          {"globalPanelKey", bool(items.globalPanelKey)}});
+  return missing;
+}
+
+QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelf &shelfModel,
+                           const CaptureShelfPresenter &shelfPresenter) {
+  QStringList missing;
+  const CaptureCoordinator::Services &capture = coordinator.services;
+  check(missing, "CaptureCoordinator",
+        {{"activeDisplayID", bool(capture.activeDisplayID)},
+         {"countdown", bool(capture.countdown)},
+         {"startSourceProbe", bool(capture.startSourceProbe)},
+         {"captureFullscreen", bool(capture.captureFullscreen)},
+         {"captureWindow", bool(capture.captureWindow)},
+         {"captureArea", bool(capture.captureArea)},
+         {"captureTextArea", bool(capture.captureTextArea)},
+         {"recognizeText", bool(capture.recognizeText)},
+         {"importScreenshot", bool(capture.importScreenshot)},
+         {"setPageURL", bool(capture.setPageURL)},
+         {"pageURL", bool(capture.pageURL)},
+         {"playCaptureSound", bool(capture.playCaptureSound)},
+         {"beep", bool(capture.beep)},
+         {"setClipboardText", bool(capture.setClipboardText)},
+         {"placeShelf", bool(capture.placeShelf)},
+         {"addToShelf", bool(capture.addToShelf)},
+         {"showShelf", bool(capture.showShelf)},
+         {"startFullscreenRecording", bool(capture.startFullscreenRecording)},
+         {"startWindowRecording", bool(capture.startWindowRecording)},
+         {"startAreaRecording", bool(capture.startAreaRecording)},
+         {"selectRecordingArea", bool(capture.selectRecordingArea)},
+         {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
+
+  check(missing, "HotkeyManager", {{"performAction", bool(HotkeyManager::shared().performAction)}});
+  const CaptureShelfServices &shelf = shelfModel.services;
+  check(missing, "CaptureShelf",
+        {{"isAfterCaptureEnabled", bool(shelf.isAfterCaptureEnabled)},
+         {"saveButtonUsesConfiguredFolder", bool(shelf.saveButtonUsesConfiguredFolder)},
+         {"previewCloseAfterDragging", bool(shelf.previewCloseAfterDragging)},
+         {"exportDirectory", bool(shelf.exportDirectory)},
+         {"thumbnail", bool(shelf.thumbnail)},
+         {"saveImageToDefaultLocation", bool(shelf.saveImageToDefaultLocation)},
+         {"saveImage", bool(shelf.saveImage)},
+         {"replaceExistingExport", bool(shelf.replaceExistingExport)},
+         {"copyImageToClipboard", bool(shelf.copyImageToClipboard)},
+         {"compressToTemporaryJPEG", bool(shelf.compressToTemporaryJPEG)},
+         {"recognizeText", bool(shelf.recognizeText)},
+         {"exportFormatFile", bool(shelf.exportFormatFile)},
+         {"historyFiles", bool(shelf.historyFiles)},
+         {"forgetHistoryRecord", bool(shelf.forgetHistoryRecord)},
+         {"isEditing", bool(shelf.isEditing)},
+         {"recordingNeedsRender", bool(shelf.recordingNeedsRender)},
+         {"resolveRecording", bool(shelf.resolveRecording)},
+         {"copyMovieToClipboard", bool(shelf.copyMovieToClipboard)},
+         {"saveMovie", bool(shelf.saveMovie)},
+         {"saveMovieToDefaultLocation", bool(shelf.saveMovieToDefaultLocation)},
+         {"videoPlaceholder", bool(shelf.videoPlaceholder)},
+         {"videoThumbnail", bool(shelf.videoThumbnail)},
+         {"presentSaveFailure", bool(shelf.presentSaveFailure)},
+         {"chooseSaveLocation", bool(shelf.chooseSaveLocation)},
+         {"presentFailure", bool(shelf.presentFailure)},
+         {"showQuickLook", bool(shelf.showQuickLook)},
+         {"dismissQuickLook", bool(shelf.dismissQuickLook)},
+         {"quickLookURL", bool(shelf.quickLookURL)}});
+
+  check(missing, "CaptureShelfPresenter",
+        {{"onAnnotate", bool(shelfPresenter.onAnnotate)}, {"onEditVideo", bool(shelfPresenter.onEditVideo)}});
   return missing;
 }
 

@@ -6,6 +6,9 @@
 
 class AppDelegate;
 class CaptureLibraryModel;
+class CaptureCoordinator;
+class CaptureShelf;
+class CaptureShelfPresenter;
 class MenuBarView;
 struct PoboEnvironment;
 struct SettingsContext;
@@ -22,5 +25,8 @@ namespace CollaboratorCheck {
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
                                   const AnnotationEditorModel::Services &annotation, const PoboEnvironment &pobo,
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
+// The same for the capture roads, the global keys and the shelf.
+[[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelf &shelf,
+                                         const CaptureShelfPresenter &shelfPresenter);
 
 }  // namespace CollaboratorCheck

@@ -12,6 +12,7 @@
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
+#include "app/GlimmoraIntents.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/OwnWindowRegistrar.h"
@@ -20,6 +21,7 @@
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyPreferences.h"
+#include "capture/HotkeyManager.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -76,6 +78,7 @@
 #include "shelf/widgets/CaptureShelfWiring.h"
 #include "shelf/widgets/PinnedScreenshotPresenter.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
+#include "shelf/ShelfTimerClock.h"
 #include "app/StudioServices.h"
 #include "studio/RecordingStudioWindow.h"
 #include "platform/PackageInstaller.h"
@@ -147,6 +150,12 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
                                                         AppPaths::applicationSupportDirectory())),
+      m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
+      m_shelfClock(std::make_unique<ShelfTimerClock>()),
+      m_shelf(std::make_unique<CaptureShelf>(UserDefaults::standard(), *m_shelfClock)),
+      m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard())),
+      m_quickLook(std::make_unique<QuickLookPreviewPresenter>(*m_shelfPresenter)),
+      m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter)),
       m_poboSprites(std::make_unique<PoboSprites>()),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
@@ -158,6 +167,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   // The quit waits for the history's last write, and ends its imports, before the windows go.
   if (auto *application = QCoreApplication::instance()) {
     connect(application, &QCoreApplication::aboutToQuit, m_history.get(), &ScreenshotHistoryStore::finishPendingWork);
+    connect(application, &QCoreApplication::aboutToQuit, m_shelf.get(), &CaptureShelf::sweepCompressedCopies);
     // The library's reading uses the image libraries, which go down when main() returns.
     connect(application, &QCoreApplication::aboutToQuit, m_libraryIndex.get(), &CaptureLibraryIndex::finishAnalysing);
   }
@@ -180,15 +190,14 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
   m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) { finishQuit(shouldTerminate); };
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
-  CaptureCoordinator::shared().takeStillsFrom(
-      *new ScreenshotManager(UserDefaults::standard(), &PreviewWindowCaptureExclusion::shared(), this));
+  m_capture->takeStillsFrom(*new ScreenshotManager(UserDefaults::standard(), &PreviewWindowCaptureExclusion::shared(), this));
   // The coordinator sits below the shelf: it reaches the shelf through these.
-  auto &captureServices = CaptureCoordinator::shared().services;
-  captureServices.placeShelf = [](std::optional<quint32> displayID) {
-    CaptureShelfPresenter::shared().targetDisplayID = displayID;
-    CaptureShelfPresenter::shared().applyPlacement();
+  auto &captureServices = m_capture->services;
+  captureServices.placeShelf = [presenter = m_shelfPresenter.get()](std::optional<quint32> displayID) {
+    presenter->targetDisplayID = displayID;
+    presenter->applyPlacement();
   };
-  captureServices.addToShelf = [](const QUrl &url) { CaptureShelf::shared().add(url); };
+  captureServices.addToShelf = [shelf = m_shelf.get()](const QUrl &url) { shelf->add(url); };
   captureServices.importScreenshot = [history = m_history.get()](const QUrl &file, const std::optional<CaptureSource> &source,
                                                                  const std::optional<QString> &text) {
     return history->tryImportScreenshot(file, source, text);
@@ -196,22 +205,42 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   captureServices.setPageURL = [history = m_history.get()](const QUrl &stored, const QString &pageURL) {
     history->setPageURL(stored, pageURL);
   };
-  captureServices.showShelf = [](std::optional<quint32> displayID) { CaptureShelfPresenter::shared().show(displayID); };
-  captureServices.countdown = [](int seconds, std::optional<quint32> displayID, std::function<void(CountdownAnswer)> done) {
-    CaptureCountdownPresenter &presenter = CaptureCountdownPresenter::shared();
+  captureServices.showShelf = [presenter = m_shelfPresenter.get()](std::optional<quint32> displayID) {
+    presenter->show(displayID);
+  };
+  captureServices.countdown = [countdown = m_countdown.get()](int seconds, std::optional<quint32> displayID,
+                                                              std::function<void(CountdownAnswer)> done) {
+    CaptureCountdownPresenter &presenter = *countdown;
     // The presenter refuses a second countdown; the caller hears why.
     if (seconds > 0 && presenter.isRunning()) return done(CountdownAnswer::busy);
     presenter.runIfNeeded(seconds, displayID, [done = std::move(done)](bool proceed) {
       done(proceed ? CountdownAnswer::proceed : CountdownAnswer::cancelled);
     });
   };
+  // The global capture keys, the tray menu and the intents start their roads here.
+  HotkeyManager::shared().performAction = [capture = m_capture.get()](CaptureHotkeyAction action) {
+    perform(action, *capture);
+  };
+  MenuBarView &menu = m_menuBarExtra->view();
+  menu.services.captureFullscreen = [capture = m_capture.get()] { capture->captureFullscreen(); };
+  menu.services.captureWindow = [capture = m_capture.get()] { capture->captureWindow(); };
+  menu.services.captureArea = [capture = m_capture.get()] { capture->captureArea(); };
+  menu.services.captureText = [capture = m_capture.get()] { capture->captureText(); };
+  menu.services.showHistoryPreview = [this](const ScreenshotHistoryItem &item) {
+    const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
+    m_shelf->show(m_history->url(item), kind);
+    m_shelfPresenter->show(m_capture->services.activeDisplayID(false));
+  };
+  GlimmoraIntents::RecordingServices &intents = GlimmoraIntents::recordingServices();
+  intents.activeDisplayID = [capture = m_capture.get()] { return capture->services.activeDisplayID(false); };
+  intents.recordFullscreen = [capture = m_capture.get()](quint32 displayID) { capture->recordFullscreen(displayID); };
+  m_delegate->quitServices.unsavedCaptureCount = [shelf = m_shelf.get()] { return int(shelf->unsavedItems().size()); };
   installRecordingServices();
   installSettingsServices();
-  CaptureShelfWiring::install(CaptureShelf::shared(), *m_history, *new PinnedScreenshotPresenter(this));
-  m_studioExport->install(CaptureShelf::shared(), *m_library);
+  CaptureShelfWiring::install(*m_shelf, *m_history, *m_pins, *m_shelfPresenter, *m_quickLook);
+  m_studioExport->install(*m_shelf, *m_library);
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
-  CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows),
-                                               history = m_history.get()](const QUrl &url) {
+  m_shelf->services.isEditing = [windows = QPointer<WindowOpener>(m_windows), history = m_history.get()](const QUrl &url) {
     return windows && (windows->window(kAnnotationScene, url) || windows->window(kStudioScene, history->editorURL(url)));
   };
   // Annotation windows enter the activation policy themselves; the Studio window through this.
@@ -269,7 +298,7 @@ void GlimmoraApp::installRecordingServices() {
   recording.activeDisplayID = [] {
     return ActiveDisplayResolver::displayID(ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
   };
-  recording.placeShelf = CaptureCoordinator::shared().services.placeShelf;
+  recording.placeShelf = m_capture->services.placeShelf;
   // The bar sits above the recorder: it shows and hides through these.
   recording.showRecordingBar = [](std::optional<quint32> displayID) { RecordingBarPresenter::shared().showRecording(displayID); };
   recording.hideRecordingBar = [] { RecordingBarPresenter::shared().hide(); };
@@ -280,7 +309,7 @@ void GlimmoraApp::installRecordingServices() {
     return CaptureManifest::Source{named->bundleIdentifier, named->appName, named->windowTitle};
   };
   // The capture coordinator starts recordings and toggles the bar through these.
-  auto &capture = CaptureCoordinator::shared().services;
+  auto &capture = m_capture->services;
   capture.startFullscreenRecording = [](quint32 displayID) {
     ScreenRecordingManager::shared().startRecording({ScreenRecordingSource::Kind::fullscreen, displayID, 0, {}});
   };
@@ -300,7 +329,7 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAlertPresenter::install();
   CameraPreviewBubble::install();
   RecordingAreaSelectionWindow::install();
-  RecordingBarWindow::install();
+  RecordingBarWindow::install(*m_capture, *m_countdown);
   RecordingAreaHighlight::install();
   // X11 records whatever is on the screen: the floating panels leave the recorded area.
   new RecordingPanelExclusion(ScreenRecordingManager::shared(), PreviewWindowCaptureExclusion::shared(), this);
@@ -311,13 +340,13 @@ void GlimmoraApp::installRecordingServices() {
 void GlimmoraApp::installAnnotationServices() {
   // The annotation layer sits below the shelf and the library: it reaches them through these.
   AppActivationPolicy::Hooks &policy = AppActivationPolicy::hooks();
-  policy.tuckShelf = [] { CaptureShelf::shared().tuck(CaptureShelf::TuckReason::editor); };
-  policy.untuckShelf = [] { CaptureShelf::shared().untuck(CaptureShelf::TuckReason::editor); };
+  policy.tuckShelf = [shelf = m_shelf.get()] { shelf->tuck(CaptureShelf::TuckReason::editor); };
+  policy.untuckShelf = [shelf = m_shelf.get()] { shelf->untuck(CaptureShelf::TuckReason::editor); };
   AnnotationEditorWindowServices &annotation = AnnotationEditorWindow::services();
-  annotation.applyAnnotation = [](const QUrl &original, const QUrl &history, bool addsIfMissing) {
-    return CaptureShelf::shared().applyAnnotation(original, history, addsIfMissing);
+  annotation.applyAnnotation = [shelf = m_shelf.get()](const QUrl &original, const QUrl &history, bool addsIfMissing) {
+    return shelf->applyAnnotation(original, history, addsIfMissing);
   };
-  annotation.showShelf = [] { CaptureShelfPresenter::shared().show(std::nullopt); };
+  annotation.showShelf = [presenter = m_shelfPresenter.get()] { presenter->show(std::nullopt); };
   annotation.addOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::add(url); };
   annotation.removeOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::remove(url); };
   SettingsContext &settings = *m_settings;
@@ -343,7 +372,7 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
   pobo.captureToolRunning = [processes = std::make_shared<PoboPresence::ProcessTable>()] {
     return processes->isProcessRunning(PoboPresence::kScreenCaptureTool);
   };
-  pobo.countdownRunning = [] { return CaptureCountdownPresenter::shared().isRunning(); };
+  pobo.countdownRunning = [this] { return m_countdown->isRunning(); };
   pobo.recordingOn = [] {
     const ScreenRecordingState state = ScreenRecordingManager::shared().state();
     return state == ScreenRecordingState::recording || state == ScreenRecordingState::paused;
@@ -360,11 +389,11 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
   pobo.watchReadingCount = [index = m_libraryIndex.get()](PoboObservation &watch) {
     watch.watch(index, &CaptureLibraryIndex::countsChanged);
   };
-  pobo.captureArea = [] { CaptureCoordinator::shared().captureArea(); };
-  pobo.captureText = [] { CaptureCoordinator::shared().captureText(); };
+  pobo.captureArea = [this] { m_capture->captureArea(); };
+  pobo.captureText = [this] { m_capture->captureText(); };
   pobo.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
-  pobo.captureWindow = [] { CaptureCoordinator::shared().captureWindow(); };
-  pobo.captureFullscreen = [] { CaptureCoordinator::shared().captureFullscreen(); };
+  pobo.captureWindow = [this] { m_capture->captureWindow(); };
+  pobo.captureFullscreen = [this] { m_capture->captureFullscreen(); };
   pobo.textShortcutLabel = [] {
     return CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::textCapture, UserDefaults::standard()).displayText();
   };
@@ -405,7 +434,7 @@ void GlimmoraApp::installSettingsServices() {
 
 void GlimmoraApp::registerScenes() {
   m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [this] {
-    return new CaptureLibraryView(*m_library, *m_libraryIndex, *m_libraryThumbnails, UserDefaults::standard(),
+    return new CaptureLibraryView(*m_library, *m_libraryIndex, *m_libraryThumbnails, UserDefaults::standard(), *m_capture,
                                   m_updater.get());
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
@@ -414,7 +443,7 @@ void GlimmoraApp::registerScenes() {
                                                                std::make_unique<AnnotationEditorModel>(
                                                                    annotationModelServices(*history, annotation->presets())));
                            });
-  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_studioProjects,
+  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
                                                       m_annotation->editor().picker());
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
@@ -436,7 +465,8 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 QStringList GlimmoraApp::unboundCollaborators() const {
   return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
                                     annotationModelServices(*m_history, m_annotation->presets()),
-                                    m_pobo->environment(), *m_library, *m_settings);
+                                    m_pobo->environment(), *m_library, *m_settings) +
+         CollaboratorCheck::unboundCapture(*m_capture, *m_shelf, *m_shelfPresenter);
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
@@ -466,20 +496,22 @@ void GlimmoraApp::configurePreviewPresentation() {
   auto editVideo = [self](const QUrl &url) {
     if (self) self->editVideo(url);
   };
-  CaptureShelfPresenter::shared().onAnnotate = annotate;
-  CaptureShelfPresenter::shared().onEditVideo = editVideo;
+  m_shelfPresenter->onAnnotate = annotate;
+  m_shelfPresenter->onEditVideo = editVideo;
   auto &library = m_library->services;
   library.annotate = annotate;
   library.editVideo = editVideo;
-  library.showQuickLook = [](const QUrl &url, const QUrl &editorURL) { QuickLookPreviewPresenter::shared().show(url, editorURL); };
-  library.dismissQuickLook = [] { QuickLookPreviewPresenter::shared().dismiss(); };
-  library.quickLookURL = [] { return QuickLookPreviewPresenter::shared().previewURL(); };
+  QuickLookPreviewPresenter *quickLook = m_quickLook.get();
+  library.showQuickLook = [quickLook](const QUrl &url, const QUrl &editorURL) { quickLook->show(url, editorURL); };
+  library.dismissQuickLook = [quickLook] { quickLook->dismiss(); };
+  library.quickLookURL = [quickLook] { return quickLook->previewURL(); };
   // What went to the Trash or was exported leaves the shelf.
-  library.dismissShelfVideo = [](const QUrl &target) { CaptureShelf::shared().dismissVideo(target); };
-  library.dismissShelfRecording = [](const RecordingSession &session) {
-    CaptureShelf::shared().dismissRecordingSession(session.directoryURL);
+  CaptureShelf *shelf = m_shelf.get();
+  library.dismissShelfVideo = [shelf](const QUrl &target) { shelf->dismissVideo(target); };
+  library.dismissShelfRecording = [shelf](const RecordingSession &session) {
+    shelf->dismissRecordingSession(session.directoryURL);
   };
-  library.dismissShelfCards = [](const QUrl &file) { CaptureShelf::shared().dismissImage(file); };
+  library.dismissShelfCards = [shelf](const QUrl &file) { shelf->dismissImage(file); };
   // The recording being written is neither listed nor trashed.
   library.activeRecordingFolder = []() -> std::optional<QString> {
     const auto folder = ScreenRecordingManager::shared().activeSessionDirectoryURL();
@@ -487,7 +519,7 @@ void GlimmoraApp::configurePreviewPresentation() {
   };
   // The tray menu's recordings open in the Studio.
   m_menuBarExtra->view().services.projectOpener = [editVideo] { return std::function<void(const QUrl &)>(editVideo); };
-  CaptureCoordinator::shared().setOnShowPreview(
+  m_capture->setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
         if (!self) return Failure(QStringLiteral("The application is quitting"));
         return self->showPreview(file, displayID, source);
@@ -508,16 +540,16 @@ void GlimmoraApp::configurePreviewPresentation() {
 void GlimmoraApp::editVideo(const QUrl &url) {
   const QUrl target = m_history->editorURL(url);
   m_windows->open(kStudioScene, target);
-  if (m_studioProjects->hasLoadedEditor(target)) CaptureShelf::shared().dismissVideo(target);
+  if (m_studioProjects->hasLoadedEditor(target)) m_shelf->dismissVideo(target);
 }
 
 Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID,
                                       const std::optional<CaptureSource> &source) {
   QPointer<GlimmoraApp> self(this);
-  CaptureShelfPresenter::shared().onAnnotate = [self](const QUrl &url) {
+  m_shelfPresenter->onAnnotate = [self](const QUrl &url) {
     if (self) self->m_windows->open(kAnnotationScene, url);
   };
-  CaptureShelfPresenter::shared().onEditVideo = [self](const QUrl &url) {
+  m_shelfPresenter->onEditVideo = [self](const QUrl &url) {
     if (self) self->editVideo(url);
   };
   const Result<QUrl> imported = m_history->tryImportScreenshot(file, source, std::nullopt);
@@ -525,8 +557,8 @@ Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> d
   // The caller hears of the stored file now; the card follows once its picture
   // is decoded, shown as the settings were when the capture was taken.
   const bool showsShelf = AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot);
-  CaptureShelf::shared().addInBackground(imported.value(), [displayID, showsShelf] {
-    if (showsShelf) CaptureShelfPresenter::shared().show(displayID);
+  m_shelf->addInBackground(imported.value(), [presenter = m_shelfPresenter.get(), displayID, showsShelf] {
+    if (showsShelf) presenter->show(displayID);
   });
   return imported;
 }
@@ -555,9 +587,9 @@ void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional
     if (!self) return;
     const QUrl url = self->m_history->importRecordingSession(session.directoryURL);
     RecordingProjectStore::shared().reload();
-    CaptureShelf::shared().addVideo(url);
+    self->m_shelf->addVideo(url);
     if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::recording))
-      CaptureShelfPresenter::shared().show(displayID);
+      self->m_shelfPresenter->show(displayID);
     const auto manifest =
         CaptureManifest::read(QDir(session.directoryURL.toLocalFile()).filePath(QStringLiteral("capture.json")));
     Notices::recorded(manifest ? manifest->duration : 0);

@@ -20,11 +20,18 @@ class AppStudioExport;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class CaptureLibraryThumbnails;
+class CaptureCoordinator;
+class CaptureCountdownPresenter;
+class CaptureShelf;
+class CaptureShelfPresenter;
 class MenuBarExtra;
 class PackageInstaller;
+class PinnedScreenshotPresenter;
+class QuickLookPreviewPresenter;
 class ScreenshotHistoryStore;
 struct SettingsContext;
 class SettingsNavigation;
+class ShelfTimerClock;
 struct PoboEnvironment;
 class PoboHost;
 class PoboSprites;
@@ -72,6 +79,11 @@ public:
   void requestQuit(std::function<void(bool quitting)> answer);
 
   [[nodiscard]] ScreenshotHistoryStore &history() const { return *m_history; }
+  [[nodiscard]] CaptureCoordinator &capture() const { return *m_capture; }
+  [[nodiscard]] CaptureCountdownPresenter &countdown() const { return *m_countdown; }
+  [[nodiscard]] CaptureShelf &shelf() const { return *m_shelf; }
+  [[nodiscard]] CaptureShelfPresenter &shelfPresenter() const { return *m_shelfPresenter; }
+  [[nodiscard]] QuickLookPreviewPresenter &quickLook() const { return *m_quickLook; }
   [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
@@ -123,6 +135,15 @@ private:
   std::unique_ptr<SettingsContext> m_settings;
   // What the annotation windows and the Studio's look page share; outlives every window.
   std::unique_ptr<AnnotationServices> m_annotation;
+  // The capture roads and the shelf: the mascot, the menus and the windows
+  // below start captures and show cards through them.
+  std::unique_ptr<CaptureCountdownPresenter> m_countdown;
+  std::unique_ptr<CaptureCoordinator> m_capture;
+  std::unique_ptr<ShelfTimerClock> m_shelfClock;
+  std::unique_ptr<CaptureShelf> m_shelf;
+  std::unique_ptr<CaptureShelfPresenter> m_shelfPresenter;
+  std::unique_ptr<QuickLookPreviewPresenter> m_quickLook;
+  std::unique_ptr<PinnedScreenshotPresenter> m_pins;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;
   std::unique_ptr<PoboHost> m_pobo;

@@ -63,20 +63,20 @@ std::function<void(StillCaptureOutcome)> fileResult(std::function<void(Result<QU
 
 }  // namespace
 
-void takeFullScreenScreenshot(std::function<void(Result<QUrl>)> done) {
-  CaptureCoordinator::shared().performCaptureFullscreen(fileResult(std::move(done)));
+void takeFullScreenScreenshot(CaptureCoordinator &capture, std::function<void(Result<QUrl>)> done) {
+  capture.performCaptureFullscreen(fileResult(std::move(done)));
 }
 
-void takeWindowScreenshot(std::function<void(Result<QUrl>)> done) {
-  CaptureCoordinator::shared().performCaptureWindow(fileResult(std::move(done)));
+void takeWindowScreenshot(CaptureCoordinator &capture, std::function<void(Result<QUrl>)> done) {
+  capture.performCaptureWindow(fileResult(std::move(done)));
 }
 
-void takeAreaScreenshot(std::function<void(Result<QUrl>)> done) {
-  CaptureCoordinator::shared().performCaptureArea(fileResult(std::move(done)));
+void takeAreaScreenshot(CaptureCoordinator &capture, std::function<void(Result<QUrl>)> done) {
+  capture.performCaptureArea(fileResult(std::move(done)));
 }
 
-void captureText(std::function<void(Result<QString>)> done) {
-  CaptureCoordinator::shared().performCaptureText([done = std::move(done)](const CaptureTextOutcome &outcome) {
+void captureText(CaptureCoordinator &capture, std::function<void(Result<QString>)> done) {
+  capture.performCaptureText([done = std::move(done)](const CaptureTextOutcome &outcome) {
     switch (outcome.kind) {
     case CaptureTextOutcome::Kind::copied: return done(outcome.text);
     case CaptureTextOutcome::Kind::cancelled: return done(GlimmoraIntentError::captureCancelled);
@@ -90,13 +90,11 @@ RecordingServices &recordingServices() {
   static RecordingServices services = [] {
     RecordingServices made;
     made.isIdle = [] { return ScreenRecordingManager::shared().state() == ScreenRecordingState::idle; };
-    made.activeDisplayID = [] { return CaptureCoordinator::shared().services.activeDisplayID(false); };
     made.recordableDisplays = [] {
       QList<quint32> ids;
       for (const DisplayInfo &display : Displays::list()) ids << display.id;
       return std::optional<QList<quint32>>(ids);
     };
-    made.recordFullscreen = [](quint32 displayID) { CaptureCoordinator::shared().recordFullscreen(displayID); };
     made.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
     return made;
   }();

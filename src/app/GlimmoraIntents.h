@@ -10,6 +10,8 @@
 #include <optional>
 #include <variant>
 
+class CaptureCoordinator;
+
 // The failures an intent reports.
 enum class GlimmoraIntentError { captureCancelled, noTextRecognized, recordingAlreadyActive, noActiveRecording, noDisplayAvailable };
 
@@ -32,14 +34,15 @@ using Result = std::variant<T, GlimmoraIntentError, Failure>;
 
 // The stored capture's file, captureCancelled when the user cancelled, or the
 // failure that kept a capture from being made or stored.
-void takeFullScreenScreenshot(std::function<void(Result<QUrl>)> done);
-void takeWindowScreenshot(std::function<void(Result<QUrl>)> done);
-void takeAreaScreenshot(std::function<void(Result<QUrl>)> done);
+void takeFullScreenScreenshot(CaptureCoordinator &capture, std::function<void(Result<QUrl>)> done);
+void takeWindowScreenshot(CaptureCoordinator &capture, std::function<void(Result<QUrl>)> done);
+void takeAreaScreenshot(CaptureCoordinator &capture, std::function<void(Result<QUrl>)> done);
 // The recognised text, captureCancelled / noTextRecognized, or the failure
 // that kept the capture from being made.
-void captureText(std::function<void(Result<QString>)> done);
+void captureText(CaptureCoordinator &capture, std::function<void(Result<QString>)> done);
 
-// What the recording intents need; the defaults are the shared objects.
+// What the recording intents need; the application installs the display and
+// the start, which go through its capture coordinator.
 struct RecordingServices {
   std::function<bool()> isIdle;
   std::function<std::optional<quint32>()> activeDisplayID;

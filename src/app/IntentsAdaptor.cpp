@@ -28,29 +28,30 @@ void replyNow(const QDBusMessage &request, std::optional<GlimmoraIntentError> er
 
 }  // namespace
 
-IntentsAdaptor::IntentsAdaptor(QObject *busObject) : QDBusAbstractAdaptor(busObject) {}
+IntentsAdaptor::IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture)
+    : QDBusAbstractAdaptor(busObject), m_capture(capture) {}
 
 QString IntentsAdaptor::TakeFullScreenScreenshot(const QDBusMessage &message) {
   message.setDelayedReply(true);
-  GlimmoraIntents::takeFullScreenScreenshot([message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  GlimmoraIntents::takeFullScreenScreenshot(m_capture, [message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
   return {};
 }
 
 QString IntentsAdaptor::TakeWindowScreenshot(const QDBusMessage &message) {
   message.setDelayedReply(true);
-  GlimmoraIntents::takeWindowScreenshot([message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  GlimmoraIntents::takeWindowScreenshot(m_capture, [message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
   return {};
 }
 
 QString IntentsAdaptor::TakeAreaScreenshot(const QDBusMessage &message) {
   message.setDelayedReply(true);
-  GlimmoraIntents::takeAreaScreenshot([message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  GlimmoraIntents::takeAreaScreenshot(m_capture, [message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
   return {};
 }
 
 QString IntentsAdaptor::CaptureText(const QDBusMessage &message) {
   message.setDelayedReply(true);
-  GlimmoraIntents::captureText([message](const GlimmoraIntents::Result<QString> &result) { reply(message, result); });
+  GlimmoraIntents::captureText(m_capture, [message](const GlimmoraIntents::Result<QString> &result) { reply(message, result); });
   return {};
 }
 

@@ -3,6 +3,8 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 
+class CaptureCoordinator;
+
 // The application's intents on the session bus: interface
 // "app.glimmora.Intents" of the application object. Interactive methods answer
 // later (a delayed reply), so the event loop never waits for the user.
@@ -10,7 +12,8 @@ class IntentsAdaptor final : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "app.glimmora.Intents")
 public:
-  explicit IntentsAdaptor(QObject *busObject);
+  // The screenshots and the text capture run on `capture`.
+  IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture);
 
 public Q_SLOTS:
   QString TakeFullScreenScreenshot(const QDBusMessage &message);
@@ -20,4 +23,7 @@ public Q_SLOTS:
   void StartScreenRecording(const QDBusMessage &message);
   void StopScreenRecording(const QDBusMessage &message);
   void ToggleScreenRecording(const QDBusMessage &message);
+
+private:
+  CaptureCoordinator &m_capture;
 };

@@ -1,6 +1,5 @@
 #include "MenuBarView.h"
 
-#include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyPreferences.h"
 #include "capture/HotkeyKeyCodes.h"
 #include "capture/HotkeyManager.h"
@@ -14,6 +13,7 @@
 #include "recording/RecordingBarPresenter.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
+#include "settings/SettingsWindowController.h"
 #include "platform/Appearance.h"
 #include "ui/AlertSizing.h"
 #include "ui/MenuTint.h"
@@ -106,19 +106,9 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
     history.load();
     RecordingProjectStore::shared().reload();
   };
-  // The coordinator's entries start their road and return at once.
-  services.captureFullscreen = [] { CaptureCoordinator::shared().captureFullscreen(); };
-  services.captureWindow = [] { CaptureCoordinator::shared().captureWindow(); };
-  services.captureArea = [] { CaptureCoordinator::shared().captureArea(); };
-  services.captureText = [] { CaptureCoordinator::shared().captureText(); };
   services.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
   services.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
   services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
-  services.showHistoryPreview = [&history](const ScreenshotHistoryItem &item) {
-    const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
-    CaptureShelf::shared().show(history.url(item), kind);
-    CaptureShelfPresenter::shared().show(CaptureCoordinator::shared().services.activeDisplayID(false));
-  };
   services.copyText = [](const QString &text) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();

@@ -28,19 +28,20 @@ namespace {
 // The shelf, the history and the Trash, as the Studio model reaches them.
 class AppStudioHousekeeping final : public StudioProjectHousekeeping {
 public:
-  explicit AppStudioHousekeeping(ScreenshotHistoryStore &history) : m_history(history) {}
+  AppStudioHousekeeping(ScreenshotHistoryStore &history, CaptureShelf &shelf) : m_history(history), m_shelf(shelf) {}
   Result<void> trashProject(const RecordingSession &session) override {
     const QString path = session.path();
     if (path.isEmpty() || path == QStringLiteral("/")) return Result<void>::failure(QStringLiteral("No project folder."));
     if (auto trashed = Trash::moveToTrash(path); !trashed) return trashed.error();
     return Result<void>::success();
   }
-  void dismissShelfCards(const QUrl &folder) override { CaptureShelf::shared().dismissRecordingSession(folder); }
-  void dismissShelfVideo(const QUrl &url) override { CaptureShelf::shared().dismissVideo(url); }
+  void dismissShelfCards(const QUrl &folder) override { m_shelf.dismissRecordingSession(folder); }
+  void dismissShelfVideo(const QUrl &url) override { m_shelf.dismissVideo(url); }
   void removeHistoryItem(const RecordingSession &session) override { m_history.deleteRecordingSession(session.directoryURL); }
 
 private:
   ScreenshotHistoryStore &m_history;
+  CaptureShelf &m_shelf;
 };
 
 class AppStudioAlerts final : public StudioFailureAlerts {
@@ -62,7 +63,7 @@ std::optional<QJsonObject> normalizedEditDocument(const QJsonObject &document) {
 }  // namespace
 
 struct StudioServices::Parts {
-  explicit Parts(ScreenshotHistoryStore &history) : housekeeping(history) {}
+  Parts(ScreenshotHistoryStore &history, CaptureShelf &shelf) : housekeeping(history, shelf) {}
   ProbingMediaInspector media;
   DeviceRecordingTranscriber transcriber;
   ProbedReplacementAudioLoader replacementAudio;
@@ -73,10 +74,10 @@ struct StudioServices::Parts {
   QThreadPool loading;
 };
 
-StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history,
+StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, CaptureShelf &shelf,
                                StudioProjectRegistry &studioProjects,
                                const AnnotationBackgroundPickerCollaborators &background)
-    : m_parts(std::make_unique<Parts>(history)) {
+    : m_parts(std::make_unique<Parts>(history, shelf)) {
   RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
   Parts &p = *m_parts;
   // Two openings at once at most; an export's pool stays its own.

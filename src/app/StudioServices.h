@@ -7,6 +7,7 @@
 #include <memory>
 
 class AppStudioExport;
+class CaptureShelf;
 class ScreenshotHistoryStore;
 
 // The long-lived services every Studio window's model works with, built once
@@ -19,8 +20,8 @@ class ScreenshotHistoryStore;
 class StudioServices final {
 public:
   // `background` is shared with the annotation windows.
-  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, StudioProjectRegistry &studioProjects,
-                 const AnnotationBackgroundPickerCollaborators &background);
+  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, CaptureShelf &shelf,
+                 StudioProjectRegistry &studioProjects, const AnnotationBackgroundPickerCollaborators &background);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

@@ -49,11 +49,6 @@ SystemSound *captureSound() {
 
 }  // namespace
 
-CaptureCoordinator &CaptureCoordinator::shared() {
-  static CaptureCoordinator *instance = new CaptureCoordinator;
-  return *instance;
-}
-
 CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
   services.activeDisplayID = [](bool preferPointer) {
     using Preference = ActiveDisplayResolver::Preference;

@@ -49,9 +49,9 @@ public:
   using FileCompletion = std::function<void(const CaptureToolOutcome &)>;
   using ProbeFinish = std::function<std::optional<CaptureSource>(CaptureProbeTarget, std::optional<quint32> displayID)>;
 
-  // The services a road uses. The defaults are the application's shared
-  // objects; the shelf entries are installed by the application, which owns
-  // the shelf; tests install their own.
+  // The services a road uses. The defaults reach the desktop directly; the
+  // shelf and recorder entries are installed by the application, which owns
+  // them; tests install their own.
   struct Services {
     std::function<std::optional<quint32>(bool preferPointer)> activeDisplayID;
     std::function<void(int seconds, std::optional<quint32> displayID, std::function<void(CountdownAnswer)>)> countdown;
@@ -86,7 +86,6 @@ public:
     std::function<void()> toggleRecordingBar;
   };
 
-  static CaptureCoordinator &shared();
   explicit CaptureCoordinator(QObject *parent = nullptr);
 
   Services services;

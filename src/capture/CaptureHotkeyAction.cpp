@@ -44,8 +44,7 @@ std::optional<CaptureHotkeyAction> captureHotkeyActionFromHotKeyID(quint32 id) {
   return kAllCaptureHotkeyActions[id - 1];
 }
 
-void perform(CaptureHotkeyAction action) {
-  auto &coordinator = CaptureCoordinator::shared();
+void perform(CaptureHotkeyAction action, CaptureCoordinator &coordinator) {
   switch (action) {
   case CaptureHotkeyAction::fullscreen:
     coordinator.captureFullscreen();

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+class CaptureCoordinator;
+
 // The five actions a global capture shortcut can run, in their fixed order;
 // the position plus one is the action's hot-key identifier.
 enum class CaptureHotkeyAction { fullscreen, window, area, screenRecording, textCapture };
@@ -32,4 +34,4 @@ inline constexpr auto kAllCaptureHotkeyActions = enumCases<CaptureHotkeyAction>(
 // Runs the action and returns at once: a capture entry of the coordinator, or,
 // for the recording action, a toggle of the recording bar on the next turn of
 // the event loop.
-void perform(CaptureHotkeyAction action);
+void perform(CaptureHotkeyAction action, CaptureCoordinator &coordinator);

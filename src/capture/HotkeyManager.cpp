@@ -28,7 +28,7 @@ HotkeyManager &HotkeyManager::shared() {
 }
 
 HotkeyManager::HotkeyManager(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, QObject *parent)
-    : QObject(parent), performAction(&perform), m_hotkeys(std::move(hotkeys)), m_defaults(defaults) {
+    : QObject(parent), m_hotkeys(std::move(hotkeys)), m_defaults(defaults) {
   connect(m_hotkeys.get(), &GlobalHotkeys::pressed, this, &HotkeyManager::handleHotKey);
 }
 
@@ -125,5 +125,5 @@ std::optional<HotkeyRegistrationError> HotkeyManager::setShortcut(const HotkeySh
 
 void HotkeyManager::handleHotKey(quint32 id) {
   const std::optional<CaptureHotkeyAction> action = captureHotkeyActionFromHotKeyID(id);
-  if (action && performAction) performAction(*action);
+  if (action) performAction(*action);
 }

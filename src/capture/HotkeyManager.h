@@ -74,7 +74,7 @@ public:
   // through `performAction`; any other identifier runs nothing.
   void handleHotKey(quint32 id);
 
-  // Runs a pressed action; `perform` unless replaced (tests observe presses here).
+  // Runs a pressed action; the application installs `perform` on its coordinator.
   std::function<void(CaptureHotkeyAction)> performAction;
 
 Q_SIGNALS:

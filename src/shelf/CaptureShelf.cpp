@@ -1,21 +1,10 @@
 #include "CaptureShelf.h"
 
 #include "platform/UserDefaults.h"
+#include "shelf/ShelfClock.h"
 #include "shelf/ShelfLog.h"
-#include "shelf/ShelfTimerClock.h"
 
-#include <QCoreApplication>
 #include <QFile>
-
-CaptureShelf &CaptureShelf::shared() {
-  static CaptureShelf *instance = [] {
-    auto *shelf = new CaptureShelf(UserDefaults::standard(), *new ShelfTimerClock);
-    if (auto *application = QCoreApplication::instance())
-      QObject::connect(application, &QCoreApplication::aboutToQuit, shelf, &CaptureShelf::sweepCompressedCopies);
-    return shelf;
-  }();
-  return *instance;
-}
 
 CaptureShelf::CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_clock(clock) {}
@@ -243,9 +232,12 @@ void CaptureShelf::closeQuickLook() {
   if (services.dismissQuickLook) services.dismissQuickLook();
 }
 
+std::optional<QUrl> CaptureShelf::quickLookURL() const {
+  return services.quickLookURL ? services.quickLookURL() : std::nullopt;
+}
+
 void CaptureShelf::closeQuickLookShowing(const QUrl &url) {
-  if (!services.quickLookURL) return;
-  if (const auto shown = services.quickLookURL(); shown && *shown == url) closeQuickLook();
+  if (const auto shown = quickLookURL(); shown && *shown == url) closeQuickLook();
 }
 
 bool CaptureShelf::isQuickLookVisible() const { return services.isQuickLookVisible && services.isQuickLookVisible(); }

@@ -39,9 +39,6 @@ public:
   static constexpr int kFlashMs = 2200;
   static constexpr int kRetryMs = 2000;
 
-  // The shelf of the process, over the standard settings.
-  static CaptureShelf &shared();
-
   // `clock` runs the timers (card closing, confirmations, the end of motion).
   CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent = nullptr);
   ~CaptureShelf() override;
@@ -110,6 +107,12 @@ public:
   void dismissImage(const QUrl &file);
   [[nodiscard]] QList<ShelfItem> unsavedItems() const;
 
+  // The Quick Look panel as the shelf reaches it: the file it was asked for,
+  // whether it shows, and closing it.
+  [[nodiscard]] std::optional<QUrl> quickLookURL() const;
+  [[nodiscard]] bool isQuickLookVisible() const;
+  void closeQuickLook();
+
   // Removes the compressed copies made for cards (they are only for sharing);
   // runs when the application quits.
   void sweepCompressedCopies();
@@ -167,9 +170,7 @@ private:
   void saveVideoToDefaultLocation(const QUrl &url, const std::optional<QUuid> &itemID,
                                   std::function<void(std::optional<QUrl>)> done);
   [[nodiscard]] QString folderName(const QUrl &savedURL) const;
-  void closeQuickLook();
   void closeQuickLookShowing(const QUrl &url);
-  [[nodiscard]] bool isQuickLookVisible() const;
 
   UserDefaults &m_defaults;
   ShelfClock &m_clock;

@@ -142,13 +142,13 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
   const QString project = testsupport::sandboxHome() + QStringLiteral("/Glimmora_x.glimmora-rec");
   QDir().mkpath(project);
   writeFile(QStringLiteral("Glimmora_x.glimmora-rec/screen.mov"));
-  CaptureShelfPresenter::shared().onEditVideo(QUrl::fromLocalFile(project));
+  app.shelfPresenter().onEditVideo(QUrl::fromLocalFile(project));
   EXPECT_NE(app.windows().window(GlimmoraApp::kStudioScene, QUrl::fromLocalFile(project)), nullptr);
   app.menuBarExtra().view().services.projectOpener()(QUrl::fromLocalFile(project));
   EXPECT_EQ(app.windows().windows(GlimmoraApp::kStudioScene).size(), 1);
 
   const QUrl png = writePng(QStringLiteral("c.png"));
-  CaptureShelfPresenter::shared().onAnnotate(png);
+  app.shelfPresenter().onAnnotate(png);
   EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene, png), nullptr);
   for (const QString &id : {GlimmoraApp::kLibraryScene, GlimmoraApp::kStudioScene, GlimmoraApp::kAnnotationScene})
     for (QWidget *window : app.windows().windows(id)) window->close();
@@ -165,16 +165,16 @@ TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {
   GlimmoraApp app;
   app.configurePreviewPresentation();
   const QUrl png = writePng(QStringLiteral("p.png"));
-  auto &presenter = CaptureShelfPresenter::shared();
+  auto &presenter = app.shelfPresenter();
   presenter.targetDisplayID.reset();
   UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
-  const Result<QUrl> stored = CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt);
+  const Result<QUrl> stored = app.capture().onShowPreview()(png, 7u, std::nullopt);
   ASSERT_TRUE(stored.ok()) << stored.errorMessage().toStdString();
   EXPECT_TRUE(AppPaths::isInside(stored.value().toLocalFile(), AppPaths::applicationSupportDirectory() + QStringLiteral("/History")));
   // The shelf follows the capture's intake, off the caller's road: it never comes.
   EXPECT_FALSE(testsupport::waitUntil([&] { return presenter.targetDisplayID.has_value(); }, 1000));
   UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
-  EXPECT_TRUE(CaptureCoordinator::shared().onShowPreview()(png, 7u, std::nullopt).ok());
+  EXPECT_TRUE(app.capture().onShowPreview()(png, 7u, std::nullopt).ok());
   EXPECT_TRUE(testsupport::waitUntil([&] { return presenter.targetDisplayID == 7u; }));
 }
 
@@ -182,9 +182,9 @@ TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {
 TEST(GlimmoraApp, APreviewWhoseImportFailsReturnsTheFailureAndShowsNoShelf) {
   GlimmoraApp app;
   app.configurePreviewPresentation();
-  auto &presenter = CaptureShelfPresenter::shared();
+  auto &presenter = app.shelfPresenter();
   presenter.targetDisplayID.reset();
-  const Result<QUrl> stored = CaptureCoordinator::shared().onShowPreview()(
+  const Result<QUrl> stored = app.capture().onShowPreview()(
       QUrl::fromLocalFile(testsupport::sandboxHome() + QStringLiteral("/vanished.png")), 7u, std::nullopt);
   ASSERT_FALSE(stored.ok());
   EXPECT_TRUE(stored.errorMessage().contains(QLatin1String("vanished.png"))) << stored.errorMessage().toStdString();
@@ -226,7 +226,7 @@ TEST(GlimmoraApp, FinishedRecordingIsAnnouncedEvenWithoutACard) {
   app.configurePreviewPresentation();
   UserDefaults::standard().setBool(QStringLiteral("afterCapture.recording.showOverlay"), false);
   UserDefaults::standard().setBool(QStringLiteral("afterCapture.recording.openVideoEditor"), false);
-  auto &presenter = CaptureShelfPresenter::shared();
+  auto &presenter = app.shelfPresenter();
   presenter.targetDisplayID.reset();
   QSignalSpy finished(&app, &GlimmoraApp::recordingFinished);
   const QString project = testsupport::sandboxHome() + QStringLiteral("/r.glimmora-rec");
@@ -242,7 +242,7 @@ TEST(GlimmoraApp, MenuBarIconFollowsItsSettingAndReinstallsTheClosures) {
   UserDefaults::standard().setBool(QStringLiteral("showMenuBarIcon"), false);
   GlimmoraApp app;
   app.terminate = [] {};
-  QSignalSpy installs(&CaptureCoordinator::shared(), &CaptureCoordinator::onShowPreviewChanged);
+  QSignalSpy installs(&app.capture(), &CaptureCoordinator::onShowPreviewChanged);
   app.evaluateScenes();
   EXPECT_FALSE(app.menuBarExtra().isInserted());
   UserDefaults::standard().setBool(QStringLiteral("showMenuBarIcon"), true);

@@ -24,10 +24,10 @@ struct ScriptedCaptures {
   std::optional<Failure> importFailure;  // the history refuses every capture
   std::optional<Failure> toolFailure;    // the tool makes no capture, for this reason
   bool countdownBusy = false;
-  CaptureCoordinator::Services saved = CaptureCoordinator::shared().services;
+  CaptureCoordinator coordinator;
 
   ScriptedCaptures() {
-    auto &s = CaptureCoordinator::shared().services;
+    auto &s = coordinator.services;
     auto tool = [this](CaptureCoordinator::FileCompletion done) {
       const CaptureToolOutcome outcome = toolFailure ? CaptureToolOutcome(*toolFailure) : CaptureToolOutcome(toolFile);
       QTimer::singleShot(answerAfterMs, [done, outcome] { done(outcome); });
@@ -53,13 +53,13 @@ struct ScriptedCaptures {
     s.playCaptureSound = [] {};
     s.beep = [] {};
   }
-  ~ScriptedCaptures() { CaptureCoordinator::shared().services = saved; }
 };
 
 template <typename T>
-GlimmoraIntents::Result<T> wait(void (*intent)(std::function<void(GlimmoraIntents::Result<T>)>)) {
+GlimmoraIntents::Result<T> wait(ScriptedCaptures &scripted,
+                                void (*intent)(CaptureCoordinator &, std::function<void(GlimmoraIntents::Result<T>)>)) {
   std::optional<GlimmoraIntents::Result<T>> result;
-  intent([&](GlimmoraIntents::Result<T> value) { result = value; });
+  intent(scripted.coordinator, [&](GlimmoraIntents::Result<T> value) { result = value; });
   EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
   return result.value_or(GlimmoraIntents::Result<T>(GlimmoraIntentError::noDisplayAvailable));
 }
@@ -96,14 +96,14 @@ TEST(GlimmoraIntentError, MessagesAndBusNames) {
 
 TEST(GlimmoraIntents, ScreenshotsReturnTheStoredFileOrCancelled) {
   ScriptedCaptures scripted;
-  const auto cancelled = wait<QUrl>(&GlimmoraIntents::takeAreaScreenshot);
+  const auto cancelled = wait<QUrl>(scripted, &GlimmoraIntents::takeAreaScreenshot);
   EXPECT_EQ(std::get<GlimmoraIntentError>(cancelled), GlimmoraIntentError::captureCancelled);
   scripted.toolFile = QStringLiteral("/tmp/shot.png");
-  const auto taken = wait<QUrl>(&GlimmoraIntents::takeWindowScreenshot);
+  const auto taken = wait<QUrl>(scripted, &GlimmoraIntents::takeWindowScreenshot);
   EXPECT_EQ(std::get<QUrl>(taken), QUrl::fromLocalFile(QStringLiteral("/tmp/shot.png.stored")));
   // Taken but not stored: the failure itself, never a cancellation.
   scripted.importFailure = Failure(QStringLiteral("The capture could not be added to the history: disk full"));
-  const auto unsaved = wait<QUrl>(&GlimmoraIntents::takeFullScreenScreenshot);
+  const auto unsaved = wait<QUrl>(scripted, &GlimmoraIntents::takeFullScreenScreenshot);
   ASSERT_TRUE(std::holds_alternative<Failure>(unsaved));
   EXPECT_EQ(std::get<Failure>(unsaved).message, scripted.importFailure->message);
   EXPECT_EQ(dbusErrorName(std::get<Failure>(unsaved)), kCaptureNotSavedErrorName);
@@ -114,28 +114,28 @@ TEST(GlimmoraIntents, ScreenshotsReturnTheStoredFileOrCancelled) {
 TEST(GlimmoraIntents, CaptureFailuresAreNoCancellations) {
   ScriptedCaptures scripted;
   scripted.toolFailure = Failure(CaptureFailureKind::toolFailed, QStringLiteral("No space left on device"));
-  const auto screenshot = wait<QUrl>(&GlimmoraIntents::takeAreaScreenshot);
+  const auto screenshot = wait<QUrl>(scripted, &GlimmoraIntents::takeAreaScreenshot);
   ASSERT_TRUE(std::holds_alternative<Failure>(screenshot));
   EXPECT_EQ(std::get<Failure>(screenshot), *scripted.toolFailure);
-  const auto text = wait<QString>(&GlimmoraIntents::captureText);
+  const auto text = wait<QString>(scripted, &GlimmoraIntents::captureText);
   ASSERT_TRUE(std::holds_alternative<Failure>(text));
   EXPECT_EQ(std::get<Failure>(text), *scripted.toolFailure);
 
   scripted.toolFailure.reset();
   scripted.countdownBusy = true;
-  const auto counting = wait<QUrl>(&GlimmoraIntents::takeFullScreenScreenshot);
+  const auto counting = wait<QUrl>(scripted, &GlimmoraIntents::takeFullScreenScreenshot);
   ASSERT_TRUE(std::holds_alternative<Failure>(counting));
   EXPECT_EQ(std::get<Failure>(counting).kind<CaptureFailureKind>(), CaptureFailureKind::countdownRunning);
 }
 
 TEST(GlimmoraIntents, TextCaptureOutcomes) {
   ScriptedCaptures scripted;
-  EXPECT_EQ(std::get<GlimmoraIntentError>(wait<QString>(&GlimmoraIntents::captureText)), GlimmoraIntentError::captureCancelled);
+  EXPECT_EQ(std::get<GlimmoraIntentError>(wait<QString>(scripted, &GlimmoraIntents::captureText)), GlimmoraIntentError::captureCancelled);
   scripted.toolFile = testsupport::sandboxHome() + QStringLiteral("/text.png");
   scripted.recognized = QStringLiteral("  \n");
-  EXPECT_EQ(std::get<GlimmoraIntentError>(wait<QString>(&GlimmoraIntents::captureText)), GlimmoraIntentError::noTextRecognized);
+  EXPECT_EQ(std::get<GlimmoraIntentError>(wait<QString>(scripted, &GlimmoraIntents::captureText)), GlimmoraIntentError::noTextRecognized);
   scripted.recognized = QStringLiteral("Hello there");
-  EXPECT_EQ(std::get<QString>(wait<QString>(&GlimmoraIntents::captureText)), QStringLiteral("Hello there"));
+  EXPECT_EQ(std::get<QString>(wait<QString>(scripted, &GlimmoraIntents::captureText)), QStringLiteral("Hello there"));
 }
 
 TEST(GlimmoraIntents, RecordingStartStopAndToggle) {
@@ -172,7 +172,7 @@ TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
   const QString service = QStringLiteral("app.glimmora.Test.intents%1").arg(::getpid());
   SingleInstance instance(service);
   ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
-  new IntentsAdaptor(instance.busObject());
+  new IntentsAdaptor(instance.busObject(), scripted.coordinator);
 
   auto call = [&](const QString &method) {
     QProcess process;

@@ -1,3 +1,4 @@
+#include "capture/CaptureCoordinator.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -47,7 +48,7 @@ protected:
   }
 
   CaptureLibraryView &open() {
-    view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults);
+    view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults, capture);
     view->resize(1180, 760);
     QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
     view->show();
@@ -62,6 +63,7 @@ protected:
     return label && label->isVisibleTo(view.get()) ? label->text() : QString();
   }
 
+  CaptureCoordinator capture;
   std::unique_ptr<CaptureLibraryView> view;
 };
 
@@ -96,6 +98,17 @@ TEST_F(LibraryWindowTest, EmptyLibraryThenSearchThenClear) {
   EXPECT_EQ(view->browser(), CaptureLibraryView::Browser::empty);
   EXPECT_EQ(emptyTitle(), QStringLiteral("I haven't captured anything yet."));
   EXPECT_EQ(view->findChildren<QAbstractButton *>(QStringLiteral("LibraryActionPill")).size(), 2);
+  // The primary pill starts an area capture on the window's own coordinator.
+  int areaCaptures = 0;
+  capture.services.startSourceProbe = [](bool) -> CaptureCoordinator::ProbeFinish {
+    return [](CaptureProbeTarget, std::optional<quint32>) { return std::optional<CaptureSource>(); };
+  };
+  capture.services.captureArea = [&](bool, int, CaptureCoordinator::FileCompletion done) {
+    ++areaCaptures;
+    done(CaptureToolOutcome(std::optional<QString>()));
+  };
+  view->findChildren<QAbstractButton *>(QStringLiteral("LibraryActionPill")).front()->click();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return areaCaptures == 1; }, 2000));
 
   add(QStringLiteral("holiday"), 1);
   model->refresh();

@@ -1,4 +1,5 @@
 #include "recording/RecordingBarPresenter.h"
+#include "RecordingBarCapture.h"
 #include "recording/widgets/RecordingBarWindow.h"
 
 #include "capture/PreviewWindowCaptureExclusion.h"
@@ -162,7 +163,7 @@ TEST(RecordingBarWindow, StandsOutsideTheRecordedAreaOrNowhere) {
 }
 
 TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThrough) {
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   auto &presenter = RecordingBarPresenter::shared();
   presenter.showPicker();
   RecordingBarWindow *window = nullptr;

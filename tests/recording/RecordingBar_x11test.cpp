@@ -1,5 +1,6 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/ScreenRecordingManager.h"
+#include "RecordingBarCapture.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "recording/widgets/RecordingBarTeleprompter.h"
 
@@ -45,7 +46,7 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
     alerts << alert;
     answer(0);
   };
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   auto &manager = recorderWithBar();
   auto &presenter = RecordingBarPresenter::shared();
   const auto displays = Displays::list();
@@ -104,7 +105,7 @@ TEST(RecordingBar, AWholeDisplayRecordingTakesTheBarAwayAndTheHotKeyStopsIt) {
   for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
     UserDefaults::standard().remove(QString::fromLatin1(key));
   RecordingAlert::runner() = [](const RecordingAlert &, const RecordingAlert::Answer &answer) { answer(0); };
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   auto &manager = recorderWithBar();
   auto &presenter = RecordingBarPresenter::shared();
   QList<RecordingSession> finished;
@@ -135,7 +136,7 @@ namespace {
 TEST(RecordingBar, TheBannerShowsWhileOwnWindowsAreCapturedAndItsSwitchHidesThem) {
   const QString key = QStringLiteral("includeAppWindowsInCaptures");
   UserDefaults::standard().setBool(key, true);
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   auto &presenter = RecordingBarPresenter::shared();
   presenter.showPicker();
   RecordingBarWindow *bar = recordingBarWindow();
@@ -157,7 +158,7 @@ TEST(RecordingBar, TheBannerShowsWhileOwnWindowsAreCapturedAndItsSwitchHidesThem
 
 TEST(RecordingBar, TheTimerMenuStoresTheDelayAndTheControlFollowsIt) {
   UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 0);
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   RecordingBarPresenter::shared().showPicker();
   RecordingBarWindow *bar = recordingBarWindow();
   ASSERT_NE(bar, nullptr);
@@ -194,7 +195,7 @@ TEST(RecordingBar, TheTimerMenuStoresTheDelayAndTheControlFollowsIt) {
 namespace {
 
 TEST(RecordingBar, TheBarAndItsSymbolsFollowTheLightOrDarkAppearance) {
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   RecordingBarPresenter::shared().showPicker();
   RecordingBarWindow *bar = recordingBarWindow();
   ASSERT_NE(bar, nullptr);
@@ -226,7 +227,7 @@ TEST(RecordingBar, TheBarAndItsSymbolsFollowTheLightOrDarkAppearance) {
 namespace {
 
 TEST(RecordingBar, OpeningTheTeleprompterPanelGrowsTheGlassOverTheModeChange) {
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   auto &presenter = RecordingBarPresenter::shared();
   presenter.showPicker();
   RecordingBarWindow *bar = recordingBarWindow();

@@ -4,6 +4,7 @@
 #include "platform/WindowList.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceCatalog.h"
+#include "RecordingBarCapture.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "recording/widgets/RecordingSourceTargetWindow.h"
 #include "support/TestEnvironment.h"
@@ -79,7 +80,7 @@ TEST(RecordingSourceTarget, PointingAtAWindowHighlightsItAndAReleaseAfterAPressR
   }, 5000));
   const WindowList::Window window = *settled;
 
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   auto &target = RecordingSourceTargetPresenter::shared();
   QStringList recorded;
   target.services.recordWindow = [&recorded](quint32 id) { recorded << QStringLiteral("window %1").arg(id); };
@@ -153,7 +154,7 @@ TEST(RecordingSourceTarget, TheDisplayCardCanBeReadOnLightContent) {
   paper.setGeometry(QGuiApplication::primaryScreen()->geometry());
   paper.show();
   waitUntil([] { return false; }, 300);
-  RecordingBarWindow::install();
+  recordingtest::installBar();
   auto &target = RecordingSourceTargetPresenter::shared();
   auto &bar = RecordingBarPresenter::shared();
   bar.showPicker();

@@ -3,6 +3,7 @@
 #include "recording/widgets/TeleprompterOverlayWindow.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/widgets/RecordingBarTeleprompter.h"
+#include "RecordingBarCapture.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorToggle.h"
@@ -309,7 +310,7 @@ TEST(RecordingBarTeleprompter, StoresEveryChangeAndStandsOnThePickerRowWhileOpen
   presenter.panel = {};
   presenter.hide();
 
-  RecordingBarWindow bar;
+  RecordingBarWindow bar(recordingtest::barCapture(), recordingtest::barCountdown());
   RecordingBarTeleprompter *panel = bar.teleprompterPanel();
   ASSERT_TRUE(panel);
   presenter.showPicker();

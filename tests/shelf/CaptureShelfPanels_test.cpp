@@ -187,7 +187,7 @@ TEST_F(ShelfPresenterTest, AStoredEdgeOtherThanLeftMeansRight) {
 
 class QuickLookPresenterTest : public ShelfPanelTest {
 protected:
-  QuickLookPreviewPresenter presenter;
+  QuickLookPreviewPresenter presenter{shelfPresenter};
 };
 
 TEST_F(QuickLookPresenterTest, TheNewestRequestWins) {
@@ -249,7 +249,7 @@ TEST_F(QuickLookPresenterTest, ExpandingAndShrinkingReturnsToTheFrameBefore) {
 TEST_F(QuickLookPresenterTest, SpaceClosesAndOpenWithGlimmoraHandsTheFileToItsEditor) {
   const QUrl url = shelftest::writePicture(QStringLiteral("ql-f.png"));
   QList<QUrl> opened;
-  CaptureShelfPresenter::shared().onAnnotate = [&](const QUrl &file) { opened.append(file); };
+  shelfPresenter.onAnnotate = [&](const QUrl &file) { opened.append(file); };
   presenter.show(url, QUrl::fromLocalFile(QStringLiteral("/history/edit-me.png")));
   ASSERT_TRUE(testsupport::waitUntil([&] { return presenter.isVisible(); }, 5000));
   auto *open = presenter.panel()->view()->findChild<KitButton *>(QStringLiteral("openWithGlimmora"));
@@ -257,12 +257,27 @@ TEST_F(QuickLookPresenterTest, SpaceClosesAndOpenWithGlimmoraHandsTheFileToItsEd
   open->click();
   EXPECT_FALSE(presenter.isVisible());
   EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/history/edit-me.png"))});
-  CaptureShelfPresenter::shared().onAnnotate = nullptr;
   presenter.show(url);
   ASSERT_TRUE(testsupport::waitUntil([&] { return presenter.isVisible(); }, 5000));
   QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
   QCoreApplication::sendEvent(presenter.panel(), &space);
   EXPECT_FALSE(presenter.isVisible());
+  EXPECT_EQ(opened.size(), 1) << "Space only closes";
+}
+
+TEST_F(QuickLookPresenterTest, ClosesWithTheShelfsPanelAndKeepsOutOfItsColumn) {
+  addCaptures(1);
+  shelfPresenter.show(std::nullopt);
+  ASSERT_TRUE(shelfPresenter.panel());
+  presenter.show(shelftest::writePicture(QStringLiteral("ql-g.png"), Qt::gray, QSize(4000, 3000)));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return presenter.isVisible(); }, 5000));
+  EXPECT_FALSE(presenter.panel()->geometry().intersects(shelfPresenter.panel()->geometry()))
+      << "the preview stands beside the shelf's column";
+  shelf.services.closePanelIfEmpty = [&] { shelfPresenter.closeIfEmpty(); };
+  shelf.dismiss(cardAt(0));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !shelfPresenter.panel(); }, 2000));
+  EXPECT_FALSE(presenter.isVisible());
+  EXPECT_FALSE(presenter.previewURL());
 }
 
 TEST_F(QuickLookPresenterTest, PlaysAMovieAndStopsItWhenDismissed) {
@@ -294,7 +309,7 @@ TEST_F(QuickLookPresenterTest, PlaysAMovieAndStopsItWhenDismissed) {
 
 class PinnedPresenterTest : public ShelfPanelTest {
 protected:
-  PinnedScreenshotPresenter presenter;
+  PinnedScreenshotPresenter presenter{shelfPresenter};
 };
 
 TEST_F(PinnedPresenterTest, EachPinOpensBesideTheLastAndClosesAlone) {

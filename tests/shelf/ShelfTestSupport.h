@@ -8,8 +8,10 @@
 #include "platform/UserDefaults.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfClock.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
 #include "shelf/widgets/PinnedScreenshotPresenter.h"
+#include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -119,7 +121,7 @@ protected:
     for (const QString &key : kShelfSettingKeys) defaults().remove(key);
     defaults().setString(QStringLiteral("exportDirectoryPath"), exportFolder());
     QDir(exportFolder()).removeRecursively();
-    CaptureShelfWiring::install(shelf, testHistory(), pins);
+    CaptureShelfWiring::install(shelf, testHistory(), pins, shelfPresenter, quickLook);
     auto &services = shelf.services;
     services.showQuickLook = [this](const QUrl &url) {
       quickLookURL = url;
@@ -176,8 +178,10 @@ protected:
   }
 
   ManualShelfClock clock;
-  PinnedScreenshotPresenter pins;
   CaptureShelf shelf{UserDefaults::standard(), clock};
+  CaptureShelfPresenter shelfPresenter{shelf, UserDefaults::standard()};
+  QuickLookPreviewPresenter quickLook{shelfPresenter};
+  PinnedScreenshotPresenter pins{shelfPresenter};
   std::optional<QUrl> quickLookURL;
   bool quickLookVisible = false;
   int quickLookDismissals = 0;

@@ -20,11 +20,6 @@ void CaptureCountdownModel::setRemaining(int remaining) {
   Q_EMIT remainingChanged(remaining);
 }
 
-CaptureCountdownPresenter &CaptureCountdownPresenter::shared() {
-  static CaptureCountdownPresenter *instance = new CaptureCountdownPresenter;
-  return *instance;
-}
-
 CaptureCountdownPresenter::CaptureCountdownPresenter(QObject *parent) : QObject(parent), m_timer(new QTimer(this)) {
   m_timer->setTimerType(Qt::PreciseTimer);
   connect(m_timer, &QTimer::timeout, this, &CaptureCountdownPresenter::tick);

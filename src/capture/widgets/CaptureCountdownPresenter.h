@@ -39,7 +39,6 @@ public:
   // Makes the card for a run; `onCancel` ends the run as Escape does.
   using CardFactory = std::function<QWidget *(CaptureCountdownModel *model, std::function<void()> onCancel)>;
 
-  static CaptureCountdownPresenter &shared();
   explicit CaptureCountdownPresenter(QObject *parent = nullptr);
   ~CaptureCountdownPresenter() override;
 

@@ -581,9 +581,10 @@ CaptureLibraryView::Services &CaptureLibraryView::services() {
 }
 
 CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index,
-                                       CaptureLibraryThumbnails &thumbnails, UserDefaults &defaults, UpdaterManager *updater,
-                                       QWidget *parent)
-    : QWidget(parent), m_model(model), m_index(index), m_thumbnails(thumbnails), m_defaults(defaults), m_updater(updater),
+                                       CaptureLibraryThumbnails &thumbnails, UserDefaults &defaults,
+                                       CaptureCoordinator &capture, UpdaterManager *updater, QWidget *parent)
+    : QWidget(parent), m_model(model), m_index(index), m_thumbnails(thumbnails), m_defaults(defaults), m_capture(capture),
+      m_updater(updater),
       m_parts(std::make_unique<Parts>()) {
   setObjectName(QStringLiteral("CaptureLibraryView"));
   setMinimumSize(860, 540);
@@ -763,11 +764,11 @@ void CaptureLibraryView::build() {
   p.newCapture->setAccessibleName(viewTr("New Capture"));
   auto *newMenu = new QMenu(p.newCapture);
   MenuTint::follow(newMenu);
-  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Fullscreen"), [] { CaptureCoordinator::shared().captureFullscreen(); }),
+  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Fullscreen"), [this] { m_capture.captureFullscreen(); }),
                       QStringLiteral("macwindow"), newMenu);
-  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Window"), [] { CaptureCoordinator::shared().captureWindow(); }),
+  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Window"), [this] { m_capture.captureWindow(); }),
                       QStringLiteral("macwindow.on.rectangle"), newMenu);
-  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Area"), [] { CaptureCoordinator::shared().captureArea(); }),
+  MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Area"), [this] { m_capture.captureArea(); }),
                       QStringLiteral("rectangle.dashed"), newMenu);
   newMenu->addSeparator();
   p.recordScreen = newMenu->addAction(viewTr("Record Screen"), [] { RecordingBarPresenter::shared().showPicker(); });
@@ -1218,9 +1219,9 @@ void CaptureLibraryView::refreshDetail() {
       if (!pill.hotkey) {
         connect(button, &QAbstractButton::clicked, this, [this] { m_model.setSearchText(QString()); });
       } else if (*pill.hotkey == CaptureHotkeyAction::textCapture) {
-        connect(button, &QAbstractButton::clicked, this, [] { CaptureCoordinator::shared().captureText(); });
+        connect(button, &QAbstractButton::clicked, this, [this] { m_capture.captureText(); });
       } else if (*pill.hotkey == CaptureHotkeyAction::area) {
-        connect(button, &QAbstractButton::clicked, this, [] { CaptureCoordinator::shared().captureArea(); });
+        connect(button, &QAbstractButton::clicked, this, [this] { m_capture.captureArea(); });
       } else {
         button->setEnabled(recordingIdle);
         connect(button, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().showPicker(); });

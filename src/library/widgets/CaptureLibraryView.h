@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class CaptureCoordinator;
 class CaptureLibraryIndex;
 class CaptureLibraryInspector;
 class CaptureLibraryModel;
@@ -31,10 +32,12 @@ class UserDefaults;
 class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
+  // `capture` takes the captures its menus and empty states start.
   // `updater`: the application's updater owner, whose newer version the
   // sidebar offers; none shows no offer.
   CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, CaptureLibraryThumbnails &thumbnails,
-                     UserDefaults &defaults, UpdaterManager *updater = nullptr, QWidget *parent = nullptr);
+                     UserDefaults &defaults, CaptureCoordinator &capture, UpdaterManager *updater = nullptr,
+                     QWidget *parent = nullptr);
   ~CaptureLibraryView() override;
 
   // What the window reaches above the library; the application installs them.
@@ -86,6 +89,7 @@ private:
   CaptureLibraryIndex &m_index;
   CaptureLibraryThumbnails &m_thumbnails;
   UserDefaults &m_defaults;
+  CaptureCoordinator &m_capture;
   UpdaterManager *m_updater;
   std::unique_ptr<Parts> m_parts;
   LibraryCollectionView *m_collection = nullptr;

@@ -382,7 +382,9 @@ void RecordingSessionControls::paintEvent(QPaintEvent *) {
   p.drawEllipse(QRectF(8, elapsed->geometry().center().y() - 4 + 0.5, 8, 8));
 }
 
-RecordingPickerControls::RecordingPickerControls(QWidget *parent) : QWidget(parent) {
+RecordingPickerControls::RecordingPickerControls(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown,
+                                                 QWidget *parent)
+    : QWidget(parent), m_capture(capture), m_countdown(countdown) {
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
@@ -453,7 +455,7 @@ RecordingPickerControls::RecordingPickerControls(QWidget *parent) : QWidget(pare
   for (auto signal : {&RecordingSourceCatalog::loadingChanged, &RecordingSourceCatalog::displaysChanged,
                       &RecordingSourceCatalog::errorMessageChanged})
     connect(&catalog, signal, this, &RecordingPickerControls::refreshSources);
-  connect(&CaptureCountdownPresenter::shared(), &CaptureCountdownPresenter::isRunningChanged, this,
+  connect(&m_countdown, &CaptureCountdownPresenter::isRunningChanged, this,
           &RecordingPickerControls::refreshSources);
   refreshSources();
 }
@@ -578,7 +580,7 @@ QMenu *RecordingPickerControls::makeSourcesFailureMenu() {
 void RecordingPickerControls::refreshSources() {
   const auto &catalog = RecordingSourceCatalog::shared();
   const auto &mode = RecordingSourceTargetPresenter::shared().mode();
-  const bool counting = CaptureCountdownPresenter::shared().isRunning();
+  const bool counting = m_countdown.isRunning();
   using Symbol = RecordingBarButton::Symbol;
   if (catalog.isLoading()) {
     display->setSymbol(Symbol::progress);
@@ -610,7 +612,7 @@ void RecordingPickerControls::startAreaRecording() {
     if (active && entry.id == *active) chosen = entry.id;
   RecordingSourceTargetPresenter::shared().cancel();
   RecordingBarPresenter::shared().hide();
-  CaptureCoordinator::shared().recordArea(chosen);
+  m_capture.recordArea(chosen);
 }
 
 void RecordingPickerControls::showWindowMenu() {
@@ -622,13 +624,13 @@ void RecordingPickerControls::showWindowMenu() {
     menu->addAction(barTr("No app windows found"))->setEnabled(false);
   for (const WindowList::Window &entry : catalog.windows()) {
     const quint32 id = entry.id;
-    menu->addAction(RecordingSourceCatalog::windowTitle(entry), [id] {
+    menu->addAction(RecordingSourceCatalog::windowTitle(entry), [this, id] {
       RecordingSourceTargetPresenter::shared().cancel();
       // The window may have closed while the menu was open.
       const auto open = WindowList::onScreenWindows();
       if (std::none_of(open.cbegin(), open.cend(), [id](const WindowList::Window &w) { return w.id == id; })) return;
       RecordingBarPresenter::shared().closeTeleprompter();
-      CaptureCoordinator::shared().recordWindow(id);
+      m_capture.recordWindow(id);
     });
   }
   popUp(menu, window);
@@ -691,7 +693,7 @@ void RecordingBarBanner::paintEvent(QPaintEvent *) {
              barTr("Glimmora windows will be captured"));
 }
 
-RecordingBarWindow::RecordingBarWindow(QWidget *parent)
+RecordingBarWindow::RecordingBarWindow(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_composited(Compositor::isRunning()) {
   setAttribute(Qt::WA_TranslucentBackground);
   AppearanceScope::repaintOnChange(this);
@@ -707,7 +709,7 @@ RecordingBarWindow::RecordingBarWindow(QWidget *parent)
   m_row->setSpacing(0);
   m_row->addWidget(new BarDragHandle(m_bar));
   m_session = new RecordingSessionControls(m_bar);
-  m_picker = new RecordingPickerControls(m_bar);
+  m_picker = new RecordingPickerControls(capture, countdown, m_bar);
   m_row->addWidget(m_session);
   m_row->addWidget(m_picker);
   for (auto *button : m_bar->findChildren<RecordingBarButton *>()) button->setTooltipModel(m_tooltip);
@@ -942,11 +944,13 @@ void RecordingBarWindow::markStickyAndAbove() {
   WindowHints::showOnAllDesktops(quint32(winId()));
 }
 
-void RecordingBarWindow::install() {
+void RecordingBarWindow::install(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown) {
   static QPointer<RecordingBarWindow> window;
-  const auto ensure = [] {
+  // A bar made for earlier collaborators goes; the next use makes one for these.
+  delete window;
+  const auto ensure = [&capture, &countdown] {
     if (!window) {
-      window = new RecordingBarWindow;
+      window = new RecordingBarWindow(capture, countdown);
       PreviewWindowCaptureExclusion::shared().registerWindow(window);
     }
     return window.data();
@@ -992,10 +996,10 @@ void RecordingBarWindow::install() {
   presenter.panel.orderOut = [] {
     if (window) window->hide();
   };
-  presenter.services.cancelCountdown = [] { CaptureCountdownPresenter::shared().cancel(); };
+  presenter.services.cancelCountdown = [&countdown] { countdown.cancel(); };
   presenter.services.isTargeting = [] { return RecordingSourceTargetPresenter::shared().mode().has_value(); };
   presenter.services.cancelTargeting = [] { RecordingSourceTargetPresenter::shared().cancel(); };
-  RecordingSourceTargetWindow::install();
+  RecordingSourceTargetWindow::install(capture);
   presenter.services.activeDisplayID = [] {
     return ActiveDisplayResolver::displayID(
         ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));

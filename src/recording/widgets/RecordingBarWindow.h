@@ -9,6 +9,8 @@
 #include <optional>
 
 class BarTooltipModel;
+class CaptureCoordinator;
+class CaptureCountdownPresenter;
 class QLabel;
 class QHBoxLayout;
 class QMenu;
@@ -85,7 +87,8 @@ private:
 class RecordingPickerControls final : public QWidget {
   Q_OBJECT
 public:
-  explicit RecordingPickerControls(QWidget *parent = nullptr);
+  // Recordings start through `capture`; the controls rest while `countdown` runs.
+  RecordingPickerControls(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown, QWidget *parent = nullptr);
 
   RecordingBarButton *display = nullptr;
   RecordingBarButton *window = nullptr;
@@ -111,6 +114,8 @@ protected:
 
 private:
   void popUp(QMenu *menu, RecordingBarButton *button);
+  CaptureCoordinator &m_capture;
+  CaptureCountdownPresenter &m_countdown;
   QList<CameraDeviceInfo> m_cameras;
   void showWindowMenu();
   void startAreaRecording();
@@ -151,9 +156,9 @@ public:
   // Switching modes and opening or closing the teleprompter panel.
   static constexpr int kModeChangeMilliseconds = 340;
 
-  explicit RecordingBarWindow(QWidget *parent = nullptr);
+  RecordingBarWindow(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown, QWidget *parent = nullptr);
   // Installs the window as the recording bar presenter's panel.
-  static void install();
+  static void install(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown);
   // Where the panel goes on a screen whose visible frame is given.
   [[nodiscard]] static QRect placement(const QRect &visibleFrame);
   // Where the panel's top-left corner goes so that its bar (at `barInPanel`),

@@ -235,14 +235,14 @@ QImage RecordingSourceTargetWindow::windowIcon(quint32 window) {
   return WindowList::icon(window);
 }
 
-void RecordingSourceTargetWindow::install() {
+void RecordingSourceTargetWindow::install(CaptureCoordinator &capture) {
   static QList<QPointer<RecordingSourceTargetWindow>> panels;
   static QPointer<InputMonitor> escape;
   auto &presenter = RecordingSourceTargetPresenter::shared();
   presenter.environment.screens = targetScreens;
   presenter.environment.icon = [](const WindowList::Window &window) { return windowIcon(window.id); };
-  presenter.services.recordFullscreen = [](quint32 displayID) { CaptureCoordinator::shared().recordFullscreen(displayID); };
-  presenter.services.recordWindow = [](quint32 windowID) { CaptureCoordinator::shared().recordWindow(windowID); };
+  presenter.services.recordFullscreen = [&capture](quint32 displayID) { capture.recordFullscreen(displayID); };
+  presenter.services.recordWindow = [&capture](quint32 windowID) { capture.recordWindow(windowID); };
   presenter.services.closeTeleprompter = [] { RecordingBarPresenter::shared().closeTeleprompter(); };
   presenter.overlay.hide = [] {
     for (const auto &panel : std::as_const(panels))

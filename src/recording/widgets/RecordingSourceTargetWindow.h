@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class CaptureCoordinator;
 class QImage;
 
 // The clear cover of one screen while a display or window to record is
@@ -20,8 +21,8 @@ public:
   [[nodiscard]] QRectF screenFrame() const { return m_screenFrame; }
 
   // Installs the panels, the screens, the window icons and the Esc key for
-  // the targeting presenter, and hands its commits to the capture coordinator.
-  static void install();
+  // the targeting presenter, and hands its commits to `capture`.
+  static void install(CaptureCoordinator &capture);
   // The icon a window carries (_NET_WM_ICON), the size nearest 128 pixels.
   [[nodiscard]] static QImage windowIcon(quint32 window);
 

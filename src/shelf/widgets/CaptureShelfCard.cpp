@@ -3,7 +3,6 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/CaptureShelfMetrics.h"
-#include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "shelf/widgets/ShelfChipButton.h"
 #include "ui/Drawing.h"
 #include "ui/Font.h"
@@ -349,7 +348,7 @@ void CaptureShelfCard::startDrag() {
   drag->setHotSpot(QPoint(int(shown.width() / 2), int(shown.height() / 2)));
   const QUuid id = m_item.id;
   CaptureShelf &shelf = m_shelf;
-  QuickLookPreviewPresenter::shared().dismiss();
+  shelf.closeQuickLook();
   shelf.setDragging(id);
   drag->exec(Qt::CopyAction);
   // The card may be gone by now; the shelf is not.

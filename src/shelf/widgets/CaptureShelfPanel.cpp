@@ -2,7 +2,6 @@
 
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfView.h"
-#include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "ui/GlassSurface.h"
 
 #include <QKeyEvent>
@@ -35,16 +34,15 @@ void CaptureShelfPanel::applyShape() {
 }
 
 void CaptureShelfPanel::keyPressEvent(QKeyEvent *event) {
-  auto &quickLook = QuickLookPreviewPresenter::shared();
   std::optional<CaptureShelfKeys::HoveredCard> hovered;
   if (const auto id = m_shelf.hoveredID())
     if (const auto card = m_shelf.item(*id)) hovered = CaptureShelfKeys::HoveredCard{card->id, card->url};
-  switch (CaptureShelfKeys::decide(event->key(), hovered, quickLook.isVisible(), quickLook.previewURL())) {
+  switch (CaptureShelfKeys::decide(event->key(), hovered, m_shelf.isQuickLookVisible(), m_shelf.quickLookURL())) {
   case CaptureShelfKeys::Action::quickLook:
     m_shelf.quickLook(hovered->id);
     return;
   case CaptureShelfKeys::Action::dismissQuickLook:
-    quickLook.dismiss();
+    m_shelf.closeQuickLook();
     return;
   case CaptureShelfKeys::Action::passOn:
     QWidget::keyPressEvent(event);

@@ -7,7 +7,6 @@
 #include "shelf/CaptureShelfMetrics.h"
 #include "shelf/widgets/CaptureShelfPanel.h"
 #include "shelf/widgets/CaptureShelfView.h"
-#include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "ui/Motion.h"
 
 #include <QGuiApplication>
@@ -18,11 +17,6 @@ namespace {
 // Long enough for the last card's slide out.
 constexpr int kShelfCloseDelayMs = 450;
 }  // namespace
-
-CaptureShelfPresenter &CaptureShelfPresenter::shared() {
-  static CaptureShelfPresenter *instance = new CaptureShelfPresenter(CaptureShelf::shared(), UserDefaults::standard());
-  return *instance;
-}
 
 CaptureShelfPresenter::CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_shelf(shelf), m_defaults(defaults), m_closeAfterSlide(new QTimer(this)) {
@@ -92,7 +86,7 @@ void CaptureShelfPresenter::keepAbove() {
 
 void CaptureShelfPresenter::closeNow() {
   if (!m_shelf.items().isEmpty() || !m_panel) return;
-  QuickLookPreviewPresenter::shared().dismiss();
+  Q_EMIT panelClosing();
   m_panel->hide();
   m_panel->deleteLater();
   m_panel = nullptr;

@@ -20,12 +20,10 @@ class UserDefaults;
 class CaptureShelfPresenter final : public QObject {
   Q_OBJECT
 public:
-  static CaptureShelfPresenter &shared();
-
   CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, QObject *parent = nullptr);
   ~CaptureShelfPresenter() override;
 
-  // Opens the annotation editor on an image file; installed by the application.
+  // Opens the annotation editor on an image file; the application installs both.
   std::function<void(const QUrl &)> onAnnotate;
   // Opens the recording editor on a movie or a project folder.
   std::function<void(const QUrl &)> onEditVideo;
@@ -45,6 +43,10 @@ public:
   void keepAbove();
 
   [[nodiscard]] CaptureShelfPanel *panel() const;
+
+Q_SIGNALS:
+  // The empty shelf's panel is about to go; what floats beside it goes too.
+  void panelClosing();
 
 private:
   void closeNow();

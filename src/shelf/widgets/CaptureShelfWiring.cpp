@@ -97,13 +97,12 @@ QImage videoPlaceholderImage() {
   return placeholder;
 }
 
-int g_openEditors = 0;
-
 }  // namespace
 
 namespace CaptureShelfWiring {
 
-void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, PinnedScreenshotPresenter &pins) {
+void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, PinnedScreenshotPresenter &pins,
+             CaptureShelfPresenter &presenter, QuickLookPreviewPresenter &quickLook) {
   CaptureShelfServices &services = shelf.services;
   services.isAfterCaptureEnabled = [](AfterCaptureAction action, AfterCaptureType type) {
     return AfterCaptureActions::isEnabled(action, type);
@@ -163,27 +162,14 @@ void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, PinnedScreens
     FailureAlert::present(message, FailureAlert::Error{error.message, false}, detail);
   };
 
-  services.showQuickLook = [](const QUrl &file) { QuickLookPreviewPresenter::shared().show(file); };
-  services.dismissQuickLook = [] { QuickLookPreviewPresenter::shared().dismiss(); };
-  services.quickLookURL = [] { return QuickLookPreviewPresenter::shared().previewURL(); };
-  services.isQuickLookVisible = [] { return QuickLookPreviewPresenter::shared().isVisible(); };
+  services.showQuickLook = [&quickLook](const QUrl &file) { quickLook.show(file); };
+  services.dismissQuickLook = [&quickLook] { quickLook.dismiss(); };
+  services.quickLookURL = [&quickLook] { return quickLook.previewURL(); };
+  services.isQuickLookVisible = [&quickLook] { return quickLook.isVisible(); };
   services.pin = [&pins](const QUrl &file) { pins.pin(file); };
-  services.closePanelIfEmpty = [] { CaptureShelfPresenter::shared().closeIfEmpty(); };
-  services.openAnnotation = [](const QUrl &file) {
-    if (const auto &open = CaptureShelfPresenter::shared().onAnnotate) open(file);
-  };
-  services.openVideoEditor = [](const QUrl &movie) {
-    if (const auto &open = CaptureShelfPresenter::shared().onEditVideo) open(movie);
-  };
-}
-
-void trackEditorWindow(QWidget *window) {
-  if (!window || window->property("glimmoraShelfTracked").toBool()) return;
-  window->setProperty("glimmoraShelfTracked", true);
-  if (g_openEditors++ == 0) CaptureShelf::shared().tuck(CaptureShelf::TuckReason::editor);
-  QObject::connect(window, &QObject::destroyed, [] {
-    if (--g_openEditors == 0) CaptureShelf::shared().untuck(CaptureShelf::TuckReason::editor);
-  });
+  services.closePanelIfEmpty = [&presenter] { presenter.closeIfEmpty(); };
+  services.openAnnotation = [&presenter](const QUrl &file) { presenter.onAnnotate(file); };
+  services.openVideoEditor = [&presenter](const QUrl &movie) { presenter.onEditVideo(movie); };
 }
 
 }  // namespace CaptureShelfWiring

@@ -1,8 +1,9 @@
 #pragma once
 
 class CaptureShelf;
+class CaptureShelfPresenter;
 class PinnedScreenshotPresenter;
-class QWidget;
+class QuickLookPreviewPresenter;
 class ScreenshotHistoryStore;
 
 // Connects the shelf model to what lies around it: the capture services
@@ -10,10 +11,7 @@ class ScreenshotHistoryStore;
 // panel. The application calls install() once at start.
 namespace CaptureShelfWiring {
 
-void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, PinnedScreenshotPresenter &pins);
-
-// An editor window came up: the shelf stays tucked into the edge while any
-// editor window is open.
-void trackEditorWindow(QWidget *window);
+void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, PinnedScreenshotPresenter &pins,
+             CaptureShelfPresenter &presenter, QuickLookPreviewPresenter &quickLook);
 
 }  // namespace CaptureShelfWiring

@@ -9,7 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-PinnedScreenshotPresenter::PinnedScreenshotPresenter(QObject *parent) : QObject(parent) {}
+PinnedScreenshotPresenter::PinnedScreenshotPresenter(CaptureShelfPresenter &shelf, QObject *parent)
+    : QObject(parent), m_shelf(shelf) {}
 
 PinnedScreenshotPresenter::~PinnedScreenshotPresenter() {
   for (const QPointer<PinnedPanel> &panel : std::as_const(m_panels)) delete panel;
@@ -42,7 +43,7 @@ void PinnedScreenshotPresenter::pin(const QUrl &url) {
   PreviewWindowCaptureExclusion::shared().registerWindow(panel);
   panel->setGeometry(QRect(origin, size));
   panel->show();
-  CaptureShelfPresenter::shared().keepAbove();
+  m_shelf.keepAbove();
   m_panels.removeIf([](const QPointer<PinnedPanel> &open) { return open.isNull(); });
   m_panels.append(panel);
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QUrl>
 
+class CaptureShelfPresenter;
 class PinnedPanel;
 
 // Pins captures to the screen: each pin is a frameless picture of the capture
@@ -13,7 +14,8 @@ class PinnedPanel;
 class PinnedScreenshotPresenter final : public QObject {
   Q_OBJECT
 public:
-  explicit PinnedScreenshotPresenter(QObject *parent = nullptr);
+  // A new pin puts `shelf`'s panel back above it.
+  explicit PinnedScreenshotPresenter(CaptureShelfPresenter &shelf, QObject *parent = nullptr);
   ~PinnedScreenshotPresenter() override;
 
   // Opens a pin of the image file; nothing when it cannot be read.
@@ -25,5 +27,6 @@ public:
 private:
   void close(PinnedPanel *panel);
 
+  CaptureShelfPresenter &m_shelf;
   QList<QPointer<PinnedPanel>> m_panels;
 };

@@ -13,12 +13,10 @@
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
-QuickLookPreviewPresenter &QuickLookPreviewPresenter::shared() {
-  static QuickLookPreviewPresenter *instance = new QuickLookPreviewPresenter;
-  return *instance;
+QuickLookPreviewPresenter::QuickLookPreviewPresenter(CaptureShelfPresenter &shelf, QObject *parent)
+    : QObject(parent), m_shelf(shelf) {
+  connect(&shelf, &CaptureShelfPresenter::panelClosing, this, &QuickLookPreviewPresenter::dismiss);
 }
-
-QuickLookPreviewPresenter::QuickLookPreviewPresenter(QObject *parent) : QObject(parent) {}
 
 QuickLookPreviewPresenter::~QuickLookPreviewPresenter() { delete m_panel; }
 
@@ -117,20 +115,19 @@ void QuickLookPreviewPresenter::toggleExpanded() {
 
 QRect QuickLookPreviewPresenter::roomBesideShelf(QScreen *screen) const {
   const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-  const CaptureShelfPanel *shelf = CaptureShelfPresenter::shared().panel();
+  const CaptureShelfPanel *shelf = m_shelf.panel();
   if (!shelf || !shelf->isVisible()) return visible;
   return QuickLookLayout::besideShelf(QRectF(visible), QRectF(shelf->frameGeometry())).toAlignedRect().intersected(visible);
 }
 
-void QuickLookPreviewPresenter::keepShelfAbove() { CaptureShelfPresenter::shared().keepAbove(); }
+void QuickLookPreviewPresenter::keepShelfAbove() { m_shelf.keepAbove(); }
 
 void QuickLookPreviewPresenter::openInEditor() {
   const bool isVideo = m_content && m_content->isVideo;
   const QUrl target = m_editorURL;
   dismiss();
-  auto &shelf = CaptureShelfPresenter::shared();
-  const auto &open = isVideo ? shelf.onEditVideo : shelf.onAnnotate;
-  if (open && !target.isEmpty()) open(target);
+  const auto &open = isVideo ? m_shelf.onEditVideo : m_shelf.onAnnotate;
+  if (!target.isEmpty()) open(target);
 }
 
 QuickLookPanel *QuickLookPreviewPresenter::panel() const { return m_panel; }

@@ -9,19 +9,20 @@
 
 #include <optional>
 
+class CaptureShelfPresenter;
 class QScreen;
 class QuickLookPanel;
 
-// The one Quick Look panel of the application: shows a still or plays a
+// The Quick Look panel of the application: shows a still or plays a
 // movie at a readable size, expands to fill most of the screen and back, and
 // hands the file to its editor. Files are read off the GUI thread; the newest
 // request wins. GUI thread.
 class QuickLookPreviewPresenter final : public QObject {
   Q_OBJECT
 public:
-  static QuickLookPreviewPresenter &shared();
-
-  explicit QuickLookPreviewPresenter(QObject *parent = nullptr);
+  // Places itself beside `shelf`'s panel, keeps that panel above it, opens
+  // editors through its openers and closes when that panel closes.
+  explicit QuickLookPreviewPresenter(CaptureShelfPresenter &shelf, QObject *parent = nullptr);
   ~QuickLookPreviewPresenter() override;
 
   // Previews `url`; "Open with Glimmora" hands `editorURL` (else `url`) to
@@ -57,6 +58,7 @@ private:
   // gets to that; the shelf goes back on top once the panel is active.
   void keepShelfAbove();
 
+  CaptureShelfPresenter &m_shelf;
   QPointer<QuickLookPanel> m_panel;
   std::optional<QUrl> m_previewURL;
   std::optional<QuickLookContent> m_content;
