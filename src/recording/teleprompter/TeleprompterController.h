@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -85,6 +86,9 @@ private:
   TeleprompterController() = default;
   void setActiveEngine(std::shared_ptr<TeleprompterAudioTracker> engine);
 
+  // Lends each speech engine its thread; declared first so that it goes last,
+  // waiting for an engine still winding down.
+  QThreadPool m_speechWork;
   mutable std::mutex m_engineLock;
   std::shared_ptr<TeleprompterAudioTracker> m_activeEngine;
   quint64 m_session = 0;
