@@ -155,6 +155,7 @@ RecoveryOutcome recoverFolder(const RecordingSession &session) {
 void recoverInterruptedRecordings(std::function<void(int rebuilt)> done) {
   // The application's pool: its work is awaited when the application ends.
   QObject *app = QCoreApplication::instance();
+  if (!app) return;
   // Looking is read-only; changes wait until the folder of a recording running now is known.
   QFuture<QList<RecordingSession>> looking = QtConcurrent::run([] {
     QList<RecordingSession> interrupted;

@@ -75,7 +75,8 @@ Result<void> replaceFile(const QString &from, const QString &to) {
   if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
     return Result<void>::success();
   if (errno != EXDEV) return Failure(QString::fromLocal8Bit(std::strerror(errno)));
-  if (const Result<void> copied = AtomicFile::copy(from, to); !copied) return copied;
+  if (const Result<void> copied = AtomicFile::copy(from, to); !copied)
+    return Failure(QStringLiteral("The rendered movie could not be copied into the project."), copied.errorMessage());
   QFile::remove(from);
   return Result<void>::success();
 }
