@@ -13,8 +13,8 @@
 
 namespace {
 
-const QString kTeleprompterEnabledKey = QStringLiteral("recordingTeleprompterEnabled");
-const QString kTeleprompterScriptKey = QStringLiteral("recordingTeleprompterScript");
+const QString &kTeleprompterEnabledKey = TeleprompterPreferenceKeys::kEnabled;
+const QString &kTeleprompterScriptKey = TeleprompterPreferenceKeys::kScript;
 
 }  // namespace
 

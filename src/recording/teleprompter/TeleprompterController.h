@@ -17,6 +17,13 @@
 class TeleprompterAudioTracker;
 class ScreenRecordingManager;
 
+// Where the teleprompter's switch, script and size are stored.
+namespace TeleprompterPreferenceKeys {
+inline const QString kEnabled = QStringLiteral("recordingTeleprompterEnabled");
+inline const QString kScript = QStringLiteral("recordingTeleprompterScript");
+inline const QString kLineCount = QStringLiteral("recordingTeleprompterLineCount");
+}  // namespace TeleprompterPreferenceKeys
+
 // "12 words · about 5 s": how long a script takes to read at 150 words a minute.
 [[nodiscard]] QString teleprompterReadingSummary(const QString &script);
 
