@@ -4,6 +4,7 @@
 #include "annotation/AnnotationEditorModel.h"
 #include "Engine/Overloaded.h"
 #include "annotation/AnnotationStylePreset.h"
+#include "capture/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -156,7 +157,8 @@ void AnnotationEditorModel::saveAnnotationPreset() {
 }
 
 AnnotationTool AnnotationEditorModel::startingTool(AnnotationTool lastUsed) const {
-  const QString value = defaults().string(QStringLiteral("annotationStartingTool")).value_or(QStringLiteral("select"));
+  const QString value =
+      defaults().string(GlimmoraPreferenceKeys::kAnnotationStartingTool).value_or(QStringLiteral("select"));
   if (value == QLatin1String("lastUsed")) return lastUsed;
   return enumFromName<AnnotationTool>(value).value_or(AnnotationTool::select);
 }

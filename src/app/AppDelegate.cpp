@@ -12,6 +12,7 @@
 #include "recording/RecordingProjectStore.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsTab.h"
+#include "settings/model/WelcomeProgress.h"
 #include "studio/RecordingExportNotificationDelegate.h"
 #include "ui/ApplicationPalette.h"
 #include "ui/BrandFonts.h"
@@ -124,7 +125,7 @@ void AppDelegate::noticeWaylandLimits() {
 }
 
 void AppDelegate::launchDecision(bool loginLaunch) {
-  const bool welcomeDone = UserDefaults::standard().boolValue(QStringLiteral("glimmora.welcomeDone"));
+  const bool welcomeDone = UserDefaults::standard().boolValue(WelcomeProgress::kDoneKey);
   if (loginLaunch && welcomeDone) {
     Q_EMIT launchDecided(QStringLiteral("silent"));
     return;

@@ -1,5 +1,6 @@
 #include "AfterCaptureActions.h"
 
+#include "capture/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ bool defaultValue(AfterCaptureAction action) {
 QString storageKey(AfterCaptureAction action, AfterCaptureType type) {
   if (type == AfterCaptureType::screenshot) {
     if (action == AfterCaptureAction::copy) return QStringLiteral("autoCopyScreenshotsToClipboard");
-    if (action == AfterCaptureAction::save) return QStringLiteral("autoSaveScreenshots");
+    if (action == AfterCaptureAction::save) return GlimmoraPreferenceKeys::kAutoSaveScreenshots;
   }
   return QStringLiteral("afterCapture.") + enumName(type) + QLatin1Char('.') + enumName(action);
 }

@@ -11,6 +11,7 @@
 #include "platform/FutureContinuation.h"
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
+#include "recording/ScreenRecordingCaptureOptions.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -186,7 +187,7 @@ void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptur
 
 void CaptureCoordinator::captureInteractively(bool window, std::function<void(StillCaptureOutcome)> done) {
   const ProbeFinish finishProbe = services.startSourceProbe(true);
-  const bool shadow = UserDefaults::standard().boolValue(QStringLiteral("captureWindowShadow"));
+  const bool shadow = UserDefaults::standard().boolValue(GlimmoraPreferenceKeys::kCaptureWindowShadow);
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
   auto finished = [self, window, finishProbe, done](const CaptureToolOutcome &tool) {
@@ -254,7 +255,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
 void CaptureCoordinator::startRecordingAfterCountdown(std::optional<quint32> countdownDisplay,
                                                       std::function<void()> start) {
   QPointer<CaptureCoordinator> self(this);
-  services.countdown(delaySetting(QStringLiteral("recordingStartDelaySeconds")), countdownDisplay,
+  services.countdown(delaySetting(RecordingPreferenceKeys::kStartDelaySeconds), countdownDisplay,
                      [self, start = std::move(start)](CountdownAnswer answer) {
                        if (self && answer == CountdownAnswer::proceed) start();
                      });

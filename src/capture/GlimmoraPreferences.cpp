@@ -39,7 +39,7 @@ bool booleanOrTrue(const UserDefaults &defaults, const QString &key) {
 }  // namespace
 
 QString exportDirectory(const UserDefaults &defaults) {
-  const auto stored = defaults.string(QStringLiteral("exportDirectoryPath"));
+  const auto stored = defaults.string(GlimmoraPreferenceKeys::kExportDirectoryPath);
   if (stored && !stored->isEmpty()) return *stored;
   return defaultExportDirectory();
 }
@@ -47,7 +47,7 @@ QString exportDirectory(const UserDefaults &defaults) {
 QString defaultExportDirectory() { return QDir(AppPaths::picturesDirectory()).filePath(QStringLiteral("Glimmora")); }
 
 QDateTime libraryAutoSortSince(UserDefaults &defaults) {
-  const QString key = QStringLiteral("libraryAutoSortSince");
+  const QString key = GlimmoraPreferenceKeys::kLibraryAutoSortSince;
   const double stored = defaults.doubleValue(key);
   if (stored > 0 && stored < 1e12) return JsonCoding::dateFromReferenceSeconds(stored);
   const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -60,15 +60,15 @@ bool lowResolutionEditorPreview(const UserDefaults &defaults) {
 }
 
 ScreenshotExportFormat exportFormat(const UserDefaults &defaults) {
-  const auto stored = defaults.object(QStringLiteral("exportFormat"));
+  const auto stored = defaults.object(GlimmoraPreferenceKeys::kExportFormat);
   if (stored && stored->isString())
     if (auto format = enumFromName<ScreenshotExportFormat>(stored->toString())) return *format;
-  return defaults.boolValue(QStringLiteral("autoCompressScreenshots")) ? ScreenshotExportFormat::jpeg
+  return defaults.boolValue(GlimmoraPreferenceKeys::kAutoCompressScreenshots) ? ScreenshotExportFormat::jpeg
                                                                        : ScreenshotExportFormat::png;
 }
 
 double compressionQuality(const UserDefaults &defaults) {
-  const auto stored = defaults.object(QStringLiteral("compressionQuality"));
+  const auto stored = defaults.object(GlimmoraPreferenceKeys::kCompressionQuality);
   const double value = stored ? JsonCoding::finiteNumber(*stored).value_or(0.8) : 0.8;
   return std::min(std::max(value, 0.1), 1.0);
 }
@@ -84,9 +84,9 @@ bool savesCapturedTexts(const UserDefaults &defaults) {
 }
 
 bool saveButtonUsesConfiguredFolder(const UserDefaults &defaults) {
-  if (defaults.contains(QStringLiteral("saveButtonUsesConfiguredFolder")))
-    return defaults.boolValue(QStringLiteral("saveButtonUsesConfiguredFolder"));
-  return defaults.boolValue(QStringLiteral("autoSaveScreenshots"));
+  if (defaults.contains(GlimmoraPreferenceKeys::kSaveButtonUsesConfiguredFolder))
+    return defaults.boolValue(GlimmoraPreferenceKeys::kSaveButtonUsesConfiguredFolder);
+  return defaults.boolValue(GlimmoraPreferenceKeys::kAutoSaveScreenshots);
 }
 
 bool previewCloseAfterDragging(const UserDefaults &defaults) {
@@ -98,11 +98,11 @@ bool revealExportInFinder(const UserDefaults &defaults) {
 }
 
 bool libraryAnalyzeCaptures(const UserDefaults &defaults) {
-  return booleanOrTrue(defaults, QStringLiteral("libraryAnalyzeCaptures"));
+  return booleanOrTrue(defaults, GlimmoraPreferenceKeys::kLibraryAnalyzeCaptures);
 }
 
 PreviewOverlayPosition previewPosition(const UserDefaults &defaults) {
-  const auto stored = defaults.object(QStringLiteral("previewPosition"));
+  const auto stored = defaults.object(GlimmoraPreferenceKeys::kPreviewPosition);
   if (!stored || !stored->isString()) return PreviewOverlayPosition::right;
   return enumFromName<PreviewOverlayPosition>(stored->toString()).value_or(PreviewOverlayPosition::right);
 }

@@ -32,6 +32,22 @@ struct EnumNames<PreviewOverlayPosition> {
   static constexpr std::array names{"left", "right"};
 };
 
+// Where the capture, export and library settings are stored; the panes and
+// views that bind them write under the same names.
+namespace GlimmoraPreferenceKeys {
+inline const QString kExportDirectoryPath = QStringLiteral("exportDirectoryPath");
+inline const QString kExportFormat = QStringLiteral("exportFormat");
+inline const QString kAutoCompressScreenshots = QStringLiteral("autoCompressScreenshots");
+inline const QString kCompressionQuality = QStringLiteral("compressionQuality");
+inline const QString kAutoSaveScreenshots = QStringLiteral("autoSaveScreenshots");
+inline const QString kSaveButtonUsesConfiguredFolder = QStringLiteral("saveButtonUsesConfiguredFolder");
+inline const QString kPreviewPosition = QStringLiteral("previewPosition");
+inline const QString kCaptureWindowShadow = QStringLiteral("captureWindowShadow");
+inline const QString kLibraryAnalyzeCaptures = QStringLiteral("libraryAnalyzeCaptures");
+inline const QString kLibraryAutoSortSince = QStringLiteral("libraryAutoSortSince");
+inline const QString kAnnotationStartingTool = QStringLiteral("annotationStartingTool");
+}  // namespace GlimmoraPreferenceKeys
+
 // Typed readers of the capture, export and library settings with their
 // defaults. Each reads afresh on every call; callable from any thread.
 namespace GlimmoraPreferences {

@@ -1,20 +1,21 @@
 #include "CaptureLibrarySettings.h"
 
+#include "capture/GlimmoraPreferences.h"
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
 
 namespace CaptureLibrarySettings {
 
 bool analyzeCaptures(const UserDefaults &defaults) {
-  return defaults.storedBool(QStringLiteral("libraryAnalyzeCaptures")).value_or(true);
+  return defaults.storedBool(GlimmoraPreferenceKeys::kLibraryAnalyzeCaptures).value_or(true);
 }
 
 bool sortExistingCaptures(const UserDefaults &defaults) {
-  return defaults.storedBool(QStringLiteral("librarySortExistingCaptures")).value_or(false);
+  return defaults.storedBool(kSortExistingCapturesKey).value_or(false);
 }
 
 QDateTime autoSortSince(UserDefaults &defaults) {
-  const QString key = QStringLiteral("libraryAutoSortSince");
+  const QString key = GlimmoraPreferenceKeys::kLibraryAutoSortSince;
   const double stored = defaults.doubleValue(key);
   if (stored > 0) return JsonCoding::dateFromReferenceSeconds(stored);
   const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 
 class UserDefaults;
 
 // The library's analysis settings, read when used.
 namespace CaptureLibrarySettings {
+
+inline const QString kSortExistingCapturesKey = QStringLiteral("librarySortExistingCaptures");
 
 // "libraryAnalyzeCaptures": a stored Boolean, true when absent or of another type.
 [[nodiscard]] bool analyzeCaptures(const UserDefaults &defaults);

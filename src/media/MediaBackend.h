@@ -62,7 +62,10 @@ public:
                                                                              const MovieReader::Options &options) const = 0;
   [[nodiscard]] virtual Result<std::unique_ptr<MovieWriterEngine>> createWriter(const MovieWriterSettings &settings) const = 0;
   [[nodiscard]] virtual std::optional<MovieProbe> probe(const QString &path) const = 0;
-  [[nodiscard]] virtual Result<void> remux(const QString &source, const QString &destination) const = 0;
+  // Writes `source`'s streams into `written`, in the container that
+  // `destination`'s name asks for; a failure leaves no file at `written`.
+  [[nodiscard]] virtual Result<void> remux(const QString &source, const QString &destination,
+                                           const QString &written) const = 0;
 
 protected:
   ~MediaBackend() = default;

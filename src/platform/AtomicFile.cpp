@@ -106,4 +106,36 @@ Result<void> writeVia(const QString &path, const QString &temporaryName, const P
   return replace(path, temporaryName, produce, false);
 }
 
+Result<void> copy(const QString &source, const QString &path) {
+  QFile input(source);
+  if (!input.open(QIODevice::ReadOnly)) return failure(path, input.errorString());
+  return replace(path, {}, [&](QIODevice &device) -> Result<void> {
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+      const qint64 n = input.read(chunk.data(), chunk.size());
+      if (n < 0) return failure(path, input.errorString());
+      if (n == 0) return Result<void>::success();
+      if (device.write(chunk.constData(), n) != n) return failure(path, device.errorString());
+    }
+  }, false);
+}
+
+Result<void> commit(const QString &written, const QString &path) {
+  const QByteArray from = QFile::encodeName(written);
+  const auto discard = [&](const QString &reason) {
+    ::unlink(from.constData());
+    return failure(path, reason);
+  };
+  {
+    const FileDescriptor file(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.get() < 0) return discard(systemError(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return discard(systemError(errno));
+    if (!S_ISREG(info.st_mode)) return discard(QStringLiteral("Not a file"));
+    if (::fsync(file.get()) != 0) return discard(systemError(errno));
+  }
+  if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0) return discard(systemError(errno));
+  return Result<void>::success();
+}
+
 }  // namespace AtomicFile

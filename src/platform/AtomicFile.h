@@ -31,4 +31,13 @@ using Producer = std::function<Result<void>(QIODevice &device)>;
 // for formats that want the file in progress hidden under a name of their own.
 [[nodiscard]] Result<void> writeVia(const QString &path, const QString &temporaryName, const Producer &produce);
 
+// Writes a copy of the file at `source` (whose links are followed) to `path`.
+[[nodiscard]] Result<void> copy(const QString &source, const QString &path);
+
+// For files that a library writes by name (a movie, say): `written`, whole
+// and closed, in the destination's folder, is synced and then renamed over
+// `path`. `written` is gone afterwards, whatever happens; on a failure the
+// old file stays as it was.
+[[nodiscard]] Result<void> commit(const QString &written, const QString &path);
+
 }  // namespace AtomicFile

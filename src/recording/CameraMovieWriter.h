@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/RecordingMovieSink.h"
 #include "platform/Result.h"
 #include "recording/RecordingPauseTimeline.h"
 
@@ -11,8 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-
-class MovieWriter;
 
 // The camera movie's first frame and size, for the manifest's camera fields.
 struct CameraRecordingResult {
@@ -44,7 +43,8 @@ public:
   void writeVideoFrame(const QImage &frame, double uptime);
   void pause(double uptime);
   void resume(double uptime);
-  // Closes the movie on a worker thread. A movie that took frames keeps them
+  // Closes the movie on the sink's worker, then calls `done` on `context`'s
+  // thread unless the context is gone. A movie that took frames keeps them
   // and gives its result even when closing it failed part-way; one that took
   // none is deleted and gives nothing.
   void finish(QObject *context, std::function<void(const std::optional<CameraRecordingResult> &)> done);
@@ -53,7 +53,6 @@ public:
 
 private:
   mutable std::mutex m_mutex;
-  std::unique_ptr<MovieWriter> m_movie;
   QString m_path;
   int m_width = 0;
   int m_height = 0;
@@ -61,4 +60,6 @@ private:
   std::optional<double> m_sessionStart;
   std::optional<double> m_lastTime;
   qint64 m_framesTaken = 0;
+  // Declared last: its closing work is awaited before the rest goes.
+  RecordingMovieSink m_sink;
 };

@@ -1,6 +1,7 @@
 #include "CameraRecordingManager.h"
 
 #include "platform/CameraSource.h"
+#include "platform/FutureContinuation.h"
 #include "platform/MonotonicClock.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"
@@ -8,18 +9,25 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
-
-#include <thread>
+#include <QtConcurrent/QtConcurrentRun>
 
 CameraRecordingManager &CameraRecordingManager::shared() {
   static auto *instance = new CameraRecordingManager;
   return *instance;
 }
 
-CameraRecordingManager::CameraRecordingManager(QObject *parent) : QObject(parent) {}
+CameraRecordingManager::CameraRecordingManager(QObject *parent)
+    : QObject(parent), m_work(std::make_unique<QThreadPool>()) {
+  // Opening and stopping go in turn.
+  m_work->setMaxThreadCount(1);
+}
 
 CameraRecordingManager::~CameraRecordingManager() {
+  // A camera still opening delivers frames here: wait for it, then stop it.
+  m_work->waitForDone();
+  if (m_opening) m_opening->stop();
   if (m_source) m_source->stop();
 }
 
@@ -71,47 +79,39 @@ void CameraRecordingManager::startPreview(const QString &deviceID, std::optional
   std::shared_ptr<CameraSource> source = CameraDevices::open(*device);
   if (!source) return done(false);
   m_isStarting = true;
-  QPointer<CameraRecordingManager> self(this);
+  m_opening = source;
   // Opening a device can take a moment: it happens off the GUI thread.
-  std::thread([self, source, deviceID, displayID, done = std::move(done)]() mutable {
-    CameraRecordingManager *manager = self.data();
-    const Result<QSize> started = manager ? source->start([manager](const QImage &frame, double uptime) {
-      manager->takeFrame(frame, uptime);
-    })
-                                          : Result<QSize>(Failure(QString()));
-    if (!self) {
-      source->stop();
-      return;
-    }
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, source, started, deviceID, displayID, done = std::move(done)] {
-          self->m_isStarting = false;
-          const QList<WaitingRequest> waiting = std::exchange(self->m_waitingForOpening, {});
-          if (!started) {
-            logPlain(lcRecording, QStringLiteral("Camera preview failed to start: ") + started.errorMessage());
-            source->stop();
-            done(false);
-          } else {
-            self->m_source = source;
-            self->m_frameSize = started.value();
-            self->m_isRunning = true;
-            self->m_activeDeviceID = deviceID;
-            self->showPreview(displayID);
-            done(true);
-          }
-          // The requests that waited: the same camera is answered as it ended;
-          // another one is opened now, in turn.
-          for (const WaitingRequest &request : waiting) {
-            if (!self) return;
-            if (request.deviceID == deviceID && !started)
-              request.done(false);
-            else
-              self->startPreview(request.deviceID, request.displayID, request.done);
-          }
-        },
-        Qt::QueuedConnection);
-  }).detach();
+  QFuture<Result<QSize>> opening = QtConcurrent::run(m_work.get(), [this, source] {
+    return source->start([this](const QImage &frame, double uptime) { takeFrame(frame, uptime); });
+  });
+  QPointer<CameraRecordingManager> self(this);
+  FutureContinuation::whenReady(
+      opening, this, [this, self, source, deviceID, displayID, done = std::move(done)](const Result<QSize> &started) {
+        m_opening.reset();
+        m_isStarting = false;
+        const QList<WaitingRequest> waiting = std::exchange(m_waitingForOpening, {});
+        if (!started) {
+          logPlain(lcRecording, QStringLiteral("Camera preview failed to start: ") + started.errorMessage());
+          source->stop();
+          done(false);
+        } else {
+          m_source = source;
+          m_frameSize = started.value();
+          m_isRunning = true;
+          m_activeDeviceID = deviceID;
+          showPreview(displayID);
+          done(true);
+        }
+        // The requests that waited: the same camera is answered as it ended;
+        // another one is opened now, in turn.
+        for (const WaitingRequest &request : waiting) {
+          if (!self) return;
+          if (request.deviceID == deviceID && !started)
+            request.done(false);
+          else
+            self->startPreview(request.deviceID, request.displayID, request.done);
+        }
+      });
 }
 
 void CameraRecordingManager::stopPreview() {
@@ -138,13 +138,12 @@ void CameraRecordingManager::hidePreview() {
 
 void CameraRecordingManager::stopSession(std::function<void()> done) {
   std::shared_ptr<CameraSource> source = std::exchange(m_source, nullptr);
-  QPointer<CameraRecordingManager> self(this);
-  std::thread([self, source, done = std::move(done)]() mutable {
+  QFuture<void> stopped = QtConcurrent::run(m_work.get(), [source]() mutable {
     // No frame arrives once the source has stopped.
     if (source) source->stop();
     source.reset();
-    if (self) QMetaObject::invokeMethod(self.data(), [done = std::move(done)] { done(); }, Qt::QueuedConnection);
-  }).detach();
+  });
+  FutureContinuation::whenReady(stopped, this, std::move(done));
 }
 
 void CameraRecordingManager::start(const QString &outputPath, const QString &deviceID,

@@ -14,6 +14,7 @@
 #include <optional>
 
 class CameraSource;
+class QThreadPool;
 
 // The application's one camera: the preview bubble and the camera movie
 // share one running source. Recording is a switch on a running preview.
@@ -101,4 +102,9 @@ private:
   mutable std::mutex m_frameMutex;
   QImage m_latestFrame;
   bool m_frameNotificationPending = false;
+
+  // The camera being opened, until it answers.
+  std::shared_ptr<CameraSource> m_opening;
+  // Opens and stops the camera off the GUI thread; awaited on destruction.
+  std::unique_ptr<QThreadPool> m_work;
 };

@@ -5,6 +5,7 @@
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingLog.h"
 #include "recording/RecordingSourceCatalog.h"
+#include "recording/ScreenRecordingCaptureOptions.h"
 #include "recording/ScreenRecordingManager.h"
 
 #include <QTimer>
@@ -143,7 +144,8 @@ void RecordingBarPresenter::setTeleprompterOpen(bool open, bool animated) {
 }
 
 void RecordingBarPresenter::warmCameraPreviewIfEnabled(std::optional<quint32> displayID) {
-  const QString deviceID = UserDefaults::standard().string(QStringLiteral("recordingCameraDeviceID")).value_or(QString());
+  const QString deviceID =
+      UserDefaults::standard().string(RecordingPreferenceKeys::kCameraDeviceID).value_or(QString());
   if (deviceID.isEmpty()) return;
   CameraRecordingManager::shared().startPreview(deviceID, displayID, [](bool) {});
 }

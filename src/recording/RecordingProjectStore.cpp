@@ -1,17 +1,18 @@
 #include "RecordingProjectStore.h"
 
+#include "platform/FutureContinuation.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectMetadata.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <optional>
 #include <sys/stat.h>
-#include <thread>
 
 QDateTime RecordingProjectSummary::distantPast() {
   return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
@@ -58,10 +59,12 @@ RecordingProjectStore &RecordingProjectStore::shared() {
   return *instance;
 }
 
-RecordingProjectStore::RecordingProjectStore(QObject *parent) : QObject(parent) {}
+RecordingProjectStore::RecordingProjectStore(QObject *parent)
+    : QObject(parent), m_work(std::make_unique<QThreadPool>()) {}
 
 RecordingProjectStore::~RecordingProjectStore() {
   if (m_reloadCancelled) m_reloadCancelled->store(true);
+  m_work->waitForDone();
 }
 
 void RecordingProjectStore::reload() {
@@ -69,22 +72,19 @@ void RecordingProjectStore::reload() {
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   m_reloadCancelled = cancelled;
   Q_EMIT reloadRequested();
-  QPointer<RecordingProjectStore> self(this);
-  std::thread([self, cancelled] {
+  using Rows = std::optional<QList<RecordingProjectSummary>>;
+  QFuture<Rows> reading = QtConcurrent::run(m_work.get(), [cancelled]() -> Rows {
     QList<RecordingProjectSummary> rows;
     for (const RecordingSession &session : RecordingSessionStore::allSessions()) {
-      if (cancelled->load()) return;
+      if (cancelled->load()) return std::nullopt;
       rows.append(RecordingProjectSummary::summarize(session, cancelled.get()));
     }
-    if (cancelled->load()) return;
-    rows = RecordingProjectSummary::sorted(std::move(rows));
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, cancelled, rows = std::move(rows)]() mutable {
-          if (self && !cancelled->load()) self->publish(std::move(rows));
-        },
-        Qt::QueuedConnection);
-  }).detach();
+    if (cancelled->load()) return std::nullopt;
+    return RecordingProjectSummary::sorted(std::move(rows));
+  });
+  FutureContinuation::whenReady(reading, this, [this, cancelled](const Rows &rows) {
+    if (rows && !cancelled->load()) publish(*rows);
+  });
 }
 
 void RecordingProjectStore::publish(QList<RecordingProjectSummary> rows) {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+
 // One row of the project list.
 struct RecordingProjectSummary {
   RecordingSession session;
@@ -70,4 +72,6 @@ private:
 
   QList<RecordingProjectSummary> m_projects;
   std::shared_ptr<std::atomic<bool>> m_reloadCancelled;
+  // Reads the folders; awaited on destruction.
+  std::unique_ptr<QThreadPool> m_work;
 };

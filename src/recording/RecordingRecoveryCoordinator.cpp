@@ -4,6 +4,7 @@
 #include "media/MovieProbe.h"
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFileReader.h"
+#include "platform/FutureContinuation.h"
 #include "recording/PointerCaptureFile.h"
 #include "recording/RecordingInputJournal.h"
 #include "recording/RecordingLog.h"
@@ -13,13 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace {
 
@@ -153,38 +153,34 @@ RecoveryOutcome recoverFolder(const RecordingSession &session) {
 }  // namespace
 
 void recoverInterruptedRecordings(std::function<void(int rebuilt)> done) {
-  QPointer<QObject> guard(QCoreApplication::instance());
+  // The application's pool: its work is awaited when the application ends.
+  QObject *app = QCoreApplication::instance();
+  if (!app) return;
   // Looking is read-only; changes wait until the folder of a recording running now is known.
-  std::thread([guard, done = std::move(done)]() mutable {
+  QFuture<QList<RecordingSession>> looking = QtConcurrent::run([] {
     QList<RecordingSession> interrupted;
     for (const RecordingSession &session : RecordingSessionStore::allSessions())
       if (!CaptureManifest::read(session.filePath(RecordingSession::kManifest))) interrupted.append(session);
-    if (!guard) return;
-    QMetaObject::invokeMethod(
-        guard.data(),
-        [guard, interrupted = std::move(interrupted), done = std::move(done)]() mutable {
-          const auto active = services().activeSessionDirectoryURL ? services().activeSessionDirectoryURL() : std::nullopt;
-          interrupted.removeIf([&](const RecordingSession &session) {
-            return active && QDir::cleanPath(active->toLocalFile()) == session.path();
-          });
-          std::thread([guard, interrupted = std::move(interrupted), done = std::move(done)]() mutable {
-            QList<RecordingSession> rebuilt;
-            for (const RecordingSession &session : std::as_const(interrupted))
-              if (recoverFolder(session) == RecoveryOutcome::rebuilt) rebuilt.append(session);
-            if (!guard) return;
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [rebuilt = std::move(rebuilt), done = std::move(done)] {
-                  for (const RecordingSession &session : rebuilt)
-                    if (services().importRecordingSession) services().importRecordingSession(session);
-                  if (const auto alert = recoveryAlert(int(rebuilt.size()))) RecordingAlert::run(*alert);
-                  if (done) done(int(rebuilt.size()));
-                },
-                Qt::QueuedConnection);
-          }).detach();
-        },
-        Qt::QueuedConnection);
-  }).detach();
+    return interrupted;
+  });
+  FutureContinuation::whenReady(looking, app, [app, done = std::move(done)](QList<RecordingSession> interrupted) mutable {
+    const auto active = services().activeSessionDirectoryURL ? services().activeSessionDirectoryURL() : std::nullopt;
+    interrupted.removeIf([&](const RecordingSession &session) {
+      return active && QDir::cleanPath(active->toLocalFile()) == session.path();
+    });
+    QFuture<QList<RecordingSession>> rebuilding = QtConcurrent::run([interrupted = std::move(interrupted)] {
+      QList<RecordingSession> rebuilt;
+      for (const RecordingSession &session : interrupted)
+        if (recoverFolder(session) == RecoveryOutcome::rebuilt) rebuilt.append(session);
+      return rebuilt;
+    });
+    FutureContinuation::whenReady(rebuilding, app, [done = std::move(done)](const QList<RecordingSession> &rebuilt) {
+      for (const RecordingSession &session : rebuilt)
+        if (services().importRecordingSession) services().importRecordingSession(session);
+      if (const auto alert = recoveryAlert(int(rebuilt.size()))) RecordingAlert::run(*alert);
+      if (done) done(int(rebuilt.size()));
+    });
+  });
 }
 
 }  // namespace RecordingRecoveryCoordinator

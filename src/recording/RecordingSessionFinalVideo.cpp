@@ -1,5 +1,6 @@
 #include "RecordingSession.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/JsonReader.h"
 #include "recording/CaptureManifest.h"
 
@@ -74,14 +75,8 @@ Result<void> replaceFile(const QString &from, const QString &to) {
   if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
     return Result<void>::success();
   if (errno != EXDEV) return Failure(QString::fromLocal8Bit(std::strerror(errno)));
-  const QString partial = to + QStringLiteral(".partial");
-  QFile::remove(partial);
-  if (!QFile::copy(from, partial)) return Failure(QStringLiteral("The rendered movie could not be copied into the project."));
-  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    QFile::remove(partial);
-    return Failure(reason);
-  }
+  if (const Result<void> copied = AtomicFile::copy(from, to); !copied)
+    return Failure(QStringLiteral("The rendered movie could not be copied into the project."), copied.errorMessage());
   QFile::remove(from);
   return Result<void>::success();
 }

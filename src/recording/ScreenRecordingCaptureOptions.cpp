@@ -8,9 +8,9 @@
 
 namespace {
 
-const QString kSystemAudioKey = QStringLiteral("recordingSystemAudio");
-const QString kMicrophoneKey = QStringLiteral("recordingMicrophoneDeviceID");
-const QString kCameraKey = QStringLiteral("recordingCameraDeviceID");
+const QString &kSystemAudioKey = RecordingPreferenceKeys::kSystemAudio;
+const QString &kMicrophoneKey = RecordingPreferenceKeys::kMicrophoneDeviceID;
+const QString &kCameraKey = RecordingPreferenceKeys::kCameraDeviceID;
 
 QString optionsTr(const char *text) { return QCoreApplication::translate("ScreenRecordingManager", text); }
 

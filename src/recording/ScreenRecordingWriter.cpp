@@ -3,16 +3,12 @@
 #include "media/MovieFragments.h"
 #include "media/MovieProbe.h"
 #include "media/MovieWriter.h"
+#include "platform/FutureContinuation.h"
 #include "recording/RecordingLog.h"
-
-#include <QFile>
-#include <QMetaObject>
-#include <QPointer>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -37,14 +33,7 @@ double keptDuration(const QString &path, double written) {
 
 ScreenRecordingWriter::ScreenRecordingWriter() = default;
 
-ScreenRecordingWriter::~ScreenRecordingWriter() {
-  std::unique_ptr<MovieWriter> movie;
-  {
-    std::lock_guard lock(m_mutex);
-    movie = std::move(m_movie);
-  }
-  if (movie) movie->cancel();
-}
+ScreenRecordingWriter::~ScreenRecordingWriter() = default;
 
 qint64 ScreenRecordingWriter::videoBitRate(int width, int height) {
   return std::max<qint64>(20'000'000, 4 * qint64(width) * qint64(height));
@@ -52,7 +41,6 @@ qint64 ScreenRecordingWriter::videoBitRate(int width, int height) {
 
 Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, int height, bool includesSystemAudio,
                                                 bool includesMicrophone) {
-  QFile::remove(path);
   MovieWriterSettings settings;
   settings.path = path;
   settings.container = MovieWriterSettings::Container::fragmentedMov;
@@ -73,12 +61,12 @@ Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, 
     settings.audioTracks.append({1, ScreenRecordingCapture::kSampleRate, 96000});
     tracks.append({ScreenRecordingAudioKind::microphone, 1});
   }
-  auto created = MovieWriter::create(settings);
-  if (!created) return created.error();
-  std::unique_ptr<MovieWriter> movie = std::move(created).value();
   auto state = std::make_shared<FailureState>();
-  state->handler = m_onFailure;
-  movie->setFailureHandler([state](const Failure &failure) {
+  {
+    std::lock_guard lock(m_mutex);
+    state->handler = m_onFailure;
+  }
+  const Result<void> opened = m_sink.open(settings, [state](const Failure &failure) {
     std::function<void(const Failure &)> handler;
     {
       std::lock_guard lock(state->mutex);
@@ -88,11 +76,9 @@ Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, 
     }
     if (handler) handler(failure);
   });
-  std::unique_ptr<MovieWriter> previous;
+  if (!opened) return opened;
   {
     std::lock_guard lock(m_mutex);
-    previous = std::move(m_movie);
-    m_movie = std::move(movie);
     m_path = path;
     m_tracks = tracks;
     m_timeline.reset();
@@ -101,19 +87,18 @@ Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, 
     m_latestAdjustedTime = 0;
     m_failureState = state;
   }
-  if (previous) previous->cancel();
   return Result<void>::success();
 }
 
 void ScreenRecordingWriter::writeVideoFrame(const ScreenStreamFrame &frame) {
   std::lock_guard lock(m_mutex);
-  if (!m_movie || hasFailed() || frame.image.isNull() || !std::isfinite(frame.uptime)) return;
+  if (!m_sink.isOpen() || hasFailed() || frame.image.isNull() || !std::isfinite(frame.uptime)) return;
   // A frame taken while paused neither starts the timeline nor is written.
   if (m_timeline.isInPause(frame.uptime)) return;
   if (!m_sessionStart) m_sessionStart = frame.uptime;
   const double time = m_timeline.movieTime(frame.uptime, *m_sessionStart);
   if (time < 0 || (m_lastVideoTime && time <= *m_lastVideoTime)) return;
-  if (m_movie->appendVideo(frame.image, micros(time))) {
+  if (m_sink.appendVideo(frame.image, micros(time))) {
     m_lastVideoTime = time;
     m_latestAdjustedTime = time;
   }
@@ -122,7 +107,7 @@ void ScreenRecordingWriter::writeVideoFrame(const ScreenStreamFrame &frame) {
 void ScreenRecordingWriter::writeAudioSample(const float *interleaved, int frameCount, int channels, double uptime,
                                              ScreenRecordingAudioKind kind) {
   std::lock_guard lock(m_mutex);
-  if (!m_movie || hasFailed() || !m_sessionStart || frameCount <= 0 || !std::isfinite(uptime)) return;
+  if (!m_sink.isOpen() || hasFailed() || !m_sessionStart || frameCount <= 0 || !std::isfinite(uptime)) return;
   int track = -1;
   for (int i = 0; i < m_tracks.size(); ++i)
     if (m_tracks[i].kind == kind) track = i;
@@ -137,7 +122,7 @@ void ScreenRecordingWriter::writeAudioSample(const float *interleaved, int frame
     skip = std::min(frameCount, int(std::ceil(-time * ScreenRecordingCapture::kSampleRate)));
     time = 0;
   }
-  if (skip < frameCount) m_movie->appendAudio(track, interleaved + qsizetype(skip) * channels, frameCount - skip, micros(time));
+  if (skip < frameCount) m_sink.appendAudio(track, interleaved + qsizetype(skip) * channels, frameCount - skip, micros(time));
 }
 
 bool ScreenRecordingWriter::hasFailed() const {
@@ -169,40 +154,28 @@ std::optional<double> ScreenRecordingWriter::sessionStartUptime() const {
 
 void ScreenRecordingWriter::finishWriting(QObject *context, std::function<void(const ScreenRecordingWriterResult &)> done) {
   ScreenRecordingWriterResult result;
-  std::unique_ptr<MovieWriter> movie;
-  {
-    std::lock_guard lock(m_mutex);
-    movie = std::move(m_movie);
-    if (movie) {
-      result.url = QUrl::fromLocalFile(m_path);
-      result.sessionStartUptime = m_sessionStart;
-      result.duration = m_latestAdjustedTime;
-    }
+  std::unique_lock lock(m_mutex);
+  if (m_sink.isOpen()) {
+    result.url = QUrl::fromLocalFile(m_path);
+    result.sessionStartUptime = m_sessionStart;
+    result.duration = m_latestAdjustedTime;
   }
-  QPointer<QObject> guard(context);
-  std::thread([guard, done = std::move(done), result, movie = std::move(movie)]() mutable {
-    if (movie) {
-      // The movie keeps its first failure: it wins over what finishing reports later.
-      if (const Result<void> finished = movie->finish(); !finished) result.error = finished.error();
-      movie.reset();
-      if (result.error && result.url) result.duration = keptDuration(result.url->toLocalFile(), result.duration);
-    }
-    if (guard)
-      QMetaObject::invokeMethod(guard, [done = std::move(done), result] { done(result); }, Qt::QueuedConnection);
-  }).detach();
+  QFuture<ScreenRecordingWriterResult> finished = m_sink.close([result](const Result<void> &closed) mutable {
+    // The movie keeps its first failure: it wins over what finishing reports later.
+    if (!closed) result.error = closed.error();
+    if (result.error && result.url) result.duration = keptDuration(result.url->toLocalFile(), result.duration);
+    return result;
+  });
+  lock.unlock();
+  FutureContinuation::whenReady(finished, context, std::move(done));
 }
 
 void ScreenRecordingWriter::cancel(QObject *context, std::function<void()> done) {
-  std::unique_ptr<MovieWriter> movie;
+  QFuture<void> abandoning;
   {
     std::lock_guard lock(m_mutex);
-    movie = std::move(m_movie);
     m_sessionStart.reset();
+    abandoning = m_sink.abandon();
   }
-  QPointer<QObject> guard(context);
-  std::thread([guard, done = std::move(done), movie = std::move(movie)]() mutable {
-    if (movie) movie->cancel();
-    movie.reset();
-    if (guard) QMetaObject::invokeMethod(guard, [done = std::move(done)] { done(); }, Qt::QueuedConnection);
-  }).detach();
+  FutureContinuation::whenReady(abandoning, context, std::move(done));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/RecordingMovieSink.h"
 #include "platform/Result.h"
 #include "platform/ScreenStream.h"
 #include "recording/RecordingPauseTimeline.h"
@@ -13,8 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-
-class MovieWriter;
 
 // The finished screen movie.
 struct ScreenRecordingWriterResult {
@@ -64,7 +63,8 @@ public:
   // The stamp of the frame that started the movie's timeline, once there is one.
   [[nodiscard]] std::optional<double> sessionStartUptime() const;
 
-  // Closes the movie on a worker thread and calls `done` on `context`'s thread.
+  // Closes the movie on the sink's worker and calls `done` on `context`'s
+  // thread, unless the context is gone by then.
   // After a failure the movie is cut back to its last whole fragment and
   // the result's duration is what it then plays.
   void finishWriting(QObject *context, std::function<void(const ScreenRecordingWriterResult &)> done);
@@ -76,7 +76,7 @@ public:
   void setOnFailure(std::function<void(const Failure &)> handler);
 
 private:
-  // Shared with the encoding thread, which may outlive a recording's writer.
+  // Shared with the encoding thread, which may outlive a recording's movie.
   struct FailureState {
     std::mutex mutex;
     std::optional<Failure> failure;
@@ -91,7 +91,6 @@ private:
   };
 
   mutable std::mutex m_mutex;
-  std::unique_ptr<MovieWriter> m_movie;
   QString m_path;
   QList<Track> m_tracks;
   RecordingPauseTimeline m_timeline;
@@ -100,4 +99,6 @@ private:
   double m_latestAdjustedTime = 0;
   std::shared_ptr<FailureState> m_failureState = std::make_shared<FailureState>();
   std::function<void(const Failure &)> m_onFailure;
+  // Declared last: its closing work is awaited before the rest goes.
+  RecordingMovieSink m_sink;
 };

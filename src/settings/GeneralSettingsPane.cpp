@@ -1,6 +1,7 @@
 #include "GeneralSettingsPane.h"
 
 #include "capture/GlimmoraPreferences.h"
+#include "library/CaptureLibrarySettings.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsAllowedMark.h"
@@ -25,10 +26,10 @@
 
 namespace {
 
-const QString kExportDirectoryKey = QStringLiteral("exportDirectoryPath");
+const QString &kExportDirectoryKey = GlimmoraPreferenceKeys::kExportDirectoryPath;
 const QString kIncludeAppWindowsKey = QStringLiteral("includeAppWindowsInCaptures");
-const QString kAnalyzeCapturesKey = QStringLiteral("libraryAnalyzeCaptures");
-const QString kSortExistingKey = QStringLiteral("librarySortExistingCaptures");
+const QString &kAnalyzeCapturesKey = GlimmoraPreferenceKeys::kLibraryAnalyzeCaptures;
+const QString &kSortExistingKey = CaptureLibrarySettings::kSortExistingCapturesKey;
 
 struct PermissionRowText {
   SettingsPermissions::Kind kind;
@@ -167,9 +168,9 @@ QWidget *GeneralSettingsPane::makeSaveGroup() {
   group->addRow(m_exportFolderRow);
   // Until it is stored, the switch follows automatic saving of screenshots.
   auto saveWithoutAsking = SettingsBindings::readThrough(
-      defaults, QStringLiteral("saveButtonUsesConfiguredFolder"),
+      defaults, GlimmoraPreferenceKeys::kSaveButtonUsesConfiguredFolder,
       [](const UserDefaults &store) { return GlimmoraPreferences::saveButtonUsesConfiguredFolder(store); },
-      {QStringLiteral("autoSaveScreenshots")});
+      {GlimmoraPreferenceKeys::kAutoSaveScreenshots});
   group->addRow(new SettingsToggleRow(generalTr("Save without asking where"),
                                       generalTr("When you click Save, I write straight to the export folder."),
                                       std::move(saveWithoutAsking)));

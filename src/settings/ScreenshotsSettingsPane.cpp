@@ -1,6 +1,7 @@
 #include "ScreenshotsSettingsPane.h"
 
 #include "capture/CaptureHotkeyAction.h"
+#include "capture/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 #include "settings/AfterCaptureActionsSection.h"
 #include "settings/CaptureHotkeySettingsSection.h"
@@ -14,9 +15,9 @@
 
 namespace {
 
-const QString kExportFormatKey = QStringLiteral("exportFormat");
-const QString kAutoCompressKey = QStringLiteral("autoCompressScreenshots");
-const QString kCompressionQualityKey = QStringLiteral("compressionQuality");
+const QString &kExportFormatKey = GlimmoraPreferenceKeys::kExportFormat;
+const QString &kAutoCompressKey = GlimmoraPreferenceKeys::kAutoCompressScreenshots;
+const QString &kCompressionQualityKey = GlimmoraPreferenceKeys::kCompressionQuality;
 
 QString capturesTr(const char *text) { return QCoreApplication::translate("ScreenshotsSettingsPane", text); }
 
@@ -62,9 +63,10 @@ QWidget *ScreenshotsSettingsPane::makeCaptureGroup() {
       SettingsBindings::integer(defaults, QStringLiteral("captureDelaySeconds"), 0));
   countdown->setObjectName(QStringLiteral("captureDelaySeconds"));
   group->addRow(countdown);
-  group->addRow(new SettingsToggleRow(capturesTr("Capture the window shadow"),
-                                      capturesTr("I include the shadow when the capture is of a window."),
-                                      SettingsBindings::boolean(defaults, QStringLiteral("captureWindowShadow"), false)));
+  group->addRow(
+      new SettingsToggleRow(capturesTr("Capture the window shadow"),
+                            capturesTr("I include the shadow when the capture is of a window."),
+                            SettingsBindings::boolean(defaults, GlimmoraPreferenceKeys::kCaptureWindowShadow, false)));
   // "Remove the notch bar" is left out: no screen here has a notch, so the
   // setting has nothing to act on; its stored value is kept.
   group->addRow(new SettingsToggleRow(
@@ -86,7 +88,7 @@ QWidget *ScreenshotsSettingsPane::makeEditorGroup() {
                                       {QStringLiteral("arrow"), capturesTr("Arrow")},
                                       {QStringLiteral("rectangle"), capturesTr("Rectangle")},
                                       {QStringLiteral("text"), capturesTr("Text")}},
-                                     SettingsBindings::text(defaults, QStringLiteral("annotationStartingTool"),
+                                     SettingsBindings::text(defaults, GlimmoraPreferenceKeys::kAnnotationStartingTool,
                                                             QStringLiteral("select")));
   tool->setObjectName(QStringLiteral("annotationStartingTool"));
   group->addRow(tool);

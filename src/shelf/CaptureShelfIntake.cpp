@@ -2,6 +2,7 @@
 // actions, captures shown again, saved annotations, and recordings taken off.
 #include "CaptureShelf.h"
 
+#include "capture/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingSession.h"
 #include "platform/FutureContinuation.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kAutoSaveScreenshots = QStringLiteral("autoSaveScreenshots");
+const QString &kAutoSaveScreenshots = GlimmoraPreferenceKeys::kAutoSaveScreenshots;
 const QString kAutoCopyScreenshots = QStringLiteral("autoCopyScreenshotsToClipboard");
 
 QString standardizedPath(const QUrl &url) {

@@ -2,6 +2,7 @@
 
 #include "media/MovieReader.h"
 #include "media/MovieRemux.h"
+#include "platform/AtomicFile.h"
 #include "recording/RecordingSession.h"
 
 #include <QClipboard>
@@ -10,9 +11,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QUuid>
-
-#include <cstdio>
 
 namespace ShelfRecordingFiles {
 
@@ -39,17 +37,7 @@ Result<void> save(const QUrl &movie, const QUrl &destination) {
   const QString to = QFileInfo(target).suffix().toLower();
   const auto isMovieContainer = [](const QString &suffix) { return suffix == u"mov" || suffix == u"mp4"; };
   if (isMovieContainer(to) && isMovieContainer(from) && from != to) return MovieRemux::remux(source, target);
-  const QFileInfo final(target);
-  const QString temporary =
-      final.absoluteDir().filePath(QStringLiteral(".%1-%2.part").arg(final.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
-  if (!QFile::copy(source, temporary)) {
-    QFile::remove(temporary);
-    return Result<void>::failure(QStringLiteral("Cannot write %1").arg(target));
-  }
-  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final.absoluteFilePath()).constData()) != 0) {
-    QFile::remove(temporary);
-    return Result<void>::failure(QStringLiteral("Cannot write %1").arg(target));
-  }
+  if (!AtomicFile::copy(source, target)) return Result<void>::failure(QStringLiteral("Cannot write %1").arg(target));
   return Result<void>::success();
 }
 

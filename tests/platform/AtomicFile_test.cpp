@@ -215,4 +215,60 @@ TEST_F(AtomicFileTest, KeepsTheModeOfTheFileItReplaces) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(AtomicFileTest, ACopyReplacesTheFileWithTheSourcesBytes) {
+  const QString source = root.path() + QStringLiteral("/source.bin");
+  QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);  // more than one chunk
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+  ASSERT_TRUE(AtomicFile::write(source, bytes));
+  ASSERT_TRUE(AtomicFile::write(path, "old"));
+  ASSERT_TRUE(AtomicFile::copy(source, path));
+  EXPECT_EQ(contentsOf(path), bytes);
+  EXPECT_EQ(contentsOf(source), bytes);
+  EXPECT_EQ(filesInFolder(), 1);
+}
+
+TEST_F(AtomicFileTest, ACopyThatFailsKeepsTheOldFile) {
+  ASSERT_TRUE(AtomicFile::write(path, "old"));
+  const auto missing = AtomicFile::copy(root.path() + QStringLiteral("/missing"), path);
+  EXPECT_FALSE(missing);
+  EXPECT_TRUE(missing.errorMessage().contains(QStringLiteral("doc.json")));
+  const QString large = root.path() + QStringLiteral("/large.bin");
+  ASSERT_TRUE(AtomicFile::write(large, QByteArray(64 * 1024, 'x')));
+  {
+    const FileSizeLimit limit(16 * 1024);
+    EXPECT_FALSE(AtomicFile::copy(large, path));
+  }
+  EXPECT_EQ(contentsOf(path), QByteArray("old"));
+  EXPECT_EQ(filesInFolder(), 1);
+}
+
+TEST_F(AtomicFileTest, ACommitPutsTheWrittenFileInPlaceOfALinkNotThroughIt) {
+  const QString outside = root.path() + QStringLiteral("/outside.txt");
+  ASSERT_TRUE(AtomicFile::write(outside, "untouched"));
+  QDir().mkpath(folder);
+  ASSERT_TRUE(QFile::link(outside, path));
+  const QString written = folder + QStringLiteral("/.doc.json.part");
+  ASSERT_TRUE(AtomicFile::write(written, "new"));
+  ASSERT_TRUE(AtomicFile::commit(written, path));
+  EXPECT_FALSE(QFileInfo(path).isSymLink());
+  EXPECT_EQ(contentsOf(path), QByteArray("new"));
+  EXPECT_EQ(contentsOf(outside), QByteArray("untouched"));
+  EXPECT_EQ(filesInFolder(), 1);
+}
+
+TEST_F(AtomicFileTest, ACommitThatFailsRemovesTheWrittenFileAndKeepsTheOldOne) {
+  ASSERT_TRUE(AtomicFile::write(path, "old"));
+  const QString written = folder + QStringLiteral("/.doc.json.part");
+  // A folder at the name cannot be replaced by a file.
+  const QString aFolder = folder + QStringLiteral("/sub");
+  ASSERT_TRUE(QDir().mkpath(aFolder + QStringLiteral("/inner")));
+  ASSERT_TRUE(AtomicFile::write(written, "new"));
+  EXPECT_FALSE(AtomicFile::commit(written, aFolder));
+  EXPECT_FALSE(QFileInfo::exists(written));
+  EXPECT_TRUE(QFileInfo(aFolder).isDir());
+  // Nothing written: nothing is put in place.
+  EXPECT_FALSE(AtomicFile::commit(written, path));
+  EXPECT_EQ(contentsOf(path), QByteArray("old"));
+}
+
 }  // namespace

@@ -3,10 +3,14 @@
 #include "platform/CameraSource.h"
 #include "support/TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -46,6 +50,22 @@ TEST_F(CameraRecordingManagerTest, AStartWhileThePreviewIsOpeningWaitsForItAndRe
   ASSERT_TRUE(stopped->has_value()) << "the camera movie was written";
   EXPECT_EQ(stopped->value().pixelWidth, 640);
   EXPECT_GT(QFileInfo(movie).size(), 0);
+}
+
+// A camera that delivers frames but whose opening was not yet answered (the
+// GUI thread has not run again) belongs to nobody yet: a manager destroyed
+// then must stop it itself, or its frames go on into a freed object.
+TEST_F(CameraRecordingManagerTest, AManagerDestroyedBeforeItsOpenedCameraIsAnsweredStopsIt) {
+  auto manager = std::make_unique<CameraRecordingManager>();
+  std::optional<bool> previewed;
+  manager->startPreview(CameraDevices::kTestPatternID, std::nullopt, [&](bool running) { previewed = running; });
+  // Frames arrive on the camera's thread; no event is processed here, so the answer waits.
+  QDeadlineTimer deadline(10000);
+  while (manager->latestFrame().isNull() && !deadline.hasExpired()) QThread::msleep(5);
+  ASSERT_FALSE(manager->latestFrame().isNull()) << "the test camera delivered no frame";
+  manager.reset();
+  testsupport::waitUntil([&] { return previewed.has_value(); }, 300);
+  EXPECT_FALSE(previewed.has_value()) << "a destroyed manager answered";
 }
 
 }  // namespace

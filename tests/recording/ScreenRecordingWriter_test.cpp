@@ -192,4 +192,20 @@ TEST_F(ScreenWriterTest, CancellingRemovesThePartialMovie) {
   EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }));
 }
 
+TEST_F(ScreenWriterTest, AWriterDestroyedWhileFinishingLeavesTheWholeMovieAndStillAnswers) {
+  std::optional<ScreenRecordingWriterResult> result;
+  {
+    ScreenRecordingWriter leaving;
+    leaving.videoQueueCapacity = 10000;
+    ASSERT_TRUE(leaving.setupWriter(path, 160, 120, false, false).ok());
+    for (int i = 0; i < 60; ++i) leaving.writeVideoFrame(streamFrame(100 + i / 30.0));
+    leaving.finishWriting(&context, [&](const ScreenRecordingWriterResult &r) { result = r; });
+  }
+  // Nothing of the writer runs on: the movie is closed once it is gone.
+  EXPECT_EQ(movietest::decodePictures(path).size(), 60);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+  EXPECT_FALSE(result->error);
+  EXPECT_EQ(result->url, QUrl::fromLocalFile(path));
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include "support/SpokenAudio.h"
 #include "support/TestEnvironment.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -94,7 +96,7 @@ TEST(SpeechSampleQueue, KeepsTheNewestSamplesUpToItsCapacity) {
 
 // A recogniser stand-in that counts what reaches it and can hold its set-up
 // or each buffer until released. The engine's thread shares it, since that
-// thread may outlive the test's scope.
+// thread may outlive the engine.
 struct TeleprompterFakeRecognizer : std::enable_shared_from_this<TeleprompterFakeRecognizer> {
   std::mutex lock;
   std::condition_variable changed;
@@ -135,7 +137,8 @@ TEST(TeleprompterSpeechEngine, DropsAudioBeforeSetUpWhilePausedAndAfterFinishing
   auto shared = std::make_shared<TeleprompterFakeRecognizer>();
   TeleprompterFakeRecognizer &fake = *shared;
   fake.set(fake.setUpHeld, true);
-  TeleprompterSpeechEngine engine(TeleprompterScriptMatcher(QStringLiteral("one two")), {}, fake.factory());
+  QThreadPool work;
+  TeleprompterSpeechEngine engine(work, TeleprompterScriptMatcher(QStringLiteral("one two")), {}, fake.factory());
   const std::vector<float> buffer(1600, 0.1f);
 
   engine.start();
@@ -166,18 +169,21 @@ TEST(TeleprompterSpeechEngine, AFinishDuringSetUpNeverStartsFollowing) {
   TeleprompterFakeRecognizer &fake = *shared;
   fake.set(fake.setUpHeld, true);
   std::atomic<int> progressCalls = 0;
+  QThreadPool work;
   {
-    TeleprompterSpeechEngine engine(TeleprompterScriptMatcher(QStringLiteral("one two")),
+    TeleprompterSpeechEngine engine(work, TeleprompterScriptMatcher(QStringLiteral("one two")),
                                     [&](int) { ++progressCalls; }, fake.factory());
     engine.start();
     engine.finish();
     // The engine goes away while its thread is still setting up.
   }
   fake.set(fake.setUpHeld, false);
-  ASSERT_TRUE(waitUntil([&] {
+  // The pool awaits the follower that outlived its engine, and it ends.
+  ASSERT_TRUE(work.waitForDone(10000));
+  {
     std::lock_guard guard(fake.lock);
-    return fake.setUpDone;
-  }));
+    EXPECT_TRUE(fake.setUpDone);
+  }
   EXPECT_EQ(fake.fed(), 0u);
   EXPECT_EQ(progressCalls.load(), 0);
 }
@@ -185,7 +191,8 @@ TEST(TeleprompterSpeechEngine, AFinishDuringSetUpNeverStartsFollowing) {
 TEST(TeleprompterSpeechEngine, ASlowRecognizerHoldsAtMostFiveSecondsOfAudio) {
   auto shared = std::make_shared<TeleprompterFakeRecognizer>();
   TeleprompterFakeRecognizer &fake = *shared;
-  TeleprompterSpeechEngine engine(TeleprompterScriptMatcher(QStringLiteral("one")), {}, fake.factory());
+  QThreadPool work;
+  TeleprompterSpeechEngine engine(work, TeleprompterScriptMatcher(QStringLiteral("one")), {}, fake.factory());
   engine.start();
   ASSERT_TRUE(waitUntil([&] { return engine.isFollowing(); }));
   fake.set(fake.feedHeld, true);
@@ -207,7 +214,8 @@ TEST(TeleprompterSpeechEngine, FollowsSynthesisedSpeechForwardThroughTheScript) 
 
   std::mutex lock;
   std::vector<int> counts;
-  TeleprompterSpeechEngine engine(TeleprompterScriptMatcher(script), [&](int count) {
+  QThreadPool work;
+  TeleprompterSpeechEngine engine(work, TeleprompterScriptMatcher(script), [&](int count) {
     std::lock_guard guard(lock);
     counts.push_back(count);
   }, TeleprompterSpeechEngine::recognizerFor(script));

@@ -2,10 +2,12 @@
 
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyPreferences.h"
+#include "capture/GlimmoraPreferences.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryPresentation.h"
+#include "library/CaptureLibrarySettings.h"
 #include "library/widgets/CaptureLibraryInspector.h"
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryCollectionView.h"
@@ -64,8 +66,8 @@ const QString kInspectorVisibleKey = QStringLiteral("captureLibrary.inspectorVis
 const QString kSortKey = QStringLiteral("captureLibrary.sort");
 const QString kCategoriesExpandedKey = QStringLiteral("captureLibrary.categoriesExpanded");
 const QString kAppsExpandedKey = QStringLiteral("captureLibrary.appsExpanded");
-const QString kAnalyzeCapturesKey = QStringLiteral("libraryAnalyzeCaptures");
-const QString kSortExistingKey = QStringLiteral("librarySortExistingCaptures");
+const QString &kAnalyzeCapturesKey = GlimmoraPreferenceKeys::kLibraryAnalyzeCaptures;
+const QString &kSortExistingKey = CaptureLibrarySettings::kSortExistingCapturesKey;
 const QString kSortOfferDismissedKey = QStringLiteral("librarySortOfferDismissed");
 
 // A stored Boolean, else the default; anything else stored reads as the default.

@@ -58,4 +58,4 @@ private:
 };
 
 [[nodiscard]] std::optional<MovieProbe> probeWithLibav(const QString &path);
-[[nodiscard]] Result<void> remuxWithLibav(const QString &source, const QString &destination);
+[[nodiscard]] Result<void> remuxWithLibav(const QString &source, const QString &destination, const QString &written);

@@ -14,8 +14,8 @@ public:
     return LibavMovieWriter::create(settings);
   }
   std::optional<MovieProbe> probe(const QString &path) const override { return probeWithLibav(path); }
-  Result<void> remux(const QString &source, const QString &destination) const override {
-    return remuxWithLibav(source, destination);
+  Result<void> remux(const QString &source, const QString &destination, const QString &written) const override {
+    return remuxWithLibav(source, destination, written);
   }
 };
 

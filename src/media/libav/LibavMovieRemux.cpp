@@ -6,16 +6,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
-Result<void> remuxWithLibav(const QString &source, const QString &destination) {
+Result<void> remuxWithLibav(const QString &source, const QString &destination, const QString &temporary) {
   AVFormatContext *input = nullptr;
   const QByteArray sourceName = QFile::encodeName(source);
   if (const int status = avformat_open_input(&input, sourceName.constData(), nullptr, nullptr); status < 0)
@@ -25,11 +22,8 @@ Result<void> remuxWithLibav(const QString &source, const QString &destination) {
   if (const int status = avformat_find_stream_info(input, nullptr); status < 0)
     return Result<void>::failure(QStringLiteral("Cannot read %1: %2").arg(source, Libav::errorText(status)));
 
-  // The container comes from the final name; the bytes go to a hidden file beside it.
-  const QFileInfo target(destination);
-  const QString temporary = target.absoluteDir().filePath(QStringLiteral(".%1-%2.part")
-                                                               .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
-  const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
+  // The container comes from the final name; the bytes go to the file the caller named.
+  const QByteArray finalName = QFile::encodeName(QFileInfo(destination).absoluteFilePath());
   const AVOutputFormat *container = av_guess_format(nullptr, finalName.constData(), nullptr);
   if (!container) return Result<void>::failure(QStringLiteral("No movie container for %1").arg(destination));
   AVFormatContext *output = nullptr;
@@ -92,9 +86,5 @@ Result<void> remuxWithLibav(const QString &source, const QString &destination) {
     return fail(QStringLiteral("Cannot write %1: %2").arg(destination, Libav::errorText(status)));
   if (const int status = avio_closep(&output->pb); status < 0)
     return fail(QStringLiteral("Cannot write %1: %2").arg(destination, Libav::errorText(status)));
-  if (std::rename(temporaryName.constData(), finalName.constData()) != 0) {
-    QFile::remove(temporary);
-    return Result<void>::failure(QStringLiteral("Cannot write %1").arg(destination));
-  }
   return Result<void>::success();
 }

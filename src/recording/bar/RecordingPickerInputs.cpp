@@ -3,6 +3,8 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"
+#include "recording/ScreenRecordingCaptureOptions.h"
+#include "recording/teleprompter/TeleprompterController.h"
 
 #include <QCoreApplication>
 
@@ -10,11 +12,11 @@
 
 namespace {
 
-const QString kPickerCameraKey = QStringLiteral("recordingCameraDeviceID");
-const QString kPickerMicrophoneKey = QStringLiteral("recordingMicrophoneDeviceID");
-const QString kPickerSystemAudioKey = QStringLiteral("recordingSystemAudio");
-const QString kPickerDelayKey = QStringLiteral("recordingStartDelaySeconds");
-const QString kPickerTeleprompterKey = QStringLiteral("recordingTeleprompterEnabled");
+const QString &kPickerCameraKey = RecordingPreferenceKeys::kCameraDeviceID;
+const QString &kPickerMicrophoneKey = RecordingPreferenceKeys::kMicrophoneDeviceID;
+const QString &kPickerSystemAudioKey = RecordingPreferenceKeys::kSystemAudio;
+const QString &kPickerDelayKey = RecordingPreferenceKeys::kStartDelaySeconds;
+const QString &kPickerTeleprompterKey = TeleprompterPreferenceKeys::kEnabled;
 
 QString pickerTr(const char *text) { return QCoreApplication::translate("RecordingPicker", text); }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-const QString kTeleprompterEnabledKey = QStringLiteral("recordingTeleprompterEnabled");
-const QString kTeleprompterScriptKey = QStringLiteral("recordingTeleprompterScript");
+const QString &kTeleprompterEnabledKey = TeleprompterPreferenceKeys::kEnabled;
+const QString &kTeleprompterScriptKey = TeleprompterPreferenceKeys::kScript;
 
 }  // namespace
 
@@ -125,7 +125,7 @@ void TeleprompterController::beginRecordingSession(std::optional<quint32> displa
     setActiveEngine(makeTracker(matcher, std::move(onProgress)));
     return;
   }
-  auto engine = std::make_shared<TeleprompterSpeechEngine>(matcher, std::move(onProgress),
+  auto engine = std::make_shared<TeleprompterSpeechEngine>(m_speechWork, matcher, std::move(onProgress),
                                                            TeleprompterSpeechEngine::recognizerFor(script));
   engine->start();
   setActiveEngine(std::move(engine));

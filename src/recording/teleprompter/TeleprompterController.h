@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,13 @@
 
 class TeleprompterAudioTracker;
 class ScreenRecordingManager;
+
+// Where the teleprompter's switch, script and size are stored.
+namespace TeleprompterPreferenceKeys {
+inline const QString kEnabled = QStringLiteral("recordingTeleprompterEnabled");
+inline const QString kScript = QStringLiteral("recordingTeleprompterScript");
+inline const QString kLineCount = QStringLiteral("recordingTeleprompterLineCount");
+}  // namespace TeleprompterPreferenceKeys
 
 // "12 words · about 5 s": how long a script takes to read at 150 words a minute.
 [[nodiscard]] QString teleprompterReadingSummary(const QString &script);
@@ -85,6 +93,9 @@ private:
   TeleprompterController() = default;
   void setActiveEngine(std::shared_ptr<TeleprompterAudioTracker> engine);
 
+  // Lends each speech engine its thread; declared first so that it goes last,
+  // waiting for an engine still winding down.
+  QThreadPool m_speechWork;
   mutable std::mutex m_engineLock;
   std::shared_ptr<TeleprompterAudioTracker> m_activeEngine;
   quint64 m_session = 0;

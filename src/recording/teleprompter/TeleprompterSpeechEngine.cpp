@@ -4,10 +4,11 @@
 #include "recording/RecordingLog.h"
 
 #include <QString>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 std::optional<int> TeleprompterProgressFollower::follow(const QString &text, bool isFinal) {
   const QStringList tokens = TeleprompterScriptText::normalizedWords(text);
@@ -134,9 +135,9 @@ TeleprompterSpeechEngine::RecognizerFactory TeleprompterSpeechEngine::recognizer
   };
 }
 
-TeleprompterSpeechEngine::TeleprompterSpeechEngine(TeleprompterScriptMatcher matcher, ProgressHandler onProgress,
-                                                   RecognizerFactory makeRecognizer)
-    : m_shared(std::make_shared<Shared>()) {
+TeleprompterSpeechEngine::TeleprompterSpeechEngine(QThreadPool &work, TeleprompterScriptMatcher matcher,
+                                                   ProgressHandler onProgress, RecognizerFactory makeRecognizer)
+    : m_work(work), m_shared(std::make_shared<Shared>()) {
   m_matcher = std::move(matcher);
   m_onProgress = std::move(onProgress);
   m_makeRecognizer = std::move(makeRecognizer);
@@ -150,7 +151,7 @@ void TeleprompterSpeechEngine::start() {
     if (m_shared->isStarted || m_shared->isFinished) return;
     m_shared->isStarted = true;
   }
-  std::thread(runTeleprompterFollowing, m_shared, m_matcher, m_onProgress, m_makeRecognizer).detach();
+  (void)QtConcurrent::run(&m_work, runTeleprompterFollowing, m_shared, m_matcher, m_onProgress, m_makeRecognizer);
 }
 
 void TeleprompterSpeechEngine::ingest(std::span<const float> samples, int sampleRate) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct SpeechHypothesis;
+class QThreadPool;
 
 // The audio follower of one recording, as the teleprompter holds it.
 class TeleprompterAudioTracker {
@@ -72,8 +73,9 @@ private:
 // microphone's audio is brought to 16 kHz, queued (about five seconds at
 // most) and recognised, and each rise of the spoken-word count is reported.
 // Audio that arrives before the recogniser is ready, while paused or after
-// finish() is dropped. The thread keeps only what it needs, so the engine may
-// be released while it winds down.
+// finish() is dropped. The following runs in the owner's pool and keeps only
+// what it needs, so the engine may be released while it winds down; the pool
+// awaits it.
 class TeleprompterSpeechEngine final : public TeleprompterAudioTracker {
 public:
   static constexpr double kQueueSeconds = 5;
@@ -86,8 +88,9 @@ public:
   // The offline recogniser, listening for the words of `script`.
   [[nodiscard]] static RecognizerFactory recognizerFor(const QString &script);
 
-  // `onProgress` is called on the engine's thread.
-  TeleprompterSpeechEngine(TeleprompterScriptMatcher matcher, ProgressHandler onProgress,
+  // `onProgress` is called on the engine's thread, which `work` lends for
+  // the whole recording; `work` must outlive the engine.
+  TeleprompterSpeechEngine(QThreadPool &work, TeleprompterScriptMatcher matcher, ProgressHandler onProgress,
                            RecognizerFactory makeRecognizer);
   ~TeleprompterSpeechEngine() override;
 
@@ -106,6 +109,7 @@ public:
   struct Shared;
 
 private:
+  QThreadPool &m_work;
   std::shared_ptr<Shared> m_shared;
   TeleprompterScriptMatcher m_matcher;
   ProgressHandler m_onProgress;

@@ -16,9 +16,9 @@
 
 namespace {
 
-const QString kPrompterEnabledKey = QStringLiteral("recordingTeleprompterEnabled");
-const QString kPrompterScriptKey = QStringLiteral("recordingTeleprompterScript");
-const QString kPrompterLineCountKey = QStringLiteral("recordingTeleprompterLineCount");
+const QString &kPrompterEnabledKey = TeleprompterPreferenceKeys::kEnabled;
+const QString &kPrompterScriptKey = TeleprompterPreferenceKeys::kScript;
+const QString &kPrompterLineCountKey = TeleprompterPreferenceKeys::kLineCount;
 const int kPrompterInset = 14;  // the panel's text stands this far in from its edges
 
 // Texts in the active tint, or dimmed in the inactive one.

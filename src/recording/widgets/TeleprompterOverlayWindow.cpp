@@ -3,6 +3,7 @@
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/UserDefaults.h"
+#include "recording/teleprompter/TeleprompterController.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 
 #include <QEasingCurve>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString kTeleprompterLineCountKey = QStringLiteral("recordingTeleprompterLineCount");
+const QString &kTeleprompterLineCountKey = TeleprompterPreferenceKeys::kLineCount;
 
 double teleprompterMix(double from, double to, double t) { return from + (to - from) * t; }
 

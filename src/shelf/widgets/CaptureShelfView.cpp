@@ -1,5 +1,6 @@
 #include "CaptureShelfView.h"
 
+#include "capture/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/CaptureShelfMetrics.h"
@@ -58,7 +59,7 @@ CaptureShelfView::CaptureShelfView(CaptureShelf &shelf, UserDefaults &defaults, 
   for (auto signal : {&CaptureShelf::tuckReasonsChanged, &CaptureShelf::isMovingChanged, &CaptureShelf::draggingIDChanged})
     connect(&m_shelf, signal, this, &CaptureShelfView::updateTargets);
   connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-    if (key == QLatin1String("previewPosition")) {
+    if (key == GlimmoraPreferenceKeys::kPreviewPosition) {
       const PreviewOverlayPosition before = m_position;
       readPosition();
       if (before == m_position) return;

@@ -2,6 +2,7 @@
 #include "RecordingStudioModel.h"
 
 #include "capture/GlimmoraPreferences.h"
+#include "platform/AtomicFile.h"
 #include "platform/FutureContinuation.h"
 #include "studio/export/DockExportProgressCoordinator.h"
 #include "studio/export/RecordingExportNotifier.h"
@@ -93,9 +94,7 @@ void RecordingStudioModel::replaceAudio(const QUrl &file) {
               setReplacementAudioError(QCoreApplication::translate("Studio", "That file has no audio track."));
               return;
             }
-            QFile::remove(destination);
-            if (!QFile::rename(checking, destination)) {
-              QFile::remove(checking);
+            if (!AtomicFile::commit(checking, destination)) {
               setReplacementAudioError(QCoreApplication::translate("Studio", "Could not import that file: ") +
                                        QCoreApplication::translate("Studio", "The narration could not be stored in the project."));
               return;

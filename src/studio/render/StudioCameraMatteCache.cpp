@@ -143,8 +143,7 @@ bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, 
   if (!writer) return fail("no frame gave a person");
   if (!writer->finish()) return fail("finishing the matte movie failed");
   const QString final = matteMoviePath(cameraPath);
-  QFile::remove(final);
-  if (!QFile::rename(partial, final)) return fail("the finished matte movie cannot be moved in place");
+  if (!AtomicFile::commit(partial, final)) return fail("the finished matte movie cannot be moved in place");
   if (!AtomicFile::write(besideCamera(cameraPath, kNoteName), QJsonDocument(*note).toJson(QJsonDocument::Compact))) {
     QFile::remove(final);
     return fail("the matte movie's note cannot be written");
