@@ -322,11 +322,12 @@ int main(int argc, char **argv) {
   const QString screen = longScreen(work);
 
   AppStudioExport exports;
-  AppHistoryRecordings recordings(RecordingProjectStore::shared());
+  RecordingProjectStore projectStore;
+  AppHistoryRecordings recordings(projectStore);
   QTemporaryDir historyFolder;
   ScreenshotHistoryStore history(historyFolder.path(), recordings);
   StudioProjectRegistry projects;
-  StudioServices services(exports, history, projects);
+  StudioServices services(exports, history, projects, projectStore);
   QTemporaryDir folder;
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);

@@ -13,7 +13,6 @@
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsTab.h"
 #include "shelf/CaptureShelf.h"
-#include "studio/RecordingExportNotificationDelegate.h"
 #include "ui/ApplicationPalette.h"
 #include "ui/BrandFonts.h"
 #include "ui/FailureAlert.h"
@@ -86,8 +85,6 @@ AppDelegate::AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, Studio
     m_history.importRecordingSession(session.directoryURL);
   };
 }
-
-void AppDelegate::applicationWillFinishLaunching() { RecordingExportNotificationDelegate::shared().install(); }
 
 void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   // A tray application keeps running with no window open.

@@ -10,6 +10,7 @@
 #include "annotation/render/AnnotationRenderer.h"
 #include "app/AppDelegate.h"
 #include "app/AppHistoryRecordings.h"
+#include "app/AppRecording.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
 #include "app/MenuBarExtra.h"
@@ -62,7 +63,6 @@
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "recording/widgets/RecordingPanelExclusion.h"
-#include "recording/widgets/TeleprompterOverlayWindow.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsWindowController.h"
@@ -131,14 +131,16 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
-    : QObject(parent), m_historyRecordings(std::make_unique<AppHistoryRecordings>(RecordingProjectStore::shared())),
+    : QObject(parent), m_recording(std::make_unique<AppRecording>()),
+      m_historyRecordings(std::make_unique<AppHistoryRecordings>(m_recording->projects())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
       m_poboSprites(std::make_unique<PoboSprites>()),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
       m_delegate(new AppDelegate(*m_history, *m_pobo, *m_studioProjects, this)), m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(*m_history, *m_pobo, this)), m_studioExport(std::make_unique<AppStudioExport>()) {
+      m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), *m_pobo, this)),
+      m_studioExport(std::make_unique<AppStudioExport>()) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   // The quit waits for the history's last write, and ends its imports, before the windows go.
@@ -148,6 +150,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     connect(application, &QCoreApplication::aboutToQuit, &CaptureLibraryIndex::shared(), &CaptureLibraryIndex::finishAnalysing);
   }
   CaptureLibraryHookup::install(CaptureLibraryModel::shared(), CaptureLibraryIndex::shared(), *m_history);
+  // The library lists recording projects: it reads them again when they change, and has them reloaded.
+  connect(&m_recording->projects(), &RecordingProjectStore::projectsChanged, &CaptureLibraryIndex::shared(),
+          &CaptureLibraryIndex::capturesChanged);
+  CaptureLibraryModel::shared().services.reloadProjects = [projects = &m_recording->projects()] { projects->reload(); };
   // The library has the open editors write their drafts before it reads a project.
   CaptureLibraryModel::shared().services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };
   // Recording tiles and the analysis of recordings read their pictures here.
@@ -188,7 +194,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   };
   installRecordingServices();
   installSettingsServices();
-  CaptureShelfWiring::install(CaptureShelf::shared(), *m_history, *new PinnedScreenshotPresenter(this));
+  CaptureShelfWiring::install(CaptureShelf::shared(), *m_history, m_recording->projects(),
+                              *new PinnedScreenshotPresenter(this));
   m_studioExport->install(CaptureShelf::shared(), CaptureLibraryModel::shared());
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   CaptureShelf::shared().services.isEditing = [windows = QPointer<WindowOpener>(m_windows),
@@ -281,8 +288,7 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAreaHighlight::install();
   // X11 records whatever is on the screen: the floating panels leave the recorded area.
   new RecordingPanelExclusion(ScreenRecordingManager::shared(), PreviewWindowCaptureExclusion::shared(), this);
-  TeleprompterController::shared().install(ScreenRecordingManager::shared());
-  TeleprompterOverlayWindow::install();
+  m_recording->teleprompter().install(ScreenRecordingManager::shared());
 }
 
 void GlimmoraApp::installAnnotationServices() {
@@ -386,7 +392,8 @@ void GlimmoraApp::registerScenes() {
                              return new AnnotationEditorWindow(url, AnnotationWallpaperStore::shared(),
                                                                std::make_unique<AnnotationEditorModel>(annotationModelServices(*history)));
                            });
-  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_studioProjects);
+  m_studioServices =
+      std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_studioProjects, m_recording->projects());
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
                            [services = &m_studioServices->services()](const QUrl &url) {
@@ -410,7 +417,6 @@ QStringList GlimmoraApp::unboundCollaborators() const {
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
-  m_delegate->applicationWillFinishLaunching();
   evaluateScenes();
   // A road left unbound does nothing at all: say which, loudly.
   if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
@@ -524,7 +530,7 @@ void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional
   QTimer::singleShot(0, this, [self, session, displayID] {
     if (!self) return;
     const QUrl url = self->m_history->importRecordingSession(session.directoryURL);
-    RecordingProjectStore::shared().reload();
+    self->m_recording->projects().reload();
     CaptureShelf::shared().addVideo(url);
     if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::recording))
       CaptureShelfPresenter::shared().show(displayID);

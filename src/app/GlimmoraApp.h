@@ -15,6 +15,7 @@
 
 class AppDelegate;
 class AppHistoryRecordings;
+class AppRecording;
 class AppStudioExport;
 class MenuBarExtra;
 class PackageInstaller;
@@ -103,7 +104,9 @@ private:
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 
-  // The capture history comes first: the objects below are handed it.
+  // The recorder's objects come first: the history reaches its projects.
+  std::unique_ptr<AppRecording> m_recording;
+  // The capture history comes next: the objects below are handed it.
   std::unique_ptr<AppHistoryRecordings> m_historyRecordings;
   std::unique_ptr<ScreenshotHistoryStore> m_history;
   // The mascot: made first, since the delegate starts it.

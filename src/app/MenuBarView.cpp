@@ -96,16 +96,17 @@ void runOpenFolderErrorAlert(const QString &directory, const std::optional<QStri
 
 }  // namespace
 
-MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent)
+MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects,
+                         PoboHost &pobo, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()) {
   services.historyItems = [&history] { return history.items(); };
-  services.projects = [] { return RecordingProjectStore::shared().projects(); };
+  services.projects = [&projects] { return projects.projects(); };
   services.recordingState = [] { return ScreenRecordingManager::shared().state(); };
   // The composition root installs the updater's; none can start before that.
   services.canCheckForUpdates = [] { return false; };
-  services.refreshStores = [&history] {
+  services.refreshStores = [&history, &projects] {
     history.load();
-    RecordingProjectStore::shared().reload();
+    projects.reload();
   };
   // The coordinator's entries start their road and return at once.
   services.captureFullscreen = [] { CaptureCoordinator::shared().captureFullscreen(); };
@@ -115,7 +116,7 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
   services.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
   services.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
   services.showLibrary = [](std::optional<CaptureLibraryFilter> filter) { CaptureLibraryModel::shared().show(filter); };
-  services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
+  services.reloadProjects = [&projects] { projects.reload(); };
   services.showHistoryPreview = [&history](const ScreenshotHistoryItem &item) {
     const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
     CaptureShelf::shared().show(history.url(item), kind);

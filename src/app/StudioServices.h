@@ -16,7 +16,8 @@ class ScreenshotHistoryStore;
 // documents into the project store.
 class StudioServices final {
 public:
-  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, StudioProjectRegistry &studioProjects);
+  StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, StudioProjectRegistry &studioProjects,
+                 RecordingProjectStore &projects);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

@@ -6,6 +6,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/UserDefaults.h"
+#include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfClock.h"
 #include "shelf/widgets/CaptureShelfWiring.h"
@@ -119,7 +120,7 @@ protected:
     for (const QString &key : kShelfSettingKeys) defaults().remove(key);
     defaults().setString(QStringLiteral("exportDirectoryPath"), exportFolder());
     QDir(exportFolder()).removeRecursively();
-    CaptureShelfWiring::install(shelf, testHistory(), pins);
+    CaptureShelfWiring::install(shelf, testHistory(), projectStore, pins);
     auto &services = shelf.services;
     services.showQuickLook = [this](const QUrl &url) {
       quickLookURL = url;
@@ -176,6 +177,7 @@ protected:
   }
 
   ManualShelfClock clock;
+  RecordingProjectStore projectStore;
   PinnedScreenshotPresenter pins;
   CaptureShelf shelf{UserDefaults::standard(), clock};
   std::optional<QUrl> quickLookURL;
