@@ -17,6 +17,8 @@
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/StudioProjectRegistry.h"
+#include "shelf/CaptureShelf.h"
+#include "shelf/ShelfTimerClock.h"
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioCanvas.h"
 #include "studio/look/RecordingEditDocument.h"
@@ -325,14 +327,17 @@ int main(int argc, char **argv) {
   const QString screen = longScreen(work);
 
   AppStudioExport exports;
-  AppHistoryRecordings recordings(RecordingProjectStore::shared());
+  RecordingProjectStore projectStore;
+  AppHistoryRecordings recordings(projectStore);
   QTemporaryDir historyFolder;
   ScreenshotHistoryStore history(historyFolder.path(), recordings);
   StudioProjectRegistry projects;
   QTemporaryDir annotationFolder;
   UserDefaults annotationDefaults(QDir(annotationFolder.path()).filePath(QStringLiteral("defaults.json")));
   AnnotationServices annotation(annotationDefaults, Keychain::system(), annotationFolder.path());
-  StudioServices services(exports, history, projects, annotation.editor().picker());
+  ShelfTimerClock shelfClock;
+  CaptureShelf shelf(annotationDefaults, shelfClock);
+  StudioServices services(exports, history, shelf, projects, projectStore, annotation.editor().picker());
   QTemporaryDir folder;
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);

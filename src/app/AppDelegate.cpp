@@ -13,7 +13,6 @@
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsTab.h"
 #include "settings/model/WelcomeProgress.h"
-#include "studio/RecordingExportNotificationDelegate.h"
 #include "ui/ApplicationPalette.h"
 #include "ui/BrandFonts.h"
 #include "ui/FailureAlert.h"
@@ -87,8 +86,6 @@ AppDelegate::AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, Studio
     m_history.importRecordingSession(session.directoryURL);
   };
 }
-
-void AppDelegate::applicationWillFinishLaunching() { RecordingExportNotificationDelegate::shared().install(); }
 
 void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   // A tray application keeps running with no window open.

@@ -75,7 +75,6 @@ public:
   QList<QUrl> pendingOpenURLs;
   std::function<void(const QList<QUrl> &)> onOpenFiles;
 
-  void applicationWillFinishLaunching();
   // `loginLaunch`: started by the session's autostart entry.
   void applicationDidFinishLaunching(bool loginLaunch);
   void openFiles(const QList<QUrl> &urls);

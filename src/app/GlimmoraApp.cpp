@@ -10,6 +10,7 @@
 #include "app/AnnotationServices.h"
 #include "app/AppDelegate.h"
 #include "app/AppHistoryRecordings.h"
+#include "app/AppRecording.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
 #include "app/GlimmoraIntents.h"
@@ -67,7 +68,6 @@
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "recording/widgets/RecordingPanelExclusion.h"
-#include "recording/widgets/TeleprompterOverlayWindow.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsWindowController.h"
@@ -140,7 +140,8 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
-    : QObject(parent), m_historyRecordings(std::make_unique<AppHistoryRecordings>(RecordingProjectStore::shared())),
+    : QObject(parent), m_recording(std::make_unique<AppRecording>()),
+      m_historyRecordings(std::make_unique<AppHistoryRecordings>(m_recording->projects())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
       m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>()),
@@ -161,7 +162,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
       m_delegate(new AppDelegate(*m_history, *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_settings, this)),
       m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(*m_history, *m_pobo, this)), m_studioExport(std::make_unique<AppStudioExport>()) {
+      m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), *m_pobo, this)),
+      m_studioExport(std::make_unique<AppStudioExport>()) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   // The quit waits for the history's last write, and ends its imports, before the windows go.
@@ -174,6 +176,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   // The model lists what the index reads.
   m_library->setIndex(m_libraryIndex.get());
   CaptureLibraryHookup::install(*m_library, *m_libraryIndex, *m_history);
+  // The library lists recording projects: it reads them again when they change, and has them reloaded.
+  connect(&m_recording->projects(), &RecordingProjectStore::projectsChanged, m_libraryIndex.get(),
+          &CaptureLibraryIndex::capturesChanged);
+  m_library->services.reloadProjects = [projects = &m_recording->projects()] { projects->reload(); };
   // The library has the open editors write their drafts before it reads a project.
   m_library->services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };
   // Recording tiles and the analysis of recordings read their pictures here.
@@ -237,7 +243,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   m_delegate->quitServices.unsavedCaptureCount = [shelf = m_shelf.get()] { return int(shelf->unsavedItems().size()); };
   installRecordingServices();
   installSettingsServices();
-  CaptureShelfWiring::install(*m_shelf, *m_history, *m_pins, *m_shelfPresenter, *m_quickLook);
+  CaptureShelfWiring::install(*m_shelf, *m_history, m_recording->projects(), *m_pins, *m_shelfPresenter, *m_quickLook);
   m_studioExport->install(*m_shelf, *m_library);
   // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
   m_shelf->services.isEditing = [windows = QPointer<WindowOpener>(m_windows), history = m_history.get()](const QUrl &url) {
@@ -333,8 +339,7 @@ void GlimmoraApp::installRecordingServices() {
   RecordingAreaHighlight::install();
   // X11 records whatever is on the screen: the floating panels leave the recorded area.
   new RecordingPanelExclusion(ScreenRecordingManager::shared(), PreviewWindowCaptureExclusion::shared(), this);
-  TeleprompterController::shared().install(ScreenRecordingManager::shared());
-  TeleprompterOverlayWindow::install();
+  m_recording->teleprompter().install(ScreenRecordingManager::shared());
 }
 
 void GlimmoraApp::installAnnotationServices() {
@@ -444,7 +449,7 @@ void GlimmoraApp::registerScenes() {
                                                                    annotationModelServices(*history, annotation->presets())));
                            });
   m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
-                                                      m_annotation->editor().picker());
+                                                      m_recording->projects(), m_annotation->editor().picker());
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
                            [services = &m_studioServices->services()](const QUrl &url) {
@@ -470,7 +475,6 @@ QStringList GlimmoraApp::unboundCollaborators() const {
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
-  m_delegate->applicationWillFinishLaunching();
   evaluateScenes();
   // A road left unbound does nothing at all: say which, loudly.
   if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
@@ -586,7 +590,7 @@ void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional
   QTimer::singleShot(0, this, [self, session, displayID] {
     if (!self) return;
     const QUrl url = self->m_history->importRecordingSession(session.directoryURL);
-    RecordingProjectStore::shared().reload();
+    self->m_recording->projects().reload();
     self->m_shelf->addVideo(url);
     if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::recording))
       self->m_shelfPresenter->show(displayID);

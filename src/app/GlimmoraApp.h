@@ -16,6 +16,7 @@
 class AnnotationServices;
 class AppDelegate;
 class AppHistoryRecordings;
+class AppRecording;
 class AppStudioExport;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
@@ -123,7 +124,9 @@ private:
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 
-  // The capture history comes first: the objects below are handed it.
+  // The recorder's objects come first: the history reaches its projects.
+  std::unique_ptr<AppRecording> m_recording;
+  // The capture history comes next: the objects below are handed it.
   std::unique_ptr<AppHistoryRecordings> m_historyRecordings;
   std::unique_ptr<ScreenshotHistoryStore> m_history;
   // The library and the settings windows' services, handed to the mascot, the

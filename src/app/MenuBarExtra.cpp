@@ -37,12 +37,12 @@ QIcon iconFor(TrayArtwork artwork) {
 
 }  // namespace
 
-MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent)
-    : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), history, pobo, this)) {
+MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStore &projects, PoboHost &pobo, QObject *parent)
+    : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), history, projects, pobo, this)) {
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
   connect(&history, &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
-  connect(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);
+  connect(&projects, &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);
   connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this, [this] {
     refreshStatus();
     m_view->rebuild();

@@ -9,6 +9,7 @@
 
 class MenuBarView;
 class PoboHost;
+class RecordingProjectStore;
 class QMenu;
 class QSystemTrayIcon;
 class ScreenshotHistoryStore;
@@ -20,7 +21,7 @@ class ScreenshotHistoryStore;
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 public:
-  MenuBarExtra(ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent = nullptr);
+  MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStore &projects, PoboHost &pobo, QObject *parent = nullptr);
   ~MenuBarExtra() override;
 
   void setInserted(bool inserted);

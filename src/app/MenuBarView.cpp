@@ -95,20 +95,21 @@ void runOpenFolderErrorAlert(const QString &directory, const std::optional<QStri
 
 }  // namespace
 
-MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent)
+MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects,
+                         PoboHost &pobo, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()) {
   services.historyItems = [&history] { return history.items(); };
-  services.projects = [] { return RecordingProjectStore::shared().projects(); };
+  services.projects = [&projects] { return projects.projects(); };
   services.recordingState = [] { return ScreenRecordingManager::shared().state(); };
   // The composition root installs the updater's; none can start before that.
   services.canCheckForUpdates = [] { return false; };
-  services.refreshStores = [&history] {
+  services.refreshStores = [&history, &projects] {
     history.load();
-    RecordingProjectStore::shared().reload();
+    projects.reload();
   };
   services.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
   services.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
-  services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
+  services.reloadProjects = [&projects] { projects.reload(); };
   services.copyText = [](const QString &text) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();

@@ -26,6 +26,7 @@ class ScreenshotHistoryStore;
 // its sources whenever what it shows changes, so that it is current even
 // where the tray host never tells the application that it is about to open.
 class PoboHost;
+class RecordingProjectStore;
 
 class MenuBarView final : public QObject {
   Q_OBJECT
@@ -66,8 +67,9 @@ public:
   };
 
   // `defaults` holds "poboEnabled" and the export folder; `history` lists the recent captures;
-  // `pobo` opens the side panel and holds its hot key.
-  MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, PoboHost &pobo, QObject *parent = nullptr);
+  // `projects` lists the recording projects; `pobo` opens the side panel and holds its hot key.
+  MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects, PoboHost &pobo,
+              QObject *parent = nullptr);
   ~MenuBarView() override;
 
   Services services;

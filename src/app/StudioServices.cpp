@@ -72,10 +72,11 @@ struct StudioServices::Parts {
   AppCameraMatteMovies cameraMatte;
   QtStudioScheduler scheduler;
   QThreadPool loading;
+  RecordingStudioStylePresetStore presets{UserDefaults::standard()};
 };
 
 StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, CaptureShelf &shelf,
-                               StudioProjectRegistry &studioProjects,
+                               StudioProjectRegistry &studioProjects, RecordingProjectStore &projects,
                                const AnnotationBackgroundPickerCollaborators &background)
     : m_parts(std::make_unique<Parts>(history, shelf)) {
   RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
@@ -84,7 +85,7 @@ StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore 
   p.loading.setMaxThreadCount(2);
   const StudioExportServices &around = exports.services();
   m_services = std::make_unique<RecordingStudioServices>(RecordingStudioServices{
-      studioProjects, RecordingProjectStore::shared(), RecordingStudioStylePresetStore::shared(),
+      studioProjects, projects, p.presets,
       UserDefaults::standard(), p.media, p.transcriber, exports.exporter(), exports.audioExporter(), p.replacementAudio,
       around.dockProgress, around.notifier, around.videoFiles, p.housekeeping, p.alerts, p.cameraMatte, p.scheduler,
       p.loading, background.wallpapers, background.unsplash, background.wallpaperPreviews, background.colorPanel,

@@ -21,7 +21,8 @@ class StudioServices final {
 public:
   // `background` is shared with the annotation windows.
   StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, CaptureShelf &shelf,
-                 StudioProjectRegistry &studioProjects, const AnnotationBackgroundPickerCollaborators &background);
+                 StudioProjectRegistry &studioProjects, RecordingProjectStore &projects,
+                 const AnnotationBackgroundPickerCollaborators &background);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

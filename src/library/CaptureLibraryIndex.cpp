@@ -5,7 +5,6 @@
 #include "library/CaptureLibrarySettings.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
-#include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
 
 #include <QFile>
@@ -91,7 +90,6 @@ void CaptureLibraryIndex::setSorter(std::unique_ptr<CaptureLibrarySorter> sorter
 void CaptureLibraryIndex::start() {
   if (m_started) return;
   m_started = true;
-  connect(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged, this, &CaptureLibraryIndex::capturesChanged);
   FutureContinuation::whenReady(m_store->loadAll(), this, [this](const QHash<QString, CaptureAnalysis> &loaded) {
     m_analyses = loaded;
     m_isLoaded = true;

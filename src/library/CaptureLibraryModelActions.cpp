@@ -6,7 +6,6 @@
 #include "platform/FileManager.h"
 #include "platform/JsonCoding.h"
 #include "recording/CaptureManifest.h"
-#include "recording/RecordingProjectStore.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -48,7 +47,6 @@ void CaptureLibraryModel::installDefaultServices() {
   services.copyImage = &ScreenshotFileActions::readForClipboard;
   services.reveal = &revealThroughFileManager;
   services.setProjectDisplayName = &writeProjectDisplayName;
-  services.reloadProjects = [] { RecordingProjectStore::shared().reload(); };
 }
 
 void CaptureLibraryModel::resolveURL(const CaptureLibraryItem &item, std::function<void(Result<QUrl>)> done) const {

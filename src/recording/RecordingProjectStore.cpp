@@ -54,11 +54,6 @@ QList<RecordingProjectSummary> RecordingProjectSummary::sorted(QList<RecordingPr
   return rows;
 }
 
-RecordingProjectStore &RecordingProjectStore::shared() {
-  static auto *instance = new RecordingProjectStore;
-  return *instance;
-}
-
 RecordingProjectStore::RecordingProjectStore(QObject *parent)
     : QObject(parent), m_work(std::make_unique<QThreadPool>()) {}
 

@@ -53,7 +53,6 @@ struct RecordingProjectSummary {
 class RecordingProjectStore final : public QObject {
   Q_OBJECT
 public:
-  static RecordingProjectStore &shared();
   explicit RecordingProjectStore(QObject *parent = nullptr);
   ~RecordingProjectStore() override;
 

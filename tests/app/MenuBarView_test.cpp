@@ -8,6 +8,7 @@
 #include "mascot/widgets/PoboHost.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "platform/UserDefaults.h"
+#include "recording/RecordingProjectStore.h"
 #include "support/TestEnvironment.h"
 #include "ui/SymbolImage.h"
 
@@ -83,7 +84,7 @@ protected:
       : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
         stored(testsupport::sandboxHome() + QStringLiteral("/menu-history")), pobo(defaults),
-        view(defaults, stored.store, pobo.host) {
+        view(defaults, stored.store, projectStore, pobo.host) {
     auto &s = view.services;
     s.historyItems = [this] { return history; };
     s.projects = [this] { return projects; };
@@ -136,6 +137,7 @@ protected:
   UserDefaults defaults;
   testsupport::StillsHistory stored;
   IdlePobo pobo;
+  RecordingProjectStore projectStore;
   MenuBarView view;
   QList<ScreenshotHistoryItem> history;
   QList<RecordingProjectSummary> projects;
@@ -341,7 +343,8 @@ TEST_P(TrayMenuRecordScreen, IsEnabledOnlyWhileIdle) {
   UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/record-") + QString::fromLatin1(GetParam().name));
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
   IdlePobo pobo(defaults);
-  MenuBarView view(defaults, stored.store, pobo.host);
+  RecordingProjectStore projectStore;
+  MenuBarView view(defaults, stored.store, projectStore, pobo.host);
   view.services.recordingState = [] { return GetParam().state; };
   view.rebuild();
   EXPECT_EQ(find(view.menu(), QStringLiteral("Record Screen"))->isEnabled(), GetParam().enabled);
@@ -475,7 +478,8 @@ TEST_F(TrayMenu, Photograph) {
 TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
   IdlePobo pobo(UserDefaults::standard());
-  MenuBarExtra extra(stored.store, pobo.host);
+  RecordingProjectStore projectStore;
+  MenuBarExtra extra(stored.store, projectStore, pobo.host);
   extra.setInserted(true);
   auto *tray = extra.findChild<QSystemTrayIcon *>();
   ASSERT_NE(tray, nullptr);
@@ -492,7 +496,8 @@ TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
 TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
   IdlePobo pobo(UserDefaults::standard());
-  MenuBarExtra extra(stored.store, pobo.host);
+  RecordingProjectStore projectStore;
+  MenuBarExtra extra(stored.store, projectStore, pobo.host);
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(entries(recent).first(), QStringLiteral("(No captures)"));

@@ -139,16 +139,25 @@ struct TeleprompterFakeTracker final : TeleprompterAudioTracker {
   void finish() override { ++finishes; }
 };
 
+// The island as the controller sees it: what it was told to show.
+class RecordedTeleprompterOverlay final : public TeleprompterOverlay {
+public:
+  void showScript(const QString &script, std::optional<quint32> display) override {
+    shown.append(script);
+    shownDisplay = display;
+  }
+  void updateProgress(int count) override { progress.append(count); }
+  void hideIsland() override { ++hides; }
+
+  QStringList shown;
+  std::optional<quint32> shownDisplay;
+  QList<int> progress;
+  int hides = 0;
+};
+
 class TeleprompterControllerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto &controller = TeleprompterController::shared();
-    controller.showOverlay = [this](const QString &script, std::optional<quint32> display) {
-      shown.append(script);
-      shownDisplay = display;
-    };
-    controller.updateOverlayProgress = [this](int count) { progress.append(count); };
-    controller.hideOverlay = [this] { ++hides; };
     controller.makeTracker = [this](const TeleprompterScriptMatcher &matcher, std::function<void(int)> onProgress) {
       matcherWords = matcher.spokenDisplayWordCount({QStringLiteral("hello"), QStringLiteral("world")});
       report = std::move(onProgress);
@@ -157,22 +166,17 @@ protected:
     };
     UserDefaults::standard().setBool(QStringLiteral("recordingTeleprompterEnabled"), true);
   }
-  void TearDown() override {
-    auto &controller = TeleprompterController::shared();
-    controller.endRecordingSession();
-    controller.showOverlay = nullptr;
-    controller.updateOverlayProgress = nullptr;
-    controller.hideOverlay = nullptr;
-    controller.makeTracker = nullptr;
-  }
+  void TearDown() override { controller.endRecordingSession(); }
   static void setScript(const QString &script) {
     UserDefaults::standard().setString(QStringLiteral("recordingTeleprompterScript"), script);
   }
 
-  QStringList shown;
-  std::optional<quint32> shownDisplay;
-  QList<int> progress;
-  int hides = 0;
+  RecordedTeleprompterOverlay overlay;
+  TeleprompterController controller{overlay};
+  QStringList &shown = overlay.shown;
+  std::optional<quint32> &shownDisplay = overlay.shownDisplay;
+  QList<int> &progress = overlay.progress;
+  int &hides = overlay.hides;
   int matcherWords = -1;
   std::function<void(int)> report;
   std::shared_ptr<TeleprompterFakeTracker> tracker;
@@ -199,11 +203,11 @@ TEST_F(TeleprompterControllerTest, ShowsTheStoredScriptAndFollowsOnlyWithAMicrop
     hides = 0;
     UserDefaults::standard().setBool(QStringLiteral("recordingTeleprompterEnabled"), row.enabled);
     setScript(QString::fromUtf8(row.script));
-    TeleprompterController::shared().beginRecordingSession(7, row.microphone);
+    controller.beginRecordingSession(7, row.microphone);
     EXPECT_EQ(hides, 1) << row.script;  // whatever showed before is closed first
     EXPECT_EQ(shown, row.shows ? QStringList{QString::fromUtf8(row.script)} : QStringList()) << row.script;
     EXPECT_EQ(tracker != nullptr, row.follows) << row.script;
-    EXPECT_EQ(TeleprompterController::shared().activeEngine() != nullptr, row.follows) << row.script;
+    EXPECT_EQ(controller.activeEngine() != nullptr, row.follows) << row.script;
   }
   EXPECT_EQ(shownDisplay, 7u);
   EXPECT_EQ(matcherWords, 2);
@@ -211,7 +215,6 @@ TEST_F(TeleprompterControllerTest, ShowsTheStoredScriptAndFollowsOnlyWithAMicrop
 
 TEST_F(TeleprompterControllerTest, RoutesAudioPauseAndProgressToTheRunningRecordingOnly) {
   setScript(QStringLiteral("Hello world again"));
-  auto &controller = TeleprompterController::shared();
   controller.beginRecordingSession(std::nullopt, true);
   const auto first = tracker;
   const auto firstReport = report;

@@ -6,6 +6,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/UserDefaults.h"
+#include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfClock.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
@@ -121,7 +122,7 @@ protected:
     for (const QString &key : kShelfSettingKeys) defaults().remove(key);
     defaults().setString(QStringLiteral("exportDirectoryPath"), exportFolder());
     QDir(exportFolder()).removeRecursively();
-    CaptureShelfWiring::install(shelf, testHistory(), pins, shelfPresenter, quickLook);
+    CaptureShelfWiring::install(shelf, testHistory(), projectStore, pins, shelfPresenter, quickLook);
     auto &services = shelf.services;
     services.showQuickLook = [this](const QUrl &url) {
       quickLookURL = url;
@@ -178,6 +179,7 @@ protected:
   }
 
   ManualShelfClock clock;
+  RecordingProjectStore projectStore;
   CaptureShelf shelf{UserDefaults::standard(), clock};
   CaptureShelfPresenter shelfPresenter{shelf, UserDefaults::standard()};
   QuickLookPreviewPresenter quickLook{shelfPresenter};

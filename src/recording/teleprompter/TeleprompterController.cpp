@@ -78,10 +78,8 @@ QColor TeleprompterOverlayModel::wordColor(qint64 wordIndex) const {
   return QColor::fromRgbF(1, 1, 1, 0.95f);
 }
 
-TeleprompterController &TeleprompterController::shared() {
-  static auto *controller = new TeleprompterController;
-  return *controller;
-}
+TeleprompterController::TeleprompterController(TeleprompterOverlay &overlay, QObject *parent)
+    : QObject(parent), m_overlay(overlay) {}
 
 std::shared_ptr<TeleprompterAudioTracker> TeleprompterController::activeEngine() const {
   std::lock_guard guard(m_engineLock);
@@ -100,12 +98,12 @@ void TeleprompterController::setActiveEngine(std::shared_ptr<TeleprompterAudioTr
 void TeleprompterController::beginRecordingSession(std::optional<quint32> displayID, bool microphoneActive) {
   const quint64 session = ++m_session;
   setActiveEngine(nullptr);
-  if (hideOverlay) hideOverlay();
+  m_overlay.hideIsland();
   const UserDefaults &defaults = UserDefaults::standard();
   if (!defaults.boolValue(kTeleprompterEnabledKey)) return;
   const QString script = defaults.string(kTeleprompterScriptKey).value_or(QString());
   if (script.trimmed().isEmpty()) return;
-  if (showOverlay) showOverlay(script, displayID);
+  m_overlay.showScript(script, displayID);
   if (!microphoneActive) return;
   const TeleprompterScriptMatcher matcher(script);
   if (matcher.isEmpty()) return;
@@ -116,8 +114,8 @@ void TeleprompterController::beginRecordingSession(std::optional<quint32> displa
         self.data(),
         [self, session, count] {
           // A late count of an earlier recording moves nothing.
-          if (!self || self->m_session != session || !self->updateOverlayProgress) return;
-          self->updateOverlayProgress(count);
+          if (!self || self->m_session != session) return;
+          self->m_overlay.updateProgress(count);
         },
         Qt::QueuedConnection);
   };
@@ -142,7 +140,7 @@ void TeleprompterController::setPaused(bool paused) {
 void TeleprompterController::endRecordingSession() {
   ++m_session;
   setActiveEngine(nullptr);
-  if (hideOverlay) hideOverlay();
+  m_overlay.hideIsland();
 }
 
 void TeleprompterController::install(ScreenRecordingManager &manager) {

@@ -62,19 +62,25 @@ public:
   [[nodiscard]] QColor wordColor(qint64 wordIndex) const;
 };
 
+// Where the script shows: the island of the window layer.
+class TeleprompterOverlay {
+public:
+  virtual ~TeleprompterOverlay() = default;
+  virtual void showScript(const QString &script, std::optional<quint32> displayID) = 0;
+  // Never moves back.
+  virtual void updateProgress(int spokenWordCount) = 0;
+  virtual void hideIsland() = 0;
+};
+
 // Whether and how the teleprompter runs during a recording: shows the script
 // on the recorded display and follows the microphone through it.
 // GUI thread, except ingest(), which the recording's audio thread calls.
 class TeleprompterController final : public QObject {
   Q_OBJECT
 public:
-  static TeleprompterController &shared();
+  explicit TeleprompterController(TeleprompterOverlay &overlay, QObject *parent = nullptr);
 
-  // The island, installed by the window layer.
-  std::function<void(const QString &script, std::optional<quint32> displayID)> showOverlay;
-  std::function<void(int spokenWordCount)> updateOverlayProgress;
-  std::function<void()> hideOverlay;
-  // Makes the follower of a recording; the speech engine by default.
+  // Makes the follower of a recording; left empty, the speech engine follows.
   std::function<std::shared_ptr<TeleprompterAudioTracker>(const TeleprompterScriptMatcher &,
                                                           std::function<void(int)> onProgress)>
       makeTracker;
@@ -90,12 +96,12 @@ public:
   void install(ScreenRecordingManager &manager);
 
 private:
-  TeleprompterController() = default;
   void setActiveEngine(std::shared_ptr<TeleprompterAudioTracker> engine);
 
   // Lends each speech engine its thread; declared first so that it goes last,
   // waiting for an engine still winding down.
   QThreadPool m_speechWork;
+  TeleprompterOverlay &m_overlay;
   mutable std::mutex m_engineLock;
   std::shared_ptr<TeleprompterAudioTracker> m_activeEngine;
   quint64 m_session = 0;

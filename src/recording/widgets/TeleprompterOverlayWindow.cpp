@@ -64,12 +64,6 @@ TeleprompterOverlayWindow::TeleprompterOverlayWindow()
   connect(m_scroll, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-TeleprompterOverlayWindow &TeleprompterOverlayWindow::shared() {
-  static QPointer<TeleprompterOverlayWindow> window;
-  if (!window) window = new TeleprompterOverlayWindow;
-  return *window;
-}
-
 void TeleprompterOverlayWindow::show(const QString &script, std::optional<quint32> displayID) {
   QScreen *screen = ActiveDisplayResolver::screen(displayID);
   if (!screen) screen = QGuiApplication::primaryScreen();
@@ -254,13 +248,4 @@ void TeleprompterOverlayWindow::paintText(QPainter &painter, const QRectF &islan
   painter.setOpacity(opacity);
   painter.drawImage(QPointF(x, y), layer);
   painter.setOpacity(1);
-}
-
-void TeleprompterOverlayWindow::install() {
-  auto &controller = TeleprompterController::shared();
-  controller.showOverlay = [](const QString &script, std::optional<quint32> displayID) {
-    shared().show(script, displayID);
-  };
-  controller.updateOverlayProgress = [](int count) { shared().updateProgress(count); };
-  controller.hideOverlay = [] { shared().hideIsland(); };
 }

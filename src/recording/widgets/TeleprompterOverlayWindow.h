@@ -18,27 +18,23 @@ class QVariantAnimation;
 
 // The click-through island at the top centre of the recorded display that
 // shows the script a few lines at a time and highlights the last word said.
-class TeleprompterOverlayWindow final : public QWidget {
+class TeleprompterOverlayWindow final : public QWidget, public TeleprompterOverlay {
   Q_OBJECT
 public:
   // Room around the island for its shadow.
   static constexpr int kShadowMargin = 40;
 
   TeleprompterOverlayWindow();
-
-  [[nodiscard]] static TeleprompterOverlayWindow &shared();
   // Screens here have no notch; tests and unusual displays hand one in.
   static inline std::function<std::optional<TeleprompterOverlayModel::Notch>(QScreen *)> notchOf;
 
   void show(const QString &script, std::optional<quint32> displayID);
-  void updateProgress(int spokenWordCount);
-  void hideIsland();
+  void showScript(const QString &script, std::optional<quint32> displayID) override { show(script, displayID); }
+  void updateProgress(int spokenWordCount) override;
+  void hideIsland() override;
   [[nodiscard]] const TeleprompterOverlayModel &model() const { return m_model; }
   // Jumps running animations to their ends (for pictures and tests).
   void settle();
-
-  // Installs the island as the teleprompter controller's overlay.
-  static void install();
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -51,13 +51,13 @@ std::optional<CaptureHistoryFiles> historyFilesOf(const ScreenshotHistoryStore &
   return std::nullopt;
 }
 
-void forgetHistoryRecord(ScreenshotHistoryStore &store, const QUuid &id) {
+void forgetHistoryRecord(ScreenshotHistoryStore &store, RecordingProjectStore &projects, const QUuid &id) {
   const auto &items = store.items();
   const bool isRecording = std::any_of(items.cbegin(), items.cend(), [&](const ScreenshotHistoryItem &item) {
     return item.id == id && item.recordingSessionPath.has_value();
   });
   store.removeTrashedItems({id});
-  if (isRecording) RecordingProjectStore::shared().reload();
+  if (isRecording) projects.reload();
 }
 
 void askAfterSaveFailure(const Failure &error, std::function<void(SaveFailureChoice)> answer) {
@@ -101,8 +101,8 @@ QImage videoPlaceholderImage() {
 
 namespace CaptureShelfWiring {
 
-void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, PinnedScreenshotPresenter &pins,
-             CaptureShelfPresenter &presenter, QuickLookPreviewPresenter &quickLook) {
+void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, RecordingProjectStore &projects,
+             PinnedScreenshotPresenter &pins, CaptureShelfPresenter &presenter, QuickLookPreviewPresenter &quickLook) {
   CaptureShelfServices &services = shelf.services;
   services.isAfterCaptureEnabled = [](AfterCaptureAction action, AfterCaptureType type) {
     return AfterCaptureActions::isEnabled(action, type);
@@ -137,7 +137,7 @@ void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, PinnedScreens
   };
 
   services.historyFiles = [&history](const QUrl &file) { return historyFilesOf(history, file); };
-  services.forgetHistoryRecord = [&history](const QUuid &id) { forgetHistoryRecord(history, id); };
+  services.forgetHistoryRecord = [&history, &projects](const QUuid &id) { forgetHistoryRecord(history, projects, id); };
 
   services.recordingNeedsRender = [](const QUrl &) { return false; };
   services.resolveRecording = [](const QUrl &movie) {

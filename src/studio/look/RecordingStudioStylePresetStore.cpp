@@ -117,11 +117,6 @@ std::optional<RecordingStudioStylePreset> RecordingStudioStylePreset::fromJson(c
   return RecordingStudioStylePreset{*id, *name, *style};
 }
 
-RecordingStudioStylePresetStore &RecordingStudioStylePresetStore::shared() {
-  static RecordingStudioStylePresetStore store(UserDefaults::standard());
-  return store;
-}
-
 RecordingStudioStylePresetStore::RecordingStudioStylePresetStore(UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults) {
   const auto data = m_defaults.data(presetKey(kLibraryKey));

@@ -34,7 +34,6 @@ public:
   static constexpr const char *kRecoveryKey = "recordingStudioStylePresetLibrary.v1.recovery";
   static constexpr qsizetype kLongestName = 48;
 
-  static RecordingStudioStylePresetStore &shared();
   explicit RecordingStudioStylePresetStore(UserDefaults &defaults, QObject *parent = nullptr);
 
   [[nodiscard]] const std::vector<RecordingStudioStylePreset> &presets() const { return m_presets; }
