@@ -42,6 +42,7 @@ MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, PoboHost &pobo, QObj
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
   connect(&history, &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
+  connect(&history, &ScreenshotHistoryStore::loaded, m_view, &MenuBarView::rebuild);
   connect(&RecordingProjectStore::shared(), &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);
   connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this, [this] {
     refreshStatus();

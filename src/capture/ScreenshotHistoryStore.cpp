@@ -122,18 +122,20 @@ std::function<QList<ScreenshotHistoryItem>()> ScreenshotHistoryStore::itemsOnWor
   return [items = m_items] { return items; };
 }
 
-void ScreenshotHistoryStore::finishFirstLoad(FirstLoad loaded) {
-  ScreenshotHistoryFile::Contents &contents = loaded.contents;
+void ScreenshotHistoryStore::finishFirstLoad(FirstLoad read) {
+  ScreenshotHistoryFile::Contents &contents = read.contents;
   const bool unreadable = contents.state == ScreenshotHistoryFile::Contents::State::unreadable;
   m_fileReadsCompletely = !unreadable && contents.undecodable.isEmpty();
   if (!contents.undecodable.isEmpty())
     logPlain(lcCapture, QStringLiteral("Screenshot history: %1 record(s) could not be read; they are kept in %2")
                  .arg(contents.undecodable.size())
                  .arg(recoveryFilePath()));
-  m_droppedRecords.unite(loaded.dropped);
-  m_writer->start(std::move(contents.items), loaded.file, loaded.journal, contents.journalApplied, unreadable,
+  m_droppedRecords.unite(read.dropped);
+  m_writer->start(std::move(contents.items), read.file, read.journal, contents.journalApplied, unreadable,
                   std::move(contents.undecodable));
-  setItems(std::move(loaded.items));
+  setItems(std::move(read.items));
+  // Also when the read found nothing: whoever showed the list unread shows it now.
+  Q_EMIT loaded();
   if (std::exchange(m_orphanSearchWaits, false)) recoverOrphanedCaptures();
 }
 

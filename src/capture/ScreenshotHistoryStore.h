@@ -76,8 +76,7 @@ public:
   }
   // The first five records.
   [[nodiscard]] QList<ScreenshotHistoryItem> recentItems() const { return items().mid(0, 5); }
-  // True once the first read of the file is in the list (itemsChanged follows
-  // it when it found records). Until then every use of the list waits for it;
+  // True once the first read of the file is in the list (then loaded()). Until then every use of the list waits for it;
   // callers that must not wait, such as menus, look here first.
   [[nodiscard]] bool isLoaded() const { return !m_loading; }
   // For a worker thread, without waiting here: the list, or while the first
@@ -169,6 +168,8 @@ public:
 Q_SIGNALS:
   // The list changed: a record added, changed or removed, or a new list loaded.
   void itemsChanged();
+  // The first read of the file is in the list (after itemsChanged, if it changed it).
+  void loaded();
 
 private:
   struct Loading;
@@ -176,7 +177,7 @@ private:
   // Takes in the first read, waiting for it if it still runs; the list and
   // the writer are only used after it.
   void ensureLoaded() const;
-  void finishFirstLoad(FirstLoad loaded);
+  void finishFirstLoad(FirstLoad read);
   void setItems(QList<ScreenshotHistoryItem> items);
   // `syncFirst`: files the record stands for that are not on the disk yet.
   void insertFirst(ScreenshotHistoryItem item, const QStringList &syncFirst = {});

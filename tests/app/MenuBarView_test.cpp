@@ -511,6 +511,8 @@ TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
   IdlePobo pobo(UserDefaults::standard());
   MenuBarExtra extra(stored.store, pobo.host);
+  // Built at once; the history's read, when it is in, fills it.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return stored.store.isLoaded(); }));
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(entries(recent).first(), QStringLiteral("(No captures)"));
