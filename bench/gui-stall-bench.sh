@@ -5,6 +5,7 @@
 #                 with the reply time of the first and the slowest
 #   library       a start with HISTORY records (default 5000) and the library
 #                 window open
+#   drag over     another window dragged across the open library and beside it
 #   editor        a capture opened in the annotation editor (a second launch
 #                 hands the file over)
 #   blur drag     a rectangle dragged out in that editor, whose capture has
@@ -16,6 +17,7 @@
 # attributes to the road that was running. Uses the build in BUILD_DIR, else
 # $GLIMMORA_BUILD_DIR, else build/test; a Release build logs stalls as well
 # (the variable turns the watchdog on), so both kinds can be compared.
+# GLIMMORA_BENCH_LIBRARY_ONLY=1 stops after the library's roads.
 # GLIMMORA_BENCH_SHOTS=<folder> keeps the screens taken during the drags.
 # GLIMMORA_BENCH_WRAP="<command ...>" starts the application under that
 # command, e.g. "perf record -g -o /tmp/stall.perf" to see where a stall goes.
@@ -181,6 +183,36 @@ def library():
 road("library (%d records)" % records, library)
 time.sleep(2.0)
 
+def drag_over():
+    # A plain window of another client moved over the library in steps, as a
+    # window manager moves one under the pointer; every step exposes a strip.
+    library_window = window("Glimmora Library")
+    if not library_window:
+        return "no library window"
+    lx, ly, lwidth, lheight = geometry(library_window[0])
+    other = subprocess.Popen(["xmessage", "-name", "stallbench", "-geometry", "420x300+0+0", "moving over the library"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not wait_until(lambda: window("stallbench"), 10):
+            return "no window to drag"
+        moving = window("stallbench")[0]
+        steps = 60
+        for step in range(steps + 1):
+            x = lx - 200 + (lwidth + 200) * step // steps
+            y = ly + lheight // 3 + (lheight // 3) * step // steps
+            xdotool("windowmove", moving, x, y)
+            time.sleep(0.016)
+        # Beside it: along the right edge, off the window.
+        for step in range(steps // 2 + 1):
+            xdotool("windowmove", moving, lx + lwidth + 4, ly + lheight * step // (steps // 2))
+            time.sleep(0.016)
+    finally:
+        other.terminate()
+        other.wait()
+    return "moved %d steps" % (steps + steps // 2 + 2)
+road("window dragged over library", drag_over)
+only_library = os.environ.get("GLIMMORA_BENCH_LIBRARY_ONLY") == "1"
+
 def captures():
     replies = []
     for _ in range(20):
@@ -190,7 +222,8 @@ def captures():
         replies.append(elapsed)
     return "reply first %.0f ms, slowest %.0f ms, median %.0f ms" % (
         replies[0] * 1000, max(replies) * 1000, sorted(replies)[len(replies) // 2] * 1000)
-road("20 captures", captures)
+if not only_library:
+    road("20 captures", captures)
 
 def editor():
     shot = sorted(f for f in os.listdir(os.path.join(data, "History")) if not f.startswith("Glimmora_bench"))
@@ -199,7 +232,8 @@ def editor():
     if not wait_until(lambda: len(window("Glimmora")) > 1, 30):
         return "no editor window"
     return "opened"
-road("editor open", editor)
+if not only_library:
+    road("editor open", editor)
 
 def blur_drag():
     # The editor left open, showing the capture under the scene blur of the
@@ -257,9 +291,10 @@ def recording():
     time.sleep(3.0)
     _, ok, text = call("StopScreenRecording")
     return "recorded 3 s" if ok else "stop failed: " + text
-road("editor scene-blur drag", blur_drag)
-road("settings slider drag", slider_drag)
-road("recording start and stop", recording)
+if not only_library:
+    road("editor scene-blur drag", blur_drag)
+    road("settings slider drag", slider_drag)
+    road("recording start and stop", recording)
 
 keep = os.environ.get("GLIMMORA_BENCH_SHOTS")
 if keep:  # the screens taken on the way, to look at

@@ -42,6 +42,7 @@ MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStor
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
   connect(&history, &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
+  connect(&history, &ScreenshotHistoryStore::loaded, m_view, &MenuBarView::rebuild);
   connect(&projects, &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);
   connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this, [this] {
     refreshStatus();

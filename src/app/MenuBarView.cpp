@@ -98,13 +98,16 @@ void runOpenFolderErrorAlert(const QString &directory, const std::optional<QStri
 MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects,
                          PoboHost &pobo, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()) {
-  services.historyItems = [&history] { return history.items(); };
+  // The menu is built at launch and again once the history is read (itemsChanged): it never waits for the read.
+  services.historyItems = [&history] {
+    return history.isLoaded() ? std::optional(history.items()) : std::nullopt;
+  };
   services.projects = [&projects] { return projects.projects(); };
   services.recordingState = [] { return ScreenRecordingManager::shared().state(); };
   // The composition root installs the updater's; none can start before that.
   services.canCheckForUpdates = [] { return false; };
   services.refreshStores = [&history, &projects] {
-    history.load();
+    history.loadInBackground();
     projects.reload();
   };
   services.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
@@ -233,8 +236,11 @@ void MenuBarView::addProjectsMenu() {
 
 void MenuBarView::addHistoryMenu() {
   QMenu *submenu = addSubmenu(m_menu.get(), menuTr("Recent Captures"), QStringLiteral("clock.arrow.circlepath"));
-  const QList<ScreenshotHistoryItem> recent = services.historyItems().mid(0, 5);
-  if (recent.isEmpty()) {
+  const auto history = services.historyItems();
+  const QList<ScreenshotHistoryItem> recent = history ? history->mid(0, 5) : QList<ScreenshotHistoryItem>();
+  if (!history) {
+    // Filled in once the history is read.
+  } else if (recent.isEmpty()) {
     addGreyedText(submenu, menuTr("No captures"));
   } else {
     const QStringList titles = historyMenuTitles(recent);
@@ -252,12 +258,15 @@ void MenuBarView::addHistoryMenu() {
 void MenuBarView::addTextsMenu() {
   QMenu *submenu = addSubmenu(m_menu.get(), menuTr("Recent Texts"), QStringLiteral("text.viewfinder"));
   QList<QString> texts;
-  for (const ScreenshotHistoryItem &record : services.historyItems()) {
+  const auto history = services.historyItems();
+  for (const ScreenshotHistoryItem &record : history ? *history : QList<ScreenshotHistoryItem>()) {
     if (!record.capturedText) continue;
     texts << *record.capturedText;
     if (texts.size() == 8) break;
   }
-  if (texts.isEmpty()) {
+  if (!history) {
+    // Filled in once the history is read.
+  } else if (texts.isEmpty()) {
     addGreyedText(submenu, menuTr("No captured texts"));
   } else {
     for (const QString &text : texts) {

@@ -34,7 +34,8 @@ public:
   // What the menu reads and what its items do. The defaults use the shared
   // objects and the mascot host; tests replace them.
   struct Services {
-    std::function<QList<ScreenshotHistoryItem>()> historyItems;
+    // Nothing while the history is still being read.
+    std::function<std::optional<QList<ScreenshotHistoryItem>>()> historyItems;
     std::function<QList<RecordingProjectSummary>()> projects;
     std::function<ScreenRecordingState()> recordingState;
     std::function<bool()> canCheckForUpdates;

@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "platform/FutureContinuation.h"
 
 namespace {
 
@@ -47,6 +50,20 @@ QSize storedImageSize(const QUrl &file) { return ScreenshotImageLoader::imageSiz
 
 }  // namespace
 
+// What the first read found: the file's records for the writer, and the list
+// (records whose files exist, newest first).
+struct ScreenshotHistoryStore::FirstLoad {
+  ScreenshotHistoryFile::Stamp file;
+  ScreenshotHistoryFile::Stamp journal;
+  ScreenshotHistoryFile::Contents contents;
+  QList<ScreenshotHistoryItem> items;
+  QSet<QUuid> dropped;
+};
+
+struct ScreenshotHistoryStore::Loading {
+  QFuture<FirstLoad> future;
+};
+
 ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, ScreenshotHistoryRecordings &recordings,
                                                QObject *parent)
     : QObject(parent), m_root(std::move(rootDirectory)), m_recordings(recordings),
@@ -62,7 +79,64 @@ ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, Screenshot
       ScreenshotHistoryWriter::Paths{historyFilePath(), journalFilePath(), recoveryFilePath(), m_root},
       std::move(callbacks));
   m_importPool->setMaxThreadCount(1);
-  load();
+  // Tens of thousands of records take a while to parse and to look for on the
+  // disk: the first read runs on the import thread (before any import), and
+  // the GUI thread goes on until the list is first used or the read is done.
+  m_loading = std::make_unique<Loading>();
+  m_loading->future = QtConcurrent::run(
+      m_importPool.get(), [file = historyFilePath(), journal = journalFilePath(), folder = historyDirectory(),
+                           &recordings = std::as_const(m_recordings)] {
+        FirstLoad loaded;
+        // Looked at before reading: a write by someone else after this is found at our first write.
+        loaded.file = ScreenshotHistoryFile::stampOf(file);
+        loaded.journal = ScreenshotHistoryFile::stampOf(journal);
+        loaded.contents = ScreenshotHistoryFile::read(file, journal);
+        ScreenshotHistoryFile::sortNewestFirst(loaded.contents.items);
+        // The list in memory is a copy of its own (the writer keeps the file's):
+        // records whose file vanished leave it now, and the file with the next write.
+        loaded.items.reserve(loaded.contents.items.size());
+        for (const ScreenshotHistoryItem &item : std::as_const(loaded.contents.items)) {
+          if (QFileInfo::exists(item.url(folder, recordings).toLocalFile()))
+            loaded.items.append(item);
+          else
+            loaded.dropped.insert(item.id);
+        }
+        return loaded;
+      });
+  FutureContinuation::whenReady(m_loading->future, this, [this](const FirstLoad &) { ensureLoaded(); });
+}
+
+void ScreenshotHistoryStore::ensureLoaded() const {
+  if (!m_loading) return;
+  // The read began in the constructor; taking it in completes the object, so
+  // readers of the list (const) may do it.
+  auto *self = const_cast<ScreenshotHistoryStore *>(this);
+  const std::unique_ptr<Loading> loading = std::move(self->m_loading);
+  loading->future.waitForFinished();
+  // A copy: workers given itemsOnWorker() may still read the result.
+  self->finishFirstLoad(loading->future.result());
+}
+
+std::function<QList<ScreenshotHistoryItem>()> ScreenshotHistoryStore::itemsOnWorker() const {
+  if (m_loading) return [future = m_loading->future] { return future.result().items; };
+  return [items = m_items] { return items; };
+}
+
+void ScreenshotHistoryStore::finishFirstLoad(FirstLoad read) {
+  ScreenshotHistoryFile::Contents &contents = read.contents;
+  const bool unreadable = contents.state == ScreenshotHistoryFile::Contents::State::unreadable;
+  m_fileReadsCompletely = !unreadable && contents.undecodable.isEmpty();
+  if (!contents.undecodable.isEmpty())
+    logPlain(lcCapture, QStringLiteral("Screenshot history: %1 record(s) could not be read; they are kept in %2")
+                 .arg(contents.undecodable.size())
+                 .arg(recoveryFilePath()));
+  m_droppedRecords.unite(read.dropped);
+  m_writer->start(std::move(contents.items), read.file, read.journal, contents.journalApplied, unreadable,
+                  std::move(contents.undecodable));
+  setItems(std::move(read.items));
+  // Also when the read found nothing: whoever showed the list unread shows it now.
+  Q_EMIT loaded();
+  if (std::exchange(m_orphanSearchWaits, false)) recoverOrphanedCaptures();
 }
 
 ScreenshotHistoryStore::~ScreenshotHistoryStore() { finishPendingWork(); }
@@ -111,12 +185,14 @@ void ScreenshotHistoryStore::setItems(QList<ScreenshotHistoryItem> items) {
 // one costs the same at a hundred records and at a hundred thousand. Each is
 // written, also when it changed nothing.
 void ScreenshotHistoryStore::insertFirst(ScreenshotHistoryItem item, const QStringList &syncFirst) {
+  ensureLoaded();
   m_items.prepend(item);
   Q_EMIT itemsChanged();
   writeChange(item, syncFirst);
 }
 
 void ScreenshotHistoryStore::replaceItem(qsizetype index, ScreenshotHistoryItem item) {
+  ensureLoaded();
   if (!(std::as_const(m_items)[index] == item)) {
     m_items[index] = item;
     Q_EMIT itemsChanged();
@@ -125,6 +201,7 @@ void ScreenshotHistoryStore::replaceItem(qsizetype index, ScreenshotHistoryItem 
 }
 
 QSet<QUuid> ScreenshotHistoryStore::removeItems(const std::function<bool(const ScreenshotHistoryItem &)> &matches) {
+  ensureLoaded();
   QSet<QUuid> removed;
   m_items.removeIf([&](const ScreenshotHistoryItem &item) {
     if (!matches(item)) return false;
@@ -136,6 +213,7 @@ QSet<QUuid> ScreenshotHistoryStore::removeItems(const std::function<bool(const S
 }
 
 void ScreenshotHistoryStore::flushDroppedRecords() {
+  ensureLoaded();
   if (m_droppedRecords.isEmpty()) return;
   m_writer->remove(std::exchange(m_droppedRecords, {}));
 }
@@ -173,14 +251,19 @@ void ScreenshotHistoryStore::applyMerge(const ScreenshotHistoryMerge &merge) {
 }
 
 void ScreenshotHistoryStore::insertByDate(const ScreenshotHistoryItem &item) {
+  ensureLoaded();
   const auto at = std::find_if(m_items.cbegin(), m_items.cend(),
                                [&](const ScreenshotHistoryItem &other) { return other.createdAt < item.createdAt; });
   m_items.insert(at - m_items.cbegin(), item);
 }
 
-void ScreenshotHistoryStore::waitForPendingWrites() { m_writer->waitUntilWritten(); }
+void ScreenshotHistoryStore::waitForPendingWrites() {
+  ensureLoaded();
+  m_writer->waitUntilWritten();
+}
 
 void ScreenshotHistoryStore::finishPendingWork() {
+  ensureLoaded();
   m_cancelImports = true;
   m_importPool->waitForDone();
   // Copies that completed before the end are recorded; the others removed their files.
@@ -193,48 +276,46 @@ void ScreenshotHistoryStore::finishPendingWork() {
 }
 
 void ScreenshotHistoryStore::load() {
+  // The first load is the read the constructor began.
+  ensureLoaded();
   const QString folder = historyDirectory();
-  if (m_loaded) {
-    QList<ScreenshotHistoryItem> kept;
-    kept.reserve(m_items.size());
-    for (const ScreenshotHistoryItem &item : std::as_const(m_items)) {
-      if (QFileInfo::exists(item.url(folder, m_recordings).toLocalFile()))
-        kept.append(item);
-      else
-        m_droppedRecords.insert(item.id);
-    }
-    ScreenshotHistoryFile::sortNewestFirst(kept);
-    setItems(std::move(kept));
-    return;
-  }
-  m_loaded = true;
-  // Looked at before reading: a write by someone else after this is found at our first write.
-  const ScreenshotHistoryFile::Stamp file = ScreenshotHistoryFile::stampOf(historyFilePath());
-  const ScreenshotHistoryFile::Stamp journal = ScreenshotHistoryFile::stampOf(journalFilePath());
-  ScreenshotHistoryFile::Contents contents = ScreenshotHistoryFile::read(historyFilePath(), journalFilePath());
-  const bool unreadable = contents.state == ScreenshotHistoryFile::Contents::State::unreadable;
-  m_fileReadsCompletely = !unreadable && contents.undecodable.isEmpty();
-  if (!contents.undecodable.isEmpty())
-    logPlain(lcCapture, QStringLiteral("Screenshot history: %1 record(s) could not be read; they are kept in %2")
-                 .arg(contents.undecodable.size())
-                 .arg(recoveryFilePath()));
-  ScreenshotHistoryFile::sortNewestFirst(contents.items);
-  // The list in memory is a copy of its own (the writer keeps the file's):
-  // records whose file vanished leave it now, and the file with the next write.
-  QList<ScreenshotHistoryItem> items;
-  items.reserve(contents.items.size());
-  for (const ScreenshotHistoryItem &item : std::as_const(contents.items)) {
+  QList<ScreenshotHistoryItem> kept;
+  kept.reserve(m_items.size());
+  for (const ScreenshotHistoryItem &item : std::as_const(m_items)) {
     if (QFileInfo::exists(item.url(folder, m_recordings).toLocalFile()))
-      items.append(item);
+      kept.append(item);
     else
       m_droppedRecords.insert(item.id);
   }
-  m_writer->start(std::move(contents.items), file, journal, contents.journalApplied, unreadable,
-                  std::move(contents.undecodable));
-  setItems(std::move(items));
+  ScreenshotHistoryFile::sortNewestFirst(kept);
+  setItems(std::move(kept));
+}
+
+void ScreenshotHistoryStore::loadInBackground() {
+  if (m_loading) return;  // the first read finds what is there
+  // The list as it is now: records added meanwhile have their files.
+  const quint64 generation = ++m_checkGeneration;
+  FutureContinuation::whenReady(
+      QtConcurrent::run(QThreadPool::globalInstance(),
+                        [items = m_items, folder = historyDirectory(), &recordings = std::as_const(m_recordings)] {
+                          QSet<QUuid> vanished;
+                          for (const ScreenshotHistoryItem &item : items)
+                            if (!QFileInfo::exists(item.url(folder, recordings).toLocalFile())) vanished.insert(item.id);
+                          return vanished;
+                        }),
+      this, [this, generation](const QSet<QUuid> &vanished) {
+        if (generation != m_checkGeneration || vanished.isEmpty()) return;
+        // A record may have come back (an edit rewrote its file) since it was looked for.
+        const QString folder = historyDirectory();
+        const QSet<QUuid> removed = removeItems([&](const ScreenshotHistoryItem &item) {
+          return vanished.contains(item.id) && !QFileInfo::exists(item.url(folder, m_recordings).toLocalFile());
+        });
+        m_droppedRecords.unite(removed);
+      });
 }
 
 qsizetype ScreenshotHistoryStore::indexOfFile(const QUrl &file) const {
+  ensureLoaded();
   const QString wanted = standardizedPath(file);
   if (wanted.isEmpty()) return -1;
   // A still's file is its name in the History folder: compared by name, so
@@ -254,6 +335,7 @@ qsizetype ScreenshotHistoryStore::indexOfFile(const QUrl &file) const {
 }
 
 qsizetype ScreenshotHistoryStore::indexOfFileName(const QString &fileName) const {
+  ensureLoaded();
   for (qsizetype i = 0; i < m_items.size(); ++i)
     if (m_items[i].fileName == fileName) return i;
   return -1;
@@ -374,6 +456,11 @@ void ScreenshotHistoryStore::recoverInterruptedImports() {
 // crash, or to another writer of the file) are recorded again, dated by their
 // files. Looked for on the import thread, after the kept captures.
 void ScreenshotHistoryStore::recoverOrphanedCaptures() {
+  // Called at launch: the search waits for the first read rather than the GUI thread.
+  if (m_loading) {
+    m_orphanSearchWaits = true;
+    return;
+  }
   QSet<QString> recorded;
   recorded.reserve(m_items.size());
   for (const ScreenshotHistoryItem &item : std::as_const(m_items))
@@ -387,6 +474,7 @@ void ScreenshotHistoryStore::recoverOrphanedCaptures() {
 }
 
 void ScreenshotHistoryStore::adoptOrphans(const QList<ScreenshotHistoryImport::OrphanedCapture> &orphans) {
+  ensureLoaded();
   QSet<QString> recorded;
   for (const ScreenshotHistoryItem &item : std::as_const(m_items)) recorded.insert(item.fileName);
   bool changed = false;
@@ -410,6 +498,7 @@ void ScreenshotHistoryStore::adoptOrphans(const QList<ScreenshotHistoryImport::O
 }
 
 QUrl ScreenshotHistoryStore::importRecordingSession(const QUrl &projectFolder) {
+  ensureLoaded();
   const QString path = standardizedPath(projectFolder);
   for (const ScreenshotHistoryItem &item : std::as_const(m_items))
     if (item.recordingSessionPath == path) return url(item);
@@ -449,6 +538,7 @@ void ScreenshotHistoryStore::setPageURL(const QUrl &file, const QString &pageURL
 }
 
 void ScreenshotHistoryStore::rename(const QUuid &id, const QString &name) {
+  ensureLoaded();
   const auto it = std::find_if(m_items.cbegin(), m_items.cend(), [&](const auto &item) { return item.id == id; });
   if (it == m_items.cend()) return;
   ScreenshotHistoryItem item = *it;

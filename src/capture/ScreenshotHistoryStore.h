@@ -38,8 +38,9 @@ class ScreenshotHistoryRecordings;
 class ScreenshotHistoryStore final : public QObject {
   Q_OBJECT
 public:
-  // A store over `rootDirectory`; reads its file at once. `recordings` answers
-  // for the recording projects it lists and outlives the store.
+  // A store over `rootDirectory`; starts reading its file on a thread of its
+  // own at once (see isLoaded). `recordings` answers for the recording
+  // projects it lists, from any thread, and outlives the store.
   ScreenshotHistoryStore(QString rootDirectory, ScreenshotHistoryRecordings &recordings, QObject *parent = nullptr);
   // Ends the imports in progress and waits for the last write.
   ~ScreenshotHistoryStore() override;
@@ -68,9 +69,19 @@ public:
   // Recording project folders; the only place a deletion removes a folder from.
   [[nodiscard]] QString recordingsDirectory() const;
 
-  [[nodiscard]] const QList<ScreenshotHistoryItem> &items() const { return m_items; }
+  // Waits for the first read of the file when it is still running.
+  [[nodiscard]] const QList<ScreenshotHistoryItem> &items() const {
+    ensureLoaded();
+    return m_items;
+  }
   // The first five records.
-  [[nodiscard]] QList<ScreenshotHistoryItem> recentItems() const { return m_items.mid(0, 5); }
+  [[nodiscard]] QList<ScreenshotHistoryItem> recentItems() const { return items().mid(0, 5); }
+  // True once the first read of the file is in the list (then loaded()). Until then every use of the list waits for it;
+  // callers that must not wait, such as menus, look here first.
+  [[nodiscard]] bool isLoaded() const { return !m_loading; }
+  // For a worker thread, without waiting here: the list, or while the first
+  // read runs the list it finds (waiting for it on the worker's thread).
+  [[nodiscard]] std::function<QList<ScreenshotHistoryItem>()> itemsOnWorker() const;
   [[nodiscard]] QUrl url(const ScreenshotHistoryItem &item) const;
   // True when the file lies in the "History" folder (by path components).
   [[nodiscard]] bool isInHistory(const QUrl &file) const;
@@ -126,9 +137,16 @@ public:
   // on (the file may lag behind it, or a write may have failed), so later loads
   // apply the same rules to it: records whose files vanished drop out, newest first.
   void load();
+  // The same without holding the GUI thread: the files are looked for on a
+  // worker, and the records whose files are still missing then drop out
+  // (itemsChanged). Nothing while the first read runs; a later call supersedes.
+  void loadInBackground();
   // False while what the last load found unreadable is not yet kept aside:
   // the list may then lack records that still exist.
-  [[nodiscard]] bool fileReadsCompletely() const { return m_fileReadsCompletely; }
+  [[nodiscard]] bool fileReadsCompletely() const {
+    ensureLoaded();
+    return m_fileReadsCompletely;
+  }
 
   // Returns once everything changed so far is written to the file (or failed).
   void waitForPendingWrites();
@@ -150,8 +168,16 @@ public:
 Q_SIGNALS:
   // The list changed: a record added, changed or removed, or a new list loaded.
   void itemsChanged();
+  // The first read of the file is in the list (after itemsChanged, if it changed it).
+  void loaded();
 
 private:
+  struct Loading;
+  struct FirstLoad;
+  // Takes in the first read, waiting for it if it still runs; the list and
+  // the writer are only used after it.
+  void ensureLoaded() const;
+  void finishFirstLoad(FirstLoad read);
   void setItems(QList<ScreenshotHistoryItem> items);
   // `syncFirst`: files the record stands for that are not on the disk yet.
   void insertFirst(ScreenshotHistoryItem item, const QStringList &syncFirst = {});
@@ -184,7 +210,10 @@ private:
   QString m_root;
   ScreenshotHistoryRecordings &m_recordings;
   QList<ScreenshotHistoryItem> m_items;
-  bool m_loaded = false;
+  // The first read while it runs; taken in by ensureLoaded.
+  std::unique_ptr<Loading> m_loading;
+  bool m_orphanSearchWaits = false;  // for the first read
+  quint64 m_checkGeneration = 0;     // of loadInBackground
   bool m_fileReadsCompletely = true;
   // Records a load dropped (their files vanished): they leave the file with the next write.
   QSet<QUuid> m_droppedRecords;

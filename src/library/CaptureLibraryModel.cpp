@@ -58,7 +58,10 @@ void sortItems(std::vector<CaptureLibraryItem> &items, CaptureLibrarySort order)
       std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
         const int order = collator.compare(items[a].name, items[b].name);
         if (order != 0) return order < 0;
-        return items[a].name == items[b].name && items[a].id < items[b].id;
+        // Names the collator takes for equal ("a" and "A") in a fixed order, so
+        // that an item put in later finds the place a whole sort gives it.
+        if (items[a].name != items[b].name) return items[a].name < items[b].name;
+        return items[a].id < items[b].id;
       });
       break;
     }
@@ -67,6 +70,35 @@ void sortItems(std::vector<CaptureLibraryItem> &items, CaptureLibrarySort order)
   sorted.reserve(items.size());
   for (const size_t position : positions) sorted.push_back(std::move(items[position]));
   items = std::move(sorted);
+}
+
+// The order sortItems makes, one pair at a time.
+bool sortsBefore(const CaptureLibraryItem &a, const CaptureLibraryItem &b, CaptureLibrarySort order, const QCollator &collator) {
+  const auto byDate = [&](qint64 x, qint64 y, bool descending) {
+    if (x != y) return descending ? x > y : x < y;
+    return a.id < b.id;
+  };
+  switch (order) {
+    case CaptureLibrarySort::newest: return byDate(sortKey(a.createdAt), sortKey(b.createdAt), true);
+    case CaptureLibrarySort::oldest: return byDate(sortKey(a.createdAt), sortKey(b.createdAt), false);
+    case CaptureLibrarySort::modified: return byDate(sortKey(a.modifiedAt), sortKey(b.modifiedAt), true);
+    case CaptureLibrarySort::name: {
+      const int compared = collator.compare(a.name, b.name);
+      if (compared != 0) return compared < 0;
+      if (a.name != b.name) return a.name < b.name;
+      return a.id < b.id;
+    }
+  }
+  return a.id < b.id;
+}
+
+// Apps by count, then name, then key: an order that does not depend on how the facets were counted.
+void sortAppFacets(std::vector<CaptureLibraryAppFacet> &facets, const QCollator &collator) {
+  std::sort(facets.begin(), facets.end(), [&collator](const CaptureLibraryAppFacet &a, const CaptureLibraryAppFacet &b) {
+    if (a.count != b.count) return a.count > b.count;
+    if (const int order = collator.compare(a.name, b.name); order != 0) return order < 0;
+    return a.id < b.id;
+  });
 }
 
 bool scopeSelects(const std::optional<CaptureLibraryScope> &scope, const CaptureLibraryItem &item,
@@ -105,6 +137,7 @@ struct ScannedItems {
   CaptureLibraryScan scan;
   CaptureLibraryModel::ItemsSummary summary;
   std::optional<CaptureLibraryModel::CorpusUpdate> corpus;
+  CaptureLibraryModel::ItemsChange change;
 };
 
 }  // namespace
@@ -124,11 +157,13 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled,
                        corpus = m_corpusRebuilding ? std::nullopt
                                                    : std::optional(CorpusUpdate{m_corpusGeneration, m_corpus, m_corpusItems, {}}),
-                       pending = m_pendingCorpusIDs, analyses = currentAnalyses()]() mutable {
+                       pending = m_pendingCorpusIDs, analyses = currentAnalyses(), before = m_items,
+                       beforeByID = m_itemsByID]() mutable {
                         if (history.read) history.records = history.read();
                         ScannedItems scanned;
                         scanned.scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
                         scanned.summary = summaryOf(scanned.scan.items);
+                        scanned.change = changeOf(*before, beforeByID, scanned.scan.items, scanned.summary.itemsByID);
                         if (corpus) {
                           updatedCorpus(*corpus, scanned.scan.items, pending, analyses);
                           scanned.corpus = std::move(corpus);
@@ -136,7 +171,8 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
                         return std::make_shared<ScannedItems>(std::move(scanned));
                       }), this, [this, generation](const std::shared_ptr<ScannedItems> &scanned) {
           if (generation != m_refreshGeneration) return;
-          applyScan(std::move(scanned->scan), std::move(scanned->summary), std::move(scanned->corpus));
+          applyScan(std::move(scanned->scan), std::move(scanned->summary), std::move(scanned->corpus),
+                    std::move(scanned->change));
         });
   });
   m_searchTimer.setSingleShot(true);
@@ -157,7 +193,7 @@ void CaptureLibraryModel::setIndex(CaptureLibraryIndex *index) {
   connect(m_index, &CaptureLibraryIndex::rescanWanted, this, &CaptureLibraryModel::refresh);
   connect(m_index, &CaptureLibraryIndex::analysesChanged, this, [this](const QSet<QString> &ids) {
     // Removals come without ids; a first load brings nearly all.
-    if (ids.isEmpty() || ids.size() * 4 > qsizetype(m_items.size())) {
+    if (ids.isEmpty() || ids.size() * 4 > qsizetype(items().size())) {
       updateFacets();
       rebuildCorpus(ids);
     } else {
@@ -221,9 +257,38 @@ void CaptureLibraryModel::updatedCorpus(CorpusUpdate &corpus, const std::vector<
   for (auto it = corpus.items.begin(); it != corpus.items.end();) it = live.contains(it.key()) ? std::next(it) : corpus.items.erase(it);
 }
 
-void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus) {
-  if (scan.items != m_items) {
-    m_items = std::move(scan.items);
+CaptureLibraryModel::ItemsChange CaptureLibraryModel::changeOf(const std::vector<CaptureLibraryItem> &before,
+                                                              const QHash<QString, qsizetype> &beforeByID,
+                                                              const std::vector<CaptureLibraryItem> &after,
+                                                              const QHash<QString, qsizetype> &afterByID) {
+  ItemsChange change;
+  // A first scan, or one whose items repeat an id, is taken whole.
+  if (before.empty() || beforeByID.size() != qsizetype(before.size()) || afterByID.size() != qsizetype(after.size()))
+    return change;
+  // Beyond a quarter of the library, recounting costs no more than amending.
+  const size_t limit = std::max<size_t>(64, after.size() / 4);
+  for (size_t i = 0; i < after.size(); ++i) {
+    const auto old = beforeByID.constFind(after[i].id);
+    if (old != beforeByID.cend() && before[size_t(*old)] == after[i]) continue;
+    change.changed.push_back(i);
+    if (change.changed.size() > limit) return change;
+  }
+  for (const CaptureLibraryItem &item : before) {
+    if (afterByID.contains(item.id)) continue;
+    change.removed.insert(item.id);
+    if (size_t(change.removed.size()) + change.changed.size() > limit) return change;
+  }
+  change.whole = false;
+  return change;
+}
+
+void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus,
+                                    ItemsChange change) {
+  const std::shared_ptr<const std::vector<CaptureLibraryItem>> before = m_items;
+  const QHash<QString, qsizetype> beforeByID = m_itemsByID;
+  const bool changed = change.whole ? scan.items != *m_items : !change.removed.isEmpty() || !change.changed.empty();
+  if (changed) {
+    m_items = std::make_shared<const std::vector<CaptureLibraryItem>>(std::move(scan.items));
     m_itemsByID = std::move(summary.itemsByID);
     m_screenshotCount = summary.screenshots;
     m_textCount = summary.texts;
@@ -239,26 +304,129 @@ void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summar
   } else {
     rebuildCorpus({});
   }
-  updateFacets();
-  updateVisibleItems();
+  if (change.whole) {
+    updateFacets();
+    updateVisibleItems();
+  } else if (changed) {
+    amend(*before, beforeByID, change);
+  }
   m_isLoading = false;
   Q_EMIT loadingChanged();
   Q_EMIT refreshed();
-  if (m_index) m_index->sync(m_items, scan.complete);
+  if (m_index) m_index->sync(*m_items, scan.complete);
+}
+
+void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, const QHash<QString, qsizetype> &beforeByID,
+                                const ItemsChange &change) {
+  const std::vector<CaptureLibraryItem> &now = *m_items;
+  // The items as they were, of every id that went or changed.
+  std::vector<const CaptureLibraryItem *> gone;
+  for (const QString &id : change.removed) gone.push_back(&before[size_t(beforeByID.value(id))]);
+  QSet<QString> touched = change.removed;
+  for (const size_t position : change.changed) {
+    touched.insert(now[position].id);
+    if (const auto old = beforeByID.constFind(now[position].id); old != beforeByID.cend()) gone.push_back(&before[size_t(*old)]);
+  }
+
+  // Facets: the apps of the old items out, of the new ones in; categories by id.
+  std::vector<CaptureLibraryAppFacet> appFacets;
+  for (const CaptureLibraryItem *item : gone) {
+    if (!item->source) continue;
+    const auto facet = m_appCounts.find(captureLibraryAppKey(*item->source));
+    if (facet != m_appCounts.end() && --facet->count <= 0) m_appCounts.erase(facet);
+  }
+  for (const size_t position : change.changed) {
+    const CaptureLibraryItem &item = now[position];
+    if (!item.source) continue;
+    const QString key = captureLibraryAppKey(*item.source);
+    auto facet = m_appCounts.find(key);
+    if (facet == m_appCounts.end())
+      facet = m_appCounts.insert(key, CaptureLibraryAppFacet{key, item.source->appName, item.source->bundleIdentifier, 0});
+    ++facet->count;
+  }
+  for (const CaptureLibraryAppFacet &facet : std::as_const(m_appCounts)) appFacets.push_back(facet);
+  const QCollator collator = nameCollator();
+  sortAppFacets(appFacets, collator);
+  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
+  for (const QString &id : std::as_const(touched)) {
+    if (const auto counted = m_countedCategories.constFind(id); counted != m_countedCategories.constEnd()) {
+      if (--m_categoryCounts[*counted] <= 0) m_categoryCounts.remove(*counted);
+      m_countedCategories.erase(counted);
+    }
+    if (!m_itemsByID.contains(id)) continue;
+    if (const auto it = analyses.constFind(id); it != analyses.constEnd() && it->category) {
+      ++m_categoryCounts[*it->category];
+      m_countedCategories.insert(id, *it->category);
+    }
+  }
+  publishFacets(std::move(appFacets));
+
+  // A search is run again on its worker; otherwise the old items leave the
+  // visible list and the new ones that the scope takes go in at their places.
+  // (So is a change of the search still waiting to run.)
+  if (!CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive()) {
+    updateVisibleItems();
+    return;
+  }
+  ++m_searchGeneration;
+  bool visibleChanged = false;
+  for (const CaptureLibraryItem *item : gone) {
+    if (!m_visibleIDs.contains(item->id)) continue;
+    if (const auto position = visibleIndexOf(*item)) {
+      m_visibleItems.erase(m_visibleItems.begin() + qsizetype(*position));
+      visibleChanged = true;
+    }
+    m_visibleIDs.remove(item->id);
+  }
+  for (const size_t position : change.changed) {
+    const CaptureLibraryItem &item = now[position];
+    if (!scopeSelects(m_scope, item, analyses)) continue;
+    m_visibleItems.insert(m_visibleItems.begin() + qsizetype(visiblePosition(item)), item);
+    m_visibleIDs.insert(item.id);
+    visibleChanged = true;
+  }
+  if (visibleChanged) {
+    ++m_contentRevision;
+    Q_EMIT visibleItemsChanged();
+  }
+  QSet<QString> kept;
+  for (const QString &id : std::as_const(m_selection))
+    if (m_visibleIDs.contains(id)) kept.insert(id);
+  m_selection = kept;
+  Q_EMIT selectionChanged();
+}
+
+std::optional<size_t> CaptureLibraryModel::visibleIndexOf(const CaptureLibraryItem &item) const {
+  const size_t position = visiblePosition(item);
+  if (position < m_visibleItems.size() && m_visibleItems[position].id == item.id) return position;
+  // The visible copy differs from `item` (the list was made before its last change).
+  const auto found = std::find_if(m_visibleItems.begin(), m_visibleItems.end(),
+                                  [&](const CaptureLibraryItem &shown) { return shown.id == item.id; });
+  if (found == m_visibleItems.end()) return std::nullopt;
+  return size_t(found - m_visibleItems.begin());
+}
+
+size_t CaptureLibraryModel::visiblePosition(const CaptureLibraryItem &item) const {
+  const QCollator collator = nameCollator();
+  const auto found = std::lower_bound(m_visibleItems.begin(), m_visibleItems.end(), item,
+                                      [&](const CaptureLibraryItem &a, const CaptureLibraryItem &b) {
+                                        return sortsBefore(a, b, m_sortOrder, collator);
+                                      });
+  return size_t(found - m_visibleItems.begin());
 }
 
 std::optional<CaptureLibraryItem> CaptureLibraryModel::item(const QString &id) const {
   const auto it = m_itemsByID.constFind(id);
   if (it == m_itemsByID.constEnd()) return std::nullopt;
-  return m_items[size_t(*it)];
+  return items()[size_t(*it)];
 }
 
 int CaptureLibraryModel::count(CaptureLibraryFilter filter) const {
   switch (filter) {
-    case CaptureLibraryFilter::all: return int(m_items.size());
+    case CaptureLibraryFilter::all: return int(items().size());
     case CaptureLibraryFilter::screenshots: return m_screenshotCount;
     case CaptureLibraryFilter::texts: return m_textCount;
-    case CaptureLibraryFilter::recordings: return int(m_items.size()) - m_screenshotCount - m_textCount;
+    case CaptureLibraryFilter::recordings: return int(items().size()) - m_screenshotCount - m_textCount;
   }
   return 0;
 }
@@ -267,9 +435,8 @@ void CaptureLibraryModel::updateFacets() {
   const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
   m_categoryCounts.clear();
   m_countedCategories.clear();
-  QHash<QString, CaptureLibraryAppFacet> apps;
-  QStringList appOrder;
-  for (const CaptureLibraryItem &item : m_items) {
+  m_appCounts.clear();
+  for (const CaptureLibraryItem &item : items()) {
     if (const auto it = analyses.constFind(item.id);
         it != analyses.constEnd() && it->category && !m_countedCategories.contains(item.id)) {
       ++m_categoryCounts[*it->category];
@@ -277,21 +444,15 @@ void CaptureLibraryModel::updateFacets() {
     }
     if (item.source) {
       const QString key = captureLibraryAppKey(*item.source);
-      auto facet = apps.find(key);
-      if (facet == apps.end()) {
-        facet = apps.insert(key, CaptureLibraryAppFacet{key, item.source->appName, item.source->bundleIdentifier, 0});
-        appOrder << key;
-      }
+      auto facet = m_appCounts.find(key);
+      if (facet == m_appCounts.end())
+        facet = m_appCounts.insert(key, CaptureLibraryAppFacet{key, item.source->appName, item.source->bundleIdentifier, 0});
       ++facet->count;
     }
   }
   std::vector<CaptureLibraryAppFacet> appFacets;
-  for (const QString &key : appOrder) appFacets.push_back(apps.value(key));
-  const QCollator collator = nameCollator();
-  std::stable_sort(appFacets.begin(), appFacets.end(), [&collator](const auto &a, const auto &b) {
-    if (a.count != b.count) return a.count > b.count;
-    return collator.compare(a.name, b.name) < 0;
-  });
+  for (const CaptureLibraryAppFacet &facet : std::as_const(m_appCounts)) appFacets.push_back(facet);
+  sortAppFacets(appFacets, nameCollator());
   publishFacets(std::move(appFacets));
 }
 
@@ -357,12 +518,16 @@ void CaptureLibraryModel::setSelection(const QSet<QString> &selection) {
 }
 
 std::vector<CaptureLibraryItem> CaptureLibraryModel::selectedItems() const {
-  std::vector<int> positions;
-  for (const QString &id : m_selection)
-    if (const auto it = m_visibleIndices.constFind(id); it != m_visibleIndices.constEnd()) positions.push_back(*it);
+  std::vector<size_t> positions;
+  for (const QString &id : m_selection) {
+    if (!m_visibleIDs.contains(id)) continue;
+    if (const auto current = item(id)) {
+      if (const auto position = visibleIndexOf(*current)) positions.push_back(*position);
+    }
+  }
   std::sort(positions.begin(), positions.end());
   std::vector<CaptureLibraryItem> result;
-  for (const int position : positions) result.push_back(m_visibleItems[size_t(position)]);
+  for (const size_t position : positions) result.push_back(m_visibleItems[position]);
   return result;
 }
 
@@ -374,7 +539,7 @@ void CaptureLibraryModel::scheduleSearch() {
 std::vector<CaptureLibraryItem> CaptureLibraryModel::scopedItems() const {
   const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
   std::vector<CaptureLibraryItem> filtered;
-  for (const CaptureLibraryItem &item : m_items)
+  for (const CaptureLibraryItem &item : items())
     if (scopeSelects(m_scope, item, analyses)) filtered.push_back(item);
   return filtered;
 }
@@ -412,14 +577,14 @@ void CaptureLibraryModel::apply(std::vector<CaptureLibraryItem> filtered, const 
   if (filtered != m_visibleItems || tokens != m_searchTokens) {
     m_searchTokens = tokens;
     m_visibleItems = std::move(filtered);
-    m_visibleIndices.clear();
-    for (int i = 0; i < int(m_visibleItems.size()); ++i) m_visibleIndices.insert(m_visibleItems[size_t(i)].id, i);
+    m_visibleIDs.clear();
+    for (const CaptureLibraryItem &item : m_visibleItems) m_visibleIDs.insert(item.id);
     ++m_contentRevision;
     Q_EMIT visibleItemsChanged();
   }
   QSet<QString> kept;
   for (const QString &id : m_selection)
-    if (m_visibleIndices.contains(id)) kept.insert(id);
+    if (m_visibleIDs.contains(id)) kept.insert(id);
   m_selection = kept;
   Q_EMIT selectionChanged();
 }
@@ -430,7 +595,7 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
   const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
   QSet<QString> live;
   std::vector<CaptureLibraryItem> stale;
-  for (const CaptureLibraryItem &item : m_items) {
+  for (const CaptureLibraryItem &item : items()) {
     live.insert(item.id);
     const auto built = m_corpusItems.constFind(item.id);
     if (built == m_corpusItems.constEnd() || !(*built == item) || !m_corpus.contains(item.id) || m_pendingCorpusIDs.contains(item.id))
@@ -471,7 +636,7 @@ void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
   const quint64 generation = ++m_corpusGeneration;
   std::vector<CaptureLibraryItem> stale;
   for (const QString &id : std::as_const(m_pendingCorpusIDs))
-    if (const auto it = m_itemsByID.constFind(id); it != m_itemsByID.constEnd()) stale.push_back(m_items[size_t(*it)]);
+    if (const auto it = m_itemsByID.constFind(id); it != m_itemsByID.constEnd()) stale.push_back(items()[size_t(*it)]);
   if (stale.empty()) return;
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                     [stale, analyses = currentAnalyses()] {
@@ -529,7 +694,7 @@ void CaptureLibraryModel::installOpener(std::function<void()> opener) {
 
 void CaptureLibraryModel::reveal(const QString &id) {
   if (!m_itemsByID.contains(id)) return;
-  if (!m_visibleIndices.contains(id)) {
+  if (!m_visibleIDs.contains(id)) {
     setSearchText(QString());
     m_scope = CaptureLibraryScope::kind(CaptureLibraryFilter::all);
     Q_EMIT scopeChanged();

@@ -101,7 +101,7 @@ public:
   [[nodiscard]] const QSet<QString> &selection() const { return m_selection; }
   void setSelection(const QSet<QString> &selection);
 
-  [[nodiscard]] const std::vector<CaptureLibraryItem> &items() const { return m_items; }
+  [[nodiscard]] const std::vector<CaptureLibraryItem> &items() const { return *m_items; }
   [[nodiscard]] const std::vector<CaptureLibraryItem> &visibleItems() const { return m_visibleItems; }
   [[nodiscard]] std::optional<CaptureLibraryItem> item(const QString &id) const;
   [[nodiscard]] int contentRevision() const { return m_contentRevision; }
@@ -178,6 +178,16 @@ public:
   };
   static void updatedCorpus(CorpusUpdate &corpus, const std::vector<CaptureLibraryItem> &items, const QSet<QString> &pending,
                             const QHash<QString, CaptureAnalysis> &analyses);
+  // What a scan changed against the items before it, found off the GUI thread.
+  struct ItemsChange {
+    bool whole = true;  // the first scan, or too much changed: everything is counted anew
+    QSet<QString> removed;
+    std::vector<size_t> changed;  // positions in the new items of those added or changed
+  };
+  [[nodiscard]] static ItemsChange changeOf(const std::vector<CaptureLibraryItem> &before,
+                                            const QHash<QString, qsizetype> &beforeByID,
+                                            const std::vector<CaptureLibraryItem> &after,
+                                            const QHash<QString, qsizetype> &afterByID);
 
 private:
   // The facets and search documents after new analyses of `ids` alone: work
@@ -187,7 +197,15 @@ private:
   void updateCorpus(const QSet<QString> &ids);
   using Operation = std::function<void(std::function<void(std::optional<QString> error)> done)>;
 
-  void applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus);
+  void applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus, ItemsChange change);
+  // The facets and visible items after a change of a few items: work in
+  // proportion to the change (and a logarithm of the library).
+  void amend(const std::vector<CaptureLibraryItem> &before, const QHash<QString, qsizetype> &beforeByID,
+             const ItemsChange &change);
+  // Where `item` stands (or would stand) in the visible items' order.
+  [[nodiscard]] size_t visiblePosition(const CaptureLibraryItem &item) const;
+  // The position of the visible copy of `item` (found by its order, else by its id).
+  [[nodiscard]] std::optional<size_t> visibleIndexOf(const CaptureLibraryItem &item) const;
   void scheduleSearch();
   void apply(std::vector<CaptureLibraryItem> filtered, const QStringList &tokens);
   [[nodiscard]] std::vector<CaptureLibraryItem> scopedItems() const;
@@ -210,7 +228,8 @@ private:
   QString m_searchText;
   CaptureLibrarySort m_sortOrder = CaptureLibrarySort::newest;
   QSet<QString> m_selection;
-  std::vector<CaptureLibraryItem> m_items;
+  // Shared with the scans, which compare against them off the GUI thread.
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> m_items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   std::vector<CaptureLibraryItem> m_visibleItems;
   int m_contentRevision = 0;
   int m_screenshotCount = 0;
@@ -241,10 +260,12 @@ private:
   QString m_pendingHistoryDirectory;
   QString m_pendingRecordingsDirectory;
   std::optional<QString> m_pendingExcluded;
-  QHash<QString, int> m_visibleIndices;
+  QSet<QString> m_visibleIDs;
   QHash<QString, qsizetype> m_itemsByID;
   QHash<QString, QString> m_corpus;
   bool m_corpusRebuilding = false;  // a whole rebuild is under way
+  // The apps of the items, by key, as counted for the facets.
+  QHash<QString, CaptureLibraryAppFacet> m_appCounts;
   // The category each item is counted under in the facets.
   QHash<CaptureCategory, int> m_categoryCounts;
   QHash<QString, CaptureCategory> m_countedCategories;

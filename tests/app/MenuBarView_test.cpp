@@ -208,6 +208,24 @@ TEST_F(TrayMenu, EmptySubmenusSayNothingIsThereWithoutASeparator) {
   EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Texts"))), (QStringList{"(No captured texts)", "Show All Texts…"}));
 }
 
+// While the history is read the menu neither waits for it nor says it is empty.
+TEST_F(TrayMenu, HistorySubmenusWaitForTheReadWithoutClaimingNothingIsThere) {
+  bool read = false;
+  history = {record(QStringLiteral("first.png"))};
+  history[0].capturedText = QStringLiteral("some words");
+  view.services.historyItems = [&]() -> std::optional<QList<ScreenshotHistoryItem>> {
+    if (!read) return std::nullopt;
+    return history;
+  };
+  QMenu *menu = built();
+  EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Captures"))), (QStringList{"Show All Captures…"}));
+  EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Texts"))), (QStringList{"Show All Texts…"}));
+  read = true;
+  menu = built();
+  EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Captures"))), (QStringList{"first.png", "---", "Show All Captures…"}));
+  EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Texts"))), (QStringList{"some words", "---", "Show All Texts…"}));
+}
+
 TEST_F(TrayMenu, RecentCapturesShowTheFirstFiveWithShortenedNames) {
   history = {record(QStringLiteral("Glimmora_2024-05-01-10-00-00.png")),           // 32: 23 + … + .png
              record(QStringLiteral("exactly-thirty-characters!.png")),             // 30: whole
@@ -498,6 +516,8 @@ TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
   IdlePobo pobo(UserDefaults::standard());
   RecordingProjectStore projectStore;
   MenuBarExtra extra(stored.store, projectStore, pobo.host);
+  // Built at once; the history's read, when it is in, fills it.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return stored.store.isLoaded(); }));
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(entries(recent).first(), QStringLiteral("(No captures)"));

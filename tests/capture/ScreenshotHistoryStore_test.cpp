@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -448,6 +449,39 @@ TEST_F(HistoryStoreTest, LoadDropsVanishedFilesAndTheNextSaveForgetsThem) {
   QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
   store.load();
   EXPECT_EQ(changed.count(), 0) << "an equal list notifies nobody";
+  store.rename(store.items().first().id, QStringLiteral("x"));
+  EXPECT_EQ(writtenFile(store).size(), 1);
+}
+
+// The file is read on a thread of the store's own: the list arrives by
+// itself, and a worker may wait for it without the GUI thread waiting.
+TEST_F(HistoryStoreTest, TheFirstReadArrivesByItselfAndWorkersMayWaitForIt) {
+  {
+    ScreenshotHistoryStore first(root(), recordings);
+    first.importScreenshot(png(QStringLiteral("a.png")), std::nullopt, std::nullopt);
+    first.importScreenshot(png(QStringLiteral("b.png")), std::nullopt, std::nullopt);
+  }
+  ScreenshotHistoryStore store(root(), recordings);
+  const auto onWorker = store.itemsOnWorker();
+  EXPECT_EQ(QtConcurrent::run(onWorker).result().size(), 2);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return store.isLoaded(); })) << "nobody asked, yet the read is taken in";
+  ASSERT_EQ(store.items().size(), 2);
+  EXPECT_EQ(store.itemsOnWorker()().size(), 2);
+}
+
+// The tray's refresh looks for the files on a worker; the records whose
+// files are gone then leave the list, and the file with the next write.
+TEST_F(HistoryStoreTest, ALoadInTheBackgroundDropsVanishedFilesLater) {
+  ScreenshotHistoryStore store(root(), recordings);
+  const QUrl gone = store.importScreenshot(png(QStringLiteral("g.png")), std::nullopt, std::nullopt);
+  store.importScreenshot(png(QStringLiteral("s.png")), std::nullopt, std::nullopt);
+  QFile::remove(gone.toLocalFile());
+  QSignalSpy changed(&store, &ScreenshotHistoryStore::itemsChanged);
+  store.loadInBackground();
+  EXPECT_EQ(store.items().size(), 2) << "nothing is looked for on the calling thread";
+  ASSERT_TRUE(changed.wait(5000));
+  ASSERT_EQ(store.items().size(), 1);
+  EXPECT_NE(store.items().first().fileName, QFileInfo(gone.toLocalFile()).fileName());
   store.rename(store.items().first().id, QStringLiteral("x"));
   EXPECT_EQ(writtenFile(store).size(), 1);
 }

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
+#include <QPainter>
+#include <QJsonObject>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,6 +23,8 @@
 #include <QRegularExpression>
 
 #include <csignal>
+
+#include <gtest/gtest.h>
 
 namespace e2e {
 
@@ -86,6 +92,37 @@ inline QJsonArray historyRecords() {
   QFile file(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/history.json"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+// `count` records, newest first, each of its own name linked to one small picture.
+inline void writeLinkedHistory(int count) {
+  const QString data = testsupport::sandboxHome() + QStringLiteral("/data/Glimmora");
+  QDir(data).removeRecursively();
+  QDir().mkpath(historyFolder());
+  QImage picture(320, 200, QImage::Format_RGB32);
+  picture.fill(QColor(0x2a5d9f));
+  {
+    QPainter painter(&picture);
+    painter.fillRect(QRect(20, 20, 140, 80), QColor(0xf2c14e));
+    painter.fillRect(QRect(180, 110, 120, 70), QColor(0xe4572e));
+  }
+  const QString original = data + QStringLiteral("/picture.png");
+  ASSERT_TRUE(picture.save(original, "PNG"));
+  QJsonArray records;
+  for (int i = 0; i < count; ++i) {
+    const QString name = QStringLiteral("Glimmora_linked_%1.png").arg(i, 5, 10, QLatin1Char('0'));
+    ASSERT_TRUE(QFile::link(original, historyFolder() + QLatin1Char('/') + name) ||
+                QFile::copy(original, historyFolder() + QLatin1Char('/') + name));
+    records.append(QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                               {QStringLiteral("createdAt"), 700000000.0 - i * 60},
+                               {QStringLiteral("updatedAt"), 700000000.0 - i * 60},
+                               {QStringLiteral("fileName"), name},
+                               {QStringLiteral("pixelWidth"), 320},
+                               {QStringLiteral("pixelHeight"), 200},
+                               {QStringLiteral("kind"), QStringLiteral("image")},
+                               {QStringLiteral("hasEdits"), false}});
+  }
+  testsupport::writeFile(data + QStringLiteral("/history.json"), QJsonDocument(records).toJson(QJsonDocument::Compact));
 }
 
 inline void screenshot(const QString &name) {

@@ -1,6 +1,7 @@
 // The tray icon of the built application, docked in a real tray host.
 #include "GlimmoraProcess.h"
 
+#include <QDBusPendingReply>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -119,4 +120,41 @@ TEST(TrayIcon, AClickOnTheIconStopsAWholeDisplayRecording) {
   EXPECT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/capture.json")); }, 20000))
       << "the click did not stop the recording";
   EXPECT_EQ(app.terminate(), 0);
+}
+
+// Ten thousand captures: the icon docks and its menu opens while the
+// history is read, and a capture then goes in ahead of every record.
+TEST(TrayIcon, ALongHistoryLeavesTheMenuAnsweringAndTakesACapture) {
+  TrayHost tray;
+  ASSERT_TRUE(tray.waitUntilReady()) << "the tray host did not start";
+  writeLinkedHistory(10000);
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false,
+                    "afterCapture.screenshot.showOverlay": false, "libraryAnalyzeCaptures": false})");
+  GlimmoraProcess app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(testsupport::waitUntil([] { return iconCentre().has_value(); }, 20000)) << trayTree().toStdString();
+  const auto shownWindows = [] {
+    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                          QStringLiteral("glimmora")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .size();
+  };
+  const int before = shownWindows();
+  const std::optional<QPoint> icon = iconCentre();
+  ASSERT_TRUE(icon);
+  xdotool({QStringLiteral("mousemove"), QString::number(icon->x()), QString::number(icon->y()), QStringLiteral("click"),
+           QStringLiteral("3")});
+  EXPECT_TRUE(testsupport::waitUntil([&] { return shownWindows() > before; }, 10000)) << "no menu opened";
+  pause(500);
+  screenshot(QStringLiteral("tray-menu-long-history"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  ASSERT_FALSE(call.isError()) << call.error().message().toStdString();
+  const QString taken = QFileInfo(QDBusPendingReply<QString>(call).value()).fileName();
+  EXPECT_EQ(app.terminate(), 0);
+  const QJsonArray records = historyRecords();
+  ASSERT_EQ(records.size(), 10001);
+  EXPECT_EQ(records.first().toObject().value(QStringLiteral("fileName")).toString(), taken);
 }

@@ -66,16 +66,20 @@ TEST(LibraryHookup, TheDeferredHistoryIsTheStoreAsItWasWhenAskedMadeOnAnotherThr
   testsupport::writeFile(root + QStringLiteral("/history.json"), QJsonDocument(QJsonArray{record.toJson()}).toJson());
   testsupport::StillsOnlyRecordings recordings;
   ScreenshotHistoryStore store(root, recordings);
+  // Asked while the store may still read its file: the answer waits for the
+  // read on the worker, and takes nothing for gone until the read is in.
+  const bool loaded = store.isLoaded();
   const CaptureLibraryHistory deferred = CaptureLibraryHookup::deferredHistoryOf(store);
   EXPECT_TRUE(deferred.records.empty()) << "nothing converted on the asking thread";
   ASSERT_TRUE(deferred.read);
-  EXPECT_TRUE(deferred.complete);
+  EXPECT_EQ(deferred.complete, loaded);
   // A change after the question is not part of the answer.
   store.rename(record.id, QStringLiteral("Renamed"));
   const auto records = QtConcurrent::run(deferred.read).result();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].name, QStringLiteral("Shown name"));
   EXPECT_EQ(CaptureLibraryHookup::historyOf(store).records.at(0).name, QStringLiteral("Renamed"));
+  EXPECT_TRUE(CaptureLibraryHookup::deferredHistoryOf(store).complete) << "the read is in";
   store.waitForPendingWrites();
 }
 

@@ -3,6 +3,7 @@
 #include "library/CaptureLibrarySearch.h"
 #include "library/LibraryModelFixture.h"
 #include "library/LibraryPrinters.h"
+#include "platform/EnumNames.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -234,3 +235,103 @@ TEST_F(LibraryModelTest, AShowBeforeTheOpenerWaitsForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change of the history, made to the fixture's records.
+struct HistoryChange {
+  const char *name;
+  std::function<void()> apply;
+};
+
+}  // namespace
+
+// A scan that changes a few items amends the visible list and the facets in
+// place; whatever the order and scope, they equal what a model that counts
+// everything anew makes of the same history.
+TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
+  model->refreshDelayMs = 0;
+  const auto kate = source("Kate", "org.kde.kate");
+  for (int i = 0; i < 30; ++i) {
+    const QString name = QStringLiteral("Capture %1").arg(i % 7 == 0 ? 5 : i);  // some names repeat
+    add(name, 100 + (i % 10) * 10, i % 5 == 0 ? std::optional(QStringLiteral("words %1").arg(i)) : std::nullopt,
+        i % 3 == 0 ? std::optional(kate) : i % 3 == 1 ? std::optional(source("App 2")) : std::nullopt);
+  }
+  const auto recordNamed = [this](const QString &name) -> CaptureLibraryHistorySnapshot & {
+    return *std::find_if(records.begin(), records.end(), [&](const auto &record) { return record.name == name; });
+  };
+  const std::vector<HistoryChange> changes = {
+      {"a newest capture", [this] { add(QStringLiteral("Newest"), 1000); }},
+      {"an oldest capture", [this] { add(QStringLiteral("Oldest"), 1); }},
+      {"a capture dated like others", [this] { add(QStringLiteral("Tied"), 150, std::nullopt, source("Kate")); }},
+      {"a text capture from an app", [this] {
+         add(QStringLiteral("Text"), 155, QStringLiteral("read"), source("App 2"));
+       }},
+      {"a capture removed", [this] { records.erase(records.begin() + 4); }},
+      {"a rename", [&] { recordNamed(QStringLiteral("Capture 8")).name = QStringLiteral("aardvark"); }},
+      {"a rename that differs only in case", [&] {
+         recordNamed(QStringLiteral("Capture 9")).name = QStringLiteral("capture 5");
+       }},
+      {"a newer modification", [&] {
+         recordNamed(QStringLiteral("Capture 11")).modifiedAt = QDateTime::fromSecsSinceEpoch(5000);
+       }},
+      {"another app", [&] { recordNamed(QStringLiteral("Capture 13")).source = source("Kate", "org.kde.kate"); }},
+      {"the last capture of an app removed", [this] {
+         records.erase(std::remove_if(records.begin(), records.end(),
+                                        [](const auto &record) { return record.source && record.source->appName == QLatin1String("App 2"); }),
+                         records.end());
+       }},
+      {"several removed and added at once", [this] {
+         records.erase(records.begin(), records.begin() + 3);
+         add(QStringLiteral("Batch a"), 120);
+         add(QStringLiteral("Batch b"), 999, QStringLiteral("more words"));
+       }},
+  };
+  const std::vector<std::optional<CaptureLibraryScope>> scopes = {
+      CaptureLibraryScope::kind(CaptureLibraryFilter::all), CaptureLibraryScope::kind(CaptureLibraryFilter::texts),
+      CaptureLibraryScope::app(QStringLiteral("org.kde.kate"))};
+  const auto baseline = records;
+  const auto ids = [](const std::vector<CaptureLibraryItem> &items) {
+    QStringList list;
+    for (const auto &item : items) list << item.name + QLatin1Char('#') + item.id;
+    return list;
+  };
+  const auto apps = [](const std::vector<CaptureLibraryAppFacet> &facets) {
+    QStringList list;
+    for (const auto &facet : facets) list << facet.id + QLatin1Char('=') + facet.name + QLatin1Char('/') + QString::number(facet.count);
+    return list;
+  };
+  for (const CaptureLibrarySort order : enumCases<CaptureLibrarySort>()) {
+    for (size_t scopeIndex = 0; scopeIndex < scopes.size(); ++scopeIndex) {
+      const auto &scope = scopes[scopeIndex];
+      records = baseline;
+      model->setSortOrder(order);
+      model->setScope(scope);
+      ASSERT_TRUE(refreshAndWait());
+      if (!model->visibleItems().empty()) model->setSelection({model->visibleItems().back().id});
+      for (const HistoryChange &change : changes) {
+        SCOPED_TRACE(testing::Message() << change.name << ", order " << int(order) << ", scope " << scopeIndex);
+        change.apply();
+        ASSERT_TRUE(refreshAndWait());
+        CaptureLibraryModel whole;
+        whole.services = model->services;
+        whole.refreshDelayMs = 0;
+        whole.setSortOrder(order);
+        whole.setScope(scope);
+        QSignalSpy refreshed(&whole, &CaptureLibraryModel::refreshed);
+        whole.refresh();
+        ASSERT_TRUE(refreshed.wait(5000));
+        EXPECT_EQ(ids(model->visibleItems()), ids(whole.visibleItems()));
+        EXPECT_EQ(apps(model->appFacets()), apps(whole.appFacets()));
+        EXPECT_EQ(model->categoryFacets(), whole.categoryFacets());
+        for (const auto filter : enumCases<CaptureLibraryFilter>()) EXPECT_EQ(model->count(filter), whole.count(filter));
+        // The selection keeps only what is still shown.
+        for (const QString &id : model->selection()) {
+          EXPECT_TRUE(std::any_of(whole.visibleItems().begin(), whole.visibleItems().end(),
+                                  [&](const auto &item) { return item.id == id; }));
+        }
+        EXPECT_EQ(model->selectedItems().size(), model->selection().size());
+      }
+    }
+  }
+}

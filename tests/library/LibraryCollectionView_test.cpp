@@ -1,5 +1,6 @@
 #include "library/CaptureLibraryPresentation.h"
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryCollectionView.h"
 #include "support/TestEnvironment.h"
 
@@ -219,6 +220,77 @@ TEST_F(CollectionBridgeTest, ArrowsMoveByRowsInTheGrid) {
   EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item4")});
   press(Qt::Key_Right);
   EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item5")});
+}
+
+// The rows whose cells intersect the viewport.
+int visibleRows(LibraryCollectionView &view) {
+  int rows = 0;
+  for (int row = 0; row < view.itemsModel().rowCount(); ++row)
+    rows += view.visualRect(view.itemsModel().index(row)).intersects(view.viewport()->rect()) ? 1 : 0;
+  return rows;
+}
+
+// Pixels of `a` and `b` that differ by more than a shade of text smoothing.
+int differingPixels(const QImage &a, const QImage &b) {
+  const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+  if (left.size() != right.size()) return left.width() * left.height();
+  int differing = 0;
+  for (int y = 0; y < left.height(); ++y)
+    for (int x = 0; x < left.width(); ++x) {
+      const QRgb p = left.pixel(x, y), q = right.pixel(x, y);
+      const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                 std::abs(qAlpha(p) - qAlpha(q))});
+      differing += most > 48 ? 1 : 0;
+    }
+  return differing;
+}
+
+// A repaint of a large library draws the cells on screen, once: windows moved
+// over it afterwards copy their pictures.
+TEST_F(CollectionBridgeTest, RepaintsDrawOnlyTheVisibleCellsAndCopyThemAfterwards) {
+  for (const CaptureLibraryLayout layout : {CaptureLibraryLayout::grid, CaptureLibraryLayout::list}) {
+    SCOPED_TRACE(int(layout));
+    auto items = collectionItems(5000, QStringLiteral("cell%1-").arg(int(layout)));
+    apply(items, 1, {}, layout);
+    auto &delegate = *static_cast<LibraryCellDelegate *>(view.itemDelegate());
+    // A paint of the whole viewport, now, as an uncovered window gets.
+    const auto paint = [&] { (void)view.viewport()->grab(); };
+    const int shown = visibleRows(view);
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 200);
+    int drawn = delegate.cellsDrawn();
+    paint();
+    EXPECT_LE(delegate.cellsDrawn() - drawn, shown) << "only cells on screen are drawn";
+    drawn = delegate.cellsDrawn();
+    paint();
+    EXPECT_EQ(delegate.cellsDrawn(), drawn) << "a second repaint copies every cell";
+
+    // At the end of the list, the cells there alone.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    drawn = delegate.cellsDrawn();
+    paint();
+    EXPECT_LE(delegate.cellsDrawn() - drawn, visibleRows(view));
+    EXPECT_GT(delegate.cellsDrawn(), drawn);
+
+    // A renamed capture is drawn again, with its new name; its neighbours are copied.
+    view.verticalScrollBar()->setValue(0);
+    paint();
+    items[0].name = QStringLiteral("renamed");
+    apply(items, 2, {}, layout);
+    drawn = delegate.cellsDrawn();
+    paint();
+    EXPECT_EQ(delegate.cellsDrawn() - drawn, 1);
+
+    // The copied pictures look as the cells drawn directly (cells in motion are).
+    const QImage copied = view.viewport()->grab().toImage();
+    for (int row = 0; row < shown; ++row) delegate.selectionProgress.insert(view.itemsModel().item(row)->id, 0.0);
+    drawn = delegate.cellsDrawn();
+    const QImage direct = view.viewport()->grab().toImage();
+    delegate.selectionProgress.clear();
+    EXPECT_GE(delegate.cellsDrawn() - drawn, shown);
+    EXPECT_LT(differingPixels(copied, direct), copied.width() * copied.height() / 200);
+  }
 }
 
 }  // namespace

@@ -44,9 +44,12 @@ CaptureLibraryHistory historyOf(const ScreenshotHistoryStore &store) {
 
 CaptureLibraryHistory deferredHistoryOf(const ScreenshotHistoryStore &store) {
   CaptureLibraryHistory history;
-  history.complete = store.fileReadsCompletely();
-  // The list is shared, not copied, here; the scan converts it on its own thread.
-  history.read = [items = store.items()] { return hookupSnapshots(items); };
+  // While the history's first read runs, nothing is taken for gone: the next
+  // scan, when the read is in, knows.
+  history.complete = store.isLoaded() && store.fileReadsCompletely();
+  // The list is shared, not copied, here (or still being read); the scan
+  // converts it on its own thread.
+  history.read = [items = store.itemsOnWorker()] { return hookupSnapshots(items()); };
   return history;
 }
 

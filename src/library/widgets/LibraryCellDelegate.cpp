@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTextStream>
 #include <QThreadPool>
 #include <QToolTip>
 #include <QtConcurrent/QtConcurrentRun>
@@ -53,6 +54,13 @@ QHash<QString, QList<QPointer<QWidget>>> &cellThumbnailWaiters() {
 // its worker threads and waits for them, which a scrolling frame cannot afford.
 QCache<QString, QImage> &cellTiles() {
   static QCache<QString, QImage> cache(48 * 1024);
+  return cache;
+}
+
+// Whole cells at rest as drawn (thumbnail, badges, texts, selection look), by
+// everything they show; costs in KiB (32 MiB in all).
+QCache<QString, QImage> &cellPictures() {
+  static QCache<QString, QImage> cache(32 * 1024);
   return cache;
 }
 
@@ -159,15 +167,72 @@ void LibraryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
   const auto *model = qobject_cast<const CaptureLibraryItemsModel *>(index.model());
   const CaptureLibraryItem *item = model ? model->item(index.row()) : nullptr;
   if (!item) return;
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
   const bool isSelected = option.state.testFlag(QStyle::State_Selected);
-  const double selected = std::clamp(selectionProgress.value(item->id, isSelected ? 1.0 : 0.0), 0.0, 1.0);
+  const auto progress = selectionProgress.constFind(item->id);
+  const double selected = std::clamp(progress != selectionProgress.cend() ? *progress : (isSelected ? 1.0 : 0.0), 0.0, 1.0);
+  const bool hovering = layout == CaptureLibraryLayout::list && option.state.testFlag(QStyle::State_MouseOver);
+  auto *widget = const_cast<QWidget *>(option.widget);
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  const QSize pixels = (QSizeF(option.rect.size()) * ratio).toSize();
+  // A cell at rest is drawn once into a picture and copied from then on:
+  // windows moved over the library repaint it without laying out text again.
+  // Cells in motion and search matches are drawn as they are.
+  const bool cached = progress == selectionProgress.cend() && (searchTokens.isEmpty() || !this->index) && !pixels.isEmpty();
+  if (!cached) {
+    ++m_cellsDrawn;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    paintCell(*painter, option.rect, *item, selected, hovering, widget);
+    painter->restore();
+    return;
+  }
+  const QString key = cellKey(*item, pixels, ratio, selected > 0, hovering, widget);
+  QImage cell;
+  if (const QImage *ready = cellPictures().object(key)) {
+    cell = *ready;
+  } else {
+    ++m_cellsDrawn;
+    cell = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    cell.setDevicePixelRatio(ratio);
+    cell.fill(Qt::transparent);
+    {
+      QPainter picture(&cell);
+      picture.setRenderHint(QPainter::Antialiasing);
+      picture.translate(-QPointF(option.rect.topLeft()));
+      paintCell(picture, option.rect, *item, selected, hovering, widget);
+    }
+    // A cell whose thumbnail is still coming is drawn again once it is there, under another key.
+    cellPictures().insert(key, new QImage(cell), int(std::max<qint64>(1, cell.sizeInBytes() / 1024)));
+  }
+  painter->drawImage(option.rect.topLeft(), cell);
+}
+
+void LibraryCellDelegate::paintCell(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item, double selected,
+                                    bool hovering, QWidget *widget) const {
   if (layout == CaptureLibraryLayout::grid)
-    paintGridTile(*painter, option.rect, *item, selected, option.widget);
+    paintGridTile(painter, frame, item, selected, widget);
   else
-    paintListRow(*painter, option.rect, *item, selected, option.state.testFlag(QStyle::State_MouseOver), option.widget);
-  painter->restore();
+    paintListRow(painter, frame, item, selected, hovering, widget);
+}
+
+QString LibraryCellDelegate::cellKey(const CaptureLibraryItem &item, QSize pixels, qreal ratio, bool selected,
+                                     bool hovering, QWidget *widget) const {
+  // Everything the cell shows: the thumbnail by the picture drawn for it now
+  // (its ground until the tile is ready), the texts, the badges and the look.
+  const QRectF thumb = layout == CaptureLibraryLayout::grid
+                           ? gridThumbnailRect(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio))
+                           : QRectF(0, 0, 44, 30);
+  const qint64 tile = thumbnailTile(m_thumbnails, thumb.size(), ratio, layout == CaptureLibraryLayout::grid ? 10 : 5, item, widget).cacheKey();
+  QString key;
+  QTextStream out(&key);
+  out << int(layout) << '/' << pixels.width() << 'x' << pixels.height() << '@' << ratio << '/' << tile << '/'
+      << (selected ? 's' : '-') << (hovering ? 'h' : '-') << (item.capturedText ? 't' : '-') << (item.hasDraft ? 'd' : '-')
+      << (item.isVideo ? item.durationText() : QString()) << '/' << Palette::label().resolve(widget).rgba() << '/'
+      << Palette::libraryGround().resolve(widget).rgba() << '/' << Palette::accent().resolve(widget).rgba() << '/'
+      << item.id << '/' << item.name << '/' << cellShortDate(item);
+  if (layout == CaptureLibraryLayout::list)
+    out << '/' << item.kindTitle() << '/' << (item.source ? item.source->appName : QString()) << '/' << item.byteCount;
+  return key;
 }
 
 QRectF LibraryCellDelegate::gridThumbnailRect(const QRectF &frame) {
@@ -180,10 +245,17 @@ LibraryCellDelegate::LibraryCellDelegate(CaptureLibraryThumbnails &thumbnails, Q
 
 void LibraryCellDelegate::paintThumbnail(CaptureLibraryThumbnails &thumbnails, QPainter &painter, const QRectF &rect,
                                          qreal radius, const CaptureLibraryItem &item, QWidget *widget) {
+  const QImage tile = thumbnailTile(thumbnails, rect.size(),
+                                    painter.device() ? painter.device()->devicePixelRatioF() : 1.0, radius, item, widget);
+  if (!tile.isNull()) painter.drawImage(rect.topLeft(), tile);
+}
+
+QImage LibraryCellDelegate::thumbnailTile(CaptureLibraryThumbnails &thumbnails, const QSizeF &size, qreal ratio,
+                                          qreal radius, const CaptureLibraryItem &item, QWidget *widget) {
   CellTileLook look;
-  look.ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  look.pixels = (rect.size() * look.ratio).toSize();
-  if (look.pixels.isEmpty()) return;
+  look.ratio = ratio;
+  look.pixels = (size * look.ratio).toSize();
+  if (look.pixels.isEmpty()) return {};
   look.radius = radius;
   look.ground = Palette::hoverFill().resolve(widget);
   look.edge = Palette::label().resolve(widget);
@@ -234,7 +306,7 @@ void LibraryCellDelegate::paintThumbnail(CaptureLibraryThumbnails &thumbnails, Q
       tiles.insert(groundKey, new QImage(tile), int(std::max<qint64>(1, tile.sizeInBytes() / 1024)));
     }
   }
-  painter.drawImage(rect.topLeft(), tile);
+  return tile;
 }
 
 int LibraryCellDelegate::tilesInPreparation() { return int(cellTileWaiters().size()); }

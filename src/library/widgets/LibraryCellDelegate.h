@@ -8,6 +8,7 @@
 
 class CaptureLibraryIndex;
 class CaptureLibraryThumbnails;
+class QImage;
 class QPainter;
 
 // Draws one cell of the library's collection: a grid tile or a list row with
@@ -46,9 +47,21 @@ public:
   // when it is not cached and repaints `widget` once it arrives.
   static void paintThumbnail(CaptureLibraryThumbnails &thumbnails, QPainter &painter, const QRectF &rect, qreal radius,
                              const CaptureLibraryItem &item, QWidget *widget);
+  // The picture `paintThumbnail` draws for a rectangle of `size` at `ratio`:
+  // the composed tile, or its ground while the tile is not ready.
+  [[nodiscard]] static QImage thumbnailTile(CaptureLibraryThumbnails &thumbnails, const QSizeF &size, qreal ratio,
+                                            qreal radius, const CaptureLibraryItem &item, QWidget *widget);
   // How many thumbnails are being made ready to draw, after their decode.
   [[nodiscard]] static int tilesInPreparation();
+  // Cells this delegate drew anew (not copied from their picture) so far.
+  [[nodiscard]] int cellsDrawn() const { return m_cellsDrawn; }
 
 private:
+  void paintCell(QPainter &painter, const QRectF &frame, const CaptureLibraryItem &item, double selected, bool hovering,
+                 QWidget *widget) const;
+  [[nodiscard]] QString cellKey(const CaptureLibraryItem &item, QSize pixels, qreal ratio, bool selected, bool hovering,
+                                QWidget *widget) const;
+
   CaptureLibraryThumbnails &m_thumbnails;
+  mutable int m_cellsDrawn = 0;
 };

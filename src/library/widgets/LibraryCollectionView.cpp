@@ -6,6 +6,7 @@
 #include "ui/SpringAnimator.h"
 
 #include <QContextMenuEvent>
+#include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -260,15 +261,28 @@ void LibraryCollectionView::paintEvent(QPaintEvent *event) {
   const QRectF visible = QRectF(event->rect()).translated(0, verticalOffset());
   QStyleOptionViewItem option;
   initViewItemOption(&option);
-  const QModelIndex hovered = indexAt(viewport()->mapFromGlobal(QCursor::pos()));
+  // Where the pointer was last seen over the cells: asking the X server where it is now costs a round trip per paint.
+  const QModelIndex hovered = m_pointer ? indexAt(*m_pointer) : QModelIndex();
   for (const int row : m_layout.itemsIn(visible)) {
     const QModelIndex index = m_model->index(row);
     option.rect = visualRect(index);
     option.state = QStyle::State_Enabled;
     if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
-    if (index == hovered && viewport()->underMouse()) option.state |= QStyle::State_MouseOver;
+    if (index == hovered) option.state |= QStyle::State_MouseOver;
     itemDelegate()->paint(&painter, option, index);
   }
+}
+
+bool LibraryCollectionView::viewportEvent(QEvent *event) {
+  switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove: m_pointer = static_cast<QHoverEvent *>(event)->position().toPoint(); break;
+    case QEvent::MouseMove: m_pointer = static_cast<QMouseEvent *>(event)->position().toPoint(); break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave: m_pointer.reset(); break;
+    default: break;
+  }
+  return QListView::viewportEvent(event);
 }
 
 void LibraryCollectionView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CaptureLibraryIndex;
@@ -81,6 +82,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void updateGeometries() override;
   [[nodiscard]] int horizontalOffset() const override;
@@ -112,6 +114,7 @@ private:
   QHash<QString, int> m_indices;
   QHash<QString, SpringAnimator *> m_selectionSprings;
   SpringAnimator *m_scrollSpring;
+  std::optional<QPoint> m_pointer;  // over the viewport, as last seen
   int m_scrollRow = -1;  // the row the running scroll brings to the centre
   // Where a Shift-extended selection starts: the last item made current
   // without Shift. While Shift extends, the range runs in item order from it.

@@ -1,0 +1,81 @@
+// A long capture history against the built application: the library window
+// opened over thousands of captures is drawn again as it was after another
+// window passed over it.
+#include "GlimmoraProcess.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+const QString kLongLibrary = QStringLiteral("Glimmora Library");
+
+// The screen's pixels in `area`.
+QImage screenArea(const QRect &area) {
+  const QString file = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/long-library-grab.png");
+  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+  return QImage(file).copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto *left = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+    const auto *right = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) differing += (left[x] & 0xffffff) != (right[x] & 0xffffff) ? 1 : 0;
+  }
+  return differing;
+}
+
+}  // namespace
+
+// Thousands of captures: a window dragged across the open library uncovers
+// tiles drawn exactly as before (copied from their pictures, not left blank).
+TEST(LongLibrary, AWindowMovedOverTheLibraryLeavesItDrawnAsBefore) {
+  writeLinkedHistory(3000);
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false,
+                    "libraryAnalyzeCaptures": false})");
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(kLongLibrary, 30000));
+  const QString library = visibleWindows(kLongLibrary).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  const QRect window = windowGeometry(library);
+  // A caret may blink; a tile left blank would differ by thousands of pixels.
+  const int tolerance = window.width() * window.height() / 500;
+  // Settled: the scan listed the captures and the thumbnails on screen arrived.
+  QImage before;
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    pause(700);
+    const QImage now = screenArea(window);
+    const bool settled = !before.isNull() && differingPixels(before, now) <= tolerance;
+    before = now;
+    return settled;
+  }, 30000));
+  screenshot(QStringLiteral("long-library-before"));
+
+  QProcess other;
+  other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("longlibrarycover"), QStringLiteral("-geometry"),
+                                           QStringLiteral("420x260+0+0"), QStringLiteral("a window passing over the library")});
+  ASSERT_TRUE(testsupport::waitUntil([] { return !visibleWindows(QStringLiteral("longlibrarycover")).isEmpty(); }, 10000));
+  const QString cover = visibleWindows(QStringLiteral("longlibrarycover")).first();
+  for (int step = 0; step <= 24; ++step) {
+    const QPoint at = window.topLeft() + QPoint(window.width() * step / 24 - 200, window.height() / 3 + step * 8);
+    xdotool({QStringLiteral("windowmove"), cover, QString::number(at.x()), QString::number(at.y())});
+    pause(30);
+  }
+  screenshot(QStringLiteral("long-library-covered"));
+  other.terminate();
+  other.waitForFinished(5000);
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  pause(1000);
+  const QImage after = screenArea(window);
+  screenshot(QStringLiteral("long-library-after"));
+  EXPECT_LE(differingPixels(before, after), tolerance) << "the uncovered library differs from what it showed";
+  EXPECT_EQ(app.terminate(), 0);
+}
