@@ -246,8 +246,8 @@ TEST_F(StudioInspectorTest, PagesAndSectionsAreBuiltWhenTheyFirstShow) {
   model->setClipSpeed(2, model->clipTimeline().segments.front().id);
   services.defaults.setString(QStringLiteral("StudioInspectorFoldedSections"), QStringLiteral("Clip"));
   exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-  inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.wallpaperStore,
-                                                services.unsplash, *exportController);
+  inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.background(),
+                                                *exportController);
   inspector->resize(312, 800);
   EXPECT_FALSE(inspector->pageWidget());
   EXPECT_FALSE(inspector->lookInspector());
