@@ -28,7 +28,6 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotManager.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
-#include "capture/HotkeyManager.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
