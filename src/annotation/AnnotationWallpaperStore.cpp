@@ -159,12 +159,12 @@ void AnnotationWallpaperStore::reload() {
     publish(watcher->result());
     Q_EMIT reloadFinished();
   });
-  UserDefaults *defaults = &m_defaults;
-  watcher->setFuture(QtConcurrent::run([defaults, packFolders] {
+  // The settings are read here: the scan can outlive this store and its settings.
+  watcher->setFuture(QtConcurrent::run([storedRecent = storedRecentPaths(m_defaults), packFolders] {
     Snapshot snapshot;
     for (auto it = packFolders.begin(); it != packFolders.end(); ++it)
       snapshot.installed.insert(it.key(), wallpaperPaths(it.value()));
-    snapshot.storedRecent = storedRecentPaths(*defaults);
+    snapshot.storedRecent = storedRecent;
     snapshot.recent = qualifying(snapshot.storedRecent);
     return snapshot;
   }));

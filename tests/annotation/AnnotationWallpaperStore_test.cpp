@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,25 @@ TEST_F(WallpaperStoreTest, AFileChosenDuringARescanIsNeverDropped) {
   for (const QStringList &list : std::as_const(shown)) EXPECT_EQ(list, (QStringList{"chosen.png", "older.png"}));
   EXPECT_EQ(wallpaperFileNames(wallpapers.recentWallpapers()), (QStringList{"chosen.png", "older.png"}));
   EXPECT_EQ(storedPaths(), (QStringList{root + "/pictures/chosen.png", older}));
+}
+
+// A window closed while its scan runs takes the store and its settings with
+// it; the scan still finishes on its own.
+TEST_F(WallpaperStoreTest, AScanOutlivesItsStoreAndSettings) {
+  for (int i = 0; i < 3000; ++i) testsupport::writeFile(root + QStringLiteral("/Data/Wallpapers/big/%1.png").arg(i), "x");
+  const AnnotationWallpaperPack big{"big", "Title", "Subtitle", QUrl("https://example.com/big.zip"), "Author", {}};
+  defaults->set(AnnotationWallpaperStore::kRecentPathsKey, QJsonArray{picture("kept.png")});
+  store = std::make_unique<AnnotationWallpaperStore>(*defaults, root + "/Data/Wallpapers", QList{big}, &network);
+  store->reload();
+  store.reset();
+  defaults.reset();
+  // Released memory is handed out again at once and scribbled over, so a scan
+  // that still reads the settings trips over it instead of reading stale bytes.
+  std::vector<std::vector<char>> scribbles;
+  for (int round = 0; round < 8; ++round)
+    for (std::size_t size = 8; size <= 1024; size += 8) scribbles.emplace_back(size, char(0xA5));
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
 }
 
 TEST_F(WallpaperStoreTest, PackImagesAreFoundInNestedFoldersInNameOrder) {
