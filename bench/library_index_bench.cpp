@@ -196,7 +196,7 @@ int main(int argc, char **argv) {
   auto &analyzer = CaptureLibraryAnalyzer::services();
   analyzer.recognizeLines = &CaptureLibraryHookup::recognizeLines;
   UserDefaults defaults(root.filePath(QStringLiteral("defaults.json")));
-  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults);
+  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, [] { return false; });
   index.shouldPause = [] { return false; };
   CaptureLibraryModel model;
   model.setIndex(&index);

@@ -13,6 +13,10 @@
 #include "library/widgets/LibraryCollectionView.h"
 #include "platform/UserDefaults.h"
 
+#include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingSourceCatalog.h"
+#include "recording/ScreenRecordingManager.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -76,7 +80,7 @@ int main(int argc, char **argv) {
   UserDefaults defaults(root.filePath(QStringLiteral("defaults.json")));
   defaults.setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
   if (list) defaults.setString(QStringLiteral("captureLibrary.layout"), QStringLiteral("list"));
-  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults);
+  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, [] { return false; });
   CaptureLibraryModel model;
   model.setIndex(&index);
   model.refreshDelayMs = 0;
@@ -86,7 +90,10 @@ int main(int argc, char **argv) {
 
   CaptureLibraryThumbnails thumbnails;
   CaptureCoordinator capture;
-  CaptureLibraryView view(model, index, thumbnails, defaults, capture);
+  ScreenRecordingManager recorder;
+  RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0);
+  RecordingBarPresenter recordingBar(recorder, catalog);
+  CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar);
   view.resize(1180, 760);
   LibraryCollectionView &collection = view.collection();
   // The first page is painted once every cell on screen has its thumbnail, fitted for its cell.

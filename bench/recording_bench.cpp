@@ -148,7 +148,7 @@ int runRecord(int argc, char **argv) {
   });
   QApplication app(argc, argv);
   UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
-  auto &manager = ScreenRecordingManager::shared();
+  ScreenRecordingManager manager;
   std::optional<RecordingSession> saved;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) {
     saved = session;

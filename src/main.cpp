@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppRecording.h"
 #include "app/GlimmoraApp.h"
 #include "app/IntentsAdaptor.h"
 #include "capture/ImageTextRecognizer.h"
@@ -81,7 +82,7 @@ int main(int argc, char *argv[]) {
   AppPaths::sweepTemporaryDirectory({ScreenshotHistoryStore::kKeptCapturesFolderName});
 
   GlimmoraApp glimmora;
-  if (QObject *busObject = instance.busObject()) new IntentsAdaptor(busObject, glimmora.capture());
+  if (QObject *busObject = instance.busObject()) new IntentsAdaptor(busObject, glimmora.capture(), glimmora.recording().intents());
   QObject::connect(&instance, &SingleInstance::reopenRequested, &glimmora,
                    [&glimmora] { glimmora.delegate().applicationShouldHandleReopen(false); });
   QObject::connect(&instance, &SingleInstance::openFilesRequested, &glimmora,

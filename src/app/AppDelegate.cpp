@@ -64,10 +64,10 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
   return alert;
 }
 
-AppDelegate::AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, StudioProjectRegistry &studioProjects,
-                         CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, SettingsContext &settings,
-                         QObject *parent)
-    : QObject(parent), m_history(history), m_pobo(pobo), m_library(library), m_libraryIndex(libraryIndex),
+AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
+                         StudioProjectRegistry &studioProjects, CaptureLibraryModel &library,
+                         CaptureLibraryIndex &libraryIndex, SettingsContext &settings, QObject *parent)
+    : QObject(parent), m_history(history), m_recorder(recorder), m_pobo(pobo), m_library(library), m_libraryIndex(libraryIndex),
       m_settings(settings) {
   quitServices.flushDrafts = [projects = &studioProjects] {
     // One alert names every project whose unsaved edits could not be kept.
@@ -80,7 +80,7 @@ AppDelegate::AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, Studio
                           delegateTr("Save the project in the Studio before quitting to keep its edits."));
   };
   quitServices.unsavedProjectCount = [projects = &studioProjects] { return projects->unsavedProjectCount(); };
-  quitServices.recordingState = [] { return ScreenRecordingManager::shared().state(); };
+  quitServices.recordingState = [&recorder] { return recorder.state(); };
   quitServices.runAlert = &AppDelegate::presentAlert;
   quitServices.importRecording = [this](const RecordingSession &session) {
     m_history.importRecordingSession(session.directoryURL);
@@ -99,7 +99,9 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
   if (isWaylandSession(QProcessEnvironment::systemEnvironment())) noticeWaylandLimits();
   HotkeyManager::shared().installEventHandlerIfNeeded();
   HotkeyManager::shared().reloadHotkeys();
-  RecordingRecoveryCoordinator::recoverInterruptedRecordings();
+  RecordingRecoveryCoordinator::recoverInterruptedRecordings(
+      {[history = &m_history](const RecordingSession &session) { history->importRecordingSession(session.directoryURL); },
+       [recorder = &m_recorder] { return recorder->activeSessionDirectoryURL(); }});
   // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
   m_history.recoverInterruptedImports();
   QTimer::singleShot(libraryIndexDelayMs, &m_libraryIndex, &CaptureLibraryIndex::start);
@@ -188,7 +190,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(QuitRequest 
 }
 
 void AppDelegate::finishRecordingThenQuit() {
-  auto &manager = ScreenRecordingManager::shared();
+  ScreenRecordingManager &manager = m_recorder;
   QPointer<AppDelegate> self(this);
   manager.terminationCompletion = [self](const std::optional<RecordingSession> &recording) {
     if (self) self->terminationCompletion(recording);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class ScreenRecordingManager;
 class ScreenshotHistoryStore;
 
 // The texts and buttons of one quit confirmation; the first button is the default.
@@ -59,10 +60,12 @@ public:
   };
 
   // `history` takes recordings finished during the quit and recovers interrupted imports at launch;
+  // `recorder` is finished before quitting, and its folder left alone by the launch's recovery;
   // `pobo` is started with the launch; `studioProjects` are asked before quitting; `library`
   // opens after launch or on a reopen, `libraryIndex` starts a while after launch, and the
   // welcome window runs with `settings`.
-  AppDelegate(ScreenshotHistoryStore &history, PoboHost &pobo, StudioProjectRegistry &studioProjects,
+  AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
+              StudioProjectRegistry &studioProjects,
               CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, SettingsContext &settings,
               QObject *parent = nullptr);
 
@@ -110,6 +113,7 @@ private:
   // quit overtook) is dropped.
   quint64 m_quit = 0;
   ScreenshotHistoryStore &m_history;
+  ScreenRecordingManager &m_recorder;
   PoboHost &m_pobo;
   CaptureLibraryModel &m_library;
   CaptureLibraryIndex &m_libraryIndex;

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "app/GlimmoraIntents.h"
+
 #include <memory>
 
+class RecordingAreaSelectionPresenter;
+class RecordingBarPresenter;
 class RecordingProjectStore;
+class RecordingSourceCatalog;
+class RecordingSourceTargetPresenter;
+class ScreenRecordingManager;
 class TeleprompterController;
 class TeleprompterOverlayWindow;
 
@@ -17,10 +24,28 @@ public:
   AppRecording &operator=(const AppRecording &) = delete;
 
   [[nodiscard]] RecordingProjectStore &projects() const { return *m_projects; }
+  [[nodiscard]] RecordingSourceCatalog &catalog() const { return *m_catalog; }
+  [[nodiscard]] ScreenRecordingManager &recorder() const { return *m_recorder; }
+  [[nodiscard]] RecordingBarPresenter &bar() const { return *m_bar; }
+  [[nodiscard]] RecordingAreaSelectionPresenter &areaSelection() const { return *m_areaSelection; }
+  [[nodiscard]] RecordingSourceTargetPresenter &target() const { return *m_target; }
   [[nodiscard]] TeleprompterController &teleprompter() const { return *m_teleprompter; }
+  // The recording intents: the recorder's state and stop are bound here; the
+  // display and the start go through the capture coordinator, which the
+  // application binds.
+  [[nodiscard]] GlimmoraIntents::RecordingServices &intents() { return m_intents; }
+  [[nodiscard]] const GlimmoraIntents::RecordingServices &intents() const { return m_intents; }
 
 private:
   std::unique_ptr<RecordingProjectStore> m_projects;
+  // The recorder speaks to the teleprompter while it records: the teleprompter outlives it.
   std::unique_ptr<TeleprompterOverlayWindow> m_teleprompterOverlay;
   std::unique_ptr<TeleprompterController> m_teleprompter;
+  std::unique_ptr<RecordingSourceCatalog> m_catalog;
+  std::unique_ptr<ScreenRecordingManager> m_recorder;
+  // The presenters act on the recorder and the catalog: they go first.
+  std::unique_ptr<RecordingBarPresenter> m_bar;
+  std::unique_ptr<RecordingAreaSelectionPresenter> m_areaSelection;
+  std::unique_ptr<RecordingSourceTargetPresenter> m_target;
+  GlimmoraIntents::RecordingServices m_intents;
 };

@@ -3,6 +3,7 @@
 #include "annotation/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "app/AppDelegate.h"
+#include "app/AppRecording.h"
 #include "app/GlimmoraIntents.h"
 #include "app/MenuBarView.h"
 #include "capture/CaptureCoordinator.h"
@@ -12,7 +13,6 @@
 #include "library/widgets/CaptureLibraryView.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "recording/RecordingBarPresenter.h"
-#include "recording/RecordingRecoveryCoordinator.h"
 #include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/ScreenRecordingManager.h"
 #include "settings/SettingsContext.h"
@@ -89,56 +89,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
   check(missing, "AppActivationPolicy",
         {{"tuckShelf", bool(policy.tuckShelf)},
          {"untuckShelf", bool(policy.untuckShelf)}});
-
-  const ScreenRecordingServices &recording = ScreenRecordingManager::shared().services;
-  check(missing, "ScreenRecordingManager",
-        {{"activeDisplayID", bool(recording.activeDisplayID)},
-         {"placeShelf", bool(recording.placeShelf)},
-         {"showRecordingBar", bool(recording.showRecordingBar)},
-         {"hideRecordingBar", bool(recording.hideRecordingBar)},
-         {"showAreaOutline", bool(recording.showAreaOutline)},
-         {"removeAreaOutline", bool(recording.removeAreaOutline)},
-         {"captureSource", bool(recording.captureSource)},
-         {"beginTeleprompterSession", bool(recording.beginTeleprompterSession)},
-         {"setSpeechPaused", bool(recording.setSpeechPaused)},
-         {"ingestMicrophone", bool(recording.ingestMicrophone)},
-         {"endTeleprompterSession", bool(recording.endTeleprompterSession)}});
-  const RecordingRecoveryCoordinator::Services &recovery = RecordingRecoveryCoordinator::services();
-  check(missing, "RecordingRecoveryCoordinator",
-        {{"importRecordingSession", bool(recovery.importRecordingSession)},
-         {"activeSessionDirectoryURL", bool(recovery.activeSessionDirectoryURL)}});
-  const RecordingBarPresenter &bar = RecordingBarPresenter::shared();
-  check(missing, "RecordingBarPresenter",
-        {{"panel.isVisible", bool(bar.panel.isVisible)},
-         {"panel.place", bool(bar.panel.place)},
-         {"panel.standsOn", bool(bar.panel.standsOn)},
-         {"panel.present", bool(bar.panel.present)},
-         {"panel.orderOut", bool(bar.panel.orderOut)},
-         {"panel.placeOutside", bool(bar.panel.placeOutside)},
-         {"activeDisplayID", bool(bar.services.activeDisplayID)},
-         {"cancelCountdown", bool(bar.services.cancelCountdown)},
-         {"isTargeting", bool(bar.services.isTargeting)},
-         {"cancelTargeting", bool(bar.services.cancelTargeting)}});
-  const RecordingAreaSelectionPresenter &area = RecordingAreaSelectionPresenter::shared();
-  check(missing, "RecordingAreaSelectionPresenter", {{"view.show", bool(area.view.show)}, {"view.hide", bool(area.view.hide)}});
-  const RecordingSourceTargetPresenter &target = RecordingSourceTargetPresenter::shared();
-  check(missing, "RecordingSourceTargetPresenter",
-        {{"environment.screens", bool(target.environment.screens)},
-         {"environment.windowStack", bool(target.environment.windowStack)},
-         {"environment.pointer", bool(target.environment.pointer)},
-         {"environment.icon", bool(target.environment.icon)},
-         {"overlay.show", bool(target.overlay.show)},
-         {"overlay.hide", bool(target.overlay.hide)},
-         {"recordFullscreen", bool(target.services.recordFullscreen)},
-         {"recordWindow", bool(target.services.recordWindow)},
-         {"closeTeleprompter", bool(target.services.closeTeleprompter)}});
-  const GlimmoraIntents::RecordingServices &intents = GlimmoraIntents::recordingServices();
-  check(missing, "GlimmoraIntents",
-        {{"isIdle", bool(intents.isIdle)},
-         {"activeDisplayID", bool(intents.activeDisplayID)},
-         {"recordableDisplays", bool(intents.recordableDisplays)},
-         {"recordFullscreen", bool(intents.recordFullscreen)},
-         {"stopRecording", bool(intents.stopRecording)}});
 
   check(missing, "PoboEnvironment",
         {{"now", bool(pobo.now)},
@@ -296,6 +246,56 @@ QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureS
 
   check(missing, "CaptureShelfPresenter",
         {{"onAnnotate", bool(shelfPresenter.onAnnotate)}, {"onEditVideo", bool(shelfPresenter.onEditVideo)}});
+  return missing;
+}
+
+QStringList unboundRecording(const AppRecording &recording) {
+  QStringList missing;
+  const ScreenRecordingServices &services = recording.recorder().services;
+  check(missing, "ScreenRecordingManager",
+        {{"activeDisplayID", bool(services.activeDisplayID)},
+         {"placeShelf", bool(services.placeShelf)},
+         {"showRecordingBar", bool(services.showRecordingBar)},
+         {"hideRecordingBar", bool(services.hideRecordingBar)},
+         {"showAreaOutline", bool(services.showAreaOutline)},
+         {"removeAreaOutline", bool(services.removeAreaOutline)},
+         {"captureSource", bool(services.captureSource)},
+         {"beginTeleprompterSession", bool(services.beginTeleprompterSession)},
+         {"setSpeechPaused", bool(services.setSpeechPaused)},
+         {"ingestMicrophone", bool(services.ingestMicrophone)},
+         {"endTeleprompterSession", bool(services.endTeleprompterSession)}});
+  const RecordingBarPresenter &bar = recording.bar();
+  check(missing, "RecordingBarPresenter",
+        {{"panel.isVisible", bool(bar.panel.isVisible)},
+         {"panel.place", bool(bar.panel.place)},
+         {"panel.standsOn", bool(bar.panel.standsOn)},
+         {"panel.present", bool(bar.panel.present)},
+         {"panel.orderOut", bool(bar.panel.orderOut)},
+         {"panel.placeOutside", bool(bar.panel.placeOutside)},
+         {"activeDisplayID", bool(bar.services.activeDisplayID)},
+         {"cancelCountdown", bool(bar.services.cancelCountdown)},
+         {"isTargeting", bool(bar.services.isTargeting)},
+         {"cancelTargeting", bool(bar.services.cancelTargeting)}});
+  const RecordingAreaSelectionPresenter &area = recording.areaSelection();
+  check(missing, "RecordingAreaSelectionPresenter", {{"view.show", bool(area.view.show)}, {"view.hide", bool(area.view.hide)}});
+  const RecordingSourceTargetPresenter &target = recording.target();
+  check(missing, "RecordingSourceTargetPresenter",
+        {{"environment.screens", bool(target.environment.screens)},
+         {"environment.windowStack", bool(target.environment.windowStack)},
+         {"environment.pointer", bool(target.environment.pointer)},
+         {"environment.icon", bool(target.environment.icon)},
+         {"overlay.show", bool(target.overlay.show)},
+         {"overlay.hide", bool(target.overlay.hide)},
+         {"recordFullscreen", bool(target.services.recordFullscreen)},
+         {"recordWindow", bool(target.services.recordWindow)},
+         {"closeTeleprompter", bool(target.services.closeTeleprompter)}});
+  const GlimmoraIntents::RecordingServices &intents = recording.intents();
+  check(missing, "GlimmoraIntents",
+        {{"isIdle", bool(intents.isIdle)},
+         {"activeDisplayID", bool(intents.activeDisplayID)},
+         {"recordableDisplays", bool(intents.recordableDisplays)},
+         {"recordFullscreen", bool(intents.recordFullscreen)},
+         {"stopRecording", bool(intents.stopRecording)}});
   return missing;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class AppDelegate;
+class AppRecording;
 class CaptureLibraryModel;
 class CaptureCoordinator;
 class CaptureShelf;
@@ -28,5 +29,8 @@ namespace CollaboratorCheck {
 // The same for the capture roads, the global keys and the shelf.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelf &shelf,
                                          const CaptureShelfPresenter &shelfPresenter);
+
+// The same for the recorder, its bar, area selection and targeting, and the recording intents.
+[[nodiscard]] QStringList unboundRecording(const AppRecording &recording);
 
 }  // namespace CollaboratorCheck

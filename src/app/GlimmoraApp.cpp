@@ -145,7 +145,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
                                                          *m_historyRecordings)),
       m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>()),
       m_libraryIndex(std::make_unique<CaptureLibraryIndex>(
-          AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard())),
+          AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard(),
+          [recorder = &m_recording->recorder()] { return recorder->state() != ScreenRecordingState::idle; })),
       m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
       m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
@@ -159,9 +160,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_poboSprites(std::make_unique<PoboSprites>()),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
-      m_delegate(new AppDelegate(*m_history, *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_settings, this)),
+      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_settings, this)),
       m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), *m_pobo, this)),
+      m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(), m_recording->bar(),
+                                      *m_pobo, this)),
       m_studioExport(std::make_unique<AppStudioExport>()) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
@@ -236,7 +238,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     m_shelf->show(m_history->url(item), kind);
     m_shelfPresenter->show(m_capture->services.activeDisplayID(false));
   };
-  GlimmoraIntents::RecordingServices &intents = GlimmoraIntents::recordingServices();
+  GlimmoraIntents::RecordingServices &intents = m_recording->intents();
   intents.activeDisplayID = [capture = m_capture.get()] { return capture->services.activeDisplayID(false); };
   intents.recordFullscreen = [capture = m_capture.get()](quint32 displayID) { capture->recordFullscreen(displayID); };
   m_delegate->quitServices.unsavedCaptureCount = [shelf = m_shelf.get()] { return int(shelf->unsavedItems().size()); };
@@ -299,14 +301,16 @@ void GlimmoraApp::installUpdates() {
 
 void GlimmoraApp::installRecordingServices() {
   // The recorder sits below the capture layer and the shelf: it reaches them through these.
-  auto &recording = ScreenRecordingManager::shared().services;
+  ScreenRecordingManager &recorder = m_recording->recorder();
+  RecordingBarPresenter &bar = m_recording->bar();
+  auto &recording = recorder.services;
   recording.activeDisplayID = [] {
     return ActiveDisplayResolver::displayID(ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
   };
   recording.placeShelf = m_capture->services.placeShelf;
   // The bar sits above the recorder: it shows and hides through these.
-  recording.showRecordingBar = [](std::optional<quint32> displayID) { RecordingBarPresenter::shared().showRecording(displayID); };
-  recording.hideRecordingBar = [] { RecordingBarPresenter::shared().hide(); };
+  recording.showRecordingBar = [&bar](std::optional<quint32> displayID) { bar.showRecording(displayID); };
+  recording.hideRecordingBar = [&bar] { bar.hide(); };
   recording.captureSource = [](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
     CaptureSourceProbe probe(CaptureSourceProbe::PointerTracking::off);
     const auto named = probe.finish(CaptureSourceProbe::Target::fullscreen(source.displayID));
@@ -315,30 +319,28 @@ void GlimmoraApp::installRecordingServices() {
   };
   // The capture coordinator starts recordings and toggles the bar through these.
   auto &capture = m_capture->services;
-  capture.startFullscreenRecording = [](quint32 displayID) {
-    ScreenRecordingManager::shared().startRecording({ScreenRecordingSource::Kind::fullscreen, displayID, 0, {}});
+  capture.startFullscreenRecording = [&recorder](quint32 displayID) {
+    recorder.startRecording({ScreenRecordingSource::Kind::fullscreen, displayID, 0, {}});
   };
-  capture.startWindowRecording = [](quint32 windowID) {
-    ScreenRecordingManager::shared().startRecording({ScreenRecordingSource::Kind::window, 0, windowID, {}});
+  capture.startWindowRecording = [&recorder](quint32 windowID) {
+    recorder.startRecording({ScreenRecordingSource::Kind::window, 0, windowID, {}});
   };
-  capture.startAreaRecording = [](quint32 displayID, const QRectF &area) {
-    ScreenRecordingManager::shared().startRecording({ScreenRecordingSource::Kind::area, displayID, 0, area});
+  capture.startAreaRecording = [&recorder](quint32 displayID, const QRectF &area) {
+    recorder.startRecording({ScreenRecordingSource::Kind::area, displayID, 0, area});
   };
-  capture.selectRecordingArea = [](quint32 displayID, std::function<void(std::optional<QRectF>)> done) {
-    RecordingAreaSelectionPresenter::shared().selectArea(displayID, std::move(done));
+  capture.selectRecordingArea = [area = &m_recording->areaSelection()](quint32 displayID,
+                                                                       std::function<void(std::optional<QRectF>)> done) {
+    area->selectArea(displayID, std::move(done));
   };
-  capture.toggleRecordingBar = [] { RecordingBarPresenter::shared().toggle(); };
-  RecordingRecoveryCoordinator::services().importRecordingSession = [history = m_history.get()](const RecordingSession &session) {
-    history->importRecordingSession(session.directoryURL);
-  };
+  capture.toggleRecordingBar = [&bar] { bar.toggle(); };
   RecordingAlertPresenter::install();
   CameraPreviewBubble::install();
-  RecordingAreaSelectionWindow::install();
-  RecordingBarWindow::install(*m_capture, *m_countdown);
-  RecordingAreaHighlight::install();
+  RecordingAreaSelectionWindow::install(m_recording->areaSelection());
+  RecordingBarWindow::install(
+      {recorder, m_recording->catalog(), bar, m_recording->target(), *m_capture, *m_countdown});
+  RecordingAreaHighlight::install(recorder);
   // X11 records whatever is on the screen: the floating panels leave the recorded area.
-  new RecordingPanelExclusion(ScreenRecordingManager::shared(), PreviewWindowCaptureExclusion::shared(), this);
-  m_recording->teleprompter().install(ScreenRecordingManager::shared());
+  new RecordingPanelExclusion(recorder, PreviewWindowCaptureExclusion::shared(), this);
 }
 
 void GlimmoraApp::installAnnotationServices() {
@@ -377,15 +379,14 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
     return processes->isProcessRunning(PoboPresence::kScreenCaptureTool);
   };
   pobo.countdownRunning = [this] { return m_countdown->isRunning(); };
-  pobo.recordingOn = [] {
-    const ScreenRecordingState state = ScreenRecordingManager::shared().state();
+  ScreenRecordingManager *recorder = &m_recording->recorder();
+  pobo.recordingOn = [recorder] {
+    const ScreenRecordingState state = recorder->state();
     return state == ScreenRecordingState::recording || state == ScreenRecordingState::paused;
   };
-  pobo.recordingPaused = [] { return ScreenRecordingManager::shared().state() == ScreenRecordingState::paused; };
-  pobo.recordedSeconds = [] { return ScreenRecordingManager::shared().elapsedTime(); };
-  pobo.watchRecording = [](PoboObservation &watch) {
-    watch.watch(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged);
-  };
+  pobo.recordingPaused = [recorder] { return recorder->state() == ScreenRecordingState::paused; };
+  pobo.recordedSeconds = [recorder] { return recorder->elapsedTime(); };
+  pobo.watchRecording = [recorder](PoboObservation &watch) { watch.watch(recorder, &ScreenRecordingManager::stateChanged); };
   // The mascot wears its export chip while a video is exported.
   pobo.exportProgress = [this] { return m_studioExport->runningExportProgress(); };
   // The mascot wears its reading chip while the index reads new captures.
@@ -395,7 +396,7 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
   };
   pobo.captureArea = [this] { m_capture->captureArea(); };
   pobo.captureText = [this] { m_capture->captureText(); };
-  pobo.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
+  pobo.recordScreen = [bar = &m_recording->bar()] { bar->showPicker(); };
   pobo.captureWindow = [this] { m_capture->captureWindow(); };
   pobo.captureFullscreen = [this] { m_capture->captureFullscreen(); };
   pobo.textShortcutLabel = [] {
@@ -439,7 +440,7 @@ void GlimmoraApp::installSettingsServices() {
 void GlimmoraApp::registerScenes() {
   m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [this] {
     return new CaptureLibraryView(*m_library, *m_libraryIndex, *m_libraryThumbnails, UserDefaults::standard(), *m_capture,
-                                  m_updater.get());
+                                  m_recording->recorder(), m_recording->bar(), m_updater.get());
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
                            [history = m_history.get(), annotation = m_annotation.get()](const QUrl &url) {
@@ -470,7 +471,8 @@ QStringList GlimmoraApp::unboundCollaborators() const {
   return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
                                     annotationModelServices(*m_history, m_annotation->presets()),
                                     m_pobo->environment(), *m_library, *m_settings) +
-         CollaboratorCheck::unboundCapture(*m_capture, *m_shelf, *m_shelfPresenter);
+         CollaboratorCheck::unboundCapture(*m_capture, *m_shelf, *m_shelfPresenter) +
+         CollaboratorCheck::unboundRecording(*m_recording);
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
@@ -516,8 +518,8 @@ void GlimmoraApp::configurePreviewPresentation() {
   };
   library.dismissShelfCards = [shelf](const QUrl &file) { shelf->dismissImage(file); };
   // The recording being written is neither listed nor trashed.
-  library.activeRecordingFolder = []() -> std::optional<QString> {
-    const auto folder = ScreenRecordingManager::shared().activeSessionDirectoryURL();
+  library.activeRecordingFolder = [recorder = &m_recording->recorder()]() -> std::optional<QString> {
+    const auto folder = recorder->activeSessionDirectoryURL();
     return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
   };
   // The tray menu's recordings open in the Studio.
@@ -534,7 +536,7 @@ void GlimmoraApp::configurePreviewPresentation() {
     const QList<QUrl> queued = std::exchange(m_delegate->pendingOpenURLs, {});
     openFiles(queued);
   }
-  ScreenRecordingManager::shared().setOnFinishRecording(
+  m_recording->recorder().setOnFinishRecording(
       [self](const RecordingSession &session, std::optional<quint32> displayID) {
         if (self) self->finishRecording(session, displayID);
       });

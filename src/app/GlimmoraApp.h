@@ -79,6 +79,7 @@ public:
   // The same, telling `answer` whether the application quits (before it does).
   void requestQuit(std::function<void(bool quitting)> answer);
 
+  [[nodiscard]] AppRecording &recording() const { return *m_recording; }
   [[nodiscard]] ScreenshotHistoryStore &history() const { return *m_history; }
   [[nodiscard]] CaptureCoordinator &capture() const { return *m_capture; }
   [[nodiscard]] CaptureCountdownPresenter &countdown() const { return *m_countdown; }

@@ -1,8 +1,6 @@
 #include "GlimmoraIntents.h"
 
 #include "capture/CaptureCoordinator.h"
-#include "platform/Displays.h"
-#include "recording/ScreenRecordingManager.h"
 
 #include <QCoreApplication>
 
@@ -86,23 +84,7 @@ void captureText(CaptureCoordinator &capture, std::function<void(Result<QString>
   });
 }
 
-RecordingServices &recordingServices() {
-  static RecordingServices services = [] {
-    RecordingServices made;
-    made.isIdle = [] { return ScreenRecordingManager::shared().state() == ScreenRecordingState::idle; };
-    made.recordableDisplays = [] {
-      QList<quint32> ids;
-      for (const DisplayInfo &display : Displays::list()) ids << display.id;
-      return std::optional<QList<quint32>>(ids);
-    };
-    made.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
-    return made;
-  }();
-  return services;
-}
-
-std::optional<GlimmoraIntentError> startScreenRecording() {
-  RecordingServices &services = recordingServices();
+std::optional<GlimmoraIntentError> startScreenRecording(const RecordingServices &services) {
   if (!services.isIdle()) return GlimmoraIntentError::recordingAlreadyActive;
   const std::optional<quint32> chosen = services.activeDisplayID();
   const std::optional<QList<quint32>> displays = services.recordableDisplays();
@@ -112,19 +94,18 @@ std::optional<GlimmoraIntentError> startScreenRecording() {
   return std::nullopt;
 }
 
-std::optional<GlimmoraIntentError> stopScreenRecording() {
-  RecordingServices &services = recordingServices();
+std::optional<GlimmoraIntentError> stopScreenRecording(const RecordingServices &services) {
   if (services.isIdle()) return GlimmoraIntentError::noActiveRecording;
   services.stopRecording();
   return std::nullopt;
 }
 
-std::optional<GlimmoraIntentError> toggleScreenRecording() {
-  if (!recordingServices().isIdle()) {
-    recordingServices().stopRecording();
+std::optional<GlimmoraIntentError> toggleScreenRecording(const RecordingServices &services) {
+  if (!services.isIdle()) {
+    services.stopRecording();
     return std::nullopt;
   }
-  return startScreenRecording();
+  return startScreenRecording(services);
 }
 
 }  // namespace GlimmoraIntents

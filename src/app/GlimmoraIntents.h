@@ -41,8 +41,8 @@ void takeAreaScreenshot(CaptureCoordinator &capture, std::function<void(Result<Q
 // that kept the capture from being made.
 void captureText(CaptureCoordinator &capture, std::function<void(Result<QString>)> done);
 
-// What the recording intents need; the application installs the display and
-// the start, which go through its capture coordinator.
+// What the recording intents need; every member is required and bound by the
+// application (the display and the start go through its capture coordinator).
 struct RecordingServices {
   std::function<bool()> isIdle;
   std::function<std::optional<quint32>()> activeDisplayID;
@@ -51,10 +51,9 @@ struct RecordingServices {
   std::function<void(quint32 displayID)> recordFullscreen;
   std::function<void()> stopRecording;
 };
-RecordingServices &recordingServices();
 
-[[nodiscard]] std::optional<GlimmoraIntentError> startScreenRecording();
-[[nodiscard]] std::optional<GlimmoraIntentError> stopScreenRecording();
-[[nodiscard]] std::optional<GlimmoraIntentError> toggleScreenRecording();
+[[nodiscard]] std::optional<GlimmoraIntentError> startScreenRecording(const RecordingServices &recording);
+[[nodiscard]] std::optional<GlimmoraIntentError> stopScreenRecording(const RecordingServices &recording);
+[[nodiscard]] std::optional<GlimmoraIntentError> toggleScreenRecording(const RecordingServices &recording);
 
 }  // namespace GlimmoraIntents

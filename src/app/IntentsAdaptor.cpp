@@ -28,8 +28,9 @@ void replyNow(const QDBusMessage &request, std::optional<GlimmoraIntentError> er
 
 }  // namespace
 
-IntentsAdaptor::IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture)
-    : QDBusAbstractAdaptor(busObject), m_capture(capture) {}
+IntentsAdaptor::IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture,
+                               const GlimmoraIntents::RecordingServices &recording)
+    : QDBusAbstractAdaptor(busObject), m_capture(capture), m_recording(recording) {}
 
 QString IntentsAdaptor::TakeFullScreenScreenshot(const QDBusMessage &message) {
   message.setDelayedReply(true);
@@ -56,13 +57,13 @@ QString IntentsAdaptor::CaptureText(const QDBusMessage &message) {
 }
 
 void IntentsAdaptor::StartScreenRecording(const QDBusMessage &message) {
-  replyNow(message, GlimmoraIntents::startScreenRecording());
+  replyNow(message, GlimmoraIntents::startScreenRecording(m_recording));
 }
 
 void IntentsAdaptor::StopScreenRecording(const QDBusMessage &message) {
-  replyNow(message, GlimmoraIntents::stopScreenRecording());
+  replyNow(message, GlimmoraIntents::stopScreenRecording(m_recording));
 }
 
 void IntentsAdaptor::ToggleScreenRecording(const QDBusMessage &message) {
-  replyNow(message, GlimmoraIntents::toggleScreenRecording());
+  replyNow(message, GlimmoraIntents::toggleScreenRecording(m_recording));
 }

@@ -4,6 +4,9 @@
 #include <QDBusMessage>
 
 class CaptureCoordinator;
+namespace GlimmoraIntents {
+struct RecordingServices;
+}
 
 // The application's intents on the session bus: interface
 // "app.glimmora.Intents" of the application object. Interactive methods answer
@@ -12,8 +15,8 @@ class IntentsAdaptor final : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "app.glimmora.Intents")
 public:
-  // The screenshots and the text capture run on `capture`.
-  IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture);
+  // The screenshots and the text capture run on `capture`, the recording intents on `recording`.
+  IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture, const GlimmoraIntents::RecordingServices &recording);
 
 public Q_SLOTS:
   QString TakeFullScreenScreenshot(const QDBusMessage &message);
@@ -26,4 +29,5 @@ public Q_SLOTS:
 
 private:
   CaptureCoordinator &m_capture;
+  const GlimmoraIntents::RecordingServices &m_recording;
 };

@@ -37,14 +37,16 @@ QIcon iconFor(TrayArtwork artwork) {
 
 }  // namespace
 
-MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStore &projects, PoboHost &pobo, QObject *parent)
-    : QObject(parent), m_view(new MenuBarView(UserDefaults::standard(), history, projects, pobo, this)) {
+MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStore &projects,
+                           ScreenRecordingManager &recorder, RecordingBarPresenter &bar, PoboHost &pobo, QObject *parent)
+    : QObject(parent), m_recorder(recorder),
+      m_view(new MenuBarView(UserDefaults::standard(), history, projects, recorder, bar, pobo, this)) {
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
   connect(&history, &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
   connect(&history, &ScreenshotHistoryStore::loaded, m_view, &MenuBarView::rebuild);
   connect(&projects, &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);
-  connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this, [this] {
+  connect(&recorder, &ScreenRecordingManager::stateChanged, this, [this] {
     refreshStatus();
     m_view->rebuild();
   });
@@ -60,7 +62,7 @@ MenuBarExtra::~MenuBarExtra() = default;
 QMenu *MenuBarExtra::menu() const { return m_view->menu(); }
 
 void MenuBarExtra::refreshStatus() {
-  const auto &recorder = ScreenRecordingManager::shared();
+  const ScreenRecordingManager &recorder = m_recorder;
   MenuBarStatusLabel status = MenuBarStatusLabel::make(recorder.state(), recorder.elapsedTime(), isDarkAppearance(), kImageScale);
   if (status.isRecording())
     m_clock.start();

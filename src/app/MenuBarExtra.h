@@ -9,7 +9,9 @@
 
 class MenuBarView;
 class PoboHost;
+class RecordingBarPresenter;
 class RecordingProjectStore;
+class ScreenRecordingManager;
 class QMenu;
 class QSystemTrayIcon;
 class ScreenshotHistoryStore;
@@ -21,7 +23,9 @@ class ScreenshotHistoryStore;
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 public:
-  MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStore &projects, PoboHost &pobo, QObject *parent = nullptr);
+  // The icon follows `recorder`; the menu's recording entries steer it and show `bar`'s picker.
+  MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStore &projects, ScreenRecordingManager &recorder,
+               RecordingBarPresenter &bar, PoboHost &pobo, QObject *parent = nullptr);
   ~MenuBarExtra() override;
 
   void setInserted(bool inserted);
@@ -44,6 +48,7 @@ Q_SIGNALS:
 private:
   void applyStatus();
 
+  ScreenRecordingManager &m_recorder;
   MenuBarView *m_view;
   QSystemTrayIcon *m_tray = nullptr;
   // Follows the recording manager's elapsed time while a recording runs.

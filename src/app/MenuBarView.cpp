@@ -96,22 +96,22 @@ void runOpenFolderErrorAlert(const QString &directory, const std::optional<QStri
 }  // namespace
 
 MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects,
-                         PoboHost &pobo, QObject *parent)
+                         ScreenRecordingManager &recorder, RecordingBarPresenter &bar, PoboHost &pobo, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()) {
   // The menu is built at launch and again once the history is read (itemsChanged): it never waits for the read.
   services.historyItems = [&history] {
     return history.isLoaded() ? std::optional(history.items()) : std::nullopt;
   };
   services.projects = [&projects] { return projects.projects(); };
-  services.recordingState = [] { return ScreenRecordingManager::shared().state(); };
+  services.recordingState = [&recorder] { return recorder.state(); };
   // The composition root installs the updater's; none can start before that.
   services.canCheckForUpdates = [] { return false; };
   services.refreshStores = [&history, &projects] {
     history.loadInBackground();
     projects.reload();
   };
-  services.recordScreen = [] { RecordingBarPresenter::shared().showPicker(); };
-  services.stopRecording = [] { ScreenRecordingManager::shared().stopRecording(); };
+  services.recordScreen = [&bar] { bar.showPicker(); };
+  services.stopRecording = [&recorder] { recorder.stopRecording(); };
   services.reloadProjects = [&projects] { projects.reload(); };
   services.copyText = [](const QString &text) {
     QClipboard *clipboard = QGuiApplication::clipboard();

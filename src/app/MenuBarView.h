@@ -26,7 +26,9 @@ class ScreenshotHistoryStore;
 // its sources whenever what it shows changes, so that it is current even
 // where the tray host never tells the application that it is about to open.
 class PoboHost;
+class RecordingBarPresenter;
 class RecordingProjectStore;
+class ScreenRecordingManager;
 
 class MenuBarView final : public QObject {
   Q_OBJECT
@@ -68,9 +70,10 @@ public:
   };
 
   // `defaults` holds "poboEnabled" and the export folder; `history` lists the recent captures;
-  // `projects` lists the recording projects; `pobo` opens the side panel and holds its hot key.
-  MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects, PoboHost &pobo,
-              QObject *parent = nullptr);
+  // `projects` lists the recording projects; `recorder` is the recording the menu shows and stops,
+  // `bar` shows the recording picker; `pobo` opens the side panel and holds its hot key.
+  MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects,
+              ScreenRecordingManager &recorder, RecordingBarPresenter &bar, PoboHost &pobo, QObject *parent = nullptr);
   ~MenuBarView() override;
 
   Services services;

@@ -1,6 +1,7 @@
 #include "UpdateApplicationHost.h"
 
 #include "app/AppLog.h"
+#include "app/AppRecording.h"
 #include "app/GlimmoraApp.h"
 #include "app/AppStudioExport.h"
 #include "platform/Relauncher.h"
@@ -13,7 +14,7 @@
 #include <QWidget>
 
 RelaunchHold UpdateApplicationHost::relaunchHold() const {
-  if (ScreenRecordingManager::shared().state() != ScreenRecordingState::idle) return RelaunchHold::recording;
+  if (m_application.recording().recorder().state() != ScreenRecordingState::idle) return RelaunchHold::recording;
   for (const EditorCloseGuard *guard : EditorCloseGuard::attachedGuards())
     if (guard->attachedWindow() && guard->attachedWindow()->isWindowModified()) return RelaunchHold::unsavedEditor;
   if (m_studioProjects.unsavedProjectCount() > 0) return RelaunchHold::unsavedEditor;

@@ -1,5 +1,6 @@
 #include "PreviewWindowCaptureExclusion.h"
 
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString kIncludeAppWindows = QStringLiteral("includeAppWindowsInCaptures");
 // QWindow and QWidget both expose their visibility under this property name;
 // going through it keeps this layer free of the widget library.
 const char *const kVisible = "visible";
@@ -75,7 +75,7 @@ PreviewWindowCaptureExclusion::PreviewWindowCaptureExclusion(UserDefaults &defau
 PreviewWindowCaptureExclusion::~PreviewWindowCaptureExclusion() = default;
 
 PreviewWindowCaptureExclusion::SharingType PreviewWindowCaptureExclusion::sharingForSetting() const {
-  return m_defaults.boolValue(kIncludeAppWindows) ? SharingType::readOnly : SharingType::none;
+  return m_defaults.boolValue(AppWindowSharing::kIncludeInCapturesKey) ? SharingType::readOnly : SharingType::none;
 }
 
 void PreviewWindowCaptureExclusion::prune() {

@@ -5,7 +5,6 @@
 #include "library/CaptureLibrarySettings.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
-#include "recording/ScreenRecordingManager.h"
 
 #include <QFile>
 #include <QThread>
@@ -57,7 +56,8 @@ void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
 }  // namespace
 
 
-CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, QObject *parent)
+CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults &defaults,
+                                         std::function<bool()> isRecording, QObject *parent)
     : QObject(parent),
       m_defaults(defaults),
       m_store(std::make_unique<CaptureLibraryIndexStore>(directory)),
@@ -72,7 +72,7 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);
   m_pauseTimer.setSingleShot(true);
   connect(&m_pauseTimer, &QTimer::timeout, this, &CaptureLibraryIndex::step);
-  shouldPause = [] { return ScreenRecordingManager::shared().state() != ScreenRecordingState::idle || machineSavesPower(); };
+  shouldPause = [isRecording = std::move(isRecording)] { return isRecording() || machineSavesPower(); };
 }
 
 CaptureLibraryIndex::~CaptureLibraryIndex() {

@@ -31,7 +31,9 @@ class CaptureLibraryIndex final : public QObject {
   Q_OBJECT
 public:
   // An index over its own folder.
-  CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, QObject *parent = nullptr);
+  // `isRecording` tells whether a recording runs; the work waits while one does.
+  CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, std::function<bool()> isRecording,
+                      QObject *parent = nullptr);
   ~CaptureLibraryIndex() override;
 
   // Once: observes the captures, loads the stored analyses, then syncs.

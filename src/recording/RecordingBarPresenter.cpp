@@ -1,6 +1,7 @@
 #include "RecordingBarPresenter.h"
 
 #include "media/MediaBackend.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingLog.h"
@@ -24,13 +25,12 @@ void warmMediaModule() {
 
 }  // namespace
 
-RecordingBarPresenter &RecordingBarPresenter::shared() {
-  static RecordingBarPresenter *instance = new RecordingBarPresenter;
-  return *instance;
-}
+RecordingBarPresenter::RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog,
+                                             QObject *parent)
+    : QObject(parent), m_recorder(recorder), m_catalog(catalog) {}
 
 void RecordingBarPresenter::toggle() {
-  auto &manager = ScreenRecordingManager::shared();
+  ScreenRecordingManager &manager = m_recorder;
   if (manager.state() != ScreenRecordingState::idle) {
     // The bar gave way to what is recorded: the hot key is the way out.
     if (m_hasGivenWay) {
@@ -53,7 +53,7 @@ void RecordingBarPresenter::showPicker() {
     logLine(lcRecording, QStringLiteral("The recording bar is not available without an interface"));
     return;
   }
-  RecordingSourceCatalog::shared().refresh();
+  m_catalog.refresh();
   setMode(Mode::picker, false);
   const std::optional<quint32> displayID = services.activeDisplayID ? services.activeDisplayID() : std::nullopt;
   panel.place(displayID);
@@ -65,7 +65,7 @@ void RecordingBarPresenter::showPicker() {
 void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {
   if (!panel.place) return;
   if (services.cancelTargeting) services.cancelTargeting();
-  const std::optional<QRectF> recorded = ScreenRecordingManager::shared().recordedArea();
+  const std::optional<QRectF> recorded = m_recorder.recordedArea();
   // X11 cannot leave the bar out of the recording: it must stand elsewhere.
   if (recorded && panel.placeOutside) {
     setTeleprompterOpen(false, false);
@@ -117,7 +117,7 @@ void RecordingBarPresenter::cancelOperation() {
 bool RecordingBarPresenter::containsPanelPoint(QPointF point) const {
   if (m_barFrameInPanel.contains(point)) return true;
   if (m_mode == Mode::recording) return false;
-  if (!UserDefaults::standard().boolValue(QStringLiteral("includeAppWindowsInCaptures"))) return false;
+  if (!UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey)) return false;
   return m_visibilityBannerFrameInPanel.contains(point);
 }
 
@@ -148,11 +148,6 @@ void RecordingBarPresenter::warmCameraPreviewIfEnabled(std::optional<quint32> di
       UserDefaults::standard().string(RecordingPreferenceKeys::kCameraDeviceID).value_or(QString());
   if (deviceID.isEmpty()) return;
   CameraRecordingManager::shared().startPreview(deviceID, displayID, [](bool) {});
-}
-
-RecordingAreaSelectionPresenter &RecordingAreaSelectionPresenter::shared() {
-  static RecordingAreaSelectionPresenter *instance = new RecordingAreaSelectionPresenter;
-  return *instance;
 }
 
 void RecordingAreaSelectionPresenter::selectArea(quint32 displayID, Completion completion) {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <optional>
 
+class RecordingSourceCatalog;
+class ScreenRecordingManager;
+
 // The floating recording bar: the picker before a recording, the session row
 // while one runs. The presenter holds the mode; the window is installed by
 // the interface through `panel`, and the neighbours above this layer through
@@ -36,7 +39,9 @@ public:
     std::function<void()> cancelTargeting;
   };
 
-  static RecordingBarPresenter &shared();
+  // The bar steers the recording of `recorder` and lists the sources of `catalog`.
+  RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, QObject *parent = nullptr);
+
   Panel panel;
   Services services;
 
@@ -77,6 +82,8 @@ private:
   void setTeleprompterOpen(bool open, bool animated);
   void warmCameraPreviewIfEnabled(std::optional<quint32> displayID);
 
+  ScreenRecordingManager &m_recorder;
+  RecordingSourceCatalog &m_catalog;
   Mode m_mode = Mode::picker;
   bool m_isTeleprompterOpen = false;
   bool m_hasGivenWay = false;
@@ -96,7 +103,6 @@ public:
     std::function<void()> hide;
   };
 
-  static RecordingAreaSelectionPresenter &shared();
   View view;
 
   // Calls `completion` once with the chosen rectangle in root pixels, or

@@ -63,11 +63,6 @@ void rebuildInputCapture(const RecordingSession &session, double duration) {
 
 namespace RecordingRecoveryCoordinator {
 
-Services &services() {
-  static Services installed{{}, [] { return ScreenRecordingManager::shared().activeSessionDirectoryURL(); }};
-  return installed;
-}
-
 std::optional<QDateTime> dateFromFolderName(const QString &folderName) {
   static const QRegularExpression form(QStringLiteral("^Glimmora_(\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2})_"));
   const auto match = form.match(folderName);
@@ -152,7 +147,7 @@ RecoveryOutcome recoverFolder(const RecordingSession &session) {
 
 }  // namespace
 
-void recoverInterruptedRecordings(std::function<void(int rebuilt)> done) {
+void recoverInterruptedRecordings(Services services, std::function<void(int rebuilt)> done) {
   // The application's pool: its work is awaited when the application ends.
   QObject *app = QCoreApplication::instance();
   if (!app) return;
@@ -163,8 +158,9 @@ void recoverInterruptedRecordings(std::function<void(int rebuilt)> done) {
       if (!CaptureManifest::read(session.filePath(RecordingSession::kManifest))) interrupted.append(session);
     return interrupted;
   });
-  FutureContinuation::whenReady(looking, app, [app, done = std::move(done)](QList<RecordingSession> interrupted) mutable {
-    const auto active = services().activeSessionDirectoryURL ? services().activeSessionDirectoryURL() : std::nullopt;
+  FutureContinuation::whenReady(looking, app, [app, services = std::move(services),
+                                               done = std::move(done)](QList<RecordingSession> interrupted) mutable {
+    const auto active = services.activeSessionDirectoryURL();
     interrupted.removeIf([&](const RecordingSession &session) {
       return active && QDir::cleanPath(active->toLocalFile()) == session.path();
     });
@@ -174,9 +170,9 @@ void recoverInterruptedRecordings(std::function<void(int rebuilt)> done) {
         if (recoverFolder(session) == RecoveryOutcome::rebuilt) rebuilt.append(session);
       return rebuilt;
     });
-    FutureContinuation::whenReady(rebuilding, app, [done = std::move(done)](const QList<RecordingSession> &rebuilt) {
-      for (const RecordingSession &session : rebuilt)
-        if (services().importRecordingSession) services().importRecordingSession(session);
+    FutureContinuation::whenReady(rebuilding, app, [import = std::move(services.importRecordingSession),
+                                                    done = std::move(done)](const QList<RecordingSession> &rebuilt) {
+      for (const RecordingSession &session : rebuilt) import(session);
       if (const auto alert = recoveryAlert(int(rebuilt.size()))) RecordingAlert::run(*alert);
       if (done) done(int(rebuilt.size()));
     });

@@ -23,16 +23,16 @@ struct MovieProbe;
 // running now is never touched.
 namespace RecordingRecoveryCoordinator {
 
+// Both members are required.
 struct Services {
-  // Adds the folder to the capture history; installed by the application.
+  // Adds the folder to the capture history.
   std::function<void(const RecordingSession &)> importRecordingSession;
-  // The folder being recorded now, if any; the recording manager's by default.
+  // The folder being recorded now, if any.
   std::function<std::optional<QUrl>()> activeSessionDirectoryURL;
 };
-[[nodiscard]] Services &services();
 
 // Returns at once; `done` gets the number rebuilt once the alert (if any) has closed.
-void recoverInterruptedRecordings(std::function<void(int rebuilt)> done = {});
+void recoverInterruptedRecordings(Services services, std::function<void(int rebuilt)> done = {});
 
 // The manifest of an interrupted folder, from its movie; nothing for a movie
 // without video or 0.1 s or less.

@@ -1,5 +1,6 @@
 #include "RecordingSourceCatalog.h"
 
+#include "platform/AppWindowSharing.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
 
@@ -10,7 +11,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -18,14 +18,6 @@ constexpr int kCatalogMinimumWidth = 160;
 constexpr int kCatalogMinimumHeight = 100;
 
 QString catalogTr(const char *text) { return QCoreApplication::translate("RecordingSourceCatalog", text); }
-
-Result<RecordingSourceCatalog::Content> readScreen() {
-  RecordingSourceCatalog::Content content{Displays::list(), WindowList::onScreenWindows()};
-  if (content.displays.isEmpty())
-    return Result<RecordingSourceCatalog::Content>::failure(
-        catalogTr("The displays could not be read: the X server cannot be reached."));
-  return content;
-}
 
 QString catalogDedupeKey(const WindowList::Window &window) {
   return QStringList{window.className,
@@ -39,9 +31,11 @@ QString catalogDedupeKey(const WindowList::Window &window) {
 
 }  // namespace
 
-RecordingSourceCatalog &RecordingSourceCatalog::shared() {
-  static auto *instance = new RecordingSourceCatalog(readScreen, qint64(::getpid()));
-  return *instance;
+Result<RecordingSourceCatalog::Content> RecordingSourceCatalog::readScreen() {
+  Content content{Displays::list(), WindowList::onScreenWindows()};
+  if (content.displays.isEmpty())
+    return Result<Content>::failure(catalogTr("The displays could not be read: the X server cannot be reached."));
+  return content;
 }
 
 RecordingSourceCatalog::RecordingSourceCatalog(Loader loader, qint64 ownPid)
@@ -99,7 +93,7 @@ void RecordingSourceCatalog::setErrorMessage(std::optional<QString> message) {
 
 QList<WindowList::Window> RecordingSourceCatalog::filteredWindows(const QList<WindowList::Window> &windows) const {
   return filteredWindows(windows, m_ownPid,
-                         UserDefaults::standard().boolValue(QStringLiteral("includeAppWindowsInCaptures")));
+                         UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey));
 }
 
 QList<WindowList::Window> RecordingSourceCatalog::filteredWindows(const QList<WindowList::Window> &windows,

@@ -23,7 +23,8 @@ public:
   // Reads the screen; runs on a worker thread.
   using Loader = std::function<Result<Content>()>;
 
-  static RecordingSourceCatalog &shared();
+  // The system's displays and windows, read from the X server.
+  [[nodiscard]] static Result<Content> readScreen();
   explicit RecordingSourceCatalog(Loader loader, qint64 ownPid);
   ~RecordingSourceCatalog() override;
 

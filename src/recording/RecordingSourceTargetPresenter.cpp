@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 namespace {
 
@@ -23,19 +22,6 @@ bool targetFrameContains(const QRectF &frame, QPointF point) {
 const QString kTargetDetailSeparator = QStringLiteral(" \u00B7 ");
 
 }  // namespace
-
-RecordingSourceTargetPresenter &RecordingSourceTargetPresenter::shared() {
-  static auto *instance = [] {
-    auto *presenter = new RecordingSourceTargetPresenter(RecordingSourceCatalog::shared(), qint64(::getpid()));
-    presenter->environment.windowStack = [] { return WindowList::onScreenWindows(); };
-    presenter->environment.pointer = []() -> std::optional<QPointF> {
-      if (const auto pointer = WindowList::pointerPosition()) return QPointF(*pointer);
-      return std::nullopt;
-    };
-    return presenter;
-  }();
-  return *instance;
-}
 
 RecordingSourceTargetPresenter::RecordingSourceTargetPresenter(RecordingSourceCatalog &catalog, qint64 ownPid)
     : m_catalog(catalog), m_ownPid(ownPid) {}

@@ -61,7 +61,6 @@ public:
     std::function<void()> closeTeleprompter;
   };
 
-  static RecordingSourceTargetPresenter &shared();
   RecordingSourceTargetPresenter(RecordingSourceCatalog &catalog, qint64 ownPid);
 
   Environment environment;

@@ -30,11 +30,6 @@ std::optional<quint32> primaryDisplayID() {
 
 }  // namespace
 
-ScreenRecordingManager &ScreenRecordingManager::shared() {
-  static auto *instance = new ScreenRecordingManager;
-  return *instance;
-}
-
 ScreenRecordingManager::ScreenRecordingManager(QObject *parent) : QObject(parent) {
   m_timer.setInterval(kElapsedTimerIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { updateElapsedTime(); });

@@ -61,7 +61,6 @@ public:
   using FinishHandler = std::function<void(const RecordingSession &, std::optional<quint32> displayID)>;
   using TerminationCompletion = std::function<void(const std::optional<RecordingSession> &)>;
 
-  static ScreenRecordingManager &shared();
   explicit ScreenRecordingManager(QObject *parent = nullptr);
   ~ScreenRecordingManager() override;
 

@@ -1,5 +1,6 @@
 #include "GeneralSettingsPane.h"
 
+#include "platform/AppWindowSharing.h"
 #include "capture/GlimmoraPreferences.h"
 #include "library/CaptureLibrarySettings.h"
 #include "platform/FutureContinuation.h"
@@ -27,7 +28,6 @@
 namespace {
 
 const QString &kExportDirectoryKey = GlimmoraPreferenceKeys::kExportDirectoryPath;
-const QString kIncludeAppWindowsKey = QStringLiteral("includeAppWindowsInCaptures");
 const QString &kAnalyzeCapturesKey = GlimmoraPreferenceKeys::kLibraryAnalyzeCaptures;
 const QString &kSortExistingKey = CaptureLibrarySettings::kSortExistingCapturesKey;
 
@@ -142,7 +142,7 @@ GeneralSettingsPane::GeneralSettingsPane(SettingsContext &context, SettingsPermi
   // Settings that other parts of the application must apply at once.
   connect(m_context.defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kExportDirectoryKey) refreshExportFolder();
-    if (key == kIncludeAppWindowsKey && m_context.refreshCaptureExclusion) m_context.refreshCaptureExclusion();
+    if (key == AppWindowSharing::kIncludeInCapturesKey && m_context.refreshCaptureExclusion) m_context.refreshCaptureExclusion();
     if ((key == kAnalyzeCapturesKey || key == kSortExistingKey) && m_context.resyncLibraryIndex)
       m_context.resyncLibraryIndex();
   });
@@ -220,7 +220,7 @@ QWidget *GeneralSettingsPane::makeVisibilityGroup() {
   group->addRow(new SettingsToggleRow(
       generalTr("Include the Glimmora windows"),
       generalTr("Shows the cards, the recording controls and Settings in captures and recordings."),
-      SettingsBindings::boolean(*m_context.defaults, kIncludeAppWindowsKey, false)));
+      SettingsBindings::boolean(*m_context.defaults, AppWindowSharing::kIncludeInCapturesKey, false)));
   return group;
 }
 

@@ -90,9 +90,11 @@ struct DelegateParts {
   PoboSprites sprites;
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
   StudioProjectRegistry projects;
+  ScreenRecordingManager recorder;
   // The library the launch opens and whose index it starts, and the welcome window's settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
-  CaptureLibraryIndex libraryIndex{testsupport::sandboxHome() + QStringLiteral("/delegate-library-index"), libraryDefaults};
+  CaptureLibraryIndex libraryIndex{testsupport::sandboxHome() + QStringLiteral("/delegate-library-index"), libraryDefaults,
+                                   [] { return false; }};
   CaptureLibraryModel library;
   SettingsNavigation navigation;
   std::unique_ptr<SettingsContext> settings = [this] {
@@ -105,7 +107,7 @@ struct DelegateParts {
 // A quit guard whose surroundings the test sets.
 struct QuitHarness {
   DelegateParts parts;
-  AppDelegate delegate{parts.history.store, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings};
+  AppDelegate delegate{parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings};
   int drafts = 0;
   int projects = 0;
   int captures = 0;
@@ -216,7 +218,7 @@ TEST(QuitGuard, ASystemQuitFinishesARecordingAsStopDoes) {
   EXPECT_EQ(h.delegate.applicationShouldTerminate(AppDelegate::QuitRequest::system),
             AppDelegate::TerminateReply::terminateLater);
   EXPECT_TRUE(h.shown.isEmpty());
-  auto &manager = ScreenRecordingManager::shared();
+  ScreenRecordingManager &manager = h.parts.recorder;
   EXPECT_EQ(manager.finishAction(), ScreenRecordingFinishAction::terminate);
   // The manager had nothing recording: the quit goes on.
   EXPECT_TRUE(testsupport::waitUntil([&] { return h.replies == QList<bool>{true}; }));
@@ -258,7 +260,7 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
   QList<RecordingSession> imported;
   h.delegate.quitServices.importRecording = [&](const RecordingSession &session) { imported << session; };
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
-  auto &manager = ScreenRecordingManager::shared();
+  ScreenRecordingManager &manager = h.parts.recorder;
   EXPECT_EQ(manager.finishAction(), ScreenRecordingFinishAction::terminate);
   // The manager finished with no recording (it was idle): the quit goes on.
   EXPECT_TRUE(testsupport::waitUntil([&] { return h.replies == QList<bool>{true}; }));
@@ -268,7 +270,7 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -300,7 +302,7 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   defaults.remove(QStringLiteral("glimmora.welcomeDone"));
   if (GetParam().welcomeDone) defaults.setBool(QStringLiteral("glimmora.welcomeDone"), true);
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
@@ -331,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
   int opens = 0;
   parts.library.installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));

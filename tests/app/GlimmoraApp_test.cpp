@@ -1,4 +1,5 @@
 #include "app/GlimmoraApp.h"
+#include "app/AppRecording.h"
 
 #include "app/AppDelegate.h"
 #include "app/MenuBarExtra.h"
@@ -11,7 +12,9 @@
 #include "library/CaptureLibraryModel.h"
 #include "mascot/widgets/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
+#include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
+#include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/model/SettingsNavigation.h"
@@ -22,6 +25,8 @@
 #include "updates/UpdaterManager.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QMenu>
 #include <QFile>
@@ -232,7 +237,7 @@ TEST(GlimmoraApp, FinishedRecordingIsAnnouncedEvenWithoutACard) {
   const QString project = testsupport::sandboxHome() + QStringLiteral("/r.glimmora-rec");
   QDir().mkpath(project);
   RecordingSession session{QUrl::fromLocalFile(project)};
-  ScreenRecordingManager::shared().onFinishRecording()(session, 3u);
+  app.recording().recorder().onFinishRecording()(session, 3u);
   ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }));
   EXPECT_FALSE(presenter.targetDisplayID.has_value());
   EXPECT_TRUE(app.windows().windows(GlimmoraApp::kStudioScene).isEmpty());
@@ -380,4 +385,26 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnLibraryAndSettings) {
   }
   // The windows work on the application's library and settings: they go with it.
   EXPECT_EQ(SettingsWindowController::window(), nullptr);
+}
+
+// The tray's "Record Screen" opens the application's own recording bar, which
+// acts on the application's recorder: it goes with the application.
+TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnRecordingBarWhichGoesWithIt) {
+  const auto shownBar = [] {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *bar = qobject_cast<RecordingBarWindow *>(widget); bar && bar->isVisible()) return bar;
+    return static_cast<RecordingBarWindow *>(nullptr);
+  };
+  QPointer<RecordingBarWindow> bar;
+  {
+    GlimmoraApp app;
+    app.configurePreviewPresentation();
+    ASSERT_EQ(shownBar(), nullptr);
+    app.menuBarExtra().view().services.recordScreen();
+    EXPECT_TRUE(app.recording().bar().isVisible());
+    EXPECT_EQ(app.recording().bar().mode(), RecordingBarPresenter::Mode::picker);
+    bar = shownBar();
+    ASSERT_NE(bar, nullptr);
+  }
+  EXPECT_TRUE(bar.isNull());
 }

@@ -70,17 +70,16 @@ struct ScriptedRecording {
   std::optional<QList<quint32>> displays = QList<quint32>{11, 12};
   QList<quint32> started;
   int stops = 0;
-  GlimmoraIntents::RecordingServices saved = GlimmoraIntents::recordingServices();
+  GlimmoraIntents::RecordingServices services;
 
   ScriptedRecording() {
-    auto &r = GlimmoraIntents::recordingServices();
+    auto &r = services;
     r.isIdle = [this] { return idle; };
     r.activeDisplayID = [this] { return active; };
     r.recordableDisplays = [this] { return displays; };
     r.recordFullscreen = [this](quint32 id) { started << id; };
     r.stopRecording = [this] { ++stops; };
   }
-  ~ScriptedRecording() { GlimmoraIntents::recordingServices() = saved; }
 };
 
 }  // namespace
@@ -141,17 +140,17 @@ TEST(GlimmoraIntents, TextCaptureOutcomes) {
 TEST(GlimmoraIntents, RecordingStartStopAndToggle) {
   ScriptedRecording r;
   r.active = 12;
-  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(), GlimmoraIntentError::noActiveRecording);
-  EXPECT_EQ(GlimmoraIntents::startScreenRecording(), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(r.services), GlimmoraIntentError::noActiveRecording);
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r.services), std::nullopt);
   EXPECT_EQ(r.started, QList<quint32>{12});
   r.active = 99;  // not recordable: the first display stands in
-  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r.services), std::nullopt);
   EXPECT_EQ(r.started, (QList<quint32>{12, 11}));
 
   r.idle = false;
-  EXPECT_EQ(GlimmoraIntents::startScreenRecording(), GlimmoraIntentError::recordingAlreadyActive);
-  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(), std::nullopt);
-  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r.services), GlimmoraIntentError::recordingAlreadyActive);
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r.services), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(r.services), std::nullopt);
   EXPECT_EQ(r.stops, 2);
   EXPECT_EQ(r.started.size(), 2);
 }
@@ -159,9 +158,9 @@ TEST(GlimmoraIntents, RecordingStartStopAndToggle) {
 TEST(GlimmoraIntents, NoDisplayToRecord) {
   ScriptedRecording r;
   r.displays = std::nullopt;
-  EXPECT_EQ(GlimmoraIntents::startScreenRecording(), GlimmoraIntentError::noDisplayAvailable);
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r.services), GlimmoraIntentError::noDisplayAvailable);
   r.displays = QList<quint32>{};
-  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(), GlimmoraIntentError::noDisplayAvailable);
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r.services), GlimmoraIntentError::noDisplayAvailable);
   EXPECT_TRUE(r.started.isEmpty());
 }
 
@@ -172,7 +171,8 @@ TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
   const QString service = QStringLiteral("app.glimmora.Test.intents%1").arg(::getpid());
   SingleInstance instance(service);
   ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
-  new IntentsAdaptor(instance.busObject(), scripted.coordinator);
+  ScriptedRecording recording;
+  new IntentsAdaptor(instance.busObject(), scripted.coordinator, recording.services);
 
   auto call = [&](const QString &method) {
     QProcess process;
@@ -221,7 +221,6 @@ TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
   EXPECT_TRUE(counting.contains(QLatin1String("app.glimmora.Error.CountdownRunning"))) << counting.toStdString();
   scripted.countdownBusy = false;
 
-  ScriptedRecording recording;
   const QString stop = call(QStringLiteral("StopScreenRecording"));
   EXPECT_TRUE(stop.contains(QLatin1String("app.glimmora.Error.NoActiveRecording"))) << stop.toStdString();
 }

@@ -8,7 +8,10 @@
 #include "mascot/widgets/PoboHost.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "platform/UserDefaults.h"
+#include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
+#include "recording/RecordingSourceCatalog.h"
+#include "recording/ScreenRecordingManager.h"
 #include "support/TestEnvironment.h"
 #include "ui/SymbolImage.h"
 
@@ -78,13 +81,20 @@ struct IdlePobo {
   PoboHost host;
 };
 
+// The recorder the menu follows and the bar it opens; nothing records here.
+struct IdleRecording {
+  ScreenRecordingManager recorder;
+  RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
+  RecordingBarPresenter bar{recorder, catalog};
+};
+
 class TrayMenu : public testing::Test {
 protected:
   TrayMenu()
       : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
         stored(testsupport::sandboxHome() + QStringLiteral("/menu-history")), pobo(defaults),
-        view(defaults, stored.store, projectStore, pobo.host) {
+        view(defaults, stored.store, projectStore, recording.recorder, recording.bar, pobo.host) {
     auto &s = view.services;
     s.historyItems = [this] { return history; };
     s.projects = [this] { return projects; };
@@ -138,6 +148,7 @@ protected:
   testsupport::StillsHistory stored;
   IdlePobo pobo;
   RecordingProjectStore projectStore;
+  IdleRecording recording;
   MenuBarView view;
   QList<ScreenshotHistoryItem> history;
   QList<RecordingProjectSummary> projects;
@@ -362,7 +373,8 @@ TEST_P(TrayMenuRecordScreen, IsEnabledOnlyWhileIdle) {
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
   IdlePobo pobo(defaults);
   RecordingProjectStore projectStore;
-  MenuBarView view(defaults, stored.store, projectStore, pobo.host);
+  IdleRecording recording;
+  MenuBarView view(defaults, stored.store, projectStore, recording.recorder, recording.bar, pobo.host);
   view.services.recordingState = [] { return GetParam().state; };
   view.rebuild();
   EXPECT_EQ(find(view.menu(), QStringLiteral("Record Screen"))->isEnabled(), GetParam().enabled);
@@ -497,7 +509,8 @@ TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
   IdlePobo pobo(UserDefaults::standard());
   RecordingProjectStore projectStore;
-  MenuBarExtra extra(stored.store, projectStore, pobo.host);
+  IdleRecording recording;
+  MenuBarExtra extra(stored.store, projectStore, recording.recorder, recording.bar, pobo.host);
   extra.setInserted(true);
   auto *tray = extra.findChild<QSystemTrayIcon *>();
   ASSERT_NE(tray, nullptr);
@@ -515,7 +528,8 @@ TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
   testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
   IdlePobo pobo(UserDefaults::standard());
   RecordingProjectStore projectStore;
-  MenuBarExtra extra(stored.store, projectStore, pobo.host);
+  IdleRecording recording;
+  MenuBarExtra extra(stored.store, projectStore, recording.recorder, recording.bar, pobo.host);
   // Built at once; the history's read, when it is in, fills it.
   ASSERT_TRUE(testsupport::waitUntil([&] { return stored.store.isLoaded(); }));
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));

@@ -54,7 +54,7 @@ protected:
     services.recognizeLines = [](const QImage &, const std::vector<QRect> &, const std::function<bool()> &) {
       return std::vector<CaptureTextLine>{{QStringLiteral("word"), QRectF(0, 0, 1, 1)}};
     };
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; });
     index->publishDelayMs = 50;
     index->shouldPause = [this] { return paused; };
     index->pauseIntervalMs = 20;
@@ -126,7 +126,7 @@ TEST_F(LibraryIndexTest, CurrentAnalysesAreNotReadAgainAndChangedFilesAre) {
   EXPECT_EQ(reads, QStringList{QStringLiteral("b")});
   // A restarted index reads nothing: the files hold current analyses.
   index.reset();
-  index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
+  index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; });
   reads.clear();
   index->sync(items);
   ASSERT_TRUE(startAndSettle());

@@ -50,7 +50,7 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   }
 
   UserDefaults defaults(root + QStringLiteral("/defaults.json"));
-  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults);
+  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, [] { return false; });
   index.shouldPause = [] { return false; };
   index.publishDelayMs = 100;
   CaptureLibraryModel model;
@@ -107,7 +107,7 @@ TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRe
     records.push_back(record);
   }
   UserDefaults defaults(root + QStringLiteral("/defaults.json"));
-  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults);
+  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, [] { return false; });
   index.shouldPause = [] { return false; };
   index.publishDelayMs = 0;
   CaptureLibraryModel model;

@@ -16,6 +16,10 @@
 #include "ui/Palette.h"
 #include "support/TestEnvironment.h"
 
+#include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingSourceCatalog.h"
+#include "recording/ScreenRecordingManager.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -48,7 +52,7 @@ protected:
   }
 
   CaptureLibraryView &open() {
-    view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults, capture);
+    view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults, capture, recorder, recordingBar);
     view->resize(1180, 760);
     QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
     view->show();
@@ -64,6 +68,9 @@ protected:
   }
 
   CaptureCoordinator capture;
+  ScreenRecordingManager recorder;
+  RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
+  RecordingBarPresenter recordingBar{recorder, catalog};
   std::unique_ptr<CaptureLibraryView> view;
 };
 

@@ -25,7 +25,7 @@ protected:
     QDir().mkpath(root + QStringLiteral("/Recordings"));
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
     defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults);
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; });
     model = std::make_unique<CaptureLibraryModel>();
     model->setIndex(index.get());
     model->services.history = [this] {

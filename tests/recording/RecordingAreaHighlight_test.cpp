@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,9 @@ TEST(RecordingAreaHighlight, WithoutACompositorOnlyAFrameOutsideTheAreaIsShown) 
 }
 
 TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
-  RecordingAreaHighlight::install();
-  auto &services = ScreenRecordingManager::shared().services;
+  ScreenRecordingManager recorder;
+  RecordingAreaHighlight::install(recorder);
+  auto &services = recorder.services;
   const auto veils = [] {
     QList<RecordingAreaHighlight *> found;
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -54,3 +56,16 @@ TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
 }
 
 }  // namespace
+
+TEST(RecordingAreaHighlight, TheVeilGoesWithItsRecorder) {
+  QPointer<RecordingAreaHighlight> veil;
+  {
+    ScreenRecordingManager recorder;
+    RecordingAreaHighlight::install(recorder);
+    recorder.services.showAreaOutline(0, QRectF(10, 20, 200, 100));
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *shown = qobject_cast<RecordingAreaHighlight *>(widget); shown && shown->isVisible()) veil = shown;
+    ASSERT_TRUE(veil);
+  }
+  EXPECT_TRUE(!veil || !veil->isVisible()) << "no veil stays on the screen once its recorder is gone";
+}

@@ -65,8 +65,7 @@ struct AreaPresenterViewLog {
 };
 
 TEST(RecordingAreaSelectionPresenter, DeliversOnceAndEndsAnOpenSelectionFirst) {
-  auto &presenter = RecordingAreaSelectionPresenter::shared();
-  const auto saved = presenter.view;
+  RecordingAreaSelectionPresenter presenter;
   AreaPresenterViewLog log;
   bool screenExists = true;
   presenter.view.show = [&](quint32) {
@@ -93,7 +92,6 @@ TEST(RecordingAreaSelectionPresenter, DeliversOnceAndEndsAnOpenSelectionFirst) {
   presenter.selectArea(9, [&](std::optional<QRectF> rect) { third.append(rect); });
   EXPECT_EQ(third, (QList<std::optional<QRectF>>{std::nullopt}));
   EXPECT_EQ(log.shown, 3);
-  presenter.view = saved;
 }
 
 RecordingAreaSelectionWindow *openSelectionWindow() {
@@ -103,8 +101,8 @@ RecordingAreaSelectionWindow *openSelectionWindow() {
 }
 
 TEST(RecordingAreaSelectionWindow, ADragDeliversTheAreaAndEscOrAClickCancels) {
-  RecordingAreaSelectionWindow::install();
-  auto &presenter = RecordingAreaSelectionPresenter::shared();
+  RecordingAreaSelectionPresenter presenter;
+  RecordingAreaSelectionWindow::install(presenter);
   QList<std::optional<QRectF>> results;
   presenter.selectArea(0, [&](std::optional<QRectF> rect) { results.append(rect); });
   RecordingAreaSelectionWindow *window = openSelectionWindow();

@@ -1,24 +1,39 @@
 #pragma once
 
-// The capture side the recording bar starts recordings through and watches
-// for a countdown. The bar window outlives each test, so these live as long
-// as the test process.
+// The recorder, its presenters and the capture side the recording bar starts
+// recordings through and watches for a countdown, made as the application
+// makes them. The bar window outlives each test, so these live as long as the
+// test process.
 #include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
+#include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingSourceCatalog.h"
+#include "recording/RecordingSourceTargetPresenter.h"
+#include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/RecordingBarWindow.h"
+
+#include <QCoreApplication>
 
 namespace recordingtest {
 
-inline CaptureCoordinator &barCapture() {
-  static auto *capture = new CaptureCoordinator;
-  return *capture;
+struct BarObjects {
+  CaptureCoordinator capture;
+  CaptureCountdownPresenter countdown;
+  RecordingSourceCatalog catalog{&RecordingSourceCatalog::readScreen, QCoreApplication::applicationPid()};
+  ScreenRecordingManager recorder;
+  RecordingBarPresenter bar{recorder, catalog};
+  RecordingSourceTargetPresenter target{catalog, QCoreApplication::applicationPid()};
+
+  [[nodiscard]] RecordingBarContext context() { return {recorder, catalog, bar, target, capture, countdown}; }
+};
+
+inline BarObjects &barObjects() {
+  static auto *objects = new BarObjects;
+  return *objects;
 }
 
-inline CaptureCountdownPresenter &barCountdown() {
-  static auto *countdown = new CaptureCountdownPresenter;
-  return *countdown;
-}
-
-inline void installBar() { RecordingBarWindow::install(barCapture(), barCountdown()); }
+inline CaptureCoordinator &barCapture() { return barObjects().capture; }
+inline CaptureCountdownPresenter &barCountdown() { return barObjects().countdown; }
+inline void installBar() { RecordingBarWindow::install(barObjects().context()); }
 
 }  // namespace recordingtest

@@ -3,6 +3,7 @@
 #include "recording/widgets/RecordingBarWindow.h"
 
 #include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -16,8 +17,6 @@ namespace {
 class RecordingBarPresenterTest : public testing::Test {
 protected:
   void SetUp() override {
-    m_savedPanel = presenter.panel;
-    m_savedServices = presenter.services;
     presenter.panel.isVisible = [this] { return visible; };
     presenter.panel.place = [this](std::optional<quint32> id) { placedOn.append(id.value_or(0)); };
     presenter.panel.standsOn = [this](std::optional<quint32> id) { return id == standingOn; };
@@ -30,22 +29,17 @@ protected:
     presenter.hide();
     countdownsCancelled = 0;
   }
-  void TearDown() override {
-    presenter.hide();
-    presenter.panel = m_savedPanel;
-    presenter.services = m_savedServices;
-  }
+  void TearDown() override { presenter.hide(); }
 
-  RecordingBarPresenter &presenter = RecordingBarPresenter::shared();
+  // A catalog that lists nothing: these tests are about the bar alone.
+  RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
+  ScreenRecordingManager recorder;
+  RecordingBarPresenter presenter{recorder, catalog};
   bool visible = false;
   bool targeting = false;
   std::optional<quint32> standingOn;
   QList<quint32> placedOn;
   int countdownsCancelled = 0;
-
-private:
-  RecordingBarPresenter::Panel m_savedPanel;
-  RecordingBarPresenter::Services m_savedServices;
 };
 
 TEST_F(RecordingBarPresenterTest, TheHotKeyShowsAndHidesThePickerOnTheActiveDisplay) {
@@ -102,16 +96,16 @@ TEST_F(RecordingBarPresenterTest, TheRecordingRowAnimatesInPlaceOnlyOnTheRecorde
 TEST_F(RecordingBarPresenterTest, OnlyTheBarAndInPickerModeItsBannerTakeClicks) {
   presenter.setBarFrameInPanel(QRectF(200, 300, 360, 52));
   presenter.setVisibilityBannerFrameInPanel(QRectF(214, 344, 332, 36));
-  UserDefaults::standard().setBool(QStringLiteral("includeAppWindowsInCaptures"), false);
+  UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, false);
   presenter.showPicker();
   EXPECT_TRUE(presenter.containsPanelPoint({210, 310}));
   EXPECT_FALSE(presenter.containsPanelPoint({220, 370})) << "no banner while the setting is off";
   EXPECT_FALSE(presenter.containsPanelPoint({20, 20}));
-  UserDefaults::standard().setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
+  UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, true);
   EXPECT_TRUE(presenter.containsPanelPoint({220, 370}));
   presenter.showRecording(7);
   EXPECT_FALSE(presenter.containsPanelPoint({220, 370}));
-  UserDefaults::standard().setBool(QStringLiteral("includeAppWindowsInCaptures"), false);
+  UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, false);
 }
 
 TEST(RecordingBarWindow, StandsCentredNearTheBottomOfTheVisibleFrame) {
@@ -164,7 +158,7 @@ TEST(RecordingBarWindow, StandsOutsideTheRecordedAreaOrNowhere) {
 
 TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThrough) {
   recordingtest::installBar();
-  auto &presenter = RecordingBarPresenter::shared();
+  RecordingBarPresenter &presenter = recordingtest::barObjects().bar;
   presenter.showPicker();
   RecordingBarWindow *window = nullptr;
   for (QWidget *widget : QApplication::topLevelWidgets())

@@ -4,6 +4,7 @@
 #include "recording/widgets/RecordingBarWindow.h"
 #include "recording/widgets/RecordingBarTeleprompter.h"
 
+#include "platform/AppWindowSharing.h"
 #include "platform/Displays.h"
 #include "platform/UserDefaults.h"
 #include "ui/AppearanceScope.h"
@@ -24,11 +25,11 @@ namespace {
 
 // The recorder shows and hides the bar as the application connects them.
 ScreenRecordingManager &recorderWithBar() {
-  auto &manager = ScreenRecordingManager::shared();
+  auto &manager = recordingtest::barObjects().recorder;
   manager.services.showRecordingBar = [](std::optional<quint32> displayID) {
-    RecordingBarPresenter::shared().showRecording(displayID);
+    recordingtest::barObjects().bar.showRecording(displayID);
   };
-  manager.services.hideRecordingBar = [] { RecordingBarPresenter::shared().hide(); };
+  manager.services.hideRecordingBar = [] { recordingtest::barObjects().bar.hide(); };
   return manager;
 }
 
@@ -48,7 +49,7 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   };
   recordingtest::installBar();
   auto &manager = recorderWithBar();
-  auto &presenter = RecordingBarPresenter::shared();
+  RecordingBarPresenter &presenter = recordingtest::barObjects().bar;
   const auto displays = Displays::list();
   ASSERT_FALSE(displays.isEmpty());
 
@@ -107,7 +108,7 @@ TEST(RecordingBar, AWholeDisplayRecordingTakesTheBarAwayAndTheHotKeyStopsIt) {
   RecordingAlert::runner() = [](const RecordingAlert &, const RecordingAlert::Answer &answer) { answer(0); };
   recordingtest::installBar();
   auto &manager = recorderWithBar();
-  auto &presenter = RecordingBarPresenter::shared();
+  RecordingBarPresenter &presenter = recordingtest::barObjects().bar;
   QList<RecordingSession> finished;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) { finished << session; });
   const auto displays = Displays::list();
@@ -134,10 +135,10 @@ TEST(RecordingBar, AWholeDisplayRecordingTakesTheBarAwayAndTheHotKeyStopsIt) {
 namespace {
 
 TEST(RecordingBar, TheBannerShowsWhileOwnWindowsAreCapturedAndItsSwitchHidesThem) {
-  const QString key = QStringLiteral("includeAppWindowsInCaptures");
+  const QString key = AppWindowSharing::kIncludeInCapturesKey;
   UserDefaults::standard().setBool(key, true);
   recordingtest::installBar();
-  auto &presenter = RecordingBarPresenter::shared();
+  RecordingBarPresenter &presenter = recordingtest::barObjects().bar;
   presenter.showPicker();
   RecordingBarWindow *bar = recordingBarWindow();
   ASSERT_NE(bar, nullptr);
@@ -159,7 +160,7 @@ TEST(RecordingBar, TheBannerShowsWhileOwnWindowsAreCapturedAndItsSwitchHidesThem
 TEST(RecordingBar, TheTimerMenuStoresTheDelayAndTheControlFollowsIt) {
   UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 0);
   recordingtest::installBar();
-  RecordingBarPresenter::shared().showPicker();
+  recordingtest::barObjects().bar.showPicker();
   RecordingBarWindow *bar = recordingBarWindow();
   ASSERT_NE(bar, nullptr);
   RecordingPickerControls *row = bar->pickerControls();
@@ -187,7 +188,7 @@ TEST(RecordingBar, TheTimerMenuStoresTheDelayAndTheControlFollowsIt) {
       .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-camera-menu.png"));
   delete menu;
   UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 0);
-  RecordingBarPresenter::shared().hide();
+  recordingtest::barObjects().bar.hide();
 }
 
 }  // namespace
@@ -196,7 +197,7 @@ namespace {
 
 TEST(RecordingBar, TheBarAndItsSymbolsFollowTheLightOrDarkAppearance) {
   recordingtest::installBar();
-  RecordingBarPresenter::shared().showPicker();
+  recordingtest::barObjects().bar.showPicker();
   RecordingBarWindow *bar = recordingBarWindow();
   ASSERT_NE(bar, nullptr);
   RecordingBarButton *close = bar->pickerControls()->close;
@@ -219,7 +220,7 @@ TEST(RecordingBar, TheBarAndItsSymbolsFollowTheLightOrDarkAppearance) {
     }
   }
   AppearanceScope::setForcedDark(bar, std::nullopt);
-  RecordingBarPresenter::shared().hide();
+  recordingtest::barObjects().bar.hide();
 }
 
 }  // namespace
@@ -228,7 +229,7 @@ namespace {
 
 TEST(RecordingBar, OpeningTheTeleprompterPanelGrowsTheGlassOverTheModeChange) {
   recordingtest::installBar();
-  auto &presenter = RecordingBarPresenter::shared();
+  RecordingBarPresenter &presenter = recordingtest::barObjects().bar;
   presenter.showPicker();
   RecordingBarWindow *bar = recordingBarWindow();
   ASSERT_NE(bar, nullptr);

@@ -64,18 +64,12 @@ class RecoveryTest : public testing::Test {
 protected:
   void SetUp() override {
     QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
-    saved = RecordingRecoveryCoordinator::services();
-    RecordingRecoveryCoordinator::services().importRecordingSession = [this](const RecordingSession &session) {
-      imported << session;
-    };
-    RecordingRecoveryCoordinator::services().activeSessionDirectoryURL = [this] { return active; };
     RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
       alerts << alert;
       answer(0);
     };
   }
   void TearDown() override {
-    RecordingRecoveryCoordinator::services() = saved;
     RecordingAlert::runner() = {};
     QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
   }
@@ -88,12 +82,14 @@ protected:
 
   int recover() {
     std::optional<int> rebuilt;
-    RecordingRecoveryCoordinator::recoverInterruptedRecordings([&](int count) { rebuilt = count; });
+    RecordingRecoveryCoordinator::Services services;
+    services.importRecordingSession = [this](const RecordingSession &session) { imported << session; };
+    services.activeSessionDirectoryURL = [this] { return active; };
+    RecordingRecoveryCoordinator::recoverInterruptedRecordings(std::move(services), [&](int count) { rebuilt = count; });
     EXPECT_TRUE(testsupport::waitUntil([&] { return rebuilt.has_value(); }, 20000));
     return rebuilt.value_or(-1);
   }
 
-  RecordingRecoveryCoordinator::Services saved;
   QList<RecordingSession> imported;
   QList<RecordingAlert> alerts;
   std::optional<QUrl> active;

@@ -81,15 +81,15 @@ TEST(RecordingSourceTarget, PointingAtAWindowHighlightsItAndAReleaseAfterAPressR
   const WindowList::Window window = *settled;
 
   recordingtest::installBar();
-  auto &target = RecordingSourceTargetPresenter::shared();
+  RecordingSourceTargetPresenter &target = recordingtest::barObjects().target;
   QStringList recorded;
   target.services.recordWindow = [&recorded](quint32 id) { recorded << QStringLiteral("window %1").arg(id); };
   target.services.recordFullscreen = [&recorded](quint32 id) { recorded << QStringLiteral("display %1").arg(id); };
-  auto &bar = RecordingBarPresenter::shared();
+  RecordingBarPresenter &bar = recordingtest::barObjects().bar;
   bar.showPicker();
   RecordingBarWindow *barWindow = targetTestBar();
   ASSERT_NE(barWindow, nullptr);
-  ASSERT_TRUE(waitUntil([] { return !RecordingSourceCatalog::shared().isLoading(); }, 10000));
+  ASSERT_TRUE(waitUntil([] { return !recordingtest::barObjects().catalog.isLoading(); }, 10000));
   barWindow->grab(barWindow->bar()->geometry().adjusted(-12, -12, 12, 12))
       .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-picker.png"));
 
@@ -155,12 +155,12 @@ TEST(RecordingSourceTarget, TheDisplayCardCanBeReadOnLightContent) {
   paper.show();
   waitUntil([] { return false; }, 300);
   recordingtest::installBar();
-  auto &target = RecordingSourceTargetPresenter::shared();
-  auto &bar = RecordingBarPresenter::shared();
+  RecordingSourceTargetPresenter &target = recordingtest::barObjects().target;
+  RecordingBarPresenter &bar = recordingtest::barObjects().bar;
   bar.showPicker();
   RecordingBarWindow *barWindow = targetTestBar();
   ASSERT_NE(barWindow, nullptr);
-  ASSERT_TRUE(waitUntil([] { return !RecordingSourceCatalog::shared().isLoading(); }, 10000));
+  ASSERT_TRUE(waitUntil([] { return !recordingtest::barObjects().catalog.isLoading(); }, 10000));
   pointer({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
   barWindow->pickerControls()->display->click();
   const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();

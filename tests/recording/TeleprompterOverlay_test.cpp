@@ -308,12 +308,10 @@ TEST(RecordingBarTeleprompter, StoresEveryChangeAndStandsOnThePickerRowWhileOpen
   defaults.remove(QStringLiteral("recordingTeleprompterEnabled"));
   defaults.setString(QStringLiteral("recordingTeleprompterScript"), QString());
   defaults.remove(QStringLiteral("recordingTeleprompterLineCount"));
-  auto &presenter = RecordingBarPresenter::shared();
-  const auto savedPanel = presenter.panel;
-  presenter.panel = {};
-  presenter.hide();
+  recordingtest::BarObjects objects;
+  RecordingBarPresenter &presenter = objects.bar;
 
-  RecordingBarWindow bar(recordingtest::barCapture(), recordingtest::barCountdown());
+  RecordingBarWindow bar(objects.context());
   RecordingBarTeleprompter *panel = bar.teleprompterPanel();
   ASSERT_TRUE(panel);
   presenter.showPicker();
@@ -356,7 +354,6 @@ TEST(RecordingBarTeleprompter, StoresEveryChangeAndStandsOnThePickerRowWhileOpen
   EXPECT_FALSE(presenter.isTeleprompterOpen());
   EXPECT_FALSE(panel->isVisibleTo(&bar));
   presenter.hide();
-  presenter.panel = savedPanel;
 }
 
 }  // namespace

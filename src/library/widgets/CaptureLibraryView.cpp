@@ -584,9 +584,10 @@ CaptureLibraryView::Services &CaptureLibraryView::services() {
 
 CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index,
                                        CaptureLibraryThumbnails &thumbnails, UserDefaults &defaults,
-                                       CaptureCoordinator &capture, UpdaterManager *updater, QWidget *parent)
+                                       CaptureCoordinator &capture, ScreenRecordingManager &recorder,
+                                       RecordingBarPresenter &recordingBar, UpdaterManager *updater, QWidget *parent)
     : QWidget(parent), m_model(model), m_index(index), m_thumbnails(thumbnails), m_defaults(defaults), m_capture(capture),
-      m_updater(updater),
+      m_recorder(recorder), m_recordingBar(recordingBar), m_updater(updater),
       m_parts(std::make_unique<Parts>()) {
   setObjectName(QStringLiteral("CaptureLibraryView"));
   setMinimumSize(860, 540);
@@ -636,7 +637,7 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibrar
   });
   connect(&m_index, &CaptureLibraryIndex::analysesChanged, m_collection->viewport(), qOverload<>(&QWidget::update));
   connect(&m_defaults, &UserDefaults::valueChanged, this, &CaptureLibraryView::settingChanged);
-  connect(&ScreenRecordingManager::shared(), &ScreenRecordingManager::stateChanged, this, [this] {
+  connect(&m_recorder, &ScreenRecordingManager::stateChanged, this, [this] {
     refreshToolbar();
     m_parts->emptySignature.clear();
     refreshDetail();
@@ -773,7 +774,7 @@ void CaptureLibraryView::build() {
   MenuTint::setSymbol(newMenu->addAction(viewTr("Capture Area"), [this] { m_capture.captureArea(); }),
                       QStringLiteral("rectangle.dashed"), newMenu);
   newMenu->addSeparator();
-  p.recordScreen = newMenu->addAction(viewTr("Record Screen"), [] { RecordingBarPresenter::shared().showPicker(); });
+  p.recordScreen = newMenu->addAction(viewTr("Record Screen"), this, [this] { m_recordingBar.showPicker(); });
   MenuTint::setSymbol(p.recordScreen, QStringLiteral("record.circle"), newMenu);
   PreviewWindowCaptureExclusion::shared().registerWindow(newMenu);
   p.newCapture->setMenu(newMenu);
@@ -1161,7 +1162,7 @@ void CaptureLibraryView::pushCollection() {
 void CaptureLibraryView::refreshToolbar() {
   Parts &p = *m_parts;
   p.title->setText(scopeTitle());
-  p.recordScreen->setEnabled(ScreenRecordingManager::shared().state() == ScreenRecordingState::idle);
+  p.recordScreen->setEnabled(m_recorder.state() == ScreenRecordingState::idle);
   p.layoutToggle->layout = layout();
   p.layoutToggle->update();
   for (QAction *choice : std::as_const(p.sortChoices)) choice->setChecked(choice->data().toInt() == int(m_model.sortOrder()));
@@ -1182,7 +1183,7 @@ void CaptureLibraryView::refreshDetail() {
     case Browser::empty: break;
   }
   const auto state = CaptureLibraryPresentation::emptyState(m_model.searchText(), m_model.scope(), scopeTitle());
-  const bool recordingIdle = ScreenRecordingManager::shared().state() == ScreenRecordingState::idle;
+  const bool recordingIdle = m_recorder.state() == ScreenRecordingState::idle;
   const QString signature = state.pose + state.title + state.message + QString::number(state.pills.size()) +
                             (recordingIdle ? QLatin1Char('1') : QLatin1Char('0'));
   p.browser->setCurrentWidget(p.emptyPage);
@@ -1226,7 +1227,7 @@ void CaptureLibraryView::refreshDetail() {
         connect(button, &QAbstractButton::clicked, this, [this] { m_capture.captureArea(); });
       } else {
         button->setEnabled(recordingIdle);
-        connect(button, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().showPicker(); });
+        connect(button, &QAbstractButton::clicked, this, [this] { m_recordingBar.showPicker(); });
       }
       row->addWidget(button);
     }

@@ -22,6 +22,8 @@ class QLineEdit;
 
 class QSplitter;
 class QStackedWidget;
+class RecordingBarPresenter;
+class ScreenRecordingManager;
 class UpdaterManager;
 class UserDefaults;
 
@@ -32,11 +34,13 @@ class UserDefaults;
 class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
-  // `capture` takes the captures its menus and empty states start.
+  // `capture` takes the captures its menus and empty states start; "Record
+  // Screen" opens `recordingBar`'s picker while `recorder` is idle.
   // `updater`: the application's updater owner, whose newer version the
   // sidebar offers; none shows no offer.
   CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, CaptureLibraryThumbnails &thumbnails,
-                     UserDefaults &defaults, CaptureCoordinator &capture, UpdaterManager *updater = nullptr,
+                     UserDefaults &defaults, CaptureCoordinator &capture, ScreenRecordingManager &recorder,
+                     RecordingBarPresenter &recordingBar, UpdaterManager *updater = nullptr,
                      QWidget *parent = nullptr);
   ~CaptureLibraryView() override;
 
@@ -90,6 +94,8 @@ private:
   CaptureLibraryThumbnails &m_thumbnails;
   UserDefaults &m_defaults;
   CaptureCoordinator &m_capture;
+  ScreenRecordingManager &m_recorder;
+  RecordingBarPresenter &m_recordingBar;
   UpdaterManager *m_updater;
   std::unique_ptr<Parts> m_parts;
   LibraryCollectionView *m_collection = nullptr;

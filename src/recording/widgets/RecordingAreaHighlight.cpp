@@ -39,15 +39,16 @@ void RecordingAreaHighlight::paintEvent(QPaintEvent *) {
   painter.fillRect(m_area, Qt::transparent);
 }
 
-void RecordingAreaHighlight::install() {
+void RecordingAreaHighlight::install(ScreenRecordingManager &recorder) {
   static QPointer<RecordingAreaHighlight> veil;
-  auto &services = ScreenRecordingManager::shared().services;
+  auto &services = recorder.services;
   services.removeAreaOutline = [] {
     if (!veil) return;
     veil->close();
     veil->deleteLater();
     veil = nullptr;
   };
+  QObject::connect(&recorder, &QObject::destroyed, qApp, [remove = services.removeAreaOutline] { remove(); });
   services.showAreaOutline = [remove = services.removeAreaOutline](quint32 displayID, const QRectF &rootArea) {
     remove();
     QScreen *screen = ActiveDisplayResolver::screen(displayID);

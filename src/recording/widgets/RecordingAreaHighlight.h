@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QWidget>
 
+class ScreenRecordingManager;
+
 // The click-through veil that dims a display around the area being recorded;
 // the area itself stays clear. Where no compositor blends windows a veil would
 // hide the screen, so only a thin frame is drawn just outside the area.
@@ -14,8 +16,8 @@ public:
   // `area`: the recorded area in this window's coordinates.
   RecordingAreaHighlight(QRect area, bool veiled, QWidget *parent = nullptr);
 
-  // Installs the veil as the recording manager's area outline.
-  static void install();
+  // Installs the veil as the recorder's area outline; the veil goes with the recorder.
+  static void install(ScreenRecordingManager &recorder);
   [[nodiscard]] QRect area() const { return m_area; }
   [[nodiscard]] bool isVeiled() const { return m_veiled; }
 

@@ -112,9 +112,8 @@ void RecordingAreaSelectionWindow::cancel() {
   if (onCancel) onCancel();
 }
 
-void RecordingAreaSelectionWindow::install() {
+void RecordingAreaSelectionWindow::install(RecordingAreaSelectionPresenter &presenter) {
   static QPointer<RecordingAreaSelectionWindow> window;
-  auto &presenter = RecordingAreaSelectionPresenter::shared();
   presenter.view.hide = [] {
     if (!window) return;
     window->onSelect = {};
@@ -122,7 +121,8 @@ void RecordingAreaSelectionWindow::install() {
     window->close();
     window = nullptr;
   };
-  presenter.view.show = [](quint32 displayID) {
+  QObject::connect(&presenter, &QObject::destroyed, qApp, [hide = presenter.view.hide] { hide(); });
+  presenter.view.show = [&presenter](quint32 displayID) {
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return false;
@@ -135,11 +135,11 @@ void RecordingAreaSelectionWindow::install() {
     }
     window->setGeometry(screen->geometry());
     const QPoint origin = screen->geometry().topLeft();
-    window->onCancel = [] { RecordingAreaSelectionPresenter::shared().finish(std::nullopt); };
-    window->onSelect = [origin, scale](QRectF chosen) {
+    window->onCancel = [&presenter] { presenter.finish(std::nullopt); };
+    window->onSelect = [&presenter, origin, scale](QRectF chosen) {
       // Root pixels, as recordings are described.
       const QRectF global = chosen.translated(origin);
-      RecordingAreaSelectionPresenter::shared().finish(
+      presenter.finish(
           QRectF(global.x() * scale, global.y() * scale, global.width() * scale, global.height() * scale));
     };
     PreviewWindowCaptureExclusion::shared().registerWindow(window);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class RecordingAreaSelectionPresenter;
+
 // The dimmed cover of one screen on which an area to record is dragged out:
 // a clear hole with a white outline and the area's size in pixels beside it.
 class RecordingAreaSelectionWindow final : public QWidget {
@@ -23,8 +25,8 @@ public:
   [[nodiscard]] static bool compositorRuns();
   ~RecordingAreaSelectionWindow() override;
 
-  // Installs the window as the area selection presenter's view.
-  static void install();
+  // Installs the window as the presenter's view; an open selection goes with the presenter.
+  static void install(RecordingAreaSelectionPresenter &presenter);
 
   // A rectangle in this window's coordinates, or nothing when cancelled.
   std::function<void(QRectF)> onSelect;

@@ -4,6 +4,7 @@
 #include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/Compositor.h"
 #include "platform/WindowHints.h"
 #include "recording/widgets/RecordingBarTeleprompter.h"
@@ -24,6 +25,7 @@
 #include "recording/widgets/RecordingSourceTargetWindow.h"
 #include "recording/ScreenRecordingManager.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
 #include <QTimer>
@@ -307,7 +309,8 @@ QWidget *barDivider(QWidget *parent) { return new BarDivider(parent); }
 
 }  // namespace
 
-RecordingSessionControls::RecordingSessionControls(QWidget *parent) : QWidget(parent) {
+RecordingSessionControls::RecordingSessionControls(ScreenRecordingManager &recorder, QWidget *parent)
+    : QWidget(parent), m_recorder(recorder) {
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
@@ -333,7 +336,7 @@ RecordingSessionControls::RecordingSessionControls(QWidget *parent) : QWidget(pa
   discard->setAccessibleName(barTr("Discard - delete this recording without saving"));
   for (auto *button : {pauseResume, restart, stop, discard}) row->addWidget(button);
 
-  auto &manager = ScreenRecordingManager::shared();
+  ScreenRecordingManager &manager = m_recorder;
   connect(pauseResume, &QAbstractButton::clicked, this, [&manager] {
     if (manager.state() == ScreenRecordingState::paused)
       manager.resumeRecording();
@@ -349,7 +352,7 @@ RecordingSessionControls::RecordingSessionControls(QWidget *parent) : QWidget(pa
 }
 
 void RecordingSessionControls::refresh() {
-  const auto &manager = ScreenRecordingManager::shared();
+  const ScreenRecordingManager &manager = m_recorder;
   const ScreenRecordingState state = manager.state();
   m_paused = state == ScreenRecordingState::paused;
   const bool settling = state == ScreenRecordingState::starting || state == ScreenRecordingState::finishing;
@@ -382,9 +385,8 @@ void RecordingSessionControls::paintEvent(QPaintEvent *) {
   p.drawEllipse(QRectF(8, elapsed->geometry().center().y() - 4 + 0.5, 8, 8));
 }
 
-RecordingPickerControls::RecordingPickerControls(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown,
-                                                 QWidget *parent)
-    : QWidget(parent), m_capture(capture), m_countdown(countdown) {
+RecordingPickerControls::RecordingPickerControls(const RecordingBarContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context) {
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
@@ -413,7 +415,7 @@ RecordingPickerControls::RecordingPickerControls(CaptureCoordinator &capture, Ca
   row->addWidget(barDivider(this));
   for (auto *item : {camera, microphone, systemAudio, teleprompter, timer, close}) row->addWidget(item);
 
-  connect(teleprompter, &QAbstractButton::clicked, this, [] { RecordingBarPresenter::shared().toggleTeleprompter(); });
+  connect(teleprompter, &QAbstractButton::clicked, &m_context.presenter, &RecordingBarPresenter::toggleTeleprompter);
   connect(systemAudio, &QAbstractButton::clicked, this,
           [] { RecordingPickerInputs::setSystemAudio(!RecordingPickerInputs::systemAudio()); });
   connect(camera, &QAbstractButton::clicked, this, [this] { popUp(makeCameraMenu(), camera); });
@@ -423,10 +425,10 @@ RecordingPickerControls::RecordingPickerControls(CaptureCoordinator &capture, Ca
   m_cameras = RecordingDeviceCatalog::cameras();
   refreshInputs();
 
-  auto &target = RecordingSourceTargetPresenter::shared();
+  RecordingSourceTargetPresenter &target = m_context.target;
   using TargetMode = RecordingSourceTargetPresenter::Mode;
   connect(display, &QAbstractButton::clicked, this, [this, &target] {
-    const auto &catalog = RecordingSourceCatalog::shared();
+    const RecordingSourceCatalog &catalog = m_context.catalog;
     if (catalog.isLoading()) return;
     if (catalog.errorMessage() || catalog.displays().isEmpty()) {
       popUp(makeSourcesFailureMenu(), display);
@@ -446,16 +448,16 @@ RecordingPickerControls::RecordingPickerControls(CaptureCoordinator &capture, Ca
   window->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(window, &QWidget::customContextMenuRequested, this, &RecordingPickerControls::showWindowMenu);
   connect(area, &QAbstractButton::clicked, this, &RecordingPickerControls::startAreaRecording);
-  connect(close, &QAbstractButton::clicked, this, [] {
-    RecordingBarPresenter::shared().hide();
+  connect(close, &QAbstractButton::clicked, this, [this] {
+    m_context.presenter.hide();
     CameraRecordingManager::shared().stopPreview();
   });
   connect(&target, &RecordingSourceTargetPresenter::modeChanged, this, &RecordingPickerControls::refreshSources);
-  const auto &catalog = RecordingSourceCatalog::shared();
+  const RecordingSourceCatalog &catalog = m_context.catalog;
   for (auto signal : {&RecordingSourceCatalog::loadingChanged, &RecordingSourceCatalog::displaysChanged,
                       &RecordingSourceCatalog::errorMessageChanged})
     connect(&catalog, signal, this, &RecordingPickerControls::refreshSources);
-  connect(&m_countdown, &CaptureCountdownPresenter::isRunningChanged, this,
+  connect(&m_context.countdown, &CaptureCountdownPresenter::isRunningChanged, this,
           &RecordingPickerControls::refreshSources);
   refreshSources();
 }
@@ -464,7 +466,7 @@ void RecordingPickerControls::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   m_cameras = RecordingDeviceCatalog::cameras();
   refreshInputs();
-  RecordingSourceCatalog::shared().refresh();
+  m_context.catalog.refresh();
 }
 
 void RecordingPickerControls::refreshInputs() {
@@ -570,17 +572,17 @@ void RecordingPickerControls::popUp(QMenu *menu, RecordingBarButton *button) {
 
 QMenu *RecordingPickerControls::makeSourcesFailureMenu() {
   auto *menu = new QMenu(this);
-  const auto &catalog = RecordingSourceCatalog::shared();
+  RecordingSourceCatalog &catalog = m_context.catalog;
   menu->addAction(catalog.errorMessage().value_or(barTr("No screens are available.")))->setEnabled(false);
-  menu->addAction(barTr("Retry"), [] { RecordingSourceCatalog::shared().refresh(); });
+  menu->addAction(barTr("Retry"), this, [&catalog] { catalog.refresh(); });
   // Any X client may read the screen, so there is no permission to open.
   return menu;
 }
 
 void RecordingPickerControls::refreshSources() {
-  const auto &catalog = RecordingSourceCatalog::shared();
-  const auto &mode = RecordingSourceTargetPresenter::shared().mode();
-  const bool counting = m_countdown.isRunning();
+  const RecordingSourceCatalog &catalog = m_context.catalog;
+  const auto &mode = m_context.target.mode();
+  const bool counting = m_context.countdown.isRunning();
   using Symbol = RecordingBarButton::Symbol;
   if (catalog.isLoading()) {
     display->setSymbol(Symbol::progress);
@@ -603,21 +605,21 @@ void RecordingPickerControls::refreshSources() {
 }
 
 void RecordingPickerControls::startAreaRecording() {
-  const auto &displays = RecordingSourceCatalog::shared().displays();
+  const auto &displays = m_context.catalog.displays();
   if (displays.isEmpty()) return;
   const auto active = ActiveDisplayResolver::displayID(
       ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
   quint32 chosen = displays.first().id;
   for (const auto &entry : displays)
     if (active && entry.id == *active) chosen = entry.id;
-  RecordingSourceTargetPresenter::shared().cancel();
-  RecordingBarPresenter::shared().hide();
-  m_capture.recordArea(chosen);
+  m_context.target.cancel();
+  m_context.presenter.hide();
+  m_context.capture.recordArea(chosen);
 }
 
 void RecordingPickerControls::showWindowMenu() {
   auto *menu = new QMenu(this);
-  const auto &catalog = RecordingSourceCatalog::shared();
+  const RecordingSourceCatalog &catalog = m_context.catalog;
   if (catalog.errorMessage())
     menu->addAction(barTr("Could not load windows: ") + *catalog.errorMessage())->setEnabled(false);
   else if (catalog.windows().isEmpty())
@@ -625,20 +627,18 @@ void RecordingPickerControls::showWindowMenu() {
   for (const WindowList::Window &entry : catalog.windows()) {
     const quint32 id = entry.id;
     menu->addAction(RecordingSourceCatalog::windowTitle(entry), [this, id] {
-      RecordingSourceTargetPresenter::shared().cancel();
+      m_context.target.cancel();
       // The window may have closed while the menu was open.
       const auto open = WindowList::onScreenWindows();
       if (std::none_of(open.cbegin(), open.cend(), [id](const WindowList::Window &w) { return w.id == id; })) return;
-      RecordingBarPresenter::shared().closeTeleprompter();
-      m_capture.recordWindow(id);
+      m_context.presenter.closeTeleprompter();
+      m_context.capture.recordWindow(id);
     });
   }
   popUp(menu, window);
 }
 
 namespace {
-
-const QString kBarIncludeOwnWindowsKey = QStringLiteral("includeAppWindowsInCaptures");
 
 QFont barBannerFont(const QWidget *widget) {
   QFont font = widget->font();
@@ -656,15 +656,15 @@ RecordingBarBanner::RecordingBarBanner(QWidget *parent) : QWidget(parent) {
   row->setContentsMargins(12, 8, 12, 0);
   row->addStretch(1);
   m_toggle = new InspectorToggle(barTr("Include Glimmora windows in captures"),
-                                 UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey),
+                                 UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey),
                                  InspectorToggle::Size::regular, this);
   m_toggle->setAccessibleDescription(barTr("Turn off to hide Glimmora windows from screenshots and recordings"));
   row->addWidget(m_toggle);
   connect(m_toggle, &InspectorToggle::flipped, this,
-          [](bool on) { UserDefaults::standard().setBool(kBarIncludeOwnWindowsKey, on); });
+          [](bool on) { UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, on); });
 }
 
-void RecordingBarBanner::refresh() { m_toggle->setOn(UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey)); }
+void RecordingBarBanner::refresh() { m_toggle->setOn(UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey)); }
 
 void RecordingBarBanner::paintEvent(QPaintEvent *) {
   QPainter p(this);
@@ -693,8 +693,9 @@ void RecordingBarBanner::paintEvent(QPaintEvent *) {
              barTr("Glimmora windows will be captured"));
 }
 
-RecordingBarWindow::RecordingBarWindow(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_composited(Compositor::isRunning()) {
+RecordingBarWindow::RecordingBarWindow(const RecordingBarContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_presenter(context.presenter),
+      m_composited(Compositor::isRunning()) {
   setAttribute(Qt::WA_TranslucentBackground);
   AppearanceScope::repaintOnChange(this);
   setWindowTitle(barTr("Recording Bar"));
@@ -708,14 +709,14 @@ RecordingBarWindow::RecordingBarWindow(CaptureCoordinator &capture, CaptureCount
   m_row->setContentsMargins(2, 6, 6, 6);
   m_row->setSpacing(0);
   m_row->addWidget(new BarDragHandle(m_bar));
-  m_session = new RecordingSessionControls(m_bar);
-  m_picker = new RecordingPickerControls(capture, countdown, m_bar);
+  m_session = new RecordingSessionControls(context.recorder, m_bar);
+  m_picker = new RecordingPickerControls(context, m_bar);
   m_row->addWidget(m_session);
   m_row->addWidget(m_picker);
   for (auto *button : m_bar->findChildren<RecordingBarButton *>()) button->setTooltipModel(m_tooltip);
   m_prompter = new RecordingBarTeleprompter(this);
   m_prompter->hide();
-  connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::modeChanged, this,
+  connect(&m_presenter, &RecordingBarPresenter::modeChanged, this,
           [this](bool animated) { applyMode(animated); });
   m_morph = new QVariantAnimation(this);
   m_morph->setDuration(kModeChangeMilliseconds);
@@ -727,22 +728,22 @@ RecordingBarWindow::RecordingBarWindow(CaptureCoordinator &capture, CaptureCount
     clearFades();
     layOutBar();
   });
-  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
-    if (key != kBarIncludeOwnWindowsKey) return;
+  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this, &catalog = context.catalog](const QString &key) {
+    if (key != AppWindowSharing::kIncludeInCapturesKey) return;
     // The new sharing applies to every registered window, and the window
     // list gains or loses our own windows.
     PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows();
-    RecordingSourceCatalog::shared().refresh();
+    catalog.refresh();
     m_banner->refresh();
     layOutBar();
   });
-  connect(&RecordingBarPresenter::shared(), &RecordingBarPresenter::teleprompterOpenChanged, this,
+  connect(&m_presenter, &RecordingBarPresenter::teleprompterOpenChanged, this,
           [this](bool animated) {
             const QRectF from = m_shownSurface;
             const double fromRadius = m_shownRadius;
             layOutBar();
             if (animated)
-              startMorph(from, fromRadius, RecordingBarPresenter::shared().isTeleprompterOpen() ? m_prompter : nullptr);
+              startMorph(from, fromRadius, m_presenter.isTeleprompterOpen() ? m_prompter : nullptr);
           });
   applyMode(false);
 }
@@ -794,7 +795,7 @@ std::optional<QPoint> RecordingBarWindow::placementOutside(const QRect &barInPan
 }
 
 void RecordingBarWindow::applyMode(bool animated) {
-  const bool recording = RecordingBarPresenter::shared().mode() == RecordingBarPresenter::Mode::recording;
+  const bool recording = m_presenter.mode() == RecordingBarPresenter::Mode::recording;
   const QRectF from = m_shownSurface;
   const double fromRadius = m_shownRadius;
   m_session->setVisible(recording);
@@ -850,9 +851,9 @@ void RecordingBarWindow::layOutBar() {
   const QRect frame((width() - size.width()) / 2, height() - kSpaceUnderBar - size.height(), size.width(),
                     size.height());
   m_bar->setGeometry(frame);
-  RecordingBarPresenter::shared().setBarFrameInPanel(QRectF(frame));
+  m_presenter.setBarFrameInPanel(QRectF(frame));
   // The teleprompter panel stands on the picker row, at least as wide as it.
-  const auto &presenter = RecordingBarPresenter::shared();
+  const RecordingBarPresenter &presenter = m_presenter;
   const bool prompterOpen =
       presenter.isTeleprompterOpen() && presenter.mode() == RecordingBarPresenter::Mode::picker;
   QRegion region(frame);
@@ -866,12 +867,12 @@ void RecordingBarWindow::layOutBar() {
   m_prompter->setVisible(prompterOpen);
   // The banner: inset 14 on both sides, its top 8 under the bar, 28 below it.
   const bool bannerShown = presenter.mode() == RecordingBarPresenter::Mode::picker &&
-                           UserDefaults::standard().boolValue(kBarIncludeOwnWindowsKey);
+                           UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey);
   const QRect banner(frame.left() + 14, frame.bottom() + 1 + 28 - RecordingBarBanner::kHeight, frame.width() - 28,
                      RecordingBarBanner::kHeight);
   m_banner->setGeometry(banner);
   m_banner->setVisible(bannerShown);
-  RecordingBarPresenter::shared().setVisibilityBannerFrameInPanel(bannerShown ? QRectF(banner) : QRectF());
+  m_presenter.setVisibilityBannerFrameInPanel(bannerShown ? QRectF(banner) : QRectF());
   if (bannerShown) region = region.united(banner);
   // Only the bar and its banner take clicks; the rest of the panel lets them through.
   m_targetSurface = QRectF(prompterOpen ? frame.united(m_prompter->geometry()) : frame);
@@ -913,7 +914,7 @@ void RecordingBarWindow::paintEvent(QPaintEvent *) {
 
 void RecordingBarWindow::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
-    RecordingBarPresenter::shared().cancelOperation();
+    m_presenter.cancelOperation();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -944,19 +945,22 @@ void RecordingBarWindow::markStickyAndAbove() {
   WindowHints::showOnAllDesktops(quint32(winId()));
 }
 
-void RecordingBarWindow::install(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown) {
-  static QPointer<RecordingBarWindow> window;
+void RecordingBarWindow::install(const RecordingBarContext &context) {
+  static QPointer<RecordingBarWindow> current;
   // A bar made for earlier collaborators goes; the next use makes one for these.
-  delete window;
-  const auto ensure = [&capture, &countdown] {
-    if (!window) {
-      window = new RecordingBarWindow(capture, countdown);
-      PreviewWindowCaptureExclusion::shared().registerWindow(window);
+  delete current;
+  auto window = std::make_shared<QPointer<RecordingBarWindow>>();
+  const auto ensure = [context, window] {
+    if (!*window) {
+      *window = current = new RecordingBarWindow(context);
+      PreviewWindowCaptureExclusion::shared().registerWindow(*window);
     }
-    return window.data();
+    return window->data();
   };
-  auto &presenter = RecordingBarPresenter::shared();
-  presenter.panel.isVisible = [] { return window && window->isVisible(); };
+  RecordingBarPresenter &presenter = context.presenter;
+  // The bar acts on the presenter and the recorder: it goes before them.
+  QObject::connect(&presenter, &QObject::destroyed, qApp, [window] { delete window->data(); });
+  presenter.panel.isVisible = [window] { return *window && (*window)->isVisible(); };
   presenter.panel.place = [ensure](std::optional<quint32> displayID) {
     RecordingBarWindow *bar = ensure();
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
@@ -964,13 +968,13 @@ void RecordingBarWindow::install(CaptureCoordinator &capture, CaptureCountdownPr
     const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     bar->setGeometry(placement(visible));
   };
-  presenter.panel.standsOn = [](std::optional<quint32> displayID) {
+  presenter.panel.standsOn = [window](std::optional<quint32> displayID) {
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
-    return !screen || !window || screen->geometry().intersects(window->frameGeometry());
+    return !screen || !*window || screen->geometry().intersects((*window)->frameGeometry());
   };
-  presenter.panel.placeOutside = [ensure](const QRectF &recordedArea) {
+  presenter.panel.placeOutside = [ensure, &presenter](const QRectF &recordedArea) {
     RecordingBarWindow *bar = ensure();
-    const QRect barInPanel = RecordingBarPresenter::shared().barFrameInPanel().toAlignedRect();
+    const QRect barInPanel = presenter.barFrameInPanel().toAlignedRect();
     // The screen of the recorded area first; the area comes in root pixels.
     QList<QScreen *> screens = QGuiApplication::screens();
     std::stable_partition(screens.begin(), screens.end(), [&](QScreen *screen) {
@@ -993,13 +997,13 @@ void RecordingBarWindow::install(CaptureCoordinator &capture, CaptureCountdownPr
     bar->raise();
     bar->activateWindow();
   };
-  presenter.panel.orderOut = [] {
-    if (window) window->hide();
+  presenter.panel.orderOut = [window] {
+    if (*window) (*window)->hide();
   };
-  presenter.services.cancelCountdown = [&countdown] { countdown.cancel(); };
-  presenter.services.isTargeting = [] { return RecordingSourceTargetPresenter::shared().mode().has_value(); };
-  presenter.services.cancelTargeting = [] { RecordingSourceTargetPresenter::shared().cancel(); };
-  RecordingSourceTargetWindow::install(capture);
+  presenter.services.cancelCountdown = [&countdown = context.countdown] { countdown.cancel(); };
+  presenter.services.isTargeting = [&target = context.target] { return target.mode().has_value(); };
+  presenter.services.cancelTargeting = [&target = context.target] { target.cancel(); };
+  RecordingSourceTargetWindow::install(context.target, context.capture, presenter);
   presenter.services.activeDisplayID = [] {
     return ActiveDisplayResolver::displayID(
         ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));

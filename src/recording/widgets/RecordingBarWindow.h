@@ -11,10 +11,25 @@
 class BarTooltipModel;
 class CaptureCoordinator;
 class CaptureCountdownPresenter;
+class RecordingBarPresenter;
+class RecordingSourceCatalog;
+class RecordingSourceTargetPresenter;
+class ScreenRecordingManager;
 class QLabel;
 class QHBoxLayout;
 class QMenu;
 class QVariantAnimation;
+
+// What the bar shows and acts on; every one outlives the bar.
+struct RecordingBarContext {
+  ScreenRecordingManager &recorder;
+  RecordingSourceCatalog &catalog;
+  RecordingBarPresenter &presenter;
+  RecordingSourceTargetPresenter &target;
+  // Recordings start through the capture coordinator; the picker rests while the countdown runs.
+  CaptureCoordinator &capture;
+  CaptureCountdownPresenter &countdown;
+};
 
 // A round icon button of the recording bar: a hover disc behind a drawn
 // symbol; its title is the tooltip the bar shows and its accessible name.
@@ -66,7 +81,7 @@ private:
 class RecordingSessionControls final : public QWidget {
   Q_OBJECT
 public:
-  explicit RecordingSessionControls(QWidget *parent = nullptr);
+  explicit RecordingSessionControls(ScreenRecordingManager &recorder, QWidget *parent = nullptr);
   // Reads the manager's state and time again.
   void refresh();
 
@@ -80,6 +95,7 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  ScreenRecordingManager &m_recorder;
   bool m_paused = false;
 };
 
@@ -87,8 +103,7 @@ private:
 class RecordingPickerControls final : public QWidget {
   Q_OBJECT
 public:
-  // Recordings start through `capture`; the controls rest while `countdown` runs.
-  RecordingPickerControls(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown, QWidget *parent = nullptr);
+  explicit RecordingPickerControls(const RecordingBarContext &context, QWidget *parent = nullptr);
 
   RecordingBarButton *display = nullptr;
   RecordingBarButton *window = nullptr;
@@ -114,8 +129,7 @@ protected:
 
 private:
   void popUp(QMenu *menu, RecordingBarButton *button);
-  CaptureCoordinator &m_capture;
-  CaptureCountdownPresenter &m_countdown;
+  RecordingBarContext m_context;
   QList<CameraDeviceInfo> m_cameras;
   void showWindowMenu();
   void startAreaRecording();
@@ -156,9 +170,10 @@ public:
   // Switching modes and opening or closing the teleprompter panel.
   static constexpr int kModeChangeMilliseconds = 340;
 
-  RecordingBarWindow(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown, QWidget *parent = nullptr);
-  // Installs the window as the recording bar presenter's panel.
-  static void install(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown);
+  explicit RecordingBarWindow(const RecordingBarContext &context, QWidget *parent = nullptr);
+  // Installs the window, made at first use, as the presenter's panel, and the
+  // target overlay for the target presenter. The window goes with the presenter.
+  static void install(const RecordingBarContext &context);
   // Where the panel goes on a screen whose visible frame is given.
   [[nodiscard]] static QRect placement(const QRect &visibleFrame);
   // Where the panel's top-left corner goes so that its bar (at `barInPanel`),
@@ -199,6 +214,7 @@ private:
   [[nodiscard]] QFont tooltipFont() const;
   void markStickyAndAbove();
 
+  RecordingBarPresenter &m_presenter;
   QWidget *m_bar = nullptr;
   BarTooltipModel *m_tooltip = nullptr;
   QHBoxLayout *m_row = nullptr;

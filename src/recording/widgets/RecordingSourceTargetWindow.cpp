@@ -89,31 +89,31 @@ QList<RecordingSourceTargetPresenter::Screen> targetScreens() {
 
 }  // namespace
 
-RecordingSourceTargetWindow::RecordingSourceTargetWindow(QRectF screenFrame, QWidget *parent)
+RecordingSourceTargetWindow::RecordingSourceTargetWindow(RecordingSourceTargetPresenter &presenter, QRectF screenFrame,
+                                                         QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_screenFrame(screenFrame) {
+      m_presenter(presenter), m_screenFrame(screenFrame) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
   setWindowTitle(targetWindowTr("Choose What to Record"));
-  auto &presenter = RecordingSourceTargetPresenter::shared();
   connect(&presenter, &RecordingSourceTargetPresenter::targetChanged, this, qOverload<>(&QWidget::update));
 }
 
 void RecordingSourceTargetWindow::enterEvent(QEnterEvent *event) {
-  RecordingSourceTargetPresenter::shared().updateTarget(event->globalPosition());
+  m_presenter.updateTarget(event->globalPosition());
   QWidget::enterEvent(event);
 }
 
 void RecordingSourceTargetWindow::mouseMoveEvent(QMouseEvent *event) {
   setCursor(Qt::ArrowCursor);
-  RecordingSourceTargetPresenter::shared().updateTarget(event->globalPosition());
+  m_presenter.updateTarget(event->globalPosition());
 }
 
 void RecordingSourceTargetWindow::mousePressEvent(QMouseEvent *event) {
   if (event->button() == Qt::RightButton) {
-    RecordingSourceTargetPresenter::shared().cancel();
+    m_presenter.cancel();
     return;
   }
   if (event->button() == Qt::LeftButton) m_pressed = true;
@@ -122,12 +122,12 @@ void RecordingSourceTargetWindow::mousePressEvent(QMouseEvent *event) {
 void RecordingSourceTargetWindow::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton || !m_pressed) return;
   m_pressed = false;
-  RecordingSourceTargetPresenter::shared().commit(event->globalPosition());
+  m_presenter.commit(event->globalPosition());
 }
 
 void RecordingSourceTargetWindow::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
-    RecordingSourceTargetPresenter::shared().cancel();
+    m_presenter.cancel();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -137,7 +137,7 @@ void RecordingSourceTargetWindow::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   if (!m_backdrop.isNull()) painter.drawPixmap(rect(), m_backdrop);
-  const auto &presenter = RecordingSourceTargetPresenter::shared();
+  const RecordingSourceTargetPresenter &presenter = m_presenter;
   const auto &target = presenter.target();
   if (!target || !target->frame.intersects(m_screenFrame)) return;
   const QRectF local(target->frame.left() - m_screenFrame.left(), target->frame.top() - m_screenFrame.top(),
@@ -159,7 +159,7 @@ void RecordingSourceTargetWindow::paintEvent(QPaintEvent *) {
 }
 
 void RecordingSourceTargetWindow::paintCard(QPainter &painter, const QRectF &visible) {
-  const auto &target = *RecordingSourceTargetPresenter::shared().target();
+  const auto &target = *m_presenter.target();
   const bool isWindow = target.kind == RecordingSourceTargetPresenter::Target::Kind::window;
   const double textWidth = kTargetCardMaxWidth - 2 * kTargetCardPadding;
   const QFont titleFont = targetFont(isWindow ? 22 : 30, QFont::Bold);
@@ -235,25 +235,32 @@ QImage RecordingSourceTargetWindow::windowIcon(quint32 window) {
   return WindowList::icon(window);
 }
 
-void RecordingSourceTargetWindow::install(CaptureCoordinator &capture) {
+void RecordingSourceTargetWindow::install(RecordingSourceTargetPresenter &presenter, CaptureCoordinator &capture,
+                                          RecordingBarPresenter &bar) {
   static QList<QPointer<RecordingSourceTargetWindow>> panels;
   static QPointer<InputMonitor> escape;
-  auto &presenter = RecordingSourceTargetPresenter::shared();
   presenter.environment.screens = targetScreens;
+  presenter.environment.windowStack = [] { return WindowList::onScreenWindows(); };
+  presenter.environment.pointer = []() -> std::optional<QPointF> {
+    if (const auto pointer = WindowList::pointerPosition()) return QPointF(*pointer);
+    return std::nullopt;
+  };
   presenter.environment.icon = [](const WindowList::Window &window) { return windowIcon(window.id); };
   presenter.services.recordFullscreen = [&capture](quint32 displayID) { capture.recordFullscreen(displayID); };
   presenter.services.recordWindow = [&capture](quint32 windowID) { capture.recordWindow(windowID); };
-  presenter.services.closeTeleprompter = [] { RecordingBarPresenter::shared().closeTeleprompter(); };
+  presenter.services.closeTeleprompter = [&bar] { bar.closeTeleprompter(); };
   presenter.overlay.hide = [] {
     for (const auto &panel : std::as_const(panels))
       if (panel) panel->close();
     panels.clear();
     if (escape) escape->deleteLater();
   };
-  presenter.overlay.show = [] {
+  // The covers act on the presenter: they go before it.
+  QObject::connect(&presenter, &QObject::destroyed, qApp, [hide = presenter.overlay.hide] { hide(); });
+  presenter.overlay.show = [&presenter] {
     const bool composited = RecordingAreaSelectionWindow::compositorRuns();
     for (QScreen *screen : QGuiApplication::screens()) {
-      auto *panel = new RecordingSourceTargetWindow(QRectF(screen->geometry()));
+      auto *panel = new RecordingSourceTargetWindow(presenter, QRectF(screen->geometry()));
       if (!composited) {
         const double scale = std::max(1.0, screen->devicePixelRatio());
         const QRect geometry = screen->geometry();
@@ -271,9 +278,8 @@ void RecordingSourceTargetWindow::install(CaptureCoordinator &capture) {
     // Esc while another application has the keyboard; with one of ours
     // focused the key reaches the bar, which steps back itself.
     escape = new InputMonitor(qApp);
-    QObject::connect(escape, &InputMonitor::keyPressed, qApp, [](quint32 keysym) {
-      if (keysym == InputMonitor::kEscapeKeysym && !QGuiApplication::focusWindow())
-        RecordingSourceTargetPresenter::shared().cancel();
+    QObject::connect(escape, &InputMonitor::keyPressed, &presenter, [&presenter](quint32 keysym) {
+      if (keysym == InputMonitor::kEscapeKeysym && !QGuiApplication::focusWindow()) presenter.cancel();
     });
     if (!escape->start()) escape->deleteLater();
   };

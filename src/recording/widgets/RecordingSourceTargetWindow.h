@@ -6,6 +6,8 @@
 
 class CaptureCoordinator;
 class QImage;
+class RecordingBarPresenter;
+class RecordingSourceTargetPresenter;
 
 // The clear cover of one screen while a display or window to record is
 // pointed at: the target's tinted outline and, on the screen holding most
@@ -15,14 +17,15 @@ class RecordingSourceTargetWindow final : public QWidget {
   Q_OBJECT
 public:
   // `screenFrame`: this screen's frame in the presenter's space.
-  explicit RecordingSourceTargetWindow(QRectF screenFrame, QWidget *parent = nullptr);
+  RecordingSourceTargetWindow(RecordingSourceTargetPresenter &presenter, QRectF screenFrame, QWidget *parent = nullptr);
   // Where no compositor blends windows, the screen as it was shows through.
   void setBackdrop(QPixmap backdrop) { m_backdrop = std::move(backdrop); }
   [[nodiscard]] QRectF screenFrame() const { return m_screenFrame; }
 
-  // Installs the panels, the screens, the window icons and the Esc key for
-  // the targeting presenter, and hands its commits to `capture`.
-  static void install(CaptureCoordinator &capture);
+  // Installs the panels, the screens, the window stack, the pointer, the
+  // window icons and the Esc key for `presenter`, hands its commits to
+  // `capture` and closes the bar's teleprompter through `bar`.
+  static void install(RecordingSourceTargetPresenter &presenter, CaptureCoordinator &capture, RecordingBarPresenter &bar);
   // The icon a window carries (_NET_WM_ICON), the size nearest 128 pixels.
   [[nodiscard]] static QImage windowIcon(quint32 window);
 
@@ -37,6 +40,7 @@ protected:
 private:
   void paintCard(QPainter &painter, const QRectF &visible);
 
+  RecordingSourceTargetPresenter &m_presenter;
   QRectF m_screenFrame;
   QPixmap m_backdrop;
   // A release commits only after a press on the cover itself.
