@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+namespace CaptureLibraryAnalyzer {
+struct Services;
+}
 class CaptureLibraryIndexStore;
 class CaptureLibrarySorter;
 class QThreadPool;
@@ -30,8 +33,9 @@ class UserDefaults;
 class CaptureLibraryIndex final : public QObject {
   Q_OBJECT
 public:
-  // An index over its own folder.
-  CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, QObject *parent = nullptr);
+  // An index over its own folder; `analyzer` reads the captures' pictures and text.
+  CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, const CaptureLibraryAnalyzer::Services &analyzer,
+                      QObject *parent = nullptr);
   ~CaptureLibraryIndex() override;
 
   // Once: observes the captures, loads the stored analyses, then syncs.
@@ -64,6 +68,7 @@ public:
   // Analyses of this run that are not on disk yet (their save failed).
   [[nodiscard]] int unsavedCount() const { return int(m_unsaved.size()); }
   [[nodiscard]] CaptureLibraryIndexStore &store() { return *m_store; }
+  [[nodiscard]] const CaptureLibraryAnalyzer::Services &analyzer() const { return *m_analyzer; }
 
   // Replaces the sorter (the rules unless told otherwise).
   void setSorter(std::unique_ptr<CaptureLibrarySorter> sorter);
@@ -98,6 +103,8 @@ private:
   std::unique_ptr<QThreadPool> m_analysisPool;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::shared_ptr<const CaptureLibrarySorter> m_sorter;
+  // Shared with the read running on the worker thread.
+  std::shared_ptr<const CaptureLibraryAnalyzer::Services> m_analyzer;
 
   QHash<QString, CaptureAnalysis> m_analyses;
   int m_revision = 0;

@@ -189,4 +189,51 @@ TEST(Shelf, FiveCapturesStackUpTheEdge) {
   EXPECT_LT(qGray(photo.pixel(top.topLeft() + QPoint(33, 48) - QPoint(0, 130))), 200) << "nothing above it";
 }
 
+// The share of the card's pixels that differ between two photographs of the screen.
+double cardChange(const QImage &before, const QImage &after, const QRect &card) {
+  int changed = 0;
+  for (int y = card.top(); y <= card.bottom(); ++y)
+    for (int x = card.left(); x <= card.right(); ++x)
+      if (qAbs(qGray(before.pixel(x, y)) - qGray(after.pixel(x, y))) > 40) ++changed;
+  return double(changed) / double(card.width() * card.height());
+}
+
+QImage photograph(const QString &name) {
+  screenshot(name);
+  return QImage(testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// An annotation window tucks the shelf away while it is open; its closing brings the card back.
+TEST(Shelf, AnOpenAnnotationWindowTucksTheShelfUntilItCloses) {
+  ShelfGlimmora app(R"(, "poboEnabled": false)");
+  ASSERT_TRUE(app.process.waitForService());
+  ASSERT_FALSE(shelfCall(QStringLiteral("TakeFullScreenScreenshot")).isEmpty());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
+  pause(1000);
+  const QRect card = onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf")));
+  const QImage open = photograph(QStringLiteral("shelf-tuck-open"));
+  ASSERT_FALSE(open.isNull());
+
+  QImage image(320, 200, QImage::Format_RGB32);
+  image.fill(Qt::darkMagenta);
+  const QString source = testsupport::sandboxHome() + QStringLiteral("/tucking.png");
+  ASSERT_TRUE(image.save(source));
+  int status = -1;
+  run(QStringLiteral(GLIMMORA_BINARY), {source}, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle));
+  const QString editor = visibleWindows(kAnnotationWindowTitle).first();
+  ASSERT_FALSE(windowGeometry(editor).intersects(card)) << "the editor covers the card";
+  pause(1200);
+  const QImage tucked = photograph(QStringLiteral("shelf-tuck-tucked"));
+  EXPECT_GT(cardChange(open, tucked, card), 0.5) << "the card stayed in view";
+
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+  xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+  ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(kAnnotationWindowTitle).isEmpty(); }, 5000));
+  pause(1200);
+  const QImage back = photograph(QStringLiteral("shelf-tuck-back"));
+  EXPECT_LT(cardChange(open, back, card), 0.1) << "the card did not come back";
+}
+
 }  // namespace

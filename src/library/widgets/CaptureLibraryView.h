@@ -32,19 +32,18 @@ class UserDefaults;
 class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
+  // What the window reaches above the library, handed over by the application; required.
+  struct Services {
+    std::function<void()> openSettings;
+  };
+
   // `capture` takes the captures its menus and empty states start.
   // `updater`: the application's updater owner, whose newer version the
   // sidebar offers; none shows no offer.
   CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, CaptureLibraryThumbnails &thumbnails,
-                     UserDefaults &defaults, CaptureCoordinator &capture, UpdaterManager *updater = nullptr,
-                     QWidget *parent = nullptr);
+                     UserDefaults &defaults, CaptureCoordinator &capture, Services services,
+                     UpdaterManager *updater = nullptr, QWidget *parent = nullptr);
   ~CaptureLibraryView() override;
-
-  // What the window reaches above the library; the application installs them.
-  struct Services {
-    std::function<void()> openSettings;
-  };
-  static Services &services();
 
   // Moves the model's scope through the sidebar's scopes by `offset` rows.
   void moveScope(int offset);
@@ -90,6 +89,7 @@ private:
   CaptureLibraryThumbnails &m_thumbnails;
   UserDefaults &m_defaults;
   CaptureCoordinator &m_capture;
+  Services m_services;
   UpdaterManager *m_updater;
   std::unique_ptr<Parts> m_parts;
   LibraryCollectionView *m_collection = nullptr;
