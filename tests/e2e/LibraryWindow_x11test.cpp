@@ -17,9 +17,9 @@ const QString kLibraryTitle = QStringLiteral("Glimmora Library");
 // Where the first tile of the grid stands in the window.
 constexpr int kTileX = 350;
 constexpr int kTileY = 120;
-// Where the settings row at the foot of the sidebar stands.
-constexpr int kSettingsRowX = 60;
-constexpr int kSettingsRowFromBottom = 26;
+// Where the settings row at the foot of the sidebar stands, measured as the tile is.
+constexpr int kSettingsRowX = 50;
+constexpr int kSettingsRowY = 714;
 
 }  // namespace
 
@@ -82,8 +82,10 @@ TEST(LibraryWindow, TheSidebarSettingsRowOpensTheSettings) {
   screenshot(QStringLiteral("library_window_settings_row"));
   EXPECT_TRUE(visibleWindows(QStringLiteral("Settings")).isEmpty());
   const QRect window = windowGeometry(library);
-  clickScreen(QPoint(window.left() + kSettingsRowX, window.bottom() - kSettingsRowFromBottom));
-  ASSERT_TRUE(waitForWindow(QStringLiteral("Settings"), 5000)) << "the settings row opened nothing";
+  clickScreen(window.topLeft() + QPoint(kSettingsRowX, kSettingsRowY));
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Settings"), 5000))
+      << "the settings row opened nothing; window " << window.x() << "," << window.y() << " " << window.width() << "x"
+      << window.height();
   pause(500);
   screenshot(QStringLiteral("library_window_settings_opened"));
   EXPECT_EQ(app.terminate(), 0);
