@@ -99,13 +99,20 @@ QImage photoScreen(QSize size, quint32 seed) {
   return image;
 }
 
+// The application's picture reading and text recognition; no recordings here.
+CaptureLibraryAnalyzer::Services benchAnalyzer() {
+  CaptureLibraryAnalyzer::Services analyzer = CaptureLibraryHookup::analyzerServices();
+  analyzer.movieFrame = [](const QString &, double, int) { return QImage(); };
+  return analyzer;
+}
+
 struct AnalysisCost {
   double cpuSeconds = 0;
   double wallSeconds = 0;
   std::optional<CaptureLibraryAnalyzer::Result> result;
 };
 
-AnalysisCost analyse(const QImage &image, const QString &path) {
+AnalysisCost analyse(const CaptureLibraryAnalyzer::Services &analyzer, const QImage &image, const QString &path) {
   image.save(path);
   CaptureLibraryItem item;
   item.id = path;
@@ -115,7 +122,7 @@ AnalysisCost analyse(const QImage &image, const QString &path) {
   QElapsedTimer wall;
   wall.start();
   const double before = processCpuMilliseconds();
-  cost.result = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  cost.result = CaptureLibraryAnalyzer::read(analyzer, item, std::nullopt);
   cost.cpuSeconds = (processCpuMilliseconds() - before) / 1000.0;
   cost.wallSeconds = wall.elapsed() / 1000.0;
   return cost;
@@ -123,24 +130,25 @@ AnalysisCost analyse(const QImage &image, const QString &path) {
 
 // The processor time one full-screen capture's analysis takes.
 void measureFullScreens(const QTemporaryDir &root, const QString &photoFile) {
+  const CaptureLibraryAnalyzer::Services analyzer = benchAnalyzer();
   const QImage photo = photoScreen({1920, 1080}, 5);
   // The recogniser is set up once per thread; its set-up is not the capture's cost.
-  analyse(InterfaceCaptures::make({{QStringLiteral("Warm")}}), root.filePath(QStringLiteral("warm.png")));
-  const AnalysisCost photoCost = analyse(photo, root.filePath(QStringLiteral("photo.png")));
+  analyse(analyzer, InterfaceCaptures::make({{QStringLiteral("Warm")}}), root.filePath(QStringLiteral("warm.png")));
+  const AnalysisCost photoCost = analyse(analyzer, photo, root.filePath(QStringLiteral("photo.png")));
   std::printf("photo-like 1920 x 1080 capture  %.2f CPU-s (%.2f s) analysis, %zu lines read\n", photoCost.cpuSeconds,
               photoCost.wallSeconds, photoCost.result ? photoCost.result->analysis.lines.size() : 0);
   if (!photoFile.isEmpty()) {
     QImage real(photoFile);
     if (!real.isNull()) {
       real = real.scaled(1920, 1080, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation).copy(0, 0, 1920, 1080);
-      const AnalysisCost realCost = analyse(real, root.filePath(QStringLiteral("real.png")));
+      const AnalysisCost realCost = analyse(analyzer, real, root.filePath(QStringLiteral("real.png")));
       std::printf("  the photograph %s  %.2f CPU-s, %zu lines read\n", qPrintable(photoFile), realCost.cpuSeconds,
                   realCost.result ? realCost.result->analysis.lines.size() : 0);
     }
   }
   for (const bool dark : {false, true}) {
     const InterfaceCaptures::Page page = InterfaceCaptures::page(dark);
-    const AnalysisCost pageCost = analyse(page.image, root.filePath(dark ? QStringLiteral("page-dark.png") : QStringLiteral("page.png")));
+    const AnalysisCost pageCost = analyse(analyzer, page.image, root.filePath(dark ? QStringLiteral("page-dark.png") : QStringLiteral("page.png")));
     int found = 0;
     const QStringList words = page.words();
     const QString text = pageCost.result ? pageCost.result->analysis.text() : QString();
@@ -163,7 +171,6 @@ int main(int argc, char **argv) {
   const int sample = argc > 2 ? std::clamp(QString::fromLocal8Bit(argv[2]).toInt(), 1, count) : count;
   QTemporaryDir root;
   QDir().mkpath(root.filePath(QStringLiteral("History")));
-  CaptureLibraryAnalyzer::services().recognizeLines = &CaptureLibraryHookup::recognizeLines;
   measureFullScreens(root, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
 
   // Captures of one to three words from the list, dark and light, 11 to 28 px.
@@ -193,10 +200,8 @@ int main(int argc, char **argv) {
   const double commandSeconds = runCommand(files.mid(0, sample), false);
   const double commandOneThreadSeconds = runCommand(files, true);
 
-  auto &analyzer = CaptureLibraryAnalyzer::services();
-  analyzer.recognizeLines = &CaptureLibraryHookup::recognizeLines;
   UserDefaults defaults(root.filePath(QStringLiteral("defaults.json")));
-  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, [] { return false; });
+  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, [] { return false; }, benchAnalyzer());
   index.shouldPause = [] { return false; };
   CaptureLibraryModel model;
   model.setIndex(&index);

@@ -4,6 +4,7 @@
 // it prints its figures.
 //
 //   library_window_bench [count [layout]]     (5000, grid by default; layout "list")
+#include "library/widgets/CaptureLibraryHookup.h"
 #include "capture/CaptureCoordinator.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -80,7 +81,10 @@ int main(int argc, char **argv) {
   UserDefaults defaults(root.filePath(QStringLiteral("defaults.json")));
   defaults.setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
   if (list) defaults.setString(QStringLiteral("captureLibrary.layout"), QStringLiteral("list"));
-  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, [] { return false; });
+  // The application's picture reading; the bench shows no recordings.
+  CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
+  pictures.movieFrame = [](const QString &, double, int) { return QImage(); };
+  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, [] { return false; }, pictures);
   CaptureLibraryModel model;
   model.setIndex(&index);
   model.refreshDelayMs = 0;
@@ -88,12 +92,13 @@ int main(int argc, char **argv) {
   model.services.historyDirectory = [&]() -> QString { return root.filePath(QStringLiteral("History")); };
   model.services.recordingsDirectory = [&]() -> QString { return root.filePath(QStringLiteral("Recordings")); };
 
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{pictures};
   CaptureCoordinator capture;
   ScreenRecordingManager recorder;
   RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0);
   RecordingBarPresenter recordingBar(recorder, catalog);
-  CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar);
+  CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar,
+                          CaptureLibraryView::Services{[] {}});
   view.resize(1180, 760);
   LibraryCollectionView &collection = view.collection();
   // The first page is painted once every cell on screen has its thumbnail, fitted for its cell.

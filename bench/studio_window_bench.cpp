@@ -5,6 +5,7 @@
 // 1280 pixels wide: pictures painted per second and the longest GUI-thread
 // frame meanwhile. The process keeps to CORES processors (default 4).
 // Usage: studio_window_bench [WORK_FOLDER [CORES [PLAY_SECONDS]]]
+#include "annotation/AppActivationPolicy.h"
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
 #include "app/AnnotationServices.h"
@@ -268,7 +269,8 @@ QString playbackProject(const QString &work, const QString &folder) {
 void measurePlayback(const QString &work, const RecordingStudioServices &services, double seconds) {
   QTemporaryDir folder;
   const QString project = playbackProject(work, folder.path());
-  RecordingStudioWindow window(QUrl::fromLocalFile(project), services);
+  AppActivationPolicy policy{{[] {}, [] {}}};
+  RecordingStudioWindow window(QUrl::fromLocalFile(project), services, policy);
   window.setInspectorPresented(false);
   window.resize(1400, 1300);
   window.show();
@@ -349,7 +351,8 @@ int main(int argc, char **argv) {
 
   QElapsedTimer opening;
   opening.start();
-  RecordingStudioWindow window(QUrl::fromLocalFile(project), services.services());
+  AppActivationPolicy policy{{[] {}, [] {}}};
+  RecordingStudioWindow window(QUrl::fromLocalFile(project), services.services(), policy);
   FirstPicture first(window.model());
   window.canvas()->installEventFilter(&first);
   window.resize(1360, 860);

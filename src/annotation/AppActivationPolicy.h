@@ -1,34 +1,46 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 // The application's open windows, counted. Windows that edit captures also
-// tuck the capture shelf away while they are open, through the hooks the
-// application installs at start. On X11 every window has its own task-bar
-// entry, so no switch of the application's presence follows the count.
-// Thread-safety: GUI thread only.
-namespace AppActivationPolicy {
+// tuck the capture shelf away while they are open. On X11 every window has
+// its own task-bar entry, so no switch of the application's presence follows
+// the count. The application makes one and hands it to every window that
+// enters it. Thread-safety: GUI thread only.
+class AppActivationPolicy final {
+public:
+  // What the policy reaches above the annotation layer; both are required.
+  struct Hooks {
+    std::function<void()> tuckShelf;
+    std::function<void()> untuckShelf;
+  };
 
-struct Hooks {
-  std::function<void()> tuckShelf;
-  std::function<void()> untuckShelf;
+  explicit AppActivationPolicy(Hooks hooks) : m_hooks(std::move(hooks)) {}
+  AppActivationPolicy(const AppActivationPolicy &) = delete;
+  AppActivationPolicy &operator=(const AppActivationPolicy &) = delete;
+
+  [[nodiscard]] const Hooks &hooks() const { return m_hooks; }
+
+  void enter(bool hidePreview);
+  // Never takes a counter below zero.
+  void leave(bool restorePreview);
+
+  [[nodiscard]] qint64 activeWindowCount() const { return m_activeWindowCount; }
+  [[nodiscard]] qint64 shelfEditorCount() const { return m_shelfEditorCount; }
+
+private:
+  Hooks m_hooks;
+  qint64 m_activeWindowCount = 0;
+  qint64 m_shelfEditorCount = 0;
 };
-[[nodiscard]] Hooks &hooks();
-
-void enter(bool hidePreview);
-// Never takes a counter below zero.
-void leave(bool restorePreview);
-
-[[nodiscard]] qint64 activeWindowCount();
-[[nodiscard]] qint64 shelfEditorCount();
-
-}  // namespace AppActivationPolicy
 
 // One window's share of the policy: enters at most once and leaves only
 // what it entered, also when it is destroyed without leaving.
 class AppActivationPolicyGuard final {
 public:
-  explicit AppActivationPolicyGuard(bool hidesPreview) : m_hidesPreview(hidesPreview) {}
+  AppActivationPolicyGuard(AppActivationPolicy &policy, bool hidesPreview) : m_policy(policy), m_hidesPreview(hidesPreview) {}
   ~AppActivationPolicyGuard() { leave(); }
   AppActivationPolicyGuard(const AppActivationPolicyGuard &) = delete;
   AppActivationPolicyGuard &operator=(const AppActivationPolicyGuard &) = delete;
@@ -38,6 +50,7 @@ public:
   [[nodiscard]] bool hasEntered() const { return m_entered; }
 
 private:
+  AppActivationPolicy &m_policy;
   bool m_hidesPreview;
   bool m_entered = false;
 };

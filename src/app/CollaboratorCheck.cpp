@@ -9,6 +9,7 @@
 #include "capture/CaptureCoordinator.h"
 #include "capture/HotkeyManager.h"
 #include "library/CaptureLibraryAnalyzer.h"
+#include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "mascot/widgets/PoboEnvironment.h"
@@ -64,19 +65,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"dismissShelfCards", bool(library.dismissShelfCards)},
          {"activateApplication", bool(library.activateApplication)},
          {"opener", libraryModel.hasOpener()}});
-  const CaptureLibraryAnalyzer::Services &analyzer = CaptureLibraryAnalyzer::services();
-  check(missing, "CaptureLibraryAnalyzer",
-        {{"loadImage", bool(analyzer.loadImage)},
-         {"movieFrame", bool(analyzer.movieFrame)},
-         {"recognizeLines", bool(analyzer.recognizeLines)}});
-  check(missing, "CaptureLibraryView", {{"openSettings", bool(CaptureLibraryView::services().openSettings)}});
-
-  const AnnotationEditorWindowServices &annotation = AnnotationEditorWindow::services();
-  check(missing, "AnnotationEditorWindow",
-        {{"applyAnnotation", bool(annotation.applyAnnotation)},
-         {"showShelf", bool(annotation.showShelf)},
-         {"addOpenEditor", bool(annotation.addOpenEditor)},
-         {"removeOpenEditor", bool(annotation.removeOpenEditor)}});
   check(missing, "AnnotationEditorModel",
         {{"history", annotationModel.history != nullptr},
          {"defaults", annotationModel.defaults != nullptr},
@@ -85,10 +73,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"findSensitiveRegions", bool(annotationModel.findSensitiveRegions)},
          {"leaseWallpaperCache", bool(annotationModel.leaseWallpaperCache)},
          {"keyboardModifiers", bool(annotationModel.keyboardModifiers)}});
-  const AppActivationPolicy::Hooks &policy = AppActivationPolicy::hooks();
-  check(missing, "AppActivationPolicy",
-        {{"tuckShelf", bool(policy.tuckShelf)},
-         {"untuckShelf", bool(policy.untuckShelf)}});
 
   check(missing, "PoboEnvironment",
         {{"now", bool(pobo.now)},
@@ -296,6 +280,25 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"recordableDisplays", bool(intents.recordableDisplays)},
          {"recordFullscreen", bool(intents.recordFullscreen)},
          {"stopRecording", bool(intents.stopRecording)}});
+  return missing;
+}
+
+QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,
+                           const AnnotationEditorWindowServices &annotationWindow, const AppActivationPolicy &policy) {
+  QStringList missing;
+  const CaptureLibraryAnalyzer::Services &analyzer = index.analyzer();
+  check(missing, "CaptureLibraryAnalyzer",
+        {{"loadImage", bool(analyzer.loadImage)},
+         {"movieFrame", bool(analyzer.movieFrame)},
+         {"recognizeLines", bool(analyzer.recognizeLines)}});
+  check(missing, "CaptureLibraryView", {{"openSettings", bool(libraryView.openSettings)}});
+  check(missing, "AnnotationEditorWindow",
+        {{"applyAnnotation", bool(annotationWindow.applyAnnotation)},
+         {"showShelf", bool(annotationWindow.showShelf)},
+         {"addOpenEditor", bool(annotationWindow.addOpenEditor)},
+         {"removeOpenEditor", bool(annotationWindow.removeOpenEditor)}});
+  check(missing, "AppActivationPolicy",
+        {{"tuckShelf", bool(policy.hooks().tuckShelf)}, {"untuckShelf", bool(policy.hooks().untuckShelf)}});
   return missing;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "annotation/AnnotationEditorModel.h"
+#include "library/widgets/CaptureLibraryView.h"
 
 #include <QStringList>
 
+class AppActivationPolicy;
+struct AnnotationEditorWindowServices;
 class AppDelegate;
 class AppRecording;
+class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class CaptureCoordinator;
 class CaptureShelf;
@@ -29,6 +33,11 @@ namespace CollaboratorCheck {
 // The same for the capture roads, the global keys and the shelf.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelf &shelf,
                                          const CaptureShelfPresenter &shelfPresenter);
+// The same for what the application hands each library and annotation window,
+// the library's picture reading (as the index holds it) and the window count.
+[[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,
+                                         const AnnotationEditorWindowServices &annotationWindow,
+                                         const AppActivationPolicy &policy);
 
 // The same for the recorder, its bar, area selection and targeting, and the recording intents.
 [[nodiscard]] QStringList unboundRecording(const AppRecording &recording);

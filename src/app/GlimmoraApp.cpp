@@ -136,6 +136,30 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
   return services;
 }
 
+// What the library's analysis and thumbnails read pictures with.
+CaptureLibraryAnalyzer::Services libraryPictures() {
+  CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
+  pictures.movieFrame = &MovieStill::frame;
+  return pictures;
+}
+
+// What the library window reaches above the library.
+CaptureLibraryView::Services libraryViewServices(SettingsContext &settings) {
+  return {[&settings] { SettingsWindowController::show(SettingsTab::general, settings); }};
+}
+
+// What an annotation window reaches of the shelf and the library.
+AnnotationEditorWindowServices annotationWindowServices(CaptureShelf &shelf, CaptureShelfPresenter &presenter) {
+  AnnotationEditorWindowServices services;
+  services.applyAnnotation = [&shelf](const QUrl &original, const QUrl &history, bool addsIfMissing) {
+    return shelf.applyAnnotation(original, history, addsIfMissing);
+  };
+  services.showShelf = [&presenter] { presenter.show(std::nullopt); };
+  services.addOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::add(url); };
+  services.removeOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::remove(url); };
+  return services;
+}
+
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
@@ -143,10 +167,11 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_historyRecordings(std::make_unique<AppHistoryRecordings>(m_recording->projects())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
-      m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>()),
+      m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>(libraryPictures())),
       m_libraryIndex(std::make_unique<CaptureLibraryIndex>(
           AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard(),
-          [recorder = &m_recording->recorder()] { return recorder->state() != ScreenRecordingState::idle; })),
+          [recorder = &m_recording->recorder()] { return recorder->state() != ScreenRecordingState::idle; },
+          libraryPictures())),
       m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
       m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
@@ -157,6 +182,9 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard())),
       m_quickLook(std::make_unique<QuickLookPreviewPresenter>(*m_shelfPresenter)),
       m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter)),
+      m_activationPolicy(std::make_unique<AppActivationPolicy>(
+          AppActivationPolicy::Hooks{[shelf = m_shelf.get()] { shelf->tuck(CaptureShelf::TuckReason::editor); },
+                                     [shelf = m_shelf.get()] { shelf->untuck(CaptureShelf::TuckReason::editor); }})),
       m_poboSprites(std::make_unique<PoboSprites>()),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
@@ -183,15 +211,9 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   m_library->services.reloadProjects = [projects = &m_recording->projects()] { projects->reload(); };
   // The library has the open editors write their drafts before it reads a project.
   m_library->services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };
-  // Recording tiles and the analysis of recordings read their pictures here.
-  CaptureLibraryAnalyzer::services().movieFrame = &MovieStill::frame;
   installUpdates();
   // Every window of ours stays out of still captures.
   (new OwnWindowRegistrar(this))->install();
-  // These outlive the application object: they reach its settings only while it lives.
-  CaptureLibraryView::services().openSettings = [self = QPointer<GlimmoraApp>(this)] {
-    if (self) SettingsWindowController::show(SettingsTab::general, *self->m_settings);
-  };
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
@@ -250,14 +272,6 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   m_shelf->services.isEditing = [windows = QPointer<WindowOpener>(m_windows), history = m_history.get()](const QUrl &url) {
     return windows && (windows->window(kAnnotationScene, url) || windows->window(kStudioScene, history->editorURL(url)));
   };
-  // Annotation windows enter the activation policy themselves; the Studio window through this.
-  connect(m_windows, &WindowOpener::windowOpened, this, [](const QString &id, QWidget *window) {
-    if (id != kStudioScene || window->property("glimmoraPolicyEntered").toBool()) return;
-    window->setProperty("glimmoraPolicyEntered", true);
-    auto guard = std::make_shared<AppActivationPolicyGuard>(true);
-    guard->enter();
-    QObject::connect(window, &QObject::destroyed, [guard] { guard->leave(); });
-  });
   installAnnotationServices();
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
   CaptureTextFeedbackPresenter::setSecretTest(
@@ -287,8 +301,8 @@ void GlimmoraApp::installUpdates() {
   m_updateHost = std::make_unique<UpdateApplicationHost>(*this, *m_studioExport, *m_studioProjects);
   m_updater = std::make_unique<UpdaterManager>(
       configuration,
-      [](UpdateModel &model) {
-        return std::make_unique<UpdateWindowController>(model, PreviewWindowCaptureExclusion::shared());
+      [policy = m_activationPolicy.get()](UpdateModel &model) {
+        return std::make_unique<UpdateWindowController>(model, PreviewWindowCaptureExclusion::shared(), *policy);
       },
       *m_updateHost, UserDefaults::standard(), *m_updateClock, *m_packageInstaller);
   UpdaterManager *updater = m_updater.get();
@@ -344,20 +358,10 @@ void GlimmoraApp::installRecordingServices() {
 }
 
 void GlimmoraApp::installAnnotationServices() {
-  // The annotation layer sits below the shelf and the library: it reaches them through these.
-  AppActivationPolicy::Hooks &policy = AppActivationPolicy::hooks();
-  policy.tuckShelf = [shelf = m_shelf.get()] { shelf->tuck(CaptureShelf::TuckReason::editor); };
-  policy.untuckShelf = [shelf = m_shelf.get()] { shelf->untuck(CaptureShelf::TuckReason::editor); };
-  AnnotationEditorWindowServices &annotation = AnnotationEditorWindow::services();
-  annotation.applyAnnotation = [shelf = m_shelf.get()](const QUrl &original, const QUrl &history, bool addsIfMissing) {
-    return shelf->applyAnnotation(original, history, addsIfMissing);
-  };
-  annotation.showShelf = [presenter = m_shelfPresenter.get()] { presenter->show(std::nullopt); };
-  annotation.addOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::add(url); };
-  annotation.removeOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::remove(url); };
+  // The settings and welcome windows count among the open windows, and keep the shelf.
   SettingsContext &settings = *m_settings;
-  settings.enterRegularPolicy = [] { AppActivationPolicy::enter(false); };
-  settings.leaveRegularPolicy = [] { AppActivationPolicy::leave(false); };
+  settings.enterRegularPolicy = [policy = m_activationPolicy.get()] { policy->enter(false); };
+  settings.leaveRegularPolicy = [policy = m_activationPolicy.get()] { policy->leave(false); };
 }
 
 PoboEnvironment GlimmoraApp::poboEnvironment() {
@@ -440,20 +444,20 @@ void GlimmoraApp::installSettingsServices() {
 void GlimmoraApp::registerScenes() {
   m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [this] {
     return new CaptureLibraryView(*m_library, *m_libraryIndex, *m_libraryThumbnails, UserDefaults::standard(), *m_capture,
-                                  m_recording->recorder(), m_recording->bar(), m_updater.get());
+                                  m_recording->recorder(), m_recording->bar(), libraryViewServices(*m_settings),
+                                  m_updater.get());
   });
-  m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760),
-                           [history = m_history.get(), annotation = m_annotation.get()](const QUrl &url) {
-                             return new AnnotationEditorWindow(url, annotation->editor(),
-                                                               std::make_unique<AnnotationEditorModel>(
-                                                                   annotationModelServices(*history, annotation->presets())));
-                           });
+  m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
+    return new AnnotationEditorWindow(
+        url, m_annotation->editor(), annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy,
+        std::make_unique<AnnotationEditorModel>(annotationModelServices(*m_history, m_annotation->presets())));
+  });
   m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
                                                       m_recording->projects(), m_annotation->editor().picker());
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
-                           [services = &m_studioServices->services()](const QUrl &url) {
-                             return new RecordingStudioWindow(url, *services);
+                           [services = &m_studioServices->services(), policy = m_activationPolicy.get()](const QUrl &url) {
+                             return new RecordingStudioWindow(url, *services, *policy);
                            });
 }
 
@@ -472,7 +476,9 @@ QStringList GlimmoraApp::unboundCollaborators() const {
                                     annotationModelServices(*m_history, m_annotation->presets()),
                                     m_pobo->environment(), *m_library, *m_settings) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelf, *m_shelfPresenter) +
-         CollaboratorCheck::unboundRecording(*m_recording);
+         CollaboratorCheck::unboundRecording(*m_recording) +
+         CollaboratorCheck::unboundWindows(*m_libraryIndex, libraryViewServices(*m_settings),
+                                           annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy);
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AnnotationServices;
+class AppActivationPolicy;
 class AppDelegate;
 class AppHistoryRecordings;
 class AppRecording;
@@ -148,6 +149,8 @@ private:
   std::unique_ptr<CaptureShelfPresenter> m_shelfPresenter;
   std::unique_ptr<QuickLookPreviewPresenter> m_quickLook;
   std::unique_ptr<PinnedScreenshotPresenter> m_pins;
+  // The open windows, counted; editors tuck the shelf away while they show.
+  std::unique_ptr<AppActivationPolicy> m_activationPolicy;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;
   std::unique_ptr<PoboHost> m_pobo;

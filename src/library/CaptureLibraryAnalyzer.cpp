@@ -6,7 +6,6 @@
 #include "recording/CaptureManifest.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,15 +14,6 @@
 namespace {
 
 bool analyzerCancelled(const std::atomic<bool> *cancelled) { return cancelled && cancelled->load(); }
-
-QImage readerImage(const QString &path, int maxPixelSize) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid() && std::max(size.width(), size.height()) > maxPixelSize)
-    reader.setScaledSize(size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio));
-  return reader.read();
-}
 
 }  // namespace
 
@@ -34,11 +24,6 @@ CaptureAnalysis CaptureLibraryRuleSorter::sort(CaptureAnalysis analysis, const C
 }
 
 namespace CaptureLibraryAnalyzer {
-
-Services &services() {
-  static Services instance{&readerImage, {}, {}};
-  return instance;
-}
 
 std::vector<double> frameTimes(const std::optional<double> &duration, int count) {
   if (count <= 0) return {};
@@ -51,30 +36,29 @@ std::vector<double> frameTimes(const std::optional<double> &duration, int count)
   return times;
 }
 
-std::vector<QImage> readFrames(const CaptureLibraryItem &item, int framesForVideo, const std::atomic<bool> *cancelled) {
+std::vector<QImage> readFrames(const Services &services, const CaptureLibraryItem &item, int framesForVideo,
+                               const std::atomic<bool> *cancelled) {
   const QString path = item.fileURL.toLocalFile();
   std::vector<QImage> frames;
   if (item.isVideo) {
-    if (!services().movieFrame) return frames;
     for (const double seconds : frameTimes(item.duration, framesForVideo)) {
       if (analyzerCancelled(cancelled)) break;
-      QImage frame = services().movieFrame(path, seconds, kMaximumFramePixels);
+      QImage frame = services.movieFrame(path, seconds, kMaximumFramePixels);
       if (!frame.isNull()) frames.push_back(std::move(frame));
     }
     return frames;
   }
-  if (!services().loadImage) return frames;
-  QImage image = services().loadImage(path, kMaximumImagePixels);
+  QImage image = services.loadImage(path, kMaximumImagePixels);
   if (!image.isNull()) frames.push_back(std::move(image));
   return frames;
 }
 
-std::vector<CaptureTextLine> recognizeText(const QImage &image, const std::atomic<bool> *cancelled) {
-  if (image.isNull() || !services().recognizeLines || analyzerCancelled(cancelled)) return {};
+std::vector<CaptureTextLine> recognizeText(const Services &services, const QImage &image, const std::atomic<bool> *cancelled) {
+  if (image.isNull() || analyzerCancelled(cancelled)) return {};
   const std::vector<QRect> blocks = CaptureTextPreparation::textBlocks(image);
   if (blocks.empty() || analyzerCancelled(cancelled)) return {};
   std::vector<CaptureTextLine> lines;
-  for (CaptureTextLine &line : services().recognizeLines(image, blocks, [cancelled] { return analyzerCancelled(cancelled); })) {
+  for (CaptureTextLine &line : services.recognizeLines(image, blocks, [cancelled] { return analyzerCancelled(cancelled); })) {
     line.text = line.text.trimmed();
     if (!line.text.isEmpty()) lines.push_back(std::move(line));
   }
@@ -105,17 +89,17 @@ std::optional<QString> transcript(const RecordingSession &session) {
   return std::nullopt;
 }
 
-std::optional<Result> read(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &previous,
-                           const std::atomic<bool> *cancelled) {
-  const std::vector<QImage> frames = readFrames(item, 3, cancelled);
+std::optional<Result> read(const Services &services, const CaptureLibraryItem &item,
+                           const std::optional<CaptureAnalysis> &previous, const std::atomic<bool> *cancelled) {
+  const std::vector<QImage> frames = readFrames(services, item, 3, cancelled);
   if (frames.empty() || analyzerCancelled(cancelled)) return std::nullopt;
 
-  std::vector<CaptureTextLine> lines = recognizeText(frames.front(), cancelled);
+  std::vector<CaptureTextLine> lines = recognizeText(services, frames.front(), cancelled);
   QSet<QString> seen;
   for (const CaptureTextLine &line : lines) seen.insert(line.text);
   for (size_t i = 1; i < frames.size(); ++i) {
     if (analyzerCancelled(cancelled)) return std::nullopt;
-    for (const CaptureTextLine &line : recognizeText(frames[i], cancelled)) {
+    for (const CaptureTextLine &line : recognizeText(services, frames[i], cancelled)) {
       if (seen.contains(line.text)) continue;
       seen.insert(line.text);
       lines.push_back(CaptureTextLine{line.text, std::nullopt});

@@ -42,8 +42,9 @@ struct Result {
   std::optional<QByteArray> featurePrint;
 };
 
-// What the analyzer uses of the rest of the system. Installed once at start,
-// before the index runs; each callable must be safe on a worker thread.
+// What the analyzer uses of the rest of the system, made by the application
+// and handed to the index and the thumbnails; every member is required.
+// Each callable must be safe on a worker thread.
 struct Services {
   // The image file's first picture, upright, its longer side at most
   // `maxPixelSize`; a null image when it cannot be read.
@@ -58,13 +59,12 @@ struct Services {
                                              const std::function<bool()> &cancelled)>
       recognizeLines;
 };
-[[nodiscard]] Services &services();
 
 inline constexpr int kMaximumImagePixels = 3200;
 inline constexpr int kMaximumFramePixels = 1920;
 
 // Nothing when no image of the capture could be read or `cancelled` was set.
-[[nodiscard]] std::optional<Result> read(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &previous,
+[[nodiscard]] std::optional<Result> read(const Services &services, const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &previous,
                                          const std::atomic<bool> *cancelled = nullptr);
 
 // The record sorted again by `sorter`.
@@ -75,11 +75,11 @@ inline constexpr int kMaximumFramePixels = 1920;
 [[nodiscard]] std::vector<double> frameTimes(const std::optional<double> &duration, int count);
 
 // The capture's pictures: the image, or up to `framesForVideo` frames of a recording.
-[[nodiscard]] std::vector<QImage> readFrames(const CaptureLibraryItem &item, int framesForVideo, const std::atomic<bool> *cancelled = nullptr);
+[[nodiscard]] std::vector<QImage> readFrames(const Services &services, const CaptureLibraryItem &item, int framesForVideo, const std::atomic<bool> *cancelled = nullptr);
 
 // Recognised lines of one picture's blocks of text, with boxes in the
 // picture's coordinates; nothing is recognised where no block is found.
-[[nodiscard]] std::vector<CaptureTextLine> recognizeText(const QImage &image, const std::atomic<bool> *cancelled = nullptr);
+[[nodiscard]] std::vector<CaptureTextLine> recognizeText(const Services &services, const QImage &image, const std::atomic<bool> *cancelled = nullptr);
 
 // The subtitle texts of the draft, else the saved edit, joined by spaces.
 [[nodiscard]] std::optional<QString> transcript(const RecordingSession &session);

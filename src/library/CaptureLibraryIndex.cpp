@@ -57,13 +57,15 @@ void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
 
 
 CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults &defaults,
-                                         std::function<bool()> isRecording, QObject *parent)
+                                         std::function<bool()> isRecording,
+                                         const CaptureLibraryAnalyzer::Services &analyzer, QObject *parent)
     : QObject(parent),
       m_defaults(defaults),
       m_store(std::make_unique<CaptureLibraryIndexStore>(directory)),
       m_analysisPool(std::make_unique<QThreadPool>()),
       m_cancelled(std::make_shared<std::atomic<bool>>(false)),
-      m_sorter(std::make_shared<CaptureLibraryRuleSorter>()) {
+      m_sorter(std::make_shared<CaptureLibraryRuleSorter>()),
+      m_analyzer(std::make_shared<const CaptureLibraryAnalyzer::Services>(analyzer)) {
   // One item at a time, in the background.
   m_analysisPool->setMaxThreadCount(1);
   m_analysisPool->setThreadPriority(QThread::LowPriority);
@@ -226,10 +228,11 @@ void CaptureLibraryIndex::step() {
   isRead = isRead || !previous;
   auto cancelled = m_cancelled;
   auto sorter = m_sorter;
+  auto analyzer = m_analyzer;
   FutureContinuation::whenReady(QtConcurrent::run(m_analysisPool.get(),
-                    [item, previous, isRead, cancelled, sorter]() -> std::optional<CaptureLibraryAnalyzer::Result> {
+                    [item, previous, isRead, cancelled, sorter, analyzer]() -> std::optional<CaptureLibraryAnalyzer::Result> {
                       lowerThreadPriority();
-                      if (isRead) return CaptureLibraryAnalyzer::read(item, previous, cancelled.get());
+                      if (isRead) return CaptureLibraryAnalyzer::read(*analyzer, item, previous, cancelled.get());
                       return CaptureLibraryAnalyzer::Result{CaptureLibraryAnalyzer::sort(*previous, item, *sorter), std::nullopt};
                     }), this, [this, item, isRead](const std::optional<CaptureLibraryAnalyzer::Result> &result) {
         if (!result) {

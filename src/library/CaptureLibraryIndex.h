@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+namespace CaptureLibraryAnalyzer {
+struct Services;
+}
 class CaptureLibraryIndexStore;
 class CaptureLibrarySorter;
 class QThreadPool;
@@ -30,9 +33,10 @@ class UserDefaults;
 class CaptureLibraryIndex final : public QObject {
   Q_OBJECT
 public:
-  // An index over its own folder.
+  // An index over its own folder; `analyzer` reads the captures' pictures and text.
   // `isRecording` tells whether a recording runs; the work waits while one does.
   CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, std::function<bool()> isRecording,
+                      const CaptureLibraryAnalyzer::Services &analyzer,
                       QObject *parent = nullptr);
   ~CaptureLibraryIndex() override;
 
@@ -66,6 +70,7 @@ public:
   // Analyses of this run that are not on disk yet (their save failed).
   [[nodiscard]] int unsavedCount() const { return int(m_unsaved.size()); }
   [[nodiscard]] CaptureLibraryIndexStore &store() { return *m_store; }
+  [[nodiscard]] const CaptureLibraryAnalyzer::Services &analyzer() const { return *m_analyzer; }
 
   // Replaces the sorter (the rules unless told otherwise).
   void setSorter(std::unique_ptr<CaptureLibrarySorter> sorter);
@@ -100,6 +105,8 @@ private:
   std::unique_ptr<QThreadPool> m_analysisPool;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::shared_ptr<const CaptureLibrarySorter> m_sorter;
+  // Shared with the read running on the worker thread.
+  std::shared_ptr<const CaptureLibraryAnalyzer::Services> m_analyzer;
 
   QHash<QString, CaptureAnalysis> m_analyses;
   int m_revision = 0;

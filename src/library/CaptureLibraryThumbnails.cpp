@@ -30,18 +30,19 @@ QThreadPool &thumbnailPool() {
 
 }  // namespace
 
-CaptureLibraryThumbnails::CaptureLibraryThumbnails(QObject *parent)
-    : QObject(parent), decoder(&CaptureLibraryThumbnails::decode), m_cache(std::make_unique<BoundedCGImageCache>(kCacheBytes, kCacheCount)) {
+CaptureLibraryThumbnails::CaptureLibraryThumbnails(const CaptureLibraryAnalyzer::Services &pictures, QObject *parent)
+    : QObject(parent),
+      decoder([pictures](const CaptureLibraryItem &item) { return decode(pictures, item); }),
+      m_cache(std::make_unique<BoundedCGImageCache>(kCacheBytes, kCacheCount)) {
   m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());
 }
 
 CaptureLibraryThumbnails::~CaptureLibraryThumbnails() = default;
 
-QImage CaptureLibraryThumbnails::decode(const CaptureLibraryItem &item) {
-  const auto &services = CaptureLibraryAnalyzer::services();
+QImage CaptureLibraryThumbnails::decode(const CaptureLibraryAnalyzer::Services &pictures, const CaptureLibraryItem &item) {
   const QString path = item.fileURL.toLocalFile();
-  if (item.isVideo) return services.movieFrame ? services.movieFrame(path, 0, kMaximumPixelSize) : QImage();
-  return services.loadImage ? services.loadImage(path, kMaximumPixelSize) : QImage();
+  if (item.isVideo) return pictures.movieFrame(path, 0, kMaximumPixelSize);
+  return pictures.loadImage(path, kMaximumPixelSize);
 }
 
 std::optional<QImage> CaptureLibraryThumbnails::cached(const QString &thumbnailKey) const { return m_cache->image(thumbnailKey); }

@@ -12,6 +12,9 @@
 #include <memory>
 #include <optional>
 
+namespace CaptureLibraryAnalyzer {
+struct Services;
+}
 class BoundedCGImageCache;
 
 // Small pictures of captures for every view that shows one: decoded off the
@@ -26,7 +29,8 @@ public:
   using Ticket = quint64;
   using Decoder = std::function<QImage(const CaptureLibraryItem &item)>;
 
-  explicit CaptureLibraryThumbnails(QObject *parent = nullptr);
+  // `pictures` loads the images and the recordings' frames.
+  explicit CaptureLibraryThumbnails(const CaptureLibraryAnalyzer::Services &pictures, QObject *parent = nullptr);
   ~CaptureLibraryThumbnails() override;
 
   static constexpr int kMaximumPixelSize = 640;
@@ -46,11 +50,11 @@ public:
   [[nodiscard]] int waitingCount() const { return int(m_waiters.size()); }
 
   // Decodes one item; replaceable for tests. The default reads images with
-  // the analyzer's image loader and recordings through its movie frames.
+  // the image loader of `pictures` and recordings through its movie frames.
   Decoder decoder;
 
   // The default decoder.
-  [[nodiscard]] static QImage decode(const CaptureLibraryItem &item);
+  [[nodiscard]] static QImage decode(const CaptureLibraryAnalyzer::Services &pictures, const CaptureLibraryItem &item);
 
 private:
   struct Request {

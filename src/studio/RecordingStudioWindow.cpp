@@ -67,9 +67,10 @@ public:
 
 }  // namespace
 
-RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services, QWidget *parent)
+RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services,
+                                             AppActivationPolicy &policy, QWidget *parent)
     : QWidget(parent), m_url(url), m_services(services), m_model(new RecordingStudioModel(url, services, this)),
-      m_policy(std::make_unique<AppActivationPolicyGuard>(true)), m_closeGuard(new EditorCloseGuard(this)),
+      m_policy(std::make_unique<AppActivationPolicyGuard>(policy, true)), m_closeGuard(new EditorCloseGuard(this)),
       m_registration(new CaptureLibraryEditorRegistration(this, url)) {
   setObjectName(QStringLiteral("RecordingStudioWindow"));
   setMinimumSize(1308, 720);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AppActivationPolicy;
 class AppActivationPolicyGuard;
 class CaptureLibraryEditorRegistration;
 class EditorCloseGuard;
@@ -37,7 +38,9 @@ public:
   static constexpr int kInspectorWidth = 312;
   static constexpr int kFloatingFooterWidth = 300;
 
-  RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services, QWidget *parent = nullptr);
+  // `policy` counts the window among the application's open windows while it shows.
+  RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services, AppActivationPolicy &policy,
+                        QWidget *parent = nullptr);
   ~RecordingStudioWindow() override;
 
   [[nodiscard]] QUrl url() const { return m_url; }

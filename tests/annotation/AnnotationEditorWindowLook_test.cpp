@@ -39,7 +39,7 @@ QImage photographEditor(bool dark) {
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   annotationtest::WallpaperPickerServices parts;
-  AnnotationEditorWindow window(capture, parts.editor(),
+  AnnotationEditorWindow window(capture, parts.editor(), parts.window, parts.policy,
                                 std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
   window.resize(1180, 1500);
   window.show();
@@ -75,7 +75,7 @@ QImage photographTextInspector(bool dark) {
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   annotationtest::WallpaperPickerServices parts;
-  AnnotationEditorWindow window(capture, parts.editor(),
+  AnnotationEditorWindow window(capture, parts.editor(), parts.window, parts.policy,
                                 std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
   window.resize(1180, 900);
   window.show();

@@ -8,6 +8,7 @@
 #include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
+#include "annotation/AppActivationPolicy.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/Appearance.h"
@@ -42,18 +43,18 @@ namespace {
 
 using Engine::AnnotationTool;
 
-// A window on a capture of the shared history, with the application's hooks
-// replaced by recorders.
+// A window on a capture of the shared history, with what the application
+// hands it replaced by recorders.
 class AnnotationWindowTest : public testing::Test {
 protected:
   void SetUp() override {
-    savedServices = AnnotationEditorWindow::services();
-    AnnotationEditorWindow::services() = {};
-    AnnotationEditorWindow::services().applyAnnotation = [this](const QUrl &original, const QUrl &history, bool adds) {
+    services.applyAnnotation = [this](const QUrl &original, const QUrl &history, bool adds) {
       shelfUpdates.append({original, history, adds});
       return shelfHasCard;
     };
-    AnnotationEditorWindow::services().showShelf = [this] { ++shelfShown; };
+    services.showShelf = [this] { ++shelfShown; };
+    services.addOpenEditor = [this](const QUrl &url) { openEditors << url; };
+    services.removeOpenEditor = [this](const QUrl &url) { openEditors.removeOne(url); };
     UserDefaults::standard().remove(QLatin1String(AnnotationInspectorSectionState::kKey));
     UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
     UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
@@ -63,13 +64,14 @@ protected:
   }
   void TearDown() override {
     windows.clear();
-    AnnotationEditorWindow::services() = savedServices;
+    EXPECT_TRUE(openEditors.isEmpty());
+    EXPECT_EQ(policy.activeWindowCount(), 0);
   }
 
   AnnotationEditorWindow &open(const QUrl &url) {
     windows.push_back(
         std::make_unique<AnnotationEditorWindow>(
-            url, parts.editor(),
+            url, parts.editor(), services, policy,
             std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store})));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
@@ -106,9 +108,25 @@ protected:
   // Its own history, wallpapers and saved styles: the windows go before them.
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/window-history")};
   annotationtest::WallpaperPickerServices parts;
+  AnnotationEditorWindowServices services;
+  QList<QUrl> openEditors;
+  QStringList shelfTucks;
+  AppActivationPolicy policy{{[this] { shelfTucks << QStringLiteral("tuck"); }, [this] { shelfTucks << QStringLiteral("untuck"); }}};
   std::vector<std::unique_ptr<AnnotationEditorWindow>> windows;
-  AnnotationEditorWindowServices savedServices;
 };
+
+// The capture counts as open in an editor, and the shelf stays tucked away,
+// from the window's showing until it closes.
+TEST_F(AnnotationWindowTest, AShownWindowHoldsItsCaptureOpenAndTheShelfTuckedUntilItCloses) {
+  AnnotationEditorWindow &window = open(capture);
+  EXPECT_EQ(openEditors, QList<QUrl>{capture});
+  EXPECT_EQ(shelfTucks, QStringList{"tuck"});
+  EXPECT_EQ(policy.shelfEditorCount(), 1);
+  window.close();
+  EXPECT_TRUE(openEditors.isEmpty());
+  EXPECT_EQ(shelfTucks, (QStringList{"tuck", "untuck"}));
+  EXPECT_EQ(policy.activeWindowCount(), 0);
+}
 
 TEST_F(AnnotationWindowTest, ALoadedCaptureShowsItsNameTheDockAndNothingToSave) {
   AnnotationEditorWindow &window = openLoaded();
@@ -454,21 +472,23 @@ TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {
 }
 
 TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatReadWhenAsked) {
-  AnnotationEditorWindow &window = openLoaded();
-  drawRectangle(window);
-  const QByteArray before = testsupport::readFile(capture.toLocalFile());
   std::optional<QUrl> answer = capture;
   QString proposed;
-  AnnotationEditorWindow::services().chooseCopyDestination =
+  QWidget *asker = nullptr;
+  services.chooseCopyDestination =
       [&](QWidget *parent, const QString &name, ScreenshotExportFormat, AnnotationEditorWindowServices::FileChoice done) {
-        EXPECT_EQ(parent, &window);
+        asker = parent;
         proposed = name;
         // The setting changes while the dialog is open: the copy keeps the format it was offered in.
         UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
         done(answer);
       };
+  AnnotationEditorWindow &window = openLoaded();
+  drawRectangle(window);
+  const QByteArray before = testsupport::readFile(capture.toLocalFile());
   UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
   window.saveAs();
+  EXPECT_EQ(asker, &window);
   EXPECT_EQ(proposed, QFileInfo(capture.fileName()).completeBaseName() + QStringLiteral(".jpg"));
   ASSERT_TRUE(window.toastMessage().has_value());
   EXPECT_TRUE(window.toastMessage()->isError);
@@ -488,6 +508,8 @@ TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatRe
 }
 
 TEST_F(AnnotationWindowTest, APickedWallpaperIsRecordedAndBecomesTheFill) {
+  std::optional<QUrl> answer;
+  services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(answer); };
   AnnotationEditorWindow &window = openLoaded();
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("window-wall.png"), annotationtest::quadrants(64, 48));
   // The recent list as the wallpaper store keeps it in the settings.
@@ -498,10 +520,6 @@ TEST_F(AnnotationWindowTest, APickedWallpaperIsRecordedAndBecomesTheFill) {
     return urls;
   };
   const QList<QUrl> before = recent();
-  std::optional<QUrl> answer;
-  AnnotationEditorWindow::services().chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) {
-    done(answer);
-  };
   window.pickCustomWallpaper();  // cancelled
   EXPECT_EQ(recent(), before);
   EXPECT_TRUE(window.model().backgroundSettings().style.isNone());

@@ -155,12 +155,11 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/picker-history"));
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("picked-wall.png"), annotationtest::quadrants(27, 20));
-  AnnotationEditorWindowServices &services = AnnotationEditorWindow::services();
-  const AnnotationEditorWindowServices saved = services;
-  services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
   {
     annotationtest::WallpaperPickerServices parts;
-    AnnotationEditorWindow window(capture, parts.editor(),
+    AnnotationEditorWindowServices services = parts.window;
+    services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
+    AnnotationEditorWindow window(capture, parts.editor(), services, parts.policy,
                                   std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
@@ -176,7 +175,6 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
     ASSERT_FALSE(picker->recentTiles().isEmpty());
     EXPECT_TRUE(picker->recentTiles().first()->isSelected());
   }
-  services = saved;
 }
 
 TEST_F(WallpaperFillPickerTest, AFailedPackDownloadShowsItsMessageUnderTheRow) {

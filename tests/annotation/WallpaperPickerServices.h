@@ -2,11 +2,13 @@
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/AppActivationPolicy.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/render/AnnotationPreviewWorker.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationEditorCollaborators.h"
+#include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
@@ -77,6 +79,10 @@ struct WallpaperPickerServices {
   AnnotationWallpaperPreviewCache previews;
   AnnotationProgressiveBlurPreviewWorker previewWorker;
   AnnotationColorPanelBridge colorPanel;
+  // What a window reaches of the shelf and the library: no shelf, no library here.
+  AnnotationEditorWindowServices window{[](const QUrl &, const QUrl &, bool) { return false; }, [] {},
+                                        [](const QUrl &) {}, [](const QUrl &) {}};
+  AppActivationPolicy policy{{[] {}, [] {}}};
 };
 
 }  // namespace annotationtest

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "capture/HotkeyManager.h"
+#include "library/LibraryPictures.h"
 #include "support/StillsOnlyRecordings.h"
 #include "mascot/Pobo.h"
 #include "mascot/PoboObservation.h"
@@ -94,7 +95,7 @@ struct DelegateParts {
   // The library the launch opens and whose index it starts, and the welcome window's settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
   CaptureLibraryIndex libraryIndex{testsupport::sandboxHome() + QStringLiteral("/delegate-library-index"), libraryDefaults,
-                                   [] { return false; }};
+                                   [] { return false; }, librarytest::pictures()};
   CaptureLibraryModel library;
   SettingsNavigation navigation;
   std::unique_ptr<SettingsContext> settings = [this] {

@@ -17,6 +17,9 @@ const QString kLibraryTitle = QStringLiteral("Glimmora Library");
 // Where the first tile of the grid stands in the window.
 constexpr int kTileX = 350;
 constexpr int kTileY = 120;
+// Where the settings row at the foot of the sidebar stands, measured as the tile is.
+constexpr int kSettingsRowX = 50;
+constexpr int kSettingsRowY = 714;
 
 }  // namespace
 
@@ -64,5 +67,26 @@ TEST(LibraryWindow, DeleteAndReturnOpenAlertsThatShowTheirWholeText) {
       << name.toStdString();
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   EXPECT_TRUE(testsupport::waitUntil([&] { return visibleWindows(renameTitle).isEmpty(); }, 5000));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// The settings row at the foot of the sidebar opens the settings window.
+TEST(LibraryWindow, TheSidebarSettingsRowOpensTheSettings) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false})");
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(kLibraryTitle));
+  const QString library = visibleWindows(kLibraryTitle).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  pause(1000);
+  screenshot(QStringLiteral("library_window_settings_row"));
+  EXPECT_TRUE(visibleWindows(QStringLiteral("Settings")).isEmpty());
+  const QRect window = windowGeometry(library);
+  clickScreen(window.topLeft() + QPoint(kSettingsRowX, kSettingsRowY));
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Settings"), 5000))
+      << "the settings row opened nothing; window " << window.x() << "," << window.y() << " " << window.width() << "x"
+      << window.height();
+  pause(500);
+  screenshot(QStringLiteral("library_window_settings_opened"));
   EXPECT_EQ(app.terminate(), 0);
 }

@@ -1,4 +1,5 @@
 #include "library/InterfaceCaptures.h"
+#include "library/LibraryPictures.h"
 #include "library/LibraryPrinters.h"
 #include "support/TestEnvironment.h"
 #include "library/CaptureFeaturePrint.h"
@@ -16,7 +17,7 @@ namespace {
 class AnalyzerTest : public testing::Test {
 protected:
   void SetUp() override {
-    CaptureLibraryAnalyzer::services().recognizeLines = &CaptureLibraryHookup::recognizeLines;
+    services.recognizeLines = &CaptureLibraryHookup::recognizeLines;
     folder = testsupport::sandboxHome() + QStringLiteral("/analyzer");
     QDir().mkpath(folder);
   }
@@ -31,6 +32,7 @@ protected:
     return item;
   }
   QString folder;
+  CaptureLibraryAnalyzer::Services services = librarytest::pictures();
 };
 
 QString analysisText(const std::optional<CaptureLibraryAnalyzer::Result> &result) {
@@ -48,7 +50,7 @@ class AnalyzerReadsInterfaceText : public AnalyzerTest, public testing::WithPara
 TEST_P(AnalyzerReadsInterfaceText, FindsEveryWordInBothThemes) {
   const QStringList words{QStringLiteral("Invoice"), QStringLiteral("Settings"), QStringLiteral("Kettle"), QStringLiteral("Harbour")};
   const auto item = imageItem(InterfaceCaptures::make({words, GetParam().dark, GetParam().pixelSize}), QString::fromLatin1(GetParam().name));
-  const auto result = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  const auto result = CaptureLibraryAnalyzer::read(services, item, std::nullopt);
   ASSERT_TRUE(result);
   for (const QString &word : words) EXPECT_TRUE(analysisText(result).contains(word.toLower())) << word.toStdString() << " in " << analysisText(result).toStdString();
   EXPECT_EQ(result->analysis.fingerprint, item.thumbnailKey);
@@ -73,7 +75,7 @@ class AnalyzerReadsAFullScreen : public AnalyzerTest, public testing::WithParamI
 TEST_P(AnalyzerReadsAFullScreen, EveryWordIsFoundAndEveryLineKept) {
   const InterfaceCaptures::Page page = InterfaceCaptures::page(GetParam());
   const auto item = imageItem(page.image, GetParam() ? QStringLiteral("page-dark") : QStringLiteral("page-light"));
-  const auto result = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  const auto result = CaptureLibraryAnalyzer::read(services, item, std::nullopt);
   ASSERT_TRUE(result);
   const QString document = CaptureLibrarySearch::document(item, result->analysis);
   for (const QString &word : page.words())
@@ -129,10 +131,10 @@ TEST_F(AnalyzerTest, UnreadableFileGivesNothing) {
   CaptureLibraryItem item;
   item.id = QStringLiteral("gone");
   item.fileURL = QUrl::fromLocalFile(folder + QStringLiteral("/missing.png"));
-  EXPECT_FALSE(CaptureLibraryAnalyzer::read(item, std::nullopt));
+  EXPECT_FALSE(CaptureLibraryAnalyzer::read(services, item, std::nullopt));
   std::atomic<bool> cancelled = true;
   const auto item2 = imageItem(InterfaceCaptures::make({{QStringLiteral("Kettle")}}), QStringLiteral("cancelled"));
-  EXPECT_FALSE(CaptureLibraryAnalyzer::read(item2, std::nullopt, &cancelled));
+  EXPECT_FALSE(CaptureLibraryAnalyzer::read(services, item2, std::nullopt, &cancelled));
 }
 
 TEST_F(AnalyzerTest, ReReadKeepsTheModelsSortingAndRefreshesTheRules) {
@@ -142,13 +144,13 @@ TEST_F(AnalyzerTest, ReReadKeepsTheModelsSortingAndRefreshesTheRules) {
   previous.title = QStringLiteral("Old title");
   previous.keywords = {QStringLiteral("boat")};
   previous.classifier = CaptureAnalysis::Classifier::model;
-  const auto kept = CaptureLibraryAnalyzer::read(item, previous);
+  const auto kept = CaptureLibraryAnalyzer::read(services, item, previous);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->analysis.category, CaptureCategory::receipt);
   EXPECT_EQ(kept->analysis.title, QStringLiteral("Old title"));
   EXPECT_EQ(kept->analysis.classifier, CaptureAnalysis::Classifier::model);
   previous.classifier = CaptureAnalysis::Classifier::rules;
-  const auto fresh = CaptureLibraryAnalyzer::read(item, previous);
+  const auto fresh = CaptureLibraryAnalyzer::read(services, item, previous);
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->analysis.category, CaptureCategory::other);
   EXPECT_FALSE(fresh->analysis.title);
@@ -164,8 +166,6 @@ TEST(AnalyzerFrames, RecordingTimesFollowTheDuration) {
 }
 
 TEST_F(AnalyzerTest, LaterFramesAddOnlyNewTextsWithoutBoxes) {
-  auto &services = CaptureLibraryAnalyzer::services();
-  const auto savedFrame = services.movieFrame;
   std::vector<double> requested;
   services.movieFrame = [&requested](const QString &, double seconds, int) {
     requested.push_back(seconds);
@@ -180,8 +180,7 @@ TEST_F(AnalyzerTest, LaterFramesAddOnlyNewTextsWithoutBoxes) {
   item.isVideo = true;
   item.duration = 10.0;
   item.fileURL = QUrl::fromLocalFile(QStringLiteral("/r.glimmora-rec/screen.mov"));
-  const auto result = CaptureLibraryAnalyzer::read(item, std::nullopt);
-  services.movieFrame = savedFrame;
+  const auto result = CaptureLibraryAnalyzer::read(services, item, std::nullopt);
   ASSERT_TRUE(result);
   EXPECT_EQ(requested, (std::vector<double>{0, 5, 9}));
   auto find = [&](const QString &text) {

@@ -1,4 +1,5 @@
 #include "library/CaptureLibraryAnalyzer.h"
+#include "library/LibraryPictures.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryIndexStore.h"
 #include "library/InterfaceCaptures.h"
@@ -33,8 +34,7 @@ protected:
            QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
     QDir().mkpath(root + QStringLiteral("/files"));
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    saved = CaptureLibraryAnalyzer::services();
-    auto &services = CaptureLibraryAnalyzer::services();
+    services = librarytest::pictures();
     services.loadImage = [this](const QString &path, int) {
       if (!QFile::exists(path)) return QImage();
       std::lock_guard lock(mutex);
@@ -54,15 +54,12 @@ protected:
     services.recognizeLines = [](const QImage &, const std::vector<QRect> &, const std::function<bool()> &) {
       return std::vector<CaptureTextLine>{{QStringLiteral("word"), QRectF(0, 0, 1, 1)}};
     };
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; });
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; }, services);
     index->publishDelayMs = 50;
     index->shouldPause = [this] { return paused; };
     index->pauseIntervalMs = 20;
   }
-  void TearDown() override {
-    index.reset();
-    CaptureLibraryAnalyzer::services() = saved;
-  }
+  void TearDown() override { index.reset(); }
 
   CaptureLibraryItem item(const QString &name, int createdSeconds = 0) {
     const QString path = root + QStringLiteral("/files/") + name + QStringLiteral(".png");
@@ -88,7 +85,7 @@ protected:
   QString root;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<CaptureLibraryIndex> index;
-  CaptureLibraryAnalyzer::Services saved;
+  CaptureLibraryAnalyzer::Services services;
   std::mutex mutex;
   QStringList reads;
   std::atomic<int> readPolicy{-1};  // the scheduling class of the thread that read last
@@ -126,7 +123,7 @@ TEST_F(LibraryIndexTest, CurrentAnalysesAreNotReadAgainAndChangedFilesAre) {
   EXPECT_EQ(reads, QStringList{QStringLiteral("b")});
   // A restarted index reads nothing: the files hold current analyses.
   index.reset();
-  index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; });
+  index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; }, services);
   reads.clear();
   index->sync(items);
   ASSERT_TRUE(startAndSettle());

@@ -1,4 +1,5 @@
 #include "library/CaptureLibraryAnalyzer.h"
+#include "library/LibraryPictures.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibrarySearch.h"
@@ -20,9 +21,8 @@ namespace {
 TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   const QString root = testsupport::sandboxHome() + QStringLiteral("/indexing");
   QDir().mkpath(root + QStringLiteral("/History"));
-  auto &analyzer = CaptureLibraryAnalyzer::services();
-  const auto saved = analyzer;
-  analyzer.recognizeLines = &CaptureLibraryHookup::recognizeLines;
+  CaptureLibraryAnalyzer::Services analyzer = CaptureLibraryHookup::analyzerServices();
+  analyzer.movieFrame = [](const QString &, double, int) { return QImage(); };
 
   struct Shot {
     const char *name;
@@ -50,7 +50,7 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   }
 
   UserDefaults defaults(root + QStringLiteral("/defaults.json"));
-  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, [] { return false; });
+  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, [] { return false; }, analyzer);
   index.shouldPause = [] { return false; };
   index.publishDelayMs = 100;
   CaptureLibraryModel model;
@@ -76,7 +76,6 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   EXPECT_EQ(search(QStringLiteral("meadow")), QStringList{QStringLiteral("s2")});
   EXPECT_EQ(search(QStringLiteral("harbour")), QStringList{QStringLiteral("s4")});
   EXPECT_TRUE(search(QStringLiteral("zeppelin")).isEmpty());
-  analyzer = saved;
 }
 
 // Analyses arriving one by one amend the facets and the search documents by
@@ -85,8 +84,7 @@ TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRe
   const QString root = testsupport::sandboxHome() + QStringLiteral("/indexing-amend");
   QDir(root).removeRecursively();
   QDir().mkpath(root + QStringLiteral("/History"));
-  auto &analyzer = CaptureLibraryAnalyzer::services();
-  const auto saved = analyzer;
+  CaptureLibraryAnalyzer::Services analyzer = librarytest::pictures();
   // Dark screens read as a failure, light ones as a receipt.
   analyzer.recognizeLines = [](const QImage &image, const std::vector<QRect> &, const std::function<bool()> &) {
     const bool dark = image.pixelColor(2, 2).lightness() < 128;
@@ -107,7 +105,7 @@ TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRe
     records.push_back(record);
   }
   UserDefaults defaults(root + QStringLiteral("/defaults.json"));
-  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, [] { return false; });
+  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, [] { return false; }, analyzer);
   index.shouldPause = [] { return false; };
   index.publishDelayMs = 0;
   CaptureLibraryModel model;
@@ -135,7 +133,6 @@ TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRe
   EXPECT_GE(amended.size(), 2u);
   model.updateFacets();
   EXPECT_EQ(model.categoryFacets(), amended);
-  analyzer = saved;
 }
 
 }  // namespace

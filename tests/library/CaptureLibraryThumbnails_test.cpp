@@ -1,5 +1,7 @@
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/LibraryPictures.h"
 #include "library/LibraryPrinters.h"
+#include "library/widgets/CaptureLibraryHookup.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -57,7 +59,7 @@ CaptureLibraryItem thumbnailItem(const QString &name, const QString &key) {
 }
 
 TEST(LibraryThumbnails, AtMostFourDecodesRunAndCancelledWaitersNeverDecode) {
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   HeldDecoder held;
   thumbnails.decoder = [&held](const CaptureLibraryItem &item) { return held.decode(item); };
   QObject context;
@@ -82,7 +84,7 @@ TEST(LibraryThumbnails, AtMostFourDecodesRunAndCancelledWaitersNeverDecode) {
 }
 
 TEST(LibraryThumbnails, CachedKeysAnswerAtOnceAndNewKeysDecodeAgain) {
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   std::atomic<int> decodes = 0;
   thumbnails.decoder = [&decodes](const CaptureLibraryItem &item) {
     ++decodes;
@@ -113,10 +115,12 @@ TEST(LibraryThumbnails, DefaultDecoderKeepsTheLongerSideWithinTheLimit) {
   ASSERT_TRUE(wide.save(path));
   CaptureLibraryItem item = thumbnailItem(QStringLiteral("wide"), path + QStringLiteral(":1.0"));
   item.fileURL = QUrl::fromLocalFile(path);
-  const QImage thumbnail = CaptureLibraryThumbnails::decode(item);
+  // The application's image loader.
+  const CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
+  const QImage thumbnail = CaptureLibraryThumbnails::decode(pictures, item);
   EXPECT_EQ(thumbnail.size(), QSize(640, 160));
   item.fileURL = QUrl::fromLocalFile(path + QStringLiteral(".missing"));
-  EXPECT_TRUE(CaptureLibraryThumbnails::decode(item).isNull());
+  EXPECT_TRUE(CaptureLibraryThumbnails::decode(pictures, item).isNull());
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ protected:
   }
 
   CaptureLibraryView &open() {
-    view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults, capture, recorder, recordingBar);
+    view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults, capture, recorder, recordingBar,
+                                                CaptureLibraryView::Services{[this] { ++settingsOpened; }});
     view->resize(1180, 760);
     QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
     view->show();
@@ -71,8 +72,18 @@ protected:
   ScreenRecordingManager recorder;
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
   RecordingBarPresenter recordingBar{recorder, catalog};
+  int settingsOpened = 0;
   std::unique_ptr<CaptureLibraryView> view;
 };
+
+TEST_F(LibraryWindowTest, TheSidebarSettingsRowOpensTheSettings) {
+  CaptureLibraryView &window = open();
+  auto *row = window.findChild<QAbstractButton *>(QStringLiteral("LibrarySettingsButton"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(settingsOpened, 0);
+  row->click();
+  EXPECT_EQ(settingsOpened, 1);
+}
 
 TEST_F(LibraryWindowTest, ShowingStartsTheIndexRefreshesAndAppliesTheStoredSort) {
   defaults->setString(QStringLiteral("captureLibrary.sort"), QStringLiteral("name"));

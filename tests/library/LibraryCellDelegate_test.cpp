@@ -1,4 +1,5 @@
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/LibraryPictures.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "support/TestEnvironment.h"
 
@@ -38,7 +39,7 @@ CaptureLibraryItem tileItem(const QString &key) {
 bool tileIsRed(const QColor &color) { return color.red() > 200 && color.green() < 60 && color.blue() < 60; }
 
 TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) {
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   // Wider than the cells: fitted, it leaves ground above and below.
   thumbnails.decoder = [](const CaptureLibraryItem &) {
     QImage image(640, 200, QImage::Format_RGB32);
@@ -71,7 +72,7 @@ TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) 
 
 // Pictures of few colours come as palette or one-bit images: they draw in their own colours, not dithered.
 TEST(LibraryCellTiles, PaletteAndOneBitPicturesKeepTheirColours) {
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
     thumbnails.decoder = [format](const CaptureLibraryItem &) {
       QImage image(640, 400, format);

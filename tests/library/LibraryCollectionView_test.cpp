@@ -1,4 +1,5 @@
 #include "library/CaptureLibraryPresentation.h"
+#include "library/LibraryPictures.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryCollectionView.h"
@@ -58,7 +59,7 @@ protected:
 
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&view, Qt::Key(key), modifiers); }
 
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   LibraryCollectionView view{thumbnails};
   std::vector<CaptureLibraryAction> actions;
   std::vector<QSet<QString>> reported;

@@ -14,7 +14,7 @@
 // Without its image module the library reads a capture as showing no text and
 // having no print, and reads it fully again once the module loads.
 TEST(LibraryImageOpsModule, WithoutTheModuleACaptureReadsAsTextlessAndUnprinted) {
-  CaptureLibraryAnalyzer::services().recognizeLines = &CaptureLibraryHookup::recognizeLines;
+  CaptureLibraryAnalyzer::Services services = CaptureLibraryHookup::analyzerServices();
   const QString folder = testsupport::sandboxHome() + QStringLiteral("/module");
   QDir().mkpath(folder);
   const QImage screen = InterfaceCaptures::make({{QStringLiteral("Lighthouse")}, false, 15});
@@ -30,14 +30,14 @@ TEST(LibraryImageOpsModule, WithoutTheModuleACaptureReadsAsTextlessAndUnprinted)
     ASSERT_EQ(libraryImageOps(), nullptr);
     EXPECT_TRUE(CaptureTextPreparation::textBlocks(screen).empty());
     EXPECT_FALSE(CaptureFeaturePrint::make(screen));
-    const auto read = CaptureLibraryAnalyzer::read(item, std::nullopt);
+    const auto read = CaptureLibraryAnalyzer::read(services, item, std::nullopt);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->analysis.lines.empty());
     EXPECT_FALSE(read->featurePrint);
     EXPECT_FALSE(read->analysis.hasFeaturePrint);
   }
 
-  const auto read = CaptureLibraryAnalyzer::read(item, std::nullopt);
+  const auto read = CaptureLibraryAnalyzer::read(services, item, std::nullopt);
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->analysis.text().contains(QStringLiteral("Lighthouse"), Qt::CaseInsensitive));
   EXPECT_TRUE(read->featurePrint);

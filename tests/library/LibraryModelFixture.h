@@ -3,6 +3,7 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/LibraryPictures.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -25,7 +26,7 @@ protected:
     QDir().mkpath(root + QStringLiteral("/Recordings"));
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
     defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; });
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; }, librarytest::pictures());
     model = std::make_unique<CaptureLibraryModel>();
     model->setIndex(index.get());
     model->services.history = [this] {
@@ -54,7 +55,7 @@ protected:
   }
 
   QString root;
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<CaptureLibraryIndex> index;
   std::unique_ptr<CaptureLibraryModel> model;

@@ -1,4 +1,5 @@
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/LibraryPictures.h"
 #include "library/widgets/LibraryCardStack.h"
 #include "library/widgets/LibraryFoldBox.h"
 #include "library/widgets/LibraryNumericText.h"
@@ -71,7 +72,7 @@ TEST(LibraryNumericText, RollsAlongTheSpringAndAtOnceWhenMotionIsReduced) {
 
 TEST(LibraryCardStack, KeepsCardsByIdAndLetsLeavingOnesFadeOut) {
   MotionPiecesPin pin(false);
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   LibraryCardStack stack(thumbnails);
   stack.resize(280, stack.heightForWidth(280));
   stack.setItems(motionPiecesItems({"a", "b", "c", "d"}), false);
@@ -89,7 +90,7 @@ TEST(LibraryCardStack, KeepsCardsByIdAndLetsLeavingOnesFadeOut) {
 
 TEST(LibraryCardStack, ChangesAtOnceWhenMotionIsReduced) {
   MotionPiecesPin pin(true);
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   LibraryCardStack stack(thumbnails);
   stack.setItems(motionPiecesItems({"a", "b"}), true);
   stack.setItems(motionPiecesItems({"b", "c"}), true);

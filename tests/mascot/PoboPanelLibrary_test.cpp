@@ -1,6 +1,7 @@
 // The quick panel over a real capture library: its recents, thumbnails,
 // reloads and searches go through the library model.
 #include "library/CaptureLibraryModel.h"
+#include "library/LibraryPictures.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "mascot/PoboSideTabModel.h"
 #include "mascot/widgets/PoboStandardServices.h"
@@ -70,7 +71,7 @@ protected:
   QString root;
   std::vector<CaptureLibraryHistorySnapshot> records;
   CaptureLibraryModel library;
-  CaptureLibraryThumbnails thumbnails;
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   PoboSideTabModel panel;
   struct Decodes {
     std::mutex mutex;

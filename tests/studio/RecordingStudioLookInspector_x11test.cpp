@@ -33,7 +33,7 @@ TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow)
   studiotest::Services services;
   studiotest::ProjectFolder project;
   project.addCamera();
-  RecordingStudioWindow window(project.url(), services.bundle());
+  RecordingStudioWindow window(project.url(), services.bundle(), services.policy);
   ASSERT_TRUE(waitUntil([&] { return window.model().isLoaded(); }, 10000));
   RecordingStudioLookModel &model = window.lookModel();
   EXPECT_EQ(model.screenURL(), QUrl::fromLocalFile(project.file("screen.mov")));

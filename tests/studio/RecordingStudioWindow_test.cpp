@@ -115,7 +115,7 @@ protected:
   std::unique_ptr<RecordingStudioWindow> window;
 
   void open() {
-    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle());
+    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
     window->resize(1360, 860);
     window->show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window->model().isLoaded() || window->model().loadError(); }, 10000));
@@ -166,7 +166,7 @@ void turnEventLoop(int turns) {
 TEST_F(StudioWindowTest, TheWindowShowsItsLoadingStateWhileTheOpeningWorksOffTheGuiThread) {
   project.writeManifest();
   PoolGate gate(services.loading);
-  window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle());
+  window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
   window->resize(1360, 860);
   window->show();
   // The GUI thread goes on while the opening waits for the pool.
@@ -199,7 +199,7 @@ TEST_F(StudioWindowTest, ClosingTheWindowWhileItOpensDropsTheLateResult) {
     auto first = std::make_unique<PoolGate>(services.loading);
     std::unique_ptr<PoolGate> second;
     std::unique_ptr<PoolGate> third;
-    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle());
+    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
     window->show();
     if (stage != Stage::readingFiles) {
       // Once the files are in, the pool is held again before the motion build is queued behind it.

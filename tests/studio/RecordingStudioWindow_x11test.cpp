@@ -29,7 +29,7 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
   Services services;
   ProjectFolder project;
   project.addCamera();
-  RecordingStudioWindow window(project.url(), services.bundle());
+  RecordingStudioWindow window(project.url(), services.bundle(), services.policy);
   window.resize(1360, 860);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

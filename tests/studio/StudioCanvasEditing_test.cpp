@@ -319,7 +319,7 @@ protected:
   std::unique_ptr<RecordingStudioWindow> window;
 
   void open() {
-    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle());
+    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
     window->resize(1360, 860);
     window->show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window->model().isLoaded() || window->model().loadError(); }, 10000));

@@ -4,6 +4,7 @@
 // on a clock the test moves, and stand-ins for the services a test cannot run
 // for real (the exporters, the transcriber, the notifier, the alert, the shelf).
 #include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/AppActivationPolicy.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
@@ -250,6 +251,8 @@ struct Services {
   AnnotationWallpaperPreviewCache wallpaperPreviews;
   AnnotationColorPanelBridge colorPanel;
   std::shared_ptr<ManualPlaybackClock> clock = std::make_shared<ManualPlaybackClock>();
+  // The windows' activation policy; no shelf to tuck here.
+  AppActivationPolicy policy{{[] {}, [] {}}};
 
   Services() { defaults.setBool(QStringLiteral("revealExportInFinder"), false); }
   // A render a test left running ends while the services its continuation reaches still exist;

@@ -194,17 +194,17 @@ TEST_F(UpdateViewTest, OutsideTextIsShownAsWritten) {
 
 class UpdateWindowControllerTest : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_EQ(AppActivationPolicy::activeWindowCount(), 0); }
   void TearDown() override {
     controller.reset();
     QCoreApplication::processEvents();
-    EXPECT_EQ(AppActivationPolicy::activeWindowCount(), 0);
+    EXPECT_EQ(policy.activeWindowCount(), 0);
   }
 
   UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("update-window.json"))};
   PreviewWindowCaptureExclusion exclusion{defaults};
   UpdateModel model;
-  std::unique_ptr<UpdateWindowController> controller = std::make_unique<UpdateWindowController>(model, exclusion);
+  AppActivationPolicy policy{{[] {}, [] {}}};
+  std::unique_ptr<UpdateWindowController> controller = std::make_unique<UpdateWindowController>(model, exclusion, policy);
 };
 
 TEST_F(UpdateWindowControllerTest, TheCloseButtonAsksAndLeavesTheWindowOpen) {
@@ -223,16 +223,16 @@ TEST_F(UpdateWindowControllerTest, TheCloseButtonAsksAndLeavesTheWindowOpen) {
 
 TEST_F(UpdateWindowControllerTest, OnlyAnActivatingPresentationCountsOncePerOpening) {
   controller->present(false);
-  EXPECT_EQ(AppActivationPolicy::activeWindowCount(), 0);
+  EXPECT_EQ(policy.activeWindowCount(), 0);
   controller->present(true);
   controller->present(true);
-  EXPECT_EQ(AppActivationPolicy::activeWindowCount(), 1);
+  EXPECT_EQ(policy.activeWindowCount(), 1);
   EXPECT_TRUE(controller->enteredActivationPolicy());
   controller->close();
-  EXPECT_EQ(AppActivationPolicy::activeWindowCount(), 0);
+  EXPECT_EQ(policy.activeWindowCount(), 0);
   controller->present(false);
   controller->close();
-  EXPECT_EQ(AppActivationPolicy::activeWindowCount(), 0);
+  EXPECT_EQ(policy.activeWindowCount(), 0);
 }
 
 TEST_F(UpdateWindowControllerTest, TheWindowStaysOutOfCapturesAndFollowsItsContent) {

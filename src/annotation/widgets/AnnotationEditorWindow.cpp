@@ -148,15 +148,12 @@ private:
   AnnotationEditorWindow &m_window;
 };
 
-AnnotationEditorWindowServices &AnnotationEditorWindow::services() {
-  static AnnotationEditorWindowServices instance;
-  return instance;
-}
-
 AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, const AnnotationEditorCollaborators &collaborators,
+                                               AnnotationEditorWindowServices services, AppActivationPolicy &policy,
                                                std::unique_ptr<AnnotationEditorModel> model, QWidget *parent)
     : QWidget(parent), m_url(url), m_model(std::move(model)),
-      m_policy(std::make_unique<AppActivationPolicyGuard>(true)), m_collaborators(collaborators),
+      m_policy(std::make_unique<AppActivationPolicyGuard>(policy, true)), m_collaborators(collaborators),
+      m_services(std::move(services)),
       m_closeGuard(new EditorCloseGuard(this)) {
   setObjectName(QStringLiteral("AnnotationEditorWindow"));
   PreviewWindowCaptureExclusion::shared().registerWindow(this);
@@ -274,7 +271,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, const Annotation
 
 AnnotationEditorWindow::~AnnotationEditorWindow() {
   m_closeGuard->detach();
-  if (m_registeredURL && services().removeOpenEditor) services().removeOpenEditor(*m_registeredURL);
+  if (m_registeredURL) m_services.removeOpenEditor(*m_registeredURL);
   delete m_canvas;
   m_canvas = nullptr;
   m_model->releaseEditorResources();
@@ -604,8 +601,8 @@ void AnnotationEditorWindow::showEvent(QShowEvent *event) {
   m_policy->enter();
   const std::optional<QUrl> registered = m_url.isEmpty() ? std::nullopt : std::optional(m_url);
   if (registered != m_registeredURL) {
-    if (m_registeredURL && services().removeOpenEditor) services().removeOpenEditor(*m_registeredURL);
-    if (registered && services().addOpenEditor) services().addOpenEditor(*registered);
+    if (m_registeredURL) m_services.removeOpenEditor(*m_registeredURL);
+    if (registered) m_services.addOpenEditor(*registered);
     m_registeredURL = registered;
   }
   refreshHeader();
@@ -617,7 +614,7 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent *event) {
   m_closeGuard->detach();
   m_model->releaseEditorResources();
   m_policy->leave();
-  if (m_registeredURL && services().removeOpenEditor) services().removeOpenEditor(*m_registeredURL);
+  if (m_registeredURL) m_services.removeOpenEditor(*m_registeredURL);
   m_registeredURL.reset();
 }
 
@@ -663,7 +660,7 @@ void AnnotationEditorWindow::configureCloseGuard() {
             model->setErrorMessage(windowFailure("Failed to save annotation: ", result.errorMessage()));
           return;
         }
-        if (result.value() && services().applyAnnotation) services().applyAnnotation(*source, *result.value(), false);
+        if (result.value()) self->m_services.applyAnnotation(*source, *result.value(), false);
         if (!model->hasUnsavedChanges()) {
           model->releaseEditorResources();
           proceed();
@@ -708,7 +705,7 @@ void AnnotationEditorWindow::saveEdits() {
       Q_EMIT actionFinished();
       return;
     }
-    if (services().applyAnnotation) services().applyAnnotation(source, *result.value(), false);
+    m_services.applyAnnotation(source, *result.value(), false);
     m_saveFlash = true;
     refreshHeader();
     QTimer::singleShot(kSaveFlashMs, this, [this] {
@@ -737,8 +734,7 @@ void AnnotationEditorWindow::finishEditing() {
       return;
     }
     if (result.value()) {
-      const bool updated = services().applyAnnotation && services().applyAnnotation(*source, *result.value(), true);
-      if (!updated && services().showShelf) services().showShelf();
+      if (!m_services.applyAnnotation(*source, *result.value(), true)) m_services.showShelf();
     }
     if (m_model->hasUnsavedChanges()) {
       setBusyFlag(m_isFinishing, false);
@@ -779,8 +775,8 @@ void AnnotationEditorWindow::saveAs() {
           Q_EMIT self->actionFinished();
         });
   };
-  if (services().chooseCopyDestination)
-    services().chooseCopyDestination(this, proposed, format, std::move(done));
+  if (m_services.chooseCopyDestination)
+    m_services.chooseCopyDestination(this, proposed, format, std::move(done));
   else
     defaultChooseCopyDestination(this, proposed, format, std::move(done));
 }
@@ -797,8 +793,8 @@ void AnnotationEditorWindow::pickCustomWallpaper() {
     settings.style = AnnotationBackgroundStyle::customWallpaper(*settings.customWallpaper);
     (void)self->m_model->setBackgroundSettings(settings);
   };
-  if (services().chooseWallpaper)
-    services().chooseWallpaper(this, std::move(done));
+  if (m_services.chooseWallpaper)
+    m_services.chooseWallpaper(this, std::move(done));
   else
     defaultChooseWallpaper(this, std::move(done));
 }

@@ -15,6 +15,7 @@ class AnnotationCanvas;
 class AnnotationEditorModel;
 class AnnotationKeyCommandHandler;
 class AnnotationToolDock;
+class AppActivationPolicy;
 class AppActivationPolicyGuard;
 class EditorCloseGuard;
 class EditorHeader;
@@ -27,9 +28,8 @@ class GlassIconButton;
 class QTimer;
 class WindowAccessor;
 
-// What the annotation window uses of the rest of the application, installed
-// by the application at start. Members left empty do nothing, except the two
-// file choosers, which then open the toolkit's own dialog on the window.
+// What the annotation window uses of the rest of the application, handed to
+// each window by the application. The first four are required.
 struct AnnotationEditorWindowServices {
   // Points the shelf card of `original` at `history`; false when no card showed it.
   std::function<bool(const QUrl &original, const QUrl &history, bool addsIfMissing)> applyAnnotation;
@@ -37,6 +37,7 @@ struct AnnotationEditorWindowServices {
   // The file counts as open in an editor (the library and shelf will not delete it).
   std::function<void(const QUrl &)> addOpenEditor;
   std::function<void(const QUrl &)> removeOpenEditor;
+  // Optional: left empty, the toolkit's own file dialog opens on the window.
   using FileChoice = std::function<void(std::optional<QUrl>)>;
   std::function<void(QWidget *parent, const QString &proposedName, ScreenshotExportFormat format, FileChoice done)>
       chooseCopyDestination;
@@ -55,12 +56,12 @@ public:
   static constexpr int kErrorToastMs = 5000;
   static constexpr int kInfoToastMs = 2600;
 
-  // `model` is the capture's editor model, built with the application's services.
+  // `model` is the capture's editor model, built with the application's services;
+  // `policy` counts the window, and tucks the shelf away, while it shows.
   AnnotationEditorWindow(const QUrl &url, const AnnotationEditorCollaborators &collaborators,
+                         AnnotationEditorWindowServices services, AppActivationPolicy &policy,
                          std::unique_ptr<AnnotationEditorModel> model, QWidget *parent = nullptr);
   ~AnnotationEditorWindow() override;
-
-  [[nodiscard]] static AnnotationEditorWindowServices &services();
 
   [[nodiscard]] QUrl url() const { return m_url; }
   [[nodiscard]] AnnotationEditorModel &model() { return *m_model; }
@@ -147,6 +148,7 @@ private:
   std::unique_ptr<AnnotationEditorModel> m_model;
   std::unique_ptr<AppActivationPolicyGuard> m_policy;
   AnnotationEditorCollaborators m_collaborators;
+  AnnotationEditorWindowServices m_services;
   EditorCloseGuard *m_closeGuard;
   WindowAccessor *m_accessor = nullptr;
   bool m_isInspectorPresented = true;

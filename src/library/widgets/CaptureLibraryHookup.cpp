@@ -79,13 +79,16 @@ std::vector<CaptureTextLine> recognizeLines(const QImage &image, const std::vect
   return lines;
 }
 
-void install(CaptureLibraryModel &model, CaptureLibraryIndex &index, ScreenshotHistoryStore &store) {
-  auto &analyzer = CaptureLibraryAnalyzer::services();
+CaptureLibraryAnalyzer::Services analyzerServices() {
+  CaptureLibraryAnalyzer::Services analyzer;
   analyzer.loadImage = [](const QString &path, int maxPixelSize) {
     return ScreenshotImageLoader::downsampledImage(QUrl::fromLocalFile(path), maxPixelSize);
   };
   analyzer.recognizeLines = &recognizeLines;
+  return analyzer;
+}
 
+void install(CaptureLibraryModel &model, CaptureLibraryIndex &index, ScreenshotHistoryStore &store) {
   auto &services = model.services;
   services.history = [&store] { return deferredHistoryOf(store); };
   services.historyDirectory = [&store] { return store.historyDirectory(); };

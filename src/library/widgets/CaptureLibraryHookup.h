@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CaptureAnalysis.h"
+#include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryScanner.h"
 
 #include <QImage>
@@ -17,6 +18,10 @@ class ScreenshotHistoryStore;
 // image loading and text recognition. Lives beside the views only because the
 // capture folder still links widgets.
 namespace CaptureLibraryHookup {
+
+// What the library's analysis and thumbnails read with: the capture folder's
+// image loader and text recogniser. No movie frames: the application adds them.
+[[nodiscard]] CaptureLibraryAnalyzer::Services analyzerServices();
 
 // Once at start, before the index starts.
 void install(CaptureLibraryModel &model, CaptureLibraryIndex &index, ScreenshotHistoryStore &store);

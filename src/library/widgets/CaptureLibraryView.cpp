@@ -577,17 +577,13 @@ struct CaptureLibraryView::Parts {
   QHash<QString, int> shownCounts;  // the sidebar's counts as last shown, by section and title
 };
 
-CaptureLibraryView::Services &CaptureLibraryView::services() {
-  static Services instance;
-  return instance;
-}
-
 CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index,
                                        CaptureLibraryThumbnails &thumbnails, UserDefaults &defaults,
                                        CaptureCoordinator &capture, ScreenRecordingManager &recorder,
-                                       RecordingBarPresenter &recordingBar, UpdaterManager *updater, QWidget *parent)
+                                       RecordingBarPresenter &recordingBar, Services services, UpdaterManager *updater,
+                                       QWidget *parent)
     : QWidget(parent), m_model(model), m_index(index), m_thumbnails(thumbnails), m_defaults(defaults), m_capture(capture),
-      m_recorder(recorder), m_recordingBar(recordingBar), m_updater(updater),
+      m_recorder(recorder), m_recordingBar(recordingBar), m_services(std::move(services)), m_updater(updater),
       m_parts(std::make_unique<Parts>()) {
   setObjectName(QStringLiteral("CaptureLibraryView"));
   setMinimumSize(860, 540);
@@ -711,9 +707,7 @@ void CaptureLibraryView::build() {
   footerRow->setSpacing(8);
   auto *settings = new LibrarySettingsRow;
   settings->setObjectName(QStringLiteral("LibrarySettingsButton"));
-  connect(settings, &QAbstractButton::clicked, this, [] {
-    if (services().openSettings) services().openSettings();
-  });
+  connect(settings, &QAbstractButton::clicked, this, [this] { m_services.openSettings(); });
   footerRow->addWidget(settings, 1);
   // A newer version, once the updater has found one.
   UpdaterManager *updater = m_updater;

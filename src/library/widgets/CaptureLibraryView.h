@@ -34,21 +34,20 @@ class UserDefaults;
 class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
+  // What the window reaches above the library, handed over by the application; required.
+  struct Services {
+    std::function<void()> openSettings;
+  };
+
   // `capture` takes the captures its menus and empty states start; "Record
   // Screen" opens `recordingBar`'s picker while `recorder` is idle.
   // `updater`: the application's updater owner, whose newer version the
   // sidebar offers; none shows no offer.
   CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, CaptureLibraryThumbnails &thumbnails,
                      UserDefaults &defaults, CaptureCoordinator &capture, ScreenRecordingManager &recorder,
-                     RecordingBarPresenter &recordingBar, UpdaterManager *updater = nullptr,
+                     RecordingBarPresenter &recordingBar, Services services, UpdaterManager *updater = nullptr,
                      QWidget *parent = nullptr);
   ~CaptureLibraryView() override;
-
-  // What the window reaches above the library; the application installs them.
-  struct Services {
-    std::function<void()> openSettings;
-  };
-  static Services &services();
 
   // Moves the model's scope through the sidebar's scopes by `offset` rows.
   void moveScope(int offset);
@@ -96,6 +95,7 @@ private:
   CaptureCoordinator &m_capture;
   ScreenRecordingManager &m_recorder;
   RecordingBarPresenter &m_recordingBar;
+  Services m_services;
   UpdaterManager *m_updater;
   std::unique_ptr<Parts> m_parts;
   LibraryCollectionView *m_collection = nullptr;

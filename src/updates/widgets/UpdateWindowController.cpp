@@ -50,8 +50,9 @@ private:
   bool m_closingFromCode = false;
 };
 
-UpdateWindowController::UpdateWindowController(UpdateModel &model, PreviewWindowCaptureExclusion &exclusion)
-    : m_policy(std::make_unique<AppActivationPolicyGuard>(false)), m_window(std::make_unique<Window>(*this)) {
+UpdateWindowController::UpdateWindowController(UpdateModel &model, PreviewWindowCaptureExclusion &exclusion,
+                                               AppActivationPolicy &policy)
+    : m_policy(std::make_unique<AppActivationPolicyGuard>(policy, false)), m_window(std::make_unique<Window>(*this)) {
   m_window->setObjectName(QStringLiteral("UpdateWindow"));
   m_window->setWindowTitle(QCoreApplication::translate("UpdateWindowController", "Glimmora update"));
   auto *layout = new QVBoxLayout(m_window.get());

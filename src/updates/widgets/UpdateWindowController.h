@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class AppActivationPolicy;
 class AppActivationPolicyGuard;
 class PreviewWindowCaptureExclusion;
 class QWidget;
@@ -19,7 +20,7 @@ class UpdateView;
 // window with the activation policy (once per opening). GUI thread only.
 class UpdateWindowController final : public UpdateWindow {
 public:
-  UpdateWindowController(UpdateModel &model, PreviewWindowCaptureExclusion &exclusion);
+  UpdateWindowController(UpdateModel &model, PreviewWindowCaptureExclusion &exclusion, AppActivationPolicy &policy);
   ~UpdateWindowController() override;
 
   void present(bool activate) override;
