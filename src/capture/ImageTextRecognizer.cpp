@@ -14,6 +14,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -41,24 +43,100 @@ QThreadPool *textThread() {
 
 }  // namespace
 
+struct WarmUp::State {
+  std::mutex mutex;
+  std::condition_variable idle;
+  std::function<bool()> setUp;
+  std::function<void()> handOver;
+  bool stopped = false;
+  bool busy = false;  // a step runs
+  bool begun = false;
+
+  void run() {
+    {
+      std::lock_guard lock(mutex);
+      if (stopped) return finishLocked();
+      busy = begun = true;
+    }
+    const bool ready = setUp();
+    std::lock_guard lock(mutex);
+    if (ready && !stopped) handOver();
+    finishLocked();
+  }
+
+  // What the steps hold (a set-up recogniser) goes while a finish() still waits for it.
+  void finishLocked() {
+    setUp = {};
+    handOver = {};
+    busy = false;
+    idle.notify_all();
+  }
+};
+
+WarmUp::WarmUp(std::function<bool()> setUp, std::function<void()> handOver) : m_state(std::make_shared<State>()) {
+  m_state->setUp = std::move(setUp);
+  m_state->handOver = std::move(handOver);
+}
+
+WarmUp::~WarmUp() { stop(); }
+
+void WarmUp::start(bool idle) {
+  // The thread keeps the state: a quit does not join it.
+  QThread *thread = QThread::create([state = m_state] { state->run(); });
+  thread->setObjectName(QStringLiteral("Text recognition warm-up"));
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->start(idle ? QThread::IdlePriority : QThread::InheritPriority);
+}
+
+void WarmUp::stop() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->stopped = true;
+}
+
+void WarmUp::finish() {
+  std::unique_lock lock(m_state->mutex);
+  m_state->stopped = true;
+  m_state->idle.wait(lock, [this] { return !m_state->busy; });
+}
+
+bool WarmUp::hasBegun() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->begun;
+}
+
+namespace {
+
+WarmUp *&runningWarmUp() {
+  static WarmUp *warmUp = nullptr;
+  return warmUp;
+}
+
+// As the application object goes: the windows, the tray and the bus name are gone by then.
+void finishWarmUp() {
+  if (WarmUp *warmUp = std::exchange(runningWarmUp(), nullptr)) {
+    warmUp->finish();
+    delete warmUp;
+  }
+}
+
+}  // namespace
+
 void warmUpWhenIdle() {
   static bool scheduled = false;
   if (std::exchange(scheduled, true) || !QCoreApplication::instance()) return;
   QThreadPool *const textPool = textThread();
   auto warmed = std::make_shared<TextRecognizer>();
-  QThread *warmer = QThread::create([warmed, textPool] {
-    if (!warmed->warmUp() || QThread::currentThread()->isInterruptionRequested()) return;
-    textPool->start([warmed] { TextRecognizer::forThisThread().adoptIfCold(*warmed); });
-  });
-  warmer->setObjectName(QStringLiteral("Text recognition warm-up"));
-  QObject::connect(warmer, &QThread::finished, warmer, &QObject::deleteLater);
-  // Joined at quit like the text thread, so that no set-up outlives the application.
-  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, warmer, [warmer, textPool] {
-    warmer->requestInterruption();
-    warmer->wait();
+  auto *warmUp = new WarmUp([warmed] { return warmed->warmUp(); },
+                            [warmed, textPool] { textPool->start([warmed] { TextRecognizer::forThisThread().adoptIfCold(*warmed); }); });
+  runningWarmUp() = warmUp;
+  // A quit stops what has not begun and waits for no set-up; the text thread's
+  // own wait then covers a hand-over already made.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, textPool, [textPool] {
+    if (WarmUp *running = runningWarmUp()) running->stop();
     textPool->waitForDone();
   });
-  warmer->start(QThread::IdlePriority);
+  qAddPostRoutine(finishWarmUp);
+  warmUp->start();
 }
 
 std::vector<TextObservation> observations(const QString &path) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,8 +32,35 @@ namespace ImageTextRecognizer {
 // Sets the text thread's recogniser up ahead of the first text capture: at
 // once, whatever the machine's load, on a thread of its own at idle priority
 // (so that it yields to everything else), then handed to the text thread.
+// A quit does not wait for it: a set-up not yet begun never begins, and one
+// under way is waited for only as the application object goes, after every
+// window, so that the recogniser's library is not torn down under it.
 // Call from the thread of the event loop; calling again does nothing.
 void warmUpWhenIdle();
+
+// A set-up in steps on a thread of its own: `setUp`, then, unless stopped,
+// `handOver` with what it returned. Once stopped, neither begins any more.
+class WarmUp final {
+public:
+  WarmUp(std::function<bool()> setUp, std::function<void()> handOver);
+  ~WarmUp();
+  WarmUp(const WarmUp &) = delete;
+  WarmUp &operator=(const WarmUp &) = delete;
+
+  // Starts the thread at idle priority (or at `idle` false, the caller's).
+  void start(bool idle = true);
+  // Nothing more begins; returns at once, even while a step runs.
+  void stop();
+  // stop(), then waits for a step under way to end (none waits for a thread
+  // that has not reached one yet).
+  void finish();
+  // Whether `setUp` has begun (and so may be running).
+  [[nodiscard]] bool hasBegun() const;
+
+private:
+  struct State;
+  std::shared_ptr<State> m_state;
+};
 
 // The same, on the calling thread.
 [[nodiscard]] QString recognizeTextNow(const QString &path);

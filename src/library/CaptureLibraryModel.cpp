@@ -369,24 +369,34 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
     return;
   }
   ++m_searchGeneration;
-  bool visibleChanged = false;
+  std::vector<CaptureLibraryVisibleEdit> edits;
+  const int revision = m_contentRevision + 1;
   for (const CaptureLibraryItem *item : gone) {
     if (!m_visibleIDs.contains(item->id)) continue;
     if (const auto position = visibleIndexOf(*item)) {
       m_visibleItems.erase(m_visibleItems.begin() + qsizetype(*position));
-      visibleChanged = true;
+      edits.push_back({revision, int(*position), std::nullopt});
     }
     m_visibleIDs.remove(item->id);
   }
   for (const size_t position : change.changed) {
     const CaptureLibraryItem &item = now[position];
     if (!scopeSelects(m_scope, item, analyses)) continue;
-    m_visibleItems.insert(m_visibleItems.begin() + qsizetype(visiblePosition(item)), item);
+    const size_t row = visiblePosition(item);
+    m_visibleItems.insert(m_visibleItems.begin() + qsizetype(row), item);
     m_visibleIDs.insert(item.id);
-    visibleChanged = true;
+    edits.push_back({revision, int(row), item});
   }
-  if (visibleChanged) {
-    ++m_contentRevision;
+  if (!edits.empty()) {
+    m_contentRevision = revision;
+    // Kept for views that follow the list step by step; beyond a few, a view reloads whole.
+    constexpr size_t kKeptEdits = 512;
+    if (m_visibleEdits.size() + edits.size() > kKeptEdits) {
+      m_visibleEdits.clear();
+      m_editsBase = edits.size() > kKeptEdits ? revision : revision - 1;
+    }
+    if (m_editsBase < revision) m_visibleEdits.insert(m_visibleEdits.end(), std::make_move_iterator(edits.begin()),
+                                                      std::make_move_iterator(edits.end()));
     Q_EMIT visibleItemsChanged();
   }
   QSet<QString> kept;
@@ -394,6 +404,13 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
     if (m_visibleIDs.contains(id)) kept.insert(id);
   m_selection = kept;
   Q_EMIT selectionChanged();
+}
+
+std::optional<std::vector<CaptureLibraryVisibleEdit>> CaptureLibraryModel::visibleEditsSince(int revision) const {
+  if (revision < m_editsBase || revision > m_contentRevision) return std::nullopt;
+  const auto first = std::find_if(m_visibleEdits.begin(), m_visibleEdits.end(),
+                                  [revision](const CaptureLibraryVisibleEdit &edit) { return edit.revision > revision; });
+  return std::vector<CaptureLibraryVisibleEdit>(first, m_visibleEdits.end());
 }
 
 std::optional<size_t> CaptureLibraryModel::visibleIndexOf(const CaptureLibraryItem &item) const {
@@ -580,6 +597,8 @@ void CaptureLibraryModel::apply(std::vector<CaptureLibraryItem> filtered, const 
     m_visibleIDs.clear();
     for (const CaptureLibraryItem &item : m_visibleItems) m_visibleIDs.insert(item.id);
     ++m_contentRevision;
+    m_visibleEdits.clear();
+    m_editsBase = m_contentRevision;
     Q_EMIT visibleItemsChanged();
   }
   QSet<QString> kept;

@@ -35,6 +35,14 @@ struct CaptureLibraryCategoryFacet {
 // alerts and long operations, and the item actions.
 // Thread-safety: GUI thread only; scans, searches and document builds run on
 // worker threads over copies and come back queued.
+// One step of an in-place change of the visible list: the item at `row` leaves
+// (no `inserted`), or `inserted` goes in at `row`. Steps apply in order.
+struct CaptureLibraryVisibleEdit {
+  int revision = 0;  // the content revision this step leads to
+  int row = 0;
+  std::optional<CaptureLibraryItem> inserted;
+};
+
 class CaptureLibraryModel final : public QObject {
   Q_OBJECT
 public:
@@ -105,6 +113,10 @@ public:
   [[nodiscard]] const std::vector<CaptureLibraryItem> &visibleItems() const { return m_visibleItems; }
   [[nodiscard]] std::optional<CaptureLibraryItem> item(const QString &id) const;
   [[nodiscard]] int contentRevision() const { return m_contentRevision; }
+  // The steps that lead from the visible list at `revision` to the current
+  // one, when they are still kept (a few in-place changes); nothing after a
+  // whole new list, and after more steps than are kept.
+  [[nodiscard]] std::optional<std::vector<CaptureLibraryVisibleEdit>> visibleEditsSince(int revision) const;
   [[nodiscard]] int count(CaptureLibraryFilter filter) const;
   [[nodiscard]] const std::vector<CaptureLibraryCategoryFacet> &categoryFacets() const { return m_categoryFacets; }
   [[nodiscard]] const std::vector<CaptureLibraryAppFacet> &appFacets() const { return m_appFacets; }
@@ -232,6 +244,9 @@ private:
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   std::vector<CaptureLibraryItem> m_visibleItems;
   int m_contentRevision = 0;
+  // In-place changes since m_editsBase, oldest first; bounded.
+  std::vector<CaptureLibraryVisibleEdit> m_visibleEdits;
+  int m_editsBase = 0;
   int m_screenshotCount = 0;
   int m_textCount = 0;
   std::vector<CaptureLibraryCategoryFacet> m_categoryFacets;

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <optional>
 #include <vector>
 
 // The geometry of the library's collection: a grid of equal tiles that fills
@@ -21,11 +22,13 @@ public:
   static constexpr qreal kFallbackWidth = 800;
   static constexpr qreal kMinimumWidth = 200;
 
-  // Recomputes every frame for `width` (at least 200).
+  // Sets the geometry for `width` (at least 200). Frames are computed when
+  // asked, so neither this nor a change of the count costs per item.
   void prepare(qreal width);
 
-  [[nodiscard]] const std::vector<QRectF> &frames() const { return m_frames; }
-  [[nodiscard]] QSizeF contentSize() const { return m_contentSize; }
+  // Every frame, in order (made on each call: for checks, not for painting).
+  [[nodiscard]] std::vector<QRectF> frames() const;
+  [[nodiscard]] QSizeF contentSize() const;
   [[nodiscard]] qreal preparedWidth() const { return m_preparedWidth; }
   // Only a change of width needs new frames; height and origin alone do not.
   [[nodiscard]] bool shouldInvalidate(qreal newWidth) const { return newWidth != m_preparedWidth; }
@@ -40,8 +43,14 @@ public:
   [[nodiscard]] static std::vector<QRectF> listFrames(qreal width, int count);
 
 private:
-  std::vector<QRectF> m_frames;
-  QSizeF m_contentSize;
+  [[nodiscard]] QRectF frameAt(int index) const;
+
   qreal m_preparedWidth = -1;
   int m_columns = 1;
+  // The prepared geometry: cell size, the first cell's origin and the pitch between rows and columns.
+  QSizeF m_cell;
+  QPointF m_origin;
+  qreal m_rowPitch = 0;
+  qreal m_columnPitch = 0;
+  qreal m_bottomInset = 0;
 };

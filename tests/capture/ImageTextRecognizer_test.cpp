@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 namespace {
 
 TextObservation box(const char *text, double x, double y, double width, double height) {
@@ -216,4 +220,61 @@ TEST(CaptureTextFeedback, CopiedNoticeKeepsSecretsAndLongTextOut) {
   // Without a way to tell a secret, no line is shown.
   EXPECT_EQ(posted[2].detail, std::nullopt);
   for (const Notice &notice : posted) EXPECT_FALSE(notice.title.contains(QStringLiteral("hunter2")));
+}
+
+namespace {
+
+// A set-up that runs until the test lets it end.
+struct HeldSetUp {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> ended = false;
+  std::atomic<int> handedOver = 0;
+
+  ImageTextRecognizer::WarmUp warmUp{[this] {
+                                       entered.set_value();
+                                       released.wait();
+                                       ended = true;
+                                       return true;
+                                     },
+                                     [this] { ++handedOver; }};
+};
+
+}  // namespace
+
+// A quit stops the warm-up without waiting for a set-up under way, and what
+// it sets up is then not handed over.
+TEST(TextRecognitionWarmUp, AStopDoesNotWaitForTheSetUp) {
+  HeldSetUp held;
+  held.warmUp.start(false);
+  held.entered.get_future().wait();
+  held.warmUp.stop();  // returns with the set-up still held
+  EXPECT_TRUE(held.warmUp.hasBegun());
+  EXPECT_FALSE(held.ended);
+  held.release.set_value();
+  held.warmUp.finish();
+  EXPECT_TRUE(held.ended);
+  EXPECT_EQ(held.handedOver, 0);
+}
+
+// The last wait, as the application object goes, ends only after the step under way.
+TEST(TextRecognitionWarmUp, FinishWaitsForTheStepUnderWay) {
+  HeldSetUp held;
+  held.warmUp.start(false);
+  held.entered.get_future().wait();
+  std::thread releaser([&held] { held.release.set_value(); });
+  held.warmUp.finish();
+  EXPECT_TRUE(held.ended);
+  releaser.join();
+}
+
+TEST(TextRecognitionWarmUp, ASetUpLeftAloneIsHandedOverOnce) {
+  HeldSetUp held;
+  held.warmUp.start(false);
+  held.release.set_value();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return held.handedOver == 1; }));
+  held.warmUp.finish();
+  EXPECT_TRUE(held.ended);
+  EXPECT_EQ(held.handedOver, 1);
 }

@@ -32,6 +32,19 @@ int differingPixels(const QImage &a, const QImage &b) {
   return differing;
 }
 
+// Waits until the screen's `area` stops changing (a caret may blink) and returns it.
+QImage settledArea(const QRect &area, int tolerance) {
+  QImage before;
+  const bool settled = testsupport::waitUntil([&] {
+    pause(700);
+    const QImage now = screenArea(area);
+    const bool same = !before.isNull() && differingPixels(before, now) <= tolerance;
+    before = now;
+    return same;
+  }, 30000);
+  return settled ? before : QImage();
+}
+
 }  // namespace
 
 // Thousands of captures: a window dragged across the open library uncovers
@@ -77,5 +90,36 @@ TEST(LongLibrary, AWindowMovedOverTheLibraryLeavesItDrawnAsBefore) {
   const QImage after = screenArea(window);
   screenshot(QStringLiteral("long-library-after"));
   EXPECT_LE(differingPixels(before, after), tolerance) << "the uncovered library differs from what it showed";
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// A capture taken while thousands are shown goes in at the top of the open
+// library: its tiles move along by one and the window keeps answering.
+TEST(LongLibrary, ANewCaptureJoinsTheOpenLibrary) {
+  writeLinkedHistory(3000);
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false,
+                    "libraryAnalyzeCaptures": false, "afterCapture.screenshot.showOverlay": false})");
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(kLongLibrary, 30000));
+  const QString library = visibleWindows(kLongLibrary).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  const QRect window = windowGeometry(library);
+  const int tolerance = window.width() * window.height() / 500;
+  const QImage before = settledArea(window, tolerance);
+  ASSERT_FALSE(before.isNull());
+
+  QDBusPendingCall capture = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(capture));
+  ASSERT_FALSE(capture.isError()) << capture.error().message().toStdString();
+  ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == 3001; }, 10000));
+  const QImage after = settledArea(window, tolerance);
+  ASSERT_FALSE(after.isNull()) << "the library did not settle";
+  screenshot(QStringLiteral("long-library-new-capture"));
+  // Every tile on screen moved one place along, and the first shows the new capture.
+  EXPECT_GT(differingPixels(before, after), tolerance * 4) << "the library did not show the new capture";
+  QDBusPendingCall again = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(again));
+  EXPECT_FALSE(again.isError());
   EXPECT_EQ(app.terminate(), 0);
 }

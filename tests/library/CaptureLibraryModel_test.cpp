@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 // A model over a history of its own, with an index whose analyses the tests set.
@@ -311,8 +313,29 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
       if (!model->visibleItems().empty()) model->setSelection({model->visibleItems().back().id});
       for (const HistoryChange &change : changes) {
         SCOPED_TRACE(testing::Message() << change.name << ", order " << int(order) << ", scope " << scopeIndex);
+        const std::vector<CaptureLibraryItem> shownBefore = model->visibleItems();
+        const int revisionBefore = model->contentRevision();
         change.apply();
         ASSERT_TRUE(refreshAndWait());
+        // The steps a view follows lead from the list it showed to the new one.
+        // (A change of a large share gives a whole new list and no steps.)
+        const auto edits = model->visibleEditsSince(revisionBefore);
+        if (std::string_view(change.name) == "a newest capture") {
+          ASSERT_TRUE(edits.has_value());
+          EXPECT_EQ(edits->size(), scopeIndex == 0 ? 1u : 0u) << "one step, or none where the scope leaves it out";
+        }
+        std::vector<CaptureLibraryItem> followed = shownBefore;
+        for (const CaptureLibraryVisibleEdit &edit : edits ? *edits : std::vector<CaptureLibraryVisibleEdit>{}) {
+          ASSERT_GE(edit.row, 0);
+          ASSERT_LE(size_t(edit.row), followed.size() - (edit.inserted ? 0 : 1));
+          if (edit.inserted)
+            followed.insert(followed.begin() + edit.row, *edit.inserted);
+          else
+            followed.erase(followed.begin() + edit.row);
+        }
+        if (edits) {
+          EXPECT_EQ(ids(followed), ids(model->visibleItems()));
+        }
         CaptureLibraryModel whole;
         whole.services = model->services;
         whole.refreshDelayMs = 0;

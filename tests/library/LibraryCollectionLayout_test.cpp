@@ -95,6 +95,34 @@ TEST(LibraryCollectionLayoutQuery, LargeListFindsTheRowsOfTheViewport) {
   EXPECT_EQ(rows.back(), 3009);
 }
 
+// Frames are computed when asked; they agree with the whole list laid out at
+// once, and the query finds exactly the frames that a scan of them all finds.
+TEST(LibraryCollectionLayoutQuery, AgreesWithTheWholeListLaidOut) {
+  for (const CaptureLibraryLayout kind : {CaptureLibraryLayout::grid, CaptureLibraryLayout::list}) {
+    for (const qreal width : {200.0, 455.5, 600.0, 801.0, 1913.0}) {
+      for (const int count : {0, 1, 2, 7, 23, 100}) {
+        SCOPED_TRACE(testing::Message() << int(kind) << " " << width << " " << count);
+        LibraryCollectionLayout layout;
+        layout.displayLayout = kind;
+        layout.itemCount = count;
+        layout.prepare(width);
+        const auto whole = kind == CaptureLibraryLayout::grid ? LibraryCollectionLayout::gridFrames(width, count)
+                                                              : LibraryCollectionLayout::listFrames(width, count);
+        ASSERT_EQ(layout.frames(), whole);
+        for (const qreal top : {-50.0, 0.0, 7.5, 175.0, 176.0, 300.0, 1000.0, 4000.0}) {
+          for (const qreal height : {1.0, 14.0, 400.0}) {
+            const QRectF probe(width / 3, top, width / 2, height);
+            std::vector<int> scanned;
+            for (size_t i = 0; i < whole.size(); ++i)
+              if (whole[i].intersects(probe)) scanned.push_back(int(i));
+            EXPECT_EQ(layout.itemsIn(probe), scanned) << top << " " << height;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(LibraryCollectionLayoutInvalidation, OnlyAWidthChangeCounts) {
   LibraryCollectionLayout layout;
   layout.prepare(640);

@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,132 @@ TEST_F(CollectionBridgeTest, ArrowsMoveByRowsInTheGrid) {
   EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item4")});
   press(Qt::Key_Right);
   EXPECT_EQ(selectedIDs(), QSet<QString>{QStringLiteral("item5")});
+}
+
+// Applies `edits` to `items` as the collection does.
+std::vector<CaptureLibraryItem> followed(std::vector<CaptureLibraryItem> items, const std::vector<CaptureLibraryVisibleEdit> &edits) {
+  for (const CaptureLibraryVisibleEdit &edit : edits) {
+    if (edit.inserted)
+      items.insert(items.begin() + edit.row, *edit.inserted);
+    else
+      items.erase(items.begin() + edit.row);
+  }
+  return items;
+}
+
+CaptureLibraryVisibleEdit insertion(int row, const QString &id) {
+  CaptureLibraryItem item;
+  item.id = id;
+  item.name = id;
+  item.pixelWidth = 800;
+  item.pixelHeight = 600;
+  return {0, row, item};
+}
+
+CaptureLibraryVisibleEdit removal(int row) { return {0, row, std::nullopt}; }
+
+// One more capture in a library of thousands moves rows in place: no reload,
+// one row inserted, and the next paint draws the new cell alone.
+TEST_F(CollectionBridgeTest, OneNewCaptureInALargeLibraryTouchesOneRow) {
+  for (const CaptureLibraryLayout layout : {CaptureLibraryLayout::grid, CaptureLibraryLayout::list}) {
+    SCOPED_TRACE(int(layout));
+    const auto items = collectionItems(5000, QStringLiteral("big%1-").arg(int(layout)));
+    apply(items, 1, {}, layout);
+    auto &delegate = *static_cast<LibraryCellDelegate *>(view.itemDelegate());
+    (void)view.viewport()->grab();
+    const int reloads = view.reloadCount();
+    QSignalSpy resets(&view.itemsModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&view.itemsModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy layouts(&view.itemsModel(), &QAbstractItemModel::layoutChanged);
+
+    CaptureLibraryCollection value;
+    value.revision = 2;
+    value.layout = layout;
+    value.edits = std::vector{insertion(0, QStringLiteral("newest"))};
+    view.apply(std::move(value));
+
+    EXPECT_EQ(view.reloadCount(), reloads);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(layouts.count(), 0);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.front().at(1).toInt(), 0);
+    EXPECT_EQ(inserted.front().at(2).toInt(), 0);
+    EXPECT_EQ(view.itemsModel().rowCount(), 5001);
+    EXPECT_EQ(view.itemsModel().item(0)->id, QStringLiteral("newest"));
+    const int drawn = delegate.cellsDrawn();
+    (void)view.viewport()->grab();
+    EXPECT_EQ(delegate.cellsDrawn() - drawn, 1) << "the cells that moved keep their pictures";
+  }
+}
+
+struct CollectionChange {
+  const char *name;
+  std::vector<CaptureLibraryVisibleEdit> edits;
+};
+
+// Rows changed in place end as a reload of the same list would: same items,
+// same frames, same selection.
+TEST_F(CollectionBridgeTest, StepsInPlaceEqualAWholeReload) {
+  const std::vector<CollectionChange> changes = {
+      {"one in front", {insertion(0, QStringLiteral("a"))}},
+      {"one at the end", {insertion(40, QStringLiteral("b"))}},
+      {"one in the middle", {insertion(17, QStringLiteral("c"))}},
+      {"the first out", {removal(0)}},
+      {"the last out", {removal(39)}},
+      {"a selected one out", {removal(5)}},
+      {"a move (out and in again further on)", {removal(3), insertion(30, QStringLiteral("item3"))}},
+      {"several out and in", {removal(10), removal(10), removal(0), insertion(2, QStringLiteral("d")),
+                              insertion(0, QStringLiteral("e"))}},
+      {"all out but one", [] {
+         std::vector<CaptureLibraryVisibleEdit> edits;
+         for (int i = 0; i < 39; ++i) edits.push_back(removal(1));
+         return edits;
+       }()},
+  };
+  for (const CaptureLibraryLayout layout : {CaptureLibraryLayout::grid, CaptureLibraryLayout::list}) {
+    for (const CollectionChange &change : changes) {
+      SCOPED_TRACE(testing::Message() << change.name << ", layout " << int(layout));
+      const auto before = collectionItems(40);
+      const QSet<QString> selection{QStringLiteral("item5"), QStringLiteral("item12"), QStringLiteral("item39")};
+      apply(before, 1, selection, layout);
+      const auto after = followed(before, change.edits);
+      QSet<QString> kept;
+      for (const auto &item : after)
+        if (selection.contains(item.id)) kept.insert(item.id);
+
+      CaptureLibraryCollection value;
+      value.revision = 2;
+      value.layout = layout;
+      value.selection = kept;
+      value.edits = change.edits;
+      const int reloads = view.reloadCount();
+      view.apply(std::move(value));
+      EXPECT_EQ(view.reloadCount(), reloads);
+
+      LibraryCollectionView whole{thumbnails};
+      whole.resize(view.size());
+      whole.show();
+      whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      CaptureLibraryCollection full;
+      full.items = after;
+      full.revision = 2;
+      full.layout = layout;
+      full.selection = kept;
+      whole.apply(std::move(full));
+
+      ASSERT_EQ(view.itemsModel().rowCount(), int(after.size()));
+      for (int row = 0; row < int(after.size()); ++row) {
+        EXPECT_EQ(view.itemsModel().item(row)->id, after[size_t(row)].id) << row;
+        EXPECT_EQ(view.collectionLayout().frame(row), whole.collectionLayout().frame(row)) << row;
+      }
+      EXPECT_EQ(view.collectionLayout().contentSize(), whole.collectionLayout().contentSize());
+      EXPECT_EQ(view.verticalScrollBar()->maximum(), whole.verticalScrollBar()->maximum());
+      EXPECT_EQ(selectedIDs(), kept);
+      EXPECT_EQ(view.indexAt(centreOf(0)), view.itemsModel().index(0));
+      // The next reload starts from a fresh revision.
+      apply({}, 0, {}, layout);
+    }
+  }
 }
 
 // The rows whose cells intersect the viewport.

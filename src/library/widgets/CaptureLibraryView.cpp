@@ -1143,9 +1143,12 @@ void CaptureLibraryView::pushCollection() {
   CaptureLibraryCollection value;
   value.revision = m_model.contentRevision();
   value.layout = layout();
-  // The collection reads the items only when they are new: a selection or state change copies none.
-  if (m_collection->reloadCount() == 0 || value.revision != m_collection->value().revision ||
-      value.layout != m_collection->value().layout)
+  // The collection reads the items only when they are new: a selection or state change copies none,
+  // and a few changed items come as steps.
+  const CaptureLibraryCollection &shown = m_collection->value();
+  if (m_collection->reloadCount() == 0 || value.layout != shown.layout)
+    value.items = m_model.visibleItems();
+  else if (value.revision != shown.revision && !(value.edits = m_model.visibleEditsSince(shown.revision)))
     value.items = m_model.visibleItems();
   value.searchTokens = m_model.searchTokens();
   value.selection = m_model.selection();

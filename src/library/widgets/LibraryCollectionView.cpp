@@ -34,7 +34,35 @@ QVariant CaptureLibraryItemsModel::data(const QModelIndex &index, int role) cons
 void CaptureLibraryItemsModel::reset(std::vector<CaptureLibraryItem> items) {
   beginResetModel();
   m_items = std::move(items);
+  m_rows.reset();
   endResetModel();
+}
+
+bool CaptureLibraryItemsModel::insert(int row, CaptureLibraryItem item) {
+  if (row < 0 || size_t(row) > m_items.size()) return false;
+  beginInsertRows({}, row, row);
+  m_items.insert(m_items.begin() + row, std::move(item));
+  m_rows.reset();
+  endInsertRows();
+  return true;
+}
+
+bool CaptureLibraryItemsModel::remove(int row) {
+  if (row < 0 || size_t(row) >= m_items.size()) return false;
+  beginRemoveRows({}, row, row);
+  m_items.erase(m_items.begin() + row);
+  m_rows.reset();
+  endRemoveRows();
+  return true;
+}
+
+int CaptureLibraryItemsModel::rowOf(const QString &id) const {
+  if (!m_rows) {
+    m_rows.emplace();
+    m_rows->reserve(qsizetype(m_items.size()));
+    for (size_t i = 0; i < m_items.size(); ++i) m_rows->insert(m_items[i].id, int(i));
+  }
+  return m_rows->value(id, -1);
 }
 
 const CaptureLibraryItem *CaptureLibraryItemsModel::item(int row) const {
@@ -73,37 +101,53 @@ void LibraryCollectionView::apply(CaptureLibraryCollection value) {
   auto *delegate = static_cast<LibraryCellDelegate *>(itemDelegate());
   delegate->layout = m_value.layout;
   delegate->searchTokens = m_value.searchTokens;
-  const bool reload = old.revision != m_value.revision || old.layout != m_value.layout || m_initialLoad;
-  // Items come only with a new revision; a change of selection or state keeps those shown.
-  if (!reload) m_value.items = std::move(old.items);
-  if (reload) {
+  const bool newRevision = old.revision != m_value.revision;
+  const bool reload = newRevision || old.layout != m_value.layout || m_initialLoad;
+  // One capture more in a library of thousands moves rows in place: the other
+  // items are neither copied nor laid out again, and their cells keep their pictures.
+  const bool stepwise = reload && !m_initialLoad && old.layout == m_value.layout && m_value.edits.has_value();
+  if (stepwise) {
+    for (CaptureLibraryVisibleEdit &edit : *m_value.edits) {
+      const bool applied = edit.inserted ? m_model->insert(edit.row, std::move(*edit.inserted)) : m_model->remove(edit.row);
+      Q_ASSERT(applied);
+      (void)applied;
+    }
+    m_layout.itemCount = m_model->rowCount();
+    prepareLayout();
+  } else if (reload) {
     m_initialLoad = false;
     ++m_reloads;
-    m_indices.clear();
-    for (size_t i = 0; i < m_value.items.size(); ++i) m_indices.insert(m_value.items[i].id, int(i));
     m_layout.displayLayout = m_value.layout;
     m_layout.itemCount = int(m_value.items.size());
-    m_model->reset(m_value.items);
+    m_model->reset(std::move(m_value.items));
     prepareLayout();
   } else if (old.searchTokens != m_value.searchTokens) {
     viewport()->update();
   }
+  m_value.items.clear();
+  m_value.edits.reset();
   // The model's selection, re-applied from ids so that it survives reloads.
-  QSet<int> desired;
-  for (const QString &id : std::as_const(m_value.selection)) {
-    if (const auto found = m_indices.constFind(id); found != m_indices.cend()) desired.insert(found.value());
-  }
-  QSet<int> current;
-  for (const QModelIndex &index : selectionModel()->selectedIndexes()) current.insert(index.row());
-  if (current != desired) {
-    QItemSelection selection;
-    for (const int row : std::as_const(desired)) selection.select(m_model->index(row), m_model->index(row));
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (desired.size() == 1) {
-      const QModelIndex only = m_model->index(*desired.cbegin());
-      if (!viewport()->rect().intersects(visualRect(only))) scrollToCentreAnimated(only);
-      // Made current after the scroll, so that the view's own scroll to it finds it shown.
-      selectionModel()->setCurrentIndex(only, QItemSelectionModel::NoUpdate);
+  // Rows moved in place keep theirs, so the common case compares ids only.
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  QSet<QString> currentIDs;
+  for (const QModelIndex &index : selected)
+    if (const CaptureLibraryItem *item = m_model->item(index.row())) currentIDs.insert(item->id);
+  if (currentIDs != m_value.selection) {
+    QSet<int> desired;
+    for (const QString &id : std::as_const(m_value.selection))
+      if (const int row = m_model->rowOf(id); row >= 0) desired.insert(row);
+    QSet<int> current;
+    for (const QModelIndex &index : selected) current.insert(index.row());
+    if (current != desired) {
+      QItemSelection selection;
+      for (const int row : std::as_const(desired)) selection.select(m_model->index(row), m_model->index(row));
+      selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+      if (desired.size() == 1) {
+        const QModelIndex only = m_model->index(*desired.cbegin());
+        if (!viewport()->rect().intersects(visualRect(only))) scrollToCentreAnimated(only);
+        // Made current after the scroll, so that the view's own scroll to it finds it shown.
+        selectionModel()->setCurrentIndex(only, QItemSelectionModel::NoUpdate);
+      }
     }
   }
   m_updating = false;
@@ -166,7 +210,7 @@ QRect LibraryCollectionView::visualRect(const QModelIndex &index) const {
 QModelIndex LibraryCollectionView::indexAt(const QPoint &point) const {
   const QPointF content(point.x(), point.y() + verticalOffset());
   for (const int row : m_layout.itemsIn(QRectF(content, QSizeF(1, 1)))) {
-    if (m_layout.frames()[size_t(row)].contains(content)) return m_model->index(row);
+    if (m_layout.frame(row)->contains(content)) return m_model->index(row);
   }
   return {};
 }
@@ -310,8 +354,8 @@ void LibraryCollectionView::animateSelection(const QItemSelection &range, bool s
       delegate->selectionProgress.insert(id, spring->value());
       connect(spring, &SpringAnimator::valueChanged, this, [this, delegate, id](double value) {
         delegate->selectionProgress.insert(id, value);
-        if (const auto row = m_indices.constFind(id); row != m_indices.cend())
-          viewport()->update(visualRect(m_model->index(*row)).adjusted(-4, -4, 4, 4));
+        if (const int row = m_model->rowOf(id); row >= 0)
+          viewport()->update(visualRect(m_model->index(row)).adjusted(-4, -4, 4, 4));
       });
       connect(spring, &SpringAnimator::finished, this, [this, delegate, id] {
         delegate->selectionProgress.remove(id);

@@ -21,13 +21,17 @@ class SpringAnimator;
 struct CaptureLibraryCollection {
   std::vector<CaptureLibraryItem> items;  // display order; ids unique
   int revision = 0;                       // raised when items are republished
+  // The steps from the revision the collection shows to `revision`, when
+  // known: the collection then changes those rows in place and `items` is not read.
+  std::optional<std::vector<CaptureLibraryVisibleEdit>> edits;
   CaptureLibraryLayout layout = CaptureLibraryLayout::grid;
   QStringList searchTokens;
   QSet<QString> selection;
   bool isBusy = false;  // every action is refused while set
 };
 
-// The collection's items as a Qt model; replaced whole at every reload.
+// The collection's items as a Qt model; replaced whole at a reload, or a row
+// at a time.
 class CaptureLibraryItemsModel final : public QAbstractListModel {
   Q_OBJECT
 public:
@@ -36,11 +40,17 @@ public:
   [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
   void reset(std::vector<CaptureLibraryItem> items);
+  // `item` in at `row` (0 … rowCount()), or the item at `row` out; false when `row` is outside.
+  bool insert(int row, CaptureLibraryItem item);
+  bool remove(int row);
   // The item in `row`, or null outside the items.
   [[nodiscard]] const CaptureLibraryItem *item(int row) const;
+  // The row of `id`, or -1. The table behind it is made again after a change, at the first ask.
+  [[nodiscard]] int rowOf(const QString &id) const;
 
 private:
   std::vector<CaptureLibraryItem> m_items;
+  mutable std::optional<QHash<QString, int>> m_rows;
 };
 
 // The library's collection: the visible items as a grid of tiles or a list
@@ -53,10 +63,10 @@ public:
   explicit LibraryCollectionView(CaptureLibraryThumbnails &thumbnails, QWidget *parent = nullptr);
   ~LibraryCollectionView() override;
 
-  // Applies a new value: reloads on a change of revision or layout (and the
-  // first time), then selects the value's ids that are shown. Without a reload
-  // the value's items are not read (the shown ones stay), so a caller may leave
-  // them out.
+  // Applies a new value: on a change of revision follows its edits row by row
+  // when it has them, else reloads its items (so too on a change of layout and
+  // the first time); then selects the value's ids that are shown. The shown
+  // items live in itemsModel(); value().items stays empty.
   void apply(CaptureLibraryCollection value);
   [[nodiscard]] const CaptureLibraryCollection &value() const { return m_value; }
   [[nodiscard]] const LibraryCollectionLayout &collectionLayout() const { return m_layout; }
@@ -111,7 +121,6 @@ private:
   CaptureLibraryItemsModel *m_model;
   CaptureLibraryCollection m_value;
   LibraryCollectionLayout m_layout;
-  QHash<QString, int> m_indices;
   QHash<QString, SpringAnimator *> m_selectionSprings;
   SpringAnimator *m_scrollSpring;
   std::optional<QPoint> m_pointer;  // over the viewport, as last seen
