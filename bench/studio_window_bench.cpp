@@ -120,23 +120,6 @@ RecordingEditDocument crowdedDocument() {
   return document;
 }
 
-// Records when the canvas first paints with a picture.
-class FirstPicture final : public QObject {
-public:
-  explicit FirstPicture(RecordingStudioModel &model) : m_model(model) {}
-  bool painted = false;
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::Paint && m_model.isLoaded() && !m_model.player().frame().screen.isNull())
-      painted = true;
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  RecordingStudioModel &m_model;
-};
-
 // The longest turn of the event loop, with the painting it brings, over
 // `steps` calls of `step`.
 template <typename Step>
@@ -353,8 +336,6 @@ int main(int argc, char **argv) {
   opening.start();
   AppActivationPolicy policy{{[] {}, [] {}}};
   RecordingStudioWindow window(QUrl::fromLocalFile(project), services.services(), policy);
-  FirstPicture first(window.model());
-  window.canvas()->installEventFilter(&first);
   window.resize(1360, 860);
   window.show();
   const double constructed = double(opening.nsecsElapsed()) / 1e6;
@@ -365,10 +346,12 @@ int main(int argc, char **argv) {
   const double shown = constructed + double(toScreen.nsecsElapsed()) / 1e6;
   TurnWatch openingTurns;
   openingTurns.start();
-  while (!first.painted && opening.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  // Painted once the canvas drew a frame of the compositor (not its placeholder or a kept frame).
+  const auto painted = [&] { return window.model().isLoaded() && window.canvas()->composition().lastFrameWasExported(); };
+  while (!painted() && opening.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   openingTurns.stop();
   std::printf("open to first painted picture: %.0f ms%s\n", double(opening.elapsed()),
-              first.painted ? "" : " (no picture within 30 s)");
+              painted() ? "" : " (no picture within 30 s)");
   std::printf("window made in %.0f ms, on screen in its loading state after %.0f ms\n", constructed, shown);
   std::printf("longest frame while opening: %.1f ms\n", openingTurns.longest);
   app.report("opening");

@@ -1,9 +1,12 @@
 #include "RecordingStudioLookInspector.h"
 
+#include "studio/inspector/StudioDeferredContent.h"
+
 #include "annotation/widgets/InspectorFillSwatchRow.h"
 #include "studio/RecordingStudioStyleStrip.h"
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/export/ExportAspectPreset.h"
+#include "studio/inspector/StudioDeferredContent.h"
 #include "studio/inspector/StudioInspectorKit.h"
 #include "studio/inspector/StudioInspectorSummaries.h"
 #include "studio/look/RecordingStudioLookModel.h"
@@ -99,7 +102,12 @@ RecordingStudioLookInspector::RecordingStudioLookInspector(RecordingStudioModel 
   });
   m_reset->setObjectName(QStringLiteral("StudioResetFrame"));
   frame->addTrailing(m_reset);
-  m_cameraControls = buildCameraControls();
+  // Built when the Camera section first shows them.
+  m_cameraControls = new StudioDeferredContent([this] {
+    QWidget *controls = buildCameraControls();
+    refreshCamera();
+    return controls;
+  });
   auto *stack = new QVBoxLayout(this);
   stack->setContentsMargins(14, 14, 14, 0);
   stack->setSpacing(12);
@@ -205,8 +213,14 @@ void RecordingStudioLookInspector::refresh() {
     m_shadow->setGraphicsEffect(nullptr);
   }
   m_reset->setVisible(!usesDefaultLayout(style.padding, style.cornerRadius, style.shadow));
+  refreshCamera();
+  m_fill->refresh();
+}
+
+void RecordingStudioLookInspector::refreshCamera() {
+  if (!m_picker) return;
+  const RecordingStudioStyle &style = m_model.style();
   m_faceLight->setValue(StudioInspectorSummaries::shownNumber(style.camera.beauty.faceLight));
   m_skinSmoothing->setValue(StudioInspectorSummaries::shownNumber(style.camera.beauty.skinSmoothing));
   m_picker->setCameraLayout(style.camera.layout);
-  m_fill->refresh();
 }

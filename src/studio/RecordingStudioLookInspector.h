@@ -32,14 +32,17 @@ public:
                                std::function<void()> pickWallpaper, QWidget *parent = nullptr);
 
   [[nodiscard]] RecordingStudioStyleStrip *styleStrip() const { return m_strip; }
+  // Null until the Camera section first shows its controls.
   [[nodiscard]] StudioCameraLayoutPicker *cameraLayoutPicker() const { return m_picker; }
-  // The camera layout picker over the touch-up sliders; placed by the Camera section.
+  // The camera layout picker over the touch-up sliders, built when first
+  // shown; placed by the Camera section.
   [[nodiscard]] QWidget *cameraControls() const { return m_cameraControls; }
   [[nodiscard]] InspectorSegmented *aspectControl() const { return m_aspect; }
   [[nodiscard]] InspectorSegmented *fitControl() const { return m_fit; }
   [[nodiscard]] InspectorSlider *paddingSlider() const { return m_padding; }
   [[nodiscard]] InspectorSlider *cornersSlider() const { return m_corners; }
   [[nodiscard]] InspectorSlider *shadowSlider() const { return m_shadow; }
+  // Null until the Camera section first shows its controls.
   [[nodiscard]] InspectorSlider *faceLightSlider() const { return m_faceLight; }
   [[nodiscard]] InspectorSlider *skinSmoothingSlider() const { return m_skinSmoothing; }
   [[nodiscard]] InspectorResetButton *frameResetButton() const { return m_reset; }
@@ -55,6 +58,7 @@ private:
                                                       std::function<void()> pickWallpaper);
   [[nodiscard]] QWidget *buildCameraControls();
   void refresh();
+  void refreshCamera();
 
   RecordingStudioModel &m_model;
   RecordingStudioStyleStrip *m_strip;

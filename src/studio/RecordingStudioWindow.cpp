@@ -82,7 +82,7 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
   m_stage = new QWidget(m_column);
   m_workspace = new AnnotationEditorWorkspaceBackground(18, 1.15, m_stage);
   m_workspace->setAttribute(Qt::WA_TransparentForMouseEvents);
-  m_canvas = new StudioCanvas(*m_model, m_stage);
+  m_canvas = new StudioCanvas(*m_model, services.loading, m_stage);
   m_failure = new QLabel(m_column);
   m_failure->setObjectName(QStringLiteral("StudioFailure"));
   m_failure->setTextFormat(Qt::RichText);

@@ -47,8 +47,8 @@ void paintSpinner(QPainter &painter, QPointF centre, double radius, int step, bo
 }
 }  // namespace
 
-StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_composition(model), m_textLayer(model), m_imageLayer(model),
+StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidget *parent)
+    : QWidget(parent), m_model(model), m_composition(model, pool), m_textLayer(model), m_imageLayer(model),
       m_redactionLayer(model), m_zoomTarget(model), m_cropOverlay(model) {
   setObjectName(QStringLiteral("StudioCanvas"));
   // Texts under the pointer are outlined.
@@ -57,6 +57,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QWidget *parent)
   setFocusPolicy(Qt::ClickFocus);
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::repaintCanvas);
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::feedCutout);
+  connect(&m_composition, &StudioCanvasComposition::compositorReady, this, &StudioCanvas::repaintCanvas);
   for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::styleChanged,
                       &RecordingStudioModel::previewBackgroundChanged, &RecordingStudioModel::videoSizeChanged,
                       &RecordingStudioModel::exportAspectChanged, &RecordingStudioModel::exportAspectModeChanged,
@@ -412,12 +413,15 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
                     m_shadow.picture(canvas.size().toSize(), devicePixelRatioF(), isDark));
   painter.save();
   painter.translate(canvas.topLeft());
+  const QRectF placeholder(QPointF(0, 0), canvas.size());
   if (m_model.isLoaded()) {
-    m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), m_model.displayTime());
+    // Until the first compositor arrives the placeholder stays.
+    if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), m_model.displayTime()))
+      painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
     // The cut-out follows the bubble this frame showed; moving a child only schedules its own paint.
     followCutout();
   } else {
-    painter.fillRect(QRectF(QPointF(0, 0), canvas.size()), isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
+    painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
     if (isShowingLoading())
       paintSpinner(painter, QPointF(canvas.width() / 2, canvas.height() / 2), 16, m_spinStep, isDark);
   }

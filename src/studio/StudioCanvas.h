@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class QThreadPool;
 class RecordingStudioModel;
 namespace render {
 class StudioCameraCutoutView;
@@ -33,7 +34,8 @@ public:
     bool operator==(const PlaybackFlash &) const = default;
   };
 
-  explicit StudioCanvas(RecordingStudioModel &model, QWidget *parent = nullptr);
+  // Compositors for the preview are built on `pool`.
+  StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidget *parent = nullptr);
 
   void setBottomReserve(double points);
   [[nodiscard]] double bottomReserve() const { return m_bottomReserve; }

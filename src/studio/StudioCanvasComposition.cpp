@@ -2,6 +2,7 @@
 
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "media/EditedMoviePlayer.h"
+#include "platform/FutureContinuation.h"
 #include "studio/export/StudioExportEncoding.h"
 #include "studio/export/StudioFrameCompositor.h"
 #include "studio/lanes/RecordingImageOverlay.h"
@@ -13,15 +14,45 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 
-StudioCanvasComposition::StudioCanvasComposition(RecordingStudioModel &model) : m_model(model) { m_clock.start(); }
+namespace {
+
+// What the compositor is given for the picture on screen at `now`.
+StudioFrameCompositor::Frame shownPictures(const RecordingStudioModel &model, bool cutoutDrawsCamera, double now) {
+  const EditedMoviePlayer::Frame &pictures = model.player().frame();
+  StudioFrameCompositor::Frame frame;
+  frame.screen = pictures.screen;
+  // Where the live cut-out draws the person, the frame leaves the camera out.
+  if (model.style().camera.isVisible && !cutoutDrawsCamera) frame.camera = pictures.camera;
+  frame.cameraTime = double(pictures.cameraTime.count()) / 1e6;
+  frame.editorTime = now;
+  const auto location = model.clipTimeline().location(now);
+  frame.sourceTime = location ? location->sourceTime : 0;
+  return frame;
+}
+
+// A compositor built on the pool with the frame it composed there, so the
+// first frame of an edit costs the GUI thread nothing.
+struct MadeCompositor {
+  std::shared_ptr<StudioFrameCompositor> compositor;
+  QImage frame;
+};
+
+}  // namespace
+
+StudioCanvasComposition::StudioCanvasComposition(RecordingStudioModel &model, QThreadPool &pool)
+    : m_model(model), m_pool(pool) {
+  m_clock.start();
+}
 
 StudioCanvasComposition::~StudioCanvasComposition() = default;
 
-void StudioCanvasComposition::invalidate() { m_compositor.reset(); }
+void StudioCanvasComposition::invalidate() { ++m_edit; }
 
 RecordingStudioLayout StudioCanvasComposition::baseLayout(QSizeF canvasSize, bool isEditingVideoCrop) const {
   const bool uniform = m_model.exportAspect() == ExportAspectPreset::original;
@@ -152,36 +183,73 @@ void StudioCanvasComposition::paintGround(QPainter &painter, QSizeF canvasSize, 
   painter.drawImage(QPointF(0, 0), m_ground.image);
 }
 
-QImage StudioCanvasComposition::exportedFrame(QSize pixels, double now) {
-  if (pixels.isEmpty()) return {};
+StudioCanvasComposition::CompositorKey StudioCanvasComposition::currentKey(QSize pixels) const {
   // An enabled zoom selected while paused shows the whole picture to aim it.
   bool showsWholePicture = false;
   if (!m_model.isPlaying() && m_model.zoomEnabled())
     if (const auto cue = m_model.selectedCue(); cue && cue->isEnabled) showsWholePicture = true;
-  const CompositorKey key{pixels, showsWholePicture, m_model.previewBackground()};
-  if (!m_compositor || !(key == m_compositorKey)) {
-    RecordingStudioExporter::Configuration configuration = m_model.makeExportConfiguration();
-    if (key.background) configuration.style.background = *key.background;
-    if (showsWholePicture) configuration.viewportTimeline = ViewportTimeline::identity();
-    const VideoCompressionSettings &settings = configuration.exportSettings;
-    const RecordingExportTiming timing{double(StudioExportEncoding::framesPerSecond(settings)), settings.resolvedMotionBlur()};
-    m_compositor = std::make_unique<StudioFrameCompositor>(configuration, pixels, timing,
-                                                           configuration.cameraURL.has_value());
-    m_compositorKey = key;
-  }
-  const EditedMoviePlayer::Frame &pictures = m_model.player().frame();
-  StudioFrameCompositor::Frame frame;
-  frame.screen = pictures.screen;
-  // Where the live cut-out draws the person, the frame leaves the camera out.
-  if (m_model.style().camera.isVisible && !m_cutoutDrawsCamera) frame.camera = pictures.camera;
-  frame.cameraTime = double(pictures.cameraTime.count()) / 1e6;
-  frame.editorTime = now;
-  const auto location = m_model.clipTimeline().location(now);
-  frame.sourceTime = location ? location->sourceTime : 0;
-  return m_compositor->compose(frame);
+  return {pixels, showsWholePicture, m_model.previewBackground()};
 }
 
-void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
+QImage StudioCanvasComposition::exportedFrame(QSize pixels, double now) {
+  if (pixels.isEmpty()) return {};
+  const Build wanted{currentKey(pixels), m_edit};
+  if (!m_compositor || !(m_made == wanted)) {
+    request(wanted, now);
+    return {};
+  }
+  m_wish.reset();
+  return m_compositor->compose(shownPictures(m_model, m_cutoutDrawsCamera, now));
+}
+
+void StudioCanvasComposition::request(const Build &wish, double now) {
+  if (m_building) {
+    // The running build is either this one or out of date: the newest wish waits for its end.
+    if (*m_building == wish)
+      m_wish.reset();
+    else
+      m_wish = std::pair(wish.key.pixels, now);
+    return;
+  }
+  startBuild(wish.key.pixels, now);
+}
+
+void StudioCanvasComposition::startBuild(QSize pixels, double now) {
+  m_wish.reset();
+  // The configuration is taken now, so the build answers the edit as it stands now.
+  const Build wish{currentKey(pixels), m_edit};
+  m_building = wish;
+  RecordingStudioExporter::Configuration configuration = m_model.makeExportConfiguration();
+  if (wish.key.background) configuration.style.background = *wish.key.background;
+  if (wish.key.showsWholePicture) configuration.viewportTimeline = ViewportTimeline::identity();
+  const VideoCompressionSettings &settings = configuration.exportSettings;
+  const RecordingExportTiming timing{double(StudioExportEncoding::framesPerSecond(settings)), settings.resolvedMotionBlur()};
+  // The pictures on screen now: composing them on the pool readies the backdrop and the layout's caches.
+  StudioFrameCompositor::Frame frame = shownPictures(m_model, m_cutoutDrawsCamera, now);
+  FutureContinuation::whenReady(
+      QtConcurrent::run(&m_pool,
+                        [configuration = std::move(configuration), pixels, timing, frame = std::move(frame)] {
+                          MadeCompositor made;
+                          made.compositor = std::make_shared<StudioFrameCompositor>(
+                              configuration, pixels, timing, configuration.cameraURL.has_value());
+                          if (!frame.screen.isNull()) made.frame = made.compositor->compose(frame);
+                          return made;
+                        }),
+      this, [this, wish](const MadeCompositor &made) {
+        m_building.reset();
+        const bool current = wish.edit == m_edit;
+        if (current) {
+          m_compositor = made.compositor;
+          m_made = wish;
+          if (!made.frame.isNull()) m_lastExported = made.frame;
+        }
+        // Whatever was wished for meanwhile is built next; an older result is not shown.
+        if (m_wish) startBuild(m_wish->first, m_wish->second);
+        if (current) Q_EMIT compositorReady();
+      });
+}
+
+bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -212,13 +280,18 @@ void StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
     const QImage exported = exportedFrame((canvasSize * scale).toSize(), now);
     if (!exported.isNull()) {
       painter.drawImage(canvas, exported);
+      m_lastExported = exported;
       m_lastFrameWasExported = true;
-      painter.restore();
-      return;
+    } else if (!m_lastExported.isNull()) {
+      // The compositor for this edit or size is on its way: the last frame stays meanwhile.
+      painter.drawImage(canvas, m_lastExported);
     }
+    painter.restore();
+    return !m_lastExported.isNull();
   }
   paintTransient(painter, canvasSize, isEditingVideoCrop, now, layout, view, background);
   painter.restore();
+  return true;
 }
 
 void StudioCanvasComposition::paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QObject>
 #include <QSizeF>
 #include <QUuid>
 
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QPainter;
+class QThreadPool;
 class RecordingStudioModel;
 class StudioFrameCompositor;
 
@@ -27,17 +29,23 @@ class StudioFrameCompositor;
 // size, so a previewed frame is the exported one. Only the transient states
 // the export never shows (the whole picture while a crop is edited, a layout
 // gliding after an edit, a bubble being dragged) are drawn here.
-class StudioCanvasComposition {
+//
+// The compositor is built on `pool`, never in a paint: until the one for the
+// current edit and size arrives, the canvas keeps the last exported frame
+// (or its placeholder before the first). One build runs at a time; a result
+// for an older edit or size is dropped and the newest wish is built next.
+class StudioCanvasComposition final : public QObject {
+  Q_OBJECT
 public:
-  explicit StudioCanvasComposition(RecordingStudioModel &model);
-  ~StudioCanvasComposition();
-  StudioCanvasComposition(const StudioCanvasComposition &) = delete;
-  StudioCanvasComposition &operator=(const StudioCanvasComposition &) = delete;
+  StudioCanvasComposition(RecordingStudioModel &model, QThreadPool &pool);
+  ~StudioCanvasComposition() override;
 
-  // The edit changed: the next frame is composed from a fresh export configuration.
+  // The edit changed: the next frames come from a compositor built for it.
   void invalidate();
-  // Whether the last frame came from the export's compositor.
+  // Whether the last frame came from a compositor made for the edit as it stands.
   [[nodiscard]] bool lastFrameWasExported() const { return m_lastFrameWasExported; }
+  // Whether a compositor is being built.
+  [[nodiscard]] bool isBuilding() const { return m_building.has_value(); }
 
   [[nodiscard]] RecordingStudioLayout baseLayout(QSizeF canvasSize, bool isEditingVideoCrop) const;
   [[nodiscard]] RecordingCameraLayoutResolver resolver(const RecordingStudioLayout &base) const;
@@ -51,8 +59,9 @@ public:
   [[nodiscard]] static QRectF pictureRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport);
   [[nodiscard]] static double cameraAspect(double aspect);
 
-  // Draws the frame at `now` (editor seconds) into a canvas of `canvasSize` points.
-  void compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now);
+  // Draws the frame at `now` (editor seconds) into a canvas of `canvasSize`
+  // points; false when it has no picture to draw yet (the first compositor is being built).
+  bool compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now);
 
   // A layout change glides over 0.45 s from the frame and the zoom viewport on
   // screen when it began; each morph is told apart by its own id.
@@ -92,6 +101,10 @@ public:
   void setCutoutDrawsCamera(bool draws) { m_cutoutDrawsCamera = draws; }
   [[nodiscard]] bool cutoutDrawsCamera() const { return m_cutoutDrawsCamera; }
 
+Q_SIGNALS:
+  // A compositor for the current edit arrived: the next frame can show it.
+  void compositorReady();
+
 private:
   // The background with the card's shadow, drawn once for what decides it.
   struct Ground {
@@ -108,9 +121,6 @@ private:
   void paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
                       const RecordingStudioLayout &layout, const ViewportFrame &view,
                       const AnnotationBackgroundStyle &background);
-  // The export's frame at `now`; null when it cannot be composed.
-  [[nodiscard]] QImage exportedFrame(QSize pixels, double now);
-
   // What the compositor was made for besides the edit itself.
   struct CompositorKey {
     QSize pixels;
@@ -118,10 +128,30 @@ private:
     std::optional<AnnotationBackgroundStyle> background;
     bool operator==(const CompositorKey &) const = default;
   };
+  struct Build {
+    CompositorKey key;
+    quint64 edit = 0;
+    bool operator==(const Build &) const = default;
+  };
+  // The export's frame at `now`; null while no compositor for the edit and size is at hand.
+  [[nodiscard]] QImage exportedFrame(QSize pixels, double now);
+  [[nodiscard]] CompositorKey currentKey(QSize pixels) const;
+  // Starts building a compositor for `wish`, or keeps its size for when the running build ends.
+  void request(const Build &wish, double now);
+  // Builds a compositor of `pixels` for the edit as it stands, composing the pictures shown at `now`.
+  void startBuild(QSize pixels, double now);
 
   RecordingStudioModel &m_model;
-  std::unique_ptr<StudioFrameCompositor> m_compositor;
-  CompositorKey m_compositorKey;
+  QThreadPool &m_pool;
+  std::shared_ptr<StudioFrameCompositor> m_compositor;
+  Build m_made;
+  // Counts edits; a compositor made before the latest is out of date.
+  quint64 m_edit = 0;
+  std::optional<Build> m_building;
+  // The size and time wished for while a build ran.
+  std::optional<std::pair<QSize, double>> m_wish;
+  // The last frame a compositor gave, shown while the next compositor is built.
+  QImage m_lastExported;
   bool m_lastFrameWasExported = false;
   QElapsedTimer m_clock;
   std::optional<LayoutMorph> m_morph;

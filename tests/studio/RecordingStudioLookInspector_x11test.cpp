@@ -43,6 +43,8 @@ TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow)
   RecordingStudioLookInspector *inspector = window.lookInspector();
   RecordingStudioStyleStrip *strip = inspector->styleStrip();
   ASSERT_TRUE(waitUntil([&] { return !strip->posterImage().isNull(); }));
+  // The unfolded Camera section built its controls when the window showed it.
+  ASSERT_TRUE(inspector->cameraLayoutPicker());
   EXPECT_TRUE(inspector->cameraLayoutPicker()->isVisible());
 
   // Apply the first saved style with a click on its tile.

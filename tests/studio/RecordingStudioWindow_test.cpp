@@ -253,17 +253,21 @@ TEST_F(StudioWindowTest, ThePreviewedFrameIsTheExportedFrame) {
   ASSERT_EQ(pictures.size(), 300);
 
   StudioCanvasComposition &composition = window->canvas()->composition();
+  // Only this test's frames are composed: the canvas, at its own size, would ask for another compositor.
+  window->hide();
   for (const int index : {15, 75}) {
     const double t = index / 30.0;
     model().seek(t);
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return std::abs(double(model().player().frame().screenTime.count()) / 1e6 - t) < 0.051; }, 5000));
     QImage previewed(pictures[index].size(), QImage::Format_ARGB32_Premultiplied);
-    previewed.fill(Qt::transparent);
-    QPainter painter(&previewed);
-    composition.compose(painter, QSizeF(previewed.size()), false, t);
-    painter.end();
-    EXPECT_TRUE(composition.lastFrameWasExported());
+    // The first frame at this size waits for its compositor from the pool.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+      previewed.fill(Qt::transparent);
+      QPainter painter(&previewed);
+      composition.compose(painter, QSizeF(previewed.size()), false, t);
+      return composition.lastFrameWasExported();
+    }, 10000));
     // The bound leaves room for the encoder's loss on a small picture with sharp edges.
     EXPECT_GT(exportfixture::psnr(previewed, pictures[index]), 26.0) << "frame " << index;
     // The measure tells frames apart: the text shows at 2.5 s and not at 0.5 s.
@@ -273,29 +277,90 @@ TEST_F(StudioWindowTest, ThePreviewedFrameIsTheExportedFrame) {
   }
 }
 
+// The canvas photographed as the user sees it, and the colour just inside its top-left corner.
+struct CanvasShot {
+  QImage image;
+  QColor corner;
+};
+
+CanvasShot shootCanvas(StudioCanvas &canvas) {
+  CanvasShot shot{canvas.grab().toImage(), {}};
+  const QPointF inside = canvas.canvasRect().topLeft() + QPointF(4, 4);
+  shot.corner = shot.image.pixelColor((inside * shot.image.devicePixelRatio()).toPoint());
+  return shot;
+}
+
+void paintBackground(RecordingStudioModel &model, QColor colour) {
+  RecordingStudioStyle style = model.style();
+  style.background = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(colour));
+  model.setStyle(style);
+}
+
 TEST_F(StudioWindowTest, AnEditReachesTheNextPreviewedFrame) {
   open();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !model().player().frame().screen.isNull(); }, 5000));
-  StudioCanvasComposition &composition = window->canvas()->composition();
-  const auto draw = [&] {
-    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    composition.compose(painter, QSizeF(image.size()), model().isCroppingVideo(), model().displayTime());
-    return image;
-  };
-  const QImage before = draw();
-  ASSERT_TRUE(composition.lastFrameWasExported());
-  RecordingStudioStyle style = model().style();
-  style.background = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::custom(QColor(250, 20, 20)));
-  style.padding = std::max(style.padding, 0.1);
-  model().setStyle(style);
-  const QImage after = draw();
-  EXPECT_EQ(QColor(after.pixel(2, 2)), QColor(250, 20, 20)) << "the new background, not a kept compositor";
-  EXPECT_NE(QColor(before.pixel(2, 2)), QColor(250, 20, 20));
+  StudioCanvas &canvas = *window->canvas();
+  StudioCanvasComposition &composition = canvas.composition();
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    (void)shootCanvas(canvas);
+    return composition.lastFrameWasExported();
+  }, 10000));
+  const CanvasShot before = shootCanvas(canvas);
+  ASSERT_GT(model().style().padding, 0.01) << "the background shows around the card";
+  ASSERT_NE(before.corner, QColor(250, 20, 20));
+
+  // The compositor for the edit is built on the pool: held, the canvas keeps the frame it showed.
+  auto gate = std::make_unique<PoolGate>(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate->isHolding(); }, 5000));
+  paintBackground(model(), QColor(250, 20, 20));
+  const CanvasShot waiting = shootCanvas(canvas);
+  turnEventLoop(20);
+  EXPECT_TRUE(composition.isBuilding());
+  EXPECT_FALSE(composition.lastFrameWasExported());
+  EXPECT_TRUE(waiting.image == before.image) << "the last frame stays while the new compositor is built";
+  EXPECT_TRUE(shootCanvas(canvas).image == before.image);
+
+  gate->release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !composition.isBuilding(); }, 10000));
+  const CanvasShot after = shootCanvas(canvas);
+  EXPECT_TRUE(composition.lastFrameWasExported());
+  EXPECT_EQ(after.corner, QColor(250, 20, 20)) << "the frame after the edit shows the edit";
+
   // Editing the crop shows the whole picture, which the export never draws.
   model().beginVideoCrop();
-  draw();
+  (void)shootCanvas(canvas);
   EXPECT_FALSE(composition.lastFrameWasExported());
+}
+
+TEST_F(StudioWindowTest, ACompositorBuiltForAnOlderEditIsNeverShown) {
+  open();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model().player().frame().screen.isNull(); }, 5000));
+  StudioCanvas &canvas = *window->canvas();
+  StudioCanvasComposition &composition = canvas.composition();
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    (void)shootCanvas(canvas);
+    return composition.lastFrameWasExported();
+  }, 10000));
+  const CanvasShot before = shootCanvas(canvas);
+
+  // The red edit's build waits behind the first gate; the blue edit comes while it runs.
+  auto first = std::make_unique<PoolGate>(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return first->isHolding(); }, 5000));
+  paintBackground(model(), QColor(250, 20, 20));
+  (void)shootCanvas(canvas);
+  paintBackground(model(), QColor(20, 20, 250));
+  (void)shootCanvas(canvas);
+  ASSERT_TRUE(composition.isBuilding());
+
+  // Every compositor that arrives is photographed: the red one, built for an older edit, never shows.
+  std::vector<QColor> shown;
+  QObject::connect(&composition, &StudioCanvasComposition::compositorReady, window.get(),
+                   [&] { shown.push_back(shootCanvas(canvas).corner); });
+  first->release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !composition.isBuilding(); }, 10000));
+  EXPECT_EQ(shown, std::vector<QColor>{QColor(20, 20, 250)});
+  EXPECT_EQ(shootCanvas(canvas).corner, QColor(20, 20, 250));
+  EXPECT_TRUE(composition.lastFrameWasExported());
 }
 
 TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {

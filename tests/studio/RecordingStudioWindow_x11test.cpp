@@ -37,8 +37,12 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
   RecordingStudioModel &model = window.model();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !model.player().frame().screen.isNull(); }, 5000));
 
-  // The canvas shows the composed picture, not the empty stage.
+  // The canvas shows the composed picture, not the empty stage, once its compositor came from the pool.
   StudioCanvas *canvas = window.canvas();
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    (void)canvas->grab();
+    return canvas->composition().lastFrameWasExported();
+  }, 10000));
   const QImage stage = canvas->grab().toImage();
   const QPoint middle = canvas->canvasRect().center().toPoint();
   const QPoint corner = canvas->canvasRect().topLeft().toPoint() + QPoint(3, 3);

@@ -216,7 +216,7 @@ TEST(LayoutMorphState, AnOlderMorphsEndLeavesANewerOneInPlace) {
   Services services;
   ProjectFolder project;
   RecordingStudioModel model(project.url(), services.bundle());
-  StudioCanvasComposition composition(model);
+  StudioCanvasComposition composition(model, services.loading);
   RecordingCameraLayoutFrame first;
   first.cameraRect = QRectF(1, 2, 3, 4);
   RecordingCameraLayoutFrame second;

@@ -14,6 +14,10 @@
 #include "ui/InspectorIconButton.h"
 #include "ui/EditorSection.h"
 #include "ui/KitLabel.h"
+#include "studio/look/RecordingEditDocument.h"
+#include "ui/InspectorSlider.h"
+#include "ui/InspectorActionButton.h"
+#include "studio/inspector/StudioInspectorSummaries.h"
 
 #include <QTest>
 
@@ -277,6 +281,54 @@ TEST_F(StudioInspectorTest, PagesAndSectionsAreBuiltWhenTheyFirstShow) {
   EXPECT_TRUE(nudge->isVisible()) << "built from the model: a sped-up clip without its badge";
   model->setShowsSpeedBadge(true);
   EXPECT_FALSE(nudge->isVisible()) << "and following it";
+}
+
+// The Camera and Captions sections, folded, build nothing; their headers follow the model all the same.
+TEST_F(StudioInspectorTest, TheCameraAndCaptionsSectionsAreBuiltWhenFirstUnfolded) {
+  project.addCamera();
+  RecordingEditDocument document;
+  document.showsSubtitles = true;
+  document.subtitleCues = {{QUuid::createUuid(), 0.5, 1.5, QStringLiteral("Hello there")}};
+  project.writeEdit(document);
+  services.defaults.setString(QStringLiteral("StudioInspectorFoldedSections"), QStringLiteral("Camera,Captions"));
+  open();
+  ASSERT_TRUE(model->hasCameraVideo());
+  ASSERT_TRUE(StudioInspectorContent::hasCaptions(*model));
+  EditorSection *camera = inspector->featureSections()->section(QStringLiteral("Camera"));
+  EditorSection *captions = inspector->featureSections()->section(QStringLiteral("Captions"));
+  ASSERT_TRUE(camera && captions);
+  EXPECT_TRUE(camera->isVisible());
+  EXPECT_TRUE(captions->isVisible());
+  EXPECT_FALSE(camera->findChild<StudioCameraLayoutPicker *>()) << "a folded section builds nothing";
+  EXPECT_FALSE(inspector->lookInspector()->cameraLayoutPicker());
+  EXPECT_FALSE(inspector->lookInspector()->faceLightSlider());
+  EXPECT_FALSE(captions->findChild<InspectorActionButton *>(QStringLiteral("StudioEditCaptions")));
+
+  // Changed while folded, shown once unfolded.
+  RecordingStudioStyle style = model->style();
+  style.camera.beauty.faceLight = 0.4;
+  style.camera.layout = RecordingCameraLayout::cameraOnly();
+  model->setStyle(style);
+  camera->setExpanded(true);
+  auto *picker = camera->findChild<StudioCameraLayoutPicker *>();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker, inspector->lookInspector()->cameraLayoutPicker());
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_EQ(picker->cameraLayout(), RecordingCameraLayout::cameraOnly());
+  ASSERT_TRUE(inspector->lookInspector()->faceLightSlider());
+  EXPECT_DOUBLE_EQ(inspector->lookInspector()->faceLightSlider()->value(), StudioInspectorSummaries::shownNumber(0.4));
+  style.camera.beauty.faceLight = 0.7;
+  model->setStyle(style);
+  EXPECT_DOUBLE_EQ(inspector->lookInspector()->faceLightSlider()->value(), StudioInspectorSummaries::shownNumber(0.7))
+      << "and following the model after";
+
+  captions->setExpanded(true);
+  auto *edit = captions->findChild<InspectorActionButton *>(QStringLiteral("StudioEditCaptions"));
+  ASSERT_TRUE(edit);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(edit->title().endsWith(StudioInspectorSummaries::captionsSummary(*model))) << edit->title().toStdString();
+  edit->click();
+  EXPECT_EQ(inspector->page(), StudioInspectorPage::captions);
 }
 
 }  // namespace

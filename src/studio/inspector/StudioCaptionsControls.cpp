@@ -1,5 +1,6 @@
 #include "StudioCaptionsControls.h"
 
+#include "studio/inspector/StudioDeferredContent.h"
 #include "studio/inspector/StudioInspector.h"
 #include "studio/inspector/StudioInspectorKit.h"
 #include "studio/inspector/StudioInspectorSummaries.h"
@@ -206,7 +207,37 @@ std::optional<double> editorTime(const RecordingStudioModel &model, const Record
 }
 
 EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector) {
-  auto *content = new Slot;
+  // The section's body is built when it first shows; its header follows the model from the start.
+  auto *content = new StudioDeferredContent([&model, &inspector] {
+    auto *slot = new Slot;
+    auto shape = std::make_shared<std::optional<CaptionsShape>>();
+    using M = RecordingStudioModel;
+    follow(slot, model,
+           {&M::transcriptionStateChanged, &M::subtitleTimelineChanged, &M::subtitleCuesChanged, &M::manifestChanged,
+            &M::showsSubtitlesChanged},
+           [&model, &inspector, slot, shape] {
+             const CaptionsShape now = captionsShape(model);
+             const bool countChanged = *shape && now.hasSubtitles && now.state.kind == RecordingTranscriptionState::Kind::idle;
+             if (*shape == now && !countChanged) return;
+             *shape = now;
+             switch (now.state.kind) {
+             case RecordingTranscriptionState::Kind::transcribing: slot->setContent(transcribingHint()); return;
+             case RecordingTranscriptionState::Kind::failed: slot->setContent(failedControls(model, now.state.message)); return;
+             case RecordingTranscriptionState::Kind::idle: break;
+             }
+             if (!now.hasSubtitles) {
+               slot->setContent(transcribeButton(model));
+               return;
+             }
+             auto *edit = new InspectorActionButton(captionsText("Edit ") + Summaries::captionsSummary(model),
+                                                    QStringLiteral("text.bubble"), std::nullopt, false,
+                                                    [&inspector] { inspector.setPage(StudioInspectorPage::captions); });
+             edit->setObjectName(QStringLiteral("StudioEditCaptions"));
+             edit->setToolTip(captionsText("Fix lines, style the captions, or cut the video by its transcript"));
+             slot->setContent(edit);
+           });
+    return slot;
+  });
   auto *editorSection = inspector.section(QStringLiteral("Captions"), captionsText("Captions"), std::nullopt, std::nullopt,
                                           captionsText("Show subtitles"), content);
   QObject::connect(editorSection, &EditorSection::flipped, editorSection,
@@ -214,39 +245,17 @@ EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector) 
   auto *spinner = new Spinner;
   spinner->setObjectName(QStringLiteral("StudioTranscribingIndicator"));
   editorSection->addTrailing(spinner);
-  auto shape = std::make_shared<std::optional<CaptionsShape>>();
   using M = RecordingStudioModel;
   follow(editorSection, model,
          {&M::transcriptionStateChanged, &M::subtitleTimelineChanged, &M::subtitleCuesChanged, &M::manifestChanged,
           &M::showsSubtitlesChanged},
-         [&model, &inspector, editorSection, content, spinner, shape] {
+         [&model, editorSection, spinner] {
            const bool toggle = Summaries::hasCaptionsToggle(model);
            editorSection->setVisible(StudioInspectorContent::hasCaptions(model));
            editorSection->setOn(toggle ? std::optional(model.showsSubtitles()) : std::nullopt);
            editorSection->setDetail(toggle && !model.showsSubtitles() ? std::nullopt
                                                                       : std::optional(Summaries::captionsSummary(model)));
-           const CaptionsShape now = captionsShape(model);
-           spinner->setVisible(now.state.kind == RecordingTranscriptionState::Kind::transcribing);
-           const bool countChanged = *shape && now.hasSubtitles && now.state.kind == RecordingTranscriptionState::Kind::idle;
-           if (*shape == now && !countChanged) return;
-           *shape = now;
-           switch (now.state.kind) {
-           case RecordingTranscriptionState::Kind::transcribing: content->setContent(transcribingHint()); return;
-           case RecordingTranscriptionState::Kind::failed:
-             content->setContent(failedControls(model, now.state.message));
-             return;
-           case RecordingTranscriptionState::Kind::idle: break;
-           }
-           if (!now.hasSubtitles) {
-             content->setContent(transcribeButton(model));
-             return;
-           }
-           auto *edit = new InspectorActionButton(captionsText("Edit ") + Summaries::captionsSummary(model),
-                                                  QStringLiteral("text.bubble"), std::nullopt, false,
-                                                  [&inspector] { inspector.setPage(StudioInspectorPage::captions); });
-           edit->setObjectName(QStringLiteral("StudioEditCaptions"));
-           edit->setToolTip(captionsText("Fix lines, style the captions, or cut the video by its transcript"));
-           content->setContent(edit);
+           spinner->setVisible(model.transcriptionState().kind == RecordingTranscriptionState::Kind::transcribing);
          });
   return editorSection;
 }
