@@ -46,7 +46,7 @@
 #include "mascot/PoboPresence.h"
 #include "mascot/widgets/PoboPointerButtons.h"
 #include "mascot/widgets/PoboScreens.h"
-#include "mascot/widgets/PoboSettingsSection.h"
+#include "settings/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
 #include "platform/AppPaths.h"
 #include "platform/BoundedCGImageCache.h"
@@ -82,6 +82,7 @@
 #include "studio/RecordingStudioWindow.h"
 #include "platform/PackageInstaller.h"
 #include "ui/EditorCloseGuard.h"
+#include "ui/MascotArt.h"
 #include "ui/Motion.h"
 #include "updates/SystemUpdateClock.h"
 #include "updates/UpdaterConfiguration.h"
@@ -156,7 +157,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard())),
       m_quickLook(std::make_unique<QuickLookPreviewPresenter>(*m_shelfPresenter)),
       m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter)),
-      m_poboSprites(std::make_unique<PoboSprites>()),
+      m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
       m_delegate(new AppDelegate(*m_history, *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_settings, this)),

@@ -14,6 +14,7 @@
 #include "settings/SettingsContext.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
+#include "ui/MascotArt.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
 
@@ -87,7 +88,7 @@ PoboEnvironment stillDesktop() {
 // and the Studio's open projects, none here.
 struct DelegateParts {
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
   StudioProjectRegistry projects;
   // The library the launch opens and whose index it starts, and the welcome window's settings.

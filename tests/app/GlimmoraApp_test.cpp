@@ -9,7 +9,7 @@
 #include "platform/AppPaths.h"
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryModel.h"
-#include "mascot/widgets/PoboSettingsSection.h"
+#include "settings/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "settings/SettingsContext.h"

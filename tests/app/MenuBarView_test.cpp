@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "support/TestEnvironment.h"
+#include "ui/MascotArt.h"
 #include "ui/SymbolImage.h"
 
 #include <QAction>
@@ -74,7 +75,7 @@ RecordingProjectSummary project(const QString &name, bool unsaved = false) {
 // The mascot host the menu opens the side panel through; it never starts here.
 struct IdlePobo {
   explicit IdlePobo(UserDefaults &defaults) : host(std::make_unique<testsupport::FakeGlobalHotkeys>(), defaults, {}, sprites) {}
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   PoboHost host;
 };
 

@@ -15,6 +15,7 @@
 #include "mascot/widgets/PoboPet.h"
 #include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
+#include "ui/MascotArt.h"
 #include "ui/Motion.h"
 #include "platform/Appearance.h"
 
@@ -86,7 +87,7 @@ protected:
   [[nodiscard]] static QRectF visibleFrame() { return QRectF(QGuiApplication::primaryScreen()->availableGeometry()); }
 
   std::unique_ptr<UserDefaults> store;
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   testsupport::FakeGlobalHotkeys *hotkeys = nullptr;
   std::unique_ptr<PoboHost> host;
   double ahead = 0;
