@@ -89,12 +89,13 @@ endfunction()
 # from other folders, find them by the path the platform library is built with.
 set(GLIMMORA_MODULE_DIR ${PROJECT_BINARY_DIR}/lib/glimmora)
 
-# glimmora_module(<target> OWNER <library> SOURCES ... [LINK ...])
-# A module of the library <library>, which loads it; building the library
-# builds the module, so that its tests find it. Folders are configured in
-# name order, so this lives here rather than with the platform layer.
+# glimmora_module(<target> OWNER <library>... SOURCES ... [LINK ...])
+# A module of the libraries <library>, which load it; building one of them
+# builds the module, so that its tests find it. An owner may be made after the
+# module: the dependencies are added once every folder is read. Folders are
+# configured in name order, so this lives here rather than with the platform layer.
 function(glimmora_module name)
-  cmake_parse_arguments(ARG "" "OWNER" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "OWNER;SOURCES;LINK" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
@@ -104,7 +105,11 @@ function(glimmora_module name)
     UNITY_BUILD OFF)
   glimmora_warnings(${name})
   install(TARGETS ${name} LIBRARY DESTINATION lib/glimmora)
-  add_dependencies(${ARG_OWNER} ${name})
+  foreach(owner IN LISTS ARG_OWNER)
+    # A deferred call reads its variables when it runs: the names go in as text.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL add_dependencies [[${owner}]] [[${name}]])")
+  endforeach()
 endfunction()
 
 # The libraries <target> names in its own link lists, aliases resolved.
