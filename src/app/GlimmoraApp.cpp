@@ -49,7 +49,7 @@
 #include "settings/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
 #include "platform/AppPaths.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "platform/Keychain.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/UserDefaults.h"
@@ -131,7 +131,7 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
   services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
   services.leaseWallpaperCache = [] {
     return std::shared_ptr<void>(
-        std::make_shared<BoundedCGImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
+        std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
   };
   services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
   return services;
