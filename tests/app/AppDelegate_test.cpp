@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 #include "capture/HotkeyManager.h"
 #include "support/StillsOnlyRecordings.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"

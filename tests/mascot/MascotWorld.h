@@ -6,7 +6,7 @@
 // held in memory. The pet and the side tab it makes are ended when the world
 // goes.
 
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboSideTabModel.h"

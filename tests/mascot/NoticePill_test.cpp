@@ -1,5 +1,5 @@
 #include "mascot/NoticePillModel.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboPlacement.h"
 #include "mascot/widgets/NoticePill.h"
 #include "mascot/widgets/NoticePillView.h"

@@ -1,4 +1,4 @@
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboPixels.h"
 #include "mascot/PoboPoses.h"
 #include "ui/MascotArt.h"

@@ -1,4 +1,4 @@
-#include "Pobo.h"
+#include "PoboSprites.h"
 
 #include "mascot/PoboPixels.h"
 
