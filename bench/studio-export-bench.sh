@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_BUILD_BENCH=ON -DGLIMMORA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${GLIMMORA_JOBS:-$(nproc)}" --target studio_export_bench glimmora_studio_frameops glimmora_media_libav >/dev/null
+cmake --build "$build" -j "${GLIMMORA_JOBS:-$(nproc)}" --target studio_export_bench glimmora_imageops glimmora_media_libav >/dev/null
 bench="$build/bench/studio_export_bench"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-export-bench-XXXXXX")

@@ -55,8 +55,32 @@ function(glimmora_library name)
     <QString> <QList> <QObject> <QHash> <QJsonObject> <QJsonArray> <QJsonValue> <QDateTime> <QUrl>
     <functional> <memory> <optional> <vector> <string>)
   set_target_properties(${target} PROPERTIES GLIMMORA_WIDGETS ${ARG_WIDGETS})
-  set_property(GLOBAL APPEND PROPERTY GLIMMORA_LIBRARIES ${target})
+  glimmora_register_library(${target})
   glimmora_warnings(${target})
+endfunction()
+
+# The folders of src/ from the bottom up, one layer an entry, the folders of a
+# layer separated by spaces. A library links the libraries of its own folder
+# and of the layers below only: folders of one layer stay apart, and a folder
+# missing here fails the configuration until it is given its place.
+set(GLIMMORA_LAYERS
+  "platform"
+  "media Engine ui"
+  "capture"
+  "recording annotation"
+  "shelf updates"
+  "library"
+  "mascot studio"
+  "settings"
+  "app")
+
+# Enters <target> in the layering checks, in the layer of the src/ folder
+# whose CMakeLists.txt makes it.
+function(glimmora_register_library target)
+  file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${path}")
+  set_target_properties(${target} PROPERTIES GLIMMORA_FOLDER "${folder}")
+  set_property(GLOBAL APPEND PROPERTY GLIMMORA_LIBRARIES ${target})
 endfunction()
 
 # Heavy back ends live in modules of their own, loaded at their first use
@@ -65,12 +89,13 @@ endfunction()
 # from other folders, find them by the path the platform library is built with.
 set(GLIMMORA_MODULE_DIR ${PROJECT_BINARY_DIR}/lib/glimmora)
 
-# glimmora_module(<target> OWNER <library> SOURCES ... [LINK ...])
-# A module of the library <library>, which loads it; building the library
-# builds the module, so that its tests find it. Folders are configured in
-# name order, so this lives here rather than with the platform layer.
+# glimmora_module(<target> OWNER <library>... SOURCES ... [LINK ...])
+# A module of the libraries <library>, which load it; building one of them
+# builds the module, so that its tests find it. An owner may be made after the
+# module: the dependencies are added once every folder is read. Folders are
+# configured in name order, so this lives here rather than with the platform layer.
 function(glimmora_module name)
-  cmake_parse_arguments(ARG "" "OWNER" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "OWNER;SOURCES;LINK" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
@@ -80,7 +105,40 @@ function(glimmora_module name)
     UNITY_BUILD OFF)
   glimmora_warnings(${name})
   install(TARGETS ${name} LIBRARY DESTINATION lib/glimmora)
-  add_dependencies(${ARG_OWNER} ${name})
+  foreach(owner IN LISTS ARG_OWNER)
+    # A deferred call reads its variables when it runs: the names go in as text.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL add_dependencies [[${owner}]] [[${name}]])")
+  endforeach()
+endfunction()
+
+# The libraries <target> names in its own link lists, aliases resolved.
+function(glimmora_direct_links target out)
+  set(links)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND links ${direct})
+    endif()
+  endif()
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  if(interface)
+    list(APPEND links ${interface})
+  endif()
+  set(found)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+    if(TARGET ${link})
+      get_target_property(aliased ${link} ALIASED_TARGET)
+      if(aliased)
+        set(link ${aliased})
+      endif()
+      list(APPEND found ${link})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # The libraries a target links, directly or through others.
@@ -93,34 +151,53 @@ function(glimmora_link_closure target out)
       continue()
     endif()
     list(APPEND seen ${current})
-    get_target_property(type ${current} TYPE)
-    set(links)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(direct ${current} LINK_LIBRARIES)
-      if(direct)
-        list(APPEND links ${direct})
-      endif()
-    endif()
-    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
-    if(interface)
-      list(APPEND links ${interface})
-    endif()
-    foreach(link IN LISTS links)
-      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-      if(TARGET ${link})
-        get_target_property(aliased ${link} ALIASED_TARGET)
-        if(aliased)
-          set(link ${aliased})
-        endif()
-        list(APPEND pending ${link})
-      endif()
-    endforeach()
+    glimmora_direct_links(${current} links)
+    list(APPEND pending ${links})
   endwhile()
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Fails the configuration when a library not marked WIDGETS links Qt6::Widgets.
+# Fails the configuration, naming every offence, when a registered library
+# sits in a folder of no layer of GLIMMORA_LAYERS, or links a registered
+# library of another folder that is not in a layer below its own.
+function(glimmora_check_layer_order)
+  set(rank 0)
+  foreach(layer IN LISTS GLIMMORA_LAYERS)
+    separate_arguments(folders UNIX_COMMAND "${layer}")
+    foreach(folder IN LISTS folders)
+      set(rank_of_${folder} ${rank})
+    endforeach()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  get_property(libraries GLOBAL PROPERTY GLIMMORA_LIBRARIES)
+  set(offences)
+  foreach(library IN LISTS libraries)
+    get_target_property(folder ${library} GLIMMORA_FOLDER)
+    if(NOT DEFINED rank_of_${folder})
+      list(APPEND offences "${library}: its folder ${folder}/ has no place in GLIMMORA_LAYERS")
+      continue()
+    endif()
+    glimmora_direct_links(${library} links)
+    foreach(link IN LISTS links)
+      get_target_property(other ${link} GLIMMORA_FOLDER)
+      if(NOT other OR other STREQUAL folder OR NOT DEFINED rank_of_${other})
+        continue()
+      endif()
+      if(NOT rank_of_${other} LESS rank_of_${folder})
+        list(APPEND offences "${library} (${folder}/) links ${link} (${other}/), which is not in a layer below")
+      endif()
+    endforeach()
+  endforeach()
+  if(offences)
+    list(JOIN offences "\n  " listed)
+    message(FATAL_ERROR "Libraries linked against the layer order of GLIMMORA_LAYERS:\n  ${listed}")
+  endif()
+endfunction()
+
+# Fails the configuration when a library not marked WIDGETS links Qt6::Widgets,
+# or when a library links above its layer (glimmora_check_layer_order).
 function(glimmora_check_layering)
+  glimmora_check_layer_order()
   get_property(libraries GLOBAL PROPERTY GLIMMORA_LIBRARIES)
   get_target_property(widgets Qt6::Widgets ALIASED_TARGET)
   if(NOT widgets)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 
 #include <QImage>
 #include <QRectF>
@@ -21,11 +21,11 @@ public:
   void configure(const std::optional<QImage> &source, const QRectF &imageFrame);
 
   // Holds one lease on itself while a source is set.
-  [[nodiscard]] BoundedCGImageCache &cache() { return m_cache; }
+  [[nodiscard]] BoundedImageCache &cache() { return m_cache; }
 
 private:
-  BoundedCGImageCache m_cache;
-  std::optional<BoundedCGImageCache::Lease> m_lease;
+  BoundedImageCache m_cache;
+  std::optional<BoundedImageCache::Lease> m_lease;
   std::optional<qint64> m_sourceKey;
   QRectF m_imageFrame;
 };

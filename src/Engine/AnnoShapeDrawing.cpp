@@ -34,7 +34,7 @@ void drawRedaction(const AnnoShape &shape, const RedactionProps &props, QPainter
   const bool pixelate = props.kind == RedactionKind::pixelate;
 
   std::optional<QImage> processed;
-  BoundedCGImageCache *cache = target.redactionPreviewCache ? &target.redactionPreviewCache->cache() : nullptr;
+  BoundedImageCache *cache = target.redactionPreviewCache ? &target.redactionPreviewCache->cache() : nullptr;
   const QString key = redactionKey(props.kind, props.density, R);
   if (cache) processed = cache->image(key);
   if (!processed) {

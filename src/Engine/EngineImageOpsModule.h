@@ -10,7 +10,8 @@
 #include <optional>
 
 // The engine's OpenCV work (redaction effects and the scene's whole-image
-// operations) lives in a module of its own, loaded at the first effect drawn,
+// operations) lives in the image module (src/imageops), loaded at the first
+// effect drawn,
 // so that OpenCV and the numeric libraries it brings are not loaded at start.
 // The functions do what RedactionEffects and SceneImageOps document, apart
 // from `pixelatedBy`, which takes the block size itself.
@@ -25,7 +26,7 @@ struct EngineImageOps {
   QImage (*warped)(const QImage &image, const QTransform &map, const QRect &region);
 };
 
-inline constexpr char kEngineImageOpsModuleName[] = "libglimmora_engine_imageops.so";
+inline constexpr char kEngineImageOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kEngineImageOpsEntry[] = "glimmora_engine_image_ops";
 
 // Null when the module cannot be loaded (logged once).

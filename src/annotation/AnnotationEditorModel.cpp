@@ -11,7 +11,7 @@
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotImageLoader.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
 
@@ -46,7 +46,7 @@ AnnotationEditorModel::Services withSharedInstances(AnnotationEditorModel::Servi
   if (!services.leaseWallpaperCache)
     services.leaseWallpaperCache = [] {
       return std::shared_ptr<void>(
-          std::make_shared<BoundedCGImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
+          std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
     };
   if (!services.keyboardModifiers)
     services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };

@@ -38,7 +38,7 @@
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
 #include "mascot/PoboObservation.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboClock.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
@@ -46,10 +46,10 @@
 #include "mascot/PoboPresence.h"
 #include "mascot/widgets/PoboPointerButtons.h"
 #include "mascot/widgets/PoboScreens.h"
-#include "mascot/widgets/PoboSettingsSection.h"
+#include "settings/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
 #include "platform/AppPaths.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "platform/Keychain.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/UserDefaults.h"
@@ -82,6 +82,7 @@
 #include "studio/RecordingStudioWindow.h"
 #include "platform/PackageInstaller.h"
 #include "ui/EditorCloseGuard.h"
+#include "ui/MascotArt.h"
 #include "ui/Motion.h"
 #include "updates/SystemUpdateClock.h"
 #include "updates/UpdaterConfiguration.h"
@@ -130,7 +131,7 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
   services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
   services.leaseWallpaperCache = [] {
     return std::shared_ptr<void>(
-        std::make_shared<BoundedCGImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
+        std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
   };
   services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
   return services;
@@ -185,7 +186,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_activationPolicy(std::make_unique<AppActivationPolicy>(
           AppActivationPolicy::Hooks{[shelf = m_shelf.get()] { shelf->tuck(CaptureShelf::TuckReason::editor); },
                                      [shelf = m_shelf.get()] { shelf->untuck(CaptureShelf::TuckReason::editor); }})),
-      m_poboSprites(std::make_unique<PoboSprites>()),
+      m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
       m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_settings, this)),

@@ -11,7 +11,6 @@
 #include "platform/FutureContinuation.h"
 #include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
-#include "recording/ScreenRecordingCaptureOptions.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -255,7 +254,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
 void CaptureCoordinator::startRecordingAfterCountdown(std::optional<quint32> countdownDisplay,
                                                       std::function<void()> start) {
   QPointer<CaptureCoordinator> self(this);
-  services.countdown(delaySetting(RecordingPreferenceKeys::kStartDelaySeconds), countdownDisplay,
+  services.countdown(delaySetting(GlimmoraPreferenceKeys::kRecordingStartDelaySeconds), countdownDisplay,
                      [self, start = std::move(start)](CountdownAnswer answer) {
                        if (self && answer == CountdownAnswer::proceed) start();
                      });

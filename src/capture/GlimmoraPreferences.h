@@ -46,6 +46,8 @@ inline const QString kCaptureWindowShadow = QStringLiteral("captureWindowShadow"
 inline const QString kLibraryAnalyzeCaptures = QStringLiteral("libraryAnalyzeCaptures");
 inline const QString kLibraryAutoSortSince = QStringLiteral("libraryAutoSortSince");
 inline const QString kAnnotationStartingTool = QStringLiteral("annotationStartingTool");
+// The countdown before a recording, in seconds; the recording bar's picker sets it.
+inline const QString kRecordingStartDelaySeconds = QStringLiteral("recordingStartDelaySeconds");
 }  // namespace GlimmoraPreferenceKeys
 
 // Typed readers of the capture, export and library settings with their

@@ -1,7 +1,7 @@
 #include "CaptureLibraryThumbnails.h"
 
 #include "library/CaptureLibraryAnalyzer.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -13,10 +13,10 @@ namespace {
 // The lease lives in a QObject so that the service owns it without exposing the cache's types.
 class ThumbnailCacheLease final : public QObject {
 public:
-  explicit ThumbnailCacheLease(BoundedCGImageCache::Lease lease) : m_lease(std::move(lease)) {}
+  explicit ThumbnailCacheLease(BoundedImageCache::Lease lease) : m_lease(std::move(lease)) {}
 
 private:
-  BoundedCGImageCache::Lease m_lease;
+  BoundedImageCache::Lease m_lease;
 };
 
 QThreadPool &thumbnailPool() {
@@ -33,7 +33,7 @@ QThreadPool &thumbnailPool() {
 CaptureLibraryThumbnails::CaptureLibraryThumbnails(const CaptureLibraryAnalyzer::Services &pictures, QObject *parent)
     : QObject(parent),
       decoder([pictures](const CaptureLibraryItem &item) { return decode(pictures, item); }),
-      m_cache(std::make_unique<BoundedCGImageCache>(kCacheBytes, kCacheCount)) {
+      m_cache(std::make_unique<BoundedImageCache>(kCacheBytes, kCacheCount)) {
   m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());
 }
 

@@ -15,7 +15,7 @@
 namespace CaptureLibraryAnalyzer {
 struct Services;
 }
-class BoundedCGImageCache;
+class BoundedImageCache;
 
 // Small pictures of captures for every view that shows one: decoded off the
 // GUI thread at most 640 pixels a side, at most four at once (later requests
@@ -66,7 +66,7 @@ private:
   void pump();
   void deliver(const Request &request, const QImage &image);
 
-  std::unique_ptr<BoundedCGImageCache> m_cache;
+  std::unique_ptr<BoundedImageCache> m_cache;
   std::unique_ptr<QObject> m_lease;  // keeps the cache filled for the life of the service
   std::deque<Request> m_waiters;
   QHash<Ticket, bool> m_runningTickets;  // ticket → cancelled

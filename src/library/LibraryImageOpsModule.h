@@ -11,7 +11,7 @@
 #include <vector>
 
 // The library's OpenCV work (feature prints and getting captures ready for
-// the text recogniser) lives in a module of its own, loaded at the first
+// the text recogniser) lives in the image module (src/imageops), loaded at the first
 // capture analysed, so that OpenCV and the numeric libraries it brings are
 // not loaded at start. The functions do what CaptureFeaturePrint::make and
 // CaptureTextPreparation::textBlocks document.
@@ -21,7 +21,7 @@ struct LibraryImageOps {
   std::vector<QRect> (*textBlocks)(const QImage &image);
 };
 
-inline constexpr char kLibraryImageOpsModuleName[] = "libglimmora_library_imageops.so";
+inline constexpr char kLibraryImageOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kLibraryImageOpsEntry[] = "glimmora_library_image_ops";
 
 // Null when the module cannot be loaded (logged once).

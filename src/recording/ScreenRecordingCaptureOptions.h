@@ -7,12 +7,11 @@
 
 #include <optional>
 
-// Where the recording's inputs and start delay are stored.
+// Where the recording's inputs are stored.
 namespace RecordingPreferenceKeys {
 inline const QString kSystemAudio = QStringLiteral("recordingSystemAudio");
 inline const QString kMicrophoneDeviceID = QStringLiteral("recordingMicrophoneDeviceID");
 inline const QString kCameraDeviceID = QStringLiteral("recordingCameraDeviceID");
-inline const QString kStartDelaySeconds = QStringLiteral("recordingStartDelaySeconds");
 }  // namespace RecordingPreferenceKeys
 
 // The inputs of one recording: system audio, a microphone and a camera.

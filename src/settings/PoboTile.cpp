@@ -1,9 +1,9 @@
 #include "PoboTile.h"
 
-#include "mascot/Pobo.h"
 #include "settings/SettingsStyle.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
+#include "ui/MascotArt.h"
 
 #include <QPainter>
 
@@ -15,10 +15,10 @@ PoboTile::PoboTile(const QString &pose, QSizeF size, qreal radius, qreal imageWi
   AppearanceScope::repaintOnChange(this);
 }
 
-bool PoboTile::hasPicture() const { return !PoboSprites::asset(m_pose).isNull(); }
+bool PoboTile::hasPicture() const { return !MascotArt::picture(m_pose).isNull(); }
 
 QImage PoboTile::picture(const QString &pose, qreal width, qreal devicePixelRatio) {
-  const QImage asset = PoboSprites::asset(pose);
+  const QImage asset = MascotArt::picture(pose);
   if (asset.isNull() || width <= 0) return {};
   QImage scaled = asset.scaledToWidth(qMax(1, qRound(width * devicePixelRatio)), Qt::SmoothTransformation);
   scaled.setDevicePixelRatio(devicePixelRatio);

@@ -1,6 +1,5 @@
 #include "SettingsAboutPane.h"
 
-#include "mascot/Pobo.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "settings/PoboTile.h"
@@ -21,6 +20,7 @@
 #include "ui/Font.h"
 #include "ui/KitButton.h"
 #include "ui/KitLabel.h"
+#include "ui/MascotArt.h"
 #include "ui/Palette.h"
 #include "updates/UpdaterManager.h"
 
@@ -92,7 +92,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *) override {
-    const QImage asset = PoboSprites::asset(m_pose);
+    const QImage asset = MascotArt::picture(m_pose);
     if (asset.isNull()) return;
     const qreal width = std::min(m_box.width(), m_box.height() * asset.width() / asset.height());
     const QImage picture = PoboTile::picture(m_pose, width, devicePixelRatioF());

@@ -7,7 +7,7 @@
 #include "annotation/render/AnnotationMockupEffectsRenderer.h"
 #include "annotation/render/AnnotationProgressiveBlurBlendMask.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 
@@ -147,8 +147,8 @@ TEST(BackgroundCompose, WallpaperIsDecodedOncePerSizeStep) {
   QImage wallpaper(2000, 1500, QImage::Format_RGB32);
   wallpaper.fill(QColor(10, 120, 200));
   const QUrl url = annotationtest::writeImage(QStringLiteral("wide-wallpaper.png"), wallpaper);
-  BoundedCGImageCache &cache = AnnotationBackgroundRenderer::wallpaperCache();
-  const BoundedCGImageCache::Lease lease = cache.makeLease();
+  BoundedImageCache &cache = AnnotationBackgroundRenderer::wallpaperCache();
+  const BoundedImageCache::Lease lease = cache.makeLease();
   const QImage fill = AnnotationBackgroundRenderer::loadImageForAspectFill(url, QSizeF(500, 250));
   // Scale 0.25 of the 2000-pixel side asks for one 512-pixel step.
   EXPECT_EQ(std::max(fill.width(), fill.height()), 512);

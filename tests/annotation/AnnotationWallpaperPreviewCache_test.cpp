@@ -1,7 +1,7 @@
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 
 #include "annotation/AnnotationTestImages.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -47,7 +47,7 @@ TEST(WallpaperPreviewIdentity, RoundsTheSizeUpAndFollowsTheFile) {
 TEST(WallpaperPreviewCache, SharesOneDecodeAndKeepsItWhileLeased) {
   AnnotationWallpaperPreviewCache cache;
   const QUrl file = previewWallpaper(QStringLiteral("shared.png"));
-  const BoundedCGImageCache::Lease lease = AnnotationWallpaperPreviewCache::imageCache().makeLease();
+  const BoundedImageCache::Lease lease = AnnotationWallpaperPreviewCache::imageCache().makeLease();
   const qint64 before = cache.decodeCount();
   auto first = cache.image(file, 160.4);
   auto second = cache.image(file, 160.4);
@@ -73,7 +73,7 @@ TEST(WallpaperPreviewCache, WithoutALeaseEveryRequestDecodes) {
 
 TEST(WallpaperPreviewCache, MissingFileGivesNothingEachTime) {
   AnnotationWallpaperPreviewCache cache;
-  const BoundedCGImageCache::Lease lease = AnnotationWallpaperPreviewCache::imageCache().makeLease();
+  const BoundedImageCache::Lease lease = AnnotationWallpaperPreviewCache::imageCache().makeLease();
   const QUrl missing = QUrl::fromLocalFile(testsupport::outputDir() + QStringLiteral("/missing-wallpaper.png"));
   EXPECT_TRUE(awaited(cache.image(missing, 64)).isNull());
   EXPECT_TRUE(awaited(cache.image(missing, 64)).isNull());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AnnotationTestImages.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationEditorModel.h"
@@ -40,7 +40,7 @@ protected:
     QDir().mkpath(root);
     store = std::make_unique<ScreenshotHistoryStore>(root + QStringLiteral("/Support"), recordings);
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    wallpapers = std::make_unique<BoundedCGImageCache>(qint64(1) << 20, 4);
+    wallpapers = std::make_unique<BoundedImageCache>(qint64(1) << 20, 4);
     model = std::make_unique<AnnotationEditorModel>(services());
     QObject::connect(model.get(), &AnnotationEditorModel::changed, model.get(),
                      [this](AnnotationEditorModel::Property property) {
@@ -61,7 +61,7 @@ protected:
     s.defaults = defaults.get();
     s.activePreset = [this] { return activePreset; };
     s.leaseWallpaperCache = [this] {
-      return std::shared_ptr<void>(std::make_shared<BoundedCGImageCache::Lease>(wallpapers->makeLease()));
+      return std::shared_ptr<void>(std::make_shared<BoundedImageCache::Lease>(wallpapers->makeLease()));
     };
     s.keyboardModifiers = [this] { return modifiers; };
     return s;
@@ -115,7 +115,7 @@ protected:
   testsupport::StillsOnlyRecordings recordings;
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<BoundedCGImageCache> wallpapers;
+  std::unique_ptr<BoundedImageCache> wallpapers;
   std::unique_ptr<AnnotationEditorModel> model;
   std::optional<AnnotationBackgroundPreset> activePreset;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;

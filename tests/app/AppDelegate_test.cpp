@@ -2,7 +2,7 @@
 #include "capture/HotkeyManager.h"
 #include "library/LibraryPictures.h"
 #include "support/StillsOnlyRecordings.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
@@ -15,6 +15,7 @@
 #include "settings/SettingsContext.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
+#include "ui/MascotArt.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
 
@@ -88,7 +89,7 @@ PoboEnvironment stillDesktop() {
 // and the Studio's open projects, none here.
 struct DelegateParts {
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
   StudioProjectRegistry projects;
   ScreenRecordingManager recorder;

@@ -10,7 +10,7 @@
 #include "platform/AppPaths.h"
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryModel.h"
-#include "mascot/widgets/PoboSettingsSection.h"
+#include "settings/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"

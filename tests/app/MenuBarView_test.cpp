@@ -3,7 +3,7 @@
 
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "support/FakeGlobalHotkeys.h"
@@ -13,6 +13,7 @@
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/ScreenRecordingManager.h"
 #include "support/TestEnvironment.h"
+#include "ui/MascotArt.h"
 #include "ui/SymbolImage.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ RecordingProjectSummary project(const QString &name, bool unsaved = false) {
 // The mascot host the menu opens the side panel through; it never starts here.
 struct IdlePobo {
   explicit IdlePobo(UserDefaults &defaults) : host(std::make_unique<testsupport::FakeGlobalHotkeys>(), defaults, {}, sprites) {}
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   PoboHost host;
 };
 

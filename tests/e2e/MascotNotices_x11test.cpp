@@ -100,6 +100,30 @@ TEST(MascotNotices, ATextCaptureIsSpokenInTheBalloonAndStaysOutOfCaptures) {
   EXPECT_EQ(app.process.terminate(), 0);
 }
 
+// The mascot on the desktop is its drawn picture: the pet's window shows the
+// pose's green body, not an empty frame over the dark desktop.
+TEST(MascotNotices, ThePetShowsItsDrawnPicture) {
+  MascotGlimmora app(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboIntroduced": true,
+                         "poboBalloons": "none"})");
+  ASSERT_TRUE(app.process.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
+  pause(1000);  // its entrance
+  const QRect pet = windowGeometry(visibleWindows(QStringLiteral("Pobo")).first());
+  ASSERT_FALSE(pet.isEmpty());
+  const QString grabbed = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/mascot_pet.png");
+  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), grabbed});
+  const QImage root(grabbed);
+  ASSERT_FALSE(root.isNull());
+  qsizetype green = 0;
+  for (int y = pet.top(); y <= pet.bottom(); ++y)
+    for (int x = pet.left(); x <= pet.right(); ++x) {
+      const QColor colour = root.pixelColor(x, y);
+      if (colour.green() > 100 && colour.green() > colour.red() + 30 && colour.green() > colour.blue() + 30) ++green;
+    }
+  EXPECT_GT(green, qsizetype(pet.width()) * pet.height() / 20) << "pet window at " << pet.x() << "," << pet.y();
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
 TEST(MascotNotices, WithTheMascotOffTheNoticeShowsInThePill) {
   MascotWordsWindow words;
   words.show();

@@ -6,7 +6,7 @@
 // held in memory. The pet and the side tab it makes are ended when the world
 // goes.
 
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboSideTabModel.h"
@@ -15,6 +15,7 @@
 #include "mascot/widgets/PoboPet.h"
 #include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
+#include "ui/MascotArt.h"
 #include "ui/Motion.h"
 #include "platform/Appearance.h"
 
@@ -86,7 +87,7 @@ protected:
   [[nodiscard]] static QRectF visibleFrame() { return QRectF(QGuiApplication::primaryScreen()->availableGeometry()); }
 
   std::unique_ptr<UserDefaults> store;
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   testsupport::FakeGlobalHotkeys *hotkeys = nullptr;
   std::unique_ptr<PoboHost> host;
   double ahead = 0;

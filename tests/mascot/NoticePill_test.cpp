@@ -1,5 +1,5 @@
 #include "mascot/NoticePillModel.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboPlacement.h"
 #include "mascot/widgets/NoticePill.h"
 #include "mascot/widgets/NoticePillView.h"
@@ -8,6 +8,7 @@
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
 #include "ui/AppearanceScope.h"
+#include "ui/MascotArt.h"
 
 #include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
@@ -21,7 +22,7 @@
 namespace {
 
 QImage renderPill(NoticePillModel &model, bool dark) {
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   NoticePillView view(model, sprites);
   AppearanceScope::setForcedDark(&view, dark);
   view.resize(view.fittingSize());
@@ -32,7 +33,7 @@ QImage renderPill(NoticePillModel &model, bool dark) {
 }
 
 TEST(NoticePill, OnePanelAtTheBottomCentreOutOfCaptures) {
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   NoticePill pill(sprites);
   pill.show(NoticeKind::success, QStringLiteral("Copied 3 lines."), QStringLiteral("Build finished"), QStringLiteral("documento"),
             2.4, std::nullopt);
@@ -56,7 +57,7 @@ TEST(NoticePill, OnePanelAtTheBottomCentreOutOfCaptures) {
 
 TEST(NoticePill, WidthFollowsTheTextBetweenItsLimits) {
   NoticePillModel model;
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   NoticePillView view(model, sprites);
   model.setTitle(QStringLiteral("Captured."));
   EXPECT_EQ(view.fittingSize(), QSize(378, 104));
@@ -71,7 +72,7 @@ TEST(NoticePill, WidthFollowsTheTextBetweenItsLimits) {
 
 TEST(NoticePill, HidesAfterItsTimeCountedFromTheLatestNotice) {
   Appearance::shared().forceReducedMotion(true);
-  PoboSprites sprites;
+  PoboSprites sprites{&MascotArt::picture};
   NoticePill pill(sprites);
   pill.show(NoticeKind::info, QStringLiteral("First"), std::nullopt, std::nullopt, 0, std::nullopt);
   testsupport::waitUntil([] { return false; }, 1200);

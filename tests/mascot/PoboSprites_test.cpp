@@ -1,6 +1,7 @@
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboPixels.h"
 #include "mascot/PoboPoses.h"
+#include "ui/MascotArt.h"
 
 #include <QColor>
 
@@ -152,7 +153,7 @@ TEST(PoboSprites, AssetNamesCapitaliseTheFirstLetter) {
 TEST(PoboSprites, EveryPoseHasItsPictureAtItsSize) {
   for (const PoboPose &pose : PoboPoses::all()) {
     SCOPED_TRACE(pose.name.toStdString());
-    const QImage art = PoboSprites::asset(PoboSprites::assetName(pose.name));
+    const QImage art = MascotArt::picture(PoboSprites::assetName(pose.name));
     ASSERT_FALSE(art.isNull());
     EXPECT_EQ(art.size(), QSize(pose.width, pose.height));
     std::optional<PoboBitmap> pixels = PoboPixels::straightRGBA(art);
@@ -165,8 +166,8 @@ TEST(PoboSprites, EveryPoseHasItsPictureAtItsSize) {
     EXPECT_GT(changed, art.width() * art.height() / 20);
     EXPECT_EQ(art.pixelColor(0, 0).alpha(), 0) << "transparent background";
   }
-  for (const char *name : {"PoboComLupa", "PoboComIdeia"}) EXPECT_FALSE(PoboSprites::asset(QLatin1String(name)).isNull());
-  EXPECT_TRUE(PoboSprites::asset(QStringLiteral("../PoboFeliz")).isNull());
+  for (const char *name : {"PoboComLupa", "PoboComIdeia"}) EXPECT_FALSE(MascotArt::picture(QLatin1String(name)).isNull());
+  EXPECT_TRUE(MascotArt::picture(QStringLiteral("../PoboFeliz")).isNull());
 }
 
 }  // namespace

@@ -12,13 +12,15 @@ foreach(expected
     "library/Threads.cpp: #include <QtDBus/QDBusConnection>"
     "capture/Keys.cpp: #include <X11/keysym.h>"
     "capture/Keys.cpp: #include<xkbcommon/xkbcommon.h>"
-    "capture/Keys.cpp: #include <QDBusMessage>")
+    "capture/Keys.cpp: #include <QDBusMessage>"
+    "studio/Blur.cpp: #include <opencv2/imgproc.hpp>"
+    "studio/Blur.cpp: #include <dlib/image_processing.h>")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "not named: ${expected}\n--- output:\n${output}")
   endif()
 endforeach()
-foreach(allowed "Quiet.cpp" "platform/Fine.cpp" "app/Root.cpp")
+foreach(allowed "Quiet.cpp" "platform/Fine.cpp" "app/Root.cpp" "imageops/Ops.cpp")
   string(FIND "${output}" "${allowed}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "named although allowed: ${allowed}\n--- output:\n${output}")

@@ -9,7 +9,7 @@
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotImageLoader.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "platform/LargeBitmap.h"
 
 #include <QCoreApplication>
@@ -113,8 +113,8 @@ void drawScreenshotFrameBacking(const AnnotationBackgroundSettings &settings,
   }
 }
 
-BoundedCGImageCache &wallpaperCache() {
-  static BoundedCGImageCache cache(qint64(64) << 20, 4);
+BoundedImageCache &wallpaperCache() {
+  static BoundedImageCache cache(qint64(64) << 20, 4);
   return cache;
 }
 
@@ -128,8 +128,8 @@ QRectF aspectFillRect(const QSizeF &imageSize, const QRectF &fillRect) {
 }
 
 QImage loadImageForAspectFill(const QUrl &file, const QSizeF &fillSize) {
-  BoundedCGImageCache &cache = wallpaperCache();
-  const BoundedCGImageCache::Lease lease = cache.makeLease();
+  BoundedImageCache &cache = wallpaperCache();
+  const BoundedImageCache::Lease lease = cache.makeLease();
   const quint64 generation = cache.currentGeneration();
   const auto size = ScreenshotImageLoader::imageSize(file);
   if (!size || size->isEmpty() || !(fillSize.width() > 0) || !(fillSize.height() > 0))

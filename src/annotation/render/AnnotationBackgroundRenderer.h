@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class BoundedCGImageCache;
+class BoundedImageCache;
 class QPainter;
 struct AnnotationBackgroundSettings;
 struct AnnotationBackgroundStyle;
@@ -76,6 +76,6 @@ void drawScreenshotFrameBacking(const AnnotationBackgroundSettings &settings,
 // Decoded wallpapers shared by every window and the renderer (64 MiB, 4
 // images). An editor holds a lease on it while a capture is open, so that
 // wallpapers stay decoded across renders and reloads.
-[[nodiscard]] BoundedCGImageCache &wallpaperCache();
+[[nodiscard]] BoundedImageCache &wallpaperCache();
 
 }  // namespace AnnotationBackgroundRenderer

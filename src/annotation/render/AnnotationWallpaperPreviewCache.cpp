@@ -1,7 +1,7 @@
 #include "AnnotationWallpaperPreviewCache.h"
 
 #include "capture/ScreenshotImageLoader.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -48,8 +48,8 @@ AnnotationWallpaperPreviewCache::AnnotationWallpaperPreviewCache() : d(std::make
 
 AnnotationWallpaperPreviewCache::~AnnotationWallpaperPreviewCache() { d->decoder.waitForDone(); }
 
-BoundedCGImageCache &AnnotationWallpaperPreviewCache::imageCache() {
-  static BoundedCGImageCache cache(qint64(32) << 20, 48);
+BoundedImageCache &AnnotationWallpaperPreviewCache::imageCache() {
+  static BoundedImageCache cache(qint64(32) << 20, 48);
   return cache;
 }
 
@@ -72,7 +72,7 @@ QString AnnotationWallpaperPreviewCache::cacheID(const QUrl &file, double maxPix
 }
 
 QFuture<QImage> AnnotationWallpaperPreviewCache::image(const QUrl &file, double maxPixelSize) {
-  BoundedCGImageCache &cache = imageCache();
+  BoundedImageCache &cache = imageCache();
   const quint64 epoch = cache.currentGeneration();
   const QString identity = cacheID(file, maxPixelSize);
   if (auto hit = cache.image(identity)) return QtFuture::makeReadyFuture(*hit);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class BoundedCGImageCache;
+class BoundedImageCache;
 class QUrl;
 
 // Small downsampled wallpapers for the pickers: decoded one file at a time
@@ -33,7 +33,7 @@ public:
   [[nodiscard]] static QString fileSignature(const QUrl &file);
 
   // 32 MiB, 48 previews.
-  [[nodiscard]] static BoundedCGImageCache &imageCache();
+  [[nodiscard]] static BoundedImageCache &imageCache();
 
   // Decodes started so far (a diagnostic for tests of request sharing).
   [[nodiscard]] qint64 decodeCount() const;

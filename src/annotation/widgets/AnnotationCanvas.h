@@ -2,7 +2,7 @@
 
 #include "annotation/canvas/AnnotationCanvasStage.h"
 #include "annotation/render/AnnotationPreviewWorker.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -125,7 +125,7 @@ private:
   QString m_wallpaperIdentity;
   QImage m_wallpaperImage;
   bool m_wallpaperFailed = false;
-  std::optional<BoundedCGImageCache::Lease> m_wallpaperLease;
+  std::optional<BoundedImageCache::Lease> m_wallpaperLease;
 
   QImage m_blurredImage;
   QImage m_reducedImage;

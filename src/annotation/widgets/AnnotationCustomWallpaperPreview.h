@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 
 #include <QImage>
 #include <QUrl>
@@ -47,6 +47,6 @@ private:
   QImage m_image;
   bool m_isLoading = true;
   bool m_didFail = false;
-  std::optional<BoundedCGImageCache::Lease> m_cacheLease;
+  std::optional<BoundedImageCache::Lease> m_cacheLease;
   QUuid m_loadGeneration = QUuid::createUuid();
 };

@@ -14,11 +14,11 @@
 #include "library/widgets/LibraryLabel.h"
 #include "library/widgets/LibraryNumericText.h"
 #include "library/widgets/LibraryPresenceEffect.h"
-#include "mascot/Pobo.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/ScreenRecordingManager.h"
 #include "ui/AlertSizing.h"
+#include "ui/MascotArt.h"
 #include "ui/MenuTint.h"
 #include "ui/BrandFonts.h"
 #include "ui/Font.h"
@@ -423,7 +423,7 @@ private:
 // The mascot on its plate: the plate shows in the dark appearance only.
 class LibraryPosePlate final : public QWidget {
 public:
-  explicit LibraryPosePlate(const QString &pose) : m_image(PoboSprites::asset(pose)) {
+  explicit LibraryPosePlate(const QString &pose) : m_image(MascotArt::picture(pose)) {
     setObjectName(QStringLiteral("LibraryPosePlate"));
     setFixedSize(210, 176);
   }

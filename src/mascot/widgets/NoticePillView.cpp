@@ -1,7 +1,7 @@
 #include "NoticePillView.h"
 
 #include "mascot/NoticePillModel.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboColors.h"
 #include "mascot/widgets/PoboSurface.h"
 #include "ui/AppearanceScope.h"

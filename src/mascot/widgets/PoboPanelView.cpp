@@ -2,7 +2,7 @@
 
 #include "capture/CaptureHotkeyAction.h"
 #include "capture/CaptureHotkeyPreferences.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboColors.h"
 #include "mascot/PoboShapes.h"
 #include "mascot/PoboSideTabModel.h"

@@ -3,7 +3,7 @@
 #include "mascot/PetMotion.h"
 #include "mascot/PetPlacement.h"
 #include "mascot/PetRules.h"
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboPoses.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboObservation.h"

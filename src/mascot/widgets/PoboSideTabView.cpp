@@ -1,6 +1,6 @@
 #include "PoboSideTabView.h"
 
-#include "mascot/Pobo.h"
+#include "mascot/PoboSprites.h"
 #include "mascot/PoboClock.h"
 #include "mascot/PoboColors.h"
 #include "mascot/PoboObservation.h"

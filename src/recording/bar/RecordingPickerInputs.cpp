@@ -1,5 +1,6 @@
 #include "RecordingPickerInputs.h"
 
+#include "capture/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"
@@ -15,7 +16,7 @@ namespace {
 const QString &kPickerCameraKey = RecordingPreferenceKeys::kCameraDeviceID;
 const QString &kPickerMicrophoneKey = RecordingPreferenceKeys::kMicrophoneDeviceID;
 const QString &kPickerSystemAudioKey = RecordingPreferenceKeys::kSystemAudio;
-const QString &kPickerDelayKey = RecordingPreferenceKeys::kStartDelaySeconds;
+const QString &kPickerDelayKey = GlimmoraPreferenceKeys::kRecordingStartDelaySeconds;
 const QString &kPickerTeleprompterKey = TeleprompterPreferenceKeys::kEnabled;
 
 QString pickerTr(const char *text) { return QCoreApplication::translate("RecordingPicker", text); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "studio/export/RecordingExportTiming.h"
 #include "studio/export/RecordingStudioExporter.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
@@ -274,8 +274,8 @@ private:
   std::unique_ptr<RecordingOverlayImageStore> m_overlayImages;
   // Decoded pointer pictures by artwork id, least recently used first out: a
   // long recording may switch between many pictures.
-  BoundedCGImageCache m_artworkImages{kPointerPictureCacheBytes, kPointerPictureCacheCount};
-  BoundedCGImageCache::Lease m_artworkLease = m_artworkImages.makeLease();
+  BoundedImageCache m_artworkImages{kPointerPictureCacheBytes, kPointerPictureCacheCount};
+  BoundedImageCache::Lease m_artworkLease = m_artworkImages.makeLease();
   std::shared_ptr<render::StudioCameraMatteTrack> m_cameraMattes;
   // Made at the first cut-out frame without a matte; kept for the export.
   std::unique_ptr<render::StudioCameraMatteGenerator> m_fallbackMattes;

@@ -18,8 +18,8 @@ struct StudioScreenSample {
 };
 
 // The pixel work of the Studio's frame compositor, with OpenCV: resampling,
-// blurs and the averaging of motion-blur samples. It lives in a module of its
-// own, loaded at the first composed frame, so that OpenCV is not loaded at
+// blurs and the averaging of motion-blur samples. It lives in the image
+// module (src/imageops), loaded at the first composed frame, so that OpenCV is not loaded at
 // start. Images are premultiplied ARGB32; every call may run on any thread
 // and splits its rows into bands over the cores.
 struct StudioFrameOps {
@@ -42,7 +42,7 @@ struct StudioFrameOps {
   QImage (*touchUp)(const QImage &camera, double faceLight, double skinSmoothing);
 };
 
-inline constexpr char kStudioFrameOpsModuleName[] = "libglimmora_studio_frameops.so";
+inline constexpr char kStudioFrameOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kStudioFrameOpsEntry[] = "glimmora_studio_frame_ops";
 
 // Null when the module cannot be loaded (logged once).

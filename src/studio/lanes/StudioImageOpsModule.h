@@ -8,7 +8,8 @@
 
 #include <cstddef>
 
-// The OpenCV work of the Studio's redactions lives in a module of its own,
+// The OpenCV work of the Studio's redactions lives in the image module
+// (src/imageops),
 // loaded at the first redacted frame, so that OpenCV and the numeric
 // libraries it brings are not loaded at start.
 struct StudioImageOps {
@@ -20,7 +21,7 @@ struct StudioImageOps {
   QImage (*filteredRegion)(const QImage &source, const QRect &region, const RecordingRedaction &redaction, double scale);
 };
 
-inline constexpr char kStudioImageOpsModuleName[] = "libglimmora_studio_imageops.so";
+inline constexpr char kStudioImageOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kStudioImageOpsEntry[] = "glimmora_studio_image_ops";
 
 // Null when the module cannot be loaded (logged once).

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "annotation/CropRectEditor.h"
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 #include "recording/CaptureManifest.h"
 #include "recording/PointerCaptureFile.h"
 #include "recording/RecordingSession.h"
@@ -685,7 +685,7 @@ private:
   StudioTask m_loadTask;
   // The screen movie was read: the player can be given an item.
   bool m_screenMovieOpened = false;
-  std::optional<BoundedCGImageCache::Lease> m_wallpaperCacheLease;
+  std::optional<BoundedImageCache::Lease> m_wallpaperCacheLease;
   std::optional<RecordingEditDocument> m_documentToOpen;
   // Read with the documents: a draft that differs from the saved edit.
   bool m_openedUnsavedDraft = false;

@@ -4,7 +4,7 @@
 
 #include "media/EditedMoviePlayer.h"
 #include "studio/lanes/RecordingRedactionRenderer.h"
-#include "studio/model/StudioPlaybackFilters.h"
+#include "studio/model/RecordingRedactionPictureFilter.h"
 #include "studio/model/StudioScheduler.h"
 
 #include <QCoreApplication>

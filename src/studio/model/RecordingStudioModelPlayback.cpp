@@ -5,7 +5,7 @@
 #include "studio/lanes/RecordingRedactionRenderer.h"
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/model/RecordingAudioClipPlaybackInput.h"
-#include "studio/model/StudioPlaybackFilters.h"
+#include "studio/model/RecordingRedactionPictureFilter.h"
 #include "studio/model/StudioScheduler.h"
 
 #include <QTimer>

@@ -19,8 +19,8 @@ struct StudioDetectedFace {
 };
 
 // The OpenCV and dlib work of the camera renderers: Lanczos scaling, blurs,
-// the person segmentation and the face landmarks. It lives in a module of its
-// own, loaded at the first use, so that neither library is loaded at start.
+// the person segmentation and the face landmarks. It lives in the image
+// module (src/imageops), loaded at the first use, so that neither library is loaded at start.
 // Images are premultiplied ARGB32 (BGRA in memory) unless said; every call
 // may run on any thread.
 struct StudioRenderOps {
@@ -44,7 +44,7 @@ struct StudioRenderOps {
   int (*detectFaces)(void *detector, const QImage &grey, StudioDetectedFace *faces, int capacity);
 };
 
-inline constexpr char kStudioRenderOpsModuleName[] = "libglimmora_studio_renderops.so";
+inline constexpr char kStudioRenderOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kStudioRenderOpsEntry[] = "glimmora_studio_render_ops";
 
 // Null when the module cannot be loaded (logged once).

@@ -1,11 +1,11 @@
 #include "UpdateView.h"
 
-#include "mascot/Pobo.h"
 #include "ui/AppearanceScope.h"
 #include "ui/BrandFonts.h"
 #include "ui/Drawing.h"
 #include "ui/Font.h"
 #include "ui/KitLabel.h"
+#include "ui/MascotArt.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
@@ -99,7 +99,7 @@ public:
   void setPose(const QString &name) {
     if (name == m_name) return;
     m_name = name;
-    m_image = PoboSprites::asset(name);
+    m_image = MascotArt::picture(name);
     update();
   }
   [[nodiscard]] const QString &pose() const { return m_name; }

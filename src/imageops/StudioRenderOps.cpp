@@ -1,6 +1,8 @@
 // The OpenCV and dlib work of the camera renderers, loaded as a module (StudioRenderOpsModule.h).
 #include "studio/render/StudioRenderOpsModule.h"
 
+#include "imageops/ImageBlur.h"
+
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>
 #include <dlib/opencv/cv_image.h>
@@ -43,7 +45,7 @@ QImage lanczos(const QImage &source, QSize size) {
 void blurGrey(QImage &grey, double sigma) {
   if (grey.isNull() || grey.depth() != 8 || !(sigma > 0.05)) return;
   cv::Mat mask(grey.height(), grey.width(), CV_8UC1, grey.bits(), size_t(grey.bytesPerLine()));
-  cv::GaussianBlur(mask, mask, cv::Size(), sigma, sigma, cv::BORDER_CONSTANT);
+  ImageBlur::gaussian(mask, mask, sigma, cv::BORDER_CONSTANT);
 }
 
 // Rows the segmentation works on: enough for a head and shoulders, few enough to be quick.

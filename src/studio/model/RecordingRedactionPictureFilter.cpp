@@ -1,4 +1,4 @@
-#include "StudioPlaybackFilters.h"
+#include "RecordingRedactionPictureFilter.h"
 
 #include "studio/lanes/RecordingRedactionRenderer.h"
 

@@ -20,7 +20,7 @@
 //
 // Thread-safety: every member may be called from any thread; one mutex guards
 // the bookkeeping and no image work runs under it. A Lease may end on any thread.
-class BoundedCGImageCache final {
+class BoundedImageCache final {
   struct State;
 
 public:
@@ -35,17 +35,17 @@ public:
     ~Lease();
 
   private:
-    friend class BoundedCGImageCache;
+    friend class BoundedImageCache;
     explicit Lease(std::shared_ptr<State> cache);
     void end();
     // Shared so that a lease keeps the bookkeeping alive even past the cache object.
     std::shared_ptr<State> m_cache;
   };
 
-  BoundedCGImageCache(qint64 byteLimit, qint64 countLimit);
-  ~BoundedCGImageCache();
-  BoundedCGImageCache(const BoundedCGImageCache &) = delete;
-  BoundedCGImageCache &operator=(const BoundedCGImageCache &) = delete;
+  BoundedImageCache(qint64 byteLimit, qint64 countLimit);
+  ~BoundedImageCache();
+  BoundedImageCache(const BoundedImageCache &) = delete;
+  BoundedImageCache &operator=(const BoundedImageCache &) = delete;
 
   [[nodiscard]] Lease makeLease();
 

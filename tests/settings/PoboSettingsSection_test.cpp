@@ -1,7 +1,7 @@
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboSettingsRows.h"
 #include "mascot/widgets/PoboHost.h"
-#include "mascot/widgets/PoboSettingsSection.h"
+#include "settings/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsRow.h"
 #include "ui/Font.h"

@@ -1,6 +1,8 @@
 // The OpenCV work of the Studio's redactions, loaded as a module (StudioImageOpsModule.h).
 #include "studio/lanes/StudioImageOpsModule.h"
 
+#include "imageops/ImageBlur.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -35,16 +37,8 @@ QImage filteredRegion(const QImage &source, const QRect &region, const Recording
     cv::Mat padded;
     cv::copyMakeBorder(frame(inside), padded, inside.y - wanted.y, wanted.br().y - inside.br().y, inside.x - wanted.x,
                        wanted.br().x - inside.br().x, cv::BORDER_REPLICATE);
-    if (sigma > kRedactionDirectBlurSigma) {
-      const double factor = kRedactionDirectBlurSigma / sigma;
-      cv::Mat small;
-      cv::resize(padded, small, cv::Size(), factor, factor, cv::INTER_AREA);
-      cv::GaussianBlur(small, small, cv::Size(), kRedactionDirectBlurSigma, kRedactionDirectBlurSigma,
-                       cv::BORDER_REPLICATE);
-      cv::resize(small, padded, padded.size(), 0, 0, cv::INTER_LINEAR);
-    } else {
-      cv::GaussianBlur(padded, padded, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
-    }
+    ImageBlur::gaussian(padded, padded, sigma, cv::BORDER_REPLICATE, kRedactionDirectBlurSigma,
+                        kRedactionDirectBlurSigma);
     padded(cv::Rect(reach, reach, region.width(), region.height())).copyTo(target);
     return out;
   }

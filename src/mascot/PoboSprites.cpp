@@ -1,19 +1,12 @@
-#include "Pobo.h"
+#include "PoboSprites.h"
 
 #include "mascot/PoboPixels.h"
-
-PoboSprites::PoboSprites() : PoboSprites(&PoboSprites::asset) {}
 
 PoboSprites::PoboSprites(AssetLoader loader) : m_loader(std::move(loader)) {}
 
 QString PoboSprites::assetName(const QString &pose) {
   if (pose.isEmpty()) return QStringLiteral("Pobo");
   return QStringLiteral("Pobo") + pose.left(1).toUpper() + pose.mid(1);
-}
-
-QImage PoboSprites::asset(const QString &assetName) {
-  if (assetName.isEmpty() || assetName.contains(QLatin1Char('/'))) return {};
-  return QImage(QStringLiteral(":/mascot/") + assetName + QStringLiteral(".png"));
 }
 
 QImage PoboSprites::image(const QString &pose, PoboDot dot, bool rim) {

@@ -1,4 +1,4 @@
-#include "BoundedCGImageCache.h"
+#include "BoundedImageCache.h"
 
 #include <QHash>
 
@@ -14,7 +14,7 @@ struct Entry {
 
 }  // namespace
 
-struct BoundedCGImageCache::State {
+struct BoundedImageCache::State {
   State(qint64 byteLimitIn, qint64 countLimitIn) : byteLimit(byteLimitIn), countLimit(countLimitIn) {}
 
   // Under the lock: drops everything and starts a new generation.
@@ -40,9 +40,9 @@ struct BoundedCGImageCache::State {
   quint64 access = 0;
 };
 
-BoundedCGImageCache::Lease::Lease(std::shared_ptr<State> cache) : m_cache(std::move(cache)) {}
+BoundedImageCache::Lease::Lease(std::shared_ptr<State> cache) : m_cache(std::move(cache)) {}
 
-BoundedCGImageCache::Lease &BoundedCGImageCache::Lease::operator=(Lease &&other) noexcept {
+BoundedImageCache::Lease &BoundedImageCache::Lease::operator=(Lease &&other) noexcept {
   if (this != &other) {
     end();
     m_cache = std::move(other.m_cache);
@@ -50,20 +50,20 @@ BoundedCGImageCache::Lease &BoundedCGImageCache::Lease::operator=(Lease &&other)
   return *this;
 }
 
-BoundedCGImageCache::Lease::~Lease() { end(); }
+BoundedImageCache::Lease::~Lease() { end(); }
 
-void BoundedCGImageCache::Lease::end() {
+void BoundedImageCache::Lease::end() {
   if (!m_cache) return;  // moved from
   m_cache->endUse();
   m_cache.reset();
 }
 
-BoundedCGImageCache::BoundedCGImageCache(qint64 byteLimit, qint64 countLimit)
+BoundedImageCache::BoundedImageCache(qint64 byteLimit, qint64 countLimit)
     : m_state(std::make_shared<State>(byteLimit, countLimit)) {}
 
-BoundedCGImageCache::~BoundedCGImageCache() = default;
+BoundedImageCache::~BoundedImageCache() = default;
 
-BoundedCGImageCache::Lease BoundedCGImageCache::makeLease() {
+BoundedImageCache::Lease BoundedImageCache::makeLease() {
   {
     std::lock_guard guard(m_state->lock);
     ++m_state->users;
@@ -71,16 +71,16 @@ BoundedCGImageCache::Lease BoundedCGImageCache::makeLease() {
   return Lease(m_state);
 }
 
-qint64 BoundedCGImageCache::byteLimit() const { return m_state->byteLimit; }
+qint64 BoundedImageCache::byteLimit() const { return m_state->byteLimit; }
 
-qint64 BoundedCGImageCache::countLimit() const { return m_state->countLimit; }
+qint64 BoundedImageCache::countLimit() const { return m_state->countLimit; }
 
-quint64 BoundedCGImageCache::currentGeneration() const {
+quint64 BoundedImageCache::currentGeneration() const {
   std::lock_guard guard(m_state->lock);
   return m_state->epoch;
 }
 
-std::optional<QImage> BoundedCGImageCache::image(const QString &key) {
+std::optional<QImage> BoundedImageCache::image(const QString &key) {
   std::lock_guard guard(m_state->lock);
   const auto found = m_state->entries.find(key);
   if (found == m_state->entries.end()) return std::nullopt;
@@ -88,9 +88,9 @@ std::optional<QImage> BoundedCGImageCache::image(const QString &key) {
   return found->image;
 }
 
-qint64 BoundedCGImageCache::cost(const QImage &image) { return qint64(image.bytesPerLine()) * image.height(); }
+qint64 BoundedImageCache::cost(const QImage &image) { return qint64(image.bytesPerLine()) * image.height(); }
 
-void BoundedCGImageCache::insert(const QImage &image, const QString &key, quint64 generation) {
+void BoundedImageCache::insert(const QImage &image, const QString &key, quint64 generation) {
   const qint64 imageCost = cost(image);
   State &s = *m_state;
   std::lock_guard guard(s.lock);
@@ -112,22 +112,22 @@ void BoundedCGImageCache::insert(const QImage &image, const QString &key, quint6
   s.bytes += imageCost;
 }
 
-void BoundedCGImageCache::removeAll() {
+void BoundedImageCache::removeAll() {
   std::lock_guard guard(m_state->lock);
   m_state->emptyLocked();
 }
 
-qint64 BoundedCGImageCache::totalBytes() const {
+qint64 BoundedImageCache::totalBytes() const {
   std::lock_guard guard(m_state->lock);
   return m_state->bytes;
 }
 
-qint64 BoundedCGImageCache::entryCount() const {
+qint64 BoundedImageCache::entryCount() const {
   std::lock_guard guard(m_state->lock);
   return m_state->entries.size();
 }
 
-qint64 BoundedCGImageCache::leaseCount() const {
+qint64 BoundedImageCache::leaseCount() const {
   std::lock_guard guard(m_state->lock);
   return m_state->users;
 }

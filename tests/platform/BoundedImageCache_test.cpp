@@ -1,4 +1,4 @@
-#include "platform/BoundedCGImageCache.h"
+#include "platform/BoundedImageCache.h"
 
 
 #include <gtest/gtest.h>
@@ -20,14 +20,14 @@ QString key(int i) { return QStringLiteral("k%1").arg(i); }
 
 }  // namespace
 
-TEST(BoundedCGImageCache, CostIsBytesPerRowTimesHeight) {
+TEST(BoundedImageCache, CostIsBytesPerRowTimesHeight) {
   QImage image(10, 7, QImage::Format_ARGB32);
-  EXPECT_EQ(BoundedCGImageCache::cost(image), image.bytesPerLine() * 7);
-  EXPECT_EQ(BoundedCGImageCache::cost(imageCosting(400)), 400);
+  EXPECT_EQ(BoundedImageCache::cost(image), image.bytesPerLine() * 7);
+  EXPECT_EQ(BoundedImageCache::cost(imageCosting(400)), 400);
 }
 
-TEST(BoundedCGImageCache, InsertWithoutLeaseStoresNothingAndLookupsChangeNothing) {
-  BoundedCGImageCache cache(1000, 4);
+TEST(BoundedImageCache, InsertWithoutLeaseStoresNothingAndLookupsChangeNothing) {
+  BoundedImageCache cache(1000, 4);
   cache.insert(imageCosting(100), key(1), cache.currentGeneration());
   EXPECT_FALSE(cache.image(key(1)).has_value());
   EXPECT_EQ(cache.entryCount(), 0);
@@ -40,8 +40,8 @@ TEST(BoundedCGImageCache, InsertWithoutLeaseStoresNothingAndLookupsChangeNothing
   EXPECT_EQ(cache.totalBytes(), 100);
 }
 
-TEST(BoundedCGImageCache, StaleGenerationIsRefusedAfterRemoveAll) {
-  BoundedCGImageCache cache(1000, 4);
+TEST(BoundedImageCache, StaleGenerationIsRefusedAfterRemoveAll) {
+  BoundedImageCache cache(1000, 4);
   auto lease = cache.makeLease();
   const quint64 before = cache.currentGeneration();
   cache.insert(imageCosting(100), key(1), before);
@@ -57,10 +57,10 @@ TEST(BoundedCGImageCache, StaleGenerationIsRefusedAfterRemoveAll) {
   EXPECT_EQ(cache.leaseCount(), 1);  // removeAll keeps the leases
 }
 
-TEST(BoundedCGImageCache, EndingTheLastOfTwoLeasesEmptiesAndAdvancesTheGeneration) {
-  BoundedCGImageCache cache(1000, 4);
-  std::optional<BoundedCGImageCache::Lease> first = cache.makeLease();
-  std::optional<BoundedCGImageCache::Lease> second = cache.makeLease();
+TEST(BoundedImageCache, EndingTheLastOfTwoLeasesEmptiesAndAdvancesTheGeneration) {
+  BoundedImageCache cache(1000, 4);
+  std::optional<BoundedImageCache::Lease> first = cache.makeLease();
+  std::optional<BoundedImageCache::Lease> second = cache.makeLease();
   cache.insert(imageCosting(100), key(1), cache.currentGeneration());
   const quint64 generation = cache.currentGeneration();
 
@@ -80,11 +80,11 @@ TEST(BoundedCGImageCache, EndingTheLastOfTwoLeasesEmptiesAndAdvancesTheGeneratio
   EXPECT_EQ(cache.entryCount(), 0);
 }
 
-TEST(BoundedCGImageCache, MovedLeaseCountsOnce) {
-  BoundedCGImageCache cache(1000, 4);
+TEST(BoundedImageCache, MovedLeaseCountsOnce) {
+  BoundedImageCache cache(1000, 4);
   {
     auto lease = cache.makeLease();
-    BoundedCGImageCache::Lease moved = std::move(lease);
+    BoundedImageCache::Lease moved = std::move(lease);
     EXPECT_EQ(cache.leaseCount(), 1);
     auto other = cache.makeLease();
     moved = std::move(other);  // the overwritten lease ends
@@ -93,8 +93,8 @@ TEST(BoundedCGImageCache, MovedLeaseCountsOnce) {
   EXPECT_EQ(cache.leaseCount(), 0);
 }
 
-TEST(BoundedCGImageCache, EvictsTheLeastRecentlyStoredOrFound) {
-  BoundedCGImageCache cache(1'000'000, 4);
+TEST(BoundedImageCache, EvictsTheLeastRecentlyStoredOrFound) {
+  BoundedImageCache cache(1'000'000, 4);
   auto lease = cache.makeLease();
   for (int i = 1; i <= 4; ++i) cache.insert(imageCosting(100), key(i), cache.currentGeneration());
 
@@ -109,8 +109,8 @@ TEST(BoundedCGImageCache, EvictsTheLeastRecentlyStoredOrFound) {
   EXPECT_FALSE(cache.image(key(3)).has_value());
 }
 
-TEST(BoundedCGImageCache, ReplacingAKeySubtractsItsOldCostFirst) {
-  BoundedCGImageCache cache(400, 4);
+TEST(BoundedImageCache, ReplacingAKeySubtractsItsOldCostFirst) {
+  BoundedImageCache cache(400, 4);
   auto lease = cache.makeLease();
   cache.insert(imageCosting(200), key(1), cache.currentGeneration());
   cache.insert(imageCosting(200), key(2), cache.currentGeneration());
@@ -121,14 +121,14 @@ TEST(BoundedCGImageCache, ReplacingAKeySubtractsItsOldCostFirst) {
   EXPECT_TRUE(cache.image(key(2)).has_value());
 }
 
-TEST(BoundedCGImageCache, ImageCostingTheByteLimitIsStoredAndOneByteMoreIsRefused) {
-  BoundedCGImageCache cache(400, 4);
+TEST(BoundedImageCache, ImageCostingTheByteLimitIsStoredAndOneByteMoreIsRefused) {
+  BoundedImageCache cache(400, 4);
   auto lease = cache.makeLease();
   cache.insert(imageCosting(100), key(1), cache.currentGeneration());
   cache.insert(imageCosting(100), key(2), cache.currentGeneration());
 
   QImage tooBig(401, 1, QImage::Format_Grayscale8);  // 404 bytes per row after alignment
-  ASSERT_GT(BoundedCGImageCache::cost(tooBig), 400);
+  ASSERT_GT(BoundedImageCache::cost(tooBig), 400);
   cache.insert(tooBig, key(3), cache.currentGeneration());
   EXPECT_EQ(cache.entryCount(), 2);  // refused without evicting anything
 
@@ -138,21 +138,21 @@ TEST(BoundedCGImageCache, ImageCostingTheByteLimitIsStoredAndOneByteMoreIsRefuse
   EXPECT_TRUE(cache.image(key(4)).has_value());
 }
 
-TEST(BoundedCGImageCache, CountLimitOfZeroRefusesEverything) {
-  BoundedCGImageCache cache(1000, 0);
+TEST(BoundedImageCache, CountLimitOfZeroRefusesEverything) {
+  BoundedImageCache cache(1000, 0);
   auto lease = cache.makeLease();
   cache.insert(imageCosting(4), key(1), cache.currentGeneration());
   EXPECT_EQ(cache.entryCount(), 0);
 }
 
-TEST(BoundedCGImageCache, KeepsItsLimitsUnderConcurrentUse) {
-  BoundedCGImageCache cache(2000, 8);
+TEST(BoundedImageCache, KeepsItsLimitsUnderConcurrentUse) {
+  BoundedImageCache cache(2000, 8);
   std::atomic<bool> limitsBroken = false;
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 400; ++i) {
-        std::optional<BoundedCGImageCache::Lease> lease = cache.makeLease();
+        std::optional<BoundedImageCache::Lease> lease = cache.makeLease();
         const QString k = key((t * 7 + i) % 13);
         if (!cache.image(k)) {
           const quint64 generation = cache.currentGeneration();

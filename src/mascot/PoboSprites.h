@@ -8,8 +8,8 @@
 
 #include <functional>
 
-// The mascot's pictures: one pixel-art image per pose, compiled in as
-// ":/mascot/Pobo<Pose>.png", re-tinted for its status dot and optionally
+// The mascot's pictures: the drawn picture of each pose, from the loader the
+// application gives (MascotArt), re-tinted for its status dot and optionally
 // rimmed, each finished picture built once and kept while the sprites live;
 // the application makes one and hands it to the mascot's windows.
 // GUI thread only.
@@ -18,8 +18,6 @@ public:
   // Loads the picture of an asset name; a null image when there is none.
   using AssetLoader = std::function<QImage(const QString &assetName)>;
 
-  // Loads the compiled-in pictures.
-  PoboSprites();
   explicit PoboSprites(AssetLoader loader);
 
   // The finished picture at the asset's pixel size (6 pixels wider and higher
@@ -30,11 +28,6 @@ public:
   // "Pobo" followed by the pose with its first character upper-cased:
   // "feliz" is "PoboFeliz", "giro34" is "PoboGiro34".
   [[nodiscard]] static QString assetName(const QString &pose);
-
-  // A compiled-in picture by asset name, as drawn ("PoboFeliz",
-  // "PoboComLupa", ...); null for an unknown name. Other windows that show the
-  // mascot take its pictures from here.
-  [[nodiscard]] static QImage asset(const QString &assetName);
 
 private:
   struct Key {

@@ -1,6 +1,7 @@
 // The engine's OpenCV work, loaded as a module (EngineImageOpsModule.h).
 #include "Engine/EngineImageOpsModule.h"
 
+#include "imageops/ImageBlur.h"
 #include "platform/LargeBitmap.h"
 
 #include <opencv2/core.hpp>
@@ -28,15 +29,7 @@ std::optional<QImage> gaussianBlurred(const QImage &image, double sigma) {
   if (result.isNull()) return std::nullopt;
   cv::Mat output = matOf(result);
   // Large radii blur a reduced copy: the same look for a fraction of the work.
-  const double reduction = std::max(1.0, sigma / 4);
-  if (reduction > 1.5 && source.width() / reduction >= 2 && source.height() / reduction >= 2) {
-    cv::Mat small, blurredSmall;
-    cv::resize(input, small, cv::Size(), 1 / reduction, 1 / reduction, cv::INTER_AREA);
-    cv::GaussianBlur(small, blurredSmall, cv::Size(0, 0), sigma / reduction, sigma / reduction, cv::BORDER_REPLICATE);
-    cv::resize(blurredSmall, output, input.size(), 0, 0, cv::INTER_LINEAR);
-  } else {
-    cv::GaussianBlur(input, output, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-  }
+  ImageBlur::gaussian(input, output, sigma, cv::BORDER_REPLICATE, 6, 4);
   return result;
 }
 

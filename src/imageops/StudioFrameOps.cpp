@@ -1,6 +1,8 @@
 // The OpenCV work of the Studio's frame compositor, loaded as a module (StudioFrameOpsModule.h).
 #include "studio/export/StudioFrameOpsModule.h"
 
+#include "imageops/ImageBlur.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -290,15 +292,7 @@ void blurAlpha(QImage &alpha, double sigma) {
   cv::Mat mask(alpha.height(), alpha.width(), CV_8UC1, alpha.bits(), size_t(alpha.bytesPerLine()));
   // Large radii blur a smaller copy: the same to the eye, at a fraction of the cost.
   constexpr double kDirectSigma = 12;
-  if (sigma > kDirectSigma) {
-    const double factor = kDirectSigma / sigma;
-    cv::Mat small;
-    cv::resize(mask, small, cv::Size(), factor, factor, cv::INTER_AREA);
-    cv::GaussianBlur(small, small, cv::Size(), kDirectSigma, kDirectSigma, cv::BORDER_CONSTANT);
-    cv::resize(small, mask, mask.size(), 0, 0, cv::INTER_LINEAR);
-  } else {
-    cv::GaussianBlur(mask, mask, cv::Size(), sigma, sigma, cv::BORDER_CONSTANT);
-  }
+  ImageBlur::gaussian(mask, mask, sigma, cv::BORDER_CONSTANT, kDirectSigma, kDirectSigma);
 }
 
 QImage touchUp(const QImage &camera, double faceLight, double skinSmoothing) {
