@@ -32,14 +32,16 @@ QString dbusErrorName(GlimmoraIntentError error) {
 }
 
 QString dbusErrorName(const Failure &captureFailure) {
-  switch (captureFailure.kind<CaptureFailureKind>()) {
-  case CaptureFailureKind::notSaved: return kCaptureNotSavedErrorName;
-  case CaptureFailureKind::noTemporaryFolder: return QStringLiteral("app.glimmora.Error.NoTemporaryFolder");
-  case CaptureFailureKind::toolMissing: return QStringLiteral("app.glimmora.Error.CaptureToolMissing");
-  case CaptureFailureKind::toolFailed: return QStringLiteral("app.glimmora.Error.CaptureFailed");
-  case CaptureFailureKind::countdownRunning: return QStringLiteral("app.glimmora.Error.CountdownRunning");
-  case CaptureFailureKind::selectionEnded: return QStringLiteral("app.glimmora.Error.SelectionEnded");
-  case CaptureFailureKind::selectionTimedOut: return QStringLiteral("app.glimmora.Error.SelectionTimedOut");
+  if (const auto kind = captureFailure.kind<CaptureFailureKind>()) {
+    switch (*kind) {
+    case CaptureFailureKind::notSaved: return kCaptureNotSavedErrorName;
+    case CaptureFailureKind::noTemporaryFolder: return QStringLiteral("app.glimmora.Error.NoTemporaryFolder");
+    case CaptureFailureKind::toolMissing: return QStringLiteral("app.glimmora.Error.CaptureToolMissing");
+    case CaptureFailureKind::toolFailed: return QStringLiteral("app.glimmora.Error.CaptureFailed");
+    case CaptureFailureKind::countdownRunning: return QStringLiteral("app.glimmora.Error.CountdownRunning");
+    case CaptureFailureKind::selectionEnded: return QStringLiteral("app.glimmora.Error.SelectionEnded");
+    case CaptureFailureKind::selectionTimedOut: return QStringLiteral("app.glimmora.Error.SelectionTimedOut");
+    }
   }
   return QStringLiteral("app.glimmora.Error.CaptureFailed");
 }

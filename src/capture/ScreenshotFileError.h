@@ -26,5 +26,5 @@ struct ScreenshotFileError {
   [[nodiscard]] static Failure notRestored(const QString &description, const QString &cause);
   [[nodiscard]] static Failure refused(const QString &path, const QString &reason);
 
-  [[nodiscard]] static Kind kindOf(const Failure &failure) { return failure.kind<Kind>(); }
+  [[nodiscard]] static Kind kindOf(const Failure &failure) { return failure.kind<Kind>().value_or(Kind::none); }
 };

@@ -408,8 +408,8 @@ QUrl ScreenshotHistoryStore::recordImport(const ScreenshotHistoryImport::CopiedF
 
 Failure ScreenshotHistoryStore::importFailed(const QUrl &file, const Failure &failure) {
   logPlain(lcCapture, QStringLiteral("Failed to import screenshot into history: ") + failure.message);
-  Failure reported(QStringLiteral("The capture could not be added to the history: ") + failure.message, failure.cause);
-  reported.code = failure.code;
+  Failure reported = failure;
+  reported.message = QStringLiteral("The capture could not be added to the history: ") + failure.message;
   // A capture of ours in the temporary folder would be swept at the next
   // launch: it waits in the kept folder instead (one already there stays).
   const QString sourcePath = file.toLocalFile();

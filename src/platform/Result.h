@@ -2,28 +2,48 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 
+namespace failure_detail {
+// Names an enumeration by its type's name, not an address: a module loaded at
+// run time has its own copy of every type's data.
+template <typename Kind>
+std::uint64_t kindType() {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char *c = typeid(Kind).name(); *c; ++c) hash = (hash ^ std::uint8_t(*c)) * 1099511628211ull;
+  return hash;
+}
+}  // namespace failure_detail
+
 // Why an operation failed: a message a caller can show or log as it stands,
-// an optional kind (the value of a caller's enumeration, 0 when there is none)
-// and the failure beneath this one, when there is one.
+// an optional kind (a value of a caller's enumeration) and the failure beneath
+// this one, when there is one.
 struct Failure {
   QString message;
   int code = 0;
   QString cause;
+  // The enumeration `code` is a value of; 0 when the failure has no kind.
+  std::uint64_t kindType = 0;
 
   Failure() = default;
   explicit Failure(QString message, QString cause = {}) : message(std::move(message)), cause(std::move(cause)) {}
   template <typename Kind>
     requires std::is_enum_v<Kind>
   Failure(Kind kind, QString message, QString cause = {})
-      : message(std::move(message)), code(static_cast<int>(kind)), cause(std::move(cause)) {}
+      : message(std::move(message)), code(static_cast<int>(kind)), cause(std::move(cause)),
+        kindType(failure_detail::kindType<Kind>()) {}
 
+  // The kind, when the failure was made with one of `Kind`: a failure handed
+  // up from another layer is never read as a value of the wrong enumeration.
   template <typename Kind>
     requires std::is_enum_v<Kind>
-  [[nodiscard]] Kind kind() const {
+  [[nodiscard]] std::optional<Kind> kind() const {
+    if (kindType != failure_detail::kindType<Kind>()) return std::nullopt;
     return static_cast<Kind>(code);
   }
 

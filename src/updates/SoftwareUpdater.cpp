@@ -217,7 +217,7 @@ void SoftwareUpdater::feedArrived(const Result<QByteArray> &document) {
   m_session->job = 0;
   if (!document) {
     const Failure &failure = document.error();
-    switch (failure.kind<UpdateTransfer::FailureKind>()) {
+    switch (failure.kind<UpdateTransfer::FailureKind>().value_or(UpdateTransfer::FailureKind{})) {
     case UpdateTransfer::FailureKind::cancelled: end(); return;
     case UpdateTransfer::FailureKind::refused:
     case UpdateTransfer::FailureKind::tooLarge:
@@ -376,7 +376,7 @@ void SoftwareUpdater::downloaded(const Result<void> &result) {
   m_session->job = 0;
   if (!result) {
     const Failure &failure = result.error();
-    switch (failure.kind<UpdateTransfer::FailureKind>()) {
+    switch (failure.kind<UpdateTransfer::FailureKind>().value_or(UpdateTransfer::FailureKind{})) {
     case UpdateTransfer::FailureKind::cancelled: end(); return;
     case UpdateTransfer::FailureKind::refused:
       fail(UpdateError::updater(UpdateError::invalidUpdate, QStringLiteral("The package failed a check: ") + failure.message));
