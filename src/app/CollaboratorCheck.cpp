@@ -296,7 +296,9 @@ QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibrar
         {{"applyAnnotation", bool(annotationWindow.applyAnnotation)},
          {"showShelf", bool(annotationWindow.showShelf)},
          {"addOpenEditor", bool(annotationWindow.addOpenEditor)},
-         {"removeOpenEditor", bool(annotationWindow.removeOpenEditor)}});
+         {"removeOpenEditor", bool(annotationWindow.removeOpenEditor)},
+         {"chooseCopyDestination", bool(annotationWindow.chooseCopyDestination)},
+         {"chooseWallpaper", bool(annotationWindow.chooseWallpaper)}});
   check(missing, "AppActivationPolicy",
         {{"tuckShelf", bool(policy.hooks().tuckShelf)}, {"untuckShelf", bool(policy.hooks().untuckShelf)}});
   return missing;

@@ -101,8 +101,10 @@ AnnotationRenderer::ImageType imageTypeOf(ScreenshotExportFormat format) {
   return AnnotationRenderer::ImageType::png;
 }
 
-void defaultChooseCopyDestination(QWidget *parent, const QString &proposedName, ScreenshotExportFormat format,
-                                  AnnotationEditorWindowServices::FileChoice done) {
+}  // namespace
+
+void AnnotationEditorWindowServices::copyDestinationDialog(QWidget *parent, const QString &proposedName,
+                                                           ScreenshotExportFormat format, FileChoice done) {
   auto *dialog = new QFileDialog(parent, AnnotationEditorWindow::tr("Save Annotated Screenshot"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -118,7 +120,7 @@ void defaultChooseCopyDestination(QWidget *parent, const QString &proposedName, 
   dialog->open();
 }
 
-void defaultChooseWallpaper(QWidget *parent, AnnotationEditorWindowServices::FileChoice done) {
+void AnnotationEditorWindowServices::wallpaperDialog(QWidget *parent, FileChoice done) {
   auto *dialog = new QFileDialog(parent, AnnotationEditorWindow::tr("Choose Background Wallpaper"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFile);
@@ -131,8 +133,6 @@ void defaultChooseWallpaper(QWidget *parent, AnnotationEditorWindowServices::Fil
   });
   dialog->open();
 }
-
-}  // namespace
 
 // The canvas column: workspace, stage and the chrome floating over them.
 class AnnotationEditorWindow::CanvasColumn final : public QWidget {
@@ -775,10 +775,7 @@ void AnnotationEditorWindow::saveAs() {
           Q_EMIT self->actionFinished();
         });
   };
-  if (m_services.chooseCopyDestination)
-    m_services.chooseCopyDestination(this, proposed, format, std::move(done));
-  else
-    defaultChooseCopyDestination(this, proposed, format, std::move(done));
+  m_services.chooseCopyDestination(this, proposed, format, std::move(done));
 }
 
 void AnnotationEditorWindow::pickCustomWallpaper() {
@@ -793,10 +790,7 @@ void AnnotationEditorWindow::pickCustomWallpaper() {
     settings.style = AnnotationBackgroundStyle::customWallpaper(*settings.customWallpaper);
     (void)self->m_model->setBackgroundSettings(settings);
   };
-  if (m_services.chooseWallpaper)
-    m_services.chooseWallpaper(this, std::move(done));
-  else
-    defaultChooseWallpaper(this, std::move(done));
+  m_services.chooseWallpaper(this, std::move(done));
 }
 
 void AnnotationEditorWindow::enterCrop() {

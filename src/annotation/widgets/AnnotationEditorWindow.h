@@ -29,7 +29,7 @@ class QTimer;
 class WindowAccessor;
 
 // What the annotation window uses of the rest of the application, handed to
-// each window by the application. The first four are required.
+// each window by the application. All are required.
 struct AnnotationEditorWindowServices {
   // Points the shelf card of `original` at `history`; false when no card showed it.
   std::function<bool(const QUrl &original, const QUrl &history, bool addsIfMissing)> applyAnnotation;
@@ -37,11 +37,15 @@ struct AnnotationEditorWindowServices {
   // The file counts as open in an editor (the library and shelf will not delete it).
   std::function<void(const QUrl &)> addOpenEditor;
   std::function<void(const QUrl &)> removeOpenEditor;
-  // Optional: left empty, the toolkit's own file dialog opens on the window.
+  // Where a copy goes and which picture becomes the wallpaper: the toolkit's own
+  // file dialogs on the window unless replaced.
   using FileChoice = std::function<void(std::optional<QUrl>)>;
+  static void copyDestinationDialog(QWidget *parent, const QString &proposedName, ScreenshotExportFormat format,
+                                    FileChoice done);
+  static void wallpaperDialog(QWidget *parent, FileChoice done);
   std::function<void(QWidget *parent, const QString &proposedName, ScreenshotExportFormat format, FileChoice done)>
-      chooseCopyDestination;
-  std::function<void(QWidget *parent, FileChoice done)> chooseWallpaper;
+      chooseCopyDestination = &copyDestinationDialog;
+  std::function<void(QWidget *parent, FileChoice done)> chooseWallpaper = &wallpaperDialog;
 };
 
 // The window in which one capture is annotated: the canvas column with its
