@@ -14,6 +14,7 @@
 #include "library/widgets/LibraryCollectionView.h"
 #include "platform/UserDefaults.h"
 
+#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/ScreenRecordingManager.h"
@@ -94,9 +95,10 @@ int main(int argc, char **argv) {
 
   CaptureLibraryThumbnails thumbnails{pictures};
   CaptureCoordinator capture;
-  ScreenRecordingManager recorder;
+  CameraRecordingManager camera;
+  ScreenRecordingManager recorder{camera};
   RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0);
-  RecordingBarPresenter recordingBar(recorder, catalog);
+  RecordingBarPresenter recordingBar(recorder, catalog, camera);
   CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar,
                           CaptureLibraryView::Services{[] {}});
   view.resize(1180, 760);

@@ -7,6 +7,7 @@
 #include "platform/Displays.h"
 #include "platform/MonotonicClock.h"
 #include "platform/UserDefaults.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
 
 extern "C" {
@@ -148,7 +149,8 @@ int runRecord(int argc, char **argv) {
   });
   QApplication app(argc, argv);
   UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
-  ScreenRecordingManager manager;
+  CameraRecordingManager camera;
+  ScreenRecordingManager manager{camera};
   std::optional<RecordingSession> saved;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) {
     saved = session;

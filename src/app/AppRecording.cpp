@@ -1,6 +1,7 @@
 #include "AppRecording.h"
 
 #include "platform/Displays.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSourceCatalog.h"
@@ -17,8 +18,9 @@ AppRecording::AppRecording()
       m_teleprompter(std::make_unique<TeleprompterController>(*m_teleprompterOverlay)),
       m_catalog(std::make_unique<RecordingSourceCatalog>(&RecordingSourceCatalog::readScreen,
                                                          QCoreApplication::applicationPid())),
-      m_recorder(std::make_unique<ScreenRecordingManager>()),
-      m_bar(std::make_unique<RecordingBarPresenter>(*m_recorder, *m_catalog)),
+      m_camera(std::make_unique<CameraRecordingManager>()),
+      m_recorder(std::make_unique<ScreenRecordingManager>(*m_camera)),
+      m_bar(std::make_unique<RecordingBarPresenter>(*m_recorder, *m_catalog, *m_camera)),
       m_areaSelection(std::make_unique<RecordingAreaSelectionPresenter>()),
       m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid())) {
   m_teleprompter->install(*m_recorder);

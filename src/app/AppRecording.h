@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CameraRecordingManager;
 class RecordingAreaSelectionPresenter;
 class RecordingBarPresenter;
 class RecordingProjectStore;
@@ -25,6 +26,7 @@ public:
 
   [[nodiscard]] RecordingProjectStore &projects() const { return *m_projects; }
   [[nodiscard]] RecordingSourceCatalog &catalog() const { return *m_catalog; }
+  [[nodiscard]] CameraRecordingManager &camera() const { return *m_camera; }
   [[nodiscard]] ScreenRecordingManager &recorder() const { return *m_recorder; }
   [[nodiscard]] RecordingBarPresenter &bar() const { return *m_bar; }
   [[nodiscard]] RecordingAreaSelectionPresenter &areaSelection() const { return *m_areaSelection; }
@@ -42,6 +44,8 @@ private:
   std::unique_ptr<TeleprompterOverlayWindow> m_teleprompterOverlay;
   std::unique_ptr<TeleprompterController> m_teleprompter;
   std::unique_ptr<RecordingSourceCatalog> m_catalog;
+  // The one camera reader: the recorder, the bar and the bubble use it, so it outlives them.
+  std::unique_ptr<CameraRecordingManager> m_camera;
   std::unique_ptr<ScreenRecordingManager> m_recorder;
   // The presenters act on the recorder and the catalog: they go first.
   std::unique_ptr<RecordingBarPresenter> m_bar;

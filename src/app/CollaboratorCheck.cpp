@@ -13,6 +13,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "mascot/widgets/PoboEnvironment.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/ScreenRecordingManager.h"
@@ -123,7 +124,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"showLibrary", bool(settings.showLibrary)},
          {"setLaunchAtLogin", bool(settings.setLaunchAtLogin)},
          {"launchAtLoginStatus", bool(settings.launchAtLoginStatus)},
-         {"refreshCaptureExclusion", bool(settings.refreshCaptureExclusion)},
          {"showWelcomeAgain", bool(settings.showWelcomeAgain)},
          {"resyncLibraryIndex", bool(settings.resyncLibraryIndex)},
          {"makeMascotSection", bool(settings.makeMascotSection)},
@@ -248,6 +248,9 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"setSpeechPaused", bool(services.setSpeechPaused)},
          {"ingestMicrophone", bool(services.ingestMicrophone)},
          {"endTeleprompterSession", bool(services.endTeleprompterSession)}});
+  const CameraRecordingManager::PreviewPresenter &bubble = recording.camera().previewPresenter;
+  check(missing, "CameraRecordingManager",
+        {{"previewPresenter.show", bool(bubble.show)}, {"previewPresenter.hide", bool(bubble.hide)}});
   const RecordingBarPresenter &bar = recording.bar();
   check(missing, "RecordingBarPresenter",
         {{"panel.isVisible", bool(bar.panel.isVisible)},

@@ -55,7 +55,6 @@
 #include "platform/UserDefaults.h"
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureSourceProbe.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
@@ -164,7 +163,10 @@ AnnotationEditorWindowServices annotationWindowServices(CaptureShelf &shelf, Cap
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
-    : QObject(parent), m_recording(std::make_unique<AppRecording>()),
+    : QObject(parent),
+      m_captureExclusion(std::make_unique<PreviewWindowCaptureExclusion>(UserDefaults::standard())),
+      m_ownWindows(std::make_unique<OwnWindowRegistrar>(*m_captureExclusion)),
+      m_recording(std::make_unique<AppRecording>()),
       m_historyRecordings(std::make_unique<AppHistoryRecordings>(m_recording->projects())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
@@ -214,13 +216,14 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   m_library->services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };
   installUpdates();
   // Every window of ours stays out of still captures.
-  (new OwnWindowRegistrar(this))->install();
+  m_ownWindows->install();
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
   m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) { finishQuit(shouldTerminate); };
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
-  m_capture->takeStillsFrom(*new ScreenshotManager(UserDefaults::standard(), &PreviewWindowCaptureExclusion::shared(), this));
+  m_stills = std::make_unique<ScreenshotManager>(UserDefaults::standard(), m_captureExclusion.get());
+  m_capture->takeStillsFrom(*m_stills);
   // The coordinator sits below the shelf: it reaches the shelf through these.
   auto &captureServices = m_capture->services;
   captureServices.placeShelf = [presenter = m_shelfPresenter.get()](std::optional<quint32> displayID) {
@@ -302,8 +305,8 @@ void GlimmoraApp::installUpdates() {
   m_updateHost = std::make_unique<UpdateApplicationHost>(*this, *m_studioExport, *m_studioProjects);
   m_updater = std::make_unique<UpdaterManager>(
       configuration,
-      [policy = m_activationPolicy.get()](UpdateModel &model) {
-        return std::make_unique<UpdateWindowController>(model, PreviewWindowCaptureExclusion::shared(), *policy);
+      [policy = m_activationPolicy.get(), exclusion = m_captureExclusion.get()](UpdateModel &model) {
+        return std::make_unique<UpdateWindowController>(model, *exclusion, *policy);
       },
       *m_updateHost, UserDefaults::standard(), *m_updateClock, *m_packageInstaller);
   UpdaterManager *updater = m_updater.get();
@@ -349,13 +352,13 @@ void GlimmoraApp::installRecordingServices() {
   };
   capture.toggleRecordingBar = [&bar] { bar.toggle(); };
   RecordingAlertPresenter::install();
-  CameraPreviewBubble::install();
+  CameraPreviewBubble::install(m_recording->camera());
   RecordingAreaSelectionWindow::install(m_recording->areaSelection());
   RecordingBarWindow::install(
-      {recorder, m_recording->catalog(), bar, m_recording->target(), *m_capture, *m_countdown});
+      {recorder, m_recording->catalog(), bar, m_recording->target(), *m_capture, *m_countdown, m_recording->camera()});
   RecordingAreaHighlight::install(recorder);
   // X11 records whatever is on the screen: the floating panels leave the recorded area.
-  new RecordingPanelExclusion(recorder, PreviewWindowCaptureExclusion::shared(), this);
+  m_panelExclusion = std::make_unique<RecordingPanelExclusion>(recorder, *m_captureExclusion);
 }
 
 void GlimmoraApp::installAnnotationServices() {

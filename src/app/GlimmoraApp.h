@@ -27,9 +27,13 @@ class CaptureCountdownPresenter;
 class CaptureShelf;
 class CaptureShelfPresenter;
 class MenuBarExtra;
+class OwnWindowRegistrar;
 class PackageInstaller;
 class PinnedScreenshotPresenter;
+class PreviewWindowCaptureExclusion;
 class QuickLookPreviewPresenter;
+class RecordingPanelExclusion;
+class ScreenshotManager;
 class ScreenshotHistoryStore;
 struct SettingsContext;
 class SettingsNavigation;
@@ -126,8 +130,14 @@ private:
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 
-  // The recorder's objects come first: the history reaches its projects.
+  // The registry of our own windows that still captures hide, and what
+  // registers them as they show: everything below acts on it, so it goes last.
+  std::unique_ptr<PreviewWindowCaptureExclusion> m_captureExclusion;
+  std::unique_ptr<OwnWindowRegistrar> m_ownWindows;
+  // The recorder's objects come next: the history reaches its projects.
   std::unique_ptr<AppRecording> m_recording;
+  // Keeps the floating panels out of the recorder's area; goes before the recorder.
+  std::unique_ptr<RecordingPanelExclusion> m_panelExclusion;
   // The capture history comes next: the objects below are handed it.
   std::unique_ptr<AppHistoryRecordings> m_historyRecordings;
   std::unique_ptr<ScreenshotHistoryStore> m_history;
@@ -143,6 +153,8 @@ private:
   // The capture roads and the shelf: the mascot, the menus and the windows
   // below start captures and show cards through them.
   std::unique_ptr<CaptureCountdownPresenter> m_countdown;
+  // The still captures the coordinator takes; they outlive it.
+  std::unique_ptr<ScreenshotManager> m_stills;
   std::unique_ptr<CaptureCoordinator> m_capture;
   std::unique_ptr<ShelfTimerClock> m_shelfClock;
   std::unique_ptr<CaptureShelf> m_shelf;

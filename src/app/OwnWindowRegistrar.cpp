@@ -1,11 +1,15 @@
 #include "OwnWindowRegistrar.h"
 
 #include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <cctype>
 #include <cstdlib>
@@ -32,21 +36,30 @@ bool isOfQtsOwnClass(const QWidget *widget) {
 // Only the application's own windows and panels: never a window Qt makes for
 // itself, such as the tray icon's (hidden for a capture, the tray host lets
 // it go for good). A window of a Qt class that the application shows as its
-// own is registered by the code that makes it.
-bool isRegisteredKindOfWindow(const QWidget *widget) {
+// own is marked by the code that makes it.
+bool isRegisteredKindOfWindow(const QObject *object) {
+  if (object->isWindowType()) return AppWindowSharing::isMarkedOwnWindow(object);
+  if (!object->isWidgetType()) return false;
+  const auto *widget = static_cast<const QWidget *>(object);
+  if (!widget->isWindow()) return false;
+  if (AppWindowSharing::isMarkedOwnWindow(widget)) return true;
   const Qt::WindowType type = widget->windowType();
-  return widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup && !qobject_cast<const QDialog *>(widget) &&
-         !isOfQtsOwnClass(widget);
+  return type != Qt::ToolTip && type != Qt::Popup && !qobject_cast<const QDialog *>(widget) && !isOfQtsOwnClass(widget);
+}
+
+bool isShown(const QObject *object) {
+  if (object->isWidgetType()) return static_cast<const QWidget *>(object)->isVisible();
+  return object->isWindowType() && static_cast<const QWindow *>(object)->isVisible();
 }
 
 }  // namespace
 
-OwnWindowRegistrar::OwnWindowRegistrar(QObject *parent) : QObject(parent) {}
+OwnWindowRegistrar::OwnWindowRegistrar(PreviewWindowCaptureExclusion &exclusion, QObject *parent)
+    : QObject(parent), m_exclusion(exclusion) {}
 
 void OwnWindowRegistrar::install() {
   qApp->installEventFilter(this);
-  auto &exclusion = PreviewWindowCaptureExclusion::shared();
-  exclusion.describeWindow = [windows = exclusion.describeWindow](const QObject *object) -> std::optional<LeftWindow> {
+  m_exclusion.describeWindow = [windows = m_exclusion.describeWindow](const QObject *object) -> std::optional<LeftWindow> {
     if (!object->isWidgetType()) return windows ? windows(object) : std::nullopt;
     const auto *widget = static_cast<const QWidget *>(object);
     const WId id = widget->internalWinId();
@@ -57,14 +70,24 @@ void OwnWindowRegistrar::install() {
                                          QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)))};
   };
   for (QWidget *window : QApplication::topLevelWidgets())
-    if (window->isVisible() && isRegisteredKindOfWindow(window))
-      PreviewWindowCaptureExclusion::shared().registerWindow(window);
+    if (window->isVisible() && isRegisteredKindOfWindow(window)) m_exclusion.registerWindow(window);
+  for (QWindow *window : QGuiApplication::topLevelWindows())
+    if (window->isVisible() && isRegisteredKindOfWindow(window)) m_exclusion.registerWindow(window);
 }
 
 bool OwnWindowRegistrar::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::Show && watched->isWidgetType()) {
-    auto *widget = static_cast<QWidget *>(watched);
-    if (isRegisteredKindOfWindow(widget)) PreviewWindowCaptureExclusion::shared().registerWindow(widget);
+  switch (event->type()) {
+  case QEvent::Show:
+    if (isRegisteredKindOfWindow(watched)) m_exclusion.registerWindow(watched);
+    break;
+  case QEvent::DynamicPropertyChange:
+    // A window marked while it already shows.
+    if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == AppWindowSharing::kOwnWindowProperty &&
+        isShown(watched) && isRegisteredKindOfWindow(watched))
+      m_exclusion.registerWindow(watched);
+    break;
+  default:
+    break;
   }
   return QObject::eventFilter(watched, event);
 }

@@ -64,13 +64,12 @@ void PreviewWindowCaptureExclusion::HiddenWindows::restore() {
   }
 }
 
-PreviewWindowCaptureExclusion &PreviewWindowCaptureExclusion::shared() {
-  static PreviewWindowCaptureExclusion *instance = new PreviewWindowCaptureExclusion(UserDefaults::standard());
-  return *instance;
-}
-
 PreviewWindowCaptureExclusion::PreviewWindowCaptureExclusion(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), describeWindow(describeQWindow), m_defaults(defaults) {}
+    : QObject(parent), describeWindow(describeQWindow), m_defaults(defaults) {
+  connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
+    if (key == AppWindowSharing::kIncludeInCapturesKey) refreshRegisteredWindows();
+  });
+}
 
 PreviewWindowCaptureExclusion::~PreviewWindowCaptureExclusion() = default;
 

@@ -17,8 +17,8 @@ class UserDefaults;
 // "includeAppWindowsInCaptures" is on. X11 cannot leave one client's windows
 // out of another's grab, so windows whose sharing type is none are hidden
 // while the screen-capture tool runs and shown again afterwards. The table
-// holds windows weakly: a window that is destroyed simply leaves it.
-// GUI thread only.
+// holds windows weakly: a window that is destroyed simply leaves it. The
+// registered windows follow the setting as it changes. GUI thread only.
 class PreviewWindowCaptureExclusion final : public QObject {
   Q_OBJECT
 public:
@@ -56,16 +56,12 @@ public:
     QList<QPointer<QObject>> m_kept;
   };
 
-  static PreviewWindowCaptureExclusion &shared();
-
   explicit PreviewWindowCaptureExclusion(UserDefaults &defaults, QObject *parent = nullptr);
   ~PreviewWindowCaptureExclusion() override;
 
   // Adds a top-level window (a QWindow or a QWidget) once and gives it the
   // sharing type the setting asks for now.
   void registerWindow(QObject *window);
-  // Gives every registered window the sharing type the setting asks for now.
-  void refreshRegisteredWindows();
 
   [[nodiscard]] std::optional<SharingType> sharingType(const QObject *window) const;
   // The sharing type the setting asks for now: what a window registered now gets.
@@ -89,6 +85,8 @@ private:
   };
 
   void prune();
+  // Gives every registered window the sharing type the setting asks for now.
+  void refreshRegisteredWindows();
 
   UserDefaults &m_defaults;
   QList<Entry> m_entries;

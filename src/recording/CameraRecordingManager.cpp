@@ -13,11 +13,6 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-CameraRecordingManager &CameraRecordingManager::shared() {
-  static auto *instance = new CameraRecordingManager;
-  return *instance;
-}
-
 CameraRecordingManager::CameraRecordingManager(QObject *parent)
     : QObject(parent), m_work(std::make_unique<QThreadPool>()) {
   // Opening and stopping go in turn.

@@ -28,8 +28,7 @@ public:
     std::function<void()> hide;
   };
 
-  // One per process: a V4L2 camera streams to one reader at a time.
-  static CameraRecordingManager &shared();
+  // The application makes one: a V4L2 camera streams to one reader at a time.
   explicit CameraRecordingManager(QObject *parent = nullptr);
   ~CameraRecordingManager() override;
 

@@ -26,8 +26,8 @@ void warmMediaModule() {
 }  // namespace
 
 RecordingBarPresenter::RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog,
-                                             QObject *parent)
-    : QObject(parent), m_recorder(recorder), m_catalog(catalog) {}
+                                             CameraRecordingManager &camera, QObject *parent)
+    : QObject(parent), m_recorder(recorder), m_catalog(catalog), m_camera(camera) {}
 
 void RecordingBarPresenter::toggle() {
   ScreenRecordingManager &manager = m_recorder;
@@ -110,7 +110,7 @@ void RecordingBarPresenter::cancelOperation() {
     if (services.cancelTargeting) services.cancelTargeting();
   } else {
     hide();
-    CameraRecordingManager::shared().stopPreview();
+    m_camera.stopPreview();
   }
 }
 
@@ -147,7 +147,7 @@ void RecordingBarPresenter::warmCameraPreviewIfEnabled(std::optional<quint32> di
   const QString deviceID =
       UserDefaults::standard().string(RecordingPreferenceKeys::kCameraDeviceID).value_or(QString());
   if (deviceID.isEmpty()) return;
-  CameraRecordingManager::shared().startPreview(deviceID, displayID, [](bool) {});
+  m_camera.startPreview(deviceID, displayID, [](bool) {});
 }
 
 void RecordingAreaSelectionPresenter::selectArea(quint32 displayID, Completion completion) {

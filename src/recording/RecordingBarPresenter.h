@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class CameraRecordingManager;
 class RecordingSourceCatalog;
 class ScreenRecordingManager;
 
@@ -39,8 +40,10 @@ public:
     std::function<void()> cancelTargeting;
   };
 
-  // The bar steers the recording of `recorder` and lists the sources of `catalog`.
-  RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, QObject *parent = nullptr);
+  // The bar steers the recording of `recorder`, lists the sources of `catalog`
+  // and warms the preview of `camera`.
+  RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, CameraRecordingManager &camera,
+                        QObject *parent = nullptr);
 
   Panel panel;
   Services services;
@@ -84,6 +87,7 @@ private:
 
   ScreenRecordingManager &m_recorder;
   RecordingSourceCatalog &m_catalog;
+  CameraRecordingManager &m_camera;
   Mode m_mode = Mode::picker;
   bool m_isTeleprompterOpen = false;
   bool m_hasGivenWay = false;

@@ -30,7 +30,8 @@ std::optional<quint32> primaryDisplayID() {
 
 }  // namespace
 
-ScreenRecordingManager::ScreenRecordingManager(QObject *parent) : QObject(parent) {
+ScreenRecordingManager::ScreenRecordingManager(CameraRecordingManager &camera, QObject *parent)
+    : QObject(parent), m_camera(camera) {
   m_timer.setInterval(kElapsedTimerIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { updateElapsedTime(); });
 }
@@ -164,13 +165,13 @@ void ScreenRecordingManager::startWithOptions(quint64 generation, std::optional<
   if (!options.cameraDeviceID) return finishStart(generation, source, options, *target, session);
   const QString cameraPath = session.filePath(RecordingSession::kCameraMovie);
   QPointer<ScreenRecordingManager> self(this);
-  CameraRecordingManager::shared().start(
+  m_camera.start(
       cameraPath, *options.cameraDeviceID, displayID,
       [self, generation, source, options, target = *target, session, cameraPath](bool started) {
         if (!self) return;
         if (!self->isStarting(session) || generation != self->m_startGeneration) {
           // The recording was stopped meanwhile: a camera that started late is closed again.
-          if (started) CameraRecordingManager::shared().cancelRecording(cameraPath, [] {});
+          if (started) self->m_camera.cancelRecording(cameraPath, [] {});
           return;
         }
         if (started) return self->finishStart(generation, source, options, target, session);
@@ -282,7 +283,7 @@ void ScreenRecordingManager::pauseRecording() {
   m_writer.pause(now);
   m_pointerActivityRecorder.pause(now);
   m_keystrokeRecorder.pause(now);
-  CameraRecordingManager::shared().pause();
+  m_camera.pause();
   if (services.setSpeechPaused) services.setSpeechPaused(true);
   m_pausedAt = now;
   setState(ScreenRecordingState::paused);
@@ -297,7 +298,7 @@ void ScreenRecordingManager::resumeRecording() {
   m_writer.resume(now);
   m_pointerActivityRecorder.resume(now);
   m_keystrokeRecorder.resume(now);
-  CameraRecordingManager::shared().resume();
+  m_camera.resume();
   if (services.setSpeechPaused) services.setSpeechPaused(false);
   setState(ScreenRecordingState::recording);
   updateElapsedTime();

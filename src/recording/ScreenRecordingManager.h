@@ -20,6 +20,7 @@
 #include <optional>
 
 struct CameraRecordingResult;
+class CameraRecordingManager;
 class RecordingInputJournal;
 class SleepInhibitor;
 
@@ -61,7 +62,8 @@ public:
   using FinishHandler = std::function<void(const RecordingSession &, std::optional<quint32> displayID)>;
   using TerminationCompletion = std::function<void(const std::optional<RecordingSession> &)>;
 
-  explicit ScreenRecordingManager(QObject *parent = nullptr);
+  // Records the camera movie with `camera`, which outlives the manager.
+  explicit ScreenRecordingManager(CameraRecordingManager &camera, QObject *parent = nullptr);
   ~ScreenRecordingManager() override;
 
   ScreenRecordingServices services;
@@ -146,6 +148,7 @@ private:
   void hideRecordingBar();
   void answerTermination(const std::optional<RecordingSession> &session);
 
+  CameraRecordingManager &m_camera;
   ScreenRecordingState m_state = ScreenRecordingState::idle;
   double m_elapsedTime = 0;
   std::optional<QString> m_errorMessage;

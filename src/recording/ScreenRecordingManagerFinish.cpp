@@ -123,7 +123,7 @@ void ScreenRecordingManager::stopCaptureAndFinish() {
   QTimer::singleShot(0, this, [self] {
     if (!self) return;
     self->m_capture.stopCapture();
-    CameraRecordingManager::shared().stop([self](const std::optional<CameraRecordingResult> &camera) {
+    self->m_camera.stop([self](const std::optional<CameraRecordingResult> &camera) {
       if (!self) return;
       self->m_writer.finishWriting(self.data(), [self, camera](const ScreenRecordingWriterResult &result) {
         if (self) self->finalizeSession(result, camera);
@@ -163,7 +163,7 @@ void ScreenRecordingManager::finishFailedStart(const QString &description) {
   QPointer<ScreenRecordingManager> self(this);
   m_writer.cancel(this, [self, description] {
     if (!self) return;
-    CameraRecordingManager::shared().cancel([self, description] {
+    self->m_camera.cancel([self, description] {
       if (!self) return;
       self->m_pointerActivityRecorder.stop();
       self->m_keystrokeRecorder.stop();

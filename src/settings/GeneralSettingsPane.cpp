@@ -142,7 +142,6 @@ GeneralSettingsPane::GeneralSettingsPane(SettingsContext &context, SettingsPermi
   // Settings that other parts of the application must apply at once.
   connect(m_context.defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kExportDirectoryKey) refreshExportFolder();
-    if (key == AppWindowSharing::kIncludeInCapturesKey && m_context.refreshCaptureExclusion) m_context.refreshCaptureExclusion();
     if ((key == kAnalyzeCapturesKey || key == kSortExistingKey) && m_context.resyncLibraryIndex)
       m_context.resyncLibraryIndex();
   });

@@ -1,6 +1,6 @@
 #include "PermissionHelpDialog.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -61,7 +61,7 @@ void show(PermissionHelpTopic topic, QWidget *parent) {
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
-  PreviewWindowCaptureExclusion::shared().registerWindow(box);
+  AppWindowSharing::markOwnWindow(box);
   box->open();
 }
 

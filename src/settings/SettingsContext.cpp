@@ -2,7 +2,7 @@
 
 #include "platform/DesktopOpener.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "settings/PermissionHelpDialog.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/GlimmoraBuildInfo.h"
@@ -20,7 +20,7 @@ void chooseSaveLocation(QWidget *parent, const QString &start, std::function<voi
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly);
   dialog->setLabelText(QFileDialog::Accept, QCoreApplication::translate("GeneralSettingsPane", "Choose"));
-  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+  AppWindowSharing::markOwnWindow(dialog);
   // No loop of its own: only the user's answer ends it.
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
     const QStringList chosen = dialog->selectedFiles();
@@ -45,7 +45,6 @@ std::unique_ptr<SettingsContext> SettingsContext::makeStandard(UserDefaults &def
   };
   made->setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
   made->launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };
-  made->refreshCaptureExclusion = [] { PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows(); };
   made->showWelcomeAgain = [context = made.get()] { WelcomeWindowController::show(false, false, *context); };
   made->websiteAddress = QStringLiteral(GLIMMORA_WEBSITE_URL);
   made->websiteHost = QStringLiteral(GLIMMORA_WEBSITE_HOST);

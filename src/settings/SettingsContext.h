@@ -45,8 +45,6 @@ struct SettingsContext {
   // The launch-at-login entry.
   LaunchAtLoginSwitch::Setter setLaunchAtLogin;
   LaunchAtLoginSwitch::Reader launchAtLoginStatus;
-  // Applies "includeAppWindowsInCaptures" to every registered window at once.
-  std::function<void()> refreshCaptureExclusion;
   // The About pane's "See again".
   std::function<void()> showWelcomeAgain;
 

@@ -1,6 +1,6 @@
 #include "SettingsWindowController.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsContext.h"
@@ -111,7 +111,7 @@ void SettingsWindowController::configureWindow() {
   m_window->setMinimumSize(screen ? kSettingsMinimumSize.boundedTo(screen->size()) : kSettingsMinimumSize);
   m_window->setGeometry(frame);
 
-  PreviewWindowCaptureExclusion::shared().registerWindow(m_window);
+  AppWindowSharing::markOwnWindow(m_window);
 }
 
 void SettingsWindowController::showWindow() {

@@ -1,6 +1,6 @@
 #include "WelcomeWindowController.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsContext.h"
 #include "settings/WelcomeView.h"
@@ -81,7 +81,7 @@ WelcomeWindowController::WelcomeWindowController(bool opensLibraryOnClose, bool 
     if (m_window) m_window->close();
   });
 
-  PreviewWindowCaptureExclusion::shared().registerWindow(window);
+  AppWindowSharing::markOwnWindow(window);
 }
 
 WelcomeWindowController::~WelcomeWindowController() {

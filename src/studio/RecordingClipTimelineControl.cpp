@@ -1,6 +1,6 @@
 #include "RecordingClipTimelineControl.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
 
 #include <QContextMenuEvent>
@@ -632,6 +632,6 @@ std::unique_ptr<QMenu> RecordingClipTimelineControl::menuFor(QPointF point) {
 void RecordingClipTimelineControl::contextMenuEvent(QContextMenuEvent *event) {
   auto menu = menuFor(event->pos());
   if (!menu) return;
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu.get());
+  AppWindowSharing::markOwnWindow(menu.get());
   menu->exec(event->globalPos());
 }

@@ -1,7 +1,7 @@
 #include "RecordingStudioStyleStrip.h"
 
 #include "annotation/render/AnnotationBackgroundRenderer.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "media/MovieProbe.h"
 #include "media/MovieReader.h"
 #include "platform/FutureContinuation.h"
@@ -437,7 +437,7 @@ void RecordingStudioStyleStrip::refresh() {
 
 QMenu *RecordingStudioStyleStrip::makeContextMenu(const RecordingStudioStylePreset &preset, QWidget *parent) {
   auto *menu = new QMenu(parent);
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  AppWindowSharing::markOwnWindow(menu);
   if (!isWallpaperMissing(preset)) {
     if (isUsedForNewRecordings(preset)) {
       menu->addAction(stripText("Stop Using for New Recordings"), this, [this] { m_store.setActivePreset(std::nullopt); });
@@ -496,7 +496,7 @@ void RecordingStudioStyleStrip::presentNameEditor() {
   if (!m_popup) {
     m_popup = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     m_popup->setAttribute(Qt::WA_TranslucentBackground);
-    PreviewWindowCaptureExclusion::shared().registerWindow(m_popup);
+    AppWindowSharing::markOwnWindow(m_popup);
     auto *content = new QWidget;
     auto *rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -550,7 +550,7 @@ void RecordingStudioStyleStrip::requestDeletion(const RecordingStudioStylePreset
   m_pendingDeletion = preset;
   if (m_alert) m_alert->deleteLater();
   m_alert = new QMessageBox(this);
-  PreviewWindowCaptureExclusion::shared().registerWindow(m_alert);
+  AppWindowSharing::markOwnWindow(m_alert);
   FailureAlert::useWarningSymbol(*m_alert);
   m_alert->setWindowTitle(stripText("Delete Style?"));
   m_alert->setText(stripText("Delete Style?"));

@@ -1,6 +1,6 @@
 #include "StudioActionFooter.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "studio/RecordingExportOptionsPopover.h"
 #include "ui/InspectorPopover.h"
 #include "ui/AppearanceScope.h"
@@ -189,7 +189,7 @@ void StudioActionFooter::openOptions() {
   delete m_popupWindow;
   m_popupWindow = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
   m_popupWindow->setObjectName(QStringLiteral("StudioExportOptionsWindow"));
-  PreviewWindowCaptureExclusion::shared().registerWindow(m_popupWindow);
+  AppWindowSharing::markOwnWindow(m_popupWindow);
   auto *options = new RecordingExportOptionsPopover(
       m_controller.exportSettings(), [this](const VideoCompressionSettings &settings) { m_controller.exportWith(settings); },
       [this] { closeOptions(); }, m_defaults, m_popupWindow);

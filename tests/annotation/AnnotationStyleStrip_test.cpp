@@ -3,7 +3,7 @@
 #include "ModelFixture.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationDashedAddTile.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "ui/InspectorTile.h"
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
@@ -365,7 +365,7 @@ TEST_F(StyleStripTest, ItsPopoverMenusAndAlertsBelongToTheWindowAndStayOutOfCapt
   const AnnotationBackgroundPreset saved = save(QStringLiteral("Ocean"), look(0.2));
   strip->show();
   const auto registered = [](QObject *object) {
-    return PreviewWindowCaptureExclusion::shared().registeredWindows().contains(object);
+    return AppWindowSharing::isMarkedOwnWindow(object);
   };
   strip->openNameEditor();
   QWidget *popover = strip->nameField()->window();

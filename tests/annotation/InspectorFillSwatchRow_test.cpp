@@ -1,6 +1,6 @@
 #include "annotation/widgets/InspectorFillSwatchRow.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
 #include "support/ReferenceImage.h"
 #include "WallpaperPickerServices.h"
@@ -118,7 +118,7 @@ TEST_F(FillSwatchRowTest, TheMoreTileOpensTheFullPickerInAnExcludedPopupOfTheWin
   ASSERT_NE(popover, nullptr);
   EXPECT_EQ(popover->window()->parentWidget(), row);
   EXPECT_TRUE(popover->window()->windowFlags().testFlag(Qt::Popup));
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(popover->window()));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(popover->window()));
   EXPECT_EQ(popover->size(), BackgroundPickerPopover::kSize);
   EXPECT_EQ(popover->picker()->libraries().size(), 3);
   // Beside the tile, on its leading side.

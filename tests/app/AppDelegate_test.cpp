@@ -10,6 +10,7 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "platform/UserDefaults.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/StudioProjectRegistry.h"
 #include "settings/SettingsContext.h"
@@ -92,7 +93,8 @@ struct DelegateParts {
   PoboSprites sprites{&MascotArt::picture};
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
   StudioProjectRegistry projects;
-  ScreenRecordingManager recorder;
+  CameraRecordingManager camera;
+  ScreenRecordingManager recorder{camera};
   // The library the launch opens and whose index it starts, and the welcome window's settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
   CaptureLibraryIndex libraryIndex{testsupport::sandboxHome() + QStringLiteral("/delegate-library-index"), libraryDefaults,

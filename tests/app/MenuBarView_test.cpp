@@ -8,6 +8,7 @@
 #include "mascot/widgets/PoboHost.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "platform/UserDefaults.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSourceCatalog.h"
@@ -84,9 +85,10 @@ struct IdlePobo {
 
 // The recorder the menu follows and the bar it opens; nothing records here.
 struct IdleRecording {
-  ScreenRecordingManager recorder;
+  CameraRecordingManager camera;
+  ScreenRecordingManager recorder{camera};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
-  RecordingBarPresenter bar{recorder, catalog};
+  RecordingBarPresenter bar{recorder, catalog, camera};
 };
 
 class TrayMenu : public testing::Test {

@@ -36,18 +36,18 @@ TEST_F(PreviewWindowCaptureExclusionTest, AFreshInstallationLeavesEveryWindowOut
   EXPECT_EQ(exclusion.registeredWindows(), (QList<QObject *>{&shelf, &library}));
 }
 
-TEST_F(PreviewWindowCaptureExclusionTest, TurningTheSettingOnTakesEffectOnRefreshAndForNewWindows) {
+TEST_F(PreviewWindowCaptureExclusionTest, TheSettingTakesEffectAsItChangesAndForNewWindows) {
   QWindow shelf;
   exclusion.registerWindow(&shelf);
   includeAppWindows(true);
-  EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::none);
-  exclusion.refreshRegisteredWindows();
   EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::readOnly);
   QWindow later;
   exclusion.registerWindow(&later);
   EXPECT_EQ(exclusion.sharingType(&later), SharingType::readOnly);
+  // Another key leaves the windows as they are.
+  defaults.setBool(QStringLiteral("showMenuBarIcon"), false);
+  EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::readOnly);
   includeAppWindows(false);
-  exclusion.refreshRegisteredWindows();
   EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::none);
   EXPECT_EQ(exclusion.sharingType(&later), SharingType::none);
 }
@@ -61,7 +61,6 @@ TEST_F(PreviewWindowCaptureExclusionTest, RegistersAWindowOnceAndForgetsItWhenIt
   EXPECT_EQ(exclusion.registeredWindows().size(), 2);
   const QObject *gone = panel.get();
   panel.reset();
-  exclusion.refreshRegisteredWindows();
   EXPECT_EQ(exclusion.registeredWindows(), QList<QObject *>{&other});
   EXPECT_FALSE(exclusion.sharingType(gone).has_value());
   // Objects that are not windows are not taken.
@@ -171,7 +170,6 @@ TEST_F(PreviewWindowCaptureExclusionTest, TellsWhereTheHiddenWindowsWereOnlyWhen
   }
 
   includeAppWindows(true);
-  exclusion.refreshRegisteredWindows();
   EXPECT_EQ(exclusion.hideForCapture().left(), std::nullopt);
 }
 

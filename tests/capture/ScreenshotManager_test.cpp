@@ -364,7 +364,6 @@ TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {
 
   // With the setting on, nothing is hidden.
   defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
-  exclusion.refreshRegisteredWindows();
   completed = false;
   hiding.captureWindow(Shadow::omit, 0, [&](const StillCaptureOutcome &) { completed = true; });
   EXPECT_TRUE(shelf.isVisible());
@@ -391,10 +390,7 @@ TEST_F(ScreenshotManagerTest, TheToolIsToldWhenHiddenWindowsHaveLeft) {
 
   for (const bool hidden : {true, false}) {
     SCOPED_TRACE(hidden ? "hidden" : "nothing hidden");
-    if (!hidden) {
-      defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
-      exclusion.refreshRegisteredWindows();
-    }
+    if (!hidden) defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
     QFile::remove(moment);
     QFile::remove(left);
     const qint64 before = qint64(MonotonicClock::now() * 1000.0);

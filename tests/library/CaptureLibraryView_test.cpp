@@ -1,5 +1,5 @@
 #include "capture/CaptureCoordinator.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/widgets/CaptureLibraryInspector.h"
@@ -16,6 +16,7 @@
 #include "ui/Palette.h"
 #include "support/TestEnvironment.h"
 
+#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/ScreenRecordingManager.h"
@@ -69,9 +70,10 @@ protected:
   }
 
   CaptureCoordinator capture;
-  ScreenRecordingManager recorder;
+  CameraRecordingManager camera;
+  ScreenRecordingManager recorder{camera};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
-  RecordingBarPresenter recordingBar{recorder, catalog};
+  RecordingBarPresenter recordingBar{recorder, catalog, camera};
   int settingsOpened = 0;
   std::unique_ptr<CaptureLibraryView> view;
 };
@@ -96,7 +98,7 @@ TEST_F(LibraryWindowTest, ShowingStartsTheIndexRefreshesAndAppliesTheStoredSort)
   EXPECT_EQ(model->visibleItems().front().name, QStringLiteral("a"));
   EXPECT_EQ(view->browser(), CaptureLibraryView::Browser::collection);
   EXPECT_EQ(view->collection().itemsModel().rowCount(), 2);
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(view.get()));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(view.get()));
   // Choosing another order is kept for the next window.
   model->setSortOrder(CaptureLibrarySort::oldest);
   EXPECT_EQ(defaults->string(QStringLiteral("captureLibrary.sort")), QStringLiteral("oldest"));
@@ -193,7 +195,7 @@ TEST_F(LibraryWindowTest, TrashNeedsConfirmationAndCancelKeepsTheFiles) {
   EXPECT_EQ(view->alert()->informativeText(),
             QStringLiteral("The local files and their edits will move to Trash. Exported copies will remain available."));
   EXPECT_EQ(model->pendingTrash().size(), 2u);
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(view->alert()));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(view->alert()));
   QPushButton *cancel = nullptr;
   for (QAbstractButton *button : view->alert()->buttons())
     if (button->text() == QStringLiteral("Cancel")) cancel = qobject_cast<QPushButton *>(button);

@@ -5,7 +5,7 @@
 #include "mascot/widgets/NoticePillView.h"
 #include "mascot/widgets/PoboPanel.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
 #include "ui/AppearanceScope.h"
 #include "ui/MascotArt.h"
@@ -44,7 +44,7 @@ TEST(NoticePill, OnePanelAtTheBottomCentreOutOfCaptures) {
   EXPECT_GE(panel->width(), 378);
   const QRectF visible(QGuiApplication::primaryScreen()->availableGeometry());
   EXPECT_EQ(panel->pos(), PoboOverlayLayout::pill(visible, panel->width()).toPoint());
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().sharingType(panel).has_value());
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(panel));
   EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
   EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
   EXPECT_EQ(pill.model().look(), (PetLook{QStringLiteral("documento"), PoboDot::green, 0}));

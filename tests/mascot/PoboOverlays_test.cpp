@@ -2,7 +2,7 @@
 #include "mascot/widgets/PoboChip.h"
 #include "mascot/widgets/PoboPanel.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "ui/AppearanceScope.h"
 
 #include "support/ReferenceImage.h"
@@ -58,7 +58,7 @@ TEST(PoboBubble, FollowsHangsBelowNearTheTopAndKeepsSmallTailMoves) {
   bubble.follow(PoboPlacement{QRectF(400, 10, 168, 129), 39, visible});
   EXPECT_TRUE(bubble.content().below);
   EXPECT_EQ(bubble.panel()->y(), int(10 + 129 - 8 - 18));
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().sharingType(bubble.panel()).has_value());
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(bubble.panel()));
   EXPECT_TRUE(bubble.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput));
 }
 

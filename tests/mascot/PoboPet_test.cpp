@@ -8,7 +8,7 @@
 #include "mascot/widgets/PoboChip.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPetView.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST_F(PoboPetTest, StandsDockedAtRestAndGoesWhenTurnedOff) {
   EXPECT_EQ(pet->panel()->pos(),
             PetPlacement::dockedOrigin(screenFrame(), visibleFrame(), pet->stage(), 0.4, false).toPoint());
   EXPECT_EQ(pet->look().pose, QStringLiteral("giro34")) << "a resting docked mascot shows its three-quarter turn";
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().sharingType(pet->panel()).has_value());
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(pet->panel()));
   EXPECT_FALSE(pet->view()->breathing()) << "a resting docked pet does not breathe";
 
   store->setString(PoboPreferences::kSize, QStringLiteral("small"));

@@ -5,7 +5,7 @@
 #include "mascot/widgets/PoboPanelTiles.h"
 #include "mascot/widgets/PoboPanelView.h"
 #include "mascot/widgets/PoboSideTabView.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "ui/AppearanceScope.h"
 #include "ui/PlainToolTip.h"
 
@@ -39,7 +39,7 @@ TEST_F(PoboSideTabTest, RestsFlushWithTheRightEdge) {
   EXPECT_TRUE(tab->panel()->isVisible());
   EXPECT_EQ(tab->panel()->frame(),
             SideTabLayout::frame(PoboSideTabPhase::rest, screenFrame(), visibleFrame(), QStringLiteral("upper"), 0));
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().sharingType(tab->panel()).has_value());
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(tab->panel()));
   store->setString(PoboPreferences::kSideTabPlace, QStringLiteral("lower"));
   host->syncSideTab();
   EXPECT_EQ(tab->panel()->frame().center().y(), visibleFrame().top() + visibleFrame().height() * 0.72);

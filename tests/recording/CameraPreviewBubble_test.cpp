@@ -1,6 +1,6 @@
 #include "recording/widgets/CameraPreviewBubble.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "recording/CameraRecordingManager.h"
 #include "support/TestEnvironment.h"
 
@@ -50,8 +50,9 @@ TEST(CameraPreviewBubble, ShowsThePictureFillingACircleWithAFaintRim) {
 }
 
 TEST(CameraPreviewBubble, TheCameraRecorderShowsItOutOfCapturesAndHidesIt) {
-  CameraPreviewBubble::install();
-  auto &presenter = CameraRecordingManager::shared().previewPresenter;
+  CameraRecordingManager camera;
+  CameraPreviewBubble::install(camera);
+  auto &presenter = camera.previewPresenter;
   presenter.show(std::nullopt);
   const auto bubbles = [] {
     QList<CameraPreviewBubble *> found;
@@ -60,7 +61,7 @@ TEST(CameraPreviewBubble, TheCameraRecorderShowsItOutOfCapturesAndHidesIt) {
     return found;
   };
   ASSERT_EQ(bubbles().size(), 1);
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(bubbles().first()));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(bubbles().first()));
   presenter.show(std::nullopt);
   testsupport::waitUntil([&] { return bubbles().size() == 1; });
   EXPECT_EQ(bubbles().size(), 1) << "a new display rebuilds the one bubble";

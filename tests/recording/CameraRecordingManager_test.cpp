@@ -26,8 +26,8 @@ protected:
     qunsetenv("GLIMMORA_TEST_CAMERA");
   }
 
-  // The application's one camera: it stops its source on a thread of its own, which may outlive a test.
-  CameraRecordingManager &camera = CameraRecordingManager::shared();
+  // Its destruction waits for the source it stops on a thread of its own.
+  CameraRecordingManager camera;
   QString movie = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("camera-start-race.mov"));
 };
 

@@ -1,6 +1,7 @@
 #include "recording/widgets/RecordingAreaHighlight.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
 #include "support/TestEnvironment.h"
 
@@ -34,7 +35,8 @@ TEST(RecordingAreaHighlight, WithoutACompositorOnlyAFrameOutsideTheAreaIsShown) 
 }
 
 TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
-  ScreenRecordingManager recorder;
+  CameraRecordingManager camera;
+  ScreenRecordingManager recorder{camera};
   RecordingAreaHighlight::install(recorder);
   auto &services = recorder.services;
   const auto veils = [] {
@@ -48,7 +50,7 @@ TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
   ASSERT_EQ(veils().size(), 1);
   RecordingAreaHighlight *veil = veils().first();
   EXPECT_EQ(veil->area().size(), QSize(300, 150)) << "the second area wins";
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(veil));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(veil));
   services.removeAreaOutline();
   EXPECT_TRUE(testsupport::waitUntil([&] { return veils().isEmpty(); }));
   services.showAreaOutline = {};
@@ -60,7 +62,8 @@ TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
 TEST(RecordingAreaHighlight, TheVeilGoesWithItsRecorder) {
   QPointer<RecordingAreaHighlight> veil;
   {
-    ScreenRecordingManager recorder;
+    CameraRecordingManager camera;
+    ScreenRecordingManager recorder{camera};
     RecordingAreaHighlight::install(recorder);
     recorder.services.showAreaOutline(0, QRectF(10, 20, 200, 100));
     for (QWidget *widget : QApplication::topLevelWidgets())

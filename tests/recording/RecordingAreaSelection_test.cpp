@@ -2,7 +2,7 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -107,7 +107,7 @@ TEST(RecordingAreaSelectionWindow, ADragDeliversTheAreaAndEscOrAClickCancels) {
   presenter.selectArea(0, [&](std::optional<QRectF> rect) { results.append(rect); });
   RecordingAreaSelectionWindow *window = openSelectionWindow();
   ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(window));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(window));
   const QPoint origin = window->geometry().topLeft();
   QTest::mousePress(window, Qt::LeftButton, {}, QPoint(400, 300));
   QTest::mouseMove(window, QPoint(700, 500));

@@ -6,6 +6,7 @@
 // test process.
 #include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/RecordingSourceTargetPresenter.h"
@@ -20,11 +21,12 @@ struct BarObjects {
   CaptureCoordinator capture;
   CaptureCountdownPresenter countdown;
   RecordingSourceCatalog catalog{&RecordingSourceCatalog::readScreen, QCoreApplication::applicationPid()};
-  ScreenRecordingManager recorder;
-  RecordingBarPresenter bar{recorder, catalog};
+  CameraRecordingManager camera;
+  ScreenRecordingManager recorder{camera};
+  RecordingBarPresenter bar{recorder, catalog, camera};
   RecordingSourceTargetPresenter target{catalog, QCoreApplication::applicationPid()};
 
-  [[nodiscard]] RecordingBarContext context() { return {recorder, catalog, bar, target, capture, countdown}; }
+  [[nodiscard]] RecordingBarContext context() { return {recorder, catalog, bar, target, capture, countdown, camera}; }
 };
 
 inline BarObjects &barObjects() {

@@ -1,8 +1,8 @@
 #include "recording/RecordingBarPresenter.h"
 #include "RecordingBarCapture.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/widgets/RecordingBarWindow.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -33,8 +33,9 @@ protected:
 
   // A catalog that lists nothing: these tests are about the bar alone.
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
-  ScreenRecordingManager recorder;
-  RecordingBarPresenter presenter{recorder, catalog};
+  CameraRecordingManager camera;
+  ScreenRecordingManager recorder{camera};
+  RecordingBarPresenter presenter{recorder, catalog, camera};
   bool visible = false;
   bool targeting = false;
   std::optional<quint32> standingOn;
@@ -165,7 +166,7 @@ TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThr
     if (auto *bar = qobject_cast<RecordingBarWindow *>(widget)) window = bar;
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(window));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(window));
   EXPECT_TRUE(window->pickerControls()->isVisible());
   EXPECT_FALSE(window->sessionControls()->isVisible());
   const QRect bar = window->bar()->geometry();

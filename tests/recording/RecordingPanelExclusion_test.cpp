@@ -2,6 +2,7 @@
 
 #include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/UserDefaults.h"
+#include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
 #include "support/TestEnvironment.h"
 
@@ -55,7 +56,8 @@ protected:
 
   UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("panel-exclusion.json"))};
   PreviewWindowCaptureExclusion registry{defaults};
-  ScreenRecordingManager manager;
+  CameraRecordingManager camera;
+  ScreenRecordingManager manager{camera};
   RecordingPanelExclusion exclusion{manager, registry};
 };
 

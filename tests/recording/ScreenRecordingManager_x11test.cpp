@@ -72,7 +72,8 @@ protected:
     return int(QDir(RecordingSessionStore::recordingsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
   }
 
-  ScreenRecordingManager manager;
+  CameraRecordingManager camera;
+  ScreenRecordingManager manager{camera};
   DisplayInfo display;
   QList<RecordingAlert> alerts;
   QList<RecordingSession> finished;
@@ -213,8 +214,8 @@ TEST_F(RecordingManagerTest, AStartingRecordingThatIsDiscardedLeavesNoCameraRunn
   };
   ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
   waitFor(1500);
-  EXPECT_FALSE(CameraRecordingManager::shared().isRunning());
-  EXPECT_FALSE(CameraRecordingManager::shared().isWriting());
+  EXPECT_FALSE(camera.isRunning());
+  EXPECT_FALSE(camera.isWriting());
   EXPECT_EQ(folderCount(), 0);
   EXPECT_TRUE(finished.isEmpty());
   qunsetenv("GLIMMORA_TEST_CAMERA");
@@ -225,12 +226,12 @@ TEST_F(RecordingManagerTest, ACameraIsRecordedBesideTheScreenWithItsLeadIn) {
   UserDefaults::standard().setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
   manager.startRecording(wholeDisplay());
   ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
-  EXPECT_TRUE(CameraRecordingManager::shared().isWriting());
+  EXPECT_TRUE(camera.isWriting());
   waitFor(1500);
   manager.stopRecording();
   ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 20000));
   qunsetenv("GLIMMORA_TEST_CAMERA");
-  EXPECT_FALSE(CameraRecordingManager::shared().isRunning());
+  EXPECT_FALSE(camera.isRunning());
   const auto manifest = CaptureManifest::read(finished[0].filePath(QStringLiteral("capture.json")));
   ASSERT_TRUE(manifest);
   ASSERT_TRUE(manifest->cameraLeadIn);

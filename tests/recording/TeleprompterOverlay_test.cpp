@@ -8,7 +8,7 @@
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorToggle.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 
 #include "support/ReferenceImage.h"
@@ -260,7 +260,7 @@ TEST_F(TeleprompterOverlayWindowTest, OpensAtTheTopCentreLeftOutOfCapturesAndScr
                              "trim the video, and how to share it with your team."),
               std::nullopt);
   ASSERT_TRUE(window.isVisible());
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(&window));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(&window));
   EXPECT_EQ(window.model().visibleLineCount, 2);
   EXPECT_EQ(window.size(), QSize(320 + 80, 2 * 20 + 32 + 40));
   EXPECT_EQ(window.geometry().top(), screen->geometry().top());

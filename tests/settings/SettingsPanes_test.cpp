@@ -3,6 +3,7 @@
 #include "capture/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyAction.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
 #include "settings/AfterCaptureActionsSection.h"
 #include "settings/CaptureHotkeySettingsSection.h"
@@ -28,6 +29,7 @@
 
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -344,10 +346,13 @@ TEST_F(GeneralPaneTest, CancellingThePickerChangesNothing) {
 }
 
 TEST_F(GeneralPaneTest, SettingsOtherPartsApplyAtOnceArePushed) {
+  PreviewWindowCaptureExclusion exclusion(test.defaults);
+  QWindow shelf;
+  exclusion.registerWindow(&shelf);
   pane();
   rowTitled<SettingsToggleRow>(&pane(), QStringLiteral("Include the Glimmora windows"))->control()->click();
   EXPECT_EQ(test.defaults.storedBool(QStringLiteral("includeAppWindowsInCaptures")), true);
-  EXPECT_EQ(test.exclusionRefreshes, 1);
+  EXPECT_EQ(exclusion.sharingType(&shelf), PreviewWindowCaptureExclusion::SharingType::readOnly);
   EXPECT_EQ(test.indexSyncs, 0);
   rowTitled<SettingsToggleRow>(&pane(), QStringLiteral("Analyze the captures"))->control()->click();
   EXPECT_EQ(test.defaults.storedBool(QStringLiteral("libraryAnalyzeCaptures")), false);

@@ -106,7 +106,6 @@ public:
       return Result<void>::success();
     };
     context.launchAtLoginStatus = [this] { return launchStatus; };
-    context.refreshCaptureExclusion = [this] { ++exclusionRefreshes; };
     context.showWelcomeAgain = [this] { ++welcomeShows; };
     context.resyncLibraryIndex = [this] { ++indexSyncs; };
     context.enterRegularPolicy = [this] { ++policyEnters; };
@@ -143,7 +142,6 @@ public:
   std::vector<bool> launchRequests;
   std::optional<QString> launchFailure;
   LaunchAtLoginStatus launchStatus = LaunchAtLoginStatus::disabled;
-  int exclusionRefreshes = 0;
   int welcomeShows = 0;
   int indexSyncs = 0;
   int policyEnters = 0;

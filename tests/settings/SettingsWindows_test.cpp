@@ -1,7 +1,7 @@
 #include "SettingsTestSupport.h"
 
 #include "capture/CaptureHotkeyPreferences.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
 #include "settings/PermissionHelpDialog.h"
 #include "settings/SettingsRow.h"
@@ -66,7 +66,7 @@ TEST_F(SettingsWindowTest, OpensOnTheSelectedTabAtItsDefaultFrame) {
   EXPECT_EQ(view()->pane()->objectName(), QStringLiteral("pane.video"));
   EXPECT_EQ(view()->history().entries(), QList<SettingsTab>{SettingsTab::video});
   EXPECT_FALSE(view()->backButton()->isEnabled());
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(window));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(window));
   EXPECT_EQ(test.policyEnters, 1);
 }
 
@@ -252,7 +252,7 @@ TEST_F(SettingsWindowTest, ErrorTextsShowTheirCharactersNotMarkup) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->textFormat(), Qt::PlainText);
   EXPECT_TRUE(box->text().contains(QStringLiteral("video")));
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(box));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(box));
 }
 
 // --- The welcome window
@@ -295,7 +295,7 @@ TEST_F(WelcomeWindowTest, ASecondShowOnlyBringsTheWindowForward) {
   EXPECT_TRUE(first->opensLibraryOnClose());
   EXPECT_EQ(test.policyEnters, 1);
   EXPECT_EQ(welcome()->windowWidget()->size(), QSize(720, 700));
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(welcome()->windowWidget()));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(welcome()->windowWidget()));
 }
 
 TEST_F(WelcomeWindowTest, ResumesAtTheStoredStepAndStoresEveryChange) {

@@ -2,7 +2,7 @@
 // Look and pinned screenshots, on Qt's offscreen screen.
 #include "ShelfTestSupport.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
 #include "media/TestMovie.h"
 #include "shelf/CaptureShelfMetrics.h"
@@ -164,8 +164,7 @@ TEST_F(ShelfPresenterTest, PlacesThePanelAtTheEdgeOfTheScreenAndClosesItOnceEmpt
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(presenter.panel()->geometry(),
             CaptureShelfMetrics::panelFrame(QRectF(available), PreviewOverlayPosition::right));
-  EXPECT_EQ(PreviewWindowCaptureExclusion::shared().sharingType(presenter.panel()),
-            PreviewWindowCaptureExclusion::SharingType::none);
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(presenter.panel()));
   EXPECT_TRUE(presenter.panel()->testAttribute(Qt::WA_ShowWithoutActivating));
   EXPECT_TRUE(presenter.panel()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   // The edge setting moves the panel at once.
@@ -201,8 +200,7 @@ TEST_F(QuickLookPresenterTest, TheNewestRequestWins) {
   ASSERT_TRUE(presenter.content());
   EXPECT_EQ(presenter.content()->url, second);
   EXPECT_EQ(presenter.panel()->view()->content().url, second);
-  EXPECT_EQ(PreviewWindowCaptureExclusion::shared().sharingType(presenter.panel()),
-            PreviewWindowCaptureExclusion::SharingType::none);
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(presenter.panel()));
 }
 
 TEST_F(QuickLookPresenterTest, DismissingWhileReadingShowsNothing) {
@@ -322,7 +320,7 @@ TEST_F(PinnedPresenterTest, EachPinOpensBesideTheLastAndClosesAlone) {
   EXPECT_EQ(second->pos() - first->pos(), QPoint(28, 28));
   EXPECT_EQ(first->size().width() / double(first->size().height()), 1.6);
   EXPECT_TRUE(first->testAttribute(Qt::WA_ShowWithoutActivating));
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().sharingType(first).has_value());
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(first));
   QTest::mouseClick(first->view()->closeButton(), Qt::LeftButton, {},
                     first->view()->closeButton()->chipRect().center().toPoint());
   EXPECT_EQ(presenter.panels(), QList<PinnedPanel *>{second});

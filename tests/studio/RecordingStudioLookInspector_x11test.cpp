@@ -1,4 +1,4 @@
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "media/TestMovie.h"
 #include "platform/UserDefaults.h"
 #include "studio/RecordingStudioLookInspector.h"
@@ -93,14 +93,14 @@ TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow)
   ASSERT_TRUE(strip->isNameEditorPresented());
   strip->setDraftName("ink");
   QTest::qWait(50);
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(strip->nameEditor()));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(strip->nameEditor()));
   ASSERT_TRUE(strip->nameEditor()->grab().toImage().save(outputDir("studio") + "/new-style-popover.png"));
   QTest::keyClick(strip->nameEditor(), Qt::Key_Escape);
   EXPECT_TRUE(waitUntil([&] { return !strip->isNameEditorPresented(); }));
 
   strip->requestDeletion(services.presetStore.presets().front());
   ASSERT_NE(strip->deletionAlert(), nullptr);
-  EXPECT_TRUE(PreviewWindowCaptureExclusion::shared().registeredWindows().contains(strip->deletionAlert()));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(strip->deletionAlert()));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(strip->deletionAlert()));
   ASSERT_TRUE(strip->deletionAlert()->grab().toImage().save(outputDir("studio") + "/delete-style-alert.png"));
   strip->cancelDeletion();

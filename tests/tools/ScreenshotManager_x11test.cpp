@@ -128,7 +128,6 @@ TEST(ScreenshotManagerExclusionX11, TheApplicationsOwnWindowsStayOutOfTheCapture
   EXPECT_TRUE(panel.isVisible());
 
   defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
-  exclusion.refreshRegisteredWindows();
   ASSERT_TRUE(testsupport::waitUntil([&] {
     return ScreenGrabberX11::create()->grab(QRect(700, 500, 1, 1)).value_or(QImage()).pixel(0, 0) == qRgb(255, 0, 255);
   }));

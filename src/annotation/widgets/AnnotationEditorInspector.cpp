@@ -8,7 +8,6 @@
 #include "annotation/widgets/AnnotationProgressiveBlurInspector.h"
 #include "annotation/widgets/AnnotationScreenshotBorderInspector.h"
 #include "annotation/widgets/AnnotationTextStyleControls.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
 #include "ui/EditorSection.h"
 #include "ui/Font.h"
 #include "ui/InspectorFieldChrome.h"

@@ -12,7 +12,7 @@
 #include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/widgets/InspectorBackgroundFillPicker.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
@@ -112,7 +112,7 @@ void AnnotationEditorWindowServices::copyDestinationDialog(QWidget *parent, cons
   dialog->setMimeTypeFilters({mimeType(format)});
   dialog->setDefaultSuffix(fileExtension(format));
   dialog->selectFile(proposedName);
-  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+  AppWindowSharing::markOwnWindow(dialog);
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
     const QList<QUrl> urls = dialog->selectedUrls();
     done(result == QDialog::Accepted && !urls.isEmpty() ? std::optional(urls.first()) : std::nullopt);
@@ -126,7 +126,7 @@ void AnnotationEditorWindowServices::wallpaperDialog(QWidget *parent, FileChoice
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/heic"),
                               QStringLiteral("image/webp"), QStringLiteral("image/tiff")});
-  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+  AppWindowSharing::markOwnWindow(dialog);
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
     const QList<QUrl> urls = dialog->selectedUrls();
     done(result == QDialog::Accepted && !urls.isEmpty() ? std::optional(urls.first()) : std::nullopt);
@@ -156,7 +156,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, const Annotation
       m_services(std::move(services)),
       m_closeGuard(new EditorCloseGuard(this)) {
   setObjectName(QStringLiteral("AnnotationEditorWindow"));
-  PreviewWindowCaptureExclusion::shared().registerWindow(this);
+  AppWindowSharing::markOwnWindow(this);
 
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

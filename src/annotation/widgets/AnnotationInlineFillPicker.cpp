@@ -3,7 +3,6 @@
 #include "annotation/AnnotationWallpaperStore.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorTile.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "annotation/widgets/BackgroundSwatch.h"
 #include "ui/Palette.h"

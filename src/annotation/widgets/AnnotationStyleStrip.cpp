@@ -5,7 +5,7 @@
 #include "annotation/widgets/AnnotationDashedAddTile.h"
 #include "annotation/widgets/AnnotationStylePreview.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/AtomicFile.h"
 #include "platform/FutureContinuation.h"
 #include "ui/AppearanceScope.h"
@@ -104,7 +104,7 @@ QMessageBox *styleStripMessageBox(QWidget *parent, const QString &title, const Q
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
-  PreviewWindowCaptureExclusion::shared().registerWindow(box);
+  AppWindowSharing::markOwnWindow(box);
   return box;
 }
 
@@ -385,7 +385,7 @@ void AnnotationStyleStrip::openNameEditor() {
   if (m_nameEditor) delete m_nameEditor.data();
   auto *popup = new QWidget(this, Qt::Popup);
   popup->setAttribute(Qt::WA_DeleteOnClose);
-  PreviewWindowCaptureExclusion::shared().registerWindow(popup);
+  AppWindowSharing::markOwnWindow(popup);
   auto *content = new QWidget;
   auto *stack = new QVBoxLayout(content);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -522,7 +522,7 @@ void AnnotationStyleStrip::cancelDeletion() {
 
 QMenu *AnnotationStyleStrip::makeHeaderMenu(QWidget *parent) {
   auto *menu = new QMenu(parent);
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  AppWindowSharing::markOwnWindow(menu);
   menu->addAction(tr("Import Styles…"), this, [this] { importPresets(); })->setEnabled(m_store.isWritable());
   if (const auto applied = m_store.preset(m_model.appliedBackgroundPresetID())) {
     const QUuid id = applied->id;
@@ -533,7 +533,7 @@ QMenu *AnnotationStyleStrip::makeHeaderMenu(QWidget *parent) {
 
 QMenu *AnnotationStyleStrip::makeTileMenu(const QUuid &id, QWidget *parent) {
   auto *menu = new QMenu(parent);
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  AppWindowSharing::markOwnWindow(menu);
   const auto preset = m_store.preset(id);
   if (!preset) return menu;
   const bool writable = m_store.isWritable();
@@ -611,7 +611,7 @@ void AnnotationStyleStrip::exportPreset(const QUuid &id) {
   dialog->setNameFilter(styleStripFilter());
   dialog->setDefaultSuffix(AnnotationBackgroundPresetTransferFile::kExtension);
   dialog->selectFile(proposed);
-  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+  AppWindowSharing::markOwnWindow(dialog);
   connect(dialog, &QFileDialog::fileSelected, dialog, [done](const QString &path) { done(path); });
   dialog->open();
 }
@@ -631,7 +631,7 @@ void AnnotationStyleStrip::importPresets() {
   dialog->setFileMode(QFileDialog::ExistingFiles);
   dialog->setLabelText(QFileDialog::Accept, tr("Import"));
   dialog->setNameFilter(styleStripFilter());
-  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+  AppWindowSharing::markOwnWindow(dialog);
   connect(dialog, &QFileDialog::filesSelected, dialog, [done](const QStringList &paths) { done(paths); });
   dialog->open();
 }

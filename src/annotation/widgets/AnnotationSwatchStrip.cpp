@@ -1,6 +1,6 @@
 #include "AnnotationSwatchStrip.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "ui/Palette.h"
 
 #include <QAbstractButton>
@@ -84,7 +84,7 @@ void AnnotationColorPanelBridge::present(const QColor &current, std::function<vo
     m_panel = new QColorDialog;
     m_panel->setWindowTitle(tr("Colors"));
     m_panel->setOption(QColorDialog::NoButtons, true);
-    PreviewWindowCaptureExclusion::shared().registerWindow(m_panel);
+    AppWindowSharing::markOwnWindow(m_panel);
     connect(m_panel, &QColorDialog::currentColorChanged, this, &AnnotationColorPanelBridge::colorDidChange);
   }
   m_panel->setOption(QColorDialog::ShowAlphaChannel, false);

@@ -3,7 +3,7 @@
 #include "Engine/EngineFonts.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "ui/Font.h"
 #include "ui/InspectorFieldChrome.h"
 #include "ui/InspectorSegmented.h"
@@ -146,7 +146,7 @@ AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel &
   // Font family.
   m_familyButton = new AnnotationFontFamilyFace([this] { return fontFamilyTitle(); }, this);
   m_familyMenu = new QMenu(this);
-  PreviewWindowCaptureExclusion::shared().registerWindow(m_familyMenu);
+  AppWindowSharing::markOwnWindow(m_familyMenu);
   m_familyButton->setAction([this] {
     rebuildFamilyMenu();
     m_familyMenu->popup(m_familyButton->mapToGlobal(QPoint(0, m_familyButton->height())));

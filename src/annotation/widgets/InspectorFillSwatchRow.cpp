@@ -2,7 +2,7 @@
 
 #include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
 #include "annotation/widgets/BackgroundSwatch.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "ui/InspectorTile.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
@@ -112,7 +112,7 @@ void InspectorFillSwatchRow::presentPicker() {
   // A popup child of this row: it closes on a click outside or Escape, and with the window.
   auto *popup = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint);
   popup->setAttribute(Qt::WA_DeleteOnClose);
-  PreviewWindowCaptureExclusion::shared().registerWindow(popup);
+  AppWindowSharing::markOwnWindow(popup);
   BackgroundPickerPopover::Callbacks callbacks;
   callbacks.style = m_callbacks.style;
   callbacks.setStyle = [this](const AnnotationBackgroundStyle &style) {

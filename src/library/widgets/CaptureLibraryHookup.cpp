@@ -1,7 +1,7 @@
 #include "CaptureLibraryHookup.h"
 
 #include "capture/ImageTextRecognizer.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotHistoryFile.h"
@@ -103,7 +103,7 @@ void install(CaptureLibraryModel &model, CaptureLibraryIndex &index, ScreenshotH
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setLabelText(QFileDialog::Accept, QApplication::translate("CaptureLibraryModel", "Export"));
     dialog->setToolTip(message);
-    PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+    AppWindowSharing::markOwnWindow(dialog);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
       const QStringList chosen = dialog->selectedFiles();
       done(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.first()) : std::nullopt);

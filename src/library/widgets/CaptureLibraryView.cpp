@@ -3,7 +3,7 @@
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyPreferences.h"
 #include "capture/GlimmoraPreferences.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryPresentation.h"
@@ -588,7 +588,7 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibrar
   setObjectName(QStringLiteral("CaptureLibraryView"));
   setMinimumSize(860, 540);
   build();
-  PreviewWindowCaptureExclusion::shared().registerWindow(this);
+  AppWindowSharing::markOwnWindow(this);
 
   connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, [this] {
     pushCollection();
@@ -770,7 +770,7 @@ void CaptureLibraryView::build() {
   newMenu->addSeparator();
   p.recordScreen = newMenu->addAction(viewTr("Record Screen"), this, [this] { m_recordingBar.showPicker(); });
   MenuTint::setSymbol(p.recordScreen, QStringLiteral("record.circle"), newMenu);
-  PreviewWindowCaptureExclusion::shared().registerWindow(newMenu);
+  AppWindowSharing::markOwnWindow(newMenu);
   p.newCapture->setMenu(newMenu);
   toolbarRow->addWidget(p.newCapture);
 
@@ -798,7 +798,7 @@ void CaptureLibraryView::build() {
   MenuTint::setSymbol(refresh, QStringLiteral("arrow.clockwise"), sortMenu);
   refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   addAction(refresh);
-  PreviewWindowCaptureExclusion::shared().registerWindow(sortMenu);
+  AppWindowSharing::markOwnWindow(sortMenu);
   p.sort->setMenu(sortMenu);
   toolbarRow->addWidget(p.sort);
 
@@ -1312,7 +1312,7 @@ void CaptureLibraryView::refreshAlerts() {
       else
         m_model.setRenamingItem(std::nullopt);
     });
-    PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+    AppWindowSharing::markOwnWindow(dialog);
     dialog->open();
     field->setFocus();
     return;
@@ -1339,7 +1339,7 @@ void CaptureLibraryView::refreshAlerts() {
       else
         m_model.setPendingTrash({});
     });
-    PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+    AppWindowSharing::markOwnWindow(dialog);
     dialog->open();
     return;
   }
@@ -1355,7 +1355,7 @@ void CaptureLibraryView::refreshAlerts() {
       m_alert.clear();
       m_model.setErrorMessage(std::nullopt);
     });
-    PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+    AppWindowSharing::markOwnWindow(dialog);
     dialog->open();
   }
 }

@@ -1,6 +1,6 @@
 #include "PoboPanel.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "mascot/PoboClock.h"
 #include "ui/GlassSurface.h"
 #include "ui/Motion.h"
@@ -28,7 +28,7 @@ PoboPanel::PoboPanel(QSize contentSize, Mouse mouse, QWidget *parent)
   m_fadeTimer->setTimerType(Qt::PreciseTimer);
   m_fadeTimer->setInterval(kPanelFadeStepMs);
   connect(m_fadeTimer, &QTimer::timeout, this, &PoboPanel::stepFade);
-  PreviewWindowCaptureExclusion::shared().registerWindow(this);
+  AppWindowSharing::markOwnWindow(this);
 }
 
 PoboPanel::~PoboPanel() = default;

@@ -4,7 +4,7 @@
 
 #include "mascot/widgets/PoboPet.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "mascot/PetPlacement.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboTimer.h"
@@ -280,7 +280,7 @@ void PoboPet::showMenu(std::optional<QPoint> at) {
   menu->addAction(interactionText("Hide Pobo"), [defaults = environment.defaults] {
     defaults->setBool(PoboPreferences::kEnabled, false);
   });
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  AppWindowSharing::markOwnWindow(menu);
   menu->popup(at.value_or(QCursor::pos()));
 }
 

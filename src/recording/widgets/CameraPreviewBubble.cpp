@@ -1,7 +1,7 @@
 #include "CameraPreviewBubble.h"
 
 #include "capture/ActiveDisplayResolver.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "recording/CameraRecordingManager.h"
 
 #include <QGuiApplication>
@@ -58,29 +58,28 @@ void CameraPreviewBubble::mouseMoveEvent(QMouseEvent *event) {
   if (m_dragOffset && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - *m_dragOffset);
 }
 
-void CameraPreviewBubble::install() {
+void CameraPreviewBubble::install(CameraRecordingManager &camera) {
   static QPointer<CameraPreviewBubble> bubble;
-  auto &camera = CameraRecordingManager::shared();
   const auto dismiss = [] {
     if (!bubble) return;
     bubble->hide();
     bubble->deleteLater();
     bubble = nullptr;
   };
-  camera.previewPresenter.show = [dismiss](std::optional<quint32> displayID) {
+  camera.previewPresenter.show = [dismiss, &camera](std::optional<quint32> displayID) {
     dismiss();
     bubble = new CameraPreviewBubble;
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     bubble->setGeometry(placement(visible));
-    PreviewWindowCaptureExclusion::shared().registerWindow(bubble);
-    bubble->showPicture(CameraRecordingManager::shared().latestFrame());
+    AppWindowSharing::markOwnWindow(bubble);
+    bubble->showPicture(camera.latestFrame());
     bubble->show();
     bubble->raise();
   };
   camera.previewPresenter.hide = dismiss;
-  QObject::connect(&camera, &CameraRecordingManager::previewFrameChanged, &camera, [] {
-    if (bubble) bubble->showPicture(CameraRecordingManager::shared().latestFrame());
+  QObject::connect(&camera, &CameraRecordingManager::previewFrameChanged, &camera, [&camera] {
+    if (bubble) bubble->showPicture(camera.latestFrame());
   });
 }

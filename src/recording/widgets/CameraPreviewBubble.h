@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class CameraRecordingManager;
+
 // The round camera bubble: a frameless, focus-less window that floats above
 // the others in the lower right corner of the recording's display, shows the
 // camera's picture filling its circle, and moves when dragged.
@@ -20,8 +22,8 @@ public:
 
   // Where the bubble sits on a display whose visible frame (without panels) is given.
   [[nodiscard]] static QRect placement(const QRect &visibleFrame);
-  // Installs the bubble as the camera recorder's preview.
-  static void install();
+  // Installs the bubble as the camera's preview.
+  static void install(CameraRecordingManager &camera);
 
   void showPicture(const QImage &picture);
 

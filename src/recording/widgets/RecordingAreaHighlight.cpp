@@ -1,7 +1,7 @@
 #include "RecordingAreaHighlight.h"
 
 #include "capture/ActiveDisplayResolver.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
@@ -61,7 +61,7 @@ void RecordingAreaHighlight::install(ScreenRecordingManager &recorder) {
     const QRect area = logical.toAlignedRect().translated(-geometry.topLeft());
     veil = new RecordingAreaHighlight(area, RecordingAreaSelectionWindow::compositorRuns());
     veil->setGeometry(geometry);
-    PreviewWindowCaptureExclusion::shared().registerWindow(veil);
+    AppWindowSharing::markOwnWindow(veil);
     veil->show();
   };
 }

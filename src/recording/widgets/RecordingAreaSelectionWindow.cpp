@@ -1,7 +1,7 @@
 #include "RecordingAreaSelectionWindow.h"
 
 #include "capture/ActiveDisplayResolver.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Compositor.h"
 #include "recording/RecordingAreaSelection.h"
@@ -142,7 +142,7 @@ void RecordingAreaSelectionWindow::install(RecordingAreaSelectionPresenter &pres
       presenter.finish(
           QRectF(global.x() * scale, global.y() * scale, global.width() * scale, global.height() * scale));
     };
-    PreviewWindowCaptureExclusion::shared().registerWindow(window);
+    AppWindowSharing::markOwnWindow(window);
     window->show();
     window->raise();
     return true;

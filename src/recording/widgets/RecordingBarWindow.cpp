@@ -3,7 +3,6 @@
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/Compositor.h"
 #include "platform/WindowHints.h"
@@ -450,7 +449,7 @@ RecordingPickerControls::RecordingPickerControls(const RecordingBarContext &cont
   connect(area, &QAbstractButton::clicked, this, &RecordingPickerControls::startAreaRecording);
   connect(close, &QAbstractButton::clicked, this, [this] {
     m_context.presenter.hide();
-    CameraRecordingManager::shared().stopPreview();
+    m_context.camera.stopPreview();
   });
   connect(&target, &RecordingSourceTargetPresenter::modeChanged, this, &RecordingPickerControls::refreshSources);
   const RecordingSourceCatalog &catalog = m_context.catalog;
@@ -512,9 +511,10 @@ QMenu *RecordingPickerControls::makeCameraMenu() {
   refreshInputs();
   auto *menu = new QMenu(this);
   const QString chosen = RecordingPickerInputs::cameraID();
-  auto *off = menu->addAction(barTr("Off"), [] {
+  CameraRecordingManager &camera = m_context.camera;
+  auto *off = menu->addAction(barTr("Off"), [&camera] {
     RecordingPickerInputs::clearCamera();
-    CameraRecordingManager::shared().stopPreview();
+    camera.stopPreview();
   });
   off->setCheckable(true);
   off->setChecked(chosen.isEmpty());
@@ -522,11 +522,11 @@ QMenu *RecordingPickerControls::makeCameraMenu() {
   if (m_cameras.isEmpty()) menu->addAction(barTr("No cameras available"))->setEnabled(false);
   for (const CameraDeviceInfo &device : std::as_const(m_cameras)) {
     const QString id = device.uniqueID;
-    auto *item = menu->addAction(device.name, [id] {
+    auto *item = menu->addAction(device.name, [id, &camera] {
       if (!RecordingPickerInputs::selectCamera(id)) return;
       const auto display = ActiveDisplayResolver::displayID(
           ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
-      CameraRecordingManager::shared().startPreview(id, display, {});
+      camera.startPreview(id, display, {});
     });
     item->setCheckable(true);
     item->setChecked(chosen == id);
@@ -566,7 +566,7 @@ QMenu *RecordingPickerControls::makeTimerMenu() {
 
 void RecordingPickerControls::popUp(QMenu *menu, RecordingBarButton *button) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  AppWindowSharing::markOwnWindow(menu);
   menu->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height() + 8));
 }
 
@@ -730,9 +730,7 @@ RecordingBarWindow::RecordingBarWindow(const RecordingBarContext &context, QWidg
   });
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this, &catalog = context.catalog](const QString &key) {
     if (key != AppWindowSharing::kIncludeInCapturesKey) return;
-    // The new sharing applies to every registered window, and the window
-    // list gains or loses our own windows.
-    PreviewWindowCaptureExclusion::shared().refreshRegisteredWindows();
+    // The window list gains or loses our own windows.
     catalog.refresh();
     m_banner->refresh();
     layOutBar();
@@ -953,7 +951,7 @@ void RecordingBarWindow::install(const RecordingBarContext &context) {
   const auto ensure = [context, window] {
     if (!*window) {
       *window = current = new RecordingBarWindow(context);
-      PreviewWindowCaptureExclusion::shared().registerWindow(*window);
+      AppWindowSharing::markOwnWindow(*window);
     }
     return window->data();
   };
@@ -992,7 +990,6 @@ void RecordingBarWindow::install(const RecordingBarContext &context) {
   };
   presenter.panel.present = [ensure] {
     RecordingBarWindow *bar = ensure();
-    PreviewWindowCaptureExclusion::shared().registerWindow(bar);
     bar->show();
     bar->raise();
     bar->activateWindow();

@@ -12,6 +12,7 @@ class BarTooltipModel;
 class CaptureCoordinator;
 class CaptureCountdownPresenter;
 class RecordingBarPresenter;
+class CameraRecordingManager;
 class RecordingSourceCatalog;
 class RecordingSourceTargetPresenter;
 class ScreenRecordingManager;
@@ -29,6 +30,8 @@ struct RecordingBarContext {
   // Recordings start through the capture coordinator; the picker rests while the countdown runs.
   CaptureCoordinator &capture;
   CaptureCountdownPresenter &countdown;
+  // The camera's preview follows the picker's camera choice.
+  CameraRecordingManager &camera;
 };
 
 // A round icon button of the recording bar: a hover disc behind a drawn

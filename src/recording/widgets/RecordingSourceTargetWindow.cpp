@@ -2,7 +2,7 @@
 
 #include "capture/ActiveDisplayResolver.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/InputMonitor.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowList.h"
@@ -268,7 +268,7 @@ void RecordingSourceTargetWindow::install(RecordingSourceTargetPresenter &presen
         if (const auto still = makeScreenGrabber()->grab(pixels)) panel->setBackdrop(QPixmap::fromImage(*still));
       }
       panel->setGeometry(screen->geometry());
-      PreviewWindowCaptureExclusion::shared().registerWindow(panel);
+      AppWindowSharing::markOwnWindow(panel);
       panel->show();
       panels.append(panel);
     }

@@ -1,7 +1,7 @@
 #include "TeleprompterOverlayWindow.h"
 
 #include "capture/ActiveDisplayResolver.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
@@ -85,7 +85,7 @@ void TeleprompterOverlayWindow::show(const QString &script, std::optional<quint3
   m_scroll->setEndValue(0.0);
   if (m_model.layout.lines().isEmpty()) return;
 
-  PreviewWindowCaptureExclusion::shared().registerWindow(this);
+  AppWindowSharing::markOwnWindow(this);
   m_composited = RecordingAreaSelectionWindow::compositorRuns();
   m_cut = QRegion();
   clearMask();
@@ -149,11 +149,6 @@ void TeleprompterOverlayWindow::settle() {
     m_expansion->setCurrentTime(m_expansion->duration());
   }
   update();
-}
-
-void TeleprompterOverlayWindow::showEvent(QShowEvent *event) {
-  PreviewWindowCaptureExclusion::shared().registerWindow(this);
-  QWidget::showEvent(event);
 }
 
 void TeleprompterOverlayWindow::paintEvent(QPaintEvent *) {

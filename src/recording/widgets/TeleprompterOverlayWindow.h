@@ -38,7 +38,6 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
-  void showEvent(QShowEvent *event) override;
 
 private:
   void paintText(QPainter &painter, const QRectF &island, double opacity);

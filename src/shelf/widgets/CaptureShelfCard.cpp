@@ -1,6 +1,6 @@
 #include "CaptureShelfCard.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/CaptureShelfMetrics.h"
 #include "shelf/widgets/ShelfChipButton.h"
@@ -377,7 +377,7 @@ QMenu *CaptureShelfCard::makeContextMenu() {
 void CaptureShelfCard::contextMenuEvent(QContextMenuEvent *event) {
   QMenu *menu = makeContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  AppWindowSharing::markOwnWindow(menu);
   menu->popup(event->globalPos());
 }
 

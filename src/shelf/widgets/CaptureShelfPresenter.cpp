@@ -1,7 +1,7 @@
 #include "CaptureShelfPresenter.h"
 
 #include "capture/ActiveDisplayResolver.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/CaptureShelfMetrics.h"
@@ -43,7 +43,7 @@ void CaptureShelfPresenter::show(std::optional<quint32> displayID) {
   m_closeAfterSlide->stop();
   if (!m_panel) {
     m_panel = new CaptureShelfPanel(m_shelf, m_defaults);
-    PreviewWindowCaptureExclusion::shared().registerWindow(m_panel);
+    AppWindowSharing::markOwnWindow(m_panel);
     connect(m_panel->view(), &CaptureShelfView::positionChanged, this, &CaptureShelfPresenter::applyPlacement);
   }
   targetDisplayID = displayID ? displayID

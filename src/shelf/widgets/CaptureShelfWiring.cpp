@@ -3,7 +3,7 @@
 #include "capture/AfterCaptureActions.h"
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotCompressionService.h"
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -73,7 +73,7 @@ void askAfterSaveFailure(const Failure &error, std::function<void(SaveFailureCho
   QPushButton *cancel = alert->addButton(QCoreApplication::translate("CaptureShelf", "Cancel"), QMessageBox::RejectRole);
   alert->setDefaultButton(choose);
   alert->setEscapeButton(cancel);
-  PreviewWindowCaptureExclusion::shared().registerWindow(alert);
+  AppWindowSharing::markOwnWindow(alert);
   // Shown without a loop of its own: only the user's click answers it.
   QObject::connect(alert, &QMessageBox::finished, alert, [alert, choose, retry, answer = std::move(answer)] {
     const QAbstractButton *clicked = alert->clickedButton();

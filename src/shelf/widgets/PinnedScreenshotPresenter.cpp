@@ -1,6 +1,6 @@
 #include "PinnedScreenshotPresenter.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "shelf/PinnedScreenshotLayout.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
@@ -40,7 +40,7 @@ void PinnedScreenshotPresenter::pin(const QUrl &url) {
     if (self && *closer) self->close(*closer);
   });
   *closer = panel;
-  PreviewWindowCaptureExclusion::shared().registerWindow(panel);
+  AppWindowSharing::markOwnWindow(panel);
   panel->setGeometry(QRect(origin, size));
   panel->show();
   m_shelf.keepAbove();

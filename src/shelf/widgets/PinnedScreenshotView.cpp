@@ -2,7 +2,7 @@
 
 #include "capture/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotFileActions.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
@@ -113,7 +113,7 @@ QMenu *PinnedScreenshotView::makeContextMenu() {
 void PinnedScreenshotView::contextMenuEvent(QContextMenuEvent *event) {
   QMenu *menu = makeContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  PreviewWindowCaptureExclusion::shared().registerWindow(menu);
+  AppWindowSharing::markOwnWindow(menu);
   menu->popup(event->globalPos());
 }
 

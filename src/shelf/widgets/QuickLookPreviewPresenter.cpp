@@ -1,6 +1,6 @@
 #include "QuickLookPreviewPresenter.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotImageLoader.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/widgets/CaptureShelfPanel.h"
@@ -67,7 +67,7 @@ QScreen *QuickLookPreviewPresenter::targetScreen() const {
 
 QuickLookPanel *QuickLookPreviewPresenter::makePanel() {
   auto *panel = new QuickLookPanel([this] { dismiss(); }, [this] { toggleExpanded(); }, [this] { openInEditor(); });
-  PreviewWindowCaptureExclusion::shared().registerWindow(panel);
+  AppWindowSharing::markOwnWindow(panel);
   return panel;
 }
 

@@ -1,6 +1,6 @@
 #include "ShelfSaveDialog.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -23,7 +23,7 @@ void choose(const SavePanelRequest &request, std::function<void(std::optional<QU
     const QList<QUrl> chosen = dialog->selectedUrls();
     done(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.constFirst()) : std::nullopt);
   });
-  PreviewWindowCaptureExclusion::shared().registerWindow(dialog);
+  AppWindowSharing::markOwnWindow(dialog);
   dialog->show();
   dialog->raise();
   dialog->activateWindow();

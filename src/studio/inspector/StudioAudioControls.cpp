@@ -1,6 +1,6 @@
 #include "StudioAudioControls.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "studio/StudioProgressRing.h"
 #include "studio/export/StudioExportController.h"
 #include "studio/inspector/StudioInspectorKit.h"
@@ -252,7 +252,7 @@ void StudioAudioControls::openExportOptions() {
   auto *window = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
   window->setObjectName(QStringLiteral("StudioAudioExportOptionsWindow"));
   window->setAttribute(Qt::WA_TranslucentBackground);
-  PreviewWindowCaptureExclusion::shared().registerWindow(window);
+  AppWindowSharing::markOwnWindow(window);
   m_optionsWindow = window;
   auto *hint = new InspectorHint(QString());
   const auto describe = [this, hint] {
