@@ -74,28 +74,30 @@ TEST_F(PreviewWindowCaptureExclusionTest, HidesTheVisibleExcludedWindowsForACapt
   QWidget shelf;
   QWindow bar;
   QWidget closedPanel;
-  QWindow allowed;
   shelf.show();
   bar.show();
-  allowed.show();
   exclusion.registerWindow(&shelf);
   exclusion.registerWindow(&bar);
   exclusion.registerWindow(&closedPanel);
-  includeAppWindows(true);
-  exclusion.registerWindow(&allowed);
   {
     auto hidden = exclusion.hideForCapture();
     EXPECT_FALSE(hidden.isEmpty());
     EXPECT_FALSE(shelf.isVisible());
     EXPECT_FALSE(bar.isVisible());
-    EXPECT_TRUE(allowed.isVisible());
     EXPECT_FALSE(closedPanel.isVisible());
   }
   EXPECT_TRUE(shelf.isVisible());
   EXPECT_TRUE(bar.isVisible());
-  EXPECT_TRUE(allowed.isVisible());
   // A window that was not shown stays hidden.
   EXPECT_FALSE(closedPanel.isVisible());
+  // With the setting on, the same windows stay.
+  includeAppWindows(true);
+  {
+    const auto hidden = exclusion.hideForCapture();
+    EXPECT_TRUE(hidden.isEmpty());
+    EXPECT_TRUE(shelf.isVisible());
+    EXPECT_TRUE(bar.isVisible());
+  }
 }
 
 // A dialog waits for its answer: a capture taken over it neither hides nor ends it.

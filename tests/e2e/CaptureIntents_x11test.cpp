@@ -223,6 +223,66 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowOut) {
   EXPECT_EQ(process.terminate(), 0);
 }
 
+namespace {
+
+// Where the library's "New capture" glyph stands in its window.
+constexpr QPoint kNewCaptureGlyph(667, 5);
+
+// The bounding rectangle of the pixels that differ between two pictures of the screen.
+QRect changedArea(const QImage &before, const QImage &after) {
+  QRect changed;
+  for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+    for (int x = 0; x < std::min(before.width(), after.width()); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  return changed;
+}
+
+QImage screenPicture(const QString &name) {
+  const QString path = testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png");
+  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+  return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// A pop-up menu of Qt's own class, open over the library, is one of the
+// application's windows too: the capture leaves it out with the library.
+TEST(CaptureIntents, AFullScreenCaptureLeavesAnOpenMenuOut) {
+  SolidBackdrop backdrop;
+  backdrop.show();
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Backdrop")));
+  pause(300);
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false,
+                    "afterCapture.screenshot.showOverlay": false})");
+  GlimmoraProcess process;
+  ASSERT_TRUE(process.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
+  pause(700);
+  const QStringList library = visibleWindows(QStringLiteral("Glimmora Library"));
+  ASSERT_EQ(library.size(), 1);
+  const QRect window = windowGeometry(library.first());
+  const QImage closed = screenPicture(QStringLiteral("library-menu-closed"));
+  clickScreen(window.topLeft() + kNewCaptureGlyph);
+  pause(600);
+  const QImage open = screenPicture(QStringLiteral("library-menu-open"));
+  // The menu is what changed below the glyph.
+  const QRect menu = changedArea(closed, open).intersected(QRect(window.topLeft() + kNewCaptureGlyph + QPoint(-300, 12),
+                                                                 QSize(600, 400)));
+  ASSERT_GT(menu.width() * menu.height(), 100 * 60) << "the menu did not open";
+
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  QDBusPendingReply<QString> reply = call;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  const QImage captured = QImage(reply.value()).convertToFormat(QImage::Format_RGB32);
+  captured.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/library-menu-left-out.png"));
+  EXPECT_EQ(foreignShare(captured, menu), 0.0);
+  EXPECT_EQ(foreignShare(captured, window.adjusted(8, 8, -8, -8)), 0.0);
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
+  EXPECT_EQ(process.terminate(), 0);
+}
+
 // A capture asked for while a selection waits for a click ends that
 // selection (its caller hears so) and is taken; nothing waits for ever.
 TEST(CaptureIntents, ANewRequestEndsTheSelectionWaitingForAClick) {
