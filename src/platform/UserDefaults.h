@@ -26,6 +26,7 @@ class UserDefaults final : public QObject {
   Q_OBJECT
 public:
   // The store at $XDG_CONFIG_HOME/Glimmora/defaults.json, created on first use.
+  // One per process: the file has one writer, whose change signals every reader hears.
   static UserDefaults &standard();
 
   explicit UserDefaults(QString filePath, QObject *parent = nullptr);
