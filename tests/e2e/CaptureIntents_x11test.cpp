@@ -190,41 +190,6 @@ double foreignShare(const QImage &image, const QRect &area) {
   return double(foreign) / (qint64(inside.width()) * inside.height());
 }
 
-}  // namespace
-
-TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowOut) {
-  SolidBackdrop backdrop;
-  backdrop.show();
-  ASSERT_TRUE(waitForWindow(QStringLiteral("Backdrop")));
-  pause(300);
-  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "afterCapture.screenshot.showOverlay": false})");
-  GlimmoraProcess process;
-  ASSERT_TRUE(process.waitForService());
-  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
-  pause(700);
-  const QStringList library = visibleWindows(QStringLiteral("Glimmora Library"));
-  ASSERT_EQ(library.size(), 1);
-  const QRect area = windowGeometry(library.first()).adjusted(8, 8, -8, -8);
-  ASSERT_FALSE(area.isEmpty());
-  // On the screen the library covers the backdrop.
-  const QString before = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/library-on-screen.png");
-  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), before});
-  EXPECT_GT(foreignShare(QImage(before).convertToFormat(QImage::Format_RGB32), area), 0.5);
-
-  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
-  ASSERT_TRUE(finished(call));
-  QDBusPendingReply<QString> reply = call;
-  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
-  const QImage captured = QImage(reply.value()).convertToFormat(QImage::Format_RGB32);
-  captured.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/library-left-out.png"));
-  EXPECT_EQ(foreignShare(captured, area), 0.0);
-  // And it comes back afterwards.
-  EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
-  EXPECT_EQ(process.terminate(), 0);
-}
-
-namespace {
-
 // Where the library's "New capture" glyph stands in its window.
 constexpr QPoint kNewCaptureGlyph(667, 5);
 
@@ -245,9 +210,9 @@ QImage screenPicture(const QString &name) {
 
 }  // namespace
 
-// A pop-up menu of Qt's own class, open over the library, is one of the
-// application's windows too: the capture leaves it out with the library.
-TEST(CaptureIntents, AFullScreenCaptureLeavesAnOpenMenuOut) {
+// The library and a menu of Qt's own class open over it are windows of the
+// application alike: the capture leaves both out, and the library comes back.
+TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowAndItsOpenMenuOut) {
   SolidBackdrop backdrop;
   backdrop.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Backdrop")));
@@ -261,13 +226,17 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesAnOpenMenuOut) {
   const QStringList library = visibleWindows(QStringLiteral("Glimmora Library"));
   ASSERT_EQ(library.size(), 1);
   const QRect window = windowGeometry(library.first());
-  const QImage closed = screenPicture(QStringLiteral("library-menu-closed"));
+  const QRect area = window.adjusted(8, 8, -8, -8);
+  ASSERT_FALSE(area.isEmpty());
+  // On the screen the library covers the backdrop.
+  const QImage closed = screenPicture(QStringLiteral("library-on-screen"));
+  EXPECT_GT(foreignShare(closed, area), 0.5);
   clickScreen(window.topLeft() + kNewCaptureGlyph);
   pause(600);
   const QImage open = screenPicture(QStringLiteral("library-menu-open"));
   // The menu is what changed below the glyph.
-  const QRect menu = changedArea(closed, open).intersected(QRect(window.topLeft() + kNewCaptureGlyph + QPoint(-300, 12),
-                                                                 QSize(600, 400)));
+  const QRect menu = changedArea(closed, open).intersected(
+      QRect(window.topLeft() + kNewCaptureGlyph + QPoint(-300, 12), QSize(600, 400)));
   ASSERT_GT(menu.width() * menu.height(), 100 * 60) << "the menu did not open";
 
   QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
@@ -275,9 +244,10 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesAnOpenMenuOut) {
   QDBusPendingReply<QString> reply = call;
   ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
   const QImage captured = QImage(reply.value()).convertToFormat(QImage::Format_RGB32);
-  captured.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/library-menu-left-out.png"));
+  captured.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/library-left-out.png"));
+  EXPECT_EQ(foreignShare(captured, area), 0.0);
   EXPECT_EQ(foreignShare(captured, menu), 0.0);
-  EXPECT_EQ(foreignShare(captured, window.adjusted(8, 8, -8, -8)), 0.0);
+  // And the library comes back afterwards.
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
   EXPECT_EQ(process.terminate(), 0);
