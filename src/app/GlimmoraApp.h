@@ -84,6 +84,7 @@ public:
   // The same, telling `answer` whether the application quits (before it does).
   void requestQuit(std::function<void(bool quitting)> answer);
 
+  [[nodiscard]] PreviewWindowCaptureExclusion &captureExclusion() const { return *m_captureExclusion; }
   [[nodiscard]] AppRecording &recording() const { return *m_recording; }
   [[nodiscard]] ScreenshotHistoryStore &history() const { return *m_history; }
   [[nodiscard]] CaptureCoordinator &capture() const { return *m_capture; }

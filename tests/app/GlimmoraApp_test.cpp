@@ -2,12 +2,15 @@
 #include "app/AppRecording.h"
 
 #include "app/AppDelegate.h"
+#include "app/CollaboratorCheck.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
+#include "platform/AppWindowSharing.h"
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryModel.h"
 #include "settings/PoboSettingsSection.h"
@@ -27,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QFile>
@@ -349,6 +353,38 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
   app.evaluateScenes();
   const QStringList missing = app.unboundCollaborators();
   EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// Left to itself, the recorder's graph names what the application must bind, the camera's bubble too.
+TEST(GlimmoraApp, TheCheckNamesTheRecordersUnboundCollaborators) {
+  AppRecording recording;
+  const QStringList missing = CollaboratorCheck::unboundRecording(recording);
+  for (const char *member : {"CameraRecordingManager.previewPresenter.show", "CameraRecordingManager.previewPresenter.hide",
+                             "RecordingBarPresenter.panel.present", "ScreenRecordingManager.showRecordingBar"})
+    EXPECT_TRUE(missing.contains(QLatin1String(member))) << member;
+}
+
+// The application's one exclusion takes the windows that mark themselves as
+// they show, and follows the setting as it changes.
+TEST(GlimmoraApp, ItsCaptureExclusionTakesMarkedWindowsAndFollowsTheSetting) {
+  GlimmoraApp app;
+  PreviewWindowCaptureExclusion &exclusion = app.captureExclusion();
+  QDialog dialog;
+  QMenu menu;
+  menu.addAction(QStringLiteral("Copy"));
+  QWidget unmarked;
+  AppWindowSharing::markOwnWindow(&dialog);
+  AppWindowSharing::markOwnWindow(&menu);
+  dialog.show();
+  menu.show();
+  unmarked.show();
+  EXPECT_EQ(exclusion.sharingType(&dialog), PreviewWindowCaptureExclusion::SharingType::none);
+  EXPECT_EQ(exclusion.sharingType(&menu), PreviewWindowCaptureExclusion::SharingType::none);
+  EXPECT_FALSE(exclusion.sharingType(&unmarked).has_value());
+  UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, true);
+  EXPECT_EQ(exclusion.sharingType(&dialog), PreviewWindowCaptureExclusion::SharingType::readOnly);
+  UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, false);
+  EXPECT_EQ(exclusion.sharingType(&menu), PreviewWindowCaptureExclusion::SharingType::none);
 }
 
 // Each editor window the application opens holds its file open for the
