@@ -60,7 +60,7 @@ QString cacheBase() {
   return cache;
 }
 
-// Fails with kind `NameTaken` when something already has that name.
+// Why a name could not be made: taken already, or anything else.
 enum class CreateFailure { nameTaken, other };
 
 Result<QString> createNamed(const QString &path) {
