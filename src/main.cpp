@@ -58,13 +58,14 @@ int main(int argc, char *argv[]) {
   DataFolderLock folderLock(AppPaths::applicationSupportDirectory());
   const DataFolderLock::State folder = folderLock.acquire();
   if (folder == DataFolderLock::State::heldByAnother) {
-    QString error;
-    if (SingleInstance::forwardToHolder(paths, [&folderLock] { return folderLock.holderProcessID(); }, 3000, &error))
-      return 0;
+    const Result<void> forwarded =
+        SingleInstance::forwardToHolder(paths, [&folderLock] { return folderLock.holderProcessID(); }, 3000);
+    if (forwarded) return 0;
     const auto holder = folderLock.holderProcessID();
     logLine(lcApp, QStringLiteral("Glimmora is already running with the data folder %1%2, and %3. Quit it there to start "
                                   "Glimmora here.")
-                       .arg(folderLock.folder(), holder ? QStringLiteral(" (process %1)").arg(*holder) : QString(), error));
+                       .arg(folderLock.folder(), holder ? QStringLiteral(" (process %1)").arg(*holder) : QString(),
+                            forwarded.errorMessage()));
     return 1;
   }
   if (folder == DataFolderLock::State::failed)
@@ -72,9 +73,9 @@ int main(int argc, char *argv[]) {
 
   SingleInstance instance;
   if (instance.prepare() == SingleInstance::Role::Secondary) {
-    QString error;
-    if (SingleInstance::forward(paths, &error)) return 0;
-    logLine(lcApp, QStringLiteral("Could not reach the running Glimmora: %1").arg(error));
+    const Result<void> forwarded = SingleInstance::forward(paths);
+    if (forwarded) return 0;
+    logLine(lcApp, QStringLiteral("Could not reach the running Glimmora: %1").arg(forwarded.errorMessage()));
     return 1;
   }
 

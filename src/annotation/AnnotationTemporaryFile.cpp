@@ -16,8 +16,8 @@ Result<QString> create(const QString &prefix, int idLength, const QString &exten
     const QString name = prefix + JsonCoding::uuidString(QUuid::createUuid()).left(idLength);
     // A taken name is never reused: the exclusive creation picks another one,
     // which is then thrown away in favour of a fresh identifier.
-    const auto path = AppPaths::createExclusiveFile(folder, name, extension);
-    if (!path) return Failure(QStringLiteral("No file could be made in %1").arg(folder));
+    const Result<QString> path = AppPaths::createExclusiveFile(folder, name, extension);
+    if (!path) return Failure(QStringLiteral("No file could be made in %1: %2").arg(folder, path.errorMessage()));
     if (QFileInfo(*path).completeBaseName() == name) return *path;
     QFile::remove(*path);
   }

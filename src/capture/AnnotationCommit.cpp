@@ -19,9 +19,8 @@ bool exists(const QUrl &url) { return QFileInfo::exists(url.toLocalFile()); }
 
 // The encoded sidecar in a new file of the private temporary folder.
 Result<QString> writeTemporarySidecar(const QByteArray &bytes) {
-  QString error;
-  const auto path = AppPaths::createTemporaryFile(QStringLiteral("annotation"), QStringLiteral(".glimmora"), &error);
-  if (!path) return ScreenshotFileError::fileSystem(error);
+  const Result<QString> path = AppPaths::createTemporaryFile(QStringLiteral("annotation"), QStringLiteral(".glimmora"));
+  if (!path) return ScreenshotFileError::fileSystem(path.errorMessage());
   QFile file(*path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate) ||
       file.write(bytes) != bytes.size() || !file.flush()) {

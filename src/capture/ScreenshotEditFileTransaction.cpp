@@ -20,10 +20,10 @@ bool exists(const QString &path) {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-bool renameFile(const QString &from, const QString &to, QString *error) {
-  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
-  if (error) *error = QStringLiteral("%1 → %2: %3").arg(from, to, systemError());
-  return false;
+Result<void> renameFile(const QString &from, const QString &to) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    return Result<void>::success();
+  return Failure(QStringLiteral("%1 → %2: %3").arg(from, to, systemError()));
 }
 
 // Removes the staging folder when the operation ends, unless told to keep it.
@@ -49,20 +49,18 @@ private:
 
 ScreenshotEditFileTransaction::FileOperations ScreenshotEditFileTransaction::FileOperations::system() {
   FileOperations operations;
-  operations.copy = [](const QString &from, const QString &to, QString *error) {
+  operations.copy = [](const QString &from, const QString &to) -> Result<void> {
     QFile source(from);
-    if (source.copy(to)) return true;
-    if (error) *error = QStringLiteral("%1 → %2: %3").arg(from, to, source.errorString());
-    return false;
+    if (source.copy(to)) return Result<void>::success();
+    return Failure(QStringLiteral("%1 → %2: %3").arg(from, to, source.errorString()));
   };
   operations.move = renameFile;
   // rename() replaces an existing file atomically.
   operations.replace = renameFile;
-  operations.remove = [](const QString &path, QString *error) {
+  operations.remove = [](const QString &path) -> Result<void> {
     QFile file(path);
-    if (file.remove()) return true;
-    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return false;
+    if (file.remove()) return Result<void>::success();
+    return Failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
   };
   return operations;
 }
@@ -77,11 +75,11 @@ Result<void> ScreenshotEditFileTransaction::apply(const QList<Replacement> &repl
     return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create %1 in %2").arg(stagingName, folder));
   StagingFolder staging(QDir(folder).filePath(stagingName));
 
-  QString error;
   // Stage the new files; nothing has changed yet.
   for (qsizetype i = 0; i < replacements.size(); ++i) {
-    if (!operations.copy(replacements[i].source.toLocalFile(), staging.file(QStringLiteral("new-%1").arg(i)), &error))
-      return ScreenshotFileError::fileSystem(error);
+    const Result<void> staged =
+        operations.copy(replacements[i].source.toLocalFile(), staging.file(QStringLiteral("new-%1").arg(i)));
+    if (!staged) return ScreenshotFileError::fileSystem(staged.errorMessage());
   }
   // Back up every target that exists.
   QList<QString> targets;
@@ -91,38 +89,37 @@ Result<void> ScreenshotEditFileTransaction::apply(const QList<Replacement> &repl
   for (qsizetype j = 0; j < targets.size(); ++j) {
     if (!exists(targets[j])) continue;
     const QString backup = staging.file(QStringLiteral("original-%1").arg(j));
-    if (!operations.copy(targets[j], backup, &error)) return ScreenshotFileError::fileSystem(error);
+    if (const Result<void> saved = operations.copy(targets[j], backup); !saved)
+      return ScreenshotFileError::fileSystem(saved.errorMessage());
     backups.insert(targets[j], backup);
   }
 
   QList<QString> touched;
-  bool failed = false;
-  for (qsizetype i = 0; i < replacements.size() && !failed; ++i) {
+  Result<void> step = Result<void>::success();
+  for (qsizetype i = 0; i < replacements.size() && step; ++i) {
     const QString destination = targets[i];
     const QString staged = staging.file(QStringLiteral("new-%1").arg(i));
     touched.append(destination);
-    failed = exists(destination) ? !operations.replace(staged, destination, &error)
-                                 : !operations.move(staged, destination, &error);
+    step = exists(destination) ? operations.replace(staged, destination) : operations.move(staged, destination);
   }
-  for (qsizetype j = replacements.size(); j < targets.size() && !failed; ++j) {
+  for (qsizetype j = replacements.size(); j < targets.size() && step; ++j) {
     if (!exists(targets[j])) continue;
     touched.append(targets[j]);
-    failed = !operations.remove(targets[j], &error);
+    step = operations.remove(targets[j]);
   }
-  if (!failed) return Result<void>::success();
+  if (step) return Result<void>::success();
 
   // Roll back, newest change first; a restore that fails leaves its backup in
   // the staging folder, which then stays.
-  const Failure firstError = ScreenshotFileError::fileSystem(error);
+  const Failure firstError = ScreenshotFileError::fileSystem(step.errorMessage());
   bool complete = true;
   for (auto it = touched.crbegin(); it != touched.crend(); ++it) {
     const QString &target = *it;
-    QString ignored;
     bool restored = true;
     if (const auto backup = backups.constFind(target); backup != backups.cend())
-      restored = exists(target) ? operations.replace(*backup, target, &ignored) : operations.move(*backup, target, &ignored);
+      restored = (exists(target) ? operations.replace(*backup, target) : operations.move(*backup, target)).ok();
     else if (exists(target))
-      restored = operations.remove(target, &ignored);
+      restored = operations.remove(target).ok();
     if (!restored) complete = false;
   }
   if (complete) return firstError;

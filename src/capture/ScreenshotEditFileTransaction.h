@@ -23,12 +23,12 @@ public:
   // The file-system steps. Tests replace one to make it fail.
   struct FileOperations {
     // Copies a file to a path where nothing is.
-    std::function<bool(const QString &from, const QString &to, QString *error)> copy;
+    std::function<Result<void>(const QString &from, const QString &to)> copy;
     // Moves a file to a path where nothing is, in the same folder tree.
-    std::function<bool(const QString &from, const QString &to, QString *error)> move;
+    std::function<Result<void>(const QString &from, const QString &to)> move;
     // Puts a file in place of an existing one in one atomic step.
-    std::function<bool(const QString &from, const QString &to, QString *error)> replace;
-    std::function<bool(const QString &path, QString *error)> remove;
+    std::function<Result<void>(const QString &from, const QString &to)> replace;
+    std::function<Result<void>(const QString &path)> remove;
 
     [[nodiscard]] static FileOperations system();
   };

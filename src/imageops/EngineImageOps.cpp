@@ -2,6 +2,7 @@
 #include "Engine/EngineImageOpsModule.h"
 
 #include "imageops/ImageBlur.h"
+#include "imageops/ImageMat.h"
 #include "platform/LargeBitmap.h"
 
 #include <opencv2/core.hpp>
@@ -11,11 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// A view of a 32-bit premultiplied image as a four-channel matrix (no copy).
-cv::Mat matOf(QImage &image) {
-  return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), std::size_t(image.bytesPerLine()));
-}
 
 std::optional<QImage> gaussianBlurred(const QImage &image, double sigma) {
   if (image.isNull()) return std::nullopt;
@@ -27,7 +23,7 @@ std::optional<QImage> gaussianBlurred(const QImage &image, double sigma) {
   // The result is written straight into the image's own pixels.
   QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
   if (result.isNull()) return std::nullopt;
-  cv::Mat output = matOf(result);
+  cv::Mat output = ImageMat::view(result);
   // Large radii blur a reduced copy: the same look for a fraction of the work.
   ImageBlur::gaussian(input, output, sigma, cv::BORDER_REPLICATE, 6, 4);
   return result;
@@ -39,20 +35,10 @@ std::optional<QImage> pixelatedBy(const QImage &image, double block) {
   const int width = std::max(1, int(std::floor(source.width() / block)));
   const int height = std::max(1, int(std::floor(source.height() / block)));
   cv::Mat small;
-  cv::resize(matOf(source), small, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+  cv::resize(ImageMat::view(source), small, cv::Size(width, height), 0, 0, cv::INTER_AREA);
   QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < height; ++y) std::copy_n(small.ptr<uchar>(y), std::size_t(width) * 4, result.scanLine(y));
   return result;
-}
-
-cv::Mat sceneMatOf(const QImage &image, int type) {
-  // OpenCV never writes through a source header; the cast only satisfies its constructor.
-  return cv::Mat(image.height(), image.width(), type, const_cast<uchar *>(image.constBits()),
-                 std::size_t(image.bytesPerLine()));
-}
-
-cv::Mat writableSceneMatOf(QImage &image, int type) {
-  return cv::Mat(image.height(), image.width(), type, image.bits(), std::size_t(image.bytesPerLine()));
 }
 
 // Mixes `next` into `out` by `weight8` (0 keeps `out`, 255 takes `next`),
@@ -80,8 +66,8 @@ void blendSceneInto(cv::Mat &out, const cv::Mat &next, const cv::Mat &weight8) {
 QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigma, int levels) {
   if (image.isNull() || mask.isNull() || mask.format() != QImage::Format_Grayscale8 || levels < 1) return {};
   const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const cv::Mat full = sceneMatOf(source, CV_8UC4);
-  const cv::Mat maskMat = sceneMatOf(mask, CV_8UC1);
+  const cv::Mat full = ImageMat::readView(source, CV_8UC4);
+  const cv::Mat maskMat = ImageMat::readView(mask, CV_8UC1);
   if (!(sigma > 0)) return source;
   // The weakest level's deviation sets the reduced size: four pixels of
   // deviation there keep the Gaussian's shape.
@@ -124,7 +110,7 @@ QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigm
   // The sharp image gives way to the blurred mix across the first level's share.
   QImage result = LargeBitmap::create(source.size());
   if (result.isNull()) return result;
-  cv::Mat out = writableSceneMatOf(result, CV_8UC4);
+  cv::Mat out = ImageMat::view(result, CV_8UC4);
   if (blurred.size() == full.size())
     blurred.copyTo(out);
   else
@@ -143,8 +129,8 @@ QImage enlargedMask(const QImage &mask, const QSize &size) {
   if (mask.size() == size) return mask;
   QImage result(size, QImage::Format_Grayscale8);
   if (result.isNull()) return result;
-  cv::Mat out = writableSceneMatOf(result, CV_8UC1);
-  cv::resize(sceneMatOf(mask, CV_8UC1), out, out.size(), 0, 0, cv::INTER_LINEAR);
+  cv::Mat out = ImageMat::view(result, CV_8UC1);
+  cv::resize(ImageMat::readView(mask, CV_8UC1), out, out.size(), 0, 0, cv::INTER_LINEAR);
   return result;
 }
 
@@ -158,8 +144,8 @@ QImage warped(const QImage &image, const QTransform &map, const QRect &region) {
                             indices.m13(), indices.m23(), indices.m33());
   QImage result = LargeBitmap::create(region.size());
   if (result.isNull()) return result;
-  cv::Mat out = writableSceneMatOf(result, CV_8UC4);
-  cv::warpPerspective(sceneMatOf(source, CV_8UC4), out, cv::Mat(forward), out.size(), cv::INTER_LINEAR,
+  cv::Mat out = ImageMat::view(result, CV_8UC4);
+  cv::warpPerspective(ImageMat::readView(source, CV_8UC4), out, cv::Mat(forward), out.size(), cv::INTER_LINEAR,
                       cv::BORDER_CONSTANT, cv::Scalar::all(0));
   return result;
 }

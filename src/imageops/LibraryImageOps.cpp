@@ -1,6 +1,7 @@
 // The library's OpenCV work, loaded as a module (LibraryImageOpsModule.h).
 #include "library/LibraryImageOpsModule.h"
 
+#include "imageops/ImageMat.h"
 #include "library/CaptureFeaturePrintLayout.h"
 #include "library/CaptureTextPreparation.h"
 
@@ -90,11 +91,6 @@ std::optional<QByteArray> featurePrint(const QImage &image) {
   return bytes;
 }
 
-
-cv::Mat matOf(const QImage &grayscale) {
-  return cv::Mat(grayscale.height(), grayscale.width(), CV_8UC1, const_cast<uchar *>(grayscale.constBits()),
-                 size_t(grayscale.bytesPerLine()));
-}
 
 QImage grayscaleOf(const QImage &source) {
   if (!source.hasAlphaChannel()) return source.convertToFormat(QImage::Format_Grayscale8);
@@ -274,7 +270,7 @@ std::vector<QRect> blocksOf(std::vector<LineCandidate> lines, const QRect &bound
 std::vector<QRect> textBlocksOf(const QImage &image) {
   if (image.isNull() || image.width() < 8 || image.height() < 8) return {};
   const QImage gray = grayscaleOf(image);
-  const cv::Mat source = matOf(gray);
+  const cv::Mat source = ImageMat::readView(gray, CV_8UC1);
   cv::Mat gradient, edges;
   cv::morphologyEx(source, gradient, cv::MORPH_GRADIENT, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
   cv::threshold(gradient, edges, kLetterEdge, 255, cv::THRESH_BINARY);

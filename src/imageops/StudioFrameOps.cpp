@@ -2,6 +2,7 @@
 #include "studio/export/StudioFrameOpsModule.h"
 
 #include "imageops/ImageBlur.h"
+#include "imageops/ImageMat.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-cv::Mat frameMatOf(QImage &image) {
-  return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
-}
-
-cv::Mat constFrameMatOf(const QImage &image) {
-  return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar *>(image.constBits()),
-                 size_t(image.bytesPerLine()));
-}
 
 // A rounded rectangle in canvas pixels, with its radius as the clip uses it.
 struct CardShape {
@@ -265,8 +257,8 @@ void drawMorphingScreen(cv::Mat &canvas, const cv::Mat &source, const StudioScre
 void drawScreen(QImage &destination, const QImage &source, const StudioScreenSample *samples, int count,
                 double opacity) {
   if (count <= 0 || destination.isNull() || source.isNull() || !(opacity > 0)) return;
-  cv::Mat canvas = frameMatOf(destination);
-  const cv::Mat picture = constFrameMatOf(source);
+  cv::Mat canvas = ImageMat::view(destination);
+  const cv::Mat picture = ImageMat::readView(source);
   const bool oneCard = std::all_of(samples, samples + count, [&](const StudioScreenSample &sample) {
     return sample.cardRect == samples[0].cardRect && sample.cornerRadius == samples[0].cornerRadius;
   });
@@ -281,9 +273,10 @@ QImage resampled(const QImage &source, const QRectF &fillRect, const QRect &targ
   if (out.isNull()) return out;
   out.fill(Qt::transparent);
   if (source.isNull() || fillRect.isEmpty()) return out;
-  cv::Mat pixels = frameMatOf(out);
+  cv::Mat pixels = ImageMat::view(out);
   std::vector<std::pair<int, cv::Mat>> shrunk;
-  warpInto(warpSource(constFrameMatOf(source), fillRect, shrunk), fillRect, cv::Point(target.x(), target.y()), pixels);
+  warpInto(warpSource(ImageMat::readView(source), fillRect, shrunk), fillRect, cv::Point(target.x(), target.y()),
+           pixels);
   return out;
 }
 
@@ -299,7 +292,7 @@ QImage touchUp(const QImage &camera, double faceLight, double skinSmoothing) {
   if (camera.isNull()) return camera;
   QImage out = camera.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   out.detach();
-  cv::Mat pixels = frameMatOf(out);
+  cv::Mat pixels = ImageMat::view(out);
   const double smoothing = std::clamp(skinSmoothing, 0.0, 1.0);
   if (smoothing > 0.005) {
     // An edge-keeping blur on a half-size copy, mixed back by the strength.

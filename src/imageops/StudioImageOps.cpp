@@ -2,6 +2,7 @@
 #include "studio/lanes/StudioImageOpsModule.h"
 
 #include "imageops/ImageBlur.h"
+#include "imageops/ImageMat.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -15,19 +16,13 @@ namespace {
 // the eye and the cost no longer grows with the radius.
 constexpr double kRedactionDirectBlurSigma = 8;
 
-cv::Mat matOf(QImage &image) {
-  return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
-}
-
 // The region filtered, from `source` with its border pixels extended.
 QImage filteredRegion(const QImage &source, const QRect &region, const RecordingRedaction &redaction, double scale) {
   const double amount = std::clamp(redaction.amount, 0.0, 1.0);
-  QImage copy = source;  // shares pixels; only read
-  const cv::Mat frame(copy.height(), copy.width(), CV_8UC4, const_cast<uchar *>(copy.constBits()),
-                      size_t(copy.bytesPerLine()));
+  const cv::Mat frame = ImageMat::readView(source);
   QImage out(region.size(), QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) return {};
-  cv::Mat target = matOf(out);
+  cv::Mat target = ImageMat::view(out);
   if (redaction.style == RecordingRedaction::Style::blur) {
     const double sigma = (4 + 46 * amount) * scale;
     const int reach = int(std::ceil(3 * sigma));

@@ -2,6 +2,7 @@
 #include "studio/render/StudioRenderOpsModule.h"
 
 #include "imageops/ImageBlur.h"
+#include "imageops/ImageMat.h"
 
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>
@@ -19,10 +20,6 @@ namespace {
 
 using render::StudioDetectedFace;
 
-cv::Mat matOf(const QImage &image, int type) {
-  return cv::Mat(image.height(), image.width(), type, const_cast<uchar *>(image.constBits()), size_t(image.bytesPerLine()));
-}
-
 QImage lanczos(const QImage &source, QSize size) {
   if (source.isNull() || size.isEmpty()) return {};
   const QImage input = source.format() == QImage::Format_ARGB32_Premultiplied
@@ -30,7 +27,7 @@ QImage lanczos(const QImage &source, QSize size) {
                            : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QImage out(size, QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) return out;
-  cv::Mat from = matOf(input, CV_8UC4);
+  cv::Mat from = ImageMat::readView(input, CV_8UC4);
   cv::Mat to(out.height(), out.width(), CV_8UC4, out.bits(), size_t(out.bytesPerLine()));
   // Lanczos alone aliases below half the size: an area shrink to about twice the target first.
   const int factor = int(std::floor(std::min(double(from.cols) / size.width(), double(from.rows) / size.height()) / 2));
@@ -86,7 +83,7 @@ cv::Mat personPrior(cv::Size size, const std::vector<cv::Rect2d> &faces, const c
 
 QImage personMask(const QImage &frame, const QRectF *faces, int faceCount, const QImage &previous) {
   if (frame.isNull() || frame.depth() != 32) return {};
-  const cv::Mat full = matOf(frame, CV_8UC4);
+  const cv::Mat full = ImageMat::readView(frame, CV_8UC4);
   const double scale = std::min(1.0, double(kWorkRows) / frame.height());
   const cv::Size work(std::max(8, int(std::lround(frame.width() * scale))), std::max(8, int(std::lround(frame.height() * scale))));
   cv::Mat small;
@@ -100,7 +97,7 @@ QImage personMask(const QImage &frame, const QRectF *faces, int faceCount, const
     seeds.emplace_back(faces[i].x() * scale, faces[i].y() * scale, faces[i].width() * scale, faces[i].height() * scale);
   cv::Mat previousSmall;
   if (!previous.isNull() && previous.size() == frame.size())
-    cv::resize(matOf(previous, CV_8UC1), previousSmall, work, 0, 0, cv::INTER_AREA);
+    cv::resize(ImageMat::readView(previous, CV_8UC1), previousSmall, work, 0, 0, cv::INTER_AREA);
   const cv::Mat prior = personPrior(work, seeds, previousSmall);
 
   // Colour models from where the prior is sure: inside it the person, far outside it the room.
@@ -196,7 +193,7 @@ int detectFaces(void *detector, const QImage &grey, StudioDetectedFace *faces, i
   if (!detector || grey.isNull() || grey.format() != QImage::Format_Grayscale8 || capacity <= 0) return 0;
   auto *found = static_cast<FaceDetector *>(detector);
   try {
-    const cv::Mat pixels = matOf(grey, CV_8UC1);
+    const cv::Mat pixels = ImageMat::readView(grey, CV_8UC1);
     const dlib::cv_image<unsigned char> image(pixels);
     const std::vector<dlib::rectangle> boxes = found->faces(image);
     int count = 0;

@@ -60,16 +60,21 @@ QString cacheBase() {
   return cache;
 }
 
-std::optional<QString> createNamed(const QString &path, QString *error, bool *exists) {
+// Why a name could not be made: taken already, or anything else.
+enum class CreateFailure { nameTaken, other };
+
+Result<QString> createNamed(const QString &path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd >= 0) {
     ::close(fd);
     return path;
   }
-  *exists = errno == EEXIST;
-  if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
-  return std::nullopt;
+  const int number = errno;
+  return Failure(number == EEXIST ? CreateFailure::nameTaken : CreateFailure::other,
+                 QString::fromLocal8Bit(std::strerror(number)));
 }
+
+bool nameTaken(const Failure &failure) { return failure.kind<CreateFailure>() == CreateFailure::nameTaken; }
 
 }  // namespace
 
@@ -111,41 +116,30 @@ QString privateCacheDirectory(const QString &dataFolder, const QString &subfolde
   return claimPrivateChain(cache, levels);
 }
 
-std::optional<QString> createExclusiveFile(const QString &directory, const QString &baseName,
-                                           const QString &extension, QString *error) {
-  if (!isBareFileName(baseName + (extension.isEmpty() ? QString() : QStringLiteral(".") + extension))) {
-    if (error) *error = QStringLiteral("Not a plain file name");
-    return std::nullopt;
-  }
+Result<QString> createExclusiveFile(const QString &directory, const QString &baseName, const QString &extension) {
+  if (!isBareFileName(baseName + (extension.isEmpty() ? QString() : QStringLiteral(".") + extension)))
+    return Failure(QStringLiteral("Not a plain file name"));
   QDir().mkpath(directory);
   const QString dot = extension.isEmpty() ? QString() : QStringLiteral(".") + extension;
   for (int attempt = 1; attempt < 10000; ++attempt) {
     const QString name = attempt == 1 ? baseName + dot : QStringLiteral("%1 %2%3").arg(baseName).arg(attempt).arg(dot);
-    bool exists = false;
-    if (auto path = createNamed(directory + QLatin1Char('/') + name, error, &exists)) return path;
-    if (!exists) return std::nullopt;
+    Result<QString> path = createNamed(directory + QLatin1Char('/') + name);
+    if (path || !nameTaken(path.error())) return path;
   }
-  if (error) *error = QStringLiteral("No free file name");
-  return std::nullopt;
+  return Failure(QStringLiteral("No free file name"));
 }
 
-std::optional<QString> createTemporaryFile(const QString &prefix, const QString &suffix, QString *error) {
+Result<QString> createTemporaryFile(const QString &prefix, const QString &suffix) {
   const QString directory = temporaryDirectory();
-  if (directory.isEmpty()) {
-    if (error) *error = QStringLiteral("No private temporary folder");
-    return std::nullopt;
-  }
+  if (directory.isEmpty()) return Failure(QStringLiteral("No private temporary folder"));
   static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     QString random;
     for (int i = 0; i < 6; ++i) random += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(62)]);
-    bool exists = false;
-    if (auto path = createNamed(directory + QLatin1Char('/') + prefix + QLatin1Char('-') + random + suffix, error, &exists))
-      return path;
-    if (!exists) return std::nullopt;
+    Result<QString> path = createNamed(directory + QLatin1Char('/') + prefix + QLatin1Char('-') + random + suffix);
+    if (path || !nameTaken(path.error())) return path;
   }
-  if (error) *error = QStringLiteral("No free file name");
-  return std::nullopt;
+  return Failure(QStringLiteral("No free file name"));
 }
 
 void sweepTemporaryDirectory(const QStringList &kept) {

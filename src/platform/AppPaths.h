@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,13 +40,11 @@ QString dataFolderKey(const QString &dataFolder);
 // Creates a new empty file (mode 0600) in `directory`, failing rather than
 // reusing an existing name. `baseName` and `extension` are used as given when
 // that name is free, else " 2", " 3"... is inserted before the extension.
-// Returns the path, or nothing with `error` set.
-std::optional<QString> createExclusiveFile(const QString &directory, const QString &baseName,
-                                           const QString &extension, QString *error = nullptr);
+// Returns the path, or why none was made.
+Result<QString> createExclusiveFile(const QString &directory, const QString &baseName, const QString &extension);
 
 // Same, with a random suffix in place of the counter: "<prefix>-XXXXXX<suffix>".
-std::optional<QString> createTemporaryFile(const QString &prefix, const QString &suffix,
-                                           QString *error = nullptr);
+Result<QString> createTemporaryFile(const QString &prefix, const QString &suffix);
 
 // Removes what earlier runs left in the private temporary folder, except the
 // entries named in `kept`.

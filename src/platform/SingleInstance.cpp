@@ -89,40 +89,34 @@ bool SingleInstance::publish() {
   return true;
 }
 
-bool SingleInstance::forward(const QStringList &files, QString *error, const QString &service) {
+Result<void> SingleInstance::forward(const QStringList &files, const QString &service) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   QDBusMessage call = files.isEmpty()
                           ? QDBusMessage::createMethodCall(service, kObjectPath, kInterface, QStringLiteral("Reopen"))
                           : QDBusMessage::createMethodCall(service, kObjectPath, kInterface, QStringLiteral("OpenFiles"));
   if (!files.isEmpty()) call << files;
   const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-  if (reply.type() == QDBusMessage::ErrorMessage) {
-    if (error) *error = reply.errorMessage();
-    return false;
-  }
-  return true;
+  if (reply.type() == QDBusMessage::ErrorMessage) return Failure(reply.errorMessage());
+  return Result<void>::success();
 }
 
-bool SingleInstance::forwardToHolder(const QStringList &files, const std::function<std::optional<qint64>()> &holderProcessID,
-                                     int timeoutMs, QString *error, const QString &service) {
-  const auto fail = [error](const QString &reason) {
-    if (error) *error = reason;
-    return false;
-  };
+Result<void> SingleInstance::forwardToHolder(const QStringList &files,
+                                             const std::function<std::optional<qint64>()> &holderProcessID, int timeoutMs,
+                                             const QString &service) {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return fail(QStringLiteral("there is no session bus here"));
+  if (!bus.isConnected()) return Failure(QStringLiteral("there is no session bus here"));
   QDBusConnectionInterface *interface = bus.interface();
   const QDeadlineTimer deadline(timeoutMs);
   for (;;) {
     const std::optional<qint64> holder = holderProcessID();
     if (holder && interface->isServiceRegistered(service).value()) {
       const QDBusReply<uint> owner = interface->servicePid(service);
-      if (owner.isValid() && qint64(owner.value()) == *holder) return forward(files, error, service);
+      if (owner.isValid() && qint64(owner.value()) == *holder) return forward(files, service);
     }
     if (deadline.hasExpired()) break;
     QThread::msleep(50);
   }
-  return fail(QStringLiteral("it does not answer on this session bus"));
+  return Failure(QStringLiteral("it does not answer on this session bus"));
 }
 
 #include "SingleInstance.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -45,17 +47,18 @@ public:
   [[nodiscard]] QObject *busObject() const { return m_busObject; }
 
   // From a secondary process: asks the primary to open `files` (absolute paths),
-  // or to reopen when the list is empty. False with `error` set when the
-  // primary could not be reached.
-  static bool forward(const QStringList &files, QString *error = nullptr, const QString &service = kService);
+  // or to reopen when the list is empty. Fails when the primary could not be
+  // reached.
+  static Result<void> forward(const QStringList &files, const QString &service = kService);
 
   // From a launch that found its data folder held by another process (see
   // DataFolderLock): forwards as above when that process owns the service on
   // this session bus, waiting up to `timeoutMs` for it to claim it (it may be
-  // starting). False with `error` set when it is not reachable here: another
-  // session's bus, no bus, or another process owns the service.
-  static bool forwardToHolder(const QStringList &files, const std::function<std::optional<qint64>()> &holderProcessID,
-                              int timeoutMs, QString *error = nullptr, const QString &service = kService);
+  // starting). Fails when it is not reachable here: another session's bus, no
+  // bus, or another process owns the service.
+  static Result<void> forwardToHolder(const QStringList &files,
+                                      const std::function<std::optional<qint64>()> &holderProcessID, int timeoutMs,
+                                      const QString &service = kService);
 
 Q_SIGNALS:
   void openFilesRequested(const QList<QUrl> &urls);

@@ -204,7 +204,8 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::create(HypothesisHan
     for (const QString &word : speechDictionaryWords(expectedText))
       if (dictionary.contains(word)) known.append(word);
     if (!known.isEmpty()) {
-      scriptModel = AppPaths::createTemporaryFile(QStringLiteral("script"), QStringLiteral(".lm"));
+      if (const Result<QString> made = AppPaths::createTemporaryFile(QStringLiteral("script"), QStringLiteral(".lm")))
+        scriptModel = made.value();
       const QByteArray model = speechScriptLanguageModel(known);
       QFile file(scriptModel.value_or(QString()));
       // The decoder reads the file by its name: every byte must be on disk

@@ -344,10 +344,10 @@ void SoftwareUpdater::answerOffer(UpdateReply reply) {
 }
 
 void SoftwareUpdater::startDownload() {
-  QString error;
-  const auto path = AppPaths::createTemporaryFile(QStringLiteral("update"), QStringLiteral(".deb"), &error);
+  const Result<QString> path = AppPaths::createTemporaryFile(QStringLiteral("update"), QStringLiteral(".deb"));
   if (!path) {
-    fail(UpdateError::updater(UpdateError::preparationFailed, QStringLiteral("No file for the download: ") + error));
+    fail(UpdateError::updater(UpdateError::preparationFailed,
+                              QStringLiteral("No file for the download: ") + path.errorMessage()));
     return;
   }
   m_session->packagePath = *path;

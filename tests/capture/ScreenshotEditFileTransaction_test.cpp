@@ -53,23 +53,17 @@ protected:
     Transaction::FileOperations operations = Transaction::FileOperations::system();
     const auto system = Transaction::FileOperations::system();
     const auto guard = [=](auto step) {
-      return [=](const QString &from, const QString &to, QString *error) {
+      return [=](const QString &from, const QString &to) -> Result<void> {
         const bool restoring = from.contains(QLatin1String("/original-"));
-        if (to == failingPath && (!restoring || failRestores)) {
-          *error = QStringLiteral("refused: ") + to;
-          return false;
-        }
-        return step(from, to, error);
+        if (to == failingPath && (!restoring || failRestores)) return Failure(QStringLiteral("refused: ") + to);
+        return step(from, to);
       };
     };
     operations.move = guard(system.move);
     operations.replace = guard(system.replace);
-    operations.remove = [=](const QString &path, QString *error) {
-      if (path == failingPath) {
-        *error = QStringLiteral("refused: ") + path;
-        return false;
-      }
-      return system.remove(path, error);
+    operations.remove = [=](const QString &path) -> Result<void> {
+      if (path == failingPath) return Failure(QStringLiteral("refused: ") + path);
+      return system.remove(path);
     };
     return operations;
   }

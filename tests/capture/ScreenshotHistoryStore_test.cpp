@@ -184,7 +184,7 @@ TEST_F(HistoryStoreTest, TextCaptureIsNamedByTheSummaryOfItsText) {
 TEST_F(HistoryStoreTest, ATemporaryCaptureIsRemovedOnceImported) {
   ScreenshotHistoryStore store(root(), recordings);
   const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("capture"), QStringLiteral(".png"));
-  ASSERT_TRUE(temporary.has_value());
+  ASSERT_TRUE(temporary.ok());
   QImage image(10, 10, QImage::Format_RGB32);
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(*temporary, "PNG"));
@@ -200,7 +200,7 @@ TEST_F(HistoryStoreTest, ATemporaryCaptureIsRemovedOnceImported) {
 TEST_F(HistoryStoreTest, ATemporaryCaptureIsMovedIntoTheHistoryNotCopied) {
   ScreenshotHistoryStore store(root(), recordings);
   const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("capture"), QStringLiteral(".png"));
-  ASSERT_TRUE(temporary.has_value());
+  ASSERT_TRUE(temporary.ok());
   QImage image(12, 8, QImage::Format_RGB32);
   image.fill(Qt::blue);
   ASSERT_TRUE(image.save(*temporary, "PNG"));
@@ -707,7 +707,7 @@ TEST_F(HistoryStoreTest, WhatAnInterruptedImportLeftIsRemovedAtLaunch) {
 // imported at the next launch.
 TEST_F(HistoryStoreTest, ACaptureWhoseImportFailedIsImportedAtTheNextLaunch) {
   const auto temporary = AppPaths::createTemporaryFile(QStringLiteral("Glimmora_capture"), QStringLiteral(".png"));
-  ASSERT_TRUE(temporary.has_value());
+  ASSERT_TRUE(temporary.ok());
   QImage image(24, 16, QImage::Format_RGB32);
   image.fill(Qt::blue);
   ASSERT_TRUE(image.save(*temporary, "PNG"));

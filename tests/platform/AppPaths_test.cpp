@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,7 +101,7 @@ TEST(AppPaths, ASymlinkNamedLikeTheFolderIsNeverFollowed) {
   const QString folder = AppPaths::temporaryDirectory();
   EXPECT_TRUE(folder.startsWith(cacheFolder() + QLatin1Char('/'))) << folder.toStdString();
   const auto file = AppPaths::createTemporaryFile(QStringLiteral("capture"), QStringLiteral(".png"));
-  ASSERT_TRUE(file.has_value());
+  ASSERT_TRUE(file.ok());
   EXPECT_TRUE(file->startsWith(folder + QLatin1Char('/')));
   EXPECT_TRUE(QDir(elsewhere).isEmpty());
   QFile::remove(planted);
@@ -132,12 +134,27 @@ TEST(AppPaths, ExclusiveFilesCountUpInsteadOfReusingANames) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(QFileInfo(*first).fileName(), QStringLiteral("Shot.png"));
   EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("Shot 2.png"));
-  EXPECT_FALSE(AppPaths::createExclusiveFile(folder, QStringLiteral("../escape"), QStringLiteral("png")).has_value());
+  const Result<QString> escape = AppPaths::createExclusiveFile(folder, QStringLiteral("../escape"), QStringLiteral("png"));
+  ASSERT_FALSE(escape.ok());
+  EXPECT_EQ(escape.errorMessage(), QStringLiteral("Not a plain file name"));
+}
+
+// A name that is taken leads to the next one; any other refusal is the answer
+// at once, with the system's reason.
+TEST(AppPaths, AnExclusiveFileWhereNoFolderCanBeFailsWithTheReason) {
+  const QString plain = testsupport::sandboxHome() + QStringLiteral("/plain");
+  QFile file(plain);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const Result<QString> made =
+      AppPaths::createExclusiveFile(plain + QStringLiteral("/inside"), QStringLiteral("Shot"), QStringLiteral("png"));
+  ASSERT_FALSE(made.ok());
+  EXPECT_EQ(made.errorMessage(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
 }
 
 TEST(AppPaths, SweepEmptiesOnlyThePrivateFolder) {
   const auto file = AppPaths::createTemporaryFile(QStringLiteral("old"), QStringLiteral(".png"));
-  ASSERT_TRUE(file.has_value());
+  ASSERT_TRUE(file.ok());
   QDir(AppPaths::temporaryDirectory()).mkpath(QStringLiteral("CompressedImages/nested"));
   const QString outside = QDir::tempPath() + QStringLiteral("/keep.txt");
   QFile keep(outside);

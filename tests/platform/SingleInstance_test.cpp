@@ -88,7 +88,7 @@ TEST(SingleInstance, TheNameIsOwnedOnlyOncePublished) {
 
 TEST(SingleInstance, ForwardFailsCleanlyWhenNobodyListens) {
   if (!testsupport::haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
-  QString error;
-  EXPECT_FALSE(SingleInstance::forward({}, &error, uniqueService() + QStringLiteral(".absent")));
-  EXPECT_FALSE(error.isEmpty());
+  const Result<void> forwarded = SingleInstance::forward({}, uniqueService() + QStringLiteral(".absent"));
+  EXPECT_FALSE(forwarded.ok());
+  EXPECT_FALSE(forwarded.errorMessage().isEmpty());
 }

@@ -37,24 +37,22 @@ struct InOutFree {
 // Changes the tempo of 48 kHz stereo float sound, keeping its pitch.
 class TempoFilter final : public TempoEngine {
 public:
-  static std::unique_ptr<TempoFilter> make(double tempo, QString *error) {
+  static Result<std::unique_ptr<TempoEngine>> make(double tempo) {
     auto filter = std::make_unique<TempoFilter>();
     filter->m_graph.reset(avfilter_graph_alloc());
-    if (!filter->m_graph) return nullptr;
+    if (!filter->m_graph) return Failure(QStringLiteral("Cannot change the tempo of the sound"));
     AVFilterGraph *graph = filter->m_graph.get();
     const QByteArray arguments =
         QByteArrayLiteral("time_base=1/48000:sample_rate=48000:sample_fmt=flt:channel_layout=stereo");
     if (const int status = avfilter_graph_create_filter(&filter->m_source, avfilter_get_by_name("abuffer"), "in",
                                                         arguments.constData(), nullptr, graph);
         status < 0) {
-      *error = Libav::errorText(status);
-      return nullptr;
+      return Failure(Libav::errorText(status));
     }
     if (const int status = avfilter_graph_create_filter(&filter->m_sink, avfilter_get_by_name("abuffersink"), "out",
                                                         nullptr, nullptr, graph);
         status < 0) {
-      *error = Libav::errorText(status);
-      return nullptr;
+      return Failure(Libav::errorText(status));
     }
     std::unique_ptr<AVFilterInOut, InOutFree> outputs(avfilter_inout_alloc());
     std::unique_ptr<AVFilterInOut, InOutFree> inputs(avfilter_inout_alloc());
@@ -69,14 +67,12 @@ public:
     avfilter_inout_free(&in);
     avfilter_inout_free(&out);
     if (parsed < 0) {
-      *error = Libav::errorText(parsed);
-      return nullptr;
+      return Failure(Libav::errorText(parsed));
     }
     if (const int status = avfilter_graph_config(graph, nullptr); status < 0) {
-      *error = Libav::errorText(status);
-      return nullptr;
+      return Failure(Libav::errorText(status));
     }
-    return filter;
+    return std::unique_ptr<TempoEngine>(std::move(filter));
   }
 
   // Feeds interleaved stereo samples (none: the end) and appends what comes out.
@@ -115,9 +111,6 @@ private:
 
 extern "C" __attribute__((visibility("default"))) Result<std::unique_ptr<TempoEngine>> glimmora_create_tempo_engine(
     double tempo) {
-  QString error;
-  auto filter = TempoFilter::make(tempo, &error);
-  if (!filter) return Failure(error.isEmpty() ? QStringLiteral("Cannot change the tempo of the sound") : error);
-  return std::unique_ptr<TempoEngine>(std::move(filter));
+  return TempoFilter::make(tempo);
 }
 static_assert(std::is_same_v<decltype(&glimmora_create_tempo_engine), TempoEngineEntry>);
