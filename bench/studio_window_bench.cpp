@@ -5,7 +5,7 @@
 // 1280 pixels wide: pictures painted per second and the longest GUI-thread
 // frame meanwhile. The process keeps to CORES processors (default 4).
 // Usage: studio_window_bench [WORK_FOLDER [CORES [PLAY_SECONDS]]]
-#include "annotation/AppActivationPolicy.h"
+#include "desktop/AppActivationPolicy.h"
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
 #include "app/AnnotationServices.h"
@@ -17,7 +17,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
-#include "recording/StudioProjectRegistry.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfTimerClock.h"
 #include "studio/RecordingStudioWindow.h"

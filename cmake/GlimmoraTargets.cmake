@@ -65,6 +65,7 @@ endfunction()
 # missing here fails the configuration until it is given its place.
 set(GLIMMORA_LAYERS
   "platform"
+  "desktop"
   "media Engine ui"
   "capture"
   "recording annotation"

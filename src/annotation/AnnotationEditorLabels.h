@@ -2,7 +2,7 @@
 
 #include "Engine/AnnotationTool.h"
 #include "annotation/CropRectEditor.h"
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "annotation/AnnotationEditorModel.h"
 #include "Engine/Overloaded.h"
 #include "annotation/AnnotationStylePreset.h"
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "SmartRedactionRecognizer.h"
 
 #include "annotation/AnnotationLog.h"
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "capture/TextSymbols.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
 
-#include "capture/AfterCaptureActions.h"
+#include "desktop/AfterCaptureActions.h"
 #include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"

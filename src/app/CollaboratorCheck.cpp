@@ -1,6 +1,6 @@
 #include "CollaboratorCheck.h"
 
-#include "annotation/AppActivationPolicy.h"
+#include "desktop/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "app/AppDelegate.h"
 #include "app/AppRecording.h"

@@ -4,7 +4,7 @@
 #include "capture/HotkeyKeyCodes.h"
 #include "capture/HotkeyManager.h"
 #include "capture/CapturedText.h"
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "mascot/PoboPreferences.h"
 #include "mascot/widgets/PoboHost.h"

@@ -1,6 +1,6 @@
 #include "OwnWindowRegistrar.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/AppWindowSharing.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSession.h"
-#include "recording/StudioProjectRegistry.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "shelf/CaptureShelf.h"
 #include "studio/export/ProbedReplacementAudioLoader.h"
 #include "studio/export/StudioExportServices.h"

@@ -6,7 +6,7 @@
 #include "app/AppStudioExport.h"
 #include "platform/Relauncher.h"
 #include "recording/ScreenRecordingManager.h"
-#include "recording/StudioProjectRegistry.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "ui/EditorCloseGuard.h"
 
 #include <QCoreApplication>

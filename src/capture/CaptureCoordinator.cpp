@@ -1,10 +1,10 @@
 #include "CaptureCoordinator.h"
 
 #include "capture/BrowserPageProbe.h"
-#include "capture/ActiveDisplayResolver.h"
-#include "capture/AfterCaptureActions.h"
+#include "desktop/ActiveDisplayResolver.h"
+#include "desktop/AfterCaptureActions.h"
 #include "capture/CaptureSourceProbe.h"
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotManager.h"

@@ -1,7 +1,7 @@
 #include "NotchBarTrimmer.h"
 
-#include "capture/ActiveDisplayResolver.h"
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/ActiveDisplayResolver.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 
 #include <QScreen>

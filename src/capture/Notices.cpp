@@ -1,6 +1,6 @@
 #include "Notices.h"
 
-#include "capture/AfterCaptureActions.h"
+#include "desktop/AfterCaptureActions.h"
 #include "capture/CaptureLog.h"
 
 #include <QCoreApplication>

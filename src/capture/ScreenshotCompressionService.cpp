@@ -1,7 +1,7 @@
 #include "ScreenshotCompressionService.h"
 
 #include "capture/ScreenshotFileNaming.h"
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 
 #include <QColorSpace>

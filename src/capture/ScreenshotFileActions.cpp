@@ -1,8 +1,8 @@
 #include "ScreenshotFileActions.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "capture/ScreenshotFileNaming.h"
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "platform/HeifCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/CapturePng.h"

@@ -3,7 +3,7 @@
 #include "capture/ScreenshotFileNaming.h"
 
 #include "capture/NotchBarTrimmer.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/CapturePng.h"

@@ -1,6 +1,6 @@
 #include "CaptureLibrarySettings.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
 

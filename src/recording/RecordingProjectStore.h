@@ -2,7 +2,7 @@
 
 #include "recording/RecordingRecoveryCoordinator.h"
 #include "recording/RecordingSession.h"
-#include "recording/StudioProjectRegistry.h"
+#include "desktop/StudioProjectRegistry.h"
 
 #include <QDateTime>
 #include <QList>

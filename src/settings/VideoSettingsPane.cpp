@@ -1,7 +1,7 @@
 #include "VideoSettingsPane.h"
 
 #include "capture/CaptureHotkeyAction.h"
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 #include "settings/AfterCaptureActionsSection.h"
 #include "settings/CaptureHotkeySettingsSection.h"

@@ -2,7 +2,7 @@
 // actions, captures shown again, saved annotations, and recordings taken off.
 #include "CaptureShelf.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingSession.h"
 #include "platform/FutureContinuation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 
 #include <QPointF>
 #include <QRect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/AfterCaptureActions.h"
+#include "desktop/AfterCaptureActions.h"
 #include "platform/Result.h"
 
 #include <QFuture>

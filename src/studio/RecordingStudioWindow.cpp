@@ -1,7 +1,7 @@
 #include "RecordingStudioWindow.h"
 
 #include "annotation/AnnotationEditorLabels.h"
-#include "annotation/AppActivationPolicy.h"
+#include "desktop/AppActivationPolicy.h"
 #include "annotation/CropRectEditor.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "studio/RecordingStudioLookInspector.h"

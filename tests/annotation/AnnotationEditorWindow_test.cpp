@@ -8,7 +8,7 @@
 #include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
-#include "annotation/AppActivationPolicy.h"
+#include "desktop/AppActivationPolicy.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/Appearance.h"

@@ -2,7 +2,7 @@
 
 #include "AnnotationBuilders.h"
 #include "annotation/AnnotationTestImages.h"
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationWallpaperStore.h"
-#include "annotation/AppActivationPolicy.h"
+#include "desktop/AppActivationPolicy.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/render/AnnotationPreviewWorker.h"

@@ -12,7 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
-#include "recording/StudioProjectRegistry.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "settings/SettingsContext.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"

@@ -7,7 +7,7 @@
 #include "app/MenuBarView.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
 #include "platform/AppWindowSharing.h"

@@ -1,6 +1,6 @@
 #include "app/OwnWindowRegistrar.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"

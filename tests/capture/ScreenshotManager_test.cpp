@@ -1,6 +1,6 @@
 #include "capture/ScreenshotManager.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 
 #include "platform/MonotonicClock.h"
 #include "platform/ScreenGrabber.h"

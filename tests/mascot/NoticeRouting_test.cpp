@@ -1,4 +1,4 @@
-#include "capture/AfterCaptureActions.h"
+#include "desktop/AfterCaptureActions.h"
 #include "capture/Notices.h"
 #include "mascot/NoticeRouting.h"
 #include "platform/UserDefaults.h"

@@ -1,9 +1,9 @@
 #include "SettingsTestSupport.h"
 
-#include "capture/AfterCaptureActions.h"
+#include "desktop/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyAction.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
 #include "settings/AfterCaptureActionsSection.h"
 #include "settings/CaptureHotkeySettingsSection.h"

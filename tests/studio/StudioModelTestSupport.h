@@ -4,7 +4,7 @@
 // on a clock the test moves, and stand-ins for the services a test cannot run
 // for real (the exporters, the transcriber, the notifier, the alert, the shelf).
 #include "annotation/AnnotationWallpaperStore.h"
-#include "annotation/AppActivationPolicy.h"
+#include "desktop/AppActivationPolicy.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
@@ -17,7 +17,7 @@
 #include "recording/PointerCaptureFile.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSession.h"
-#include "recording/StudioProjectRegistry.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "studio/export/ExportFolderVideoFileActions.h"
 #include "studio/export/LauncherExportProgress.h"
 #include "studio/export/ProbedReplacementAudioLoader.h"

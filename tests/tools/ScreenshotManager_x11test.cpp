@@ -1,9 +1,9 @@
 // The screenshot manager running the real screen-capture tool.
 #include "ToolRun.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "capture/NotchBarTrimmer.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotManager.h"
 #include "platform/Displays.h"
 #include "platform/ScreenGrabberX11.h"

@@ -1,7 +1,7 @@
 #include "updates/widgets/UpdateView.h"
 
-#include "annotation/AppActivationPolicy.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/AppActivationPolicy.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"

@@ -8,7 +8,7 @@
 #include "annotation/render/AnnotationScreenshotFrameGeometry.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "capture/ScreenshotFileError.h"
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "platform/BoundedImageCache.h"
 #include "platform/LargeBitmap.h"
 

@@ -4,8 +4,8 @@
 #include "Engine/AnnoShapeDrawing.h"
 #include "annotation/AnnotationTemporaryFile.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
-#include "capture/GlimmoraPreferences.h"
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/GlimmoraPreferences.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "platform/HeifCodec.h"
 #include "platform/AtomicFile.h"
 

@@ -1,6 +1,6 @@
 #include "AnnotationWallpaperPreviewCache.h"
 
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "platform/BoundedImageCache.h"
 
 #include <QDateTime>

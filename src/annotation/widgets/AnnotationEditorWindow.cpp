@@ -2,7 +2,7 @@
 
 #include "annotation/AnnotationEditorLabels.h"
 #include "annotation/AnnotationEditorModel.h"
-#include "annotation/AppActivationPolicy.h"
+#include "desktop/AppActivationPolicy.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/canvas/AnnotationKeyCommands.h"
 #include "annotation/render/AnnotationRenderer.h"

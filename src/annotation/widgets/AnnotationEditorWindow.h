@@ -2,7 +2,7 @@
 
 #include "annotation/widgets/AnnotationEditorCollaborators.h"
 #include "annotation/widgets/AnnotationEditorInspector.h"
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "CaptureCountdownPresenter.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "capture/widgets/CaptureCountdownView.h"
 #include "platform/InputMonitor.h"
 #include "ui/GlassSurface.h"

@@ -5,7 +5,7 @@
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotHistoryFile.h"
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "capture/TextSymbols.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"

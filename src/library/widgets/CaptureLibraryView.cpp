@@ -2,7 +2,7 @@
 
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyPreferences.h"
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/AppWindowSharing.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"

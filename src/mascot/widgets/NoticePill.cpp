@@ -1,6 +1,6 @@
 #include "NoticePill.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "mascot/NoticePillModel.h"
 #include "mascot/NoticeRouting.h"
 #include "mascot/PetRules.h"

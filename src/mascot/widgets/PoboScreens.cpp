@@ -1,6 +1,6 @@
 #include "PoboScreens.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "mascot/PoboPresence.h"
 
 #include <QGuiApplication>

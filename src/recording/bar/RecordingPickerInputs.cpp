@@ -1,6 +1,6 @@
 #include "RecordingPickerInputs.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"

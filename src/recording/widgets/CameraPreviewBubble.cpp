@@ -1,6 +1,6 @@
 #include "CameraPreviewBubble.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "recording/CameraRecordingManager.h"
 

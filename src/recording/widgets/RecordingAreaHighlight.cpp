@@ -1,6 +1,6 @@
 #include "RecordingAreaHighlight.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
 #include "recording/ScreenRecordingManager.h"

@@ -1,6 +1,6 @@
 #include "RecordingAreaSelectionWindow.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Compositor.h"

@@ -1,6 +1,6 @@
 #include "RecordingBarWindow.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "platform/AppWindowSharing.h"

@@ -1,6 +1,6 @@
 #include "RecordingPanelExclusion.h"
 
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/RecordingAreaHighlight.h"
 #include "recording/widgets/RecordingBarWindow.h"

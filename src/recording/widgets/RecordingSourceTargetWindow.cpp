@@ -1,6 +1,6 @@
 #include "RecordingSourceTargetWindow.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "capture/CaptureCoordinator.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/InputMonitor.h"

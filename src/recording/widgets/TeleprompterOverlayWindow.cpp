@@ -1,6 +1,6 @@
 #include "TeleprompterOverlayWindow.h"
 
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "recording/teleprompter/TeleprompterController.h"

@@ -1,6 +1,6 @@
 #include "CaptureShelfView.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/CaptureShelfMetrics.h"

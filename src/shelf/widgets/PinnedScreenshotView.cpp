@@ -1,6 +1,6 @@
 #include "PinnedScreenshotView.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
 #include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotFileActions.h"

@@ -1,6 +1,6 @@
 #include "ExportFolderVideoFileActions.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "media/MovieRemux.h"
 #include "platform/AtomicFile.h"
 #include "recording/VideoExportContainer.h"

@@ -5,7 +5,7 @@
 #include "recording/CaptureManifest.h"
 #include "recording/PointerCaptureFile.h"
 #include "recording/RecordingSession.h"
-#include "recording/StudioProjectRegistry.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "studio/export/ExportAspectPreset.h"
 #include "studio/export/RecordingAudioExporter.h"
 #include "studio/export/RecordingReplacementAudio.h"

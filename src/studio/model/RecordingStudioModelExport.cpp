@@ -1,7 +1,7 @@
 // The video export run.
 #include "RecordingStudioModel.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "studio/export/DockExportProgressCoordinator.h"
 #include "studio/export/RecordingExportNotifier.h"
 #include "studio/export/VideoFileActions.h"

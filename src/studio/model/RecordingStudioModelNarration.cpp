@@ -1,7 +1,7 @@
 // Replacement narration and the audio-only export.
 #include "RecordingStudioModel.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/AtomicFile.h"
 #include "platform/FutureContinuation.h"
 #include "studio/export/DockExportProgressCoordinator.h"

@@ -1,7 +1,7 @@
 #include "UpdateWindowController.h"
 
-#include "annotation/AppActivationPolicy.h"
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/AppActivationPolicy.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
 #include "updates/widgets/UpdateView.h"

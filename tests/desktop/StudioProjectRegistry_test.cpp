@@ -1,4 +1,4 @@
-#include "recording/StudioProjectRegistry.h"
+#include "desktop/StudioProjectRegistry.h"
 
 #include <gtest/gtest.h>
 

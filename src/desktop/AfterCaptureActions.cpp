@@ -1,6 +1,6 @@
 #include "AfterCaptureActions.h"
 
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "annotation/AppActivationPolicy.h"
+#include "desktop/AppActivationPolicy.h"
 #include "support/TestEnvironment.h"
 
 #include <QStringList>

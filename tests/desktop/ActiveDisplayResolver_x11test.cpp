@@ -1,4 +1,4 @@
-#include "capture/ActiveDisplayResolver.h"
+#include "desktop/ActiveDisplayResolver.h"
 
 #include "platform/Displays.h"
 #include "platform/X11TestWindow.h"

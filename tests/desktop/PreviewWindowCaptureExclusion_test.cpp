@@ -1,4 +1,4 @@
-#include "capture/PreviewWindowCaptureExclusion.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "capture/ScreenshotImageLoader.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "platform/HeifCodec.h"
 
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "capture/AfterCaptureActions.h"
+#include "desktop/AfterCaptureActions.h"
 
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "capture/GlimmoraPreferences.h"
+#include "desktop/GlimmoraPreferences.h"
 
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
