@@ -66,9 +66,9 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
 
 AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
                          StudioProjectRegistry &studioProjects, CaptureLibraryModel &library,
-                         CaptureLibraryIndex &libraryIndex, SettingsContext &settings, QObject *parent)
+                         CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome, QObject *parent)
     : QObject(parent), m_history(history), m_recorder(recorder), m_pobo(pobo), m_library(library), m_libraryIndex(libraryIndex),
-      m_settings(settings) {
+      m_welcome(welcome) {
   quitServices.flushDrafts = [projects = &studioProjects] {
     // One alert names every project whose unsaved edits could not be kept.
     const QStringList failed = projects->flushDrafts();
@@ -138,7 +138,7 @@ void AppDelegate::launchDecision(bool loginLaunch) {
     Q_EMIT launchDecided(QStringLiteral("library"));
     return;
   }
-  WelcomeWindowController::show(true, true, m_settings);
+  m_welcome.show(true, true);
   Q_EMIT launchDecided(QStringLiteral("welcome"));
 }
 

@@ -33,7 +33,7 @@ class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class PoboHost;
 class StudioProjectRegistry;
-struct SettingsContext;
+class WelcomeWindowController;
 
 // Runs the launch sequence, decides what the user sees after launch, receives
 // opened files and reopen requests, and guards quitting.
@@ -62,11 +62,11 @@ public:
   // `history` takes recordings finished during the quit and recovers interrupted imports at launch;
   // `recorder` is finished before quitting, and its folder left alone by the launch's recovery;
   // `pobo` is started with the launch; `studioProjects` are asked before quitting; `library`
-  // opens after launch or on a reopen, `libraryIndex` starts a while after launch, and the
-  // welcome window runs with `settings`.
+  // opens after launch or on a reopen, `libraryIndex` starts a while after launch, and
+  // `welcome` shows the welcome window at a first launch.
   AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
               StudioProjectRegistry &studioProjects,
-              CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, SettingsContext &settings,
+              CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome,
               QObject *parent = nullptr);
 
   QuitServices quitServices;
@@ -117,5 +117,5 @@ private:
   PoboHost &m_pobo;
   CaptureLibraryModel &m_library;
   CaptureLibraryIndex &m_libraryIndex;
-  SettingsContext &m_settings;
+  WelcomeWindowController &m_welcome;
 };

@@ -144,8 +144,8 @@ CaptureLibraryAnalyzer::Services libraryPictures() {
 }
 
 // What the library window reaches above the library.
-CaptureLibraryView::Services libraryViewServices(SettingsContext &settings) {
-  return {[&settings] { SettingsWindowController::show(SettingsTab::general, settings); }};
+CaptureLibraryView::Services libraryViewServices(SettingsWindowController &settings) {
+  return {[&settings] { settings.show(SettingsTab::general); }};
 }
 
 // What an annotation window reaches of the shelf and the library.
@@ -177,6 +177,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
           libraryPictures())),
       m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
       m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
+      m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),
+      m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
                                                         AppPaths::applicationSupportDirectory())),
       m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
@@ -191,7 +193,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
-      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_settings, this)),
+      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_welcomeWindow, this)),
       m_windows(new WindowOpener(this)),
       m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(), m_recording->bar(),
                                       *m_pobo, this)),
@@ -292,8 +294,8 @@ GlimmoraApp::~GlimmoraApp() {
   for (QWidget *window : m_windows->windows(kAnnotationScene)) delete window;
   // The library window and the settings windows use the library and the settings context below.
   delete m_windows->window(kLibraryScene);
-  if (QWidget *window = SettingsWindowController::window()) window->close();
-  if (QWidget *window = WelcomeWindowController::window()) window->close();
+  if (QWidget *window = m_settingsWindow->window()) window->close();
+  if (QWidget *window = m_welcomeWindow->window()) window->close();
   // The mascot reads the exports and the windows below: it goes before them.
   m_pobo.reset();
 }
@@ -434,6 +436,7 @@ void GlimmoraApp::installSettingsServices() {
   settings.showLibrary = [library = m_library.get()](std::optional<CaptureLibraryFilter> filter) { library->show(filter); };
   settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
   settings.sidePanelShortcut = PoboHost::panelShortcut();
+  settings.showWelcomeAgain = [welcome = m_welcomeWindow.get()] { welcome->show(false, false); };
   settings.resyncLibraryIndex = [index = m_libraryIndex.get()] {
     if (!index->latestItems()) return;
     const std::vector<CaptureLibraryItem> items = *index->latestItems();
@@ -442,13 +445,13 @@ void GlimmoraApp::installSettingsServices() {
   // The tray menu opens the library and the settings through these.
   MenuBarView &menu = m_menuBarExtra->view();
   menu.services.showLibrary = settings.showLibrary;
-  menu.services.showSettings = [context = &settings] { SettingsWindowController::show(SettingsTab::general, *context); };
+  menu.services.showSettings = [window = m_settingsWindow.get()] { window->show(SettingsTab::general); };
 }
 
 void GlimmoraApp::registerScenes() {
   m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [this] {
     return new CaptureLibraryView(*m_library, *m_libraryIndex, *m_libraryThumbnails, UserDefaults::standard(), *m_capture,
-                                  m_recording->recorder(), m_recording->bar(), libraryViewServices(*m_settings),
+                                  m_recording->recorder(), m_recording->bar(), libraryViewServices(*m_settingsWindow),
                                   m_updater.get());
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
@@ -471,7 +474,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
   connect(showLibrary, &QAction::triggered, this, [this] { m_library->show(); });
   auto *settings = new QAction(tr("Settings…"), window);
   settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-  connect(settings, &QAction::triggered, this, [this] { SettingsWindowController::show(SettingsTab::general, *m_settings); });
+  connect(settings, &QAction::triggered, this, [this] { m_settingsWindow->show(SettingsTab::general); });
   window->addActions({showLibrary, settings});
 }
 
@@ -481,7 +484,7 @@ QStringList GlimmoraApp::unboundCollaborators() const {
                                     m_pobo->environment(), *m_library, *m_settings) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelf, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
-         CollaboratorCheck::unboundWindows(*m_libraryIndex, libraryViewServices(*m_settings),
+         CollaboratorCheck::unboundWindows(*m_libraryIndex, libraryViewServices(*m_settingsWindow),
                                            annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy);
 }
 

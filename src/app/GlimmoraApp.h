@@ -37,6 +37,7 @@ class ScreenshotManager;
 class ScreenshotHistoryStore;
 struct SettingsContext;
 class SettingsNavigation;
+class SettingsWindowController;
 class ShelfTimerClock;
 struct PoboEnvironment;
 class PoboHost;
@@ -46,6 +47,7 @@ class UpdateApplicationHost;
 class UpdaterManager;
 class StudioProjectRegistry;
 class StudioServices;
+class WelcomeWindowController;
 class WindowOpener;
 
 // The application object: declares the windows, the tray extra and the menu
@@ -98,6 +100,8 @@ public:
   [[nodiscard]] UpdaterManager &updater() const { return *m_updater; }
   [[nodiscard]] CaptureLibraryModel &library() const { return *m_library; }
   [[nodiscard]] SettingsContext &settings() const { return *m_settings; }
+  [[nodiscard]] SettingsWindowController &settingsWindow() const { return *m_settingsWindow; }
+  [[nodiscard]] WelcomeWindowController &welcomeWindow() const { return *m_welcomeWindow; }
   // The collaborators left unbound, as "Owner.member"; empty once the scenes are evaluated.
   [[nodiscard]] QStringList unboundCollaborators() const;
 
@@ -149,6 +153,9 @@ private:
   std::unique_ptr<CaptureLibraryModel> m_library;
   std::unique_ptr<SettingsNavigation> m_settingsNavigation;
   std::unique_ptr<SettingsContext> m_settings;
+  // The one settings window and the one welcome window, whoever asks for them.
+  std::unique_ptr<SettingsWindowController> m_settingsWindow;
+  std::unique_ptr<WelcomeWindowController> m_welcomeWindow;
   // What the annotation windows and the Studio's look page share; outlives every window.
   std::unique_ptr<AnnotationServices> m_annotation;
   // The capture roads and the shelf: the mascot, the menus and the windows

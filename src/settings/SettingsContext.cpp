@@ -4,7 +4,6 @@
 
 #include "platform/AppWindowSharing.h"
 #include "settings/PermissionHelpDialog.h"
-#include "settings/WelcomeWindowController.h"
 #include "settings/model/GlimmoraBuildInfo.h"
 #include "settings/model/PermissionProbe.h"
 
@@ -45,7 +44,6 @@ std::unique_ptr<SettingsContext> SettingsContext::makeStandard(UserDefaults &def
   };
   made->setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
   made->launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };
-  made->showWelcomeAgain = [context = made.get()] { WelcomeWindowController::show(false, false, *context); };
   made->websiteAddress = QStringLiteral(GLIMMORA_WEBSITE_URL);
   made->websiteHost = QStringLiteral(GLIMMORA_WEBSITE_HOST);
   made->privacyAddress = QStringLiteral(GLIMMORA_PRIVACY_URL);

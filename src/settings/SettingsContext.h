@@ -45,7 +45,7 @@ struct SettingsContext {
   // The launch-at-login entry.
   LaunchAtLoginSwitch::Setter setLaunchAtLogin;
   LaunchAtLoginSwitch::Reader launchAtLoginStatus;
-  // The About pane's "See again".
+  // Hand-off: the About pane's "See again" (the application's welcome window).
   std::function<void()> showWelcomeAgain;
 
   // Hand-off: has the library index sync again with its latest items, after
@@ -68,8 +68,8 @@ struct SettingsContext {
   QString privacyAddress;
 
   // The desktop's own services (permission probe and help, folder picker,
-  // opener, launch-at-login entry, capture exclusion, the welcome window) and
-  // the maker's pages; the hand-offs and showLibrary stay for the caller.
+  // opener, launch-at-login entry, capture exclusion) and the maker's pages;
+  // the hand-offs and showLibrary stay for the caller.
   [[nodiscard]] static std::unique_ptr<SettingsContext> makeStandard(UserDefaults &defaults, HotkeyManager &hotkeys,
                                                                      SettingsNavigation &navigation);
 };

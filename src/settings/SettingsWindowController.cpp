@@ -19,8 +19,6 @@
 
 namespace {
 
-SettingsWindowController *g_sharedSettings = nullptr;
-
 constexpr QSize kSettingsDefaultSize(900, 720);
 constexpr QSize kSettingsMinimumSize(700, 480);
 
@@ -73,26 +71,20 @@ private:
   QTimer m_saveFrame;
 };
 
-void SettingsWindowController::show(std::optional<SettingsTab> tab, SettingsContext &context) {
-  if (tab) context.navigation->setSelectedTab(*tab);
-  if (!g_sharedSettings) g_sharedSettings = new SettingsWindowController(context);
-  g_sharedSettings->showWindow();
+SettingsWindowController::SettingsWindowController(SettingsContext &context, QObject *parent)
+    : QObject(parent), m_context(context) {}
+
+// The window reaches back into this controller: it cannot outlive it.
+SettingsWindowController::~SettingsWindowController() { delete m_window.data(); }
+
+void SettingsWindowController::show(std::optional<SettingsTab> tab) {
+  if (tab) m_context.navigation->setSelectedTab(*tab);
+  if (!m_window) makeWindow();
+  showWindow();
 }
 
-SettingsWindowController *SettingsWindowController::current() { return g_sharedSettings; }
-
-QWidget *SettingsWindowController::window() { return g_sharedSettings ? g_sharedSettings->m_window.data() : nullptr; }
-
-SettingsWindowController::SettingsWindowController(SettingsContext &context) : m_context(context) {
+void SettingsWindowController::makeWindow() {
   m_window = new Window(*this);
-  configureWindow();
-}
-
-SettingsWindowController::~SettingsWindowController() {
-  if (g_sharedSettings == this) g_sharedSettings = nullptr;
-}
-
-void SettingsWindowController::configureWindow() {
   m_window->setAttribute(Qt::WA_DeleteOnClose);
   m_window->setObjectName(QStringLiteral("SettingsWindow"));
   m_window->setWindowTitle(tr("Settings"));
@@ -151,6 +143,7 @@ void SettingsWindowController::windowWillClose() {
     if (m_context.leaveRegularPolicy) m_context.leaveRegularPolicy();
     m_didEnterActivationPolicy = false;
   }
-  if (g_sharedSettings == this) g_sharedSettings = nullptr;
-  deleteLater();
+  // The window deletes itself later; a show from now on makes a new one.
+  m_window = nullptr;
+  m_view = nullptr;
 }

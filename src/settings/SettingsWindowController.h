@@ -11,13 +11,16 @@ class QWidget;
 class SettingsView;
 struct SettingsContext;
 
-// The one settings window. show() selects the tab (none keeps the current
+// Presents the one settings window; the application makes one and hands it to
+// what opens the settings. show() selects the tab (none keeps the current
 // one), makes the window when there is none and brings it forward, fading a
 // window that was not visible in over 0.16 s unless motion is reduced. While
 // open the window holds one count of the application's regular presence and
 // stays out of captures unless "includeAppWindowsInCaptures" is on. Its frame
 // is kept under "SettingsWindow.v2"; a first window is 900 × 720, centred on
-// the pointer's screen; either fits its screen's free area.
+// the pointer's screen; either fits its screen's free area. A window still
+// open when its controller goes is deleted with it: only a close keeps the
+// frame and gives the count back.
 // GUI thread only.
 class SettingsWindowController final : public QObject {
   Q_OBJECT
@@ -25,23 +28,19 @@ public:
   static constexpr int kFadeInMs = 160;
   static inline const QString kFrameKey = QStringLiteral("SettingsWindow.v2");
 
-  static void show(std::optional<SettingsTab> tab, SettingsContext &context);
-  // The live controller, if a window is open.
-  [[nodiscard]] static SettingsWindowController *current();
-  // The open settings window, if any.
-  [[nodiscard]] static QWidget *window();
-
+  explicit SettingsWindowController(SettingsContext &context, QObject *parent = nullptr);
   ~SettingsWindowController() override;
 
-  [[nodiscard]] QWidget *windowWidget() const { return m_window; }
-  [[nodiscard]] SettingsView *view() const { return m_view; }
+  void show(std::optional<SettingsTab> tab);
+  // The open settings window and its view, if any.
+  [[nodiscard]] QWidget *window() const { return m_window; }
+  [[nodiscard]] SettingsView *view() const { return m_window ? m_view : nullptr; }
   [[nodiscard]] bool didEnterActivationPolicy() const { return m_didEnterActivationPolicy; }
-  // Orders the window front; takes the presence count once.
-  void showWindow();
 
 private:
-  explicit SettingsWindowController(SettingsContext &context);
-  void configureWindow();
+  void makeWindow();
+  // Orders the window front; takes the presence count once per window.
+  void showWindow();
   void windowWillClose();
   void saveFrame();
 

@@ -14,10 +14,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-namespace {
-WelcomeWindowController *g_sharedWelcome = nullptr;
-}  // namespace
-
 // The top-level window. A close the user asks for (the title bar's button, or
 // Ctrl+W) dismisses the welcome; any other close, such as quitting, does not.
 class WelcomeWindowController::Window final : public QWidget {
@@ -38,17 +34,22 @@ private:
   WelcomeWindowController &m_controller;
 };
 
-void WelcomeWindowController::show(bool opensLibraryOnClose, bool resuming, SettingsContext &context) {
-  if (!g_sharedWelcome) g_sharedWelcome = new WelcomeWindowController(opensLibraryOnClose, resuming, context);
-  g_sharedWelcome->showWindow();
+WelcomeWindowController::WelcomeWindowController(SettingsContext &context, QObject *parent)
+    : QObject(parent), m_context(context) {}
+
+// The window reaches back into this controller: it cannot outlive it.
+WelcomeWindowController::~WelcomeWindowController() { delete m_window.data(); }
+
+void WelcomeWindowController::show(bool opensLibraryOnClose, bool resuming) {
+  if (!m_window) {
+    m_opensLibraryOnClose = opensLibraryOnClose;
+    m_dismissedByUser = false;
+    makeWindow(resuming);
+  }
+  showWindow();
 }
 
-WelcomeWindowController *WelcomeWindowController::current() { return g_sharedWelcome; }
-
-QWidget *WelcomeWindowController::window() { return g_sharedWelcome ? g_sharedWelcome->m_window.data() : nullptr; }
-
-WelcomeWindowController::WelcomeWindowController(bool opensLibraryOnClose, bool resuming, SettingsContext &context)
-    : m_context(context), m_opensLibraryOnClose(opensLibraryOnClose) {
+void WelcomeWindowController::makeWindow(bool resuming) {
   auto *window = new Window(*this);
   m_window = window;
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -58,7 +59,7 @@ WelcomeWindowController::WelcomeWindowController(bool opensLibraryOnClose, bool 
   window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   auto *layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_view = new WelcomeView(context, WelcomeProgress::initialStep(resuming, *context.defaults));
+  m_view = new WelcomeView(m_context, WelcomeProgress::initialStep(resuming, *m_context.defaults));
   layout->addWidget(m_view);
   // Centred on the pointer's screen, and no larger than its free area.
   const QSize size(WelcomeView::kWidth, WelcomeView::kHeight);
@@ -67,7 +68,7 @@ WelcomeWindowController::WelcomeWindowController(bool opensLibraryOnClose, bool 
   window->setFixedSize(frame.size());
   window->setGeometry(frame);
 
-  UserDefaults &defaults = *context.defaults;
+  UserDefaults &defaults = *m_context.defaults;
   connect(&m_view->flow(), &WelcomeFlow::stepChanged, this,
           [&defaults](int step) { WelcomeProgress::storeStep(step, defaults); });
   connect(m_view, &WelcomeView::closeRequested, this, &WelcomeWindowController::finish);
@@ -82,10 +83,6 @@ WelcomeWindowController::WelcomeWindowController(bool opensLibraryOnClose, bool 
   });
 
   AppWindowSharing::markOwnWindow(window);
-}
-
-WelcomeWindowController::~WelcomeWindowController() {
-  if (g_sharedWelcome == this) g_sharedWelcome = nullptr;
 }
 
 void WelcomeWindowController::showWindow() {
@@ -117,7 +114,8 @@ void WelcomeWindowController::windowWillClose() {
     if (m_context.leaveRegularPolicy) m_context.leaveRegularPolicy();
     m_didEnterActivationPolicy = false;
   }
-  if (g_sharedWelcome == this) g_sharedWelcome = nullptr;
+  // The window deletes itself later; a show from now on makes a new one.
+  m_window = nullptr;
+  m_view = nullptr;
   if (m_opensLibraryOnClose && m_dismissedByUser && m_context.showLibrary) m_context.showLibrary(std::nullopt);
-  deleteLater();
 }

@@ -7,31 +7,32 @@ class QWidget;
 class WelcomeView;
 struct SettingsContext;
 
-// The first-run welcome window. show() makes the window when there is none
-// (starting at the stored step when resuming, else at the first) and brings
-// it forward; a second call only brings it forward. Finishing it, Escape, the
-// close button or Ctrl+W dismiss the welcome for good; the library opens
-// afterwards when asked for at show() or chosen with "Open the library".
-// Quitting the application with the window open keeps the step for the next
-// launch. GUI thread only.
+// Presents the first-run welcome window; the application makes one and hands
+// it to the launch and to the About pane. show() makes the window when there
+// is none (starting at the stored step when resuming, else at the first) and
+// brings it forward; a second call only brings it forward. Finishing it,
+// Escape, the close button or Ctrl+W dismiss the welcome for good; the
+// library opens afterwards when asked for at show() or chosen with "Open the
+// library". Quitting the application with the window open keeps the step for
+// the next launch. A window still open when its controller goes is deleted
+// with it. GUI thread only.
 class WelcomeWindowController final : public QObject {
   Q_OBJECT
 public:
-  static void show(bool opensLibraryOnClose, bool resuming, SettingsContext &context);
-  [[nodiscard]] static WelcomeWindowController *current();
-  // The open welcome window, if any.
-  [[nodiscard]] static QWidget *window();
-
+  explicit WelcomeWindowController(SettingsContext &context, QObject *parent = nullptr);
   ~WelcomeWindowController() override;
 
-  [[nodiscard]] QWidget *windowWidget() const { return m_window; }
-  [[nodiscard]] WelcomeView *view() const { return m_view; }
+  void show(bool opensLibraryOnClose, bool resuming);
+  // The open welcome window and its view, if any.
+  [[nodiscard]] QWidget *window() const { return m_window; }
+  [[nodiscard]] WelcomeView *view() const { return m_window ? m_view : nullptr; }
+  // Whether the open window opens the library once dismissed.
   [[nodiscard]] bool opensLibraryOnClose() const { return m_opensLibraryOnClose; }
   [[nodiscard]] bool didEnterActivationPolicy() const { return m_didEnterActivationPolicy; }
-  void showWindow();
 
 private:
-  WelcomeWindowController(bool opensLibraryOnClose, bool resuming, SettingsContext &context);
+  void makeWindow(bool resuming);
+  void showWindow();
   // The flow ended ("Open the library" or Escape).
   void finish();
   // The user closed the window (its close button or Ctrl+W).
@@ -44,6 +45,6 @@ private:
   QPointer<QWidget> m_window;
   WelcomeView *m_view = nullptr;
   bool m_didEnterActivationPolicy = false;
-  bool m_opensLibraryOnClose;
+  bool m_opensLibraryOnClose = false;
   bool m_dismissedByUser = false;
 };

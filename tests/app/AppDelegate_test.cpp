@@ -95,7 +95,7 @@ struct DelegateParts {
   StudioProjectRegistry projects;
   CameraRecordingManager camera;
   ScreenRecordingManager recorder{camera};
-  // The library the launch opens and whose index it starts, and the welcome window's settings.
+  // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
   CaptureLibraryIndex libraryIndex{testsupport::sandboxHome() + QStringLiteral("/delegate-library-index"), libraryDefaults,
                                    [] { return false; }, librarytest::pictures()};
@@ -106,12 +106,13 @@ struct DelegateParts {
     context->showLibrary = [this](std::optional<CaptureLibraryFilter> filter) { library.show(filter); };
     return context;
   }();
+  WelcomeWindowController welcome{*settings};
 };
 
 // A quit guard whose surroundings the test sets.
 struct QuitHarness {
   DelegateParts parts;
-  AppDelegate delegate{parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings};
+  AppDelegate delegate{parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome};
   int drafts = 0;
   int projects = 0;
   int captures = 0;
@@ -274,7 +275,7 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -306,7 +307,7 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   defaults.remove(QStringLiteral("glimmora.welcomeDone"));
   if (GetParam().welcomeDone) defaults.setBool(QStringLiteral("glimmora.welcomeDone"), true);
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
@@ -317,12 +318,8 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   const QString outcome = decided.first().first().toString();
   EXPECT_EQ(outcome, QString::fromLatin1(GetParam().outcome));
   EXPECT_EQ(libraryOpens, outcome == QLatin1String("library") ? 1 : 0);
-  EXPECT_EQ(WelcomeWindowController::window() != nullptr, outcome == QLatin1String("welcome"));
+  EXPECT_EQ(parts.welcome.window() != nullptr, outcome == QLatin1String("welcome"));
   EXPECT_TRUE(testsupport::waitUntil([&] { return parts.libraryIndex.started(); }));
-  if (QWidget *welcome = WelcomeWindowController::window()) {
-    welcome->hide();
-    welcome->deleteLater();
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -337,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, *parts.settings);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome);
   int opens = 0;
   parts.library.installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));
@@ -350,8 +347,8 @@ TEST(WelcomeWindow, ClosingMarksTheWelcomeDoneAndOpensTheLibrary) {
   DelegateParts parts;
   int opens = 0;
   parts.library.installOpener([&] { ++opens; });
-  WelcomeWindowController::show(true, true, *parts.settings);
-  QWidget *window = WelcomeWindowController::window();
+  parts.welcome.show(true, true);
+  QWidget *window = parts.welcome.window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Glimmora"));
   EXPECT_EQ(window->size(), QSize(720, 700));
@@ -360,7 +357,7 @@ TEST(WelcomeWindow, ClosingMarksTheWelcomeDoneAndOpensTheLibrary) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   QTest::keyClick(window, Qt::Key_Escape);
-  EXPECT_EQ(WelcomeWindowController::window(), nullptr);
+  EXPECT_EQ(parts.welcome.window(), nullptr);
   EXPECT_TRUE(defaults.boolValue(QStringLiteral("glimmora.welcomeDone")));
   EXPECT_FALSE(defaults.contains(QStringLiteral("glimmora.welcomeStep")));
   EXPECT_EQ(opens, 1);

@@ -19,7 +19,9 @@
 #include "recording/RecordingProjectStore.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsContext.h"
+#include "settings/SettingsView.h"
 #include "settings/SettingsWindowController.h"
+#include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
@@ -27,6 +29,7 @@
 #include "updates/SoftwareUpdater.h"
 #include "updates/UpdaterManager.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -353,6 +356,9 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
   app.evaluateScenes();
   const QStringList missing = app.unboundCollaborators();
   EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
+  // The About pane's "See again" is the application's to bind, and named when it is not.
+  app.settings().showWelcomeAgain = nullptr;
+  EXPECT_EQ(app.unboundCollaborators(), QStringList{QStringLiteral("SettingsContext.showWelcomeAgain")});
 }
 
 // Left to itself, the recorder's graph names what the application must bind, the camera's bubble too.
@@ -407,6 +413,7 @@ TEST(GlimmoraApp, AnOpenEditorWindowHoldsItsFileForTheLibrary) {
 }
 
 TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnLibraryAndSettings) {
+  QPointer<QWidget> settingsWindow;
   {
     GlimmoraApp app;
     app.configurePreviewPresentation();
@@ -416,11 +423,65 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnLibraryAndSettings) {
     EXPECT_EQ(app.library().scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
     app.settings().navigation->setSelectedTab(SettingsTab::video);
     menu.showSettings();
-    ASSERT_NE(SettingsWindowController::window(), nullptr);
+    settingsWindow = app.settingsWindow().window();
+    ASSERT_NE(settingsWindow, nullptr);
     EXPECT_EQ(app.settings().navigation->selectedTab(), SettingsTab::general);
   }
   // The windows work on the application's library and settings: they go with it.
-  EXPECT_EQ(SettingsWindowController::window(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(settingsWindow.isNull());
+}
+
+// The tray's "Settings…" item shows the application's one settings window: a
+// second brings the same window forward, one after a close makes a new one.
+// Its About pane shows the application's one welcome window again.
+TEST(GlimmoraApp, TheTraysSettingsItemShowsOneSettingsWindowWhoseAboutPaneShowsTheWelcome) {
+  QPointer<QWidget> welcomeWindow;
+  {
+    GlimmoraApp app;
+    app.evaluateScenes();
+    QMenu *tray = app.menuBarExtra().view().menu();
+    const auto settingsItem = [tray]() -> QAction * {
+      for (QAction *action : tray->actions())
+        if (action->text() == QStringLiteral("Settings…")) return action;
+      return nullptr;
+    };
+    ASSERT_NE(settingsItem(), nullptr);
+    EXPECT_EQ(app.settingsWindow().window(), nullptr);
+    settingsItem()->trigger();
+    QPointer<QWidget> first = app.settingsWindow().window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->objectName(), QStringLiteral("SettingsWindow"));
+    first->hide();
+    settingsItem()->trigger();
+    EXPECT_EQ(app.settingsWindow().window(), first.data());
+    EXPECT_TRUE(first->isVisible()) << "brought forward again";
+
+    first->close();
+    EXPECT_EQ(app.settingsWindow().window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    settingsItem()->trigger();
+    QWidget *second = app.settingsWindow().window();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+
+    EXPECT_EQ(app.welcomeWindow().window(), nullptr);
+    app.settingsWindow().view()->sidebarRow(SettingsTab::about)->click();
+    auto *seeAgain = second->findChild<QAbstractButton *>(QStringLiteral("seeWelcomeAgain"));
+    ASSERT_NE(seeAgain, nullptr);
+    seeAgain->click();
+    welcomeWindow = app.welcomeWindow().window();
+    ASSERT_NE(welcomeWindow, nullptr);
+    EXPECT_TRUE(welcomeWindow->isVisible());
+    EXPECT_EQ(welcomeWindow->windowTitle(), QStringLiteral("Welcome to Glimmora"));
+    seeAgain->click();
+    EXPECT_EQ(app.welcomeWindow().window(), welcomeWindow.data());
+  }
+  // The welcome window goes with the application too.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(welcomeWindow.isNull());
 }
 
 // The tray's "Record Screen" opens the application's own recording bar, which

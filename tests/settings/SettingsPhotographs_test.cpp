@@ -31,8 +31,8 @@ class SettingsPhotographs : public testing::TestWithParam<AppearanceRow> {
 protected:
   SettingsPhotographs() { Appearance::shared().forceReducedMotion(true); }
   ~SettingsPhotographs() override {
-    if (QWidget *window = SettingsWindowController::window()) window->close();
-    if (QWidget *window = WelcomeWindowController::window()) window->close();
+    if (QWidget *window = settingsWindow.window()) window->close();
+    if (QWidget *window = welcomeWindow.window()) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Appearance::shared().forceReducedMotion(std::nullopt);
   }
@@ -48,13 +48,15 @@ protected:
   QRgb expected(const DynamicColor &color) { return color.resolve(GetParam().dark).rgb(); }
 
   TestSettingsContext test;
+  SettingsWindowController settingsWindow{test.context};
+  WelcomeWindowController welcomeWindow{test.context};
 };
 
 TEST_P(SettingsPhotographs, EachPaneStandsOnThePageBesideTheSidebar) {
   test.probe->setGrants({SettingsPermissions::Kind::screenRecording});
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  QWidget *window = SettingsWindowController::window();
-  SettingsView *view = SettingsWindowController::current()->view();
+  settingsWindow.show(SettingsTab::general);
+  QWidget *window = settingsWindow.window();
+  SettingsView *view = settingsWindow.view();
   ASSERT_TRUE(testsupport::waitUntil([&] { return view->permissions().isGranted(SettingsPermissions::Kind::screenRecording); }));
   for (SettingsTab tab : enumCases<SettingsTab>()) {
     view->sidebarRow(tab)->click();
@@ -69,9 +71,9 @@ TEST_P(SettingsPhotographs, EachPaneStandsOnThePageBesideTheSidebar) {
 }
 
 TEST_P(SettingsPhotographs, TheReadinessCardTurnsFromOrangeToGreen) {
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  QWidget *window = SettingsWindowController::window();
-  QWidget *card = SettingsWindowController::current()->view()->readiness();
+  settingsWindow.show(SettingsTab::general);
+  QWidget *window = settingsWindow.window();
+  QWidget *card = settingsWindow.view()->readiness();
   ASSERT_TRUE(testsupport::waitUntil([&] { return test.probe->grantReads() > 0; }));
   const auto dotColour = [card] {
     const QImage image = card->grab().toImage();
@@ -86,9 +88,9 @@ TEST_P(SettingsPhotographs, TheReadinessCardTurnsFromOrangeToGreen) {
 
 TEST_P(SettingsPhotographs, EachWelcomeStepStandsOnThePanel) {
   test.probe->setGrants({SettingsPermissions::Kind::screenRecording});
-  WelcomeWindowController::show(false, false, test.context);
-  QWidget *window = WelcomeWindowController::window();
-  WelcomeFlow &flow = WelcomeWindowController::current()->view()->flow();
+  welcomeWindow.show(false, false);
+  QWidget *window = welcomeWindow.window();
+  WelcomeFlow &flow = welcomeWindow.view()->flow();
   ASSERT_TRUE(testsupport::waitUntil([&] { return flow.screenAllowed(); }));
   for (int step = 0; step < WelcomeFlow::kStepCount; ++step) {
     flow.jumpTo(step);

@@ -41,21 +41,23 @@ class SettingsWindowTest : public testing::Test {
 protected:
   SettingsWindowTest() { Appearance::shared().forceReducedMotion(true); }
   ~SettingsWindowTest() override {
-    if (QWidget *window = SettingsWindowController::window()) window->close();
-    if (QWidget *window = WelcomeWindowController::window()) window->close();
+    if (QWidget *window = settingsWindow.window()) window->close();
+    if (QWidget *window = welcomeWindow.window()) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Appearance::shared().forceReducedMotion(std::nullopt);
   }
 
-  SettingsView *view() { return SettingsWindowController::current()->view(); }
+  SettingsView *view() { return settingsWindow.view(); }
 
   TestSettingsContext test;
+  SettingsWindowController settingsWindow{test.context};
+  WelcomeWindowController welcomeWindow{test.context};
 };
 
 TEST_F(SettingsWindowTest, OpensOnTheSelectedTabAtItsDefaultFrame) {
   test.navigation.setSelectedTab(SettingsTab::video);
-  SettingsWindowController::show(std::nullopt, test.context);
-  QWidget *window = SettingsWindowController::window();
+  settingsWindow.show(std::nullopt);
+  QWidget *window = settingsWindow.window();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
@@ -71,15 +73,15 @@ TEST_F(SettingsWindowTest, OpensOnTheSelectedTabAtItsDefaultFrame) {
 }
 
 TEST_F(SettingsWindowTest, ShowingAgainSelectsTheTabAsOneVisitAndTakesNoSecondCount) {
-  SettingsWindowController::show(SettingsTab::video, test.context);
-  SettingsWindowController *first = SettingsWindowController::current();
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  EXPECT_EQ(SettingsWindowController::current(), first);
+  settingsWindow.show(SettingsTab::video);
+  QWidget *first = settingsWindow.window();
+  settingsWindow.show(SettingsTab::general);
+  EXPECT_EQ(settingsWindow.window(), first);
   EXPECT_EQ(view()->shownTab(), SettingsTab::general);
   EXPECT_EQ(view()->history().entries(), (QList<SettingsTab>{SettingsTab::video, SettingsTab::general}));
   EXPECT_TRUE(view()->backButton()->isEnabled());
   EXPECT_EQ(test.policyEnters, 1);
-  EXPECT_DOUBLE_EQ(SettingsWindowController::window()->windowOpacity(), 1.0);
+  EXPECT_DOUBLE_EQ(settingsWindow.window()->windowOpacity(), 1.0);
 
   view()->backButton()->click();
   QCoreApplication::processEvents();
@@ -87,7 +89,7 @@ TEST_F(SettingsWindowTest, ShowingAgainSelectsTheTabAsOneVisitAndTakesNoSecondCo
 }
 
 TEST_F(SettingsWindowTest, SidebarClicksMakeANewPaneEachVisit) {
-  SettingsWindowController::show(SettingsTab::general, test.context);
+  settingsWindow.show(SettingsTab::general);
   QPointer<QWidget> general = view()->pane();
   view()->sidebarRow(SettingsTab::about)->click();
   EXPECT_EQ(view()->pane()->objectName(), QStringLiteral("pane.about"));
@@ -98,28 +100,47 @@ TEST_F(SettingsWindowTest, SidebarClicksMakeANewPaneEachVisit) {
 }
 
 TEST_F(SettingsWindowTest, ClosingGivesBackTheCountAndAReopenedWindowKeepsItsFrame) {
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  QWidget *window = SettingsWindowController::window();
+  settingsWindow.show(SettingsTab::general);
+  QWidget *window = settingsWindow.window();
   window->setGeometry(QRect(40, 30, 760, 600));
   window->close();
-  EXPECT_EQ(SettingsWindowController::current(), nullptr);
+  EXPECT_EQ(settingsWindow.window(), nullptr);
+  EXPECT_EQ(view(), nullptr);
   EXPECT_EQ(test.policyLeaves, 1);
   const auto stored = test.defaults.object(SettingsWindowController::kFrameKey);
   ASSERT_TRUE(stored && stored->isArray());
   EXPECT_EQ(stored->toArray()[1].toArray(), (QJsonArray{760, 600}));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  EXPECT_EQ(SettingsWindowController::window()->geometry(), QRect(40, 30, 760, 600));
+  settingsWindow.show(SettingsTab::general);
+  EXPECT_EQ(settingsWindow.window()->geometry(), QRect(40, 30, 760, 600));
   EXPECT_EQ(test.policyEnters, 2);
   EXPECT_EQ(view()->history().entries().size(), 1);
 
   // A kept frame that hangs over its screen's edge comes back inside it.
-  SettingsWindowController::window()->setGeometry(QRect(1500, 700, 760, 600));
-  SettingsWindowController::window()->close();
+  settingsWindow.window()->setGeometry(QRect(1500, 700, 760, 600));
+  settingsWindow.window()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  EXPECT_EQ(SettingsWindowController::window()->geometry(), QRect(1160, 480, 760, 600));
+  settingsWindow.show(SettingsTab::general);
+  EXPECT_EQ(settingsWindow.window()->geometry(), QRect(1160, 480, 760, 600));
+}
+
+// The window calls back into its controller: it cannot outlive it.
+TEST_F(SettingsWindowTest, AnOpenWindowGoesWithItsController) {
+  QPointer<QWidget> settings;
+  QPointer<QWidget> welcome;
+  {
+    SettingsWindowController settingsOwner(test.context);
+    WelcomeWindowController welcomeOwner(test.context);
+    settingsOwner.show(SettingsTab::general);
+    welcomeOwner.show(true, true);
+    settings = settingsOwner.window();
+    welcome = welcomeOwner.window();
+    ASSERT_TRUE(settings && welcome);
+  }
+  EXPECT_TRUE(settings.isNull());
+  EXPECT_TRUE(welcome.isNull());
+  EXPECT_TRUE(test.libraryShows.empty());
 }
 
 // The test screens: 1920 × 1080 at the origin, and a small 1024 × 600 to its right.
@@ -130,8 +151,8 @@ TEST_F(SettingsWindowTest, OpensCentredOnThePointersScreenAndFitsIt) {
   ASSERT_EQ(small, QRect(1920, 0, 1024, 600));
 
   QCursor::setPos(2300, 300);
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  QWidget *window = SettingsWindowController::window();
+  settingsWindow.show(SettingsTab::general);
+  QWidget *window = settingsWindow.window();
   EXPECT_TRUE(small.contains(window->geometry())) << "the 900 × 720 window fits the small screen";
   EXPECT_EQ(window->geometry(), QRect(1982, 0, 900, 600));
   EXPECT_LE(window->minimumHeight(), small.height());
@@ -140,8 +161,8 @@ TEST_F(SettingsWindowTest, OpensCentredOnThePointersScreenAndFitsIt) {
   test.defaults.remove(SettingsWindowController::kFrameKey);
 
   QCursor::setPos(300, 300);
-  SettingsWindowController::show(SettingsTab::general, test.context);
-  EXPECT_EQ(SettingsWindowController::window()->geometry(), QRect(510, 180, 900, 720)) << "centred on the large one";
+  settingsWindow.show(SettingsTab::general);
+  EXPECT_EQ(settingsWindow.window()->geometry(), QRect(510, 180, 900, 720)) << "centred on the large one";
 }
 
 struct PlacementRow {
@@ -193,17 +214,17 @@ TEST_F(SettingsWindowTest, ShowMeHowOpensOneHelpAtATime) {
 }
 
 TEST_F(SettingsWindowTest, PermissionsAreWatchedOnlyWhileTheWindowIsOpen) {
-  SettingsWindowController::show(SettingsTab::general, test.context);
+  settingsWindow.show(SettingsTab::general);
   SettingsPermissions &permissions = view()->permissions();
   EXPECT_EQ(permissions.watchers(), 1);
   EXPECT_TRUE(permissions.isPolling());
-  SettingsWindowController::window()->hide();
+  settingsWindow.window()->hide();
   EXPECT_EQ(permissions.watchers(), 0);
   EXPECT_FALSE(permissions.isPolling());
 }
 
 TEST_F(SettingsWindowTest, TheReadinessCardAsksForTheScreenWhileItIsMissing) {
-  SettingsWindowController::show(SettingsTab::general, test.context);
+  settingsWindow.show(SettingsTab::general);
   auto *card = static_cast<QAbstractButton *>(view()->readiness());
   ASSERT_TRUE(testsupport::waitUntil([&] { return test.probe->grantReads() > 0; }));
   EXPECT_EQ(card->accessibleName(), QStringLiteral("Needs a permission, Allow screen recording"));
@@ -259,8 +280,8 @@ TEST_F(SettingsWindowTest, ErrorTextsShowTheirCharactersNotMarkup) {
 
 class WelcomeWindowTest : public SettingsWindowTest {
 protected:
-  WelcomeWindowController *welcome() { return WelcomeWindowController::current(); }
-  WelcomeView *welcomeView() { return welcome()->view(); }
+  QWidget *welcome() { return welcomeWindow.window(); }
+  WelcomeView *welcomeView() { return welcomeWindow.view(); }
   void grantScreen() {
     test.probe->setGrants({SettingsPermissions::Kind::screenRecording});
     ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeView()->flow().screenAllowed(); },
@@ -268,7 +289,7 @@ protected:
   }
   // Keys reach the window's shortcuts only while it is the active window.
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget *window = welcome()->windowWidget();
+    QWidget *window = welcome();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key(key), modifiers);
@@ -277,30 +298,30 @@ protected:
 
 TEST_F(WelcomeWindowTest, OpensCentredOnThePointersScreenAndFitsIt) {
   QCursor::setPos(2300, 300);
-  WelcomeWindowController::show(true, false, test.context);
-  QWidget *window = welcome()->windowWidget();
+  welcomeWindow.show(true, false);
+  QWidget *window = welcome();
   EXPECT_EQ(window->geometry(), QRect(2072, 0, 720, 600)) << "720 × 700 held to the small screen's 600";
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCursor::setPos(300, 300);
-  WelcomeWindowController::show(true, false, test.context);
-  EXPECT_EQ(welcome()->windowWidget()->geometry(), QRect(600, 190, 720, 700));
+  welcomeWindow.show(true, false);
+  EXPECT_EQ(welcome()->geometry(), QRect(600, 190, 720, 700));
 }
 
 TEST_F(WelcomeWindowTest, ASecondShowOnlyBringsTheWindowForward) {
-  WelcomeWindowController::show(true, true, test.context);
-  WelcomeWindowController *first = welcome();
-  WelcomeWindowController::show(false, false, test.context);
+  welcomeWindow.show(true, true);
+  QWidget *first = welcome();
+  welcomeWindow.show(false, false);
   EXPECT_EQ(welcome(), first);
-  EXPECT_TRUE(first->opensLibraryOnClose());
+  EXPECT_TRUE(welcomeWindow.opensLibraryOnClose());
   EXPECT_EQ(test.policyEnters, 1);
-  EXPECT_EQ(welcome()->windowWidget()->size(), QSize(720, 700));
-  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(welcome()->windowWidget()));
+  EXPECT_EQ(welcome()->size(), QSize(720, 700));
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(welcome()));
 }
 
 TEST_F(WelcomeWindowTest, ResumesAtTheStoredStepAndStoresEveryChange) {
   test.defaults.setInteger(WelcomeProgress::kStepKey, 1);
-  WelcomeWindowController::show(true, true, test.context);
+  welcomeWindow.show(true, true);
   EXPECT_EQ(welcomeView()->flow().step(), 1);
   EXPECT_EQ(welcomeView()->counterText(), QStringLiteral("Step 2 of 4"));
   welcomeView()->backButton()->click();
@@ -311,7 +332,7 @@ TEST_F(WelcomeWindowTest, ResumesAtTheStoredStepAndStoresEveryChange) {
 
 TEST_F(WelcomeWindowTest, EscapeAtFirstLaunchEndsTheWelcomeAndOpensTheLibrary) {
   test.defaults.setInteger(WelcomeProgress::kStepKey, 1);
-  WelcomeWindowController::show(true, true, test.context);
+  welcomeWindow.show(true, true);
   press(Qt::Key_Escape);
   EXPECT_EQ(welcome(), nullptr);
   EXPECT_EQ(test.defaults.storedBool(WelcomeProgress::kDoneKey), true);
@@ -324,7 +345,7 @@ TEST_F(WelcomeWindowTest, EscapeAtFirstLaunchEndsTheWelcomeAndOpensTheLibrary) {
 TEST_F(WelcomeWindowTest, SeenAgainFromAboutItStartsOverAndOpensTheLibraryOnlyWhenAsked) {
   test.defaults.setBool(WelcomeProgress::kDoneKey, true);
   test.defaults.setInteger(WelcomeProgress::kStepKey, 2);
-  WelcomeWindowController::show(false, false, test.context);
+  welcomeWindow.show(false, false);
   EXPECT_EQ(welcomeView()->flow().step(), 0);
   press(Qt::Key_Return);
   EXPECT_EQ(welcomeView()->flow().step(), 1);
@@ -332,7 +353,7 @@ TEST_F(WelcomeWindowTest, SeenAgainFromAboutItStartsOverAndOpensTheLibraryOnlyWh
   press(Qt::Key_Escape);
   EXPECT_TRUE(test.libraryShows.empty());
 
-  WelcomeWindowController::show(false, false, test.context);
+  welcomeWindow.show(false, false);
   grantScreen();
   ASSERT_TRUE(welcomeView()->flow().jumpTo(3));
   EXPECT_EQ(welcomeView()->primaryButton()->text(), QStringLiteral("Open the library"));
@@ -342,17 +363,35 @@ TEST_F(WelcomeWindowTest, SeenAgainFromAboutItStartsOverAndOpensTheLibraryOnlyWh
 }
 
 TEST_F(WelcomeWindowTest, QuittingWithTheWindowOpenKeepsTheStep) {
-  WelcomeWindowController::show(true, true, test.context);
+  welcomeWindow.show(true, true);
   press(Qt::Key_Return);
   // Quitting closes windows without the user asking.
-  welcome()->windowWidget()->close();
+  welcome()->close();
   EXPECT_EQ(test.defaults.integerValue(WelcomeProgress::kStepKey), 1);
   EXPECT_FALSE(test.defaults.contains(WelcomeProgress::kDoneKey));
   EXPECT_TRUE(test.libraryShows.empty());
 }
 
+// What one window was shown with does not carry over to the next.
+TEST_F(WelcomeWindowTest, ANewWindowOpensTheLibraryOnlyAsItsOwnShowAsks) {
+  welcomeWindow.show(true, true);
+  welcome()->close();  // quitting: not dismissed
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  welcomeWindow.show(false, false);
+  EXPECT_FALSE(welcomeWindow.opensLibraryOnClose());
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(test.libraryShows.empty()) << "seen again from About";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  welcomeWindow.show(true, true);
+  welcome()->close();  // dismissed before, but not this window
+  EXPECT_TRUE(test.libraryShows.empty());
+  EXPECT_EQ(test.policyEnters, 3);
+  EXPECT_EQ(test.policyLeaves, 3);
+}
+
 TEST_F(WelcomeWindowTest, TheCloseCommandDismissesTheWelcome) {
-  WelcomeWindowController::show(true, true, test.context);
+  welcomeWindow.show(true, true);
   press(Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(welcome(), nullptr);
   EXPECT_EQ(test.defaults.storedBool(WelcomeProgress::kDoneKey), true);
@@ -361,7 +400,7 @@ TEST_F(WelcomeWindowTest, TheCloseCommandDismissesTheWelcome) {
 
 TEST_F(WelcomeWindowTest, WaitingForTheScreenShowsLaterAndIgnoresReturn) {
   test.defaults.setInteger(WelcomeProgress::kStepKey, 1);
-  WelcomeWindowController::show(true, true, test.context);
+  welcomeWindow.show(true, true);
   ASSERT_TRUE(testsupport::waitUntil([&] { return test.probe->grantReads() > 0; }));
   QCoreApplication::processEvents();
   EXPECT_FALSE(welcomeView()->laterButton()->isHidden());
@@ -398,7 +437,7 @@ TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheSidePanels
   test.defaults.setData(CaptureHotkeyPreferences::storageKey(CaptureHotkeyAction::fullscreen),
                         R"({"modifiers":0,"keyCode":5})");
   test.defaults.setInteger(WelcomeProgress::kStepKey, 2);
-  WelcomeWindowController::show(true, true, test.context);
+  welcomeWindow.show(true, true);
   const auto keys = [](CaptureHotkeyAction action) -> QString {
     return CaptureHotkeyPreferences::defaultShortcut(action).displayText();
   };
@@ -430,7 +469,7 @@ TEST_F(WelcomeWindowTest, TheShortcutCardsShowTheStoredShortcutsAndTheSidePanels
 TEST_F(WelcomeWindowTest, TheOpenAtLoginSwitchShowsItsFailure) {
   test.launchFailure = QStringLiteral("Read-only file system");
   test.defaults.setInteger(WelcomeProgress::kStepKey, 2);
-  WelcomeWindowController::show(true, true, test.context);
+  welcomeWindow.show(true, true);
   auto *toggle = welcomeView()->stepContent()->findChild<QAbstractButton *>(QStringLiteral("launchAtLoginSwitch"));
   toggle->click();
   EXPECT_FALSE(toggle->isChecked());
