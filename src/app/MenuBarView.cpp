@@ -13,7 +13,6 @@
 #include "recording/RecordingBarPresenter.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
-#include "settings/SettingsWindowController.h"
 #include "platform/Appearance.h"
 #include "ui/AlertSizing.h"
 #include "ui/MenuTint.h"
