@@ -130,17 +130,78 @@ QThreadPool &userInitiatedPool() {
 
 }  // namespace
 
+// What the visible list and the facets of a scan were made for: they hold
+// when the window still asks for the same when the scan comes in.
 namespace {
+struct DerivedFrom {
+  std::optional<CaptureLibraryScope> scope;
+  CaptureLibrarySort order = CaptureLibrarySort::newest;
+  int analysesRevision = 0;
+  bool operator==(const DerivedFrom &) const = default;
+};
+}  // namespace
 
-// A scan with what is counted and indexed from it, all made on the scanning thread.
-struct ScannedItems {
+// A scan with what is counted, indexed and listed from it, all made on the scanning thread.
+struct CaptureLibraryModel::Scanned {
   CaptureLibraryScan scan;
-  CaptureLibraryModel::ItemsSummary summary;
-  std::optional<CaptureLibraryModel::CorpusUpdate> corpus;
-  CaptureLibraryModel::ItemsChange change;
+  ItemsSummary summary;
+  std::optional<CorpusUpdate> corpus;
+  ItemsChange change;
+  bool same = false;  // the items equal those before
+  // Made when the scan is taken whole (and, for the list, no search is typed).
+  DerivedFrom from;
+  std::optional<FacetCounts> facets;
+  std::optional<VisibleList> visible;
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;  // a copy of the list, for views
 };
 
-}  // namespace
+CaptureLibraryModel::VisibleList CaptureLibraryModel::visibleListOf(const std::vector<CaptureLibraryItem> &items,
+                                                                    const std::optional<CaptureLibraryScope> &scope,
+                                                                    CaptureLibrarySort order,
+                                                                    const QHash<QString, CaptureAnalysis> &analyses,
+                                                                    const QStringList &tokens,
+                                                                    const QHash<QString, QString> &documents) {
+  VisibleList list;
+  for (const CaptureLibraryItem &item : items) {
+    if (!scopeSelects(scope, item, analyses)) continue;
+    if (!tokens.isEmpty()) {
+      const auto document = documents.constFind(item.id);
+      const auto analysis = analyses.constFind(item.id);
+      const QString text = document != documents.constEnd()
+                               ? *document
+                               : CaptureLibrarySearch::document(
+                                     item, analysis != analyses.constEnd() ? std::optional(*analysis) : std::nullopt);
+      if (!CaptureLibrarySearch::matches(text, tokens)) continue;
+    }
+    list.items.push_back(item);
+  }
+  sortItems(list.items, order);
+  list.ids.reserve(qsizetype(list.items.size()));
+  for (const CaptureLibraryItem &item : list.items) list.ids.insert(item.id);
+  return list;
+}
+
+CaptureLibraryModel::FacetCounts CaptureLibraryModel::facetCountsOf(const std::vector<CaptureLibraryItem> &items,
+                                                                    const QHash<QString, CaptureAnalysis> &analyses) {
+  FacetCounts counts;
+  for (const CaptureLibraryItem &item : items) {
+    if (const auto it = analyses.constFind(item.id);
+        it != analyses.constEnd() && it->category && !counts.counted.contains(item.id)) {
+      ++counts.categories[*it->category];
+      counts.counted.insert(item.id, *it->category);
+    }
+    if (item.source) {
+      const QString key = captureLibraryAppKey(*item.source);
+      auto facet = counts.apps.find(key);
+      if (facet == counts.apps.end())
+        facet = counts.apps.insert(key, CaptureLibraryAppFacet{key, item.source->appName, item.source->bundleIdentifier, 0});
+      ++facet->count;
+    }
+  }
+  for (const CaptureLibraryAppFacet &facet : std::as_const(counts.apps)) counts.appFacets.push_back(facet);
+  sortAppFacets(counts.appFacets, nameCollator());
+  return counts;
+}
 
 CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   m_noticeTimer.setSingleShot(true);
@@ -152,27 +213,39 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
     const quint64 generation = m_refreshGeneration;
     auto cancelled = m_scanCancelled;
+    const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};
+    // The list is made with the scan unless a search is typed (or waits to run), which runs over the documents.
+    const bool listed = CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
     FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                       [history = m_pendingHistory, historyDirectory = m_pendingHistoryDirectory,
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled,
                        corpus = m_corpusRebuilding ? std::nullopt
                                                    : std::optional(CorpusUpdate{m_corpusGeneration, m_corpus, m_corpusItems, {}}),
                        pending = m_pendingCorpusIDs, analyses = currentAnalyses(), before = m_items,
-                       beforeByID = m_itemsByID]() mutable {
+                       beforeByID = m_itemsByID, from, listed]() mutable {
                         if (history.read) history.records = history.read();
-                        ScannedItems scanned;
-                        scanned.scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
-                        scanned.summary = summaryOf(scanned.scan.items);
-                        scanned.change = changeOf(*before, beforeByID, scanned.scan.items, scanned.summary.itemsByID);
+                        auto scanned = std::make_shared<Scanned>();
+                        scanned->scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
+                        const std::vector<CaptureLibraryItem> &items = scanned->scan.items;
+                        scanned->summary = summaryOf(items);
+                        scanned->change = changeOf(*before, beforeByID, items, scanned->summary.itemsByID);
                         if (corpus) {
-                          updatedCorpus(*corpus, scanned.scan.items, pending, analyses);
-                          scanned.corpus = std::move(corpus);
+                          updatedCorpus(*corpus, items, pending, analyses);
+                          scanned->corpus = std::move(corpus);
                         }
-                        return std::make_shared<ScannedItems>(std::move(scanned));
-                      }), this, [this, generation](const std::shared_ptr<ScannedItems> &scanned) {
+                        if (scanned->change.whole) {
+                          scanned->same = items == *before;
+                          scanned->from = from;
+                          scanned->facets = facetCountsOf(items, analyses);
+                          if (listed) {
+                            scanned->visible = visibleListOf(items, from.scope, from.order, analyses);
+                            scanned->shared = std::make_shared<const std::vector<CaptureLibraryItem>>(scanned->visible->items);
+                          }
+                        }
+                        return scanned;
+                      }), this, [this, generation](const std::shared_ptr<Scanned> &scanned) {
           if (generation != m_refreshGeneration) return;
-          applyScan(std::move(scanned->scan), std::move(scanned->summary), std::move(scanned->corpus),
-                    std::move(scanned->change));
+          applyScan(*scanned);
         });
   });
   m_searchTimer.setSingleShot(true);
@@ -282,19 +355,22 @@ CaptureLibraryModel::ItemsChange CaptureLibraryModel::changeOf(const std::vector
   return change;
 }
 
-void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus,
-                                    ItemsChange change) {
-  const std::shared_ptr<const std::vector<CaptureLibraryItem>> before = m_items;
-  const QHash<QString, qsizetype> beforeByID = m_itemsByID;
-  const bool changed = change.whole ? scan.items != *m_items : !change.removed.isEmpty() || !change.changed.empty();
+int CaptureLibraryModel::analysesRevision() const { return m_index ? m_index->revision() : 0; }
+
+void CaptureLibraryModel::applyScan(Scanned &scanned) {
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> before = m_items;
+  QHash<QString, qsizetype> beforeByID = m_itemsByID;
+  const ItemsChange &change = scanned.change;
+  const bool changed = change.whole ? !scanned.same : !change.removed.isEmpty() || !change.changed.empty();
   if (changed) {
-    m_items = std::make_shared<const std::vector<CaptureLibraryItem>>(std::move(scan.items));
-    m_itemsByID = std::move(summary.itemsByID);
-    m_screenshotCount = summary.screenshots;
-    m_textCount = summary.texts;
+    m_items = std::make_shared<const std::vector<CaptureLibraryItem>>(std::move(scanned.scan.items));
+    m_itemsByID = std::move(scanned.summary.itemsByID);
+    m_screenshotCount = scanned.summary.screenshots;
+    m_textCount = scanned.summary.texts;
     Q_EMIT itemsChanged();
   }
   // The documents made with the scan hold unless the corpus moved on since it began.
+  auto &corpus = scanned.corpus;
   if (corpus && corpus->generation == m_corpusGeneration && !m_corpusRebuilding) {
     ++m_corpusGeneration;
     for (const QString &id : std::as_const(corpus->built)) m_pendingCorpusIDs.remove(id);
@@ -305,15 +381,29 @@ void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summar
     rebuildCorpus({});
   }
   if (change.whole) {
-    updateFacets();
-    updateVisibleItems();
+    // Made on the scanning thread for what the window asks now, or else made again here.
+    const DerivedFrom now{m_scope, m_sortOrder, analysesRevision()};
+    if (scanned.facets && scanned.from.analysesRevision == now.analysesRevision)
+      adoptFacets(std::move(*scanned.facets));
+    else
+      updateFacets();
+    if (scanned.visible && scanned.from == now && CaptureLibrarySearch::tokens(m_searchText).isEmpty() &&
+        !m_searchTimer.isActive()) {
+      ++m_searchGeneration;
+      apply(std::move(*scanned.visible), {}, std::move(scanned.shared));
+    } else {
+      updateVisibleItems();
+    }
   } else if (changed) {
     amend(*before, beforeByID, change);
   }
   m_isLoading = false;
   Q_EMIT loadingChanged();
   Q_EMIT refreshed();
-  if (m_index) m_index->sync(*m_items, scan.complete);
+  if (m_index) m_index->sync(m_items, scanned.scan.complete);
+  // The items replaced (or found equal) are freed on a worker, now that the index holds them no more.
+  (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(scanned.scan.items), before = std::move(before),
+                                                 beforeByID = std::move(beforeByID)] {});
 }
 
 void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, const QHash<QString, qsizetype> &beforeByID,
@@ -389,6 +479,7 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
   }
   if (!edits.empty()) {
     m_contentRevision = revision;
+    m_visibleShared.reset();
     // Kept for views that follow the list step by step; beyond a few, a view reloads whole.
     constexpr size_t kKeptEdits = 512;
     if (m_visibleEdits.size() + edits.size() > kKeptEdits) {
@@ -448,29 +539,15 @@ int CaptureLibraryModel::count(CaptureLibraryFilter filter) const {
   return 0;
 }
 
-void CaptureLibraryModel::updateFacets() {
-  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
-  m_categoryCounts.clear();
-  m_countedCategories.clear();
-  m_appCounts.clear();
-  for (const CaptureLibraryItem &item : items()) {
-    if (const auto it = analyses.constFind(item.id);
-        it != analyses.constEnd() && it->category && !m_countedCategories.contains(item.id)) {
-      ++m_categoryCounts[*it->category];
-      m_countedCategories.insert(item.id, *it->category);
-    }
-    if (item.source) {
-      const QString key = captureLibraryAppKey(*item.source);
-      auto facet = m_appCounts.find(key);
-      if (facet == m_appCounts.end())
-        facet = m_appCounts.insert(key, CaptureLibraryAppFacet{key, item.source->appName, item.source->bundleIdentifier, 0});
-      ++facet->count;
-    }
-  }
-  std::vector<CaptureLibraryAppFacet> appFacets;
-  for (const CaptureLibraryAppFacet &facet : std::as_const(m_appCounts)) appFacets.push_back(facet);
-  sortAppFacets(appFacets, nameCollator());
-  publishFacets(std::move(appFacets));
+void CaptureLibraryModel::updateFacets() { adoptFacets(facetCountsOf(items(), currentAnalyses())); }
+
+void CaptureLibraryModel::adoptFacets(FacetCounts counts) {
+  // The tables replaced are freed on a worker: one entry an item.
+  (void)QtConcurrent::run(&userInitiatedPool(),
+                          [categories = std::exchange(m_categoryCounts, std::move(counts.categories)),
+                           counted = std::exchange(m_countedCategories, std::move(counts.counted)),
+                           apps = std::exchange(m_appCounts, std::move(counts.apps))] {});
+  publishFacets(std::move(counts.appFacets));
 }
 
 void CaptureLibraryModel::updateFacets(const QSet<QString> &ids) {
@@ -553,56 +630,42 @@ void CaptureLibraryModel::scheduleSearch() {
   m_searchTimer.start(searchDelayMs);
 }
 
-std::vector<CaptureLibraryItem> CaptureLibraryModel::scopedItems() const {
-  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
-  std::vector<CaptureLibraryItem> filtered;
-  for (const CaptureLibraryItem &item : items())
-    if (scopeSelects(m_scope, item, analyses)) filtered.push_back(item);
-  return filtered;
-}
-
 void CaptureLibraryModel::updateVisibleItems() {
   m_searchTimer.stop();
   const quint64 generation = ++m_searchGeneration;
   const QStringList tokens = CaptureLibrarySearch::tokens(m_searchText);
-  std::vector<CaptureLibraryItem> filtered = scopedItems();
   if (tokens.isEmpty()) {
-    apply(std::move(filtered), tokens);
+    apply(visibleListOf(items(), m_scope, m_sortOrder, currentAnalyses()), tokens);
     return;
   }
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [filtered = std::move(filtered), corpus = m_corpus, analyses = currentAnalyses(), tokens] {
-                      std::vector<CaptureLibraryItem> kept;
-                      for (const CaptureLibraryItem &item : filtered) {
-                        auto document = corpus.constFind(item.id);
-                        const QString text = document != corpus.constEnd()
-                                                 ? *document
-                                                 : CaptureLibrarySearch::document(
-                                                       item, analyses.contains(item.id) ? std::optional(analyses.value(item.id))
-                                                                                        : std::nullopt);
-                        if (CaptureLibrarySearch::matches(text, tokens)) kept.push_back(item);
-                      }
-                      return kept;
-                    }), this, [this, generation, tokens](std::vector<CaptureLibraryItem> kept) {
+                    [items = m_items, scope = m_scope, order = m_sortOrder, corpus = m_corpus, analyses = currentAnalyses(),
+                     tokens] {
+                      auto list = std::make_shared<VisibleList>(visibleListOf(*items, scope, order, analyses, tokens, corpus));
+                      return std::make_pair(list, std::make_shared<const std::vector<CaptureLibraryItem>>(list->items));
+                    }), this, [this, generation, tokens](const auto &made) {
         if (generation != m_searchGeneration) return;
-        apply(std::move(kept), tokens);
+        apply(std::move(*made.first), tokens, made.second);
       });
 }
 
-void CaptureLibraryModel::apply(std::vector<CaptureLibraryItem> filtered, const QStringList &tokens) {
-  sortItems(filtered, m_sortOrder);
-  if (filtered != m_visibleItems || tokens != m_searchTokens) {
+void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
+                                std::shared_ptr<const std::vector<CaptureLibraryItem>> shared) {
+  if (list.items != m_visibleItems || tokens != m_searchTokens) {
     m_searchTokens = tokens;
-    m_visibleItems = std::move(filtered);
-    m_visibleIDs.clear();
-    for (const CaptureLibraryItem &item : m_visibleItems) m_visibleIDs.insert(item.id);
+    // The list replaced is freed on a worker: it may hold tens of thousands.
+    (void)QtConcurrent::run(&userInitiatedPool(), [items = std::exchange(m_visibleItems, std::move(list.items)),
+                                                   ids = std::exchange(m_visibleIDs, std::move(list.ids)),
+                                                   old = std::exchange(m_visibleShared, std::move(shared))] {});
     ++m_contentRevision;
     m_visibleEdits.clear();
     m_editsBase = m_contentRevision;
     Q_EMIT visibleItemsChanged();
+  } else {
+    (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(list), shared = std::move(shared)] {});
   }
   QSet<QString> kept;
-  for (const QString &id : m_selection)
+  for (const QString &id : std::as_const(m_selection))
     if (m_visibleIDs.contains(id)) kept.insert(id);
   m_selection = kept;
   Q_EMIT selectionChanged();

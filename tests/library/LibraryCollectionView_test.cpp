@@ -41,7 +41,7 @@ protected:
   void apply(std::vector<CaptureLibraryItem> items, int revision, QSet<QString> selection = {},
              CaptureLibraryLayout layout = CaptureLibraryLayout::grid, bool busy = false) {
     CaptureLibraryCollection value;
-    value.items = std::move(items);
+    value.items = std::make_shared<const std::vector<CaptureLibraryItem>>(std::move(items));
     value.revision = revision;
     value.selection = std::move(selection);
     value.layout = layout;
@@ -329,7 +329,7 @@ TEST_F(CollectionBridgeTest, StepsInPlaceEqualAWholeReload) {
       whole.show();
       whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       CaptureLibraryCollection full;
-      full.items = after;
+      full.items = std::make_shared<const std::vector<CaptureLibraryItem>>(after);
       full.revision = 2;
       full.layout = layout;
       full.selection = kept;
