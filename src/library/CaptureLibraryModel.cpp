@@ -265,15 +265,16 @@ void CaptureLibraryModel::setIndex(CaptureLibraryIndex *index) {
   if (!m_index) return;
   connect(m_index, &CaptureLibraryIndex::rescanWanted, this, &CaptureLibraryModel::refresh);
   connect(m_index, &CaptureLibraryIndex::analysesChanged, this, [this](const QSet<QString> &ids) {
-    // Removals come without ids; a first load brings nearly all.
+    const bool byCategory = m_scope && m_scope->isCategory();
+    // Removals come without ids; a first load brings nearly all: counted anew on a worker.
     if (ids.isEmpty() || ids.size() * 4 > qsizetype(items().size())) {
-      updateFacets();
+      recount(byCategory);
       rebuildCorpus(ids);
-    } else {
-      updateFacets(ids);
-      updateCorpus(ids);
+      return;
     }
-    if (m_scope && m_scope->isCategory()) updateVisibleItems();
+    updateFacets(ids);
+    updateCorpus(ids);
+    if (byCategory) recount(true);
   });
 }
 
@@ -383,17 +384,16 @@ void CaptureLibraryModel::applyScan(Scanned &scanned) {
   if (change.whole) {
     // Made on the scanning thread for what the window asks now, or else made again here.
     const DerivedFrom now{m_scope, m_sortOrder, analysesRevision()};
-    if (scanned.facets && scanned.from.analysesRevision == now.analysesRevision)
-      adoptFacets(std::move(*scanned.facets));
-    else
-      updateFacets();
-    if (scanned.visible && scanned.from == now && CaptureLibrarySearch::tokens(m_searchText).isEmpty() &&
-        !m_searchTimer.isActive()) {
+    const bool facetsHold = scanned.facets && scanned.from.analysesRevision == now.analysesRevision;
+    if (facetsHold) adoptFacets(std::move(*scanned.facets));
+    const bool searching = !CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive();
+    if (scanned.visible && scanned.from == now && !searching) {
       ++m_searchGeneration;
       apply(std::move(*scanned.visible), {}, std::move(scanned.shared));
-    } else {
+    } else if (searching) {
       updateVisibleItems();
     }
+    if (!facetsHold || (!searching && !(scanned.visible && scanned.from == now))) recount(!searching);
   } else if (changed) {
     amend(*before, beforeByID, change);
   }
@@ -541,6 +541,44 @@ int CaptureLibraryModel::count(CaptureLibraryFilter filter) const {
 
 void CaptureLibraryModel::updateFacets() { adoptFacets(facetCountsOf(items(), currentAnalyses())); }
 
+void CaptureLibraryModel::recount(bool list) {
+  if (m_recounting) {
+    m_recountAgain = list || m_recountAgain.value_or(false);
+    return;
+  }
+  m_recounting = true;
+  const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};
+  const bool listed = list && CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
+  struct Recounted {
+    FacetCounts facets;
+    std::optional<VisibleList> visible;
+    std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;
+  };
+  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+                    [items = m_items, analyses = currentAnalyses(), from, listed] {
+                      auto made = std::make_shared<Recounted>();
+                      made->facets = facetCountsOf(*items, analyses);
+                      if (listed) {
+                        made->visible = visibleListOf(*items, from.scope, from.order, analyses);
+                        made->shared = std::make_shared<const std::vector<CaptureLibraryItem>>(made->visible->items);
+                      }
+                      return made;
+                    }), this, [this, from, items = std::weak_ptr(m_items)](const std::shared_ptr<Recounted> &made) {
+        m_recounting = false;
+        // Counts of other items, or of analyses since amended by id, would undo those amendments.
+        const bool sameItems = items.lock() == m_items;
+        if (sameItems && from.analysesRevision == analysesRevision()) adoptFacets(std::move(made->facets));
+        else m_recountAgain = m_recountAgain.value_or(false);
+        const bool searching = !CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive();
+        if (made->visible && sameItems && from.scope == m_scope && from.order == m_sortOrder && !searching) {
+          ++m_searchGeneration;
+          apply(std::move(*made->visible), {}, std::move(made->shared));
+        }
+        (void)QtConcurrent::run(&userInitiatedPool(), [unused = made] {});
+        if (const auto again = std::exchange(m_recountAgain, std::nullopt)) recount(*again);
+      });
+}
+
 void CaptureLibraryModel::adoptFacets(FacetCounts counts) {
   // The tables replaced are freed on a worker: one entry an item.
   (void)QtConcurrent::run(&userInitiatedPool(),
@@ -673,39 +711,20 @@ void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
 
 void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
   m_pendingCorpusIDs.unite(changed);
-  ++m_corpusGeneration;
-  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
-  QSet<QString> live;
-  std::vector<CaptureLibraryItem> stale;
-  for (const CaptureLibraryItem &item : items()) {
-    live.insert(item.id);
-    const auto built = m_corpusItems.constFind(item.id);
-    if (built == m_corpusItems.constEnd() || !(*built == item) || !m_corpus.contains(item.id) || m_pendingCorpusIDs.contains(item.id))
-      stale.push_back(item);
-  }
-  if (stale.empty() && m_corpus.size() == live.size()) return;
-  const quint64 generation = m_corpusGeneration;
+  const quint64 generation = ++m_corpusGeneration;
   m_corpusRebuilding = true;
+  // What is stale is found on the worker too: it compares every item.
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [stale, analyses] {
-                      std::vector<std::pair<QString, QString>> documents;
-                      documents.reserve(stale.size());
-                      for (const CaptureLibraryItem &item : stale)
-                        documents.emplace_back(
-                            item.id, CaptureLibrarySearch::document(
-                                         item, analyses.contains(item.id) ? std::optional(analyses.value(item.id)) : std::nullopt));
-                      return documents;
-                    }), this, [this, generation, stale, live](const std::vector<std::pair<QString, QString>> &documents) {
+                    [corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}, items = m_items,
+                     pending = m_pendingCorpusIDs, analyses = currentAnalyses()]() mutable {
+                      updatedCorpus(corpus, *items, pending, analyses);
+                      return std::make_shared<CorpusUpdate>(std::move(corpus));
+                    }), this, [this, generation](const std::shared_ptr<CorpusUpdate> &corpus) {
         if (generation != m_corpusGeneration) return;
         m_corpusRebuilding = false;
-        for (auto it = m_corpus.begin(); it != m_corpus.end();) it = live.contains(it.key()) ? std::next(it) : m_corpus.erase(it);
-        for (auto it = m_corpusItems.begin(); it != m_corpusItems.end();)
-          it = live.contains(it.key()) ? std::next(it) : m_corpusItems.erase(it);
-        for (size_t i = 0; i < documents.size(); ++i) {
-          m_corpus.insert(documents[i].first, documents[i].second);
-          m_corpusItems.insert(stale[i].id, stale[i]);
-          m_pendingCorpusIDs.remove(stale[i].id);
-        }
+        for (const QString &id : std::as_const(corpus->built)) m_pendingCorpusIDs.remove(id);
+        (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_corpus, std::move(corpus->documents)),
+                                                       oldItems = std::exchange(m_corpusItems, std::move(corpus->items))] {});
         if (!m_searchText.isEmpty()) updateVisibleItems();
       });
 }

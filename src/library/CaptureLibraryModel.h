@@ -240,6 +240,10 @@ private:
 
   void applyScan(Scanned &scanned);
   void adoptFacets(FacetCounts counts);
+  // Counts the facets anew on a worker, and with `list` makes the visible
+  // list there too (unless a search runs). One runs at a time; a call while
+  // one runs asks for one more after it.
+  void recount(bool list);
   // The facets and visible items after a change of a few items: work in
   // proportion to the change (and a logarithm of the library).
   void amend(const std::vector<CaptureLibraryItem> &before, const QHash<QString, qsizetype> &beforeByID,
@@ -300,6 +304,8 @@ private:
   quint64 m_refreshGeneration = 0;
   quint64 m_searchGeneration = 0;
   quint64 m_corpusGeneration = 0;
+  bool m_recounting = false;
+  std::optional<bool> m_recountAgain;  // asked for while one ran; whether to list
   // Bumped by every change of the clipboard: an image read that finds it
   // moved on since it began is dropped.
   quint64 m_clipboardGeneration = 0;
