@@ -374,10 +374,7 @@ void CaptureLibraryModel::applyScan(Scanned &scanned) {
   auto &corpus = scanned.corpus;
   if (corpus && corpus->generation == m_corpusGeneration && !m_corpusRebuilding) {
     ++m_corpusGeneration;
-    for (const QString &id : std::as_const(corpus->built)) m_pendingCorpusIDs.remove(id);
-    // The replaced tables are freed on a worker: tens of thousands of strings.
-    (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_corpus, std::move(corpus->documents)),
-                                                   oldItems = std::exchange(m_corpusItems, std::move(corpus->items))] {});
+    adoptCorpus(*corpus);
   } else {
     rebuildCorpus({});
   }
@@ -722,11 +719,16 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
                     }), this, [this, generation](const std::shared_ptr<CorpusUpdate> &corpus) {
         if (generation != m_corpusGeneration) return;
         m_corpusRebuilding = false;
-        for (const QString &id : std::as_const(corpus->built)) m_pendingCorpusIDs.remove(id);
-        (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_corpus, std::move(corpus->documents)),
-                                                       oldItems = std::exchange(m_corpusItems, std::move(corpus->items))] {});
+        adoptCorpus(*corpus);
         if (!m_searchText.isEmpty()) updateVisibleItems();
       });
+}
+
+void CaptureLibraryModel::adoptCorpus(CorpusUpdate &corpus) {
+  for (const QString &id : std::as_const(corpus.built)) m_pendingCorpusIDs.remove(id);
+  // The replaced tables are freed on a worker: tens of thousands of strings.
+  (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_corpus, std::move(corpus.documents)),
+                                                 oldItems = std::exchange(m_corpusItems, std::move(corpus.items))] {});
 }
 
 void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
@@ -739,21 +741,22 @@ void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
   for (const QString &id : std::as_const(m_pendingCorpusIDs))
     if (const auto it = m_itemsByID.constFind(id); it != m_itemsByID.constEnd()) stale.push_back(items()[size_t(*it)]);
   if (stale.empty()) return;
+  // The documents go into copies of the tables on the worker: a scan or a
+  // search may share them, and a change here would copy them all.
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [stale, analyses = currentAnalyses()] {
-                      std::vector<QString> documents;
-                      documents.reserve(stale.size());
-                      for (const CaptureLibraryItem &item : stale)
-                        documents.push_back(CaptureLibrarySearch::document(
-                            item, analyses.contains(item.id) ? std::optional(analyses.value(item.id)) : std::nullopt));
-                      return documents;
-                    }), this, [this, generation, stale](const std::vector<QString> &documents) {
+                    [stale, analyses = currentAnalyses(), corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}]() mutable {
+                      for (const CaptureLibraryItem &item : stale) {
+                        const auto analysis = analyses.constFind(item.id);
+                        corpus.documents.insert(item.id, CaptureLibrarySearch::document(
+                                                             item, analysis != analyses.constEnd() ? std::optional(*analysis)
+                                                                                                   : std::nullopt));
+                        corpus.items.insert(item.id, item);
+                        corpus.built.insert(item.id);
+                      }
+                      return std::make_shared<CorpusUpdate>(std::move(corpus));
+                    }), this, [this, generation](const std::shared_ptr<CorpusUpdate> &corpus) {
         if (generation != m_corpusGeneration) return;
-        for (size_t i = 0; i < documents.size(); ++i) {
-          m_corpus.insert(stale[i].id, documents[i]);
-          m_corpusItems.insert(stale[i].id, stale[i]);
-          m_pendingCorpusIDs.remove(stale[i].id);
-        }
+        adoptCorpus(*corpus);
         if (!m_searchText.isEmpty()) updateVisibleItems();
       });
 }

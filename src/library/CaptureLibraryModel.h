@@ -236,6 +236,8 @@ private:
   void updateFacets(const QSet<QString> &ids);
   void publishFacets(std::vector<CaptureLibraryAppFacet> appFacets);
   void updateCorpus(const QSet<QString> &ids);
+  // Takes the tables of a corpus made on a worker.
+  void adoptCorpus(CorpusUpdate &corpus);
   using Operation = std::function<void(std::function<void(std::optional<QString> error)> done)>;
 
   void applyScan(Scanned &scanned);
