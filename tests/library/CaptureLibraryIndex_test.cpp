@@ -157,6 +157,27 @@ TEST_F(LibraryIndexTest, VanishedItemsLoseTheirFilesUnlessTheScanWasIncomplete) 
   ASSERT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(goneFile); }));
 }
 
+// Syncs are planned one after another on the index's thread; only the latest
+// is taken in, so an earlier one that thought an item gone drops nothing.
+TEST_F(LibraryIndexTest, OnlyTheLatestOfQuickSyncsIsTakenIn) {
+  sync({item(QStringLiteral("keep")), item(QStringLiteral("other"))});
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 2; }));
+  const int revision = index->revision();
+  const QString otherFile = index->store().filePath(QStringLiteral("other"), QStringLiteral("json"));
+  ASSERT_TRUE(QFile::exists(otherFile));
+  reads.clear();
+  index->sync(std::vector{item(QStringLiteral("keep"))});
+  index->sync(std::vector{item(QStringLiteral("keep")), item(QStringLiteral("other")), item(QStringLiteral("new"))});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 3; }));
+  EXPECT_TRUE(index->analyses().contains(QStringLiteral("other")));
+  EXPECT_TRUE(QFile::exists(otherFile));
+  EXPECT_EQ(index->latestItems()->size(), 3u);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(reads, QStringList{QStringLiteral("new")}) << "an analysis was dropped and read again";
+  EXPECT_GT(index->revision(), revision);
+}
+
 TEST_F(LibraryIndexTest, UnreadableItemsWaitForTheirFileToChange) {
   CaptureLibraryItem broken = item(QStringLiteral("broken"));
   QFile::remove(broken.fileURL.toLocalFile());
