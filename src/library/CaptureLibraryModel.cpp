@@ -564,13 +564,16 @@ void CaptureLibraryModel::recount(bool list) {
         m_recounting = false;
         // Counts of other items, or of analyses since amended by id, would undo those amendments.
         const bool sameItems = items.lock() == m_items;
-        if (sameItems && from.analysesRevision == analysesRevision()) adoptFacets(std::move(made->facets));
-        else m_recountAgain = m_recountAgain.value_or(false);
+        const bool facetsHold = sameItems && from.analysesRevision == analysesRevision();
+        if (facetsHold) adoptFacets(std::move(made->facets));
         const bool searching = !CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive();
         if (made->visible && sameItems && from.scope == m_scope && from.order == m_sortOrder && !searching) {
           ++m_searchGeneration;
           apply(std::move(*made->visible), {}, std::move(made->shared));
         }
+        // A scope, order or search chosen since made its own list; new items need one made again.
+        const bool listLost = made->visible && !sameItems;
+        if (!facetsHold || listLost) m_recountAgain = listLost || m_recountAgain.value_or(false);
         (void)QtConcurrent::run(&userInitiatedPool(), [unused = made] {});
         if (const auto again = std::exchange(m_recountAgain, std::nullopt)) recount(*again);
       });
