@@ -72,8 +72,12 @@ struct SortingRules {
 // What a sync asks of every item, worked out on the sync thread from copies.
 struct CaptureLibraryIndex::SyncPlan {
   quint64 generation = 0;
+  int revision = 0;  // of the analyses the plan read
   bool analyze = true;
   QStringList gone;  // analysed items the scan no longer lists
+  // The analyses without them, when there are any: a removal on the GUI
+  // thread would copy every analysis while a scan or a search shares them.
+  std::optional<QHash<QString, CaptureAnalysis>> kept;
   std::deque<CaptureLibraryItem> reads;
   std::deque<CaptureLibraryItem> sorts;
   int existing = 0;
@@ -166,10 +170,11 @@ void CaptureLibraryIndex::sync(std::shared_ptr<const std::vector<CaptureLibraryI
   // Copies of the tables (shared until the GUI thread changes them): the plan reads them as they are now.
   FutureContinuation::whenReady(
       QtConcurrent::run(m_syncPool.get(),
-                        [items, complete, rules, generation, analyses = m_analyses, unpublished = m_unpublished,
-                         unreadable = m_unreadable, inFlight = m_inFlight] {
+                        [items, complete, rules, generation, revision = m_revision, analyses = m_analyses,
+                         unpublished = m_unpublished, unreadable = m_unreadable, inFlight = m_inFlight] {
                           auto plan = std::make_shared<SyncPlan>();
                           plan->generation = generation;
+                          plan->revision = revision;
                           plan->analyze = rules.analyze;
                           if (!items->empty() && complete) {
                             QSet<QString> live;
@@ -177,6 +182,10 @@ void CaptureLibraryIndex::sync(std::shared_ptr<const std::vector<CaptureLibraryI
                             for (const CaptureLibraryItem &item : *items) live.insert(item.id);
                             for (auto it = analyses.constBegin(); it != analyses.constEnd(); ++it)
                               if (!live.contains(it.key())) plan->gone << it.key();
+                            if (!plan->gone.isEmpty()) {
+                              plan->kept = analyses;
+                              for (const QString &id : std::as_const(plan->gone)) plan->kept->remove(id);
+                            }
                           }
                           if (!rules.analyze) return plan;
                           std::vector<CaptureLibraryItem> reads;
@@ -208,10 +217,13 @@ void CaptureLibraryIndex::sync(std::shared_ptr<const std::vector<CaptureLibraryI
 void CaptureLibraryIndex::applySync(SyncPlan &plan) {
   if (plan.generation != m_syncGeneration) return;
   bool dropped = false;
-  for (const QString &id : std::as_const(plan.gone)) {
-    dropped = m_analyses.remove(id) || dropped;
-    m_unsaved.remove(id);
+  if (plan.kept && plan.revision == m_revision) {
+    dropped = true;
+    (void)QtConcurrent::run(m_syncPool.get(), [old = std::exchange(m_analyses, std::move(*plan.kept))] {});
+  } else {
+    for (const QString &id : std::as_const(plan.gone)) dropped = m_analyses.remove(id) || dropped;
   }
+  for (const QString &id : std::as_const(plan.gone)) m_unsaved.remove(id);
   if (dropped) {
     ++m_revision;
     Q_EMIT analysesChanged({});
@@ -331,15 +343,45 @@ void CaptureLibraryIndex::schedulePublish() {
 
 void CaptureLibraryIndex::publish() {
   m_publishTimer.stop();
-  if (m_unpublished.isEmpty()) return;
-  const QHash<QString, CaptureAnalysis> fresh = std::exchange(m_unpublished, {});
-  QSet<QString> ids;
-  for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
-    m_analyses.insert(it.key(), it.value());
-    ids.insert(it.key());
+  if (m_unpublished.isEmpty() || m_merging) return;
+  if (m_analyses.isDetached()) {
+    const QHash<QString, CaptureAnalysis> fresh = std::exchange(m_unpublished, {});
+    QSet<QString> ids;
+    for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
+      m_analyses.insert(it.key(), it.value());
+      ids.insert(it.key());
+    }
+    ++m_revision;
+    Q_EMIT analysesChanged(ids);
+    return;
   }
-  ++m_revision;
-  Q_EMIT analysesChanged(ids);
+  // A sync, a scan or a search shares the analyses: an insert here would copy
+  // them all on the GUI thread, so the copy is made on the sync thread. The
+  // analyses stay unpublished (and known) until it is in.
+  m_merging = true;
+  const QHash<QString, CaptureAnalysis> fresh = m_unpublished;
+  FutureContinuation::whenReady(QtConcurrent::run(m_syncPool.get(),
+                                                  [analyses = m_analyses, fresh]() mutable {
+                                                    for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it)
+                                                      analyses.insert(it.key(), it.value());
+                                                    return std::make_shared<QHash<QString, CaptureAnalysis>>(std::move(analyses));
+                                                  }),
+                                this, [this, fresh, revision = m_revision](const std::shared_ptr<QHash<QString, CaptureAnalysis>> &merged) {
+                                  m_merging = false;
+                                  // Changed meanwhile: merged again from what they are now.
+                                  if (revision != m_revision) return publish();
+                                  (void)QtConcurrent::run(m_syncPool.get(), [old = std::exchange(m_analyses, std::move(*merged))] {});
+                                  QSet<QString> ids;
+                                  for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
+                                    ids.insert(it.key());
+                                    // An item analysed again since waits for the next publish.
+                                    if (const auto now = m_unpublished.constFind(it.key()); now != m_unpublished.constEnd() && *now == *it)
+                                      m_unpublished.erase(now);
+                                  }
+                                  ++m_revision;
+                                  Q_EMIT analysesChanged(ids);
+                                  if (!m_unpublished.isEmpty()) schedulePublish();
+                                });
 }
 
 QFuture<QStringList> CaptureLibraryIndex::similar(const QString &id, const QStringList &among, int limit) {

@@ -133,6 +133,7 @@ private:
   QSet<QString> m_unreadable;
   bool m_running = false;
   QHash<QString, CaptureAnalysis> m_unpublished;
+  bool m_merging = false;  // a publish is merged on the sync thread
   QTimer m_publishTimer;
   QTimer m_pauseTimer;
   bool m_started = false;

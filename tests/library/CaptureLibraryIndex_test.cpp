@@ -178,6 +178,23 @@ TEST_F(LibraryIndexTest, OnlyTheLatestOfQuickSyncsIsTakenIn) {
   EXPECT_GT(index->revision(), revision);
 }
 
+// A scan or a search holds a copy of the analyses while it runs: what is
+// published meanwhile (merged apart from the GUI thread) arrives all the same.
+TEST_F(LibraryIndexTest, AnalysesPublishedWhileACopyIsHeldArriveAndLeaveTheCopy) {
+  sync({item(QStringLiteral("a"))});
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
+  const QHash<QString, CaptureAnalysis> held = index->analyses();
+  QSignalSpy published(index.get(), &CaptureLibraryIndex::analysesChanged);
+  sync({item(QStringLiteral("a")), item(QStringLiteral("b")), item(QStringLiteral("c"))});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 3; }));
+  EXPECT_EQ(held.keys(), QStringList{QStringLiteral("a")});
+  QSet<QString> ids;
+  for (const auto &signal : published) ids.unite(signal.at(0).value<QSet<QString>>());
+  EXPECT_EQ(ids, (QSet<QString>{QStringLiteral("b"), QStringLiteral("c")}));
+  EXPECT_EQ(index->analyses().value(QStringLiteral("c")).text(), QStringLiteral("word"));
+}
+
 TEST_F(LibraryIndexTest, UnreadableItemsWaitForTheirFileToChange) {
   CaptureLibraryItem broken = item(QStringLiteral("broken"));
   QFile::remove(broken.fileURL.toLocalFile());
