@@ -131,11 +131,14 @@ int main(int argc, char **argv) {
   // The longest the GUI thread is held at once while the window opens: one
   // turn of the event loop, or the show itself.
   qint64 longestHeld = 0;
+  qint64 longestHeldCpu = 0;  // the thread's own work, whatever else the machine runs
   const auto held = [&](auto &&work) {
     QElapsedTimer turn;
     turn.start();
+    const qint64 turnCpu = benchThreadCpuNanoseconds();
     work();
     longestHeld = std::max(longestHeld, turn.nsecsElapsed());
+    longestHeldCpu = std::max(longestHeldCpu, benchThreadCpuNanoseconds() - turnCpu);
   };
   held([&] { view.show(); });
   // A paint with every thumbnail decoded asks for the tiles it lacks; the page is done once one needs none.
@@ -180,7 +183,8 @@ int main(int argc, char **argv) {
   std::printf("captures                        %d (1440 × 900 PNG), %s layout\n", count, list ? "list" : "grid");
   std::printf("show to first page of thumbnails %.3f s wall, %.3f s GUI-thread CPU (scan, layout and %d thumbnails)\n",
               firstPage, firstPageCpu, firstPageCells);
-  std::printf("longest GUI-thread hold while opening %.1f ms\n", longestHeld / 1e6);
+  std::printf("longest GUI-thread hold while opening %.1f ms wall, %.1f ms GUI-thread CPU\n", longestHeld / 1e6,
+              longestHeldCpu / 1e6);
   std::printf("scroll from the top              %d frames, wall mean %.2f ms, longest %.2f ms\n", frames,
               frames ? total / 1e6 / frames : 0.0, longest / 1e6);
   std::printf("                                 GUI-thread CPU mean %.2f ms, longest %.2f ms\n",
