@@ -73,7 +73,7 @@ public:
   // Applies a new value: on a change of revision follows its edits row by row
   // when it has them, else reloads its items (so too on a change of layout and
   // the first time); then selects the value's ids that are shown. The shown
-  // items live in itemsModel(); value().items stays empty.
+  // items live in itemsModel(); value().items stays null.
   void apply(CaptureLibraryCollection value);
   [[nodiscard]] const CaptureLibraryCollection &value() const { return m_value; }
   [[nodiscard]] const LibraryCollectionLayout &collectionLayout() const { return m_layout; }
