@@ -4,7 +4,7 @@
 #   captures      20 full-screen captures through D-Bus, one after the other,
 #                 with the reply time of the first and the slowest
 #   library       a start with HISTORY records (default 5000) and the library
-#                 window open
+#                 window open, until its scan is in (a few seconds)
 #   drag over     another window dragged across the open library and beside it
 #   editor        a capture opened in the annotation editor (a second launch
 #                 hands the file over)
@@ -179,7 +179,11 @@ threading.Thread(target=read, args=(process.stderr,), daemon=True).start()
 def library():
     if not wait_until(lambda: window("Glimmora Library"), 120):
         return "the library window did not open"
-    return "window after %.2f s" % (time.monotonic() - started)
+    opened = time.monotonic() - started
+    # The scan lands after the window shows: the road runs on until it must be
+    # in (2 s and 1 s a 5 000 records, or GLIMMORA_BENCH_LIBRARY_SETTLE seconds).
+    time.sleep(float(os.environ.get("GLIMMORA_BENCH_LIBRARY_SETTLE", 2.0 + records / 5000.0)))
+    return "window after %.2f s" % opened
 road("library (%d records)" % records, library)
 time.sleep(2.0)
 

@@ -1,7 +1,8 @@
 // The library window over 5 000 generated captures: time from showing the
-// window to the first page of painted thumbnails, and the longest frame on the
-// GUI thread while scrolling from top to bottom. A timed program, not a test:
-// it prints its figures.
+// window to the first page of painted thumbnails, the longest the GUI thread
+// was held meanwhile, and the longest frame on the GUI thread while scrolling
+// down from the top (at most 1 500 frames). A timed program, not a test: it
+// prints its figures.
 //
 //   library_window_bench [count [layout]]     (5000, grid by default; layout "list")
 #include "library/widgets/CaptureLibraryHookup.h"
@@ -30,6 +31,8 @@
 
 #include <cstdio>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace {
 
@@ -67,7 +70,10 @@ int main(int argc, char **argv) {
   }
   for (int i = 0; i < count; ++i) {
     const QString name = QStringLiteral("Glimmora_%1").arg(i, 5, 10, QLatin1Char('0'));
-    QFile::copy(pool.at(i % pool.size()), root.filePath(QStringLiteral("History/") + name + QStringLiteral(".png")));
+    // Linked, not copied: tens of thousands of copies would fill the disk.
+    const QString file = root.filePath(QStringLiteral("History/") + name + QStringLiteral(".png"));
+    if (::link(QFile::encodeName(pool.at(i % pool.size())).constData(), QFile::encodeName(file).constData()) != 0)
+      QFile::copy(pool.at(i % pool.size()), file);
     CaptureLibraryHistorySnapshot snapshot;
     snapshot.id = QUuid::createUuid();
     snapshot.name = name;
@@ -89,7 +95,13 @@ int main(int argc, char **argv) {
   CaptureLibraryModel model;
   model.setIndex(&index);
   model.refreshDelayMs = 0;
-  model.services.history = [&] { return CaptureLibraryHistory{records, true}; };
+  // As the application hands the history over: shared, and copied on the scanning thread.
+  const auto shared = std::make_shared<const std::vector<CaptureLibraryHistorySnapshot>>(std::move(records));
+  model.services.history = [shared] {
+    CaptureLibraryHistory history;
+    history.read = [shared] { return *shared; };
+    return history;
+  };
   model.services.historyDirectory = [&]() -> QString { return root.filePath(QStringLiteral("History")); };
   model.services.recordingsDirectory = [&]() -> QString { return root.filePath(QStringLiteral("Recordings")); };
 
@@ -118,11 +130,24 @@ int main(int argc, char **argv) {
   QElapsedTimer timer;
   timer.start();
   const qint64 showCpu = benchThreadCpuNanoseconds();
-  view.show();
+  // The longest the GUI thread is held at once while the window opens: one
+  // turn of the event loop, or the show itself.
+  qint64 longestHeld = 0;
+  qint64 longestHeldCpu = 0;  // the thread's own work, whatever else the machine runs
+  const auto held = [&](auto &&work) {
+    QElapsedTimer turn;
+    turn.start();
+    const qint64 turnCpu = benchThreadCpuNanoseconds();
+    work();
+    longestHeld = std::max(longestHeld, turn.nsecsElapsed());
+    longestHeldCpu = std::max(longestHeldCpu, benchThreadCpuNanoseconds() - turnCpu);
+  };
+  held([&] { view.show(); });
   // A paint with every thumbnail decoded asks for the tiles it lacks; the page is done once one needs none.
   do {
-    while (!pageReady() && timer.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    collection.viewport()->repaint();
+    while (!pageReady() && timer.elapsed() < 60'000)
+      held([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    held([&] { collection.viewport()->repaint(); });
   } while (LibraryCellDelegate::tilesInPreparation() > 0 && timer.elapsed() < 60'000);
   const double firstPage = timer.nsecsElapsed() / 1e9;
   const double firstPageCpu = (benchThreadCpuNanoseconds() - showCpu) / 1e9;
@@ -139,7 +164,9 @@ int main(int argc, char **argv) {
   qint64 longestCpu = 0;
   qint64 totalCpu = 0;
   int frames = 0;
-  for (int value = 0; value <= bar->maximum(); value += 40) {
+  // At most 1 500 frames (the top 60 000 points): a long library takes hours at a step of 40.
+  const int scrollEnd = std::min(bar->maximum(), 1500 * 40);
+  for (int value = 0; value <= scrollEnd; value += 40) {
     QElapsedTimer frame;
     frame.start();
     const qint64 frameCpu = benchThreadCpuNanoseconds();
@@ -158,7 +185,9 @@ int main(int argc, char **argv) {
   std::printf("captures                        %d (1440 × 900 PNG), %s layout\n", count, list ? "list" : "grid");
   std::printf("show to first page of thumbnails %.3f s wall, %.3f s GUI-thread CPU (scan, layout and %d thumbnails)\n",
               firstPage, firstPageCpu, firstPageCells);
-  std::printf("scroll top to bottom             %d frames, wall mean %.2f ms, longest %.2f ms\n", frames,
+  std::printf("longest GUI-thread hold while opening %.1f ms wall, %.1f ms GUI-thread CPU\n", longestHeld / 1e6,
+              longestHeldCpu / 1e6);
+  std::printf("scroll from the top              %d frames, wall mean %.2f ms, longest %.2f ms\n", frames,
               frames ? total / 1e6 / frames : 0.0, longest / 1e6);
   std::printf("                                 GUI-thread CPU mean %.2f ms, longest %.2f ms\n",
               frames ? totalCpu / 1e6 / frames : 0.0, longestCpu / 1e6);

@@ -53,7 +53,35 @@ void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
                    [](const CaptureLibraryItem &a, const CaptureLibraryItem &b) { return a.createdAt > b.createdAt; });
 }
 
+bool isCurrentFor(const CaptureAnalysis &analysis, const CaptureLibraryItem &item) {
+  return analysis.version == CaptureAnalysis::kCurrentVersion && analysis.fingerprint == item.thumbnailKey;
+}
+
+// What a sync decides from the settings, read on the GUI thread before it is planned.
+struct SortingRules {
+  bool analyze = true;
+  bool canSort = false;
+  bool sortExisting = false;
+  QDateTime autoSortSince;
+
+  [[nodiscard]] bool isDue(const CaptureLibraryItem &item) const { return sortExisting || item.createdAt >= autoSortSince; }
+};
+
 }  // namespace
+
+// What a sync asks of every item, worked out on the sync thread from copies.
+struct CaptureLibraryIndex::SyncPlan {
+  quint64 generation = 0;
+  int revision = 0;  // of the analyses the plan read
+  bool analyze = true;
+  QStringList gone;  // analysed items the scan no longer lists
+  // The analyses without them, when there are any: a removal on the GUI
+  // thread would copy every analysis while a scan or a search shares them.
+  std::optional<QHash<QString, CaptureAnalysis>> kept;
+  std::deque<CaptureLibraryItem> reads;
+  std::deque<CaptureLibraryItem> sorts;
+  int existing = 0;
+};
 
 
 CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults &defaults,
@@ -63,12 +91,14 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
       m_defaults(defaults),
       m_store(std::make_unique<CaptureLibraryIndexStore>(directory)),
       m_analysisPool(std::make_unique<QThreadPool>()),
+      m_syncPool(std::make_unique<QThreadPool>()),
       m_cancelled(std::make_shared<std::atomic<bool>>(false)),
       m_sorter(std::make_shared<CaptureLibraryRuleSorter>()),
       m_analyzer(std::make_shared<const CaptureLibraryAnalyzer::Services>(analyzer)) {
   // One item at a time, in the background.
   m_analysisPool->setMaxThreadCount(1);
   m_analysisPool->setThreadPriority(QThread::LowPriority);
+  m_syncPool->setMaxThreadCount(1);
   m_publishTimer.setSingleShot(true);
   m_publishTimer.setTimerType(Qt::CoarseTimer);
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);
@@ -98,7 +128,7 @@ void CaptureLibraryIndex::start() {
     ++m_revision;
     const QList<QString> keys = loaded.keys();
     Q_EMIT analysesChanged(QSet<QString>(keys.begin(), keys.end()));
-    if (m_latestItems) sync(*m_latestItems);
+    if (m_latestItems) sync(m_latestItems);
     else Q_EMIT rescanWanted();
   });
 }
@@ -108,7 +138,7 @@ void CaptureLibraryIndex::capturesChanged() {
 }
 
 bool CaptureLibraryIndex::isCurrent(const CaptureAnalysis &analysis, const CaptureLibraryItem &item) {
-  return analysis.version == CaptureAnalysis::kCurrentVersion && analysis.fingerprint == item.thumbnailKey;
+  return isCurrentFor(analysis, item);
 }
 
 const CaptureAnalysis *CaptureLibraryIndex::knownAnalysis(const QString &id) const {
@@ -117,64 +147,97 @@ const CaptureAnalysis *CaptureLibraryIndex::knownAnalysis(const QString &id) con
   return nullptr;
 }
 
-bool CaptureLibraryIndex::isDueForSorting(const CaptureLibraryItem &item, const QDateTime &autoSortSince) const {
-  return CaptureLibrarySettings::sortExistingCaptures(m_defaults) || item.createdAt >= autoSortSince;
+bool CaptureLibraryIndex::isSettled(const CaptureLibraryItem &item, bool isRead) const {
+  const CaptureAnalysis *known = knownAnalysis(item.id);
+  if (!known || !isCurrent(*known, item)) return false;
+  return isRead || known->classifier == CaptureAnalysis::Classifier::model || known->modelDeclined;
 }
 
-void CaptureLibraryIndex::sync(const std::vector<CaptureLibraryItem> &items, bool complete) {
+void CaptureLibraryIndex::sync(std::vector<CaptureLibraryItem> items, bool complete) {
+  sync(std::make_shared<const std::vector<CaptureLibraryItem>>(std::move(items)), complete);
+}
+
+void CaptureLibraryIndex::sync(std::shared_ptr<const std::vector<CaptureLibraryItem>> items, bool complete) {
+  if (!items) items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   m_latestItems = items;
   if (!m_isLoaded) return;
+  const quint64 generation = ++m_syncGeneration;
+  SortingRules rules;
+  rules.analyze = CaptureLibrarySettings::analyzeCaptures(m_defaults);
+  rules.canSort = m_sorter->canSort();
+  rules.sortExisting = CaptureLibrarySettings::sortExistingCaptures(m_defaults);
+  rules.autoSortSince = CaptureLibrarySettings::autoSortSince(m_defaults);
+  // Copies of the tables (shared until the GUI thread changes them): the plan reads them as they are now.
+  FutureContinuation::whenReady(
+      QtConcurrent::run(m_syncPool.get(),
+                        [items, complete, rules, generation, revision = m_revision, analyses = m_analyses,
+                         unpublished = m_unpublished, unreadable = m_unreadable, inFlight = m_inFlight] {
+                          auto plan = std::make_shared<SyncPlan>();
+                          plan->generation = generation;
+                          plan->revision = revision;
+                          plan->analyze = rules.analyze;
+                          if (!items->empty() && complete) {
+                            QSet<QString> live;
+                            live.reserve(qsizetype(items->size()));
+                            for (const CaptureLibraryItem &item : *items) live.insert(item.id);
+                            for (auto it = analyses.constBegin(); it != analyses.constEnd(); ++it)
+                              if (!live.contains(it.key())) plan->gone << it.key();
+                            if (!plan->gone.isEmpty()) {
+                              plan->kept = analyses;
+                              for (const QString &id : std::as_const(plan->gone)) plan->kept->remove(id);
+                            }
+                          }
+                          if (!rules.analyze) return plan;
+                          std::vector<CaptureLibraryItem> reads;
+                          std::vector<CaptureLibraryItem> sorts;
+                          for (const CaptureLibraryItem &item : *items) {
+                            if ((inFlight && *inFlight == item) || unreadable.contains(item.thumbnailKey)) continue;
+                            const CaptureAnalysis *known = nullptr;
+                            if (const auto it = analyses.constFind(item.id); it != analyses.constEnd()) known = &*it;
+                            else if (const auto later = unpublished.constFind(item.id); later != unpublished.constEnd())
+                              known = &*later;
+                            if (!known || !isCurrentFor(*known, item)) {
+                              reads.push_back(item);
+                              continue;
+                            }
+                            if (!rules.canSort) continue;
+                            if (known->classifier == CaptureAnalysis::Classifier::model || known->modelDeclined) continue;
+                            if (rules.isDue(item)) sorts.push_back(item);
+                            else ++plan->existing;
+                          }
+                          sortNewestFirst(reads);
+                          sortNewestFirst(sorts);
+                          plan->reads.assign(std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
+                          plan->sorts.assign(std::make_move_iterator(sorts.begin()), std::make_move_iterator(sorts.end()));
+                          return plan;
+                        }),
+      this, [this](const std::shared_ptr<SyncPlan> &plan) { applySync(*plan); });
+}
 
-  if (!items.empty() && complete) {
-    QSet<QString> live;
-    for (const CaptureLibraryItem &item : items) live.insert(item.id);
-    QStringList gone;
-    for (auto it = m_analyses.constBegin(); it != m_analyses.constEnd(); ++it)
-      if (!live.contains(it.key())) gone << it.key();
-    if (!gone.isEmpty()) {
-      for (const QString &id : gone) {
-        m_analyses.remove(id);
-        m_unsaved.remove(id);
-      }
-      ++m_revision;
-      Q_EMIT analysesChanged({});
-      m_store->remove(gone);
-    }
+void CaptureLibraryIndex::applySync(SyncPlan &plan) {
+  if (plan.generation != m_syncGeneration) return;
+  bool dropped = false;
+  if (plan.kept && plan.revision == m_revision) {
+    dropped = true;
+    (void)QtConcurrent::run(m_syncPool.get(), [old = std::exchange(m_analyses, std::move(*plan.kept))] {});
+  } else {
+    for (const QString &id : std::as_const(plan.gone)) dropped = m_analyses.remove(id) || dropped;
+  }
+  for (const QString &id : std::as_const(plan.gone)) m_unsaved.remove(id);
+  if (dropped) {
+    ++m_revision;
+    Q_EMIT analysesChanged({});
+    m_store->remove(plan.gone);
   }
   retryUnsaved();
 
-  if (!CaptureLibrarySettings::analyzeCaptures(m_defaults)) {
-    m_readQueue.clear();
-    m_sortQueue.clear();
-    m_unsortedExistingCount = 0;
-    updateCounts();
-    return;
-  }
-
-  const bool canSort = m_sorter->canSort();
-  const QDateTime autoSortSince = CaptureLibrarySettings::autoSortSince(m_defaults);
-  std::vector<CaptureLibraryItem> reads;
-  std::vector<CaptureLibraryItem> sorts;
-  int existing = 0;
-  for (const CaptureLibraryItem &item : items) {
-    if ((m_inFlight && *m_inFlight == item) || m_unreadable.contains(item.thumbnailKey)) continue;
-    const auto analysis = knownAnalysis(item.id);
-    if (!analysis || !isCurrent(*analysis, item)) {
-      reads.push_back(item);
-      continue;
-    }
-    if (!canSort) continue;
-    if (analysis->classifier == CaptureAnalysis::Classifier::model || analysis->modelDeclined) continue;
-    if (isDueForSorting(item, autoSortSince)) sorts.push_back(item);
-    else ++existing;
-  }
-  sortNewestFirst(reads);
-  sortNewestFirst(sorts);
-  m_readQueue.assign(std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
-  m_sortQueue.assign(std::make_move_iterator(sorts.begin()), std::make_move_iterator(sorts.end()));
-  m_unsortedExistingCount = existing;
+  // The queues replaced are freed on the sync thread: tens of thousands of items on a first run.
+  auto reads = std::exchange(m_readQueue, std::move(plan.reads));
+  auto sorts = std::exchange(m_sortQueue, std::move(plan.sorts));
+  (void)QtConcurrent::run(m_syncPool.get(), [reads = std::move(reads), sorts = std::move(sorts)] {});
+  m_unsortedExistingCount = plan.existing;
   updateCounts();
-  if (m_readingCount + m_sortingCount >= 1 && !m_running) drain();
+  if (plan.analyze && m_readingCount + m_sortingCount >= 1 && !m_running) drain();
 }
 
 void CaptureLibraryIndex::retryUnsaved() {
@@ -209,18 +272,27 @@ void CaptureLibraryIndex::step() {
   }
   bool isRead = true;
   CaptureLibraryItem item;
-  if (!m_readQueue.empty()) {
-    item = std::move(m_readQueue.front());
-    m_readQueue.pop_front();
-  } else if (!m_sortQueue.empty()) {
-    item = std::move(m_sortQueue.front());
-    m_sortQueue.pop_front();
-    isRead = false;
-  } else {
-    m_running = false;
-    publish();
-    return;
+  // A sync planned while an item was read may queue it again: its analysis is in by now.
+  bool skipped = false;
+  for (;;) {
+    if (!m_readQueue.empty()) {
+      item = std::move(m_readQueue.front());
+      m_readQueue.pop_front();
+      isRead = true;
+    } else if (!m_sortQueue.empty()) {
+      item = std::move(m_sortQueue.front());
+      m_sortQueue.pop_front();
+      isRead = false;
+    } else {
+      m_running = false;
+      if (skipped) updateCounts();
+      publish();
+      return;
+    }
+    if (!isSettled(item, isRead)) break;
+    skipped = true;
   }
+  if (skipped) updateCounts();
   m_inFlight = item;
   const CaptureAnalysis *known = knownAnalysis(item.id);
   const std::optional<CaptureAnalysis> previous = known ? std::optional(*known) : std::nullopt;
@@ -249,7 +321,9 @@ void CaptureLibraryIndex::step() {
           m_unpublished.insert(item.id, analysis);
           schedulePublish();
           if (isRead && analysis.classifier != CaptureAnalysis::Classifier::model && m_sorter->canSort()) {
-            if (isDueForSorting(item, CaptureLibrarySettings::autoSortSince(m_defaults))) m_sortQueue.push_back(item);
+            if (CaptureLibrarySettings::sortExistingCaptures(m_defaults) ||
+                item.createdAt >= CaptureLibrarySettings::autoSortSince(m_defaults))
+              m_sortQueue.push_back(item);
             else ++m_unsortedExistingCount;
           }
           finishItem();
@@ -269,15 +343,45 @@ void CaptureLibraryIndex::schedulePublish() {
 
 void CaptureLibraryIndex::publish() {
   m_publishTimer.stop();
-  if (m_unpublished.isEmpty()) return;
-  const QHash<QString, CaptureAnalysis> fresh = std::exchange(m_unpublished, {});
-  QSet<QString> ids;
-  for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
-    m_analyses.insert(it.key(), it.value());
-    ids.insert(it.key());
+  if (m_unpublished.isEmpty() || m_merging) return;
+  if (m_analyses.isDetached()) {
+    const QHash<QString, CaptureAnalysis> fresh = std::exchange(m_unpublished, {});
+    QSet<QString> ids;
+    for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
+      m_analyses.insert(it.key(), it.value());
+      ids.insert(it.key());
+    }
+    ++m_revision;
+    Q_EMIT analysesChanged(ids);
+    return;
   }
-  ++m_revision;
-  Q_EMIT analysesChanged(ids);
+  // A sync, a scan or a search shares the analyses: an insert here would copy
+  // them all on the GUI thread, so the copy is made on the sync thread. The
+  // analyses stay unpublished (and known) until it is in.
+  m_merging = true;
+  const QHash<QString, CaptureAnalysis> fresh = m_unpublished;
+  FutureContinuation::whenReady(QtConcurrent::run(m_syncPool.get(),
+                                                  [analyses = m_analyses, fresh]() mutable {
+                                                    for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it)
+                                                      analyses.insert(it.key(), it.value());
+                                                    return std::make_shared<QHash<QString, CaptureAnalysis>>(std::move(analyses));
+                                                  }),
+                                this, [this, fresh, revision = m_revision](const std::shared_ptr<QHash<QString, CaptureAnalysis>> &merged) {
+                                  m_merging = false;
+                                  // Changed meanwhile: merged again from what they are now.
+                                  if (revision != m_revision) return publish();
+                                  (void)QtConcurrent::run(m_syncPool.get(), [old = std::exchange(m_analyses, std::move(*merged))] {});
+                                  QSet<QString> ids;
+                                  for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
+                                    ids.insert(it.key());
+                                    // An item analysed again since waits for the next publish.
+                                    if (const auto now = m_unpublished.constFind(it.key()); now != m_unpublished.constEnd() && *now == *it)
+                                      m_unpublished.erase(now);
+                                  }
+                                  ++m_revision;
+                                  Q_EMIT analysesChanged(ids);
+                                  if (!m_unpublished.isEmpty()) schedulePublish();
+                                });
 }
 
 QFuture<QStringList> CaptureLibraryIndex::similar(const QString &id, const QStringList &among, int limit) {

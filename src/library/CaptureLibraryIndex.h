@@ -51,8 +51,12 @@ public:
 
   // The library's items after a refresh. Drops analyses (and files) of items
   // that are gone, unless `complete` is false (the scan could not see
-  // everything), and queues what needs reading.
-  void sync(const std::vector<CaptureLibraryItem> &items, bool complete = true);
+  // everything), and queues what needs reading. What this asks of every item
+  // is found on a thread of the index's own; the GUI thread then only takes
+  // the result (and countsChanged() tells), unless a later sync came first:
+  // the latest wins.
+  void sync(std::shared_ptr<const std::vector<CaptureLibraryItem>> items, bool complete = true);
+  void sync(std::vector<CaptureLibraryItem> items, bool complete = true);
 
   // The captures history or the project list changed: asks for a rescan once started.
   void capturesChanged();
@@ -65,7 +69,8 @@ public:
   [[nodiscard]] int readingCount() const { return m_readingCount; }
   [[nodiscard]] int sortingCount() const { return m_sortingCount; }
   [[nodiscard]] int unsortedExistingCount() const { return m_unsortedExistingCount; }
-  [[nodiscard]] const std::optional<std::vector<CaptureLibraryItem>> &latestItems() const { return m_latestItems; }
+  // The items of the latest sync; null before the first.
+  [[nodiscard]] const std::shared_ptr<const std::vector<CaptureLibraryItem>> &latestItems() const { return m_latestItems; }
   [[nodiscard]] bool isRunning() const { return m_running; }
   // Analyses of this run that are not on disk yet (their save failed).
   [[nodiscard]] int unsavedCount() const { return int(m_unsaved.size()); }
@@ -88,6 +93,8 @@ Q_SIGNALS:
   void rescanWanted();
 
 private:
+  struct SyncPlan;
+  void applySync(SyncPlan &plan);
   void updateCounts();
   void drain();
   void step();
@@ -95,14 +102,18 @@ private:
   void schedulePublish();
   void publish();
   void retryUnsaved();
-  [[nodiscard]] bool isDueForSorting(const CaptureLibraryItem &item, const QDateTime &autoSortSince) const;
   // The published analysis, else the one waiting to be published; null when neither.
   [[nodiscard]] const CaptureAnalysis *knownAnalysis(const QString &id) const;
+  // Whether the analysis known of `item` makes its read (or its sort) needless.
+  [[nodiscard]] bool isSettled(const CaptureLibraryItem &item, bool isRead) const;
   [[nodiscard]] static bool isCurrent(const CaptureAnalysis &analysis, const CaptureLibraryItem &item);
 
   UserDefaults &m_defaults;
   std::unique_ptr<CaptureLibraryIndexStore> m_store;
   std::unique_ptr<QThreadPool> m_analysisPool;
+  // Plans the syncs, one at a time, apart from the analysis (which runs at the lowest priority).
+  std::unique_ptr<QThreadPool> m_syncPool;
+  quint64 m_syncGeneration = 0;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::shared_ptr<const CaptureLibrarySorter> m_sorter;
   // Shared with the read running on the worker thread.
@@ -114,7 +125,7 @@ private:
   int m_sortingCount = 0;
   int m_unsortedExistingCount = 0;
   bool m_isLoaded = false;
-  std::optional<std::vector<CaptureLibraryItem>> m_latestItems;
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> m_latestItems;
   // Queues of tens of thousands on a first run: taken from the front one by one.
   std::deque<CaptureLibraryItem> m_readQueue;
   std::deque<CaptureLibraryItem> m_sortQueue;
@@ -122,6 +133,7 @@ private:
   QSet<QString> m_unreadable;
   bool m_running = false;
   QHash<QString, CaptureAnalysis> m_unpublished;
+  bool m_merging = false;  // a publish is merged on the sync thread
   QTimer m_publishTimer;
   QTimer m_pauseTimer;
   bool m_started = false;

@@ -130,17 +130,78 @@ QThreadPool &userInitiatedPool() {
 
 }  // namespace
 
+// What the visible list and the facets of a scan were made for: they hold
+// when the window still asks for the same when the scan comes in.
 namespace {
+struct DerivedFrom {
+  std::optional<CaptureLibraryScope> scope;
+  CaptureLibrarySort order = CaptureLibrarySort::newest;
+  int analysesRevision = 0;
+  bool operator==(const DerivedFrom &) const = default;
+};
+}  // namespace
 
-// A scan with what is counted and indexed from it, all made on the scanning thread.
-struct ScannedItems {
+// A scan with what is counted, indexed and listed from it, all made on the scanning thread.
+struct CaptureLibraryModel::Scanned {
   CaptureLibraryScan scan;
-  CaptureLibraryModel::ItemsSummary summary;
-  std::optional<CaptureLibraryModel::CorpusUpdate> corpus;
-  CaptureLibraryModel::ItemsChange change;
+  ItemsSummary summary;
+  std::optional<CorpusUpdate> corpus;
+  ItemsChange change;
+  bool same = false;  // the items equal those before
+  // Made when the scan is taken whole (and, for the list, no search is typed).
+  DerivedFrom from;
+  std::optional<FacetCounts> facets;
+  std::optional<VisibleList> visible;
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;  // a copy of the list, for views
 };
 
-}  // namespace
+CaptureLibraryModel::VisibleList CaptureLibraryModel::visibleListOf(const std::vector<CaptureLibraryItem> &items,
+                                                                    const std::optional<CaptureLibraryScope> &scope,
+                                                                    CaptureLibrarySort order,
+                                                                    const QHash<QString, CaptureAnalysis> &analyses,
+                                                                    const QStringList &tokens,
+                                                                    const QHash<QString, QString> &documents) {
+  VisibleList list;
+  for (const CaptureLibraryItem &item : items) {
+    if (!scopeSelects(scope, item, analyses)) continue;
+    if (!tokens.isEmpty()) {
+      const auto document = documents.constFind(item.id);
+      const auto analysis = analyses.constFind(item.id);
+      const QString text = document != documents.constEnd()
+                               ? *document
+                               : CaptureLibrarySearch::document(
+                                     item, analysis != analyses.constEnd() ? std::optional(*analysis) : std::nullopt);
+      if (!CaptureLibrarySearch::matches(text, tokens)) continue;
+    }
+    list.items.push_back(item);
+  }
+  sortItems(list.items, order);
+  list.ids.reserve(qsizetype(list.items.size()));
+  for (const CaptureLibraryItem &item : list.items) list.ids.insert(item.id);
+  return list;
+}
+
+CaptureLibraryModel::FacetCounts CaptureLibraryModel::facetCountsOf(const std::vector<CaptureLibraryItem> &items,
+                                                                    const QHash<QString, CaptureAnalysis> &analyses) {
+  FacetCounts counts;
+  for (const CaptureLibraryItem &item : items) {
+    if (const auto it = analyses.constFind(item.id);
+        it != analyses.constEnd() && it->category && !counts.counted.contains(item.id)) {
+      ++counts.categories[*it->category];
+      counts.counted.insert(item.id, *it->category);
+    }
+    if (item.source) {
+      const QString key = captureLibraryAppKey(*item.source);
+      auto facet = counts.apps.find(key);
+      if (facet == counts.apps.end())
+        facet = counts.apps.insert(key, CaptureLibraryAppFacet{key, item.source->appName, item.source->bundleIdentifier, 0});
+      ++facet->count;
+    }
+  }
+  for (const CaptureLibraryAppFacet &facet : std::as_const(counts.apps)) counts.appFacets.push_back(facet);
+  sortAppFacets(counts.appFacets, nameCollator());
+  return counts;
+}
 
 CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   m_noticeTimer.setSingleShot(true);
@@ -152,27 +213,39 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
     const quint64 generation = m_refreshGeneration;
     auto cancelled = m_scanCancelled;
+    const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};
+    // The list is made with the scan unless a search is typed (or waits to run), which runs over the documents.
+    const bool listed = CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
     FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
                       [history = m_pendingHistory, historyDirectory = m_pendingHistoryDirectory,
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled,
                        corpus = m_corpusRebuilding ? std::nullopt
                                                    : std::optional(CorpusUpdate{m_corpusGeneration, m_corpus, m_corpusItems, {}}),
                        pending = m_pendingCorpusIDs, analyses = currentAnalyses(), before = m_items,
-                       beforeByID = m_itemsByID]() mutable {
+                       beforeByID = m_itemsByID, from, listed]() mutable {
                         if (history.read) history.records = history.read();
-                        ScannedItems scanned;
-                        scanned.scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
-                        scanned.summary = summaryOf(scanned.scan.items);
-                        scanned.change = changeOf(*before, beforeByID, scanned.scan.items, scanned.summary.itemsByID);
+                        auto scanned = std::make_shared<Scanned>();
+                        scanned->scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
+                        const std::vector<CaptureLibraryItem> &items = scanned->scan.items;
+                        scanned->summary = summaryOf(items);
+                        scanned->change = changeOf(*before, beforeByID, items, scanned->summary.itemsByID);
                         if (corpus) {
-                          updatedCorpus(*corpus, scanned.scan.items, pending, analyses);
-                          scanned.corpus = std::move(corpus);
+                          updatedCorpus(*corpus, items, pending, analyses);
+                          scanned->corpus = std::move(corpus);
                         }
-                        return std::make_shared<ScannedItems>(std::move(scanned));
-                      }), this, [this, generation](const std::shared_ptr<ScannedItems> &scanned) {
+                        if (scanned->change.whole) {
+                          scanned->same = items == *before;
+                          scanned->from = from;
+                          scanned->facets = facetCountsOf(items, analyses);
+                          if (listed) {
+                            scanned->visible = visibleListOf(items, from.scope, from.order, analyses);
+                            scanned->shared = std::make_shared<const std::vector<CaptureLibraryItem>>(scanned->visible->items);
+                          }
+                        }
+                        return scanned;
+                      }), this, [this, generation](const std::shared_ptr<Scanned> &scanned) {
           if (generation != m_refreshGeneration) return;
-          applyScan(std::move(scanned->scan), std::move(scanned->summary), std::move(scanned->corpus),
-                    std::move(scanned->change));
+          applyScan(*scanned);
         });
   });
   m_searchTimer.setSingleShot(true);
@@ -192,15 +265,16 @@ void CaptureLibraryModel::setIndex(CaptureLibraryIndex *index) {
   if (!m_index) return;
   connect(m_index, &CaptureLibraryIndex::rescanWanted, this, &CaptureLibraryModel::refresh);
   connect(m_index, &CaptureLibraryIndex::analysesChanged, this, [this](const QSet<QString> &ids) {
-    // Removals come without ids; a first load brings nearly all.
+    const bool byCategory = m_scope && m_scope->isCategory();
+    // Removals come without ids; a first load brings nearly all: counted anew on a worker.
     if (ids.isEmpty() || ids.size() * 4 > qsizetype(items().size())) {
-      updateFacets();
+      recount(byCategory);
       rebuildCorpus(ids);
-    } else {
-      updateFacets(ids);
-      updateCorpus(ids);
+      return;
     }
-    if (m_scope && m_scope->isCategory()) updateVisibleItems();
+    updateFacets(ids);
+    updateCorpus(ids);
+    if (byCategory) recount(true);
   });
 }
 
@@ -282,38 +356,51 @@ CaptureLibraryModel::ItemsChange CaptureLibraryModel::changeOf(const std::vector
   return change;
 }
 
-void CaptureLibraryModel::applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus,
-                                    ItemsChange change) {
-  const std::shared_ptr<const std::vector<CaptureLibraryItem>> before = m_items;
-  const QHash<QString, qsizetype> beforeByID = m_itemsByID;
-  const bool changed = change.whole ? scan.items != *m_items : !change.removed.isEmpty() || !change.changed.empty();
+int CaptureLibraryModel::analysesRevision() const { return m_index ? m_index->revision() : 0; }
+
+void CaptureLibraryModel::applyScan(Scanned &scanned) {
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> before = m_items;
+  QHash<QString, qsizetype> beforeByID = m_itemsByID;
+  const ItemsChange &change = scanned.change;
+  const bool changed = change.whole ? !scanned.same : !change.removed.isEmpty() || !change.changed.empty();
   if (changed) {
-    m_items = std::make_shared<const std::vector<CaptureLibraryItem>>(std::move(scan.items));
-    m_itemsByID = std::move(summary.itemsByID);
-    m_screenshotCount = summary.screenshots;
-    m_textCount = summary.texts;
+    m_items = std::make_shared<const std::vector<CaptureLibraryItem>>(std::move(scanned.scan.items));
+    m_itemsByID = std::move(scanned.summary.itemsByID);
+    m_screenshotCount = scanned.summary.screenshots;
+    m_textCount = scanned.summary.texts;
     Q_EMIT itemsChanged();
   }
   // The documents made with the scan hold unless the corpus moved on since it began.
+  auto &corpus = scanned.corpus;
   if (corpus && corpus->generation == m_corpusGeneration && !m_corpusRebuilding) {
     ++m_corpusGeneration;
-    for (const QString &id : std::as_const(corpus->built)) m_pendingCorpusIDs.remove(id);
-    // The replaced tables are freed on a worker: tens of thousands of strings.
-    (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_corpus, std::move(corpus->documents)),
-                                                   oldItems = std::exchange(m_corpusItems, std::move(corpus->items))] {});
+    adoptCorpus(*corpus);
   } else {
     rebuildCorpus({});
   }
   if (change.whole) {
-    updateFacets();
-    updateVisibleItems();
+    // Made on the scanning thread for what the window asks now, or else made again here.
+    const DerivedFrom now{m_scope, m_sortOrder, analysesRevision()};
+    const bool facetsHold = scanned.facets && scanned.from.analysesRevision == now.analysesRevision;
+    if (facetsHold) adoptFacets(std::move(*scanned.facets));
+    const bool searching = !CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive();
+    if (scanned.visible && scanned.from == now && !searching) {
+      ++m_searchGeneration;
+      apply(std::move(*scanned.visible), {}, std::move(scanned.shared));
+    } else if (searching) {
+      updateVisibleItems();
+    }
+    if (!facetsHold || (!searching && !(scanned.visible && scanned.from == now))) recount(!searching);
   } else if (changed) {
     amend(*before, beforeByID, change);
   }
   m_isLoading = false;
   Q_EMIT loadingChanged();
   Q_EMIT refreshed();
-  if (m_index) m_index->sync(*m_items, scan.complete);
+  if (m_index) m_index->sync(m_items, scanned.scan.complete);
+  // The items replaced (or found equal) are freed on a worker, now that the index holds them no more.
+  (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(scanned.scan.items), before = std::move(before),
+                                                 beforeByID = std::move(beforeByID)] {});
 }
 
 void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, const QHash<QString, qsizetype> &beforeByID,
@@ -389,6 +476,7 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
   }
   if (!edits.empty()) {
     m_contentRevision = revision;
+    m_visibleShared.reset();
     // Kept for views that follow the list step by step; beyond a few, a view reloads whole.
     constexpr size_t kKeptEdits = 512;
     if (m_visibleEdits.size() + edits.size() > kKeptEdits) {
@@ -448,29 +536,56 @@ int CaptureLibraryModel::count(CaptureLibraryFilter filter) const {
   return 0;
 }
 
-void CaptureLibraryModel::updateFacets() {
-  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
-  m_categoryCounts.clear();
-  m_countedCategories.clear();
-  m_appCounts.clear();
-  for (const CaptureLibraryItem &item : items()) {
-    if (const auto it = analyses.constFind(item.id);
-        it != analyses.constEnd() && it->category && !m_countedCategories.contains(item.id)) {
-      ++m_categoryCounts[*it->category];
-      m_countedCategories.insert(item.id, *it->category);
-    }
-    if (item.source) {
-      const QString key = captureLibraryAppKey(*item.source);
-      auto facet = m_appCounts.find(key);
-      if (facet == m_appCounts.end())
-        facet = m_appCounts.insert(key, CaptureLibraryAppFacet{key, item.source->appName, item.source->bundleIdentifier, 0});
-      ++facet->count;
-    }
+void CaptureLibraryModel::updateFacets() { adoptFacets(facetCountsOf(items(), currentAnalyses())); }
+
+void CaptureLibraryModel::recount(bool list) {
+  if (m_recounting) {
+    m_recountAgain = list || m_recountAgain.value_or(false);
+    return;
   }
-  std::vector<CaptureLibraryAppFacet> appFacets;
-  for (const CaptureLibraryAppFacet &facet : std::as_const(m_appCounts)) appFacets.push_back(facet);
-  sortAppFacets(appFacets, nameCollator());
-  publishFacets(std::move(appFacets));
+  m_recounting = true;
+  const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};
+  const bool listed = list && CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
+  struct Recounted {
+    FacetCounts facets;
+    std::optional<VisibleList> visible;
+    std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;
+  };
+  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+                    [items = m_items, analyses = currentAnalyses(), from, listed] {
+                      auto made = std::make_shared<Recounted>();
+                      made->facets = facetCountsOf(*items, analyses);
+                      if (listed) {
+                        made->visible = visibleListOf(*items, from.scope, from.order, analyses);
+                        made->shared = std::make_shared<const std::vector<CaptureLibraryItem>>(made->visible->items);
+                      }
+                      return made;
+                    }), this, [this, from, items = std::weak_ptr(m_items)](const std::shared_ptr<Recounted> &made) {
+        m_recounting = false;
+        // Counts of other items, or of analyses since amended by id, would undo those amendments.
+        const bool sameItems = items.lock() == m_items;
+        const bool facetsHold = sameItems && from.analysesRevision == analysesRevision();
+        if (facetsHold) adoptFacets(std::move(made->facets));
+        const bool searching = !CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive();
+        if (made->visible && sameItems && from.scope == m_scope && from.order == m_sortOrder && !searching) {
+          ++m_searchGeneration;
+          apply(std::move(*made->visible), {}, std::move(made->shared));
+        }
+        // A scope, order or search chosen since made its own list; new items need one made again.
+        const bool listLost = made->visible && !sameItems;
+        if (!facetsHold || listLost) m_recountAgain = listLost || m_recountAgain.value_or(false);
+        (void)QtConcurrent::run(&userInitiatedPool(), [unused = made] {});
+        if (const auto again = std::exchange(m_recountAgain, std::nullopt)) recount(*again);
+      });
+}
+
+void CaptureLibraryModel::adoptFacets(FacetCounts counts) {
+  // The tables replaced are freed on a worker: one entry an item.
+  (void)QtConcurrent::run(&userInitiatedPool(),
+                          [categories = std::exchange(m_categoryCounts, std::move(counts.categories)),
+                           counted = std::exchange(m_countedCategories, std::move(counts.counted)),
+                           apps = std::exchange(m_appCounts, std::move(counts.apps))] {});
+  publishFacets(std::move(counts.appFacets));
 }
 
 void CaptureLibraryModel::updateFacets(const QSet<QString> &ids) {
@@ -553,56 +668,42 @@ void CaptureLibraryModel::scheduleSearch() {
   m_searchTimer.start(searchDelayMs);
 }
 
-std::vector<CaptureLibraryItem> CaptureLibraryModel::scopedItems() const {
-  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
-  std::vector<CaptureLibraryItem> filtered;
-  for (const CaptureLibraryItem &item : items())
-    if (scopeSelects(m_scope, item, analyses)) filtered.push_back(item);
-  return filtered;
-}
-
 void CaptureLibraryModel::updateVisibleItems() {
   m_searchTimer.stop();
   const quint64 generation = ++m_searchGeneration;
   const QStringList tokens = CaptureLibrarySearch::tokens(m_searchText);
-  std::vector<CaptureLibraryItem> filtered = scopedItems();
   if (tokens.isEmpty()) {
-    apply(std::move(filtered), tokens);
+    apply(visibleListOf(items(), m_scope, m_sortOrder, currentAnalyses()), tokens);
     return;
   }
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [filtered = std::move(filtered), corpus = m_corpus, analyses = currentAnalyses(), tokens] {
-                      std::vector<CaptureLibraryItem> kept;
-                      for (const CaptureLibraryItem &item : filtered) {
-                        auto document = corpus.constFind(item.id);
-                        const QString text = document != corpus.constEnd()
-                                                 ? *document
-                                                 : CaptureLibrarySearch::document(
-                                                       item, analyses.contains(item.id) ? std::optional(analyses.value(item.id))
-                                                                                        : std::nullopt);
-                        if (CaptureLibrarySearch::matches(text, tokens)) kept.push_back(item);
-                      }
-                      return kept;
-                    }), this, [this, generation, tokens](std::vector<CaptureLibraryItem> kept) {
+                    [items = m_items, scope = m_scope, order = m_sortOrder, corpus = m_corpus, analyses = currentAnalyses(),
+                     tokens] {
+                      auto list = std::make_shared<VisibleList>(visibleListOf(*items, scope, order, analyses, tokens, corpus));
+                      return std::make_pair(list, std::make_shared<const std::vector<CaptureLibraryItem>>(list->items));
+                    }), this, [this, generation, tokens](const auto &made) {
         if (generation != m_searchGeneration) return;
-        apply(std::move(kept), tokens);
+        apply(std::move(*made.first), tokens, made.second);
       });
 }
 
-void CaptureLibraryModel::apply(std::vector<CaptureLibraryItem> filtered, const QStringList &tokens) {
-  sortItems(filtered, m_sortOrder);
-  if (filtered != m_visibleItems || tokens != m_searchTokens) {
+void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
+                                std::shared_ptr<const std::vector<CaptureLibraryItem>> shared) {
+  if (list.items != m_visibleItems || tokens != m_searchTokens) {
     m_searchTokens = tokens;
-    m_visibleItems = std::move(filtered);
-    m_visibleIDs.clear();
-    for (const CaptureLibraryItem &item : m_visibleItems) m_visibleIDs.insert(item.id);
+    // The list replaced is freed on a worker: it may hold tens of thousands.
+    (void)QtConcurrent::run(&userInitiatedPool(), [items = std::exchange(m_visibleItems, std::move(list.items)),
+                                                   ids = std::exchange(m_visibleIDs, std::move(list.ids)),
+                                                   old = std::exchange(m_visibleShared, std::move(shared))] {});
     ++m_contentRevision;
     m_visibleEdits.clear();
     m_editsBase = m_contentRevision;
     Q_EMIT visibleItemsChanged();
+  } else {
+    (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(list), shared = std::move(shared)] {});
   }
   QSet<QString> kept;
-  for (const QString &id : m_selection)
+  for (const QString &id : std::as_const(m_selection))
     if (m_visibleIDs.contains(id)) kept.insert(id);
   m_selection = kept;
   Q_EMIT selectionChanged();
@@ -610,41 +711,27 @@ void CaptureLibraryModel::apply(std::vector<CaptureLibraryItem> filtered, const 
 
 void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
   m_pendingCorpusIDs.unite(changed);
-  ++m_corpusGeneration;
-  const QHash<QString, CaptureAnalysis> analyses = currentAnalyses();
-  QSet<QString> live;
-  std::vector<CaptureLibraryItem> stale;
-  for (const CaptureLibraryItem &item : items()) {
-    live.insert(item.id);
-    const auto built = m_corpusItems.constFind(item.id);
-    if (built == m_corpusItems.constEnd() || !(*built == item) || !m_corpus.contains(item.id) || m_pendingCorpusIDs.contains(item.id))
-      stale.push_back(item);
-  }
-  if (stale.empty() && m_corpus.size() == live.size()) return;
-  const quint64 generation = m_corpusGeneration;
+  const quint64 generation = ++m_corpusGeneration;
   m_corpusRebuilding = true;
+  // What is stale is found on the worker too: it compares every item.
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [stale, analyses] {
-                      std::vector<std::pair<QString, QString>> documents;
-                      documents.reserve(stale.size());
-                      for (const CaptureLibraryItem &item : stale)
-                        documents.emplace_back(
-                            item.id, CaptureLibrarySearch::document(
-                                         item, analyses.contains(item.id) ? std::optional(analyses.value(item.id)) : std::nullopt));
-                      return documents;
-                    }), this, [this, generation, stale, live](const std::vector<std::pair<QString, QString>> &documents) {
+                    [corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}, items = m_items,
+                     pending = m_pendingCorpusIDs, analyses = currentAnalyses()]() mutable {
+                      updatedCorpus(corpus, *items, pending, analyses);
+                      return std::make_shared<CorpusUpdate>(std::move(corpus));
+                    }), this, [this, generation](const std::shared_ptr<CorpusUpdate> &corpus) {
         if (generation != m_corpusGeneration) return;
         m_corpusRebuilding = false;
-        for (auto it = m_corpus.begin(); it != m_corpus.end();) it = live.contains(it.key()) ? std::next(it) : m_corpus.erase(it);
-        for (auto it = m_corpusItems.begin(); it != m_corpusItems.end();)
-          it = live.contains(it.key()) ? std::next(it) : m_corpusItems.erase(it);
-        for (size_t i = 0; i < documents.size(); ++i) {
-          m_corpus.insert(documents[i].first, documents[i].second);
-          m_corpusItems.insert(stale[i].id, stale[i]);
-          m_pendingCorpusIDs.remove(stale[i].id);
-        }
+        adoptCorpus(*corpus);
         if (!m_searchText.isEmpty()) updateVisibleItems();
       });
+}
+
+void CaptureLibraryModel::adoptCorpus(CorpusUpdate &corpus) {
+  for (const QString &id : std::as_const(corpus.built)) m_pendingCorpusIDs.remove(id);
+  // The replaced tables are freed on a worker: tens of thousands of strings.
+  (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_corpus, std::move(corpus.documents)),
+                                                 oldItems = std::exchange(m_corpusItems, std::move(corpus.items))] {});
 }
 
 void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
@@ -657,21 +744,22 @@ void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
   for (const QString &id : std::as_const(m_pendingCorpusIDs))
     if (const auto it = m_itemsByID.constFind(id); it != m_itemsByID.constEnd()) stale.push_back(items()[size_t(*it)]);
   if (stale.empty()) return;
+  // The documents go into copies of the tables on the worker: a scan or a
+  // search may share them, and a change here would copy them all.
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [stale, analyses = currentAnalyses()] {
-                      std::vector<QString> documents;
-                      documents.reserve(stale.size());
-                      for (const CaptureLibraryItem &item : stale)
-                        documents.push_back(CaptureLibrarySearch::document(
-                            item, analyses.contains(item.id) ? std::optional(analyses.value(item.id)) : std::nullopt));
-                      return documents;
-                    }), this, [this, generation, stale](const std::vector<QString> &documents) {
+                    [stale, analyses = currentAnalyses(), corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}]() mutable {
+                      for (const CaptureLibraryItem &item : stale) {
+                        const auto analysis = analyses.constFind(item.id);
+                        corpus.documents.insert(item.id, CaptureLibrarySearch::document(
+                                                             item, analysis != analyses.constEnd() ? std::optional(*analysis)
+                                                                                                   : std::nullopt));
+                        corpus.items.insert(item.id, item);
+                        corpus.built.insert(item.id);
+                      }
+                      return std::make_shared<CorpusUpdate>(std::move(corpus));
+                    }), this, [this, generation](const std::shared_ptr<CorpusUpdate> &corpus) {
         if (generation != m_corpusGeneration) return;
-        for (size_t i = 0; i < documents.size(); ++i) {
-          m_corpus.insert(stale[i].id, documents[i]);
-          m_corpusItems.insert(stale[i].id, stale[i]);
-          m_pendingCorpusIDs.remove(stale[i].id);
-        }
+        adoptCorpus(*corpus);
         if (!m_searchText.isEmpty()) updateVisibleItems();
       });
 }

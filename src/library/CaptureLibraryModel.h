@@ -111,6 +111,12 @@ public:
 
   [[nodiscard]] const std::vector<CaptureLibraryItem> &items() const { return *m_items; }
   [[nodiscard]] const std::vector<CaptureLibraryItem> &visibleItems() const { return m_visibleItems; }
+  // The visible items as one list to share, when the list was made whole off
+  // the GUI thread (with a copy for views); null after a change in place,
+  // which views follow by visibleEditsSince(), or a list made on the GUI thread.
+  [[nodiscard]] const std::shared_ptr<const std::vector<CaptureLibraryItem>> &sharedVisibleItems() const {
+    return m_visibleShared;
+  }
   [[nodiscard]] std::optional<CaptureLibraryItem> item(const QString &id) const;
   [[nodiscard]] int contentRevision() const { return m_contentRevision; }
   // The steps that lead from the visible list at `revision` to the current
@@ -201,15 +207,45 @@ public:
                                             const std::vector<CaptureLibraryItem> &after,
                                             const QHash<QString, qsizetype> &afterByID);
 
+  // The visible items of `items` in a scope and an order, with their ids;
+  // any thread. `tokens`, when any, keep only the items whose search
+  // document (from `documents`, else made anew) holds every one.
+  struct VisibleList {
+    std::vector<CaptureLibraryItem> items;
+    QSet<QString> ids;
+  };
+  [[nodiscard]] static VisibleList visibleListOf(const std::vector<CaptureLibraryItem> &items,
+                                                 const std::optional<CaptureLibraryScope> &scope, CaptureLibrarySort order,
+                                                 const QHash<QString, CaptureAnalysis> &analyses,
+                                                 const QStringList &tokens = {},
+                                                 const QHash<QString, QString> &documents = {});
+  // The sidebar's counts of a whole library; any thread.
+  struct FacetCounts {
+    QHash<CaptureCategory, int> categories;
+    QHash<QString, CaptureCategory> counted;  // the category each item is counted under
+    QHash<QString, CaptureLibraryAppFacet> apps;
+    std::vector<CaptureLibraryAppFacet> appFacets;  // in the sidebar's order
+  };
+  [[nodiscard]] static FacetCounts facetCountsOf(const std::vector<CaptureLibraryItem> &items,
+                                                 const QHash<QString, CaptureAnalysis> &analyses);
+
 private:
+  struct Scanned;
   // The facets and search documents after new analyses of `ids` alone: work
   // in proportion to the analyses, not to the library.
   void updateFacets(const QSet<QString> &ids);
   void publishFacets(std::vector<CaptureLibraryAppFacet> appFacets);
   void updateCorpus(const QSet<QString> &ids);
+  // Takes the tables of a corpus made on a worker.
+  void adoptCorpus(CorpusUpdate &corpus);
   using Operation = std::function<void(std::function<void(std::optional<QString> error)> done)>;
 
-  void applyScan(CaptureLibraryScan scan, ItemsSummary summary, std::optional<CorpusUpdate> corpus, ItemsChange change);
+  void applyScan(Scanned &scanned);
+  void adoptFacets(FacetCounts counts);
+  // Counts the facets anew on a worker, and with `list` makes the visible
+  // list there too (unless a search runs). One runs at a time; a call while
+  // one runs asks for one more after it.
+  void recount(bool list);
   // The facets and visible items after a change of a few items: work in
   // proportion to the change (and a logarithm of the library).
   void amend(const std::vector<CaptureLibraryItem> &before, const QHash<QString, qsizetype> &beforeByID,
@@ -219,8 +255,10 @@ private:
   // The position of the visible copy of `item` (found by its order, else by its id).
   [[nodiscard]] std::optional<size_t> visibleIndexOf(const CaptureLibraryItem &item) const;
   void scheduleSearch();
-  void apply(std::vector<CaptureLibraryItem> filtered, const QStringList &tokens);
-  [[nodiscard]] std::vector<CaptureLibraryItem> scopedItems() const;
+  // Publishes a visible list made whole; `shared`, a copy of it made off the GUI thread for views.
+  void apply(VisibleList list, const QStringList &tokens,
+             std::shared_ptr<const std::vector<CaptureLibraryItem>> shared = nullptr);
+  [[nodiscard]] int analysesRevision() const;
   [[nodiscard]] QHash<QString, CaptureAnalysis> currentAnalyses() const;
   void setOperationTitle(const std::optional<QString> &title);
 
@@ -243,6 +281,7 @@ private:
   // Shared with the scans, which compare against them off the GUI thread.
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   std::vector<CaptureLibraryItem> m_visibleItems;
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> m_visibleShared;
   int m_contentRevision = 0;
   // In-place changes since m_editsBase, oldest first; bounded.
   std::vector<CaptureLibraryVisibleEdit> m_visibleEdits;
@@ -267,6 +306,8 @@ private:
   quint64 m_refreshGeneration = 0;
   quint64 m_searchGeneration = 0;
   quint64 m_corpusGeneration = 0;
+  bool m_recounting = false;
+  std::optional<bool> m_recountAgain;  // asked for while one ran; whether to list
   // Bumped by every change of the clipboard: an image read that finds it
   // moved on since it began is dropped.
   quint64 m_clipboardGeneration = 0;

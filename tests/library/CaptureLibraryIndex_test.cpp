@@ -74,9 +74,19 @@ protected:
   }
 
   // Reading runs at the lowest priority: a busy machine may hold it back for long.
+  // Every test syncs first: the sync kept is taken in once the analyses are loaded.
   bool startAndSettle() {
+    QSignalSpy counts(index.get(), &CaptureLibraryIndex::countsChanged);
     index->start();
-    return testsupport::waitUntil([this] { return index->isLoaded() && !index->isRunning(); }, 45000);
+    return testsupport::waitUntil([&] { return index->isLoaded() && counts.count() > 0 && !index->isRunning(); }, 45000);
+  }
+  // A sync, taken in once the index is loaded (planned on its own thread).
+  void sync(std::vector<CaptureLibraryItem> items, bool complete = true) {
+    QSignalSpy counts(index.get(), &CaptureLibraryIndex::countsChanged);
+    index->sync(std::move(items), complete);
+    if (index->isLoaded()) {
+      EXPECT_TRUE(counts.wait(10000)) << "the sync was not taken in";
+    }
   }
   bool settle() {
     return testsupport::waitUntil([this] { return !index->isRunning() && index->readingCount() == 0; }, 45000);
@@ -95,7 +105,7 @@ protected:
 
 TEST_F(LibraryIndexTest, ASyncBeforeLoadingIsKeptAndReadsNewestFirst) {
   index->publishDelayMs = 60'000;
-  index->sync({item(QStringLiteral("one"), 1), item(QStringLiteral("three"), 3), item(QStringLiteral("two"), 2)});
+  sync({item(QStringLiteral("one"), 1), item(QStringLiteral("three"), 3), item(QStringLiteral("two"), 2)});
   EXPECT_EQ(index->readingCount(), 0);
   QSignalSpy published(index.get(), &CaptureLibraryIndex::analysesChanged);
   ASSERT_TRUE(startAndSettle());
@@ -111,53 +121,91 @@ TEST_F(LibraryIndexTest, ASyncBeforeLoadingIsKeptAndReadsNewestFirst) {
 
 TEST_F(LibraryIndexTest, CurrentAnalysesAreNotReadAgainAndChangedFilesAre) {
   std::vector<CaptureLibraryItem> items{item(QStringLiteral("a")), item(QStringLiteral("b"))};
-  index->sync(items);
+  sync(items);
   ASSERT_TRUE(startAndSettle());
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 2; }));
   reads.clear();
-  index->sync(items);
+  sync(items);
   EXPECT_EQ(index->readingCount(), 0);
   items[1].thumbnailKey += QStringLiteral("5");
-  index->sync(items);
+  sync(items);
   ASSERT_TRUE(settle());
   EXPECT_EQ(reads, QStringList{QStringLiteral("b")});
   // A restarted index reads nothing: the files hold current analyses.
   index.reset();
   index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; }, services);
   reads.clear();
-  index->sync(items);
+  sync(items);
   ASSERT_TRUE(startAndSettle());
   EXPECT_EQ(index->analyses().size(), 2);
   EXPECT_TRUE(reads.isEmpty());
 }
 
 TEST_F(LibraryIndexTest, VanishedItemsLoseTheirFilesUnlessTheScanWasIncomplete) {
-  index->sync({item(QStringLiteral("keep")), item(QStringLiteral("gone"))});
+  sync({item(QStringLiteral("keep")), item(QStringLiteral("gone"))});
   ASSERT_TRUE(startAndSettle());
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 2; }));
   const QString goneFile = index->store().filePath(QStringLiteral("gone"), QStringLiteral("json"));
   const int revision = index->revision();
-  index->sync({});
-  index->sync({item(QStringLiteral("keep"))}, false);
+  sync({});
+  sync({item(QStringLiteral("keep"))}, false);
   EXPECT_EQ(index->analyses().size(), 2);
   EXPECT_EQ(index->revision(), revision);
-  index->sync({item(QStringLiteral("keep"))});
+  sync({item(QStringLiteral("keep"))});
   EXPECT_EQ(index->analyses().keys(), QStringList{QStringLiteral("keep")});
   EXPECT_EQ(index->revision(), revision + 1);
   ASSERT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(goneFile); }));
 }
 
+// Syncs are planned one after another on the index's thread; only the latest
+// is taken in, so an earlier one that thought an item gone drops nothing.
+TEST_F(LibraryIndexTest, OnlyTheLatestOfQuickSyncsIsTakenIn) {
+  sync({item(QStringLiteral("keep")), item(QStringLiteral("other"))});
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 2; }));
+  const int revision = index->revision();
+  const QString otherFile = index->store().filePath(QStringLiteral("other"), QStringLiteral("json"));
+  ASSERT_TRUE(QFile::exists(otherFile));
+  reads.clear();
+  index->sync(std::vector{item(QStringLiteral("keep"))});
+  index->sync(std::vector{item(QStringLiteral("keep")), item(QStringLiteral("other")), item(QStringLiteral("new"))});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 3; }));
+  EXPECT_TRUE(index->analyses().contains(QStringLiteral("other")));
+  EXPECT_TRUE(QFile::exists(otherFile));
+  EXPECT_EQ(index->latestItems()->size(), 3u);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(reads, QStringList{QStringLiteral("new")}) << "an analysis was dropped and read again";
+  EXPECT_GT(index->revision(), revision);
+}
+
+// A scan or a search holds a copy of the analyses while it runs: what is
+// published meanwhile (merged apart from the GUI thread) arrives all the same.
+TEST_F(LibraryIndexTest, AnalysesPublishedWhileACopyIsHeldArriveAndLeaveTheCopy) {
+  sync({item(QStringLiteral("a"))});
+  ASSERT_TRUE(startAndSettle());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
+  const QHash<QString, CaptureAnalysis> held = index->analyses();
+  QSignalSpy published(index.get(), &CaptureLibraryIndex::analysesChanged);
+  sync({item(QStringLiteral("a")), item(QStringLiteral("b")), item(QStringLiteral("c"))});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 3; }));
+  EXPECT_EQ(held.keys(), QStringList{QStringLiteral("a")});
+  QSet<QString> ids;
+  for (const auto &signal : published) ids.unite(signal.at(0).value<QSet<QString>>());
+  EXPECT_EQ(ids, (QSet<QString>{QStringLiteral("b"), QStringLiteral("c")}));
+  EXPECT_EQ(index->analyses().value(QStringLiteral("c")).text(), QStringLiteral("word"));
+}
+
 TEST_F(LibraryIndexTest, UnreadableItemsWaitForTheirFileToChange) {
   CaptureLibraryItem broken = item(QStringLiteral("broken"));
   QFile::remove(broken.fileURL.toLocalFile());
-  index->sync({broken});
+  sync({broken});
   ASSERT_TRUE(startAndSettle());
   EXPECT_TRUE(index->analyses().isEmpty());
-  index->sync({broken});
+  sync({broken});
   EXPECT_EQ(index->readingCount(), 0);
   testsupport::writeFile(broken.fileURL.toLocalFile(), "image");
   broken.thumbnailKey = broken.fileURL.toLocalFile() + QStringLiteral(":2.0");
-  index->sync({broken});
+  sync({broken});
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().contains(QStringLiteral("broken")); }));
 }
 
@@ -166,17 +214,17 @@ TEST_F(LibraryIndexTest, AFailedSaveServesTheRunIsLoggedOnceAndIsSavedLater) {
   testsupport::writeFile(folder, "in the way");
   testsupport::LogCapture log;
   const std::vector<CaptureLibraryItem> items{item(QStringLiteral("a"), 1), item(QStringLiteral("b"), 2)};
-  index->sync(items);
+  sync(items);
   ASSERT_TRUE(startAndSettle());
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 2; }));
   EXPECT_EQ(log.count(QStringLiteral("glimmora.library"), QStringLiteral("Failed to save Library index entry")), 1);
   // Later syncs neither read the captures again nor log again, and save once the folder can be made.
   reads.clear();
-  index->sync(items);
+  sync(items);
   EXPECT_EQ(index->readingCount(), 0);
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->unsavedCount() == 2; }));
   QFile::remove(folder);
-  index->sync(items);
+  sync(items);
   ASSERT_TRUE(testsupport::waitUntil([&] {
     return QFile::exists(index->store().filePath(QStringLiteral("b"), QStringLiteral("json"))) &&
            QFile::exists(index->store().filePath(QStringLiteral("a"), QStringLiteral("print")));
@@ -187,7 +235,7 @@ TEST_F(LibraryIndexTest, AFailedSaveServesTheRunIsLoggedOnceAndIsSavedLater) {
 
 TEST_F(LibraryIndexTest, PausesWhileToldAndStopsWhenAnalysisIsOff) {
   paused = true;
-  index->sync({item(QStringLiteral("a"))});
+  sync({item(QStringLiteral("a"))});
   index->start();
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->isRunning(); }));
   QTest::qWait(100);
@@ -196,14 +244,14 @@ TEST_F(LibraryIndexTest, PausesWhileToldAndStopsWhenAnalysisIsOff) {
   paused = false;
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
   defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
-  index->sync({item(QStringLiteral("a")), item(QStringLiteral("b"))});
+  sync({item(QStringLiteral("a")), item(QStringLiteral("b"))});
   EXPECT_EQ(index->readingCount(), 0);
   EXPECT_EQ(index->unsortedExistingCount(), 0);
 }
 
 // Reading yields to every other thread of the machine, a capture's above all.
 TEST_F(LibraryIndexTest, ReadsRunAtTheLowestPriority) {
-  index->sync({item(QStringLiteral("a"))});
+  sync({item(QStringLiteral("a"))});
   ASSERT_TRUE(startAndSettle());
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
   EXPECT_EQ(readPolicy, SCHED_BATCH);
@@ -212,7 +260,7 @@ TEST_F(LibraryIndexTest, ReadsRunAtTheLowestPriority) {
 }
 
 TEST_F(LibraryIndexTest, SimilarLeavesOutTheItemAndCapturesWithoutPrints) {
-  index->sync({item(QStringLiteral("a")), item(QStringLiteral("b")), item(QStringLiteral("c"))});
+  sync({item(QStringLiteral("a")), item(QStringLiteral("b")), item(QStringLiteral("c"))});
   ASSERT_TRUE(startAndSettle());
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 3; }));
   auto similar = [&](const QString &id) {

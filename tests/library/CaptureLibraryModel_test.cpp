@@ -358,3 +358,130 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
     }
   }
 }
+
+// While a scan is held on its thread the GUI thread runs on and the model
+// keeps what it showed (nothing, still loading, at first); the list arrives
+// made whole, with the scan.
+TEST_F(LibraryModelTest, AHeldScanLeavesTheListAsItWasUntilItsResultLands) {
+  add(QStringLiteral("a"), 1);
+  add(QStringLiteral("b"), 2);
+  ScanGate &gate = holdScans();
+  QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() > 0; }));
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(5);
+  QTest::qWait(150);
+  EXPECT_GE(ticks, 5) << "the GUI thread waited for the scan";
+  EXPECT_TRUE(model->isLoading());
+  EXPECT_TRUE(model->visibleItems().empty());
+  EXPECT_EQ(refreshed.count(), 0);
+  gate.open();
+  ASSERT_TRUE(refreshed.wait(5000));
+  EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+  EXPECT_NE(model->sharedVisibleItems(), nullptr) << "the list was not made with the scan";
+
+  // A change too large to amend: the list before stays until the new one is in.
+  for (int i = 0; i < 70; ++i) add(QStringLiteral("n%1").arg(i), 100 + i);
+  const int revision = model->contentRevision();
+  ScanGate &second = holdScans();
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return second.held() > 0; }));
+  QTest::qWait(50);
+  EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+  EXPECT_EQ(model->contentRevision(), revision);
+  second.open();
+  ASSERT_TRUE(refreshed.wait(5000));
+  EXPECT_EQ(model->visibleItems().size(), 72u);
+  EXPECT_EQ(model->visibleItems().front().name, QStringLiteral("n69"));
+}
+
+// A scan asked for later wins: one that was held meanwhile and comes in after
+// it changes nothing.
+TEST_F(LibraryModelTest, AScanOvertakenByANewerOneIsDropped) {
+  add(QStringLiteral("old"), 1);
+  ScanGate &gate = holdScans();
+  QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() > 0; }));
+  records.clear();
+  add(QStringLiteral("new"), 2);
+  model->services.history = [this] { return CaptureLibraryHistory{records, true}; };
+  model->refresh();
+  ASSERT_TRUE(refreshed.wait(5000));
+  EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("new")});
+  gate.open();
+  QTest::qWait(300);
+  EXPECT_EQ(refreshed.count(), 1);
+  EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("new")});
+  EXPECT_EQ(model->count(CaptureLibraryFilter::all), 1);
+}
+
+// The list and the facets a scan makes on its thread equal those the GUI
+// thread makes when the scope or the order changes afterwards.
+TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
+  const auto kate = source("Kate", "org.kde.kate");
+  for (int i = 0; i < 24; ++i) {
+    auto &record = add(QStringLiteral("Capture %1").arg(i % 5 == 0 ? 3 : i), 100 + (i % 6) * 10,
+                       i % 4 == 0 ? std::optional(QStringLiteral("words %1").arg(i)) : std::nullopt,
+                       i % 3 == 0 ? std::optional(kate) : i % 3 == 1 ? std::optional(source("App 2")) : std::nullopt);
+    record.modifiedAt = QDateTime::fromSecsSinceEpoch(5000 - (i % 7) * 100);
+  }
+  testsupport::writeFile(root + QStringLiteral("/Recordings/R.glimmora-rec/screen.mov"), "movie");
+  for (const auto &record : records) {
+    CaptureAnalysis analysis;
+    analysis.id = record.id.toString(QUuid::WithoutBraces).toUpper();
+    analysis.category = record.name.endsWith(QLatin1Char('3')) ? CaptureCategory::code : CaptureCategory::chat;
+    (void)index->store().save(analysis, std::nullopt).result();
+  }
+  index->start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return index->isLoaded(); }));
+  ASSERT_TRUE(refreshAndWait());
+  const std::vector<std::optional<CaptureLibraryScope>> scopes = {
+      std::nullopt,
+      CaptureLibraryScope::kind(CaptureLibraryFilter::all),
+      CaptureLibraryScope::kind(CaptureLibraryFilter::screenshots),
+      CaptureLibraryScope::kind(CaptureLibraryFilter::texts),
+      CaptureLibraryScope::kind(CaptureLibraryFilter::recordings),
+      CaptureLibraryScope::app(QStringLiteral("org.kde.kate")),
+      CaptureLibraryScope::app(QStringLiteral("App 2")),
+      CaptureLibraryScope::category(CaptureCategory::code),
+      CaptureLibraryScope::category(CaptureCategory::chat)};
+  const auto names = [](const std::vector<CaptureLibraryItem> &items) {
+    QStringList list;
+    for (const auto &item : items) list << item.name + QLatin1Char('#') + item.id;
+    return list;
+  };
+  const auto apps = [](const std::vector<CaptureLibraryAppFacet> &facets) {
+    QStringList list;
+    for (const auto &facet : facets) list << facet.id + QLatin1Char('=') + QString::number(facet.count);
+    return list;
+  };
+  int nonEmpty = 0;
+  for (const CaptureLibrarySort order : enumCases<CaptureLibrarySort>()) {
+    for (size_t scopeIndex = 0; scopeIndex < scopes.size(); ++scopeIndex) {
+      SCOPED_TRACE(testing::Message() << "order " << int(order) << ", scope " << scopeIndex);
+      CaptureLibraryModel scanned;
+      scanned.setIndex(index.get());
+      scanned.services = model->services;
+      scanned.refreshDelayMs = 0;
+      scanned.setScope(scopes[scopeIndex]);
+      scanned.setSortOrder(order);
+      QSignalSpy refreshed(&scanned, &CaptureLibraryModel::refreshed);
+      scanned.refresh();
+      ASSERT_TRUE(refreshed.wait(5000));
+      ASSERT_NE(scanned.sharedVisibleItems(), nullptr) << "the list was not made with the scan";
+      EXPECT_EQ(names(*scanned.sharedVisibleItems()), names(scanned.visibleItems()));
+
+      model->setScope(scopes[scopeIndex]);
+      model->setSortOrder(order);
+      EXPECT_EQ(names(scanned.visibleItems()), names(model->visibleItems()));
+      EXPECT_EQ(scanned.categoryFacets(), model->categoryFacets());
+      EXPECT_EQ(apps(scanned.appFacets()), apps(model->appFacets()));
+      nonEmpty += scanned.visibleItems().empty() ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(nonEmpty, 4 * int(scopes.size())) << "every scope of the table lists something";
+}

@@ -569,3 +569,61 @@ TEST_F(LibraryWindowTest, ErrorAlertShowsTheMessageAsPlainTextAndOkClearsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A timer of the GUI thread that counts its ticks: it only ticks while the thread is free.
+struct TickCounter {
+  TickCounter() {
+    QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+    timer.start(5);
+  }
+  QTimer timer;
+  int ticks = 0;
+};
+
+}  // namespace
+
+// The window opens at once over a scan held on its thread: it answers and
+// shows its loading page, then the captures when the scan lands. A later
+// scan, held too, leaves the captures shown until its own list is in.
+TEST_F(LibraryWindowTest, AHeldScanLeavesTheWindowAnsweringWithWhatItShowed) {
+  add(QStringLiteral("a"), 1);
+  add(QStringLiteral("b"), 2);
+  ScanGate &gate = holdScans();
+  view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults, capture, recorder, recordingBar,
+                                              CaptureLibraryView::Services{[] {}});
+  view->resize(1180, 760);
+  QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
+  view->show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() > 0; }));
+  {
+    TickCounter ticks;
+    QTest::qWait(150);
+    EXPECT_GE(ticks.ticks, 5) << "the GUI thread waited for the scan";
+  }
+  EXPECT_EQ(view->browser(), CaptureLibraryView::Browser::loading);
+  EXPECT_FALSE(view->collection().isVisible());
+  gate.open();
+  ASSERT_TRUE(refreshed.wait(5000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view->collection().isVisible());
+  ASSERT_EQ(view->collection().itemsModel().rowCount(), 2);
+
+  for (int i = 0; i < 70; ++i) add(QStringLiteral("n%1").arg(i), 100 + i);
+  ScanGate &second = holdScans();
+  refreshed.clear();
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return second.held() > 0; }));
+  {
+    TickCounter ticks;
+    QTest::qWait(100);
+    EXPECT_GE(ticks.ticks, 3);
+  }
+  EXPECT_TRUE(view->collection().isVisible());
+  EXPECT_EQ(view->collection().itemsModel().rowCount(), 2) << "the captures shown went before the new list was in";
+  second.open();
+  ASSERT_TRUE(refreshed.wait(5000));
+  EXPECT_EQ(view->collection().itemsModel().rowCount(), 72);
+  EXPECT_EQ(view->collection().itemsModel().item(0)->name, QStringLiteral("n69"));
+}

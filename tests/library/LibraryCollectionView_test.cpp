@@ -41,7 +41,7 @@ protected:
   void apply(std::vector<CaptureLibraryItem> items, int revision, QSet<QString> selection = {},
              CaptureLibraryLayout layout = CaptureLibraryLayout::grid, bool busy = false) {
     CaptureLibraryCollection value;
-    value.items = std::move(items);
+    value.items = std::make_shared<const std::vector<CaptureLibraryItem>>(std::move(items));
     value.revision = revision;
     value.selection = std::move(selection);
     value.layout = layout;
@@ -280,6 +280,31 @@ TEST_F(CollectionBridgeTest, OneNewCaptureInALargeLibraryTouchesOneRow) {
   }
 }
 
+// The collection reads the list it is handed where it lies; a row changed in
+// place changes its own copy, never the list the library model still holds.
+TEST_F(CollectionBridgeTest, AHandedListIsReadInPlaceAndNeverChanged) {
+  const auto shared = std::make_shared<const std::vector<CaptureLibraryItem>>(collectionItems(5));
+  CaptureLibraryCollection value;
+  value.items = shared;
+  value.revision = 1;
+  view.apply(std::move(value));
+  ASSERT_EQ(view.itemsModel().rowCount(), 5);
+  EXPECT_EQ(view.itemsModel().item(0), &shared->front()) << "the list was copied";
+
+  CaptureLibraryCollection step;
+  step.revision = 2;
+  step.edits = std::vector{insertion(0, QStringLiteral("newest")), CaptureLibraryVisibleEdit{2, 3, std::nullopt}};
+  view.apply(std::move(step));
+  QStringList shown;
+  for (int row = 0; row < view.itemsModel().rowCount(); ++row) shown << view.itemsModel().item(row)->id;
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("newest"), QStringLiteral("item0"), QStringLiteral("item1"),
+                                QStringLiteral("item3"), QStringLiteral("item4")}));
+  QStringList handed;
+  for (const CaptureLibraryItem &item : *shared) handed << item.id;
+  EXPECT_EQ(handed, (QStringList{QStringLiteral("item0"), QStringLiteral("item1"), QStringLiteral("item2"),
+                                 QStringLiteral("item3"), QStringLiteral("item4")}));
+}
+
 struct CollectionChange {
   const char *name;
   std::vector<CaptureLibraryVisibleEdit> edits;
@@ -329,7 +354,7 @@ TEST_F(CollectionBridgeTest, StepsInPlaceEqualAWholeReload) {
       whole.show();
       whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       CaptureLibraryCollection full;
-      full.items = after;
+      full.items = std::make_shared<const std::vector<CaptureLibraryItem>>(after);
       full.revision = 2;
       full.layout = layout;
       full.selection = kept;

@@ -9,11 +9,42 @@
 
 #include <QDir>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+// Holds scans on their thread, inside their read of the history, until opened.
+class ScanGate {
+public:
+  void pass() {
+    std::unique_lock lock(m_mutex);
+    ++m_held;
+    m_opened.wait(lock, [this] { return m_open; });
+  }
+  void open() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_open = true;
+    }
+    m_opened.notify_all();
+  }
+  // Scans that reached the gate, held or let through.
+  [[nodiscard]] int held() const {
+    std::lock_guard lock(m_mutex);
+    return m_held;
+  }
+
+private:
+  mutable std::mutex m_mutex;
+  std::condition_variable m_opened;
+  bool m_open = false;
+  int m_held = 0;
+};
 
 // A library model and index over a history of their own, in a folder named
 // after the running test. Nothing is analysed: the analysis setting is off.
@@ -35,6 +66,26 @@ protected:
     };
     model->services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
     model->services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
+  }
+
+  ~LibraryModelFixture() override {
+    for (const auto &gate : gates) gate->open();
+  }
+
+  // Scans asked for from now on wait on their thread, with the records as
+  // they are when asked, until the gate opens (at the latest, when the test ends).
+  ScanGate &holdScans() {
+    gates.push_back(std::make_shared<ScanGate>());
+    model->services.history = [this, gate = gates.back()] {
+      ++historyReads;
+      CaptureLibraryHistory history{{}, true};
+      history.read = [records = records, gate] {
+        gate->pass();
+        return records;
+      };
+      return history;
+    };
+    return *gates.back();
   }
 
   // A history record of a small file "<name>.png".
@@ -61,4 +112,5 @@ protected:
   std::unique_ptr<CaptureLibraryModel> model;
   std::vector<CaptureLibraryHistorySnapshot> records;
   int historyReads = 0;
+  std::vector<std::shared_ptr<ScanGate>> gates;
 };

@@ -845,7 +845,7 @@ void CaptureLibraryView::build() {
   offerRow->addWidget(notNow);
   auto *accept = new GlassCapsuleButton(viewTr("Sort Captures"), QString(), 30, true, std::nullopt, [this] {
     m_defaults.setBool(kSortExistingKey, true);
-    if (const auto &latest = m_index.latestItems()) m_index.sync(*latest);
+    if (const auto &latest = m_index.latestItems()) m_index.sync(latest);
   });
   accept->setObjectName(QStringLiteral("LibrarySortOfferAccept"));
   offerRow->addWidget(accept);
@@ -1145,11 +1145,16 @@ void CaptureLibraryView::pushCollection() {
   value.layout = layout();
   // The collection reads the items only when they are new: a selection or state change copies none,
   // and a few changed items come as steps.
+  // A list made whole off the GUI thread comes shared; one changed in place is copied.
+  const auto whole = [this] {
+    if (const auto &shared = m_model.sharedVisibleItems()) return shared;
+    return std::make_shared<const std::vector<CaptureLibraryItem>>(m_model.visibleItems());
+  };
   const CaptureLibraryCollection &shown = m_collection->value();
   if (m_collection->reloadCount() == 0 || value.layout != shown.layout)
-    value.items = m_model.visibleItems();
+    value.items = whole();
   else if (value.revision != shown.revision && !(value.edits = m_model.visibleEditsSince(shown.revision)))
-    value.items = m_model.visibleItems();
+    value.items = whole();
   value.searchTokens = m_model.searchTokens();
   value.selection = m_model.selection();
   value.isBusy = m_model.operationTitle().has_value();

@@ -12,12 +12,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
 
 int CaptureLibraryItemsModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : int(m_items.size());
+  return parent.isValid() ? 0 : int(m_items->size());
 }
 
 QVariant CaptureLibraryItemsModel::data(const QModelIndex &index, int role) const {
@@ -31,26 +32,38 @@ QVariant CaptureLibraryItemsModel::data(const QModelIndex &index, int role) cons
   }
 }
 
-void CaptureLibraryItemsModel::reset(std::vector<CaptureLibraryItem> items) {
+void CaptureLibraryItemsModel::reset(std::shared_ptr<const std::vector<CaptureLibraryItem>> items) {
   beginResetModel();
-  m_items = std::move(items);
+  if (!items) items = std::make_shared<const std::vector<CaptureLibraryItem>>();
+  // The list let go may be the last of tens of thousands of items: freed on a worker.
+  (void)QtConcurrent::run([old = std::exchange(m_items, std::move(items)), own = std::exchange(m_own, nullptr)] {});
   m_rows.reset();
   endResetModel();
 }
 
+std::vector<CaptureLibraryItem> &CaptureLibraryItemsModel::ownItems() {
+  if (!m_own) {
+    m_own = std::make_shared<std::vector<CaptureLibraryItem>>(*m_items);
+    (void)QtConcurrent::run([old = std::exchange(m_items, m_own)] {});
+  }
+  return *m_own;
+}
+
 bool CaptureLibraryItemsModel::insert(int row, CaptureLibraryItem item) {
-  if (row < 0 || size_t(row) > m_items.size()) return false;
+  if (row < 0 || size_t(row) > m_items->size()) return false;
+  std::vector<CaptureLibraryItem> &items = ownItems();
   beginInsertRows({}, row, row);
-  m_items.insert(m_items.begin() + row, std::move(item));
+  items.insert(items.begin() + row, std::move(item));
   m_rows.reset();
   endInsertRows();
   return true;
 }
 
 bool CaptureLibraryItemsModel::remove(int row) {
-  if (row < 0 || size_t(row) >= m_items.size()) return false;
+  if (row < 0 || size_t(row) >= m_items->size()) return false;
+  std::vector<CaptureLibraryItem> &items = ownItems();
   beginRemoveRows({}, row, row);
-  m_items.erase(m_items.begin() + row);
+  items.erase(items.begin() + row);
   m_rows.reset();
   endRemoveRows();
   return true;
@@ -59,15 +72,15 @@ bool CaptureLibraryItemsModel::remove(int row) {
 int CaptureLibraryItemsModel::rowOf(const QString &id) const {
   if (!m_rows) {
     m_rows.emplace();
-    m_rows->reserve(qsizetype(m_items.size()));
-    for (size_t i = 0; i < m_items.size(); ++i) m_rows->insert(m_items[i].id, int(i));
+    m_rows->reserve(qsizetype(m_items->size()));
+    for (size_t i = 0; i < m_items->size(); ++i) m_rows->insert((*m_items)[i].id, int(i));
   }
   return m_rows->value(id, -1);
 }
 
 const CaptureLibraryItem *CaptureLibraryItemsModel::item(int row) const {
-  if (row < 0 || size_t(row) >= m_items.size()) return nullptr;
-  return &m_items[size_t(row)];
+  if (row < 0 || size_t(row) >= m_items->size()) return nullptr;
+  return &(*m_items)[size_t(row)];
 }
 
 LibraryCollectionView::LibraryCollectionView(CaptureLibraryThumbnails &thumbnails, QWidget *parent)
@@ -118,13 +131,13 @@ void LibraryCollectionView::apply(CaptureLibraryCollection value) {
     m_initialLoad = false;
     ++m_reloads;
     m_layout.displayLayout = m_value.layout;
-    m_layout.itemCount = int(m_value.items.size());
+    m_layout.itemCount = m_value.items ? int(m_value.items->size()) : 0;
     m_model->reset(std::move(m_value.items));
     prepareLayout();
   } else if (old.searchTokens != m_value.searchTokens) {
     viewport()->update();
   }
-  m_value.items.clear();
+  m_value.items.reset();
   m_value.edits.reset();
   // The model's selection, re-applied from ids so that it survives reloads.
   // Rows moved in place keep theirs, so the common case compares ids only.

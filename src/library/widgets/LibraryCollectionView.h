@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,9 @@ class SpringAnimator;
 
 // What the window hands the collection at every change of the model.
 struct CaptureLibraryCollection {
-  std::vector<CaptureLibraryItem> items;  // display order; ids unique
+  // Display order; ids unique. Shared, not copied: the collection reads it and
+  // makes a copy of its own only to change a row in place.
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> items;
   int revision = 0;                       // raised when items are republished
   // The steps from the revision the collection shows to `revision`, when
   // known: the collection then changes those rows in place and `items` is not read.
@@ -39,7 +42,7 @@ public:
   using QAbstractListModel::QAbstractListModel;
   [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-  void reset(std::vector<CaptureLibraryItem> items);
+  void reset(std::shared_ptr<const std::vector<CaptureLibraryItem>> items);
   // `item` in at `row` (0 … rowCount()), or the item at `row` out; false when `row` is outside.
   bool insert(int row, CaptureLibraryItem item);
   bool remove(int row);
@@ -49,7 +52,11 @@ public:
   [[nodiscard]] int rowOf(const QString &id) const;
 
 private:
-  std::vector<CaptureLibraryItem> m_items;
+  [[nodiscard]] std::vector<CaptureLibraryItem> &ownItems();
+
+  // As handed in, until a row changes in place; then m_own's.
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> m_items = std::make_shared<const std::vector<CaptureLibraryItem>>();
+  std::shared_ptr<std::vector<CaptureLibraryItem>> m_own;
   mutable std::optional<QHash<QString, int>> m_rows;
 };
 
@@ -66,7 +73,7 @@ public:
   // Applies a new value: on a change of revision follows its edits row by row
   // when it has them, else reloads its items (so too on a change of layout and
   // the first time); then selects the value's ids that are shown. The shown
-  // items live in itemsModel(); value().items stays empty.
+  // items live in itemsModel(); value().items stays null.
   void apply(CaptureLibraryCollection value);
   [[nodiscard]] const CaptureLibraryCollection &value() const { return m_value; }
   [[nodiscard]] const LibraryCollectionLayout &collectionLayout() const { return m_layout; }
