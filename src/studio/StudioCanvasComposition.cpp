@@ -219,7 +219,9 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
   // The configuration is taken now, so the build answers the edit as it stands now.
   const Build wish{currentKey(pixels), m_edit};
   m_building = wish;
-  RecordingStudioExporter::Configuration configuration = m_model.makeExportConfiguration();
+  // The motion timeline may still be building: the pool waits for it, never the GUI thread.
+  RecordingStudioModel::PendingExportConfiguration pending = m_model.makePendingExportConfiguration();
+  RecordingStudioExporter::Configuration &configuration = pending.configuration;
   if (wish.key.background) configuration.style.background = *wish.key.background;
   if (wish.key.showsWholePicture) configuration.viewportTimeline = ViewportTimeline::identity();
   const VideoCompressionSettings &settings = configuration.exportSettings;
@@ -228,7 +230,8 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
   StudioFrameCompositor::Frame frame = shownPictures(m_model, m_cutoutDrawsCamera, now);
   FutureContinuation::whenReady(
       QtConcurrent::run(&m_pool,
-                        [configuration = std::move(configuration), pixels, timing, frame = std::move(frame)] {
+                        [pending = std::move(pending), pixels, timing, frame = std::move(frame)]() mutable {
+                          const RecordingStudioExporter::Configuration configuration = std::move(pending).finished();
                           MadeCompositor made;
                           made.compositor = std::make_shared<StudioFrameCompositor>(
                               configuration, pixels, timing, configuration.cameraURL.has_value());
@@ -241,11 +244,15 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
         if (current) {
           m_compositor = made.compositor;
           m_made = wish;
-          if (!made.frame.isNull()) m_lastExported = made.frame;
         }
-        // Whatever was wished for meanwhile is built next; an older result is not shown.
+        // Builds end in the order they began, so this frame is of a newer edit
+        // than the one on screen: during a drag the picture follows the edits
+        // it can keep up with. A compositor for an older edit composes nothing more.
+        if (!made.frame.isNull()) m_lastExported = made.frame;
+        // Whatever was wished for meanwhile is built next.
         if (m_wish) startBuild(m_wish->first, m_wish->second);
         if (current) Q_EMIT compositorReady();
+        else if (!made.frame.isNull()) Q_EMIT intermediateFrameReady();
       });
 }
 

@@ -32,8 +32,9 @@ class StudioFrameCompositor;
 //
 // The compositor is built on `pool`, never in a paint: until the one for the
 // current edit and size arrives, the canvas keeps the last exported frame
-// (or its placeholder before the first). One build runs at a time; a result
-// for an older edit or size is dropped and the newest wish is built next.
+// (or its placeholder before the first). One build runs at a time and the
+// newest wish is built next; a result for an older edit or size gives the
+// canvas its frame (an edit of a drag in progress) but composes nothing more.
 class StudioCanvasComposition final : public QObject {
   Q_OBJECT
 public:
@@ -104,6 +105,8 @@ public:
 Q_SIGNALS:
   // A compositor for the current edit arrived: the next frame can show it.
   void compositorReady();
+  // A build for an edit made before the latest arrived: its frame is the one to keep showing.
+  void intermediateFrameReady();
 
 private:
   // The background with the card's shadow, drawn once for what decides it.
