@@ -59,6 +59,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidg
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::feedCutout);
   connect(&m_composition, &StudioCanvasComposition::compositorReady, this, &StudioCanvas::repaintCanvas);
   connect(&m_composition, &StudioCanvasComposition::intermediateFrameReady, this, &StudioCanvas::repaintCanvas);
+  connect(&m_composition, &StudioCanvasComposition::frameComposed, this, &StudioCanvas::repaintCanvas);
   for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::styleChanged,
                       &RecordingStudioModel::previewBackgroundChanged, &RecordingStudioModel::videoSizeChanged,
                       &RecordingStudioModel::exportAspectChanged, &RecordingStudioModel::exportAspectModeChanged,

@@ -40,6 +40,7 @@ StudioFrameCompositor::Frame shownPictures(const RecordingStudioModel &model, bo
 // first frame of an edit costs the GUI thread nothing.
 struct MadeCompositor {
   std::shared_ptr<StudioFrameCompositor> compositor;
+  StudioFrameCompositor::Frame firstFrame;
   QImage frame;
 };
 
@@ -199,7 +200,31 @@ QImage StudioCanvasComposition::exportedFrame(QSize pixels, double now) {
     return {};
   }
   m_wish.reset();
-  return m_compositor->compose(shownPictures(m_model, m_cutoutDrawsCamera, now));
+  StudioFrameCompositor::Frame frame = shownPictures(m_model, m_cutoutDrawsCamera, now);
+  const FrameKey key = frameKey(wanted, frame);
+  if (m_composed && m_composed->key == key) return m_composed->image;
+  if (!m_composing) startComposing(key, std::move(frame));
+  return {};
+}
+
+StudioCanvasComposition::FrameKey StudioCanvasComposition::frameKey(const Build &made,
+                                                                    const StudioFrameCompositor::Frame &frame) {
+  return {made, frame.editorTime, frame.screen.cacheKey(), frame.camera.cacheKey()};
+}
+
+void StudioCanvasComposition::startComposing(const FrameKey &key, StudioFrameCompositor::Frame frame) {
+  // Composing a 1080p frame with its layers takes longer than a paint may.
+  m_composing = key;
+  FutureContinuation::whenReady(
+      QtConcurrent::run(&m_pool, [compositor = m_compositor, frame = std::move(frame)] { return compositor->compose(frame); }),
+      this, [this, key](const QImage &image) {
+        m_composing.reset();
+        // A frame of a compositor replaced meanwhile is of an older edit or size.
+        if (!(key.made == m_made) || image.isNull()) return;
+        m_composed = Composed{key, image};
+        m_lastExported = image;
+        Q_EMIT frameComposed();
+      });
 }
 
 void StudioCanvasComposition::request(const Build &wish, double now) {
@@ -236,6 +261,7 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
                           made.compositor = std::make_shared<StudioFrameCompositor>(
                               configuration, pixels, timing, configuration.cameraURL.has_value());
                           if (!frame.screen.isNull()) made.frame = made.compositor->compose(frame);
+                          made.firstFrame = frame;
                           return made;
                         }),
       this, [this, wish](const MadeCompositor &made) {
@@ -244,6 +270,8 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
         if (current) {
           m_compositor = made.compositor;
           m_made = wish;
+          m_composed.reset();
+          if (!made.frame.isNull()) m_composed = Composed{frameKey(wish, made.firstFrame), made.frame};
         }
         // Builds end in the order they began, so this frame is of a newer edit
         // than the one on screen: during a drag the picture follows the edits
@@ -290,7 +318,7 @@ bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
       m_lastExported = exported;
       m_lastFrameWasExported = true;
     } else if (!m_lastExported.isNull()) {
-      // The compositor for this edit or size is on its way: the last frame stays meanwhile.
+      // The frame, or the compositor for this edit or size, is on its way: the last frame stays meanwhile.
       painter.drawImage(canvas, m_lastExported);
     }
     painter.restore();
