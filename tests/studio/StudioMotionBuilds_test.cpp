@@ -1,5 +1,5 @@
-// The motion timeline built on the loading pool after an edit, and the
-// preview following a run of edits (a drag) before it ends.
+// The motion timeline built on the loading pool after an edit; the preview
+// composing its frames there and following a run of edits (a drag) before it ends.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioCanvas.h"
 #include "studio/StudioModelTestSupport.h"
@@ -94,20 +94,34 @@ TEST_F(StudioMotionBuildTest, ABuildForAnOlderEditNeverStandsForANewerOne) {
   EXPECT_EQ(exportedAtOlderArrival, seen[3].sample) << "an export made meanwhile takes the newest edit's motion";
   EXPECT_EQ(model->motionTimeline().sample(kAt), seen[3].sample);
 
-  // Back to the older look: its timeline is the newest edit's again, without a wait.
+  // Back to the older look: once built again, its timeline is the one it had.
   setLook(*model, padding + 0.1);
-  turnEventLoop(10);
-  EXPECT_TRUE(model->isMotionTimelineCurrent());
-  EXPECT_EQ(model->makeExportConfiguration().motionTimeline.sample(kAt), seen[2].sample);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->isMotionTimelineCurrent(); }, 10000));
+  EXPECT_EQ(model->motionTimeline().sample(kAt), seen[2].sample);
 }
 
-// --- The preview during a drag --------------------------------------------------------------------------
+// --- The preview ---------------------------------------------------------------------------------------
 
-class StudioDragPreviewTest : public testing::Test {
+class StudioPreviewTest : public testing::Test {
 protected:
   Services services;
   ProjectFolder project;
   std::unique_ptr<RecordingStudioWindow> window;
+
+  // A shown window whose canvas painted its first composed frame.
+  void open() {
+    window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
+    window->resize(1360, 860);
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->model().isLoaded(); }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->model().player().frame().screen.isNull(); }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+      (void)corner();
+      return composition().lastFrameWasExported();
+    }, 10000));
+  }
+
+  StudioCanvasComposition &composition() const { return window->canvas()->composition(); }
 
   // The colour just inside the canvas's top-left corner, painted now.
   QColor corner() const {
@@ -118,18 +132,31 @@ protected:
   }
 };
 
-TEST_F(StudioDragPreviewTest, EditsDuringADragReachThePreviewBeforeItEnds) {
-  window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
-  window->resize(1360, 860);
-  window->show();
+TEST_F(StudioPreviewTest, APictureIsComposedOnThePoolWhileTheCanvasKeepsTheLastOne) {
+  open();
   RecordingStudioModel &model = window->model();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return model.isLoaded(); }, 10000));
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !model.player().frame().screen.isNull(); }, 5000));
-  StudioCanvasComposition &composition = window->canvas()->composition();
+  const QImage before = window->canvas()->grab().toImage();
+  PoolGate gate(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.isHolding(); }, 5000));
+  model.seek(6.5);
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return std::abs(double(model.player().frame().screenTime.count()) / 1e6 - 6.5) < 0.11; }, 5000));
+  turnEventLoop(10);
+  EXPECT_TRUE(window->canvas()->grab().toImage() == before) << "the paint leaves the composing to the held pool";
+  EXPECT_FALSE(composition().lastFrameWasExported());
+
+  gate.release();
   ASSERT_TRUE(testsupport::waitUntil([&] {
     (void)corner();
-    return composition.lastFrameWasExported();
+    return composition().lastFrameWasExported();
   }, 10000));
+  EXPECT_FALSE(window->canvas()->grab().toImage() == before) << "the picture at 6.5 s replaced the first";
+}
+
+TEST_F(StudioPreviewTest, EditsDuringADragReachThePreviewBeforeItEnds) {
+  open();
+  RecordingStudioModel &model = window->model();
+  StudioCanvasComposition &composition = this->composition();
   const double padding = model.style().padding;
   ASSERT_GT(padding, 0.01) << "the background shows around the card";
   const QColor red(250, 20, 20), blue(20, 20, 250), green(20, 200, 20);
