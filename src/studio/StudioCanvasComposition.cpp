@@ -36,6 +36,24 @@ StudioFrameCompositor::Frame shownPictures(const RecordingStudioModel &model, bo
   return frame;
 }
 
+// Draws a frame made at the canvas's pixel size. At whole device pixels it is
+// a plain copy; a fractional origin (a centred canvas) would resample it.
+void drawFrame(QPainter &painter, const QRectF &canvas, const QImage &frame) {
+  const QTransform world = painter.worldTransform();
+  const QSizeF size = QSizeF(frame.size()) / frame.devicePixelRatio();
+  if (world.type() > QTransform::TxTranslate || painter.device() == nullptr ||
+      painter.device()->devicePixelRatioF() != 1.0 || frame.devicePixelRatio() != 1.0 ||
+      frame.size() != canvas.size().toSize()) {
+    painter.drawImage(canvas, frame);
+    return;
+  }
+  const QPointF origin = world.map(canvas.topLeft());
+  painter.save();
+  painter.resetTransform();
+  painter.drawImage(QRectF(QPointF(std::round(origin.x()), std::round(origin.y())), size), frame);
+  painter.restore();
+}
+
 // A compositor built on the pool with the frame it composed there, so the
 // first frame of an edit costs the GUI thread nothing.
 struct MadeCompositor {
@@ -314,12 +332,12 @@ bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QImage exported = exportedFrame((canvasSize * scale).toSize(), now);
     if (!exported.isNull()) {
-      painter.drawImage(canvas, exported);
+      drawFrame(painter, canvas, exported);
       m_lastExported = exported;
       m_lastFrameWasExported = true;
     } else if (!m_lastExported.isNull()) {
       // The frame, or the compositor for this edit or size, is on its way: the last frame stays meanwhile.
-      painter.drawImage(canvas, m_lastExported);
+      drawFrame(painter, canvas, m_lastExported);
     }
     painter.restore();
     return !m_lastExported.isNull();
