@@ -44,12 +44,20 @@ void drawFrame(QPainter &painter, const QRectF &canvas, const QImage &frame) {
   if (world.type() > QTransform::TxTranslate || painter.device() == nullptr ||
       painter.device()->devicePixelRatioF() != 1.0 || frame.devicePixelRatio() != 1.0 ||
       frame.size() != canvas.size().toSize()) {
+    // A frame kept until the compositor for this size arrives, or a scaled
+    // device: a plain scaling keeps the paint short, and is exact at one
+    // device pixel per frame pixel.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(canvas, frame);
+    painter.restore();
     return;
   }
   const QPointF origin = world.map(canvas.topLeft());
   painter.save();
   painter.resetTransform();
+  // The compositor's frame covers its canvas opaquely: copied, not blended.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QRectF(QPointF(std::round(origin.x()), std::round(origin.y())), size), frame);
   painter.restore();
 }
