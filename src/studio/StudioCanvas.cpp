@@ -58,6 +58,8 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidg
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::repaintCanvas);
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::feedCutout);
   connect(&m_composition, &StudioCanvasComposition::compositorReady, this, &StudioCanvas::repaintCanvas);
+  connect(&m_composition, &StudioCanvasComposition::intermediateFrameReady, this, &StudioCanvas::repaintCanvas);
+  connect(&m_composition, &StudioCanvasComposition::frameComposed, this, &StudioCanvas::repaintCanvas);
   for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::styleChanged,
                       &RecordingStudioModel::previewBackgroundChanged, &RecordingStudioModel::videoSizeChanged,
                       &RecordingStudioModel::exportAspectChanged, &RecordingStudioModel::exportAspectModeChanged,
@@ -102,7 +104,10 @@ void StudioCanvas::watchEdits() {
   const QSet<QByteArray> passing{"currentTimeChanged()",     "hoverPreviewTimeChanged()", "timelineHoverTimeChanged()",
                                  "isPlayingChanged()",       "activeTranscriptWordIndexChanged()",
                                  "saveFlashChanged()",       "hasUnsavedChangesChanged()", "exportStateChanged()",
-                                 "audioExportStateChanged()", "transcriptionStateChanged()"};
+                                 "audioExportStateChanged()", "transcriptionStateChanged()",
+                                 // The edit that asked for a motion timeline signalled itself; its arrival
+                                 // changes nothing a compositor is made from.
+                                 "motionTimelineChanged()"};
   const QMetaObject &model = RecordingStudioModel::staticMetaObject;
   const QMetaMethod invalidate = metaObject()->method(metaObject()->indexOfSlot("editChanged()"));
   for (int i = model.methodOffset(); i < model.methodCount(); ++i) {

@@ -36,10 +36,37 @@ StudioFrameCompositor::Frame shownPictures(const RecordingStudioModel &model, bo
   return frame;
 }
 
+// Draws a frame made at the canvas's pixel size. At whole device pixels it is
+// a plain copy; a fractional origin (a centred canvas) would resample it.
+void drawFrame(QPainter &painter, const QRectF &canvas, const QImage &frame) {
+  const QTransform world = painter.worldTransform();
+  const QSizeF size = QSizeF(frame.size()) / frame.devicePixelRatio();
+  if (world.type() > QTransform::TxTranslate || painter.device() == nullptr ||
+      painter.device()->devicePixelRatioF() != 1.0 || frame.devicePixelRatio() != 1.0 ||
+      frame.size() != canvas.size().toSize()) {
+    // A frame kept until the compositor for this size arrives, or a scaled
+    // device: a plain scaling keeps the paint short, and is exact at one
+    // device pixel per frame pixel.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(canvas, frame);
+    painter.restore();
+    return;
+  }
+  const QPointF origin = world.map(canvas.topLeft());
+  painter.save();
+  painter.resetTransform();
+  // The compositor's frame covers its canvas opaquely: copied, not blended.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QRectF(QPointF(std::round(origin.x()), std::round(origin.y())), size), frame);
+  painter.restore();
+}
+
 // A compositor built on the pool with the frame it composed there, so the
 // first frame of an edit costs the GUI thread nothing.
 struct MadeCompositor {
   std::shared_ptr<StudioFrameCompositor> compositor;
+  StudioFrameCompositor::Frame firstFrame;
   QImage frame;
 };
 
@@ -199,7 +226,31 @@ QImage StudioCanvasComposition::exportedFrame(QSize pixels, double now) {
     return {};
   }
   m_wish.reset();
-  return m_compositor->compose(shownPictures(m_model, m_cutoutDrawsCamera, now));
+  StudioFrameCompositor::Frame frame = shownPictures(m_model, m_cutoutDrawsCamera, now);
+  const FrameKey key = frameKey(wanted, frame);
+  if (m_composed && m_composed->key == key) return m_composed->image;
+  if (!m_composing) startComposing(key, std::move(frame));
+  return {};
+}
+
+StudioCanvasComposition::FrameKey StudioCanvasComposition::frameKey(const Build &made,
+                                                                    const StudioFrameCompositor::Frame &frame) {
+  return {made, frame.editorTime, frame.screen.cacheKey(), frame.camera.cacheKey()};
+}
+
+void StudioCanvasComposition::startComposing(const FrameKey &key, StudioFrameCompositor::Frame frame) {
+  // Composing a 1080p frame with its layers takes longer than a paint may.
+  m_composing = key;
+  FutureContinuation::whenReady(
+      QtConcurrent::run(&m_pool, [compositor = m_compositor, frame = std::move(frame)] { return compositor->compose(frame); }),
+      this, [this, key](const QImage &image) {
+        m_composing.reset();
+        // A frame of a compositor replaced meanwhile is of an older edit or size.
+        if (!(key.made == m_made) || image.isNull()) return;
+        m_composed = Composed{key, image};
+        m_lastExported = image;
+        Q_EMIT frameComposed();
+      });
 }
 
 void StudioCanvasComposition::request(const Build &wish, double now) {
@@ -219,7 +270,9 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
   // The configuration is taken now, so the build answers the edit as it stands now.
   const Build wish{currentKey(pixels), m_edit};
   m_building = wish;
-  RecordingStudioExporter::Configuration configuration = m_model.makeExportConfiguration();
+  // The motion timeline may still be building: the pool waits for it, never the GUI thread.
+  RecordingStudioModel::PendingExportConfiguration pending = m_model.makePendingExportConfiguration();
+  RecordingStudioExporter::Configuration &configuration = pending.configuration;
   if (wish.key.background) configuration.style.background = *wish.key.background;
   if (wish.key.showsWholePicture) configuration.viewportTimeline = ViewportTimeline::identity();
   const VideoCompressionSettings &settings = configuration.exportSettings;
@@ -228,11 +281,13 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
   StudioFrameCompositor::Frame frame = shownPictures(m_model, m_cutoutDrawsCamera, now);
   FutureContinuation::whenReady(
       QtConcurrent::run(&m_pool,
-                        [configuration = std::move(configuration), pixels, timing, frame = std::move(frame)] {
+                        [pending = std::move(pending), pixels, timing, frame = std::move(frame)]() mutable {
+                          const RecordingStudioExporter::Configuration configuration = std::move(pending).finished();
                           MadeCompositor made;
                           made.compositor = std::make_shared<StudioFrameCompositor>(
                               configuration, pixels, timing, configuration.cameraURL.has_value());
                           if (!frame.screen.isNull()) made.frame = made.compositor->compose(frame);
+                          made.firstFrame = frame;
                           return made;
                         }),
       this, [this, wish](const MadeCompositor &made) {
@@ -241,11 +296,17 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
         if (current) {
           m_compositor = made.compositor;
           m_made = wish;
-          if (!made.frame.isNull()) m_lastExported = made.frame;
+          m_composed.reset();
+          if (!made.frame.isNull()) m_composed = Composed{frameKey(wish, made.firstFrame), made.frame};
         }
-        // Whatever was wished for meanwhile is built next; an older result is not shown.
+        // Builds end in the order they began, so this frame is of a newer edit
+        // than the one on screen: during a drag the picture follows the edits
+        // it can keep up with. A compositor for an older edit composes nothing more.
+        if (!made.frame.isNull()) m_lastExported = made.frame;
+        // Whatever was wished for meanwhile is built next.
         if (m_wish) startBuild(m_wish->first, m_wish->second);
         if (current) Q_EMIT compositorReady();
+        else if (!made.frame.isNull()) Q_EMIT intermediateFrameReady();
       });
 }
 
@@ -279,12 +340,12 @@ bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QImage exported = exportedFrame((canvasSize * scale).toSize(), now);
     if (!exported.isNull()) {
-      painter.drawImage(canvas, exported);
+      drawFrame(painter, canvas, exported);
       m_lastExported = exported;
       m_lastFrameWasExported = true;
     } else if (!m_lastExported.isNull()) {
-      // The compositor for this edit or size is on its way: the last frame stays meanwhile.
-      painter.drawImage(canvas, m_lastExported);
+      // The frame, or the compositor for this edit or size, is on its way: the last frame stays meanwhile.
+      drawFrame(painter, canvas, m_lastExported);
     }
     painter.restore();
     return !m_lastExported.isNull();

@@ -6,6 +6,7 @@
 #include "studio/motion/RecordingViewportTimeline.h"
 
 #include "studio/canvas/StudioCanvasGeometry.h"
+#include "studio/export/StudioFrameCompositor.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -19,21 +20,23 @@
 class QPainter;
 class QThreadPool;
 class RecordingStudioModel;
-class StudioFrameCompositor;
 
 // The preview's frame at the canvas's own size: background, screen card with
 // its zoom viewport and shadow, camera bubble, text overlays and subtitles,
 // from the same layout, resolver and viewport the export uses.
 //
 // compose() paints the export's own frame compositor at the canvas's pixel
-// size, so a previewed frame is the exported one. Only the transient states
+// size, so a previewed frame is the exported one. Frames are composed on
+// `pool`, one at a time: a paint shows the newest composed frame and asks for
+// the one it wants, which repaints the canvas when it arrives. Only the transient states
 // the export never shows (the whole picture while a crop is edited, a layout
 // gliding after an edit, a bubble being dragged) are drawn here.
 //
 // The compositor is built on `pool`, never in a paint: until the one for the
 // current edit and size arrives, the canvas keeps the last exported frame
-// (or its placeholder before the first). One build runs at a time; a result
-// for an older edit or size is dropped and the newest wish is built next.
+// (or its placeholder before the first). One build runs at a time and the
+// newest wish is built next; a result for an older edit or size gives the
+// canvas its frame (an edit of a drag in progress) but composes nothing more.
 class StudioCanvasComposition final : public QObject {
   Q_OBJECT
 public:
@@ -104,6 +107,10 @@ public:
 Q_SIGNALS:
   // A compositor for the current edit arrived: the next frame can show it.
   void compositorReady();
+  // A build for an edit made before the latest arrived: its frame is the one to keep showing.
+  void intermediateFrameReady();
+  // A frame of the current compositor was composed on the pool.
+  void frameComposed();
 
 private:
   // The background with the card's shadow, drawn once for what decides it.
@@ -133,8 +140,21 @@ private:
     quint64 edit = 0;
     bool operator==(const Build &) const = default;
   };
-  // The export's frame at `now`; null while no compositor for the edit and size is at hand.
+  // What a composed frame was made from: the compositor and the pictures at a time.
+  struct FrameKey {
+    Build made;
+    double now = 0;
+    qint64 screen = 0;
+    qint64 camera = 0;
+    bool operator==(const FrameKey &) const = default;
+  };
+  [[nodiscard]] static FrameKey frameKey(const Build &made, const StudioFrameCompositor::Frame &frame);
+  // The export's frame at `now`; null while it is being composed, or while
+  // no compositor for the edit and size is at hand.
   [[nodiscard]] QImage exportedFrame(QSize pixels, double now);
+  // Composes a frame with the current compositor on the pool; one at a time,
+  // the frame wished for last is asked for by the paint after it.
+  void startComposing(const FrameKey &key, StudioFrameCompositor::Frame frame);
   [[nodiscard]] CompositorKey currentKey(QSize pixels) const;
   // Starts building a compositor for `wish`, or keeps its size for when the running build ends.
   void request(const Build &wish, double now);
@@ -150,6 +170,13 @@ private:
   std::optional<Build> m_building;
   // The size and time wished for while a build ran.
   std::optional<std::pair<QSize, double>> m_wish;
+  // The frame being composed, and the last one composed with the current compositor.
+  std::optional<FrameKey> m_composing;
+  struct Composed {
+    FrameKey key;
+    QImage image;
+  };
+  std::optional<Composed> m_composed;
   // The last frame a compositor gave, shown while the next compositor is built.
   QImage m_lastExported;
   bool m_lastFrameWasExported = false;

@@ -130,39 +130,6 @@ protected:
   }
 };
 
-// Holds the only thread of a pool until released, so work queued behind it waits.
-class PoolGate {
-public:
-  explicit PoolGate(QThreadPool &pool)
-      : m_open(std::make_shared<QSemaphore>()), m_started(std::make_shared<std::atomic<bool>>(false)) {
-    pool.setMaxThreadCount(1);
-    pool.start([open = m_open, started = m_started] {
-      started->store(true);
-      open->acquire();
-    });
-  }
-  ~PoolGate() { release(); }
-  // The pool reached the gate: whatever was queued before it is done.
-  [[nodiscard]] bool isHolding() const { return m_started->load(); }
-  void release() {
-    if (!std::exchange(m_released, true)) m_open->release();
-  }
-
-private:
-  std::shared_ptr<QSemaphore> m_open;
-  std::shared_ptr<std::atomic<bool>> m_started;
-  bool m_released = false;
-};
-
-// Lets the GUI thread's event loop go round `turns` times.
-void turnEventLoop(int turns) {
-  int turned = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turned; });
-  ticker.start(0);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return turned >= turns; }, 5000));
-}
-
 TEST_F(StudioWindowTest, TheWindowShowsItsLoadingStateWhileTheOpeningWorksOffTheGuiThread) {
   project.writeManifest();
   PoolGate gate(services.loading);

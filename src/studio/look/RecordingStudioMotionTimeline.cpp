@@ -216,7 +216,8 @@ RecordingStudioMotionTimeline RecordingStudioMotionTimeline::build(const Inputs 
   timeline.m_base = base;
   timeline.m_duration = duration;
   const int count = ViewportTimeline::sampleCount(duration);
-  timeline.m_samples.reserve(std::size_t(count));
+  std::vector<Sample> samples;
+  samples.reserve(std::size_t(count));
   for (int i = 0; i < count; ++i) {
     const double t = std::min(duration, i / ViewportTimeline::kSampleRate);
     const ViewportTarget target = viewport.target(t).value_or(ViewportTarget{1, crop.center(), 0});
@@ -276,20 +277,27 @@ RecordingStudioMotionTimeline RecordingStudioMotionTimeline::build(const Inputs 
     }
     const RecordingCameraLayoutFrame frame = layoutSpring.frame();
     const QRectF draw = contained(widenedToVideo(drawSpring.rect(), crop), frame.screenRect, crop);
-    timeline.m_samples.push_back({frame, draw, layoutSpring.settledOn(aimed), zoomed});
+    samples.push_back({frame, draw, layoutSpring.settledOn(aimed), zoomed});
   }
+  timeline.m_samples = std::make_shared<const std::vector<Sample>>(std::move(samples));
   return timeline;
 }
 
+const std::vector<RecordingStudioMotionTimeline::Sample> &RecordingStudioMotionTimeline::samples() const {
+  static const std::vector<Sample> none;
+  return m_samples ? *m_samples : none;
+}
+
 std::optional<RecordingStudioMotionTimeline::Sample> RecordingStudioMotionTimeline::sample(double editorTime) const {
-  if (m_samples.empty()) return std::nullopt;
+  const std::vector<Sample> &all = samples();
+  if (all.empty()) return std::nullopt;
   const double p = std::min(m_duration, std::max(0.0, std::isnan(editorTime) ? 0.0 : editorTime)) *
                    ViewportTimeline::kSampleRate;
   const auto i = std::size_t(p);
-  if (i + 1 >= m_samples.size()) return m_samples.back();
+  if (i + 1 >= all.size()) return all.back();
   const double f = p - double(i);
-  const Sample &a = m_samples[i];
-  const Sample &b = m_samples[i + 1];
+  const Sample &a = all[i];
+  const Sample &b = all[i + 1];
   auto mix = [f](double x, double y) { return x + (y - x) * f; };
   Sample result;
   result.frame.screenRect = motionLerp(a.frame.screenRect, b.frame.screenRect, f);

@@ -3,6 +3,7 @@
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "studio/look/RecordingStudioCanvas.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
   [[nodiscard]] std::optional<RecordingCameraLayoutFrame> layoutFrame(double editorTime, QSizeF canvasSize) const;
 
   [[nodiscard]] const std::optional<RecordingStudioLayout> &base() const { return m_base; }
-  [[nodiscard]] const std::vector<Sample> &samples() const { return m_samples; }
+  [[nodiscard]] const std::vector<Sample> &samples() const;
   [[nodiscard]] double duration() const { return m_duration; }
 
   // Scales r up about its minimum corner and shifts it until the crop's part
@@ -60,6 +61,6 @@ public:
 
 private:
   std::optional<RecordingStudioLayout> m_base;
-  std::vector<Sample> m_samples;
+  std::shared_ptr<const std::vector<Sample>> m_samples;
   double m_duration = 0;
 };

@@ -150,7 +150,9 @@ void RecordingStudioModel::teardown() {
   assign(m_subtitleTimeline, SubtitleTimeline{}, &RecordingStudioModel::subtitleTimelineChanged);
   assignAlways(m_karaokeTimeline, KaraokeTimeline{}, &RecordingStudioModel::karaokeTimelineChanged);
   writeClipTimeline(RecordingClipTimeline{});
-  m_motionMemo.reset();
+  // A build still running arrives older than this and is dropped.
+  m_motionWanted = {};
+  m_motionShown = {nullptr, m_motionSerial};
   m_wallpaperCacheLease.reset();
 }
 

@@ -52,6 +52,7 @@ class EditedMoviePlayer;
 class RecordingAudioClipPlaybackInput;
 class RecordingOverlayImageStore;
 class RecordingRedactionPreviewSource;
+class RecordingStudioMotionTimelineBuild;
 class RecordingStudioLookModel;
 class RecordingTimelineThumbnailStore;
 class StudioCameraBeautyPreviewSource;
@@ -384,7 +385,13 @@ public:
   [[nodiscard]] ExportAspectContentMode exportAspectMode() const { return m_exportAspectMode; }
   void setExportAspectMode(ExportAspectContentMode mode);
   [[nodiscard]] const std::optional<ReframeTrack> &previewReframe() const { return m_previewReframe; }
-  [[nodiscard]] const RecordingStudioMotionTimeline &motionTimeline() const { return m_motionTimeline; }
+  // The motion timeline of the newest edit whose build has finished. An edit
+  // that moves the motion asks for a build on the loading pool (one at a
+  // time, the newest edit next); motionTimelineChanged() comes with the edit
+  // and again when its timeline arrives.
+  [[nodiscard]] const RecordingStudioMotionTimeline &motionTimeline() const;
+  // Whether motionTimeline() answers the edit as it stands.
+  [[nodiscard]] bool isMotionTimelineCurrent() const;
   [[nodiscard]] const PointerTimeline &pointerTimeline() const { return m_pointerTimeline; }
   [[nodiscard]] const KeystrokeCaptionTimeline &keystrokeTimeline() const { return m_keystrokeTimeline; }
   [[nodiscard]] QSizeF previewCanvasSize() const;
@@ -395,7 +402,6 @@ public:
   [[nodiscard]] std::optional<QPointF> pointerLocation(double editorTime) const;
   [[nodiscard]] std::optional<KeystrokeCaptionFrame> keystrokeCaption(double editorTime) const;
   [[nodiscard]] std::optional<ReframeTrack> makeReframeTrack();
-  [[nodiscard]] RecordingStudioMotionTimeline makeMotionTimeline(const std::optional<ReframeTrack> &reframe) const;
 
   // --- Video export -------------------------------------------------------------
   [[nodiscard]] const VideoCompressionSettings &exportSettings() const { return m_exportSettings; }
@@ -404,7 +410,19 @@ public:
   void exportWith(const VideoCompressionSettings &settings);
   void exportMovie();
   void cancelExport();
+  // The export configuration of the edit as it stands, with its motion
+  // timeline: waited for, or built here when no worker has started it.
   [[nodiscard]] RecordingStudioExporter::Configuration makeExportConfiguration();
+  // The configuration of the edit as it stands whose motion timeline may still be building.
+  struct PendingExportConfiguration {
+    RecordingStudioExporter::Configuration configuration;
+    // Null when there is no motion (no recording).
+    std::shared_ptr<const RecordingStudioMotionTimelineBuild> motion;
+    // The configuration with its motion timeline, waited for or built on the calling thread (any thread).
+    [[nodiscard]] RecordingStudioExporter::Configuration finished() &&;
+  };
+  // Never waits: for work that goes on off the GUI thread.
+  [[nodiscard]] PendingExportConfiguration makePendingExportConfiguration();
   [[nodiscard]] QString exportSuggestedFileName() const;
   [[nodiscard]] QString audioExportSuggestedFileName() const;
 
@@ -639,11 +657,24 @@ private:
   // Geometry.
   void rebuildPointerTimeline();
   void rebuildPreviewReframe();
+  // Asks for the motion timeline of the edit as it stands.
   void rebuildMotionTimeline();
   [[nodiscard]] RecordingStudioMotionTimeline::Inputs motionInputs(const std::optional<ReframeTrack> &reframe,
                                                                    const RecordingStudioStyle &look) const;
+  // A build numbered in the order the edits asked for them.
+  struct MotionBuild {
+    std::shared_ptr<const RecordingStudioMotionTimelineBuild> build;
+    quint64 serial = 0;
+  };
+  // The build for the edit as it stands: the wanted or the shown one when it
+  // matches, else a new one not yet started; no build without a recording.
+  [[nodiscard]] MotionBuild motionBuild(const std::optional<ReframeTrack> &reframe);
+  // Builds the wanted timeline on the loading pool unless a build runs or it is built.
+  void startMotionWorker();
+  // A finished build becomes the shown one unless a newer one is shown already.
+  void motionBuildArrived(const MotionBuild &arrived);
   // Builds the motion timeline of the opening edit on the loading pool, keeps
-  // it as the memo and then runs `then`, unless the opening was given up.
+  // it as the wanted and shown one and then runs `then`, unless the opening was given up.
   void buildMotionTimelineAhead(std::function<void()> then);
   [[nodiscard]] std::optional<PointerTimeline> reframeFocusPointer();
   [[nodiscard]] QSizeF recordingPointSize() const;
@@ -716,12 +747,13 @@ private:
   ExportAspectPreset m_exportAspect = ExportAspectPreset::original;
   ExportAspectContentMode m_exportAspectMode = ExportAspectContentMode::fill;
   std::optional<ReframeTrack> m_previewReframe;
-  RecordingStudioMotionTimeline m_motionTimeline;
-  // The last motion timeline built and what it was built from: building one
-  // walks the whole recording, so the preview and an export configuration made
-  // from the same edit share one build.
-  struct MotionTimelineMemo;
-  mutable std::shared_ptr<MotionTimelineMemo> m_motionMemo;
+  // Building a motion timeline walks the whole recording: the preview, the
+  // compositors and an export made from one edit share one build.
+  // The build for the edit as it stands, and the newest that has arrived.
+  MotionBuild m_motionWanted;
+  MotionBuild m_motionShown;
+  quint64 m_motionSerial = 0;
+  bool m_motionWorking = false;
   std::optional<PointerTimeline> m_reframeFocusTimeline;
   bool m_reframeFocusResolved = false;
   PointerTimeline m_pointerTimeline;

@@ -5,6 +5,7 @@
 #include "studio/export/DockExportProgressCoordinator.h"
 #include "studio/export/RecordingExportNotifier.h"
 #include "studio/export/VideoFileActions.h"
+#include "studio/look/RecordingStudioMotionTimelineBuild.h"
 #include "studio/model/StudioFutureResults.h"
 #include "studio/model/StudioProjectHousekeeping.h"
 
@@ -43,7 +44,17 @@ std::optional<QUrl> RecordingStudioModel::freshDeliverableURL() const {
 }
 
 RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfiguration() {
-  RecordingStudioExporter::Configuration configuration;
+  return makePendingExportConfiguration().finished();
+}
+
+RecordingStudioExporter::Configuration RecordingStudioModel::PendingExportConfiguration::finished() && {
+  if (motion) configuration.motionTimeline = motion->timeline();
+  return std::move(configuration);
+}
+
+RecordingStudioModel::PendingExportConfiguration RecordingStudioModel::makePendingExportConfiguration() {
+  PendingExportConfiguration pending;
+  RecordingStudioExporter::Configuration &configuration = pending.configuration;
   const RecordingStudioStyle &look = style();
   configuration.screenURL = screenURL();
   if (m_hasCameraVideo && look.camera.isVisible && m_cameraLayoutTimeline.usesCamera() && m_session)
@@ -75,13 +86,13 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
       m_videoSize.height() > 0)
     configuration.fitContentAspect = m_videoSize.width() / m_videoSize.height();
   configuration.usesUniformPadding = m_exportAspect == ExportAspectPreset::original;
-  configuration.motionTimeline = makeMotionTimeline(configuration.reframe);
+  pending.motion = motionBuild(configuration.reframe).build;
   configuration.textOverlays = m_textOverlays;
   configuration.redactions = m_redactions;
   configuration.imageOverlays = m_imageOverlays;
   configuration.audioClips = m_audioClips;
   if (m_session) configuration.mediaDirectory = QUrl::fromLocalFile(mediaFolder());
-  return configuration;
+  return pending;
 }
 
 void RecordingStudioModel::exportWith(const VideoCompressionSettings &settings) {

@@ -5,63 +5,11 @@
 #include "recording/PointerActivityRecorder.h"
 #include "studio/export/StudioDefaultPointer.h"
 #include "studio/look/RecordingStudioLookModel.h"
+#include "studio/look/RecordingStudioMotionTimelineBuild.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
-
-struct RecordingStudioModel::MotionTimelineMemo {
-  QSizeF canvasSize;
-  RecordingStudioStyle style;
-  bool usesUniformPadding = false;
-  std::optional<double> contentAspect;
-  RecordingStudioCanvas::ContentMode contentMode = RecordingStudioCanvas::ContentMode::fill;
-  QRectF contentCropRect;
-  bool showsCamera = false;
-  std::optional<double> cameraAspect;
-  RecordingCameraLayoutTimeline layoutTimeline;
-  std::vector<ZoomCue> cues;
-  PointerCaptureFile capture;
-  RecordingClipTimeline clipTimeline;
-  RecordingStudioMotionTimeline timeline;
-
-  // A memo holding its own copy of every input, not yet built.
-  [[nodiscard]] static std::shared_ptr<MotionTimelineMemo> copying(const RecordingStudioMotionTimeline::Inputs &inputs) {
-    return std::make_shared<MotionTimelineMemo>(MotionTimelineMemo{
-        inputs.canvasSize, *inputs.style, inputs.usesUniformPadding, inputs.contentAspect, inputs.contentMode,
-        inputs.contentCropRect, inputs.showsCamera, inputs.cameraAspect, *inputs.layoutTimeline, inputs.cues,
-        *inputs.capture, *inputs.clipTimeline, RecordingStudioMotionTimeline::none()});
-  }
-
-  // The inputs, pointing into this memo's copies.
-  [[nodiscard]] RecordingStudioMotionTimeline::Inputs inputs() const {
-    RecordingStudioMotionTimeline::Inputs inputs;
-    inputs.canvasSize = canvasSize;
-    inputs.style = &style;
-    inputs.usesUniformPadding = usesUniformPadding;
-    inputs.contentAspect = contentAspect;
-    inputs.contentMode = contentMode;
-    inputs.contentCropRect = contentCropRect;
-    inputs.showsCamera = showsCamera;
-    inputs.cameraAspect = cameraAspect;
-    inputs.layoutTimeline = &layoutTimeline;
-    inputs.cues = cues;
-    inputs.capture = &capture;
-    inputs.clipTimeline = &clipTimeline;
-    return inputs;
-  }
-
-  // Every input is stored and compared by value: a memo answers only for
-  // exactly the edit it was built from.
-  [[nodiscard]] bool matches(const RecordingStudioMotionTimeline::Inputs &inputs) const {
-    return canvasSize == inputs.canvasSize && style == *inputs.style &&
-           usesUniformPadding == inputs.usesUniformPadding && contentAspect == inputs.contentAspect &&
-           contentMode == inputs.contentMode && contentCropRect == inputs.contentCropRect &&
-           showsCamera == inputs.showsCamera && cameraAspect == inputs.cameraAspect &&
-           layoutTimeline == *inputs.layoutTimeline && cues == inputs.cues && capture == *inputs.capture &&
-           clipTimeline == *inputs.clipTimeline;
-  }
-};
 
 void RecordingStudioModel::setExportAspect(ExportAspectPreset preset) {
   assign(m_exportAspect, preset, &RecordingStudioModel::exportAspectChanged);
@@ -93,9 +41,10 @@ RecordingStudioCanvas::ContentMode RecordingStudioModel::previewContentMode() co
 }
 
 ViewportFrame RecordingStudioModel::previewViewportFrame(double editorTime) const {
-  if (!m_isCroppingVideo && m_motionTimeline.base()) {
-    if (const auto sample = m_motionTimeline.sample(editorTime)) {
-      const RecordingStudioLayout layout = m_motionTimeline.base()->applying(sample->frame);
+  const RecordingStudioMotionTimeline &motion = motionTimeline();
+  if (!m_isCroppingVideo && motion.base()) {
+    if (const auto sample = motion.sample(editorTime)) {
+      const RecordingStudioLayout layout = motion.base()->applying(sample->frame);
       const QRectF screen = sample->frame.screenRect;
       const QRectF draw = sample->drawRect;
       if (draw.width() > 0 && draw.height() > 0 && layout.contentFillSize.width() > 0)
@@ -200,31 +149,67 @@ RecordingStudioMotionTimeline::Inputs RecordingStudioModel::motionInputs(const s
   return inputs;
 }
 
-RecordingStudioMotionTimeline RecordingStudioModel::makeMotionTimeline(const std::optional<ReframeTrack> &reframe) const {
-  if (!(m_sourceDuration > 0)) return RecordingStudioMotionTimeline::none();
+RecordingStudioModel::MotionBuild RecordingStudioModel::motionBuild(const std::optional<ReframeTrack> &reframe) {
+  if (!(m_sourceDuration > 0)) return {};
   const RecordingStudioStyle look = style();
   const RecordingStudioMotionTimeline::Inputs inputs = motionInputs(reframe, look);
-  if (m_motionMemo && m_motionMemo->matches(inputs)) return m_motionMemo->timeline;
-  auto memo = MotionTimelineMemo::copying(inputs);
-  memo->timeline = RecordingStudioMotionTimeline::build(inputs);
-  m_motionMemo = memo;
-  return memo->timeline;
+  if (m_motionWanted.build && m_motionWanted.build->matches(inputs)) return m_motionWanted;
+  if (m_motionShown.build && m_motionShown.build->matches(inputs)) return m_motionShown;
+  return {std::make_shared<const RecordingStudioMotionTimelineBuild>(inputs), ++m_motionSerial};
+}
+
+const RecordingStudioMotionTimeline &RecordingStudioModel::motionTimeline() const {
+  // The wanted build may have been finished by a compositor or an export before the worker's answer came.
+  if (m_motionWanted.build && m_motionWanted.build->isBuilt()) return m_motionWanted.build->timeline();
+  if (m_motionShown.build) return m_motionShown.build->timeline();
+  static const RecordingStudioMotionTimeline none;
+  return none;
+}
+
+bool RecordingStudioModel::isMotionTimelineCurrent() const {
+  return !m_motionWanted.build || m_motionWanted.build->isBuilt();
+}
+
+void RecordingStudioModel::motionBuildArrived(const MotionBuild &arrived) {
+  if (arrived.serial <= m_motionShown.serial) return;
+  // Unseen when the wanted one, newer still, is built already.
+  const bool seen = !(m_motionWanted.build && m_motionWanted.build->isBuilt() && m_motionWanted.serial > arrived.serial);
+  m_motionShown = arrived;
+  if (seen) Q_EMIT motionTimelineChanged();
+}
+
+void RecordingStudioModel::startMotionWorker() {
+  if (m_motionWorking || m_isTornDown || !m_motionWanted.build) return;
+  if (m_motionWanted.build->isBuilt()) {
+    motionBuildArrived(m_motionWanted);
+    return;
+  }
+  m_motionWorking = true;
+  const MotionBuild wanted = m_motionWanted;
+  FutureContinuation::whenReady(QtConcurrent::run(&m_services.loading, [build = wanted.build] { (void)build->timeline(); }),
+                                this, [this, wanted] {
+                                  m_motionWorking = false;
+                                  if (m_isTornDown) return;
+                                  motionBuildArrived(wanted);
+                                  // The edits made meanwhile: only the newest is built.
+                                  startMotionWorker();
+                                });
 }
 
 void RecordingStudioModel::buildMotionTimelineAhead(std::function<void()> then) {
-  if (!(m_sourceDuration > 0)) {
+  const MotionBuild wanted = motionBuild(makeReframeTrack());
+  if (!wanted.build) {
     then();
     return;
   }
-  const RecordingStudioStyle look = style();
-  const std::shared_ptr<MotionTimelineMemo> memo = MotionTimelineMemo::copying(motionInputs(makeReframeTrack(), look));
-  // The worker owns its copies: a window closed meanwhile leaves it nothing to touch.
+  m_motionWanted = wanted;
+  // The worker holds the build: a window closed meanwhile leaves it nothing of the model to touch.
   const StudioTask task = m_loadTask;
   FutureContinuation::whenReady(
-      QtConcurrent::run(&m_services.loading, [memo] { memo->timeline = RecordingStudioMotionTimeline::build(memo->inputs()); }),
-      this, [this, task, memo, then = std::move(then)] {
+      QtConcurrent::run(&m_services.loading, [build = wanted.build] { (void)build->timeline(); }), this,
+      [this, task, wanted, then = std::move(then)] {
         if (!(task == m_loadTask) || stopLoad()) return;
-        m_motionMemo = memo;
+        motionBuildArrived(wanted);
         then();
       });
 }
@@ -232,12 +217,20 @@ void RecordingStudioModel::buildMotionTimelineAhead(std::function<void()> then) 
 void RecordingStudioModel::rebuildPreviewReframe() {
   if (!m_isLoaded) return;
   assignAlways(m_previewReframe, makeReframeTrack(), &RecordingStudioModel::previewReframeChanged);
-  assignAlways(m_motionTimeline, makeMotionTimeline(m_previewReframe), &RecordingStudioModel::motionTimelineChanged);
-  m_lookModel->setBasePreviewCanvasSize(basePreviewCanvasSize());
+  rebuildMotionTimeline();
 }
 
 void RecordingStudioModel::rebuildMotionTimeline() {
   if (!m_isLoaded) return;
-  assignAlways(m_motionTimeline, makeMotionTimeline(m_previewReframe), &RecordingStudioModel::motionTimelineChanged);
+  const MotionBuild wanted = motionBuild(m_previewReframe);
+  if (wanted.build != m_motionWanted.build) {
+    // A wanted build that an export or a compositor finished is the newest to show.
+    if (m_motionWanted.build && m_motionWanted.build->isBuilt() && m_motionWanted.serial > m_motionShown.serial)
+      m_motionShown = m_motionWanted;
+    m_motionWanted = wanted;
+  }
+  // The edit moved the motion; what shows meanwhile is the newest finished timeline.
+  Q_EMIT motionTimelineChanged();
+  startMotionWorker();
   m_lookModel->setBasePreviewCanvasSize(basePreviewCanvasSize());
 }
