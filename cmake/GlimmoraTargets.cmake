@@ -243,16 +243,20 @@ function(glimmora_test folder)
   # One label per test: ctest's -L takes a regular expression, so "<folder>_x11"
   # answers both to -L <folder> and to -L x11.
   set(labels ${folder})
+  set(resources)
   if(ARG_X11)
     set(labels ${folder}_x11)
     set(env "GLIMMORA_TEST_X11=1")
+    # One X server of the test command's each (see tests/support/TestMain.cpp);
+    # without a resource file, ctest ignores this and the test keeps DISPLAY.
+    set(resources RESOURCE_GROUPS displays:1)
   else()
     set(env "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 120)
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 120 ${resources})
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,

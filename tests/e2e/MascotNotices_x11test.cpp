@@ -191,6 +191,9 @@ TEST(MascotNotices, AClickIntoThePanelOpenedByThePointerTakesTheTyping) {
   xdotool({QStringLiteral("mousemove"), QString::number(open.left() + 160), QString::number(open.top() + 94)});
   pause(200);
   xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  // Typed once the click has given the panel the keyboard.
+  const QString panel = visibleWindows(QStringLiteral("Glimmora side tab")).first();
+  testsupport::waitUntil([&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == panel; }, 5000);
   pause(300);
   xdotool({QStringLiteral("type"), QStringLiteral("report")});
   screenshot(QStringLiteral("mascot_panel_opened_by_the_pointer_typed"));

@@ -23,6 +23,8 @@ void pressInWelcome(const QString &key) {
   const QStringList windows = visibleWindows(kWelcomeTitle);
   ASSERT_EQ(windows.size(), 1);
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows[0]});
+  // Pressed once the window holds the keyboard, which may come after the window manager activated it.
+  testsupport::waitUntil([&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == windows[0]; }, 5000);
   xdotool({QStringLiteral("key"), QStringLiteral("--window"), windows[0], key});
 }
 
@@ -71,6 +73,8 @@ TEST(SettingsWelcome, TheCloseButtonDismissesTheWelcomeAndOpensTheLibrary) {
   pressInWelcome(QStringLiteral("alt+F4"));
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Glimmora Library")).size() == 1; }));
   EXPECT_TRUE(visibleWindows(kWelcomeTitle).isEmpty());
+  // The library may come up before the defaults file is written.
+  testsupport::waitUntil([] { return storedDefaults().value(QStringLiteral("glimmora.welcomeDone")) == QJsonValue(true); });
   EXPECT_EQ(storedDefaults().value(QStringLiteral("glimmora.welcomeDone")), QJsonValue(true));
   EXPECT_FALSE(storedDefaults().contains(QStringLiteral("glimmora.welcomeStep")));
   EXPECT_EQ(app.terminate(), 0);

@@ -72,8 +72,11 @@ QString readAndCloseAlert(qint64 pid, const QStringList &before, const QString &
   QString window;
   testsupport::waitUntil(
       [&] {
+        // The mascot's balloon may come up first: it is no alert.
         for (const QString &candidate : windowsOf(pid))
-          if (!before.contains(candidate)) window = candidate;
+          if (!before.contains(candidate) &&
+              !run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), candidate}).startsWith(QLatin1String("Pobo")))
+            window = candidate;
         return !window.isEmpty();
       },
       30000);

@@ -74,9 +74,14 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
     EXPECT_EQ(lane->shownBlocks().size(), track == StudioTrack::overlay ? 2u : 1u) << StudioTracks::rawValue(track).toStdString();
     EXPECT_FALSE(dock->hint(track)) << StudioTracks::rawValue(track).toStdString();
   }
-  QTest::qWait(300);
+  // A camera layout cue is in force at 2.5 s: the camera fills the card, the screen has faded,
+  // once the canvas has painted the frame the seek decodes.
+  testsupport::waitUntil([&] {
+    (void)canvas->grab();
+    const auto &frame = canvas->composition().lastFrame();
+    return frame && frame->cameraOpacity > 0.99 && frame->screenOpacity < 0.1;
+  }, 5000);
   photograph(window, QStringLiteral("studio-full-light"));
-  // A camera layout cue is in force at 2.5 s: the camera fills the card, the screen has faded.
   ASSERT_TRUE(canvas->composition().lastFrame());
   EXPECT_GT(canvas->composition().lastFrame()->cameraOpacity, 0.99);
   EXPECT_LT(canvas->composition().lastFrame()->screenOpacity, 0.1);

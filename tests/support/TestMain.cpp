@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,10 +33,34 @@ std::string makeSandbox() {
   return pattern;
 }
 
+// The test command may run x11 tests side by side, each X server with its own
+// window manager and session bus (two instances of the application must never
+// meet on one bus). ctest hands a test one of them as the resource "displays"
+// ("id:<id>,slots:1"); the command names that display's X server and bus in
+// GLIMMORA_TEST_DISPLAY_<id> and GLIMMORA_TEST_BUS_<id>. Set before Qt starts,
+// so that the test and every program it starts use them.
+void takeAssignedDisplay() {
+  const char *assigned = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+  if (!assigned) return;
+  const std::string resource = assigned;
+  const std::string::size_type start = resource.find("id:");
+  if (start == std::string::npos) return;
+  const std::string id = resource.substr(start + 3, resource.find(',', start) - start - 3);
+  const char *display = std::getenv(("GLIMMORA_TEST_DISPLAY_" + id).c_str());
+  const char *bus = std::getenv(("GLIMMORA_TEST_BUS_" + id).c_str());
+  if (!display || !bus) {
+    std::fprintf(stderr, "The test was given the display %s, which the test command did not describe.\n", id.c_str());
+    std::exit(2);
+  }
+  setenv("DISPLAY", display, 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus, 1);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   const std::string sandbox = makeSandbox();
+  takeAssignedDisplay();
   // Tests run side by side: the recogniser's own threads would only fight over the cores.
   setenv("OMP_THREAD_LIMIT", "1", 0);
   // Only tests that ask for the X server get it (also when ctest lists tests).
