@@ -196,6 +196,22 @@ if has_scrot:
 
 process, _ = start_app()
 time.sleep(3)
+# Text first: the first text capture after the start finds nothing of the
+# recogniser set up by an earlier capture.
+# The command's threads spin while they wait: on a busy machine one thread is
+# the fairer second reference.
+texts = {"glimmora text capture": [], "tesseract on the crop": [], "tesseract on the crop, one thread": []}
+ours_read = theirs_read = ""
+text_failure = None
+for _ in range(runs):
+    elapsed, ours_read = ours_text()
+    if elapsed is None:
+        text_failure = ours_read
+        break
+    texts["glimmora text capture"].append(elapsed)
+    elapsed, theirs_read = tesseract_text()
+    texts["tesseract on the crop"].append(elapsed)
+    texts["tesseract on the crop, one thread"].append(tesseract_text(1)[0])
 full = {"glimmora (D-Bus)": [], "glimmora-screencapture -D 1": [], "import -window root": []}
 sizes = {name: 0 for name in full}
 if has_scrot:
@@ -212,20 +228,6 @@ for _ in range(runs):
         elapsed, size = command_capture(["scrot", "-o", os.path.join(work, "scrot.png")], os.path.join(work, "scrot.png"))
         full["scrot -o"].append(elapsed); sizes["scrot -o"] = size
 
-# The command's threads spin while they wait: on a busy machine one thread is
-# the fairer second reference.
-texts = {"glimmora text capture": [], "tesseract on the crop": [], "tesseract on the crop, one thread": []}
-ours_read = theirs_read = ""
-text_failure = None
-for _ in range(runs):
-    elapsed, ours_read = ours_text()
-    if elapsed is None:
-        text_failure = ours_read
-        break
-    texts["glimmora text capture"].append(elapsed)
-    elapsed, theirs_read = tesseract_text()
-    texts["tesseract on the crop"].append(elapsed)
-    texts["tesseract on the crop, one thread"].append(tesseract_text(1)[0])
 stop_app(process)
 
 reference = "scrot -o" if has_scrot else "import -window root"
