@@ -4,7 +4,9 @@
 #   1. exec -> the first answered D-Bus call: an Introspect of the exported
 #      object, which the main thread answers (the bus name alone, or a Peer
 #      Ping that the bus library answers from its own thread, comes earlier);
-#   2. idle PSS from /proc/PID/smaps_rollup IDLE seconds after exec (default 4);
+#   2. idle PSS from /proc/PID/smaps_rollup IDLE seconds after exec (default 4),
+#      and the private part beside it (PSS also falls as other processes of
+#      the machine map the same libraries);
 #   3. ten back-to-back full-screen captures through D-Bus, each timed from the
 #      call to its reply, once the idle PSS is read: the first against the rest.
 # The application runs as a login launch (--autostart, welcome done), which is
@@ -98,12 +100,15 @@ def stop(process):
     # The next start must not find the name still owned.
     time.sleep(0.3)
 
-def pss_kb(pid):
+def memory_kb(pid):
+    """PSS, and the private part (USS), which the other processes of the machine do not change."""
+    values = {}
     with open("/proc/%d/smaps_rollup" % pid) as f:
         for line in f:
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    return 0
+            fields = line.split()
+            if len(fields) == 3:
+                values[fields[0].rstrip(":")] = int(fields[1])
+    return values.get("Pss", 0), values.get("Private_Clean", 0) + values.get("Private_Dirty", 0)
 
 def top_mappings(pid, count=8):
     totals, current = {}, None
@@ -144,6 +149,7 @@ for name in tools:
 
 answered = {name: [] for name in tools}
 pss = {name: [] for name in tools}
+uss = {name: [] for name in tools}
 series = []
 names = list(tools)
 last_maps = {}
@@ -156,7 +162,9 @@ for run in range(runs):
         process, elapsed, started = start(name, home)
         answered[name].append(elapsed)
         time.sleep(max(0.0, started + idle - time.monotonic()))
-        pss[name].append(pss_kb(process.pid))
+        proportional, private = memory_kb(process.pid)
+        pss[name].append(proportional)
+        uss[name].append(private)
         last_maps[name] = top_mappings(process.pid)
         if name == "glimmora --autostart":
             series.append(capture_series())
@@ -175,6 +183,10 @@ print("== idle PSS %.0f s after exec" % idle)
 for name in names:
     print("%-30s median %7.1f MB  min %7.1f  max %7.1f   ratio to the peer %.2f"
           % (name, median(pss[name]) / 1024, min(pss[name]) / 1024, max(pss[name]) / 1024, median(pss[name]) / median(pss[peer])))
+print("== idle private memory (USS) at the same moment: what the process alone holds")
+for name in names:
+    print("%-30s median %7.1f MB  min %7.1f  max %7.1f   ratio to the peer %.2f"
+          % (name, median(uss[name]) / 1024, min(uss[name]) / 1024, max(uss[name]) / 1024, median(uss[name]) / median(uss[peer])))
 for name in names:
     print("largest mappings by PSS, %s, last run:" % name)
     for mapping, kb in last_maps[name]:
