@@ -87,17 +87,34 @@ def start(name, home):
     process = subprocess.Popen(["taskset", "-c", cores] + argv, env=environment(home),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if not bus.wait_for_answer(service, path, started + 60):
-        raise SystemExit("%s did not answer on the bus (status %s)" % (name, process.poll()))
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        return None, process.returncode, started
     return process, time.monotonic() - started, started
 
-def stop(process):
+def start_once_more(name, home):
+    # A peer that found something of its last run still about exits at once: one more try.
+    for attempt in range(2):
+        process, elapsed, started = start(name, home)
+        if process:
+            return process, elapsed, started
+        print("%s ended during its start (status %s)%s" % (name, elapsed, ", once more" if attempt == 0 else ""), flush=True)
+        time.sleep(1)
+    raise SystemExit("%s did not answer on the bus" % name)
+
+def stop(name, process):
     process.terminate()
     try:
         process.wait(10)
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
-    # The next start must not find the name still owned.
+    # The next start must not find the name still owned (the peer then just exits).
+    _, service, path = tools[name]
+    end = time.monotonic() + 10
+    while time.monotonic() < end and bus.call(service, path, "org.freedesktop.DBus.Peer", "Ping", 1)[0]:
+        time.sleep(0.05)
     time.sleep(0.3)
 
 def memory_kb(pid):
@@ -142,9 +159,9 @@ for name in tools:
         os.makedirs(os.path.join(home, "config", "Glimmora"))
         with open(os.path.join(home, "config", "Glimmora", "defaults.json"), "w") as f:
             f.write('{"glimmora.welcomeDone": true}')
-    process, _, _ = start(name, home)
+    process, _, _ = start_once_more(name, home)
     time.sleep(1.5)
-    stop(process)
+    stop(name, process)
     templates[name] = home
 
 answered = {name: [] for name in tools}
@@ -159,7 +176,7 @@ for run in range(runs):
         home = os.path.join(work, "home")
         shutil.rmtree(home, ignore_errors=True)
         shutil.copytree(templates[name], home, symlinks=True)
-        process, elapsed, started = start(name, home)
+        process, elapsed, started = start_once_more(name, home)
         answered[name].append(elapsed)
         time.sleep(max(0.0, started + idle - time.monotonic()))
         proportional, private = memory_kb(process.pid)
@@ -168,7 +185,7 @@ for run in range(runs):
         last_maps[name] = top_mappings(process.pid)
         if name == "glimmora --autostart":
             series.append(capture_series())
-        stop(process)
+        stop(name, process)
     print("run %d: %s   (load %s)" % (run + 1, "   ".join("%s %.0f ms %.1f MB" % (n, answered[n][-1] * 1000, pss[n][-1] / 1024)
                                                          for n in names), load()), flush=True)
 
