@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The capture road against the usual Linux tools, on a private Xvfb with a
 # busy photo-like screen, interleaved, medians of RUNS (default 9, at least 9):
-#   1. trigger -> stored file of a full-screen capture through D-Bus, against
-#      scrot (when installed), ImageMagick's import and a bare
-#      glimmora-screencapture -D 1, with the file sizes;
+#   1. call -> reply of a full-screen capture through D-Bus (the reply names
+#      the stored file), against scrot (when installed), ImageMagick's import
+#      and a bare glimmora-screencapture -D 1, with the file sizes;
 #   2. mouse release -> clipboard of a text capture, against the tesseract
-#      command on the same crop (as it starts, and limited to one thread);
+#      command on the same crop (as it starts, and limited to one thread); the
+#      first text capture after the start is given on its own;
 #   3. exec -> D-Bus name of the application.
-# Each line ends with the ratio to the reference. File sizes are given from the
+# Each line ends with the ratio to the reference. Everything timed runs pinned
+# with taskset to the same cores (GLIMMORA_BENCH_CORES, default 2,3). File sizes are given from the
 # interleaved runs and, comparable, from the tool and scrot on the bare screen. Uses the build in build/test
 # (or $GLIMMORA_BUILD_DIR); the machine's load is printed beside the figures.
 # Usage: bench/capture-road-bench.sh [RUNS]
@@ -67,13 +69,15 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$app" "$tool" "$work" "$runs" 200 200 "$text_width" "$text_height" <<'PY'
-import glob, os, shutil, statistics, subprocess, sys, time
+PYTHONPATH="$root/bench" python3 - "$app" "$tool" "$work" "$runs" 200 200 "$text_width" "$text_height" <<'PY'
+import os, shutil, statistics, subprocess, sys, time
+from peer_bus import Bus
 
 app, tool, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 tx, ty, tw, th = map(int, sys.argv[5:9])
-history = os.path.join(os.environ["XDG_DATA_HOME"], "Glimmora", "History")
 service, path = "app.glimmora.Glimmora", "/app/glimmora/Glimmora"
+# The application and every command run on the same cores.
+pin = ["taskset", "-c", os.environ.get("GLIMMORA_BENCH_CORES", "2,3")]
 
 def wait_until(test, timeout=30.0, step=0.002):
     end = time.monotonic() + timeout
@@ -90,7 +94,7 @@ def bus_name_owned():
 
 def start_app():
     started = time.monotonic()
-    process = subprocess.Popen([app], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(pin + [app], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if not wait_until(bus_name_owned, 60):
         raise SystemExit("the application did not take its D-Bus name")
     return process, time.monotonic() - started
@@ -107,27 +111,22 @@ def intent(method):
     subprocess.Popen(["dbus-send", "--session", "--type=method_call", "--dest=" + service, path,
                       "app.glimmora.Intents." + method])
 
-def stored():
-    return set(glob.glob(os.path.join(history, "Glimmora_*")))
+bus = Bus()
 
 def ours_full_screen():
-    before = stored()
+    # Timed to the reply, which comes once the file is stored and names it.
     started = time.monotonic()
-    intent("TakeFullScreenScreenshot")
-    new = []
-    def arrived():
-        new[:] = stored() - before
-        return bool(new)
-    if not wait_until(arrived):
-        raise SystemExit("no capture arrived in the history")
+    succeeded, stored_path = bus.call(service, path, "app.glimmora.Intents", "TakeFullScreenScreenshot", 60)
     elapsed = time.monotonic() - started
-    return elapsed, os.path.getsize(new[0])
+    if not succeeded:
+        raise SystemExit("the capture failed: " + stored_path)
+    return elapsed, os.path.getsize(stored_path)
 
 def command_capture(argv, out):
     if os.path.exists(out):
         os.remove(out)
     started = time.monotonic()
-    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(pin + argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.monotonic() - started, os.path.getsize(out)
 
 def clipboard():
@@ -168,7 +167,7 @@ def tesseract_text(threads=None):
     if threads:
         environment["OMP_THREAD_LIMIT"] = str(threads)
     started = time.monotonic()
-    r = subprocess.run(["tesseract", os.path.join(work, "crop.png"), "-"], capture_output=True, text=True, env=environment)
+    r = subprocess.run(pin + ["tesseract", os.path.join(work, "crop.png"), "-"], capture_output=True, text=True, env=environment)
     return time.monotonic() - started, r.stdout
 
 def median(values):
@@ -197,6 +196,22 @@ if has_scrot:
 
 process, _ = start_app()
 time.sleep(3)
+# Text first: the first text capture after the start finds nothing of the
+# recogniser set up by an earlier capture.
+# The command's threads spin while they wait: on a busy machine one thread is
+# the fairer second reference.
+texts = {"glimmora text capture": [], "tesseract on the crop": [], "tesseract on the crop, one thread": []}
+ours_read = theirs_read = ""
+text_failure = None
+for _ in range(runs):
+    elapsed, ours_read = ours_text()
+    if elapsed is None:
+        text_failure = ours_read
+        break
+    texts["glimmora text capture"].append(elapsed)
+    elapsed, theirs_read = tesseract_text()
+    texts["tesseract on the crop"].append(elapsed)
+    texts["tesseract on the crop, one thread"].append(tesseract_text(1)[0])
 full = {"glimmora (D-Bus)": [], "glimmora-screencapture -D 1": [], "import -window root": []}
 sizes = {name: 0 for name in full}
 if has_scrot:
@@ -213,24 +228,10 @@ for _ in range(runs):
         elapsed, size = command_capture(["scrot", "-o", os.path.join(work, "scrot.png")], os.path.join(work, "scrot.png"))
         full["scrot -o"].append(elapsed); sizes["scrot -o"] = size
 
-# The command's threads spin while they wait: on a busy machine one thread is
-# the fairer second reference.
-texts = {"glimmora text capture": [], "tesseract on the crop": [], "tesseract on the crop, one thread": []}
-ours_read = theirs_read = ""
-text_failure = None
-for _ in range(runs):
-    elapsed, ours_read = ours_text()
-    if elapsed is None:
-        text_failure = ours_read
-        break
-    texts["glimmora text capture"].append(elapsed)
-    elapsed, theirs_read = tesseract_text()
-    texts["tesseract on the crop"].append(elapsed)
-    texts["tesseract on the crop, one thread"].append(tesseract_text(1)[0])
 stop_app(process)
 
 reference = "scrot -o" if has_scrot else "import -window root"
-report("full screen 1920x1080: trigger -> stored file", full, reference)
+report("full screen 1920x1080: call -> reply naming the stored file (the commands: exec -> exit)", full, reference)
 # The commands photograph the screen as it is, the application's own windows
 # (welcome, shelf, mascot) included; a capture through D-Bus hides those, so
 # its picture, and its size, differ. The bare tool shows the encoder on the
@@ -248,6 +249,10 @@ if text_failure:
     theirs_read = tesseract_text()[1]
     ours_read = ""
 report("text capture: mouse release -> clipboard", texts, "tesseract on the crop")
+if texts.get("glimmora text capture"):
+    first = texts["glimmora text capture"][0]
+    print("%-34s          %8.1f ms   ratio to tesseract on the crop %.2f" % ("the first after the start", first * 1000,
+                                                                             first / median(texts["tesseract on the crop"])))
 print("glimmora read:  " + " | ".join(ours_read.split("\n")))
 print("tesseract read: " + " | ".join(line for line in theirs_read.split("\n") if line.strip()))
 print("== start: exec -> D-Bus name")

@@ -2,7 +2,6 @@
 #include "app/AppRecording.h"
 #include "app/GlimmoraApp.h"
 #include "app/IntentsAdaptor.h"
-#include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
 #include "app/AppLog.h"
@@ -98,8 +97,6 @@ int main(int argc, char *argv[]) {
   options.loginLaunch = parser.isSet(autostart);
   for (const QString &path : paths) options.files << QUrl::fromLocalFile(path);
   glimmora.launch(options);
-  // The first text capture should not pay for setting the recogniser up.
-  ImageTextRecognizer::warmUpWhenIdle();
   // The name goes on the bus once the event loop runs, when a call to it is answered.
   QTimer::singleShot(0, &instance, [&instance] { instance.publish(); });
   return application.exec();

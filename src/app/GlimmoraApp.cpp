@@ -282,6 +282,13 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
   CaptureTextFeedbackPresenter::setSecretTest(
       [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
+  // The recogniser holds some 15 MB that only text captures use: it is set up
+  // as the first one begins, while the user picks the area, not at start.
+  m_capture->services.captureTextArea = [select = m_capture->services.captureTextArea](
+                                            int delaySeconds, CaptureCoordinator::FileCompletion done) {
+    ImageTextRecognizer::warmUpWhenIdle();
+    select(delaySeconds, std::move(done));
+  };
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });

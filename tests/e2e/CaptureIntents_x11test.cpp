@@ -6,6 +6,7 @@
 #include <QDBusInterface>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -148,6 +149,36 @@ TEST(CaptureIntents, CaptureTextReturnsTheWordsAndCopiesThem) {
   const QJsonArray records = historyRecords();
   ASSERT_EQ(records.size(), 1);
   EXPECT_EQ(records.first().toObject().value(QStringLiteral("capturedText")).toString(), reply.value());
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+// The text recogniser (its library and its model) is not set up at start but
+// as the first text capture begins; that capture still reads its words.
+TEST(CaptureIntents, TheTextRecognizerComesWithTheFirstTextCapture) {
+  TextWindow window({QStringLiteral("Meeting moved to Friday")});
+  window.show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
+  pause(500);
+  const QRect area = window.geometry();
+
+  QuietGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  const auto mapsRecognizer = [pid = app.process.pid()] {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libtesseract");
+  };
+  // Idle after the start, as a login launch sits.
+  pause(2000);
+  EXPECT_FALSE(mapsRecognizer());
+
+  QDBusPendingCall call = callIntent(QStringLiteral("CaptureText"));
+  ASSERT_TRUE(waitForSelection());
+  drag(area.topLeft() + QPoint(5, 5), area.bottomRight() - QPoint(5, 5));
+  ASSERT_TRUE(finished(call));
+  QDBusPendingReply<QString> reply = call;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  EXPECT_EQ(reply.value(), QStringLiteral("Meeting moved to Friday"));
+  EXPECT_TRUE(mapsRecognizer());
   EXPECT_EQ(app.process.terminate(), 0);
 }
 
