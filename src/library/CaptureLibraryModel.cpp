@@ -450,8 +450,9 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
 
   // A search is run again on its worker; otherwise the old items leave the
   // visible list and the new ones that the scope takes go in at their places.
-  // (So is a change of the search still waiting to run.)
-  if (!CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive()) {
+  // (So is a change of the search still waiting to run, and a list being made
+  // for another scope or order, which the steps would not fit.)
+  if (!CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive() || m_listing) {
     updateVisibleItems();
     return;
   }
@@ -539,13 +540,14 @@ int CaptureLibraryModel::count(CaptureLibraryFilter filter) const {
 void CaptureLibraryModel::updateFacets() { adoptFacets(facetCountsOf(items(), currentAnalyses())); }
 
 void CaptureLibraryModel::recount(bool list) {
+  const bool listed = list && CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
+  if (listed) m_listing = true;
   if (m_recounting) {
     m_recountAgain = list || m_recountAgain.value_or(false);
     return;
   }
   m_recounting = true;
   const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};
-  const bool listed = list && CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
   struct Recounted {
     FacetCounts facets;
     std::optional<VisibleList> visible;
@@ -672,23 +674,26 @@ void CaptureLibraryModel::updateVisibleItems() {
   m_searchTimer.stop();
   const quint64 generation = ++m_searchGeneration;
   const QStringList tokens = CaptureLibrarySearch::tokens(m_searchText);
-  if (tokens.isEmpty()) {
-    apply(visibleListOf(items(), m_scope, m_sortOrder, currentAnalyses()), tokens);
-    return;
-  }
+  // Filtering and sorting a large library takes a good part of a second: the
+  // list is made on a worker (the documents only when searching) and the
+  // window keeps the list it shows until the latest one lands.
+  m_listing = true;
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [items = m_items, scope = m_scope, order = m_sortOrder, corpus = m_corpus, analyses = currentAnalyses(),
-                     tokens] {
+                    [items = m_items, scope = m_scope, order = m_sortOrder,
+                     corpus = tokens.isEmpty() ? QHash<QString, QString>() : m_corpus, analyses = currentAnalyses(), tokens] {
                       auto list = std::make_shared<VisibleList>(visibleListOf(*items, scope, order, analyses, tokens, corpus));
                       return std::make_pair(list, std::make_shared<const std::vector<CaptureLibraryItem>>(list->items));
-                    }), this, [this, generation, tokens](const auto &made) {
+                    }), this, [this, generation, tokens, items = std::weak_ptr(m_items)](const auto &made) {
         if (generation != m_searchGeneration) return;
+        // Items that a scan replaced meanwhile are listed again.
+        if (items.lock() != m_items) return updateVisibleItems();
         apply(std::move(*made.first), tokens, made.second);
       });
 }
 
 void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
                                 std::shared_ptr<const std::vector<CaptureLibraryItem>> shared) {
+  m_listing = false;
   if (list.items != m_visibleItems || tokens != m_searchTokens) {
     m_searchTokens = tokens;
     // The list replaced is freed on a worker: it may hold tens of thousands.

@@ -100,6 +100,9 @@ public:
   int searchDelayMs = 150;
   int noticeDurationMs = 1800;
 
+  // A new scope, order or search takes effect at once; the visible list made
+  // for it comes later, off the GUI thread (the latest asked for wins), and
+  // lands with visibleItemsChanged and selectionChanged.
   [[nodiscard]] const std::optional<CaptureLibraryScope> &scope() const { return m_scope; }
   void setScope(const std::optional<CaptureLibraryScope> &scope);
   [[nodiscard]] const QString &searchText() const { return m_searchText; }
@@ -128,6 +131,8 @@ public:
   [[nodiscard]] const std::vector<CaptureLibraryAppFacet> &appFacets() const { return m_appFacets; }
   [[nodiscard]] const QStringList &searchTokens() const { return m_searchTokens; }
   [[nodiscard]] bool isLoading() const { return m_isLoading; }
+  // A visible list for the current scope, order and search is being made; the one shown is older.
+  [[nodiscard]] bool isListing() const { return m_listing; }
   [[nodiscard]] std::vector<CaptureLibraryItem> selectedItems() const;
   // The search document of an item as last built; empty when none is.
   [[nodiscard]] QString searchDocument(const QString &id) const { return m_corpus.value(id); }
@@ -151,7 +156,7 @@ public:
   void installOpener(std::function<void()> opener);
   [[nodiscard]] bool pendingOpen() const { return m_pendingOpen; }
   [[nodiscard]] bool hasOpener() const { return bool(m_openWindow); }
-  // Makes the item visible and selects only it.
+  // Makes the item visible and selects only it (a list that shows it comes as for a new scope).
   void reveal(const QString &id);
 
   void updateFacets();
@@ -306,6 +311,7 @@ private:
   quint64 m_refreshGeneration = 0;
   quint64 m_searchGeneration = 0;
   quint64 m_corpusGeneration = 0;
+  bool m_listing = false;
   bool m_recounting = false;
   std::optional<bool> m_recountAgain;  // asked for while one ran; whether to list
   // Bumped by every change of the clipboard: an image read that finds it
