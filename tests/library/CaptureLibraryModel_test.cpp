@@ -522,7 +522,12 @@ TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
   }
   index->start();
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->isLoaded(); }));
+  // Each scan syncs the index, whose analyses move on when the sync lands: a
+  // scan running then makes its list for analyses already left. Every scan
+  // here waits for its sync.
+  QSignalSpy synced(index.get(), &CaptureLibraryIndex::countsChanged);
   ASSERT_TRUE(refreshAndWait());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return synced.count() > 0; }));
   const std::vector<std::optional<CaptureLibraryScope>> scopes = {
       std::nullopt,
       CaptureLibraryScope::kind(CaptureLibraryFilter::all),
@@ -554,8 +559,10 @@ TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
       scanned.setScope(scopes[scopeIndex]);
       scanned.setSortOrder(order);
       QSignalSpy refreshed(&scanned, &CaptureLibraryModel::refreshed);
+      synced.clear();
       scanned.refresh();
       ASSERT_TRUE(refreshed.wait(5000));
+      ASSERT_TRUE(testsupport::waitUntil([&] { return synced.count() > 0; }));
       ASSERT_NE(scanned.sharedVisibleItems(), nullptr) << "the list was not made with the scan";
       EXPECT_EQ(names(*scanned.sharedVisibleItems()), names(scanned.visibleItems()));
 
