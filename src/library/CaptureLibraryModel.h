@@ -33,7 +33,7 @@ struct CaptureLibraryCategoryFacet {
 // and facets, the scope, search and order chosen in the window, the visible
 // list derived from them, the selection, notices, the state of the library's
 // alerts and long operations, and the item actions.
-// Thread-safety: GUI thread only; scans, searches and document builds run on
+// Thread-safety: GUI thread only; scans, visible lists, searches and document builds run on
 // worker threads over copies and come back queued.
 // One step of an in-place change of the visible list: the item at `row` leaves
 // (no `inserted`), or `inserted` goes in at `row`. Steps apply in order.
@@ -114,9 +114,9 @@ public:
 
   [[nodiscard]] const std::vector<CaptureLibraryItem> &items() const { return *m_items; }
   [[nodiscard]] const std::vector<CaptureLibraryItem> &visibleItems() const { return m_visibleItems; }
-  // The visible items as one list to share, when the list was made whole off
-  // the GUI thread (with a copy for views); null after a change in place,
-  // which views follow by visibleEditsSince(), or a list made on the GUI thread.
+  // The visible items as one list to share (a copy for views, made off the
+  // GUI thread with the list); null after a change in place, which views
+  // follow by visibleEditsSince().
   [[nodiscard]] const std::shared_ptr<const std::vector<CaptureLibraryItem>> &sharedVisibleItems() const {
     return m_visibleShared;
   }
