@@ -486,6 +486,7 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
     }
     if (m_editsBase < revision) m_visibleEdits.insert(m_visibleEdits.end(), std::make_move_iterator(edits.begin()),
                                                       std::make_move_iterator(edits.end()));
+    shareAmendedList();
     Q_EMIT visibleItemsChanged();
   }
   QSet<QString> kept;
@@ -493,6 +494,30 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
     if (m_visibleIDs.contains(id)) kept.insert(id);
   m_selection = kept;
   Q_EMIT selectionChanged();
+}
+
+void CaptureLibraryModel::shareAmendedList() {
+  if (!m_sharedBase) return;
+  auto steps = visibleEditsSince(m_sharedBaseRevision);
+  if (!steps) return;
+  const int revision = m_contentRevision;
+  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+                    [base = m_sharedBase, steps = std::move(*steps)] {
+                      auto list = std::make_shared<std::vector<CaptureLibraryItem>>(*base);
+                      for (const CaptureLibraryVisibleEdit &step : steps) {
+                        if (step.inserted)
+                          list->insert(list->begin() + step.row, *step.inserted);
+                        else
+                          list->erase(list->begin() + step.row);
+                      }
+                      return std::shared_ptr<const std::vector<CaptureLibraryItem>>(std::move(list));
+                    }), this, [this, revision](const std::shared_ptr<const std::vector<CaptureLibraryItem>> &list) {
+        // A later change (in place or whole) asked for its own.
+        if (revision != m_contentRevision || m_visibleShared) return;
+        m_visibleShared = list;
+        (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_sharedBase, list)] {});
+        m_sharedBaseRevision = revision;
+      });
 }
 
 std::optional<std::vector<CaptureLibraryVisibleEdit>> CaptureLibraryModel::visibleEditsSince(int revision) const {
@@ -700,11 +725,19 @@ void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
     (void)QtConcurrent::run(&userInitiatedPool(), [items = std::exchange(m_visibleItems, std::move(list.items)),
                                                    ids = std::exchange(m_visibleIDs, std::move(list.ids)),
                                                    old = std::exchange(m_visibleShared, std::move(shared))] {});
+    (void)QtConcurrent::run(&userInitiatedPool(), [base = std::exchange(m_sharedBase, m_visibleShared)] {});
     ++m_contentRevision;
+    m_sharedBaseRevision = m_contentRevision;
     m_visibleEdits.clear();
     m_editsBase = m_contentRevision;
     Q_EMIT visibleItemsChanged();
   } else {
+    // The same items: a copy for views made with them serves the list as it stands.
+    if (!m_visibleShared && shared) {
+      m_visibleShared = shared;
+      (void)QtConcurrent::run(&userInitiatedPool(), [base = std::exchange(m_sharedBase, std::move(shared))] {});
+      m_sharedBaseRevision = m_contentRevision;
+    }
     (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(list), shared = std::move(shared)] {});
   }
   QSet<QString> kept;

@@ -115,8 +115,8 @@ public:
   [[nodiscard]] const std::vector<CaptureLibraryItem> &items() const { return *m_items; }
   [[nodiscard]] const std::vector<CaptureLibraryItem> &visibleItems() const { return m_visibleItems; }
   // The visible items as one list to share (a copy for views, made off the
-  // GUI thread with the list); null after a change in place, which views
-  // follow by visibleEditsSince().
+  // GUI thread); null after a change in place until its copy is made, views
+  // following by visibleEditsSince() meanwhile.
   [[nodiscard]] const std::shared_ptr<const std::vector<CaptureLibraryItem>> &sharedVisibleItems() const {
     return m_visibleShared;
   }
@@ -259,6 +259,9 @@ private:
   [[nodiscard]] size_t visiblePosition(const CaptureLibraryItem &item) const;
   // The position of the visible copy of `item` (found by its order, else by its id).
   [[nodiscard]] std::optional<size_t> visibleIndexOf(const CaptureLibraryItem &item) const;
+  // After a change in place: the list to share, made on a worker from the
+  // last one shared and the steps since (while they are kept).
+  void shareAmendedList();
   void scheduleSearch();
   // Publishes a visible list made whole; `shared`, a copy of it made off the GUI thread for views.
   void apply(VisibleList list, const QStringList &tokens,
@@ -287,6 +290,9 @@ private:
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   std::vector<CaptureLibraryItem> m_visibleItems;
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_visibleShared;
+  // The last list shared and its revision: a change in place is applied to a copy of it on a worker.
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> m_sharedBase;
+  int m_sharedBaseRevision = 0;
   int m_contentRevision = 0;
   // In-place changes since m_editsBase, oldest first; bounded.
   std::vector<CaptureLibraryVisibleEdit> m_visibleEdits;

@@ -155,7 +155,10 @@ TEST(LongLibrary, ASidebarRowChosenShowsItsListAndTheFirstComesBack) {
   const QImage everything = settledArea(window, tolerance);
   ASSERT_FALSE(everything.isNull()) << "the library did not settle";
   screenshot(QStringLiteral("long-library-everything-again"));
-  EXPECT_LE(differingPixels(before, everything), tolerance) << "the first row's list differs from what it showed";
+  // The tiles (right of the sidebar, whose rows follow the pointer) are drawn as before.
+  const QRect tiles(250, 60, std::min(600, window.width() - 250), std::min(650, window.height() - 60));
+  EXPECT_LE(differingPixels(before.copy(tiles), everything.copy(tiles)), tolerance / 4)
+      << "the first row's list differs from what it showed";
   EXPECT_FALSE(visibleWindows(kLongLibrary).isEmpty());
   EXPECT_EQ(app.terminate(), 0);
 }

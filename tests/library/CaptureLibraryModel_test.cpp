@@ -482,6 +482,37 @@ TEST_F(LibraryModelTest, OnlyTheListOfTheLatestScopeAndOrderLands) {
   EXPECT_EQ(visibleNames(), expected);
 }
 
+// After a change in place the list to share is made again on a worker, from
+// the one shared before and the steps since: a window opened then takes it
+// rather than copying the list.
+TEST_F(LibraryModelTest, AListChangedInPlaceIsSharedAgainFromAWorker) {
+  for (int i = 0; i < 10; ++i) add(QStringLiteral("shot%1").arg(i), 10 + i);
+  ASSERT_TRUE(refreshAndWait());
+  ASSERT_TRUE(listed());
+  ASSERT_NE(model->sharedVisibleItems(), nullptr);
+  const auto names = [](const std::vector<CaptureLibraryItem> &items) {
+    QStringList list;
+    for (const auto &item : items) list << item.name + QLatin1Char('#') + item.id;
+    return list;
+  };
+  // One added at the top, one in the middle, one removed: three rounds of steps.
+  const std::vector<HistoryChange> changes = {
+      {"a newest capture", [this] { add(QStringLiteral("newest"), 100); }},
+      {"one dated between", [this] { add(QStringLiteral("between"), 15); }},
+      {"one removed", [this] { records.erase(records.begin() + 2); }},
+  };
+  for (const HistoryChange &change : changes) {
+    SCOPED_TRACE(change.name);
+    const int revision = model->contentRevision();
+    change.apply();
+    ASSERT_TRUE(refreshAndWait());
+    ASSERT_TRUE(model->visibleEditsSince(revision).has_value()) << "the list was not changed in place";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->sharedVisibleItems() != nullptr; }));
+    EXPECT_EQ(names(*model->sharedVisibleItems()), names(model->visibleItems()));
+  }
+  EXPECT_EQ(model->visibleItems().size(), 11u);
+}
+
 // A scan asked for later wins: one that was held meanwhile and comes in after
 // it changes nothing.
 TEST_F(LibraryModelTest, AScanOvertakenByANewerOneIsDropped) {
