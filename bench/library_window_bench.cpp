@@ -1,7 +1,8 @@
 // The library window over 5 000 generated captures: time from showing the
 // window to the first page of painted thumbnails, the longest the GUI thread
 // was held meanwhile, and the longest frame on the GUI thread while scrolling
-// down from the top (at most 1 500 frames). A timed program, not a test: it
+// down from the top (at most 1 500 frames), and the longest hold of a change of
+// order or scope or a reveal until its list shows. A timed program, not a test: it
 // prints its figures.
 //
 //   library_window_bench [count [layout]]     (5000, grid by default; layout "list")
@@ -30,6 +31,8 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <ctime>
 
 #include <unistd.h>
@@ -182,14 +185,61 @@ int main(int argc, char **argv) {
     ++frames;
   }
 
+  // Changes of order and scope and a reveal: the longest hold from the change
+  // until its list is shown. Beside it, what making that list in place (the
+  // filter, sort and ids) holds the GUI thread for.
+  struct Change {
+    const char *name;
+    std::function<void()> run;
+    std::optional<CaptureLibraryScope> scope;
+    CaptureLibrarySort order;
+  };
+  const QString firstID = model.items().empty() ? QString() : model.items().front().id;
+  const auto all = CaptureLibraryScope::kind(CaptureLibraryFilter::all);
+  const auto code = CaptureLibraryScope::category(CaptureCategory::code);
+  const std::vector<Change> changes = {
+      {"order by name", [&] { model.setSortOrder(CaptureLibrarySort::name); }, all, CaptureLibrarySort::name},
+      {"order oldest first", [&] { model.setSortOrder(CaptureLibrarySort::oldest); }, all, CaptureLibrarySort::oldest},
+      {"order newest first", [&] { model.setSortOrder(CaptureLibrarySort::newest); }, all, CaptureLibrarySort::newest},
+      {"scope screenshots", [&] { model.setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::screenshots)); },
+       CaptureLibraryScope::kind(CaptureLibraryFilter::screenshots), CaptureLibrarySort::newest},
+      {"scope an empty category", [&] { model.setScope(code); }, code, CaptureLibrarySort::newest},
+      {"reveal a capture", [&] { model.reveal(firstID); }, all, CaptureLibrarySort::newest},
+  };
+  const qint64 openingHeld = longestHeld;
+  const qint64 openingHeldCpu = longestHeldCpu;
+  std::vector<std::pair<double, double>> changeHolds;  // ms: wall, GUI-thread CPU
+  std::vector<double> inPlace;
+  for (const Change &change : changes) {
+    longestHeld = 0;
+    longestHeldCpu = 0;
+    QElapsedTimer waited;
+    waited.start();
+    held(change.run);
+    while ((model.isListing() || model.scope() != change.scope) && waited.elapsed() < 60'000)
+      held([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    for (int turn = 0; turn < 5; ++turn) held([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    held([&] { collection.viewport()->repaint(); });
+    changeHolds.emplace_back(longestHeld / 1e6, longestHeldCpu / 1e6);
+    QElapsedTimer made;
+    made.start();
+    const auto analyses = index.analyses();
+    const auto madeList = CaptureLibraryModel::visibleListOf(model.items(), change.scope, change.order, analyses);
+    inPlace.push_back(made.nsecsElapsed() / 1e6);
+    if (madeList.items != model.visibleItems()) std::printf("%s: the list shown differs from one made in place\n", change.name);
+  }
+
   std::printf("captures                        %d (1440 × 900 PNG), %s layout\n", count, list ? "list" : "grid");
   std::printf("show to first page of thumbnails %.3f s wall, %.3f s GUI-thread CPU (scan, layout and %d thumbnails)\n",
               firstPage, firstPageCpu, firstPageCells);
-  std::printf("longest GUI-thread hold while opening %.1f ms wall, %.1f ms GUI-thread CPU\n", longestHeld / 1e6,
-              longestHeldCpu / 1e6);
+  std::printf("longest GUI-thread hold while opening %.1f ms wall, %.1f ms GUI-thread CPU\n", openingHeld / 1e6,
+              openingHeldCpu / 1e6);
   std::printf("scroll from the top              %d frames, wall mean %.2f ms, longest %.2f ms\n", frames,
               frames ? total / 1e6 / frames : 0.0, longest / 1e6);
   std::printf("                                 GUI-thread CPU mean %.2f ms, longest %.2f ms\n",
               frames ? totalCpu / 1e6 / frames : 0.0, longestCpu / 1e6);
+  for (size_t i = 0; i < changes.size(); ++i)
+    std::printf("%-24s longest hold %.1f ms wall, %.1f ms GUI-thread CPU; made in place %.1f ms\n", changes[i].name,
+                changeHolds[i].first, changeHolds[i].second, inPlace[i]);
   return 0;
 }

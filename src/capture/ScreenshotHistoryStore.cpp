@@ -435,7 +435,10 @@ bool ScreenshotHistoryStore::isOurCapture(const QString &path) const {
 }
 
 void ScreenshotHistoryStore::recoverInterruptedImports() {
-  ScreenshotHistoryImport::removeInterruptedCopies(historyDirectory());
+  // Listing a History folder of tens of thousands of files holds a thread for
+  // tens of milliseconds: done on the (serial) import thread, before the
+  // imports asked for below and after those asked for before.
+  m_importPool->start([folder = historyDirectory()] { ScreenshotHistoryImport::removeInterruptedCopies(folder); });
   const QString kept = keptCapturesDirectory();
   if (!kept.isEmpty()) {
     const QFileInfoList captures = QDir(kept).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
@@ -461,11 +464,14 @@ void ScreenshotHistoryStore::recoverOrphanedCaptures() {
     m_orphanSearchWaits = true;
     return;
   }
-  QSet<QString> recorded;
-  recorded.reserve(m_items.size());
-  for (const ScreenshotHistoryItem &item : std::as_const(m_items))
-    if (!item.recordingSessionPath) recorded.insert(item.fileName);
-  m_importPool->start([this, folder = historyDirectory(), recorded = std::move(recorded)] {
+  // The names recorded are gathered there too, from a shared copy of the list.
+  m_importPool->start([this, folder = historyDirectory(), items = m_items]() mutable {
+    QSet<QString> recorded;
+    recorded.reserve(items.size());
+    for (const ScreenshotHistoryItem &item : std::as_const(items))
+      if (!item.recordingSessionPath) recorded.insert(item.fileName);
+    // Let go before the long listing, so that a change of the list meanwhile copies nothing.
+    items = QList<ScreenshotHistoryItem>();
     QList<ScreenshotHistoryImport::OrphanedCapture> orphans =
         ScreenshotHistoryImport::findOrphanedCaptures(folder, recorded, &m_cancelImports);
     if (orphans.isEmpty()) return;

@@ -450,8 +450,9 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
 
   // A search is run again on its worker; otherwise the old items leave the
   // visible list and the new ones that the scope takes go in at their places.
-  // (So is a change of the search still waiting to run.)
-  if (!CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive()) {
+  // (So is a change of the search still waiting to run, and a list being made
+  // for another scope or order, which the steps would not fit.)
+  if (!CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive() || m_listing) {
     updateVisibleItems();
     return;
   }
@@ -485,6 +486,7 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
     }
     if (m_editsBase < revision) m_visibleEdits.insert(m_visibleEdits.end(), std::make_move_iterator(edits.begin()),
                                                       std::make_move_iterator(edits.end()));
+    shareAmendedList();
     Q_EMIT visibleItemsChanged();
   }
   QSet<QString> kept;
@@ -492,6 +494,30 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
     if (m_visibleIDs.contains(id)) kept.insert(id);
   m_selection = kept;
   Q_EMIT selectionChanged();
+}
+
+void CaptureLibraryModel::shareAmendedList() {
+  if (!m_sharedBase) return;
+  auto steps = visibleEditsSince(m_sharedBaseRevision);
+  if (!steps) return;
+  const int revision = m_contentRevision;
+  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+                    [base = m_sharedBase, steps = std::move(*steps)] {
+                      auto list = std::make_shared<std::vector<CaptureLibraryItem>>(*base);
+                      for (const CaptureLibraryVisibleEdit &step : steps) {
+                        if (step.inserted)
+                          list->insert(list->begin() + step.row, *step.inserted);
+                        else
+                          list->erase(list->begin() + step.row);
+                      }
+                      return std::shared_ptr<const std::vector<CaptureLibraryItem>>(std::move(list));
+                    }), this, [this, revision](const std::shared_ptr<const std::vector<CaptureLibraryItem>> &list) {
+        // A later change (in place or whole) asked for its own.
+        if (revision != m_contentRevision || m_visibleShared) return;
+        m_visibleShared = list;
+        (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_sharedBase, list)] {});
+        m_sharedBaseRevision = revision;
+      });
 }
 
 std::optional<std::vector<CaptureLibraryVisibleEdit>> CaptureLibraryModel::visibleEditsSince(int revision) const {
@@ -539,13 +565,14 @@ int CaptureLibraryModel::count(CaptureLibraryFilter filter) const {
 void CaptureLibraryModel::updateFacets() { adoptFacets(facetCountsOf(items(), currentAnalyses())); }
 
 void CaptureLibraryModel::recount(bool list) {
+  const bool listed = list && CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
+  if (listed) m_listing = true;
   if (m_recounting) {
     m_recountAgain = list || m_recountAgain.value_or(false);
     return;
   }
   m_recounting = true;
   const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};
-  const bool listed = list && CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
   struct Recounted {
     FacetCounts facets;
     std::optional<VisibleList> visible;
@@ -672,34 +699,45 @@ void CaptureLibraryModel::updateVisibleItems() {
   m_searchTimer.stop();
   const quint64 generation = ++m_searchGeneration;
   const QStringList tokens = CaptureLibrarySearch::tokens(m_searchText);
-  if (tokens.isEmpty()) {
-    apply(visibleListOf(items(), m_scope, m_sortOrder, currentAnalyses()), tokens);
-    return;
-  }
+  // Filtering and sorting a large library takes a good part of a second: the
+  // list is made on a worker (the documents only when searching) and the
+  // window keeps the list it shows until the latest one lands.
+  m_listing = true;
   FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [items = m_items, scope = m_scope, order = m_sortOrder, corpus = m_corpus, analyses = currentAnalyses(),
-                     tokens] {
+                    [items = m_items, scope = m_scope, order = m_sortOrder,
+                     corpus = tokens.isEmpty() ? QHash<QString, QString>() : m_corpus, analyses = currentAnalyses(), tokens] {
                       auto list = std::make_shared<VisibleList>(visibleListOf(*items, scope, order, analyses, tokens, corpus));
                       return std::make_pair(list, std::make_shared<const std::vector<CaptureLibraryItem>>(list->items));
-                    }), this, [this, generation, tokens](const auto &made) {
+                    }), this, [this, generation, tokens, items = std::weak_ptr(m_items)](const auto &made) {
         if (generation != m_searchGeneration) return;
+        // Items that a scan replaced meanwhile are listed again.
+        if (items.lock() != m_items) return updateVisibleItems();
         apply(std::move(*made.first), tokens, made.second);
       });
 }
 
 void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
                                 std::shared_ptr<const std::vector<CaptureLibraryItem>> shared) {
+  m_listing = false;
   if (list.items != m_visibleItems || tokens != m_searchTokens) {
     m_searchTokens = tokens;
     // The list replaced is freed on a worker: it may hold tens of thousands.
     (void)QtConcurrent::run(&userInitiatedPool(), [items = std::exchange(m_visibleItems, std::move(list.items)),
                                                    ids = std::exchange(m_visibleIDs, std::move(list.ids)),
                                                    old = std::exchange(m_visibleShared, std::move(shared))] {});
+    (void)QtConcurrent::run(&userInitiatedPool(), [base = std::exchange(m_sharedBase, m_visibleShared)] {});
     ++m_contentRevision;
+    m_sharedBaseRevision = m_contentRevision;
     m_visibleEdits.clear();
     m_editsBase = m_contentRevision;
     Q_EMIT visibleItemsChanged();
   } else {
+    // The same items: a copy for views made with them serves the list as it stands.
+    if (!m_visibleShared && shared) {
+      m_visibleShared = shared;
+      (void)QtConcurrent::run(&userInitiatedPool(), [base = std::exchange(m_sharedBase, std::move(shared))] {});
+      m_sharedBaseRevision = m_contentRevision;
+    }
     (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(list), shared = std::move(shared)] {});
   }
   QSet<QString> kept;

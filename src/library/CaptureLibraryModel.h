@@ -33,7 +33,7 @@ struct CaptureLibraryCategoryFacet {
 // and facets, the scope, search and order chosen in the window, the visible
 // list derived from them, the selection, notices, the state of the library's
 // alerts and long operations, and the item actions.
-// Thread-safety: GUI thread only; scans, searches and document builds run on
+// Thread-safety: GUI thread only; scans, visible lists, searches and document builds run on
 // worker threads over copies and come back queued.
 // One step of an in-place change of the visible list: the item at `row` leaves
 // (no `inserted`), or `inserted` goes in at `row`. Steps apply in order.
@@ -100,6 +100,9 @@ public:
   int searchDelayMs = 150;
   int noticeDurationMs = 1800;
 
+  // A new scope, order or search takes effect at once; the visible list made
+  // for it comes later, off the GUI thread (the latest asked for wins), and
+  // lands with visibleItemsChanged and selectionChanged.
   [[nodiscard]] const std::optional<CaptureLibraryScope> &scope() const { return m_scope; }
   void setScope(const std::optional<CaptureLibraryScope> &scope);
   [[nodiscard]] const QString &searchText() const { return m_searchText; }
@@ -111,9 +114,9 @@ public:
 
   [[nodiscard]] const std::vector<CaptureLibraryItem> &items() const { return *m_items; }
   [[nodiscard]] const std::vector<CaptureLibraryItem> &visibleItems() const { return m_visibleItems; }
-  // The visible items as one list to share, when the list was made whole off
-  // the GUI thread (with a copy for views); null after a change in place,
-  // which views follow by visibleEditsSince(), or a list made on the GUI thread.
+  // The visible items as one list to share (a copy for views, made off the
+  // GUI thread); null after a change in place until its copy is made, views
+  // following by visibleEditsSince() meanwhile.
   [[nodiscard]] const std::shared_ptr<const std::vector<CaptureLibraryItem>> &sharedVisibleItems() const {
     return m_visibleShared;
   }
@@ -128,6 +131,8 @@ public:
   [[nodiscard]] const std::vector<CaptureLibraryAppFacet> &appFacets() const { return m_appFacets; }
   [[nodiscard]] const QStringList &searchTokens() const { return m_searchTokens; }
   [[nodiscard]] bool isLoading() const { return m_isLoading; }
+  // A visible list for the current scope, order and search is being made; the one shown is older.
+  [[nodiscard]] bool isListing() const { return m_listing; }
   [[nodiscard]] std::vector<CaptureLibraryItem> selectedItems() const;
   // The search document of an item as last built; empty when none is.
   [[nodiscard]] QString searchDocument(const QString &id) const { return m_corpus.value(id); }
@@ -151,7 +156,7 @@ public:
   void installOpener(std::function<void()> opener);
   [[nodiscard]] bool pendingOpen() const { return m_pendingOpen; }
   [[nodiscard]] bool hasOpener() const { return bool(m_openWindow); }
-  // Makes the item visible and selects only it.
+  // Makes the item visible and selects only it (a list that shows it comes as for a new scope).
   void reveal(const QString &id);
 
   void updateFacets();
@@ -254,6 +259,9 @@ private:
   [[nodiscard]] size_t visiblePosition(const CaptureLibraryItem &item) const;
   // The position of the visible copy of `item` (found by its order, else by its id).
   [[nodiscard]] std::optional<size_t> visibleIndexOf(const CaptureLibraryItem &item) const;
+  // After a change in place: the list to share, made on a worker from the
+  // last one shared and the steps since (while they are kept).
+  void shareAmendedList();
   void scheduleSearch();
   // Publishes a visible list made whole; `shared`, a copy of it made off the GUI thread for views.
   void apply(VisibleList list, const QStringList &tokens,
@@ -282,6 +290,9 @@ private:
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   std::vector<CaptureLibraryItem> m_visibleItems;
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_visibleShared;
+  // The last list shared and its revision: a change in place is applied to a copy of it on a worker.
+  std::shared_ptr<const std::vector<CaptureLibraryItem>> m_sharedBase;
+  int m_sharedBaseRevision = 0;
   int m_contentRevision = 0;
   // In-place changes since m_editsBase, oldest first; bounded.
   std::vector<CaptureLibraryVisibleEdit> m_visibleEdits;
@@ -306,6 +317,7 @@ private:
   quint64 m_refreshGeneration = 0;
   quint64 m_searchGeneration = 0;
   quint64 m_corpusGeneration = 0;
+  bool m_listing = false;
   bool m_recounting = false;
   std::optional<bool> m_recountAgain;  // asked for while one ran; whether to list
   // Bumped by every change of the clipboard: an image read that finds it

@@ -699,7 +699,9 @@ TEST_F(HistoryStoreTest, WhatAnInterruptedImportLeftIsRemovedAtLaunch) {
   const QString capture = store.historyDirectory() + QStringLiteral("/Glimmora_2024-01-01-00-00-00.png");
   writeFile(capture, "kept");
   store.recoverInterruptedImports();
-  EXPECT_FALSE(QFileInfo::exists(partial));
+  // Removed on the import thread.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(partial); }));
+  store.finishPendingWork();
   EXPECT_TRUE(QFileInfo::exists(capture));
 }
 

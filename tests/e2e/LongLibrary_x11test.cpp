@@ -1,6 +1,6 @@
 // A long capture history against the built application: the library window
 // opened over thousands of captures is drawn again as it was after another
-// window passed over it.
+// window passed over it, takes a new capture in and changes its scope.
 #include "GlimmoraProcess.h"
 
 #include <QFileInfo>
@@ -121,5 +121,44 @@ TEST(LongLibrary, ANewCaptureJoinsTheOpenLibrary) {
   QDBusPendingCall again = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
   ASSERT_TRUE(finished(again));
   EXPECT_FALSE(again.isError());
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// Thousands of captures: a sidebar row chosen shows its list (made off the
+// GUI thread) and the window keeps answering; choosing the first row again
+// brings back the list it showed.
+TEST(LongLibrary, ASidebarRowChosenShowsItsListAndTheFirstComesBack) {
+  writeLinkedHistory(3000);
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false,
+                    "libraryAnalyzeCaptures": false})");
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(kLongLibrary, 30000));
+  const QString library = visibleWindows(kLongLibrary).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  const QRect window = windowGeometry(library);
+  const int tolerance = window.width() * window.height() / 500;
+  const QImage before = settledArea(window, tolerance);
+  ASSERT_FALSE(before.isNull());
+  // The sidebar's rows, from the window's top left: "Everything", then "Captures", "Recordings".
+  const auto clickRow = [&](int row) {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), library, QStringLiteral("80"),
+             QString::number(50 + row * 31)});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  };
+  clickRow(2);
+  const QImage recordings = settledArea(window, tolerance);
+  ASSERT_FALSE(recordings.isNull()) << "the library did not settle";
+  screenshot(QStringLiteral("long-library-recordings"));
+  EXPECT_GT(differingPixels(before, recordings), tolerance * 4) << "the recordings' empty list did not show";
+  clickRow(0);
+  const QImage everything = settledArea(window, tolerance);
+  ASSERT_FALSE(everything.isNull()) << "the library did not settle";
+  screenshot(QStringLiteral("long-library-everything-again"));
+  // The tiles (right of the sidebar, whose rows follow the pointer) are drawn as before.
+  const QRect tiles(250, 60, std::min(600, window.width() - 250), std::min(650, window.height() - 60));
+  EXPECT_LE(differingPixels(before.copy(tiles), everything.copy(tiles)), tolerance / 4)
+      << "the first row's list differs from what it showed";
+  EXPECT_FALSE(visibleWindows(kLongLibrary).isEmpty());
   EXPECT_EQ(app.terminate(), 0);
 }

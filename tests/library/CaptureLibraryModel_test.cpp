@@ -48,6 +48,11 @@ protected:
     return refreshed.wait(5000);
   }
 
+  // Waits for the list made off the GUI thread for the scope, order or search chosen last.
+  [[nodiscard]] bool listed() const {
+    return testsupport::waitUntil([&] { return !model->isListing(); });
+  }
+
   bool searchAndWait(const QString &text) {
     const int revision = model->contentRevision();
     QSignalSpy selection(model.get(), &CaptureLibraryModel::selectionChanged);
@@ -99,6 +104,7 @@ TEST_F(LibraryModelTest, CountsByKind) {
   EXPECT_EQ(model->count(CaptureLibraryFilter::texts), 2);
   EXPECT_EQ(model->count(CaptureLibraryFilter::recordings), 2);
   model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+  ASSERT_TRUE(listed());
   EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("text2"), QStringLiteral("text1")}));
 }
 
@@ -114,6 +120,7 @@ TEST_F(LibraryModelTest, FacetsOrderByCountThenNameWithOtherLast) {
   EXPECT_EQ(apps, (QStringList{QStringLiteral("org.kde.kate=2"), QStringLiteral("App 2=1"), QStringLiteral("App 10=1"),
                                QStringLiteral("Kate=1")}));
   model->setScope(CaptureLibraryScope::app(QStringLiteral("org.kde.kate")));
+  ASSERT_TRUE(listed());
   EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("e"), QStringLiteral("c")}));
 }
 
@@ -122,6 +129,7 @@ TEST_F(LibraryModelTest, CategoryFacetsAndScopesFollowTheIndex) {
   for (int i = 0; i < 11; ++i) add(QString::fromLatin1(names[i]), i);
   ASSERT_TRUE(refreshAndWait());
   model->setScope(CaptureLibraryScope::category(CaptureCategory::code));
+  ASSERT_TRUE(listed());
   EXPECT_TRUE(model->visibleItems().empty());
   // Stored analyses: the index loads them and the model follows.
   CaptureLibraryIndexStore &store = index->store();
@@ -149,13 +157,17 @@ TEST_F(LibraryModelTest, SortOrdersBreakTiesById) {
                                  : QStringList{QStringLiteral("File 10"), QStringLiteral("File 2")};
   EXPECT_EQ(visibleNames().mid(0, 2), tie);
   model->setSortOrder(CaptureLibrarySort::oldest);
+  ASSERT_TRUE(listed());
   EXPECT_EQ(visibleNames().mid(1, 2), tie);
   model->setSortOrder(CaptureLibrarySort::name);
+  ASSERT_TRUE(listed());
   EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("File 2"), QStringLiteral("file 3"), QStringLiteral("File 10")}));
   model->setSortOrder(CaptureLibrarySort::modified);
+  ASSERT_TRUE(listed());
   EXPECT_EQ(visibleNames().first(), QStringLiteral("file 3"));
   const int revision = model->contentRevision();
   model->setSortOrder(CaptureLibrarySort::modified);
+  ASSERT_TRUE(listed());
   EXPECT_EQ(model->contentRevision(), revision);
 }
 
@@ -206,11 +218,18 @@ TEST_F(LibraryModelTest, RevealShowsAndSelectsOnlyThatItem) {
   add(QStringLiteral("Beta"), 2, QStringLiteral("text"));
   ASSERT_TRUE(refreshAndWait());
   model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+  ASSERT_TRUE(listed());
   model->reveal(QStringLiteral("no such id"));
+  EXPECT_FALSE(model->isListing());
   EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("Beta")});
   model->reveal(idOf(QStringLiteral("Alpha")));
   EXPECT_EQ(model->scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::all));
   EXPECT_EQ(model->selection(), QSet<QString>{idOf(QStringLiteral("Alpha"))});
+  // The list that shows it lands later and keeps the selection.
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+  EXPECT_EQ(model->selection(), QSet<QString>{idOf(QStringLiteral("Alpha"))});
+  EXPECT_EQ(model->selectedItems().size(), 1u);
 }
 
 TEST_F(LibraryModelTest, NoticesReplaceEachOtherAndClear) {
@@ -310,6 +329,7 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
       model->setSortOrder(order);
       model->setScope(scope);
       ASSERT_TRUE(refreshAndWait());
+      ASSERT_TRUE(listed());
       if (!model->visibleItems().empty()) model->setSelection({model->visibleItems().back().id});
       for (const HistoryChange &change : changes) {
         SCOPED_TRACE(testing::Message() << change.name << ", order " << int(order) << ", scope " << scopeIndex);
@@ -317,6 +337,7 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
         const int revisionBefore = model->contentRevision();
         change.apply();
         ASSERT_TRUE(refreshAndWait());
+        ASSERT_TRUE(listed());
         // The steps a view follows lead from the list it showed to the new one.
         // (A change of a large share gives a whole new list and no steps.)
         const auto edits = model->visibleEditsSince(revisionBefore);
@@ -344,6 +365,7 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
         QSignalSpy refreshed(&whole, &CaptureLibraryModel::refreshed);
         whole.refresh();
         ASSERT_TRUE(refreshed.wait(5000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !whole.isListing(); }));
         EXPECT_EQ(ids(model->visibleItems()), ids(whole.visibleItems()));
         EXPECT_EQ(apps(model->appFacets()), apps(whole.appFacets()));
         EXPECT_EQ(model->categoryFacets(), whole.categoryFacets());
@@ -398,6 +420,99 @@ TEST_F(LibraryModelTest, AHeldScanLeavesTheListAsItWasUntilItsResultLands) {
   EXPECT_EQ(model->visibleItems().front().name, QStringLiteral("n69"));
 }
 
+// A new scope or order is listed on a worker: the model takes the choice at
+// once and shows its list before until the new one lands. With the workers
+// held (by two held scans) the GUI thread runs on.
+TEST_F(LibraryModelTest, ANewScopeIsListedOffTheGuiThreadWhileTheOldListStays) {
+  add(QStringLiteral("a"), 1);
+  add(QStringLiteral("b"), 2, QStringLiteral("words"));
+  add(QStringLiteral("c"), 3);
+  model->refreshDelayMs = 0;
+  ASSERT_TRUE(refreshAndWait());
+  ASSERT_TRUE(listed());
+  const QStringList before{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")};
+  ASSERT_EQ(visibleNames(), before);
+  const int revision = model->contentRevision();
+
+  ScanGate &gate = holdScans();
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() == 1; }));
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() == 2; }));
+  QSignalSpy scope(model.get(), &CaptureLibraryModel::scopeChanged);
+  model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+  EXPECT_EQ(scope.count(), 1);
+  EXPECT_EQ(model->scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+  EXPECT_TRUE(model->isListing());
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(5);
+  QTest::qWait(150);
+  EXPECT_GE(ticks, 5) << "the GUI thread waited for the list";
+  EXPECT_EQ(visibleNames(), before);
+  EXPECT_EQ(model->contentRevision(), revision);
+  EXPECT_TRUE(model->isListing());
+  gate.open();
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("b")});
+}
+
+// Only the list of the latest choice lands: those asked for before it are
+// dropped, so the window never shows a scope or an order already left.
+TEST_F(LibraryModelTest, OnlyTheListOfTheLatestScopeAndOrderLands) {
+  for (int i = 0; i < 40; ++i)
+    add(QStringLiteral("shot%1").arg(i, 2, 10, QLatin1Char('0')), i, i % 4 == 0 ? std::optional(QStringLiteral("t")) : std::nullopt);
+  ASSERT_TRUE(refreshAndWait());
+  ASSERT_TRUE(listed());
+  QSignalSpy changed(model.get(), &CaptureLibraryModel::visibleItemsChanged);
+  std::vector<QStringList> shown;
+  QObject::connect(model.get(), &CaptureLibraryModel::visibleItemsChanged, model.get(), [&] { shown.push_back(visibleNames()); });
+  model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
+  model->setSortOrder(CaptureLibrarySort::oldest);
+  model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::screenshots));
+  model->setSortOrder(CaptureLibrarySort::name);
+  model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::all));
+  ASSERT_TRUE(listed());
+  QTest::qWait(100);
+  ASSERT_EQ(changed.count(), 1) << "a list of an earlier choice landed";
+  QStringList expected;
+  for (int i = 0; i < 40; ++i) expected << QStringLiteral("shot%1").arg(i, 2, 10, QLatin1Char('0'));
+  EXPECT_EQ(shown.front(), expected);
+  EXPECT_EQ(visibleNames(), expected);
+}
+
+// After a change in place the list to share is made again on a worker, from
+// the one shared before and the steps since: a window opened then takes it
+// rather than copying the list.
+TEST_F(LibraryModelTest, AListChangedInPlaceIsSharedAgainFromAWorker) {
+  for (int i = 0; i < 10; ++i) add(QStringLiteral("shot%1").arg(i), 10 + i);
+  ASSERT_TRUE(refreshAndWait());
+  ASSERT_TRUE(listed());
+  ASSERT_NE(model->sharedVisibleItems(), nullptr);
+  const auto names = [](const std::vector<CaptureLibraryItem> &items) {
+    QStringList list;
+    for (const auto &item : items) list << item.name + QLatin1Char('#') + item.id;
+    return list;
+  };
+  // One added at the top, one in the middle, one removed: three rounds of steps.
+  const std::vector<HistoryChange> changes = {
+      {"a newest capture", [this] { add(QStringLiteral("newest"), 100); }},
+      {"one dated between", [this] { add(QStringLiteral("between"), 15); }},
+      {"one removed", [this] { records.erase(records.begin() + 2); }},
+  };
+  for (const HistoryChange &change : changes) {
+    SCOPED_TRACE(change.name);
+    const int revision = model->contentRevision();
+    change.apply();
+    ASSERT_TRUE(refreshAndWait());
+    ASSERT_TRUE(model->visibleEditsSince(revision).has_value()) << "the list was not changed in place";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->sharedVisibleItems() != nullptr; }));
+    EXPECT_EQ(names(*model->sharedVisibleItems()), names(model->visibleItems()));
+  }
+  EXPECT_EQ(model->visibleItems().size(), 11u);
+}
+
 // A scan asked for later wins: one that was held meanwhile and comes in after
 // it changes nothing.
 TEST_F(LibraryModelTest, AScanOvertakenByANewerOneIsDropped) {
@@ -419,8 +534,8 @@ TEST_F(LibraryModelTest, AScanOvertakenByANewerOneIsDropped) {
   EXPECT_EQ(model->count(CaptureLibraryFilter::all), 1);
 }
 
-// The list and the facets a scan makes on its thread equal those the GUI
-// thread makes when the scope or the order changes afterwards.
+// The list and the facets a scan makes on its thread equal those made when
+// the scope or the order changes afterwards, and a list made in place.
 TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
   const auto kate = source("Kate", "org.kde.kate");
   for (int i = 0; i < 24; ++i) {
@@ -438,7 +553,12 @@ TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
   }
   index->start();
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->isLoaded(); }));
+  // Each scan syncs the index, whose analyses move on when the sync lands: a
+  // scan running then makes its list for analyses already left. Every scan
+  // here waits for its sync.
+  QSignalSpy synced(index.get(), &CaptureLibraryIndex::countsChanged);
   ASSERT_TRUE(refreshAndWait());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return synced.count() > 0; }));
   const std::vector<std::optional<CaptureLibraryScope>> scopes = {
       std::nullopt,
       CaptureLibraryScope::kind(CaptureLibraryFilter::all),
@@ -470,14 +590,20 @@ TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
       scanned.setScope(scopes[scopeIndex]);
       scanned.setSortOrder(order);
       QSignalSpy refreshed(&scanned, &CaptureLibraryModel::refreshed);
+      synced.clear();
       scanned.refresh();
       ASSERT_TRUE(refreshed.wait(5000));
+      ASSERT_TRUE(testsupport::waitUntil([&] { return synced.count() > 0; }));
       ASSERT_NE(scanned.sharedVisibleItems(), nullptr) << "the list was not made with the scan";
       EXPECT_EQ(names(*scanned.sharedVisibleItems()), names(scanned.visibleItems()));
 
       model->setScope(scopes[scopeIndex]);
       model->setSortOrder(order);
+      ASSERT_TRUE(listed());
       EXPECT_EQ(names(scanned.visibleItems()), names(model->visibleItems()));
+      EXPECT_EQ(names(model->visibleItems()),
+                names(CaptureLibraryModel::visibleListOf(model->items(), scopes[scopeIndex], order, index->analyses()).items))
+          << "the list made off the GUI thread differs from one made in place";
       EXPECT_EQ(scanned.categoryFacets(), model->categoryFacets());
       EXPECT_EQ(apps(scanned.appFacets()), apps(model->appFacets()));
       nonEmpty += scanned.visibleItems().empty() ? 0 : 1;
