@@ -5,11 +5,12 @@
 // 1280 pixels wide: pictures painted per second and the longest GUI-thread
 // frame meanwhile. The process keeps to CORES processors (default 4).
 // Usage: studio_window_bench [WORK_FOLDER [CORES [PLAY_SECONDS]]]
-#include "desktop/AppActivationPolicy.h"
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
 #include "app/AnnotationServices.h"
 #include "app/StudioServices.h"
+#include "desktop/AppActivationPolicy.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "media/EditedMoviePlayer.h"
 #include "media/TestMovie.h"
 #include "platform/Keychain.h"
@@ -17,7 +18,6 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingProjectStore.h"
-#include "desktop/StudioProjectRegistry.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfTimerClock.h"
 #include "studio/RecordingStudioWindow.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/GlimmoraPreferences.h"
 #include "Engine/AnnotationTool.h"
 #include "annotation/CropRectEditor.h"
-#include "desktop/GlimmoraPreferences.h"
 
 #include <QList>
 #include <QString>

@@ -2,9 +2,9 @@
 // controls, and the background state of the editor model.
 
 #include "annotation/AnnotationEditorModel.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "Engine/Overloaded.h"
 #include "annotation/AnnotationStylePreset.h"
-#include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "SmartRedactionRecognizer.h"
 
 #include "annotation/AnnotationLog.h"
-#include "desktop/ScreenshotImageLoader.h"
 #include "capture/TextSymbols.h"
+#include "desktop/ScreenshotImageLoader.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>

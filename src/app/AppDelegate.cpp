@@ -1,9 +1,9 @@
 #include "AppDelegate.h"
 
-#include "desktop/AfterCaptureActions.h"
 #include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "desktop/AfterCaptureActions.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "mascot/widgets/PoboHost.h"

@@ -1,6 +1,5 @@
 #include "CollaboratorCheck.h"
 
-#include "desktop/AppActivationPolicy.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "app/AppDelegate.h"
 #include "app/AppRecording.h"
@@ -8,6 +7,7 @@
 #include "app/MenuBarView.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/HotkeyManager.h"
+#include "desktop/AppActivationPolicy.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"

@@ -4,11 +4,11 @@
 #include "app/AppStudioExport.h"
 
 #include "capture/ScreenshotHistoryStore.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSession.h"
-#include "desktop/StudioProjectRegistry.h"
 #include "shelf/CaptureShelf.h"
 #include "studio/export/ProbedReplacementAudioLoader.h"
 #include "studio/export/StudioExportServices.h"

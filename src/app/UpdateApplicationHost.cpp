@@ -4,9 +4,9 @@
 #include "app/AppRecording.h"
 #include "app/GlimmoraApp.h"
 #include "app/AppStudioExport.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "platform/Relauncher.h"
 #include "recording/ScreenRecordingManager.h"
-#include "desktop/StudioProjectRegistry.h"
 #include "ui/EditorCloseGuard.h"
 
 #include <QCoreApplication>

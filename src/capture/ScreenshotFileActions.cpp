@@ -1,7 +1,7 @@
 #include "ScreenshotFileActions.h"
 
-#include "desktop/GlimmoraPreferences.h"
 #include "capture/ScreenshotFileNaming.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "desktop/ScreenshotImageLoader.h"
 #include "platform/HeifCodec.h"
 #include "platform/AtomicFile.h"

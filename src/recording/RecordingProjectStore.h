@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/StudioProjectRegistry.h"
 #include "recording/RecordingRecoveryCoordinator.h"
 #include "recording/RecordingSession.h"
-#include "desktop/StudioProjectRegistry.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "GeneralSettingsPane.h"
 
-#include "platform/AppWindowSharing.h"
 #include "desktop/GlimmoraPreferences.h"
+#include "platform/AppWindowSharing.h"
 #include "library/CaptureLibrarySettings.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"

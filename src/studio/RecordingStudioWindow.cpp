@@ -1,8 +1,8 @@
 #include "RecordingStudioWindow.h"
 
 #include "annotation/AnnotationEditorLabels.h"
-#include "desktop/AppActivationPolicy.h"
 #include "annotation/CropRectEditor.h"
+#include "desktop/AppActivationPolicy.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/inspector/StudioInspector.h"

@@ -1,7 +1,7 @@
 #include "AnnotationBuilders.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "ModelFixture.h"
 #include "annotation/AnnotationImageCropper.h"
-#include "desktop/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
 
 #include "AnnotationTestImages.h"
+#include "desktop/AppActivationPolicy.h"
 #include "WallpaperPickerServices.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationInspectorSectionState.h"
@@ -8,7 +9,6 @@
 #include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
-#include "desktop/AppActivationPolicy.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/Appearance.h"

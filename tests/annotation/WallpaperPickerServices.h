@@ -2,7 +2,6 @@
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationWallpaperStore.h"
-#include "desktop/AppActivationPolicy.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/render/AnnotationPreviewWorker.h"
@@ -10,6 +9,7 @@
 #include "annotation/widgets/AnnotationEditorCollaborators.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
+#include "desktop/AppActivationPolicy.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
 #include "support/TestEnvironment.h"

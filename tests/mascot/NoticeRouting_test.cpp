@@ -1,5 +1,5 @@
-#include "desktop/AfterCaptureActions.h"
 #include "capture/Notices.h"
+#include "desktop/AfterCaptureActions.h"
 #include "mascot/NoticeRouting.h"
 #include "platform/UserDefaults.h"
 

@@ -1,8 +1,8 @@
 #include "SettingsTestSupport.h"
 
-#include "desktop/AfterCaptureActions.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyAction.h"
+#include "desktop/AfterCaptureActions.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
 #include "settings/AfterCaptureActionsSection.h"

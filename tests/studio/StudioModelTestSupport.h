@@ -4,12 +4,13 @@
 // on a clock the test moves, and stand-ins for the services a test cannot run
 // for real (the exporters, the transcriber, the notifier, the alert, the shelf).
 #include "annotation/AnnotationWallpaperStore.h"
-#include "desktop/AppActivationPolicy.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationEditorCollaborators.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
+#include "desktop/AppActivationPolicy.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "media/ManualPlaybackClock.h"
 #include "media/TestMovie.h"
 #include "platform/UserDefaults.h"
@@ -17,7 +18,6 @@
 #include "recording/PointerCaptureFile.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSession.h"
-#include "desktop/StudioProjectRegistry.h"
 #include "studio/export/ExportFolderVideoFileActions.h"
 #include "studio/export/LauncherExportProgress.h"
 #include "studio/export/ProbedReplacementAudioLoader.h"

@@ -1,10 +1,10 @@
 // The screenshot manager running the real screen-capture tool.
 #include "ToolRun.h"
 
-#include "desktop/ActiveDisplayResolver.h"
 #include "capture/NotchBarTrimmer.h"
-#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "capture/ScreenshotManager.h"
+#include "desktop/ActiveDisplayResolver.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/Displays.h"
 #include "platform/ScreenGrabberX11.h"
 #include "platform/UserDefaults.h"

@@ -1,5 +1,6 @@
 #include "AnnotationBackgroundRenderer.h"
 
+#include "desktop/ScreenshotImageLoader.h"
 #include "Engine/Overloaded.h"
 #include "Engine/RedactionEffects.h"
 #include "annotation/AnnotationBackgroundSettings.h"
@@ -8,7 +9,6 @@
 #include "annotation/render/AnnotationScreenshotFrameGeometry.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "capture/ScreenshotFileError.h"
-#include "desktop/ScreenshotImageLoader.h"
 #include "platform/BoundedImageCache.h"
 #include "platform/LargeBitmap.h"
 

@@ -1,11 +1,11 @@
 #include "AnnotationRenderer.h"
 
+#include "desktop/GlimmoraPreferences.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "Engine/AnnoDocument.h"
 #include "Engine/AnnoShapeDrawing.h"
 #include "annotation/AnnotationTemporaryFile.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
-#include "desktop/GlimmoraPreferences.h"
-#include "desktop/ScreenshotImageLoader.h"
 #include "platform/HeifCodec.h"
 #include "platform/AtomicFile.h"
 

@@ -2,7 +2,6 @@
 
 #include "annotation/AnnotationEditorLabels.h"
 #include "annotation/AnnotationEditorModel.h"
-#include "desktop/AppActivationPolicy.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/canvas/AnnotationKeyCommands.h"
 #include "annotation/render/AnnotationRenderer.h"
@@ -12,6 +11,7 @@
 #include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/widgets/InspectorBackgroundFillPicker.h"
+#include "desktop/AppActivationPolicy.h"
 #include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/FutureContinuation.h"

@@ -1,7 +1,7 @@
 #include "CaptureCountdownPresenter.h"
 
-#include "desktop/ActiveDisplayResolver.h"
 #include "capture/widgets/CaptureCountdownView.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "platform/InputMonitor.h"
 #include "ui/GlassSurface.h"
 

@@ -1,11 +1,11 @@
 #include "CaptureLibraryHookup.h"
 
 #include "capture/ImageTextRecognizer.h"
+#include "desktop/ScreenshotImageLoader.h"
 #include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotHistoryFile.h"
-#include "desktop/ScreenshotImageLoader.h"
 #include "capture/TextSymbols.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"

@@ -1,8 +1,8 @@
 #include "RecordingBarWindow.h"
 
-#include "desktop/ActiveDisplayResolver.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/Compositor.h"
 #include "platform/WindowHints.h"

@@ -1,7 +1,7 @@
 #include "RecordingSourceTargetWindow.h"
 
-#include "desktop/ActiveDisplayResolver.h"
 #include "capture/CaptureCoordinator.h"
+#include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/InputMonitor.h"
 #include "platform/ScreenGrabber.h"

@@ -1,7 +1,7 @@
 #include "PinnedScreenshotPresenter.h"
 
-#include "platform/AppWindowSharing.h"
 #include "desktop/ScreenshotImageLoader.h"
+#include "platform/AppWindowSharing.h"
 #include "shelf/PinnedScreenshotLayout.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/PinnedPanel.h"

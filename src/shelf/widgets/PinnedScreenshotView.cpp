@@ -1,7 +1,7 @@
 #include "PinnedScreenshotView.h"
 
-#include "desktop/GlimmoraPreferences.h"
 #include "capture/ImageTextRecognizer.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotFileActions.h"
 #include "platform/FutureContinuation.h"

@@ -1,7 +1,7 @@
 #include "QuickLookPreviewPresenter.h"
 
-#include "platform/AppWindowSharing.h"
 #include "desktop/ScreenshotImageLoader.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/widgets/CaptureShelfPanel.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"

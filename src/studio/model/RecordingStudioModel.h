@@ -1,11 +1,11 @@
 #pragma once
 
 #include "annotation/CropRectEditor.h"
+#include "desktop/StudioProjectRegistry.h"
 #include "platform/BoundedImageCache.h"
 #include "recording/CaptureManifest.h"
 #include "recording/PointerCaptureFile.h"
 #include "recording/RecordingSession.h"
-#include "desktop/StudioProjectRegistry.h"
 #include "studio/export/ExportAspectPreset.h"
 #include "studio/export/RecordingAudioExporter.h"
 #include "studio/export/RecordingReplacementAudio.h"
