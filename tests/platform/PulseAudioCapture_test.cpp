@@ -3,6 +3,7 @@
 #include "platform/MonotonicClock.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,33 @@ namespace {
 // The test command runs a sound server with a null sink; without one these tests cannot run.
 bool haveSoundServer() { return PulseAudioCapture::sources().has_value(); }
 
+// A null sink of one test's own: other tests play into the shared sink
+// meanwhile, and its monitor would hear them.
+class OwnSink {
+public:
+  OwnSink() : m_name(QStringLiteral("glimmora_test_%1").arg(QCoreApplication::applicationPid())) {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                          QStringLiteral("sink_name=") + m_name});
+    if (pactl.waitForFinished(10000) && pactl.exitCode() == 0)
+      m_module = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+  }
+  ~OwnSink() {
+    if (!m_module.isEmpty())
+      QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
+  }
+  OwnSink(const OwnSink &) = delete;
+  OwnSink &operator=(const OwnSink &) = delete;
+
+  [[nodiscard]] bool loaded() const { return !m_module.isEmpty(); }
+  [[nodiscard]] const QString &name() const { return m_name; }
+  [[nodiscard]] QString monitor() const { return m_name + QStringLiteral(".monitor"); }
+
+private:
+  QString m_name;
+  QString m_module;
+};
+
 TEST(PulseAudioCapture, ListsTheServersSourcesWithMonitorsMarked) {
   if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
   const auto sources = PulseAudioCapture::sources();
@@ -26,6 +54,8 @@ TEST(PulseAudioCapture, ListsTheServersSourcesWithMonitorsMarked) {
 
 TEST(PulseAudioCapture, RecordsWhatTheComputerPlaysStampedWhenItWasHeard) {
   if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
+  const OwnSink sink;
+  ASSERT_TRUE(sink.loaded());
   PulseAudioCapture capture;
   std::mutex mutex;
   qint64 frames = 0;
@@ -35,7 +65,7 @@ TEST(PulseAudioCapture, RecordsWhatTheComputerPlaysStampedWhenItWasHeard) {
   double lastStamp = -1;
   ASSERT_TRUE(capture
                   .start(
-                      PulseAudioCapture::kDefaultSinkMonitor, 2, 48000,
+                      sink.monitor(), 2, 48000,
                       [&](const float *samples, int count, double uptime) {
                         std::lock_guard lock(mutex);
                         if (firstStamp < 0) firstStamp = uptime;
@@ -50,7 +80,8 @@ TEST(PulseAudioCapture, RecordsWhatTheComputerPlaysStampedWhenItWasHeard) {
   testsupport::waitUntil([] { return false; }, 300);
   // One second of a loud tone, played into the null sink.
   QProcess player;
-  player.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--format=float32le"),
+  player.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--device=") + sink.name(),
+                                         QStringLiteral("--format=float32le"),
                                          QStringLiteral("--rate=48000"), QStringLiteral("--channels=2"),
                                          QStringLiteral("--latency-msec=20")});
   ASSERT_TRUE(player.waitForStarted());
