@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace e2e;
 
 namespace {
@@ -45,6 +47,23 @@ QImage settledArea(const QRect &area, int tolerance) {
   return settled ? before : QImage();
 }
 
+// The library window the application opened over the long history, brought
+// forward, with how many pixels may differ between two of its pictures: a
+// caret may blink, a tile left blank would differ by thousands of pixels.
+struct ShownLibrary {
+  QString id;
+  QRect area;
+  int tolerance = 0;
+};
+
+std::optional<ShownLibrary> shownLibrary() {
+  if (!waitForWindow(kLongLibrary, 30000)) return std::nullopt;
+  const QString library = visibleWindows(kLongLibrary).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  const QRect area = windowGeometry(library);
+  return ShownLibrary{library, area, area.width() * area.height() / 500};
+}
+
 }  // namespace
 
 // Thousands of captures: a window dragged across the open library uncovers
@@ -55,21 +74,14 @@ TEST(LongLibrary, AWindowMovedOverTheLibraryLeavesItDrawnAsBefore) {
                     "libraryAnalyzeCaptures": false})");
   GlimmoraProcess app;
   ASSERT_TRUE(app.waitForService());
-  ASSERT_TRUE(waitForWindow(kLongLibrary, 30000));
-  const QString library = visibleWindows(kLongLibrary).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  const QRect window = windowGeometry(library);
-  // A caret may blink; a tile left blank would differ by thousands of pixels.
-  const int tolerance = window.width() * window.height() / 500;
+  const std::optional<ShownLibrary> shown = shownLibrary();
+  ASSERT_TRUE(shown);
+  const QString &library = shown->id;
+  const QRect &window = shown->area;
+  const int tolerance = shown->tolerance;
   // Settled: the scan listed the captures and the thumbnails on screen arrived.
-  QImage before;
-  ASSERT_TRUE(testsupport::waitUntil([&] {
-    pause(700);
-    const QImage now = screenArea(window);
-    const bool settled = !before.isNull() && differingPixels(before, now) <= tolerance;
-    before = now;
-    return settled;
-  }, 30000));
+  const QImage before = settledArea(window, tolerance);
+  ASSERT_FALSE(before.isNull());
   screenshot(QStringLiteral("long-library-before"));
 
   QProcess other;
@@ -101,11 +113,10 @@ TEST(LongLibrary, ANewCaptureJoinsTheOpenLibrary) {
                     "libraryAnalyzeCaptures": false, "afterCapture.screenshot.showOverlay": false})");
   GlimmoraProcess app;
   ASSERT_TRUE(app.waitForService());
-  ASSERT_TRUE(waitForWindow(kLongLibrary, 30000));
-  const QString library = visibleWindows(kLongLibrary).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  const QRect window = windowGeometry(library);
-  const int tolerance = window.width() * window.height() / 500;
+  const std::optional<ShownLibrary> shown = shownLibrary();
+  ASSERT_TRUE(shown);
+  const QRect &window = shown->area;
+  const int tolerance = shown->tolerance;
   const QImage before = settledArea(window, tolerance);
   ASSERT_FALSE(before.isNull());
 
@@ -133,11 +144,11 @@ TEST(LongLibrary, ASidebarRowChosenShowsItsListAndTheFirstComesBack) {
                     "libraryAnalyzeCaptures": false})");
   GlimmoraProcess app;
   ASSERT_TRUE(app.waitForService());
-  ASSERT_TRUE(waitForWindow(kLongLibrary, 30000));
-  const QString library = visibleWindows(kLongLibrary).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  const QRect window = windowGeometry(library);
-  const int tolerance = window.width() * window.height() / 500;
+  const std::optional<ShownLibrary> shown = shownLibrary();
+  ASSERT_TRUE(shown);
+  const QString &library = shown->id;
+  const QRect &window = shown->area;
+  const int tolerance = shown->tolerance;
   const QImage before = settledArea(window, tolerance);
   ASSERT_FALSE(before.isNull());
   // The sidebar's rows, from the window's top left: "Everything", then "Captures", "Recordings".
