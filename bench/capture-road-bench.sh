@@ -15,6 +15,8 @@
 # Usage: bench/capture-road-bench.sh [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/private-display.sh
+source "$root/bench/private-display.sh"
 runs=${1:-9}
 (( runs >= 9 )) || { echo "at least 9 runs" >&2; exit 2; }
 build=${GLIMMORA_BUILD_DIR:-$root/build/test}
@@ -33,24 +35,12 @@ if [[ -z "${GLIMMORA_BENCH_IN_BUS:-}" ]]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-capture-bench-XXXXXX")
-display=${GLIMMORA_BENCH_DISPLAY:-132}
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wm=
 cleanup() {
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-# A window manager as on a desktop; without one the root picture does not stay.
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 0.5
-fi
+private_display "${GLIMMORA_BENCH_DISPLAY:-132}"
 
 # The screen: a photo-like fractal with a panel of small light-on-dark text.
 convert -size 1920x1080 -seed 7 plasma:fractal -blur 0x1 "$work/busy.png"

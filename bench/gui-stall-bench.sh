@@ -24,6 +24,8 @@
 # Usage: bench/gui-stall-bench.sh [HISTORY [BUILD_DIR]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/private-display.sh
+source "$root/bench/private-display.sh"
 records=${1:-5000}
 build=${2:-${GLIMMORA_BUILD_DIR:-$root/build/test}}
 build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
@@ -38,26 +40,14 @@ if [[ -z "${GLIMMORA_BENCH_IN_BUS:-}" ]]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-stall-bench-XXXXXX")
-display=${GLIMMORA_BENCH_DISPLAY:-133}
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wm=
 pulse=
 cleanup() {
   [[ -n "$pulse" ]] && kill "$pulse" 2>/dev/null || true
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 0.5
-fi
+private_display "${GLIMMORA_BENCH_DISPLAY:-133}"
 mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
 XDG_RUNTIME_DIR="$work/pulse" HOME="$work/pulse" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
   --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=bench_null" \

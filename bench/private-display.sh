@@ -1,0 +1,27 @@
+# Sourced by the benchmarks: a private Xvfb 1920x1080 with openbox.
+#   private_display NUMBER  starts them on the first free display from NUMBER
+#                           and exports DISPLAY;
+#   stop_private_display    stops them again (for the script's clean-up).
+private_display_pids=()
+
+private_display() {
+  local display=$1
+  while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  private_display_pids+=($!)
+  export DISPLAY=":$display"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # A window manager as on a desktop; without one the root picture does not stay.
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    private_display_pids+=($!)
+    sleep 0.5
+  fi
+}
+
+# The window manager first, then its server.
+stop_private_display() {
+  local i
+  for ((i = ${#private_display_pids[@]} - 1; i >= 0; i--)); do kill "${private_display_pids[i]}" 2>/dev/null || true; done
+  private_display_pids=()
+}
