@@ -72,10 +72,11 @@ QString readAndCloseAlert(qint64 pid, const QStringList &before, const QString &
   QString window;
   testsupport::waitUntil(
       [&] {
-        // The mascot's balloon may come up first: it is no alert.
+        // The mascot's balloon or its side tab may come up first: only a dialog is the alert.
         for (const QString &candidate : windowsOf(pid))
           if (!before.contains(candidate) &&
-              !run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), candidate}).startsWith(QLatin1String("Pobo")))
+              run(QStringLiteral("xprop"), {QStringLiteral("-id"), candidate, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                  .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG")))
             window = candidate;
         return !window.isEmpty();
       },
