@@ -33,6 +33,8 @@ void settleWindowLook(int ms) {
 // The window with a rectangle drawn, the border and watermark on and the camera open.
 QImage photographEditor(bool dark) {
   Appearance::shared().forceDark(dark);
+  // The window at rest: springs jump, so a busy machine cannot catch a fold midway.
+  Appearance::shared().forceReducedMotion(true);
   UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
   UserDefaults::standard().set(QLatin1String(AnnotationInspectorSectionState::kKey), QJsonArray{QStringLiteral("camera")});
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-capture.png"), annotationtest::quadrants(480, 300));
@@ -63,6 +65,7 @@ QImage photographEditor(bool dark) {
     painter.fillRect(QRect(0, 0, 420 * int(image.devicePixelRatio()), 52), Qt::black);
   }
   Appearance::shared().forceDark(std::nullopt);
+  Appearance::shared().forceReducedMotion(std::nullopt);
   return image;
 }
 
@@ -70,6 +73,8 @@ QImage photographEditor(bool dark) {
 // italic, centred text in a custom colour.
 QImage photographTextInspector(bool dark) {
   Appearance::shared().forceDark(dark);
+  // The window at rest: springs jump, so a busy machine cannot catch a fold midway.
+  Appearance::shared().forceReducedMotion(true);
   UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-text.png"), annotationtest::quadrants(480, 300));
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
@@ -89,6 +94,7 @@ QImage photographTextInspector(bool dark) {
   QWidget *inspector = window.inspector();
   const QImage image = window.grab(QRect(inspector->mapTo(&window, QPoint(0, 0)), inspector->size())).toImage();
   Appearance::shared().forceDark(std::nullopt);
+  Appearance::shared().forceReducedMotion(std::nullopt);
   return image;
 }
 
