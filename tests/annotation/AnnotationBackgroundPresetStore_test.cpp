@@ -35,7 +35,7 @@ AnnotationBackgroundSettings solidPresetLook(double padding) {
 }
 
 QJsonObject presetObject(const QUuid &id, const QString &name, double padding = 0.1) {
-  return AnnotationBackgroundPreset{id, StoredBackground::from(solidPresetLook(padding)), name}.toJson();
+  return AnnotationBackgroundPreset{id, solidPresetLook(padding), name}.toJson();
 }
 
 QByteArray libraryBytes(const QJsonArray &presets, const QJsonValue &active = QJsonValue::Undefined, int version = 1) {
@@ -90,10 +90,10 @@ TEST_F(PresetStoreTest, FirstStartSeedsFourStarterStylesAndStoresThem) {
   auto &presets = start();
   EXPECT_EQ(presetNames(presets.presets()), (QStringList{"Ink", "Paper", "Green", "Plain"}));
   EXPECT_FALSE(presets.activePresetID());
-  const auto &ink = std::get<StoredGradient>(presets.presets()[0].background.style.fill);
+  const auto &ink = std::get<AnnotationBackgroundGradient>(presets.presets()[0].background.style.fill);
   EXPECT_EQ(ink.id, QStringLiteral("tinta"));
   EXPECT_EQ(presets.presets()[3].background.padding, 0.04);
-  EXPECT_EQ(std::get<StoredColor>(presets.presets()[3].background.style.fill).id,
+  EXPECT_EQ(std::get<AnnotationBackgroundColor>(presets.presets()[3].background.style.fill).id,
             AnnotationBackgroundColor::mist().id);
 
   const QJsonObject library = storedLibrary();
@@ -263,7 +263,7 @@ TEST_F(PresetStoreTest, SavingNormalisesTheNameAndRefusesClashesAndMissingWallpa
   const auto saved = presets.savePreset(QStringLiteral("  Two   words "), solidPresetLook(0.3));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->name, QStringLiteral("Two words"));
-  EXPECT_EQ(saved->background, StoredBackground::from(solidPresetLook(0.3)));
+  EXPECT_EQ(saved->background, solidPresetLook(0.3));
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(presetNames(start().presets()), (QStringList{"cafe", "Two words"}));
 }
