@@ -209,6 +209,35 @@ TEST_F(PresetStoreTest, RepairGivesUniqueNamesAndIdsInLibraryOrder) {
   EXPECT_EQ(written[3].toObject().value("id").toString(), JsonCoding::uuidString(presets.presets()[3].id));
 }
 
+// A style written by a later version may hold names this one does not know:
+// rewriting the library keeps them as they were, while applying the style
+// gives what this version can show.
+TEST_F(PresetStoreTest, WhatAStyleHoldsBeyondThisVersionSurvivesARewrite) {
+  QJsonObject foreign = presetObject(QUuid::createUuid(), "Foreign");
+  QJsonObject look = foreign.value("background").toObject();
+  look.insert("shadowStyle", "dramatic");
+  look.insert("padding", 20);
+  QJsonObject blur = look.value("progressiveBlur").toObject();
+  blur.insert("mode", "spiral");
+  look.insert("progressiveBlur", blur);
+  foreign.insert("background", look);
+  defaults->setData(kPresetLibraryKey, libraryBytes({foreign}));
+  auto &presets = start();
+  ASSERT_TRUE(presets.savePreset("Mine", solidPresetLook(0.2)));
+
+  const QJsonArray written = storedLibrary().value("presets").toArray();
+  ASSERT_EQ(written.size(), 2);
+  const QJsonObject kept = written[0].toObject().value("background").toObject();
+  EXPECT_EQ(kept.value("shadowStyle").toString(), QStringLiteral("dramatic"));
+  EXPECT_EQ(kept.value("padding").toDouble(), 20);
+  EXPECT_EQ(kept.value("progressiveBlur").toObject().value("mode").toString(), QStringLiteral("spiral"));
+  const AnnotationBackgroundSettings applied = presets.presets()[0].background.live();
+  EXPECT_EQ(applied.shadowStyle, AnnotationShadowStyle::soft);
+  EXPECT_EQ(applied.padding, 0.45);
+  EXPECT_EQ(applied.progressiveBlur.mode, AnnotationProgressiveBlurMode::radial);
+  EXPECT_EQ(applied.toJson().value("shadowStyle").toString(), QStringLiteral("soft"));
+}
+
 TEST_F(PresetStoreTest, ActiveIdNamingNoPresetIsDroppedAndWrittenBack) {
   defaults->setData(kPresetLibraryKey, libraryBytes({presetObject(QUuid::createUuid(), "One")},
                                                     JsonCoding::uuidString(QUuid::createUuid())));
