@@ -25,28 +25,34 @@ QJsonObject AnnoDocument::Snapshot::toJson() const {
   return {{QStringLiteral("shapes"), shapeArray}, {QStringLiteral("bindings"), bindingArray}};
 }
 
-std::optional<AnnoDocument::Snapshot> AnnoDocument::Snapshot::fromJson(const QJsonValue &value, JsonDecodeError *error) {
-  JsonReader reader(error);
+namespace {
+std::optional<AnnoDocument::Snapshot> readSnapshot(const QJsonValue &value, JsonReader &reader) {
   const auto object = reader.object(value, {});
   if (!object) return std::nullopt;
   const auto shapeArray = reader.array(*object, QStringLiteral("shapes"), {});
   if (!shapeArray) return std::nullopt;
   const auto bindingArray = reader.array(*object, QStringLiteral("bindings"), {});
   if (!bindingArray) return std::nullopt;
-  Snapshot snapshot;
+  AnnoDocument::Snapshot snapshot;
   snapshot.shapes.reserve(shapeArray->size());
   for (qsizetype i = 0; i < shapeArray->size(); ++i) {
-    const auto shape = AnnoShape::fromJson(shapeArray->at(i), error, JsonReader::element(QStringLiteral("shapes"), i));
+    const auto shape = AnnoShape::fromJson(shapeArray->at(i), reader, JsonReader::element(QStringLiteral("shapes"), i));
     if (!shape) return std::nullopt;
     snapshot.shapes.append(*shape);
   }
   for (qsizetype i = 0; i < bindingArray->size(); ++i) {
     const auto binding =
-        ArrowBinding::fromJson(bindingArray->at(i), error, JsonReader::element(QStringLiteral("bindings"), i));
+        ArrowBinding::fromJson(bindingArray->at(i), reader, JsonReader::element(QStringLiteral("bindings"), i));
     if (!binding) return std::nullopt;
     snapshot.bindings.append(*binding);
   }
   return snapshot;
+}
+}  // namespace
+
+Result<AnnoDocument::Snapshot> AnnoDocument::Snapshot::fromJson(const QJsonValue &value) {
+  JsonReader reader;
+  return reader.result(readSnapshot(value, reader));
 }
 
 std::size_t AnnoDocument::Snapshot::estimatedBytes() const {

@@ -17,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-struct JsonDecodeError;
 
 namespace Engine {
 
@@ -40,8 +39,9 @@ public:
     bool operator==(const Snapshot &) const = default;
 
     // {"shapes": [...], "bindings": [...]}, both always written and both required.
+    // A failure names the member where reading stopped ("shapes[2].kind.geo: ...").
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<Snapshot> fromJson(const QJsonValue &value, JsonDecodeError *error = nullptr);
+    [[nodiscard]] static Result<Snapshot> fromJson(const QJsonValue &value);
     // A conservative estimate of the memory the snapshot holds if nothing is shared.
     [[nodiscard]] std::size_t estimatedBytes() const;
   };

@@ -25,8 +25,7 @@ AnnoShapeID AnnoShapeID::make() { return {JsonCoding::uuidString(QUuid::createUu
 
 QJsonObject AnnoShapeID::toJson() const { return {{key("raw"), raw}}; }
 
-std::optional<AnnoShapeID> AnnoShapeID::fromJson(const QJsonValue &value, JsonDecodeError *error, const QString &path) {
-  JsonReader reader(error);
+std::optional<AnnoShapeID> AnnoShapeID::fromJson(const QJsonValue &value, JsonReader &reader, const QString &path) {
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   const auto raw = reader.string(*object, key("raw"), path);
@@ -145,14 +144,14 @@ QJsonObject kindJson(const AnnoShapeKind &kind) {
 // MARK: reading
 
 std::optional<GeoProps> readProps(std::type_identity<GeoProps>, JsonReader &r,
-    const QJsonObject &o, const QString &path, JsonDecodeError *error) {
+    const QJsonObject &o, const QString &path) {
   GeoProps p;
   const auto geo = r.enumeration<GeoKind>(o, key("geo"), path);
   const auto w = r.number(o, key("w"), path);
   const auto h = r.number(o, key("h"), path);
   const auto swatchValue = r.required(o, key("swatch"), path);
   if (!geo || !w || !h || !swatchValue) return std::nullopt;
-  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, error, JsonReader::member(path, key("swatch")));
+  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, r, JsonReader::member(path, key("swatch")), AnnotationSwatch::Alpha::optional);
   if (!swatch) return std::nullopt;
   const auto strokeWidth = r.number(o, key("strokeWidth"), path);
   const auto fill = r.enumeration<AnnoFillStyle>(o, key("fill"), path);
@@ -163,14 +162,14 @@ std::optional<GeoProps> readProps(std::type_identity<GeoProps>, JsonReader &r,
 }
 
 std::optional<DrawProps> readProps(std::type_identity<DrawProps>, JsonReader &r,
-    const QJsonObject &o, const QString &path, JsonDecodeError *error) {
+    const QJsonObject &o, const QString &path) {
   const auto points = r.array(o, key("points"), path);
   if (!points) return std::nullopt;
   DrawProps p;
   p.points.reserve(points->size());
   const QString pointsPath = JsonReader::member(path, key("points"));
   for (qsizetype i = 0; i < points->size(); ++i) {
-    const auto point = Vec::fromJson(points->at(i), error, JsonReader::element(pointsPath, i));
+    const auto point = Vec::fromJson(points->at(i), r, JsonReader::element(pointsPath, i));
     if (!point) return std::nullopt;
     p.points.append(*point);
   }
@@ -179,7 +178,7 @@ std::optional<DrawProps> readProps(std::type_identity<DrawProps>, JsonReader &r,
   const auto isClosed = r.boolean(o, key("isClosed"), path);
   const auto swatchValue = r.required(o, key("swatch"), path);
   if (!isComplete || !isPen || !isClosed || !swatchValue) return std::nullopt;
-  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, error, JsonReader::member(path, key("swatch")));
+  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, r, JsonReader::member(path, key("swatch")), AnnotationSwatch::Alpha::optional);
   const auto strokeWidth = swatch ? r.number(o, key("strokeWidth"), path) : std::nullopt;
   if (!swatch || !strokeWidth) return std::nullopt;
   p.isComplete = *isComplete;
@@ -191,22 +190,21 @@ std::optional<DrawProps> readProps(std::type_identity<DrawProps>, JsonReader &r,
 }
 
 std::optional<ArrowProps> readProps(std::type_identity<ArrowProps>, JsonReader &r,
-    const QJsonObject &o, const QString &path,
-                                    JsonDecodeError *error) {
+    const QJsonObject &o, const QString &path) {
   const auto startValue = r.required(o, key("start"), path);
   if (!startValue) return std::nullopt;
-  const auto start = Vec::fromJson(*startValue, error, JsonReader::member(path, key("start")));
+  const auto start = Vec::fromJson(*startValue, r, JsonReader::member(path, key("start")));
   if (!start) return std::nullopt;
   const auto endValue = r.required(o, key("end"), path);
   if (!endValue) return std::nullopt;
-  const auto end = Vec::fromJson(*endValue, error, JsonReader::member(path, key("end")));
+  const auto end = Vec::fromJson(*endValue, r, JsonReader::member(path, key("end")));
   if (!end) return std::nullopt;
   const auto bend = r.number(o, key("bend"), path);
   const auto headStart = r.enumeration<Arrowhead>(o, key("arrowheadStart"), path);
   const auto headEnd = r.enumeration<Arrowhead>(o, key("arrowheadEnd"), path);
   const auto swatchValue = r.required(o, key("swatch"), path);
   if (!bend || !headStart || !headEnd || !swatchValue) return std::nullopt;
-  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, error, JsonReader::member(path, key("swatch")));
+  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, r, JsonReader::member(path, key("swatch")), AnnotationSwatch::Alpha::optional);
   if (!swatch) return std::nullopt;
   const auto strokeWidth = r.number(o, key("strokeWidth"), path);
   const auto dash = r.enumeration<DashStyle>(o, key("dash"), path);
@@ -215,11 +213,11 @@ std::optional<ArrowProps> readProps(std::type_identity<ArrowProps>, JsonReader &
 }
 
 std::optional<TextProps> readProps(std::type_identity<TextProps>, JsonReader &r,
-    const QJsonObject &o, const QString &path, JsonDecodeError *error) {
+    const QJsonObject &o, const QString &path) {
   const auto text = r.string(o, key("text"), path);
   const auto swatchValue = text ? r.required(o, key("swatch"), path) : std::nullopt;
   if (!text || !swatchValue) return std::nullopt;
-  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, error, JsonReader::member(path, key("swatch")));
+  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, r, JsonReader::member(path, key("swatch")), AnnotationSwatch::Alpha::optional);
   if (!swatch) return std::nullopt;
   const auto fontSize = r.number(o, key("fontSize"), path);
   const auto family = r.enumeration<AnnoFontFamily>(o, key("fontFamily"), path);
@@ -234,8 +232,7 @@ std::optional<TextProps> readProps(std::type_identity<TextProps>, JsonReader &r,
 }
 
 std::optional<RedactionProps> readProps(std::type_identity<RedactionProps>, JsonReader &r,
-    const QJsonObject &o, const QString &path,
-                                            JsonDecodeError *) {
+    const QJsonObject &o, const QString &path) {
   const auto kind = r.enumeration<RedactionKind>(o, key("kind"), path);
   const auto w = r.number(o, key("w"), path);
   const auto h = r.number(o, key("h"), path);
@@ -245,8 +242,7 @@ std::optional<RedactionProps> readProps(std::type_identity<RedactionProps>, Json
 }
 
 std::optional<HighlightProps> readProps(std::type_identity<HighlightProps>, JsonReader &r,
-    const QJsonObject &o, const QString &path,
-                                            JsonDecodeError *) {
+    const QJsonObject &o, const QString &path) {
   const auto w = r.number(o, key("w"), path);
   const auto h = r.number(o, key("h"), path);
   if (!w || !h) return std::nullopt;
@@ -254,13 +250,12 @@ std::optional<HighlightProps> readProps(std::type_identity<HighlightProps>, Json
 }
 
 std::optional<NumberedProps> readProps(std::type_identity<NumberedProps>, JsonReader &r,
-    const QJsonObject &o, const QString &path,
-                                          JsonDecodeError *error) {
+    const QJsonObject &o, const QString &path) {
   const auto value = r.integer(o, key("value"), path);
   const auto diameter = r.number(o, key("diameter"), path);
   const auto swatchValue = r.required(o, key("swatch"), path);
   if (!value || !diameter || !swatchValue) return std::nullopt;
-  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, error, JsonReader::member(path, key("swatch")));
+  const auto swatch = AnnotationSwatch::fromJson(*swatchValue, r, JsonReader::member(path, key("swatch")), AnnotationSwatch::Alpha::optional);
   if (!swatch) return std::nullopt;
   return NumberedProps{*value, *diameter, *swatch};
 }
@@ -269,13 +264,13 @@ std::optional<NumberedProps> readProps(std::type_identity<NumberedProps>, JsonRe
 // overload, so a kind added without one does not compile.
 template <std::size_t I = 0>
 std::optional<AnnoShapeKind> readPayload(std::size_t index, JsonReader &r, const QJsonObject &caseObject,
-                                         const QString &casePath, JsonDecodeError *error) {
+                                         const QString &casePath) {
   if constexpr (I < std::variant_size_v<AnnoShapeKind>) {
-    if (index != I) return readPayload<I + 1>(index, r, caseObject, casePath, error);
+    if (index != I) return readPayload<I + 1>(index, r, caseObject, casePath);
     using Props = std::variant_alternative_t<I, AnnoShapeKind>;
     const auto payload = r.object(caseObject, key("_0"), casePath);
     if (!payload) return std::nullopt;
-    auto props = readProps(std::type_identity<Props>{}, r, *payload, JsonReader::member(casePath, key("_0")), error);
+    auto props = readProps(std::type_identity<Props>{}, r, *payload, JsonReader::member(casePath, key("_0")));
     if (!props) return std::nullopt;
     return AnnoShapeKind{std::in_place_index<I>, std::move(*props)};
   } else {
@@ -283,8 +278,7 @@ std::optional<AnnoShapeKind> readPayload(std::size_t index, JsonReader &r, const
   }
 }
 
-std::optional<AnnoShapeKind> readKind(const QJsonValue &value, const QString &path, JsonDecodeError *error) {
-  JsonReader r(error);
+std::optional<AnnoShapeKind> readKind(const QJsonValue &value, JsonReader &r, const QString &path) {
   const auto object = r.object(value, path);
   if (!object) return std::nullopt;
   int found = -1;
@@ -302,7 +296,7 @@ std::optional<AnnoShapeKind> readKind(const QJsonValue &value, const QString &pa
   const QString casePath = JsonReader::member(path, key(kKindNames[found]));
   const auto caseObject = r.object(object->value(key(kKindNames[found])), casePath);
   if (!caseObject) return std::nullopt;
-  return readPayload(std::size_t(found), r, *caseObject, casePath, error);
+  return readPayload(std::size_t(found), r, *caseObject, casePath);
 }
 
 }  // namespace
@@ -312,13 +306,12 @@ QJsonObject AnnoShape::toJson() const {
           {key("opacity"), opacity}, {key("kind"), kindJson(kind)}};
 }
 
-std::optional<AnnoShape> AnnoShape::fromJson(const QJsonValue &value, JsonDecodeError *error, const QString &path) {
-  JsonReader r(error);
+std::optional<AnnoShape> AnnoShape::fromJson(const QJsonValue &value, JsonReader &r, const QString &path) {
   const auto object = r.object(value, path);
   if (!object) return std::nullopt;
   const auto idValue = r.required(*object, key("id"), path);
   if (!idValue) return std::nullopt;
-  const auto id = AnnoShapeID::fromJson(*idValue, error, JsonReader::member(path, key("id")));
+  const auto id = AnnoShapeID::fromJson(*idValue, r, JsonReader::member(path, key("id")));
   if (!id) return std::nullopt;
   const auto x = r.number(*object, key("x"), path);
   const auto y = r.number(*object, key("y"), path);
@@ -326,7 +319,7 @@ std::optional<AnnoShape> AnnoShape::fromJson(const QJsonValue &value, JsonDecode
   const auto opacity = r.number(*object, key("opacity"), path);
   const auto kindValue = r.required(*object, key("kind"), path);
   if (!x || !y || !rotation || !opacity || !kindValue) return std::nullopt;
-  const auto kind = readKind(*kindValue, JsonReader::member(path, key("kind")), error);
+  const auto kind = readKind(*kindValue, r, JsonReader::member(path, key("kind")));
   if (!kind) return std::nullopt;
   return AnnoShape{*id, *x, *y, *rotation, *opacity, *kind};
 }
@@ -340,23 +333,21 @@ QJsonObject ArrowBinding::toJson() const {
           {key("isExact"), isExact}};
 }
 
-std::optional<ArrowBinding> ArrowBinding::fromJson(const QJsonValue &value, JsonDecodeError *error,
-                                                   const QString &path) {
-  JsonReader r(error);
+std::optional<ArrowBinding> ArrowBinding::fromJson(const QJsonValue &value, JsonReader &r, const QString &path) {
   const auto object = r.object(value, path);
   if (!object) return std::nullopt;
   const auto arrowValue = r.required(*object, key("arrowId"), path);
   if (!arrowValue) return std::nullopt;
-  const auto arrowId = AnnoShapeID::fromJson(*arrowValue, error, JsonReader::member(path, key("arrowId")));
+  const auto arrowId = AnnoShapeID::fromJson(*arrowValue, r, JsonReader::member(path, key("arrowId")));
   if (!arrowId) return std::nullopt;
   const auto toValue = r.required(*object, key("toId"), path);
   if (!toValue) return std::nullopt;
-  const auto toId = AnnoShapeID::fromJson(*toValue, error, JsonReader::member(path, key("toId")));
+  const auto toId = AnnoShapeID::fromJson(*toValue, r, JsonReader::member(path, key("toId")));
   if (!toId) return std::nullopt;
   const auto terminal = r.enumeration<ArrowTerminal>(*object, key("terminal"), path);
   const auto anchorValue = terminal ? r.required(*object, key("normalizedAnchor"), path) : std::nullopt;
   if (!terminal || !anchorValue) return std::nullopt;
-  const auto anchor = Vec::fromJson(*anchorValue, error, JsonReader::member(path, key("normalizedAnchor")));
+  const auto anchor = Vec::fromJson(*anchorValue, r, JsonReader::member(path, key("normalizedAnchor")));
   if (!anchor) return std::nullopt;
   const auto isPrecise = r.boolean(*object, key("isPrecise"), path);
   const auto isExact = r.boolean(*object, key("isExact"), path);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <variant>
 
-struct JsonDecodeError;
+class JsonReader;
 
 namespace Engine {
 
@@ -26,8 +26,8 @@ struct AnnoShapeID {
 
   // The identity object {"raw": ...}.
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<AnnoShapeID> fromJson(const QJsonValue &value, JsonDecodeError *error = nullptr,
-                                                           const QString &path = {});
+  [[nodiscard]] static std::optional<AnnoShapeID> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                           const QString &path);
 };
 
 size_t qHash(const AnnoShapeID &id, size_t seed = 0) noexcept;
@@ -145,8 +145,8 @@ struct AnnoShape {
   [[nodiscard]] AnnotationTool tool() const;
 
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<AnnoShape> fromJson(const QJsonValue &value, JsonDecodeError *error = nullptr,
-                                                         const QString &path = {});
+  [[nodiscard]] static std::optional<AnnoShape> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                         const QString &path);
 };
 
 // The w × h of a box-like shape (geo, redaction, highlight); nothing for other kinds.
@@ -168,8 +168,8 @@ struct ArrowBinding {
   bool operator==(const ArrowBinding &) const = default;
 
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<ArrowBinding> fromJson(const QJsonValue &value, JsonDecodeError *error = nullptr,
-                                                            const QString &path = {});
+  [[nodiscard]] static std::optional<ArrowBinding> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                            const QString &path);
 };
 
 }  // namespace Engine

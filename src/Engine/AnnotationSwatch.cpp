@@ -54,11 +54,8 @@ QJsonObject AnnotationSwatch::toJson() const {
           {QStringLiteral("green"), green}, {QStringLiteral("blue"), blue},   {QStringLiteral("alpha"), alpha}};
 }
 
-namespace {
-// The six members of a swatch; "alpha" may be missing or null (reading as 1) unless required.
-std::optional<AnnotationSwatch> readSwatch(const QJsonValue &value, JsonDecodeError *error, const QString &path,
-                                           bool alphaRequired) {
-  JsonReader reader(error);
+std::optional<AnnotationSwatch> AnnotationSwatch::fromJson(const QJsonValue &value, JsonReader &reader,
+                                                           const QString &path, Alpha alphaRule) {
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   const auto id = reader.string(*object, QStringLiteral("id"), path);
@@ -69,18 +66,12 @@ std::optional<AnnotationSwatch> readSwatch(const QJsonValue &value, JsonDecodeEr
   if (!id || !title || !red || !green || !blue) return std::nullopt;
   double alpha = 1;
   const QJsonValue alphaValue = object->value(QStringLiteral("alpha"));
-  if (alphaRequired || (!alphaValue.isUndefined() && !alphaValue.isNull())) {
+  if (alphaRule == Alpha::required || (!alphaValue.isUndefined() && !alphaValue.isNull())) {
     const auto read = reader.number(*object, QStringLiteral("alpha"), path);
     if (!read) return std::nullopt;
     alpha = *read;
   }
   return AnnotationSwatch{*id, *title, *red, *green, *blue, alpha};
-}
-}  // namespace
-
-std::optional<AnnotationSwatch> AnnotationSwatch::fromJson(const QJsonValue &value, JsonDecodeError *error,
-                                                           const QString &path) {
-  return readSwatch(value, error, path, false);
 }
 
 size_t qHash(const AnnotationSwatch &swatch, size_t seed) noexcept {
@@ -125,18 +116,5 @@ const QList<AnnotationSwatch> &palette() {
   return list;
 }
 }  // namespace Swatches
-
-CodableSwatch CodableSwatch::from(const AnnotationSwatch &s) { return {s.id, s.title, s.red, s.green, s.blue, s.alpha}; }
-
-AnnotationSwatch CodableSwatch::swatch() const { return {id, title, red, green, blue, alpha}; }
-
-QJsonObject CodableSwatch::toJson() const { return swatch().toJson(); }
-
-std::optional<CodableSwatch> CodableSwatch::fromJson(const QJsonValue &value, JsonDecodeError *error,
-                                                     const QString &path) {
-  const auto swatch = readSwatch(value, error, path, true);
-  if (!swatch) return std::nullopt;
-  return from(*swatch);
-}
 
 }  // namespace Engine

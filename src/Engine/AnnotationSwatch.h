@@ -7,13 +7,14 @@
 
 #include <optional>
 
-struct JsonDecodeError;
+class JsonReader;
 
 namespace Engine {
 
-// A named colour of the annotation editor: which palette colour it is (or a
-// custom one) and its sRGB components, 0 to 1. The built-in colours are in
-// namespace Swatches.
+// A named colour: which palette colour it is (or a custom one) and its sRGB
+// components, 0 to 1. The one value for every stored named colour: the tools'
+// colours (built-in ones in namespace Swatches), a border's colour, a saved
+// tool style's custom colour and the background fills (AnnotationBackgroundColor).
 struct AnnotationSwatch {
   QString id;
   QString title;
@@ -38,12 +39,14 @@ struct AnnotationSwatch {
   // components are kept); id "custom-" and the components × 255 truncated.
   [[nodiscard]] static AnnotationSwatch custom(const QColor &picked);
 
-  // The swatch object of the shape format: all six members written; "alpha"
-  // alone may be missing or null on reading and then reads as 1.
+  // Whether "alpha" must be stored: shapes may leave it out (or null), and it
+  // then reads as 1; everywhere else every member is required.
+  enum class Alpha { required, optional };
+
+  // The swatch object: "id", "title", "red", "green", "blue", "alpha", all written.
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<AnnotationSwatch> fromJson(const QJsonValue &value,
-                                                                JsonDecodeError *error = nullptr,
-                                                                const QString &path = {});
+  [[nodiscard]] static std::optional<AnnotationSwatch> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                                const QString &path, Alpha alpha = Alpha::required);
 };
 
 size_t qHash(const AnnotationSwatch &swatch, size_t seed = 0) noexcept;
@@ -66,25 +69,5 @@ namespace Swatches {
 // red, orange, yellow, ready green, blue, purple, black, white: the inspector's strip.
 [[nodiscard]] const QList<AnnotationSwatch> &palette();
 }  // namespace Swatches
-
-// The stored form of a swatch outside shapes (style preset, screenshot border):
-// the same six fields, every key required on reading, "alpha" included.
-struct CodableSwatch {
-  QString id;
-  QString title;
-  double red = 0;
-  double green = 0;
-  double blue = 0;
-  double alpha = 1;
-
-  bool operator==(const CodableSwatch &) const = default;
-
-  [[nodiscard]] static CodableSwatch from(const AnnotationSwatch &swatch);
-  [[nodiscard]] AnnotationSwatch swatch() const;
-
-  [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<CodableSwatch> fromJson(const QJsonValue &value, JsonDecodeError *error = nullptr,
-                                                             const QString &path = {});
-};
 
 }  // namespace Engine

@@ -8,8 +8,7 @@ QJsonObject Vec::toJson() const {
   return {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("z"), z}};
 }
 
-std::optional<Vec> Vec::fromJson(const QJsonValue &value, JsonDecodeError *error, const QString &path) {
-  JsonReader reader(error);
+std::optional<Vec> Vec::fromJson(const QJsonValue &value, JsonReader &reader, const QString &path) {
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   const auto x = reader.number(*object, QStringLiteral("x"), path);

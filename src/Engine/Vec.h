@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-struct JsonDecodeError;
+class JsonReader;
 
 namespace Engine {
 
@@ -59,8 +59,8 @@ struct Vec {
 
   // {"x", "y", "z"}: all three written, all three required on reading.
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<Vec> fromJson(const QJsonValue &value, JsonDecodeError *error = nullptr,
-                                                   const QString &path = {});
+  [[nodiscard]] static std::optional<Vec> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                   const QString &path);
 };
 
 [[nodiscard]] inline constexpr Vec operator*(double k, Vec v) { return v * k; }

@@ -97,8 +97,6 @@ QString AnnotationBackgroundColor::displayTitle() const {
   return known == kColorTitles.cend() ? title : fillText(*known);
 }
 
-QColor AnnotationBackgroundColor::color() const { return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha)); }
-
 AnnotationBackgroundColor AnnotationBackgroundColor::custom(const QColor &chosen) {
   const QColor rgb = chosen.isValid() ? chosen.toRgb() : QColor(0, 0, 0);
   return {QStringLiteral("custom"), QStringLiteral("Custom"), rgb.redF(), rgb.greenF(), rgb.blueF(), 1};

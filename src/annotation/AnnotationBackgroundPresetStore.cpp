@@ -3,6 +3,7 @@
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "annotation/AnnotationLog.h"
 #include "platform/JsonCoding.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -38,9 +39,9 @@ QString firstCharacters(const QString &text, qsizetype count) {
   return text;
 }
 
-bool storedWallpaperIsMissing(const StoredBackground &background) {
-  const auto *wallpaper = std::get_if<StoredBackgroundStyle::CustomWallpaper>(&background.style.fill);
-  return wallpaper && !QFileInfo::exists(wallpaper->path);
+bool storedWallpaperIsMissing(const AnnotationBackgroundSettings &background) {
+  const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&background.style.fill);
+  return wallpaper && !QFileInfo::exists(wallpaper->url.toLocalFile());
 }
 
 enum class PresetLoadSource { current, legacy, empty, unreadable, newer };
@@ -124,7 +125,7 @@ QList<AnnotationBackgroundPreset> sanitizedPresets(const QList<AnnotationBackgro
     if (id == preset.id && name == preset.name) {
       result.append(preset);
     } else {
-      result.append({id, StoredBackground::from(preset.background.settings()), name});
+      result.append({id, preset.background.live(), name});
     }
   }
   return result;
@@ -142,15 +143,19 @@ QJsonObject AnnotationBackgroundPreset::toJson() const {
           {presetLibraryKey("background"), background.toJson()}};
 }
 
-std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPreset::fromJson(const QJsonValue &value) {
-  if (!value.isObject()) return std::nullopt;
-  const QJsonObject object = value.toObject();
-  const auto id = JsonCoding::uuid(object.value(presetLibraryKey("id")));
-  const QJsonValue name = object.value(presetLibraryKey("name"));
-  if (!id || !name.isString()) return std::nullopt;
-  auto background = StoredBackground::fromJson(object.value(presetLibraryKey("background")));
-  if (!background) return std::nullopt;
-  return AnnotationBackgroundPreset{*id, std::move(*background), name.toString()};
+Result<AnnotationBackgroundPreset> AnnotationBackgroundPreset::fromJson(const QJsonValue &value) {
+  JsonReader reader;
+  const auto object = reader.object(value, {});
+  if (!object) return reader.failure();
+  const auto id = JsonCoding::uuid(object->value(presetLibraryKey("id")));
+  if (!id)
+    return Failure(JsonDecodeError::Kind::dataCorrupted, QStringLiteral("id: The style has no identifier."));
+  const auto name = reader.string(*object, presetLibraryKey("name"), {});
+  if (!name) return reader.failure();
+  auto background = AnnotationBackgroundSettings::fromJson(object->value(presetLibraryKey("background")), reader,
+                                                           presetLibraryKey("background"));
+  if (!background) return reader.failure();
+  return AnnotationBackgroundPreset{*id, std::move(*background), *name};
 }
 
 bool hasMissingCustomWallpaper(const AnnotationBackgroundSettings &settings) {
@@ -275,7 +280,7 @@ std::optional<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::saveP
   if (!isWritable()) return std::nullopt;
   const QString normalized = normalizedName(name);
   if (normalized.isEmpty() || preset(normalized) || hasMissingCustomWallpaper(settings)) return std::nullopt;
-  const AnnotationBackgroundPreset saved{QUuid::createUuid(), StoredBackground::from(settings), normalized};
+  const AnnotationBackgroundPreset saved{QUuid::createUuid(), settings, normalized};
   setPresets(m_presets + QList{saved});
   persist();
   return saved;
@@ -324,7 +329,7 @@ Result<AnnotationBackgroundPresetImportResult> AnnotationBackgroundPresetStore::
     name = uniqueName(name, taken);
     taken.append(name);
     result.presets.append(
-        {QUuid::createUuid(), StoredBackground::from(entry.settings.annotationSettings()), name});
+        {QUuid::createUuid(), entry.settings.annotationSettings(), name});
     if (entry.omittedWallpaper) ++result.omittedWallpaperCount;
   }
   setPresets(m_presets + result.presets);
@@ -404,7 +409,7 @@ QList<AnnotationBackgroundPreset> AnnotationBackgroundPresetStore::starterPreset
       settings.style = found == gradients.end() ? AnnotationBackgroundStyle::none()
                                                 : AnnotationBackgroundStyle::gradient(*found);
     }
-    presets.append({QUuid::createUuid(), StoredBackground::from(settings), presetLibraryText(starter.name)});
+    presets.append({QUuid::createUuid(), settings, presetLibraryText(starter.name)});
   }
   return presets;
 }

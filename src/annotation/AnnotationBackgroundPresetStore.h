@@ -1,7 +1,7 @@
 #pragma once
 
 #include "annotation/AnnotationBackgroundPresetTransferFile.h"
-#include "annotation/StoredBackground.h"
+#include "annotation/AnnotationBackgroundSettings.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -12,12 +12,12 @@
 #include <optional>
 
 class UserDefaults;
-struct AnnotationBackgroundSettings;
 
-// A saved screenshot style: its identity, its stored look and its name.
+// A saved screenshot style: its identity, its look as stored and its name.
 struct AnnotationBackgroundPreset {
   QUuid id;
-  StoredBackground background;
+  // As stored: applying the style makes it live (`live()`).
+  AnnotationBackgroundSettings background;
   QString name;
   bool operator==(const AnnotationBackgroundPreset &) const = default;
 
@@ -25,7 +25,8 @@ struct AnnotationBackgroundPreset {
   [[nodiscard]] bool isUsable() const;
 
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<AnnotationBackgroundPreset> fromJson(const QJsonValue &value);
+  // "id", "name" and "background", all required; the failure names where reading stopped.
+  [[nodiscard]] static Result<AnnotationBackgroundPreset> fromJson(const QJsonValue &value);
 };
 
 struct AnnotationBackgroundPresetImportResult {

@@ -5,6 +5,7 @@
 #include "Engine/Overloaded.h"
 #include "platform/BoundedFileReader.h"
 #include "platform/JsonCoding.h"
+#include "platform/JsonReader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,36 +22,38 @@ QString transferKey(const char *name) { return QString::fromLatin1(name); }
 QString transferText(const char *text) { return QCoreApplication::translate("AnnotationBackgroundPresetTransfer", text); }
 
 // The "style" object of a portable look, or nothing when it is not one.
-std::optional<StoredBackgroundStyle> portableStyle(const QJsonValue &value) {
+std::optional<AnnotationBackgroundStyle> portableStyle(const QJsonValue &value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
   const QJsonValue type = object.value(transferKey("type"));
   if (!type.isString()) return std::nullopt;
-  if (type.toString() == transferKey("none")) return StoredBackgroundStyle{};
+  JsonReader reader;
+  if (type.toString() == transferKey("none")) return AnnotationBackgroundStyle::none();
   if (type.toString() == transferKey("solid")) {
-    auto color = StoredColor::fromJson(object.value(transferKey("color")));
+    auto color = AnnotationBackgroundColor::fromJson(object.value(transferKey("color")), reader, transferKey("color"));
     if (!color) return std::nullopt;
-    return StoredBackgroundStyle{*color};
+    return AnnotationBackgroundStyle::solid(std::move(*color));
   }
   if (type.toString() == transferKey("gradient")) {
-    auto gradient = StoredGradient::fromJson(object.value(transferKey("gradient")));
+    auto gradient =
+        AnnotationBackgroundGradient::fromJson(object.value(transferKey("gradient")), reader, transferKey("gradient"));
     if (!gradient) return std::nullopt;
-    return StoredBackgroundStyle{*gradient};
+    return AnnotationBackgroundStyle::gradient(std::move(*gradient));
   }
   return std::nullopt;
 }
 
-QJsonObject portableStyleJson(const StoredBackgroundStyle &style) {
+QJsonObject portableStyleJson(const AnnotationBackgroundStyle &style) {
   return std::visit(
       Engine::Overloaded{
-          [](const StoredColor &color) {
+          [](const AnnotationBackgroundColor &color) {
             return QJsonObject{{transferKey("type"), transferKey("solid")}, {transferKey("color"), color.toJson()}};
           },
-          [](const StoredGradient &gradient) {
+          [](const AnnotationBackgroundGradient &gradient) {
             return QJsonObject{{transferKey("type"), transferKey("gradient")},
                                {transferKey("gradient"), gradient.toJson()}};
           },
-          [](const Engine::OneOf<StoredBackgroundStyle::None, StoredBackgroundStyle::CustomWallpaper> auto &) {
+          [](const Engine::OneOf<AnnotationBackgroundStyle::None, AnnotationCustomWallpaper> auto &) {
             return QJsonObject{{transferKey("type"), transferKey("none")}};
           }},
       style.fill);
@@ -85,23 +88,24 @@ Failure presetTransferFailure(AnnotationBackgroundPresetTransferError kind, qint
 
 PortableBackgroundSettings PortableBackgroundSettings::from(const AnnotationBackgroundSettings &settings) {
   PortableBackgroundSettings portable;
-  portable.look = StoredBackground::from(settings);
-  portable.look.customWallpaperPath.reset();
-  if (std::holds_alternative<StoredBackgroundStyle::CustomWallpaper>(portable.look.style.fill)) {
-    portable.look.style = StoredBackgroundStyle{};
+  portable.look = settings;
+  portable.look.customWallpaper.reset();
+  if (std::holds_alternative<AnnotationCustomWallpaper>(portable.look.style.fill)) {
+    portable.look.style = AnnotationBackgroundStyle::none();
     portable.didOmitWallpaper = true;
   }
   return portable;
 }
 
 AnnotationBackgroundSettings PortableBackgroundSettings::annotationSettings() const {
-  StoredBackground clamped = look.clampedToImportRanges();
-  if (auto *gradient = std::get_if<StoredGradient>(&clamped.style.fill); gradient && gradient->colors.isEmpty())
-    gradient->colors = {StoredColor::from(AnnotationBackgroundColor::graphite())};
-  if (std::holds_alternative<StoredBackgroundStyle::CustomWallpaper>(clamped.style.fill))
-    clamped.style = StoredBackgroundStyle{};
-  clamped.customWallpaperPath.reset();
-  return clamped.settings();
+  AnnotationBackgroundSettings clamped = look.clampedToImportRanges();
+  if (auto *gradient = std::get_if<AnnotationBackgroundGradient>(&clamped.style.fill);
+      gradient && gradient->colors.isEmpty())
+    gradient->colors = {AnnotationBackgroundColor::graphite()};
+  if (std::holds_alternative<AnnotationCustomWallpaper>(clamped.style.fill))
+    clamped.style = AnnotationBackgroundStyle::none();
+  clamped.customWallpaper.reset();
+  return clamped.live();
 }
 
 QJsonObject PortableBackgroundSettings::toJson() const {
@@ -117,19 +121,20 @@ std::optional<PortableBackgroundSettings> PortableBackgroundSettings::fromJson(c
   const auto style = portableStyle(object.value(transferKey("style")));
   if (!style) return std::nullopt;
   // The rest of the object has the stored look's layout; its fill is read above.
-  object.insert(transferKey("style"), StoredBackgroundStyle{}.toJson());
+  object.insert(transferKey("style"), AnnotationBackgroundStyle::none().toJson());
   object.remove(transferKey("customWallpaperPath"));
-  auto look = StoredBackground::fromJson(object);
+  auto look = AnnotationBackgroundSettings::fromJson(object);
   if (!look) return std::nullopt;
-  look->style = *style;
-  return PortableBackgroundSettings{*look, false};
+  AnnotationBackgroundSettings settings = std::move(look).value();
+  settings.style = *style;
+  return PortableBackgroundSettings{std::move(settings), false};
 }
 
 // MARK: file
 
 AnnotationBackgroundPresetTransferFile AnnotationBackgroundPresetTransferFile::from(
     const AnnotationBackgroundPreset &preset) {
-  const PortableBackgroundSettings settings = PortableBackgroundSettings::from(preset.background.settings());
+  const PortableBackgroundSettings settings = PortableBackgroundSettings::from(preset.background.live());
   return {QString::fromLatin1(kFormat), 1, {{preset.name, settings, settings.didOmitWallpaper}}};
 }
 

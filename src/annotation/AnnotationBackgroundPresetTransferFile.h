@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotation/StoredBackground.h"
+#include "annotation/AnnotationBackgroundSettings.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -8,7 +8,6 @@
 #include <QString>
 
 struct AnnotationBackgroundPreset;
-struct AnnotationBackgroundSettings;
 
 // Why a style file could not be exported, read or imported. `fileSystem`
 // carries the system's own message.
@@ -30,7 +29,8 @@ enum class AnnotationBackgroundPresetTransferError {
 // A background look as it travels between machines: the stored look without a
 // wallpaper reference. Fills are none, a colour or a gradient.
 struct PortableBackgroundSettings {
-  StoredBackground look;
+  // As read: made live only by annotationSettings().
+  AnnotationBackgroundSettings look;
   // Set only on export, when the look's fill was a local wallpaper; never written.
   bool didOmitWallpaper = false;
 

@@ -2,37 +2,51 @@
 
 #include "Engine/AnnotationSwatch.h"
 #include "platform/EnumNames.h"
+#include "platform/Result.h"
 
 #include <QColor>
 #include <QFont>
+#include <QJsonObject>
 #include <QList>
 #include <QPointF>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 #include <variant>
 
-// The live background look of one capture: the fill around the screenshot and
-// the card, border, camera, blur and watermark effects. Plain values with
-// equality over every field (doubles numerically). The defaults draw nothing.
+class JsonReader;
 
-struct AnnotationBackgroundColor {
-  QString id;
-  QString title;
-  double red = 0;
-  double green = 0;
-  double blue = 0;
-  double alpha = 1;
-  bool operator==(const AnnotationBackgroundColor &) const = default;
+// The background look of one capture: the fill around the screenshot and the
+// card, border, camera, blur and watermark effects. Plain values with equality
+// over every field (doubles numerically). The defaults draw nothing.
+//
+// The same values are what the sidecar document and the saved styles store:
+// each type's JSON form sits beside it (AnnotationBackgroundJson.cpp,
+// AnnotationBackgroundEffectsJson.cpp). Each member is written under its own
+// name, never as null; on reading, a member said to be optional may be absent
+// or null, every other member is required. Numbers read as doubles (integers
+// accepted), and reading never clamps: a look read from storage keeps its
+// numbers as stored until it is made live (`live()`).
 
-  // The title shown for a known id, else the stored title unchanged. Ids
-  // match exactly, letter case included.
+// A fill colour: a swatch with the background palette's named colours and
+// titles. Stored as a swatch, every key required.
+struct AnnotationBackgroundColor : Engine::AnnotationSwatch {
+  AnnotationBackgroundColor() = default;
+  AnnotationBackgroundColor(QString id, QString title, double red, double green, double blue, double alpha = 1)
+      : AnnotationSwatch{std::move(id), std::move(title), red, green, blue, alpha} {}
+  explicit AnnotationBackgroundColor(Engine::AnnotationSwatch swatch) : AnnotationSwatch(std::move(swatch)) {}
+
+  // The title shown for a known id of the background palette, else the stored
+  // title unchanged. Ids match exactly, letter case included.
   [[nodiscard]] QString displayTitle() const;
-  [[nodiscard]] QColor color() const;
 
   // A colour chosen in the colour dialog: id "custom", always opaque.
   [[nodiscard]] static AnnotationBackgroundColor custom(const QColor &chosen);
+
+  [[nodiscard]] static std::optional<AnnotationBackgroundColor> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                                         const QString &path);
 
   // The named colours. Ids once shipped keep naming the same colour, because
   // documents and styles store fills by value.
@@ -64,6 +78,11 @@ struct AnnotationBackgroundGradient {
   [[nodiscard]] QString displayTitle() const;
   // The eleven built-in gradients, top-left to bottom-right, "tinta" first.
   [[nodiscard]] static const QList<AnnotationBackgroundGradient> &presets();
+
+  // "id", "title", "colors", and the points as "startX", "startY", "endX", "endY".
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<AnnotationBackgroundGradient> fromJson(const QJsonValue &value,
+                                                                            JsonReader &reader, const QString &path);
 };
 
 // A wallpaper image file remembered with the look.
@@ -90,6 +109,19 @@ struct AnnotationBackgroundStyle {
     return {std::move(wallpaper)};
   }
   [[nodiscard]] bool isNone() const { return std::holds_alternative<None>(fill); }
+
+  // Colour components and gradient points limited to 0 ... 1, names and
+  // colour lists cut to a style import's lengths.
+  [[nodiscard]] AnnotationBackgroundStyle clampedToImportRanges() const;
+
+  // An object with exactly one of the case keys "none" ({}), "solid"
+  // ({"_0": colour}), "gradient" ({"_0": gradient}) and "customWallpaper"
+  // ({"path": the wallpaper's file path}); other keys are ignored. None or
+  // several case keys fail with a type mismatch, "Invalid number of keys
+  // found, expected one.".
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<AnnotationBackgroundStyle> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                                         const QString &path);
 };
 
 // Raw values: "auto", "square", "fourThree", "threeTwo", "sixteenNine".
@@ -163,6 +195,12 @@ struct AnnotationCameraSettings {
   [[nodiscard]] bool hasEffect() const;
   // No effect and the neutral field of view of its version (24, or 45 for version 1 and below).
   [[nodiscard]] bool isDefault() const;
+
+  // Every number; a stored camera without "projectionVersion" predates the
+  // current projection and reads as version 1.
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<AnnotationCameraSettings> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                                        const QString &path);
 };
 
 struct AnnotationProgressiveBlurSettings {
@@ -174,7 +212,18 @@ struct AnnotationProgressiveBlurSettings {
   double focusSize = 0.45;
   QPointF focusPosition{0.5, 0.5};
   double directionDegrees = 0;
+  // The stored members this value cannot hold (an unknown "mode" or
+  // "edgeMode", a set "isBokehEnabled"), written back as they were read.
+  QJsonObject unread;
   bool operator==(const AnnotationProgressiveBlurSettings &) const = default;
+
+  // The focus as "focusX" and "focusY"; "isBokehEnabled" written as false and
+  // never used. An absent or unknown "edgeMode" follows "isEnabled" (clipped
+  // when on), an unknown "mode" reads as radial, an absent "focusSize" as 0.45.
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<AnnotationProgressiveBlurSettings> fromJson(const QJsonValue &value,
+                                                                                 JsonReader &reader,
+                                                                                 const QString &path);
 };
 
 struct AnnotationScreenshotBorderSettings {
@@ -187,14 +236,25 @@ struct AnnotationScreenshotBorderSettings {
 
   // Enabled, thicker than 0.0001 and more opaque than 0.0001.
   [[nodiscard]] bool isVisible() const;
+
+  // The colour as a swatch with every key required.
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<AnnotationScreenshotBorderSettings> fromJson(const QJsonValue &value,
+                                                                                  JsonReader &reader,
+                                                                                  const QString &path);
 };
 
+// An unnamed sRGB colour, 0 to 1: "red", "green", "blue", "alpha", all required.
 struct AnnotationWatermarkColor {
   double red = 0.9;
   double green = 0.9;
   double blue = 0.9;
   double alpha = 1;
   bool operator==(const AnnotationWatermarkColor &) const = default;
+
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<AnnotationWatermarkColor> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                                        const QString &path);
 };
 
 struct AnnotationWatermarkSettings {
@@ -206,6 +266,10 @@ struct AnnotationWatermarkSettings {
   double opacity = 0.18;
   AnnotationWatermarkColor color;
   bool operator==(const AnnotationWatermarkSettings &) const = default;
+
+  [[nodiscard]] QJsonObject toJson() const;
+  [[nodiscard]] static std::optional<AnnotationWatermarkSettings> fromJson(const QJsonValue &value,
+                                                                           JsonReader &reader, const QString &path);
 };
 
 namespace AnnotationWatermarkTypography {
@@ -231,8 +295,30 @@ struct AnnotationBackgroundSettings {
   AnnotationCameraSettings camera;
   AnnotationProgressiveBlurSettings progressiveBlur;
   AnnotationWatermarkSettings watermark;
+  // The stored members this look cannot hold (an unknown "shadowStyle",
+  // "aspectRatio" or "alignment"), written back as they were read.
+  QJsonObject unread;
 
   bool operator==(const AnnotationBackgroundSettings &) const = default;
+
+  // The same look with its numbers limited to the ranges a style import
+  // accepts and its texts and colour lists cut to the import's lengths; the
+  // border colour is limited like a fill colour.
+  [[nodiscard]] AnnotationBackgroundSettings clampedToImportRanges() const;
+  // The look as the editor holds it, however it was stored: limited as above,
+  // with nothing unread kept.
+  [[nodiscard]] AnnotationBackgroundSettings live() const;
+
+  // Every member written, the wallpaper path ("customWallpaperPath") only
+  // when the look remembers a wallpaper. Absent effects read as the defaults;
+  // an absent or unknown "shadowStyle", "aspectRatio" and "alignment" as soft,
+  // auto and center.
+  [[nodiscard]] QJsonObject toJson() const;
+  // The look inside a stored document.
+  [[nodiscard]] static std::optional<AnnotationBackgroundSettings> fromJson(const QJsonValue &value,
+                                                                            JsonReader &reader, const QString &path);
+  // A stored look on its own; the failure names the member where reading stopped.
+  [[nodiscard]] static Result<AnnotationBackgroundSettings> fromJson(const QJsonValue &value);
 
   // Whether the screenshot sits on a larger canvas: a fill, a camera effect or
   // a bleeding blur stronger than 0.01. A border, shadow or watermark alone never.

@@ -43,15 +43,14 @@ std::optional<QString> nonFinitePath(const QJsonValue &value, const QString &pat
 }
 
 template <typename T>
-std::optional<QList<T>> readArray(JsonReader &reader, const QJsonObject &object, const char *name,
-                                  JsonDecodeError *error) {
+std::optional<QList<T>> readArray(JsonReader &reader, const QJsonObject &object, const char *name) {
   QList<T> result;
   if (JsonReader::isAbsent(object, documentKey(name))) return result;
   const auto array = reader.array(object, documentKey(name), {});
   if (!array) return std::nullopt;
   result.reserve(array->size());
   for (qsizetype i = 0; i < array->size(); ++i) {
-    const auto element = T::fromJson(array->at(i), error, JsonReader::element(documentKey(name), i));
+    const auto element = T::fromJson(array->at(i), reader, JsonReader::element(documentKey(name), i));
     if (!element) return std::nullopt;
     result.append(*element);
   }
@@ -127,14 +126,45 @@ bool isPlainAbsolutePath(const QString &path) {
                       [](const QString &part) { return part == QLatin1String(".") || part == QLatin1String(".."); });
 }
 
-StoredBackground acceptedBackground(const StoredBackground &background) {
-  StoredBackground result = background.clampedToImportRanges();
-  if (const auto *wallpaper = std::get_if<StoredBackgroundStyle::CustomWallpaper>(&result.style.fill);
-      wallpaper && !isPlainAbsolutePath(wallpaper->path))
-    result.style.fill = StoredBackgroundStyle::None{};
-  if (result.customWallpaperPath && !isPlainAbsolutePath(*result.customWallpaperPath))
-    result.customWallpaperPath.reset();
+AnnotationBackgroundSettings acceptedBackground(const AnnotationBackgroundSettings &background) {
+  AnnotationBackgroundSettings result = background.clampedToImportRanges();
+  if (const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&result.style.fill);
+      wallpaper && !isPlainAbsolutePath(wallpaper->url.toLocalFile()))
+    result.style = AnnotationBackgroundStyle::none();
+  if (result.customWallpaper && !isPlainAbsolutePath(result.customWallpaper->url.toLocalFile()))
+    result.customWallpaper.reset();
   return result;
+}
+
+std::optional<AnnotationDocument> readDocument(const QJsonValue &value, JsonReader &reader) {
+  const auto object = reader.object(value, {});
+  if (!object) return std::nullopt;
+  AnnotationDocument document;
+  document.version = 1;
+  if (!JsonReader::isAbsent(*object, documentKey("version"))) {
+    const auto version = reader.integer(*object, documentKey("version"), {});
+    if (!version) return std::nullopt;
+    document.version = *version;
+  }
+  if (!JsonReader::isAbsent(*object, documentKey("baseImageFileName"))) {
+    const auto name = reader.string(*object, documentKey("baseImageFileName"), {});
+    if (!name) return std::nullopt;
+    document.baseImageFileName = *name;
+  }
+  const auto backgroundValue = reader.required(*object, documentKey("background"), {});
+  if (!backgroundValue) return std::nullopt;
+  auto background = AnnotationBackgroundSettings::fromJson(*backgroundValue, reader, documentKey("background"));
+  if (!background) return std::nullopt;
+  document.background = std::move(*background);
+  // Earlier versions kept no editable shapes: whatever they hold is not read.
+  if (document.version < 2) return document;
+  auto shapes = readArray<Engine::AnnoShape>(reader, *object, "shapes");
+  if (!shapes) return std::nullopt;
+  auto bindings = readArray<Engine::ArrowBinding>(reader, *object, "bindings");
+  if (!bindings) return std::nullopt;
+  document.shapes = std::move(*shapes);
+  document.bindings = std::move(*bindings);
+  return document;
 }
 
 }  // namespace
@@ -154,36 +184,9 @@ Result<QJsonObject> AnnotationDocument::toJson() const {
   return object;
 }
 
-std::optional<AnnotationDocument> AnnotationDocument::fromJson(const QJsonValue &value, JsonDecodeError *error) {
-  JsonReader reader(error);
-  const auto object = reader.object(value, {});
-  if (!object) return std::nullopt;
-  AnnotationDocument document;
-  document.version = 1;
-  if (!JsonReader::isAbsent(*object, documentKey("version"))) {
-    const auto version = reader.integer(*object, documentKey("version"), {});
-    if (!version) return std::nullopt;
-    document.version = *version;
-  }
-  if (!JsonReader::isAbsent(*object, documentKey("baseImageFileName"))) {
-    const auto name = reader.string(*object, documentKey("baseImageFileName"), {});
-    if (!name) return std::nullopt;
-    document.baseImageFileName = *name;
-  }
-  const auto backgroundValue = reader.required(*object, documentKey("background"), {});
-  if (!backgroundValue) return std::nullopt;
-  const auto background = StoredBackground::fromJson(*backgroundValue, error, documentKey("background"));
-  if (!background) return std::nullopt;
-  document.background = *background;
-  // Earlier versions kept no editable shapes: whatever they hold is not read.
-  if (document.version < 2) return document;
-  auto shapes = readArray<Engine::AnnoShape>(reader, *object, "shapes", error);
-  if (!shapes) return std::nullopt;
-  auto bindings = readArray<Engine::ArrowBinding>(reader, *object, "bindings", error);
-  if (!bindings) return std::nullopt;
-  document.shapes = std::move(*shapes);
-  document.bindings = std::move(*bindings);
-  return document;
+Result<AnnotationDocument> AnnotationDocument::fromJson(const QJsonValue &value) {
+  JsonReader reader;
+  return reader.result(readDocument(value, reader));
 }
 
 Result<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QByteArray &bytes) {
@@ -203,9 +206,10 @@ Result<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QByteArray
       (bindingValue.isArray() && bindingValue.toArray().size() > 2 * kMaximumShapes))
     return Failure(QStringLiteral("The sidecar holds more than %1 shapes.").arg(kMaximumShapes));
 
-  JsonDecodeError error;
-  auto document = fromJson(object, &error);
-  if (!document) return Failure(QStringLiteral("The sidecar cannot be read at %1: %2").arg(error.path, error.message));
+  JsonReader reader;
+  auto document = readDocument(object, reader);
+  if (!document || reader.failed())
+    return Failure(QStringLiteral("The sidecar cannot be read at %1: %2").arg(reader.error().path, reader.error().message));
   qsizetype points = 0;
   for (Engine::AnnoShape &shape : document->shapes) {
     if (const auto *draw = shape.as<Engine::DrawProps>()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/AnnoShape.h"
-#include "annotation/StoredBackground.h"
+#include "annotation/AnnotationBackgroundSettings.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -12,7 +12,6 @@
 #include <optional>
 
 class QUrl;
-struct JsonDecodeError;
 
 // The sidecar document of an annotated capture: what is needed to open it
 // again for editing (shapes, arrow bindings, background look). It lies beside
@@ -27,7 +26,8 @@ struct AnnotationDocument {
   QString baseImageFileName;
   QList<Engine::AnnoShape> shapes;
   QList<Engine::ArrowBinding> bindings;
-  StoredBackground background;
+  // As stored: made live (limited to the import ranges) by the editor.
+  AnnotationBackgroundSettings background;
 
   bool operator==(const AnnotationDocument &) const = default;
 
@@ -39,9 +39,9 @@ struct AnnotationDocument {
   // "version" absent reads as 1, "baseImageFileName" as empty; "background"
   // is required. Up to version 1 "shapes" and "bindings" are not read at all;
   // from version 2 on, any version, they are (absent or null: empty). Any
-  // error, also in one shape or binding, fails the whole document.
-  [[nodiscard]] static std::optional<AnnotationDocument> fromJson(const QJsonValue &value,
-                                                                  JsonDecodeError *error = nullptr);
+  // error, also in one shape or binding, fails the whole document; the
+  // failure names the member where reading stopped ("shapes[2].kind.geo: ...").
+  [[nodiscard]] static Result<AnnotationDocument> fromJson(const QJsonValue &value);
 
   // What the editor accepts from a sidecar file's bytes: a decodable document
   // within the limits below, with its numbers brought into their ranges (the

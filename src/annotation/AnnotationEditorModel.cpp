@@ -27,7 +27,7 @@ namespace {
 
 bool fileExists(const QUrl &url) { return QFileInfo(url.toLocalFile()).isFile(); }
 
-AnnotationCommitResult commitFailure(AnnotationCommitError::Kind kind, const QString &message,
+AnnotationCommitResult commitFailure(AnnotationCommitError kind, const QString &message,
                                      const QString &cause = {}) {
   return Failure(kind, message, cause);
 }
@@ -35,7 +35,7 @@ AnnotationCommitResult commitFailure(AnnotationCommitError::Kind kind, const QSt
 // The renderer's or the history's failure, its message and cause kept.
 AnnotationCommitResult fileFailure(const Failure &error) {
   logLine(lcAnnotation, QStringLiteral("The edit was not saved: %1").arg(error.message));
-  return commitFailure(AnnotationCommitError::Kind::fileError, error.message, error.cause);
+  return commitFailure(AnnotationCommitError::fileError, error.message, error.cause);
 }
 
 // Members left empty take the shared instances; without saved styles none is active.
@@ -176,7 +176,7 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   m_captureIsFlattened = false;
   if (document && document->version >= 2 && fileExists(baseLocation)) {
     image = baseLocation;
-    background = document->background.settings();
+    background = document->background.live();
     shapes = document->shapes;
     bindings = document->bindings;
   } else if (document && document->version >= 2) {
@@ -185,14 +185,14 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
     // show them twice, so nothing of it is editable.
     m_captureIsFlattened = true;
   } else if (document) {
-    background = document->background.settings();
+    background = document->background.live();
   } else {
     // An unreadable sidecar counts as none; the capture still holds its edit.
     m_captureIsFlattened = hasSidecar;
     if (const auto preset = m_services.activePreset()) {
       // Held to the ranges a style import accepts, as documents are: a damaged
       // saved style cannot ask for a giant canvas.
-      background = preset->background.clampedToImportRanges().settings();
+      background = preset->background.live();
       appliedPreset = preset->id;
     }
   }
@@ -248,7 +248,7 @@ void AnnotationEditorModel::releaseEditorResources() {
 
 AnnotationEditorModel::EditSnapshot AnnotationEditorModel::currentSnapshot() const {
   return {m_baseImageURL, m_engine.document().shapes(), m_engine.document().bindings(),
-          StoredBackground::from(m_backgroundSettings)};
+          m_backgroundSettings};
 }
 
 bool AnnotationEditorModel::hasUnsavedChanges() const {
@@ -259,7 +259,7 @@ bool AnnotationEditorModel::hasUnsavedChanges() const {
 QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   if (m_isCommitting)
     return QtFuture::makeReadyFuture(
-        commitFailure(AnnotationCommitError::Kind::userCancelled, tr("The operation was cancelled.")));
+        commitFailure(AnnotationCommitError::userCancelled, tr("The operation was cancelled.")));
   if (!m_sourceURL) return QtFuture::makeReadyFuture(AnnotationCommitResult(std::nullopt));
   setIsCommitting(true);
 
@@ -273,7 +273,7 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
                                            .toJson();
   if (!document) {
     setIsCommitting(false);
-    return QtFuture::makeReadyFuture(commitFailure(AnnotationCommitError::Kind::notFinite, document.errorMessage()));
+    return QtFuture::makeReadyFuture(commitFailure(AnnotationCommitError::notFinite, document.errorMessage()));
   }
 
   const bool mustRender =
@@ -328,7 +328,7 @@ AnnotationCommitResult AnnotationEditorModel::finishRenderedCommit(const Result<
                                                       suffix.isEmpty() ? QStringLiteral("png") : suffix);
     if (!copied) {
       QFile::remove(rendered.value().toLocalFile());
-      return commitFailure(AnnotationCommitError::Kind::fileError,
+      return commitFailure(AnnotationCommitError::fileError,
                            tr("Unable to keep the edited image as the base image."), copied.errorMessage());
     }
     temporaryBase = copied.value();
@@ -363,7 +363,7 @@ AnnotationCommitResult AnnotationEditorModel::takeAnnotationBack(const EditSnaps
     // Without a base image the capture's own pixels are the unedited state:
     // the history puts that back, drops the sidecar and the edited mark.
     if (!QFile::copy(source.toLocalFile(), baseLocation.toLocalFile()))
-      return commitFailure(AnnotationCommitError::Kind::fileError, tr("Unable to remove the annotations."));
+      return commitFailure(AnnotationCommitError::fileError, tr("Unable to remove the annotations."));
     madeBase = baseLocation.toLocalFile();
   }
   const Result<QUrl> reverted = history().removeAnnotations(source);

@@ -6,7 +6,7 @@
 #include "annotation/AnnotationCrop.h"
 #include "annotation/AnnotationSmartRedaction.h"
 #include "annotation/CropRectEditor.h"
-#include "annotation/StoredBackground.h"
+#include "annotation/AnnotationBackgroundSettings.h"
 #include "platform/Result.h"
 
 #include <QFuture>
@@ -30,13 +30,10 @@ struct SmartRedactionRegion;
 
 // Why a commit did not go through: the kind of its Failure. A file error
 // keeps the message and the cause of the renderer's or the history's failure.
-struct AnnotationCommitError {
-  enum class Kind {
-    none,
-    userCancelled,  // a commit was already running
-    notFinite,      // a number of the edit is not finite; nothing was rendered or written
-    fileError,      // rendering or the history's file transaction failed
-  };
+enum class AnnotationCommitError {
+  userCancelled,  // a commit was already running
+  notFinite,      // a number of the edit is not finite; nothing was rendered or written
+  fileError,      // rendering or the history's file transaction failed
 };
 
 // The outcome of a commit: the capture the history now lists for this edit
@@ -293,7 +290,7 @@ private:
     std::optional<QUrl> baseImageURL;
     QList<Engine::AnnoShape> shapes;
     QList<Engine::ArrowBinding> bindings;
-    StoredBackground background;
+    AnnotationBackgroundSettings background;
     bool operator==(const EditSnapshot &) const = default;
   };
   // The text style the controls show; the alignment is a text-system code.

@@ -144,7 +144,7 @@ void AnnotationEditorModel::saveAnnotationPreset() {
   preset.selectedToolRawValue = enumName(selectedTool());
   preset.swatchID = selectedSwatch().id;
   if (!Engine::Swatches::allCases().contains(selectedSwatch()))
-    preset.customSwatch = Engine::CodableSwatch::from(selectedSwatch());
+    preset.customSwatch = selectedSwatch();
   preset.strokeWidth = strokeWidth();
   preset.redactionDensity = redactionDensity();
   preset.textFontName = enumName(text.family);

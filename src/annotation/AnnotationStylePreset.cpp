@@ -13,7 +13,7 @@ QString presetKey(const char *name) { return QString::fromLatin1(name); }
 }  // namespace
 
 Engine::AnnotationSwatch AnnotationStylePreset::swatch() const {
-  if (customSwatch) return customSwatch->swatch();
+  if (customSwatch) return *customSwatch;
   for (const Engine::AnnotationSwatch &builtIn : Engine::Swatches::allCases())
     if (builtIn.id == swatchID) return builtIn;
   return Engine::Swatches::red();
@@ -40,11 +40,11 @@ Result<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteArray &b
   if (parseError.error != QJsonParseError::NoError || !json.isObject())
     return Failure(QStringLiteral("The stored tool style is no JSON object."));
   const QJsonObject object = json.object();
-  JsonDecodeError error;
-  const auto undecodable = [&error] {
-    return Failure(QStringLiteral("The stored tool style cannot be read at %1: %2").arg(error.path, error.message));
+  JsonReader reader;
+  const auto undecodable = [&reader] {
+    return Failure(QStringLiteral("The stored tool style cannot be read at %1: %2")
+                       .arg(reader.error().path, reader.error().message));
   };
-  JsonReader reader(&error);
   AnnotationStylePreset preset;
   const auto tool = reader.string(object, presetKey("selectedToolRawValue"), {});
   const auto swatchID = reader.string(object, presetKey("swatchID"), {});
@@ -60,8 +60,8 @@ Result<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteArray &b
                            {"textFontSize", &preset.textFontSize}}))
     return undecodable();
   if (!JsonReader::readOptional(object, presetKey("customSwatch"), preset.customSwatch, [&] {
-        return Engine::CodableSwatch::fromJson(object.value(presetKey("customSwatch")), &error,
-                                               presetKey("customSwatch"));
+        return Engine::AnnotationSwatch::fromJson(object.value(presetKey("customSwatch")), reader,
+                                                  presetKey("customSwatch"), Engine::AnnotationSwatch::Alpha::required);
       }))
     return undecodable();
   preset.selectedToolRawValue = *tool;

@@ -17,7 +17,7 @@ struct AnnotationStylePreset {
   QString selectedToolRawValue = QStringLiteral("rectangle");
   QString swatchID = QStringLiteral("red");
   // Present only for a colour that is not one of the built-in list.
-  std::optional<Engine::CodableSwatch> customSwatch;
+  std::optional<Engine::AnnotationSwatch> customSwatch;
   double strokeWidth = 4;  // reference units
   double redactionDensity = 0.55;
   // Raw value of the font family; the default names none and reads as pro.

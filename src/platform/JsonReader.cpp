@@ -13,7 +13,13 @@ QString JsonReader::element(const QString &path, qsizetype index) {
 void JsonReader::fail(JsonDecodeError::Kind kind, const QString &path, const QString &message) {
   if (m_failed) return;
   m_failed = true;
-  if (m_error) *m_error = JsonDecodeError{kind, path, message};
+  m_error = JsonDecodeError{kind, path, message};
+  if (m_out) *m_out = m_error;
+}
+
+Failure JsonReader::failure() const {
+  if (!m_failed) return Failure(JsonDecodeError::Kind::dataCorrupted, QStringLiteral("The value could not be read."));
+  return Failure(m_error.kind, m_error.path.isEmpty() ? m_error.message : m_error.path + QStringLiteral(": ") + m_error.message);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/EnumNames.h"
 #include "platform/JsonDecodeError.h"
+#include "platform/Result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,9 +18,14 @@
 // Optional members go through readOptional, where absent or null is no value
 // rather than a failure. Format conversions (dates, identifiers, geometry)
 // live in JsonCoding.
+//
+// A reader is the decoding context handed down through nested decoders; it
+// keeps the first failure, and the outermost decoder turns it into a Result.
 class JsonReader {
 public:
-  explicit JsonReader(JsonDecodeError *error) : m_error(error) {}
+  JsonReader() = default;
+  // Also copies the first failure to `error`.
+  explicit JsonReader(JsonDecodeError *error) : m_out(error) {}
 
   [[nodiscard]] static QString member(const QString &path, const QString &key);
   [[nodiscard]] static QString element(const QString &path, qsizetype index);
@@ -82,11 +88,23 @@ public:
   }
 
   [[nodiscard]] bool failed() const { return m_failed; }
+  // The first failure; meaningful only once failed().
+  [[nodiscard]] const JsonDecodeError &error() const { return m_error; }
+  // The first failure as a caller sees it: its kind, and "path: description".
+  [[nodiscard]] Failure failure() const;
+
+  // The decoded value, or the first failure when there is none.
+  template <typename T>
+  [[nodiscard]] Result<T> result(std::optional<T> value) const {
+    if (value && !m_failed) return std::move(*value);
+    return failure();
+  }
 
   void fail(JsonDecodeError::Kind kind, const QString &path, const QString &message);
 
 private:
-  JsonDecodeError *m_error;
+  JsonDecodeError m_error;
+  JsonDecodeError *m_out = nullptr;
   bool m_failed = false;
 };
 

@@ -198,9 +198,15 @@ TEST(AnnoDocument, TheLaterOfTwoShapesWithOneIdWins) {
 }
 
 TEST(AnnoDocument, SnapshotJsonNeedsBothLists) {
-  JsonDecodeError error;
-  EXPECT_FALSE(AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(R"({"shapes":[]})").object(), &error));
-  EXPECT_EQ(error.kind, JsonDecodeError::Kind::keyNotFound);
+  const auto noBindings = AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(R"({"shapes":[]})").object());
+  ASSERT_FALSE(noBindings);
+  EXPECT_EQ(noBindings.error().kind<JsonDecodeError::Kind>(), JsonDecodeError::Kind::keyNotFound);
+  EXPECT_EQ(noBindings.errorMessage(), QStringLiteral("bindings: No value associated with key bindings"));
+  // A failure inside one shape names the shape and the member.
+  const auto badShape = AnnoDocument::Snapshot::fromJson(
+      QJsonDocument::fromJson(R"({"shapes":[{"id":{"raw":"a"},"x":0}],"bindings":[]})").object());
+  ASSERT_FALSE(badShape);
+  EXPECT_EQ(badShape.errorMessage(), QStringLiteral("shapes[0].y: No value associated with key y"));
   EXPECT_FALSE(AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(R"({"shapes":[],"bindings":null})").object()));
   const auto empty = AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(R"({"shapes":[],"bindings":[]})").object());
   ASSERT_TRUE(empty);

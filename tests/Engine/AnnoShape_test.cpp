@@ -2,8 +2,8 @@
 
 #include "Engine/AnnoDocument.h"
 #include "Engine/AnnoShape.h"
-#include "platform/JsonDecodeError.h"
 #include "platform/JsonCoding.h"
+#include "platform/JsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +18,12 @@ using namespace Engine;
 namespace {
 
 QJsonObject parse(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
+
+// Reads one shape with a fresh decoding context.
+std::optional<AnnoShape> readShape(const QJsonValue &value) {
+  JsonReader reader;
+  return AnnoShape::fromJson(value, reader, {});
+}
 
 AnnoShape shapeOf(AnnoShapeKind kind) { return {AnnoShapeID{QStringLiteral("S1")}, 10, 20, 0.5, 0.75, std::move(kind)}; }
 
@@ -60,13 +66,14 @@ TEST(AnnoShape, EveryKindSurvivesEncodeThroughTextAndDecode) {
   for (const AnnoShape &shape : everyKind()) {
     const auto bytes = JsonCoding::encode(shape.toJson());
     ASSERT_TRUE(bytes);
-    const auto back = AnnoShape::fromJson(QJsonDocument::fromJson(*bytes).object());
+    const auto back = readShape(QJsonDocument::fromJson(*bytes).object());
     ASSERT_TRUE(back) << bytes->constData();
     EXPECT_EQ(*back, shape) << bytes->constData();
   }
   const ArrowBinding binding{AnnoShapeID{QStringLiteral("A")}, AnnoShapeID{QStringLiteral("B")}, ArrowTerminal::end,
                              Vec{0.25, 0.75, 1}, true, false};
-  EXPECT_EQ(ArrowBinding::fromJson(binding.toJson()), binding);
+  JsonReader reader;
+  EXPECT_EQ(ArrowBinding::fromJson(binding.toJson(), reader, {}), binding);
 }
 
 TEST(AnnoShape, ADocumentOfEveryKindSurvivesItsSnapshotForm) {
@@ -113,9 +120,9 @@ class KindObject : public testing::TestWithParam<BadKind> {};
 TEST_P(KindObject, FailsWithTheKindsMessage) {
   const QByteArray json = QByteArray(R"({"id":{"raw":"X"},"x":0,"y":0,"rotation":0,"opacity":1,"kind":)") +
                           GetParam().kind + "}";
-  JsonDecodeError error;
-  EXPECT_FALSE(AnnoShape::fromJson(parse(json), &error));
-  EXPECT_EQ(error.message, QString::fromUtf8(GetParam().message));
+  JsonReader reader;
+  EXPECT_FALSE(AnnoShape::fromJson(parse(json), reader, {}));
+  EXPECT_EQ(reader.error().message, QString::fromUtf8(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, KindObject,
@@ -134,15 +141,15 @@ TEST(AnnoShape, ReadingIsStrictExceptForSwatchAlpha) {
   QJsonObject kind = extra[u"kind"].toObject();
   kind[u"note"] = QStringLiteral("ignored");
   extra[u"kind"] = kind;
-  EXPECT_TRUE(AnnoShape::fromJson(extra));
+  EXPECT_TRUE(readShape(extra));
 
   for (const char *member : {"rotation", "opacity", "id"}) {
     QJsonObject missing = good;
     missing.remove(QString::fromLatin1(member));
-    JsonDecodeError error;
-    EXPECT_FALSE(AnnoShape::fromJson(missing, &error)) << member;
-    EXPECT_EQ(error.kind, JsonDecodeError::Kind::keyNotFound);
-    EXPECT_EQ(error.path, QString::fromLatin1(member));
+    JsonReader reader;
+    EXPECT_FALSE(AnnoShape::fromJson(missing, reader, {})) << member;
+    EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::keyNotFound);
+    EXPECT_EQ(reader.error().path, QString::fromLatin1(member));
   }
 
   const auto withDash = [&](const char *dash) {
@@ -152,11 +159,11 @@ TEST(AnnoShape, ReadingIsStrictExceptForSwatchAlpha) {
     shape[u"kind"] = QJsonObject{{QStringLiteral("geo"), QJsonObject{{QStringLiteral("_0"), payload}}}};
     return shape;
   };
-  JsonDecodeError error;
-  EXPECT_FALSE(AnnoShape::fromJson(withDash("Dashed"), &error));
-  EXPECT_EQ(error.kind, JsonDecodeError::Kind::dataCorrupted);
-  EXPECT_EQ(error.path, QStringLiteral("kind.geo._0.dash"));
-  EXPECT_TRUE(AnnoShape::fromJson(withDash("dashed")));
+  JsonReader reader;
+  EXPECT_FALSE(AnnoShape::fromJson(withDash("Dashed"), reader, {}));
+  EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::dataCorrupted);
+  EXPECT_EQ(reader.error().path, QStringLiteral("kind.geo._0.dash"));
+  EXPECT_TRUE(readShape(withDash("dashed")));
 }
 
 TEST(AnnoShape, PayloadEdgeCasesOfTheStoredForm) {
@@ -164,25 +171,25 @@ TEST(AnnoShape, PayloadEdgeCasesOfTheStoredForm) {
     return parse(QByteArray(R"({"id":{"raw":"N"},"x":0,"y":0,"rotation":0,"opacity":1,"kind":{"numbered":{"_0":{"value":)") +
                  value + R"(,"diameter":40,"swatch":{"id":"red","title":"Red","red":1,"green":0,"blue":0}}}}})");
   };
-  const auto three = AnnoShape::fromJson(numbered("3"));
+  const auto three = readShape(numbered("3"));
   ASSERT_TRUE(three);
   EXPECT_EQ(three->as<NumberedProps>()->value, 3);
   EXPECT_EQ(three->as<NumberedProps>()->swatch.alpha, 1);
-  EXPECT_FALSE(AnnoShape::fromJson(numbered("3.5")));
+  EXPECT_FALSE(readShape(numbered("3.5")));
 
-  const auto ink = AnnoShape::fromJson(parse(
+  const auto ink = readShape(parse(
       R"({"id":{"raw":"D"},"x":0,"y":0,"rotation":0,"opacity":1,"kind":{"draw":{"_0":{"points":[],"isComplete":true,
           "isPen":false,"isClosed":false,"strokeWidth":4,"swatch":{"id":"red","title":"Red","red":1,"green":0,"blue":0,"alpha":1}}}}})"));
   ASSERT_TRUE(ink);
   EXPECT_TRUE(ink->as<DrawProps>()->points.isEmpty());
 
-  JsonDecodeError error;
+  JsonReader reader;
   EXPECT_FALSE(ArrowBinding::fromJson(
       parse(R"({"arrowId":"A","toId":{"raw":"B"},"terminal":"end","normalizedAnchor":{"x":0,"y":0,"z":1},
                 "isPrecise":false,"isExact":false})"),
-      &error));
-  EXPECT_EQ(error.kind, JsonDecodeError::Kind::typeMismatch);
-  EXPECT_EQ(error.path, QStringLiteral("arrowId"));
+      reader, {}));
+  EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::typeMismatch);
+  EXPECT_EQ(reader.error().path, QStringLiteral("arrowId"));
 }
 
 TEST(AnnoShape, NonFiniteNumbersCannotBeWritten) {

@@ -1,6 +1,6 @@
 #include "Engine/AnnotationSwatch.h"
 #include "Engine/AnnotationTool.h"
-#include "platform/JsonDecodeError.h"
+#include "platform/JsonReader.h"
 #include "Engine/Vec.h"
 
 #include <QJsonDocument>
@@ -11,18 +11,28 @@ using namespace Engine;
 
 namespace {
 QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).object(); }
+
+// Reads with a fresh decoding context.
+std::optional<Vec> readVec(const QJsonValue &value) {
+  JsonReader reader;
+  return Vec::fromJson(value, reader, {});
+}
+std::optional<AnnotationSwatch> readSwatch(const QJsonValue &value, AnnotationSwatch::Alpha alpha) {
+  JsonReader reader;
+  return AnnotationSwatch::fromJson(value, reader, {}, alpha);
+}
 }  // namespace
 
 TEST(Vec, JsonWritesAllThreeMembersAndRequiresThem) {
   const QJsonObject json = Vec{1.5, -2, 1}.toJson();
   EXPECT_EQ(json, parse(R"({"x":1.5,"y":-2,"z":1})"));
-  EXPECT_EQ(Vec::fromJson(json), (Vec{1.5, -2, 1}));
-  JsonDecodeError error;
-  EXPECT_FALSE(Vec::fromJson(parse(R"({"x":1,"y":2})"), &error, QStringLiteral("p")));
-  EXPECT_EQ(error.kind, JsonDecodeError::Kind::keyNotFound);
-  EXPECT_EQ(error.path, QStringLiteral("p.z"));
-  EXPECT_FALSE(Vec::fromJson(parse(R"({"x":1,"y":"2","z":1})")));
-  EXPECT_EQ(Vec::fromJson(parse(R"({"z":0.5,"x":1,"y":2,"w":9})")), (Vec{1, 2, 0.5}));
+  EXPECT_EQ(readVec(json), (Vec{1.5, -2, 1}));
+  JsonReader reader;
+  EXPECT_FALSE(Vec::fromJson(parse(R"({"x":1,"y":2})"), reader, QStringLiteral("p")));
+  EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::keyNotFound);
+  EXPECT_EQ(reader.error().path, QStringLiteral("p.z"));
+  EXPECT_FALSE(readVec(parse(R"({"x":1,"y":"2","z":1})")));
+  EXPECT_EQ(readVec(parse(R"({"z":0.5,"x":1,"y":2,"w":9})")), (Vec{1, 2, 0.5}));
 }
 
 TEST(Vec, ArithmeticKeepsZeroVectorsAndComparesPressure) {
@@ -88,22 +98,27 @@ TEST(AnnotationSwatch, DisplayTitlesAndBadgeRings) {
 }
 
 TEST(AnnotationSwatch, ShapeFormReadsAMissingAlphaAsOpaque) {
+  using Alpha = AnnotationSwatch::Alpha;
   const auto written = Swatches::blue().toJson();
   EXPECT_EQ(written.size(), 6);
-  EXPECT_EQ(AnnotationSwatch::fromJson(written), Swatches::blue());
-  const auto missing = AnnotationSwatch::fromJson(parse(R"({"id":"a","title":"A","red":1,"green":0,"blue":0})"));
+  EXPECT_EQ(readSwatch(written, Alpha::optional), Swatches::blue());
+  const auto missing = readSwatch(parse(R"({"id":"a","title":"A","red":1,"green":0,"blue":0})"), Alpha::optional);
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->alpha, 1);
-  const auto null = AnnotationSwatch::fromJson(parse(R"({"id":"a","title":"A","red":1,"green":0,"blue":0,"alpha":null})"));
+  const auto null =
+      readSwatch(parse(R"({"id":"a","title":"A","red":1,"green":0,"blue":0,"alpha":null})"), Alpha::optional);
   ASSERT_TRUE(null);
   EXPECT_EQ(null->alpha, 1);
-  EXPECT_FALSE(AnnotationSwatch::fromJson(parse(R"({"id":"a","red":1,"green":0,"blue":0})")));
+  EXPECT_FALSE(readSwatch(parse(R"({"id":"a","red":1,"green":0,"blue":0})"), Alpha::optional));
 }
 
-TEST(CodableSwatch, EveryKeyIsRequired) {
-  const CodableSwatch stored = CodableSwatch::from(Swatches::purple());
-  EXPECT_EQ(CodableSwatch::fromJson(stored.toJson()), stored);
-  EXPECT_EQ(stored.swatch(), Swatches::purple());
-  EXPECT_FALSE(CodableSwatch::fromJson(parse(R"({"id":"a","title":"A","red":1,"green":0,"blue":0})")));
-  EXPECT_FALSE(CodableSwatch::fromJson(parse(R"({"id":"a","red":1,"green":0,"blue":0,"alpha":1})")));
+TEST(AnnotationSwatch, OutsideShapesEveryKeyIsRequired) {
+  using Alpha = AnnotationSwatch::Alpha;
+  EXPECT_EQ(readSwatch(Swatches::purple().toJson(), Alpha::required), Swatches::purple());
+  JsonReader reader;
+  EXPECT_FALSE(AnnotationSwatch::fromJson(parse(R"({"id":"a","title":"A","red":1,"green":0,"blue":0})"), reader,
+                                          QStringLiteral("color")));
+  EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::keyNotFound);
+  EXPECT_EQ(reader.error().path, QStringLiteral("color.alpha"));
+  EXPECT_FALSE(readSwatch(parse(R"({"id":"a","red":1,"green":0,"blue":0,"alpha":1})"), Alpha::required));
 }

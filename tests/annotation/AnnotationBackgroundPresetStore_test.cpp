@@ -35,7 +35,7 @@ AnnotationBackgroundSettings solidPresetLook(double padding) {
 }
 
 QJsonObject presetObject(const QUuid &id, const QString &name, double padding = 0.1) {
-  return AnnotationBackgroundPreset{id, StoredBackground::from(solidPresetLook(padding)), name}.toJson();
+  return AnnotationBackgroundPreset{id, solidPresetLook(padding), name}.toJson();
 }
 
 QByteArray libraryBytes(const QJsonArray &presets, const QJsonValue &active = QJsonValue::Undefined, int version = 1) {
@@ -90,10 +90,10 @@ TEST_F(PresetStoreTest, FirstStartSeedsFourStarterStylesAndStoresThem) {
   auto &presets = start();
   EXPECT_EQ(presetNames(presets.presets()), (QStringList{"Ink", "Paper", "Green", "Plain"}));
   EXPECT_FALSE(presets.activePresetID());
-  const auto &ink = std::get<StoredGradient>(presets.presets()[0].background.style.fill);
+  const auto &ink = std::get<AnnotationBackgroundGradient>(presets.presets()[0].background.style.fill);
   EXPECT_EQ(ink.id, QStringLiteral("tinta"));
   EXPECT_EQ(presets.presets()[3].background.padding, 0.04);
-  EXPECT_EQ(std::get<StoredColor>(presets.presets()[3].background.style.fill).id,
+  EXPECT_EQ(std::get<AnnotationBackgroundColor>(presets.presets()[3].background.style.fill).id,
             AnnotationBackgroundColor::mist().id);
 
   const QJsonObject library = storedLibrary();
@@ -209,6 +209,35 @@ TEST_F(PresetStoreTest, RepairGivesUniqueNamesAndIdsInLibraryOrder) {
   EXPECT_EQ(written[3].toObject().value("id").toString(), JsonCoding::uuidString(presets.presets()[3].id));
 }
 
+// A style written by a later version may hold names this one does not know:
+// rewriting the library keeps them as they were, while applying the style
+// gives what this version can show.
+TEST_F(PresetStoreTest, WhatAStyleHoldsBeyondThisVersionSurvivesARewrite) {
+  QJsonObject foreign = presetObject(QUuid::createUuid(), "Foreign");
+  QJsonObject look = foreign.value("background").toObject();
+  look.insert("shadowStyle", "dramatic");
+  look.insert("padding", 20);
+  QJsonObject blur = look.value("progressiveBlur").toObject();
+  blur.insert("mode", "spiral");
+  look.insert("progressiveBlur", blur);
+  foreign.insert("background", look);
+  defaults->setData(kPresetLibraryKey, libraryBytes({foreign}));
+  auto &presets = start();
+  ASSERT_TRUE(presets.savePreset("Mine", solidPresetLook(0.2)));
+
+  const QJsonArray written = storedLibrary().value("presets").toArray();
+  ASSERT_EQ(written.size(), 2);
+  const QJsonObject kept = written[0].toObject().value("background").toObject();
+  EXPECT_EQ(kept.value("shadowStyle").toString(), QStringLiteral("dramatic"));
+  EXPECT_EQ(kept.value("padding").toDouble(), 20);
+  EXPECT_EQ(kept.value("progressiveBlur").toObject().value("mode").toString(), QStringLiteral("spiral"));
+  const AnnotationBackgroundSettings applied = presets.presets()[0].background.live();
+  EXPECT_EQ(applied.shadowStyle, AnnotationShadowStyle::soft);
+  EXPECT_EQ(applied.padding, 0.45);
+  EXPECT_EQ(applied.progressiveBlur.mode, AnnotationProgressiveBlurMode::radial);
+  EXPECT_EQ(applied.toJson().value("shadowStyle").toString(), QStringLiteral("soft"));
+}
+
 TEST_F(PresetStoreTest, ActiveIdNamingNoPresetIsDroppedAndWrittenBack) {
   defaults->setData(kPresetLibraryKey, libraryBytes({presetObject(QUuid::createUuid(), "One")},
                                                     JsonCoding::uuidString(QUuid::createUuid())));
@@ -263,7 +292,7 @@ TEST_F(PresetStoreTest, SavingNormalisesTheNameAndRefusesClashesAndMissingWallpa
   const auto saved = presets.savePreset(QStringLiteral("  Two   words "), solidPresetLook(0.3));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->name, QStringLiteral("Two words"));
-  EXPECT_EQ(saved->background, StoredBackground::from(solidPresetLook(0.3)));
+  EXPECT_EQ(saved->background, solidPresetLook(0.3));
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(presetNames(start().presets()), (QStringList{"cafe", "Two words"}));
 }

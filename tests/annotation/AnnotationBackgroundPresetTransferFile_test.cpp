@@ -207,7 +207,7 @@ TEST(PresetTransferFile, WallpaperLooksTravelWithoutTheirImage) {
   AnnotationBackgroundSettings walled;
   walled.style = AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile("/home/me/Pictures/wall.png")});
   walled.customWallpaper = AnnotationCustomWallpaper{QUrl::fromLocalFile("/home/me/Pictures/wall.png")};
-  const AnnotationBackgroundPreset preset{QUuid::createUuid(), StoredBackground::from(walled), "A/B"};
+  const AnnotationBackgroundPreset preset{QUuid::createUuid(), walled, "A/B"};
   const auto bytes = AnnotationBackgroundPresetTransferFile::from(preset).encodedData();
   ASSERT_TRUE(bytes);
   EXPECT_FALSE(bytes->contains("wall.png"));
@@ -230,7 +230,7 @@ TEST(PresetTransferFile, WallpaperLooksTravelWithoutTheirImage) {
 TEST(PresetTransferFile, LookWithNumbersJsonCannotHoldIsNotEncoded) {
   AnnotationBackgroundSettings broken;
   broken.padding = std::numeric_limits<double>::quiet_NaN();
-  const AnnotationBackgroundPreset preset{QUuid::createUuid(), StoredBackground::from(broken), "NaN"};
+  const AnnotationBackgroundPreset preset{QUuid::createUuid(), broken, "NaN"};
   EXPECT_FALSE(AnnotationBackgroundPresetTransferFile::from(preset).encodedData());
 }
 

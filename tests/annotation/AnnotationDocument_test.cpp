@@ -1,7 +1,6 @@
 #include "annotation/AnnotationDocument.h"
 
 #include "AnnotationBuilders.h"
-#include "platform/JsonDecodeError.h"
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "support/TestEnvironment.h"
 
@@ -11,12 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace annotationtest;
 
 namespace {
 
-QJsonObject backgroundJson() { return StoredBackground::from(AnnotationBackgroundSettings()).toJson(); }
+QJsonObject backgroundJson() { return AnnotationBackgroundSettings().toJson(); }
 
 AnnotationDocument sampleDocument() {
   AnnotationDocument document;
@@ -25,12 +25,14 @@ AnnotationDocument sampleDocument() {
                      freehand("ink", 30, 30, {{0, 0, 0.5}, {10, 5, 0.6}, {20, 12, 0.7}}),
                      text("label", 200, 40, "Hello"), numbered("one", 300, 300)};
   document.bindings = {binding("arrow", "box", Engine::ArrowTerminal::end)};
-  document.background = StoredBackground::from(AnnotationBackgroundSettings());
+  document.background = AnnotationBackgroundSettings();
   return document;
 }
 
-std::optional<AnnotationDocument> decode(const QJsonObject &object, JsonDecodeError *error = nullptr) {
-  return AnnotationDocument::fromJson(object, error);
+std::optional<AnnotationDocument> decode(const QJsonObject &object) {
+  auto document = AnnotationDocument::fromJson(object);
+  if (!document) return std::nullopt;
+  return std::move(document).value();
 }
 
 QJsonObject shapeArrayDocument(qint64 version, const QJsonArray &shapes) {
@@ -113,6 +115,54 @@ struct BrokenCase {
 class BrokenDocument : public testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenDocument, DoesNotDecodeAtAll) { EXPECT_FALSE(decode(GetParam().json).has_value()); }
 
+// The failure names the member where reading stopped, however deep: the
+// document, a shape inside it and a colour inside the look share one reading.
+TEST(AnnotationDocument, AFailureNamesItsMember) {
+  struct Row {
+    const char *name;
+    std::function<void(QJsonObject &)> edit;
+    const char *message;
+  };
+  const Row rows[] = {
+      {"no background", [](QJsonObject &json) { json.remove(QStringLiteral("background")); },
+       "background: No value associated with key background"},
+      {"dash of a shape",
+       [](QJsonObject &json) {
+         QJsonArray shapes = json.value(QStringLiteral("shapes")).toArray();
+         QJsonObject box = shapes[0].toObject();
+         QJsonObject kind = box.value(QStringLiteral("kind")).toObject();
+         QJsonObject geo = kind.value(QStringLiteral("geo")).toObject();
+         QJsonObject payload = geo.value(QStringLiteral("_0")).toObject();
+         payload.insert(QStringLiteral("dash"), QStringLiteral("Dashed"));
+         geo.insert(QStringLiteral("_0"), payload);
+         kind.insert(QStringLiteral("geo"), geo);
+         box.insert(QStringLiteral("kind"), kind);
+         shapes[0] = box;
+         json.insert(QStringLiteral("shapes"), shapes);
+       },
+       "shapes[0].kind.geo._0.dash: Cannot initialize from invalid raw value Dashed"},
+      {"alpha of the border colour",
+       [](QJsonObject &json) {
+         QJsonObject background = json.value(QStringLiteral("background")).toObject();
+         QJsonObject border = background.value(QStringLiteral("border")).toObject();
+         QJsonObject color = border.value(QStringLiteral("color")).toObject();
+         color.remove(QStringLiteral("alpha"));
+         border.insert(QStringLiteral("color"), color);
+         background.insert(QStringLiteral("border"), border);
+         json.insert(QStringLiteral("background"), background);
+       },
+       "background.border.color.alpha: No value associated with key alpha"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    QJsonObject json = *sampleDocument().toJson();
+    row.edit(json);
+    const auto document = AnnotationDocument::fromJson(json);
+    ASSERT_FALSE(document.ok());
+    EXPECT_EQ(document.errorMessage(), QString::fromUtf8(row.message));
+  }
+}
+
 const auto withMember = [](const char *name, const QJsonValue &value) {
   QJsonObject json = *sampleDocument().toJson();
   json.insert(QLatin1String(name), value);
@@ -184,7 +234,7 @@ TEST(SidecarBytes, BrokenValuesAreBroughtIntoRange) {
   document.shapes[3].as<Engine::TextProps>()->text = QString(50'000, QLatin1Char('x'));
   document.shapes[2].as<Engine::DrawProps>()->points[1] = {1e300, -1e300, 40};
   document.background.padding = 9;
-  document.background.watermark->opacity = 3;
+  document.background.watermark.opacity = 3;
 
   const auto accepted = AnnotationDocument::fromSidecarBytes(bytesOf(*document.toJson()));
   ASSERT_TRUE(accepted.ok());
@@ -198,7 +248,7 @@ TEST(SidecarBytes, BrokenValuesAreBroughtIntoRange) {
   EXPECT_EQ(accepted->shapes[2].as<Engine::DrawProps>()->points[1],
             Engine::Vec(AnnotationDocument::kMaximumCoordinate, -AnnotationDocument::kMaximumCoordinate, 1));
   EXPECT_EQ(accepted->background.padding, 0.45);
-  EXPECT_EQ(accepted->background.watermark->opacity, 0.75);
+  EXPECT_EQ(accepted->background.watermark.opacity, 0.75);
   // Values in range pass unchanged.
   EXPECT_EQ(accepted->shapes[1], sampleDocument().shapes[1]);
   EXPECT_EQ(*AnnotationDocument::fromSidecarBytes(bytesOf(*sampleDocument().toJson())), sampleDocument());
@@ -235,12 +285,17 @@ TEST(SidecarBytes, WallpaperReferencesMustBePlainAbsolutePaths) {
                         Case{"/home/me/../other/sea.jpg", false}, Case{"/home/./me/sea.jpg", false}, Case{"", false}}) {
     SCOPED_TRACE(c.path);
     AnnotationDocument document = sampleDocument();
-    document.background.style.fill = StoredBackgroundStyle::CustomWallpaper{QString::fromUtf8(c.path)};
-    document.background.customWallpaperPath = QString::fromUtf8(c.path);
-    const auto accepted = AnnotationDocument::fromSidecarBytes(bytesOf(*document.toJson()));
+    const AnnotationCustomWallpaper wallpaper{QUrl::fromLocalFile(QString::fromUtf8(c.path))};
+    document.background.style = AnnotationBackgroundStyle::customWallpaper(wallpaper);
+    document.background.customWallpaper = wallpaper;
+    const auto json = document.toJson();
+    ASSERT_TRUE(json.ok());
+    ASSERT_EQ(json->value(QStringLiteral("background"))[QStringLiteral("customWallpaperPath")].toString(),
+              QString::fromUtf8(c.path));
+    const auto accepted = AnnotationDocument::fromSidecarBytes(bytesOf(*json));
     ASSERT_TRUE(accepted.ok());
-    EXPECT_EQ(std::holds_alternative<StoredBackgroundStyle::CustomWallpaper>(accepted->background.style.fill), c.kept);
-    EXPECT_EQ(accepted->background.customWallpaperPath.has_value(), c.kept);
+    EXPECT_EQ(std::holds_alternative<AnnotationCustomWallpaper>(accepted->background.style.fill), c.kept);
+    EXPECT_EQ(accepted->background.customWallpaper.has_value(), c.kept);
   }
 }
 

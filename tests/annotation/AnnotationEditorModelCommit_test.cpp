@@ -185,8 +185,8 @@ TEST_F(ModelCommit, ASecondCommitWhileOneRunsIsRefused) {
   QFuture<AnnotationCommitResult> second = model->commitEdits();
   ASSERT_TRUE(second.isFinished());
   ASSERT_FALSE(second.result().ok());
-  EXPECT_EQ(second.result().error().kind<AnnotationCommitError::Kind>(),
-            AnnotationCommitError::Kind::userCancelled);
+  EXPECT_EQ(second.result().error().kind<AnnotationCommitError>(),
+            AnnotationCommitError::userCancelled);
   ASSERT_TRUE(testsupport::waitUntil([&] { return first.isFinished(); }));
   EXPECT_TRUE(first.result().ok());
   EXPECT_EQ(committed(first.result()), capture);
@@ -223,7 +223,7 @@ TEST_F(ModelCommit, ANumberThatIsNotFiniteIsRefusedBeforeAnythingIsWritten) {
   model->engine().document().update(sid("box"), [](Engine::AnnoShape &shape) { shape.y = std::nan(""); });
   const AnnotationCommitResult result = commit();
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind<AnnotationCommitError::Kind>(), AnnotationCommitError::Kind::notFinite);
+  EXPECT_EQ(result.error().kind<AnnotationCommitError>(), AnnotationCommitError::notFinite);
   EXPECT_EQ(result.errorMessage(),
             QStringLiteral("The annotation holds a number that is not finite at shapes[0].y."));
   EXPECT_EQ(renders, 0);
@@ -250,7 +250,7 @@ TEST_F(ModelCommit, FailuresReachTheCallerAndKeepTheEditUnsaved) {
   const QImage before = pixels(capture);
   const AnnotationCommitResult result = commit();
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind<AnnotationCommitError::Kind>(), AnnotationCommitError::Kind::fileError);
+  EXPECT_EQ(result.error().kind<AnnotationCommitError>(), AnnotationCommitError::fileError);
   EXPECT_FALSE(model->isCommitting());
   EXPECT_TRUE(model->hasUnsavedChanges());
   EXPECT_EQ(model->baseImageURL(), capture);
@@ -308,7 +308,7 @@ TEST_F(ModelCommit, ACancelledRenderingIsReportedAsAFileFailure) {
   addShapes({rectangle("box", 5, 5, 20, 20)});
   const AnnotationCommitResult result = commit();
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind<AnnotationCommitError::Kind>(), AnnotationCommitError::Kind::fileError);
+  EXPECT_EQ(result.error().kind<AnnotationCommitError>(), AnnotationCommitError::fileError);
   EXPECT_EQ(result.errorMessage(), QStringLiteral("The rendering was cancelled."));
   EXPECT_FALSE(model->isCommitting());
   EXPECT_TRUE(model->hasUnsavedChanges());
@@ -411,7 +411,7 @@ TEST_F(ModelCommit, TheBaseImageIsFoundByTheCapturesNameNeverByTheSidecar) {
                               decoy.fileName(),
                               {rectangle("box", 5, 5, 10, 10)},
                               {},
-                              StoredBackground::from(AnnotationBackgroundSettings())};
+                              AnnotationBackgroundSettings()};
   writeJson(sidecarOf(capture), *document.toJson());
   model->load(capture, {});
   // The named file is no base image of this capture: the capture opens flat.

@@ -21,7 +21,7 @@ AnnotationDocument documentWith(qint64 version, const QList<Engine::AnnoShape> &
           QStringLiteral("ignored-name.png"),
           shapes,
           {binding("arrow", "box", Engine::ArrowTerminal::end)},
-          StoredBackground::from(look)};
+          look};
 }
 
 const QList<Engine::AnnoShape> kShapes{rectangle("box", 10, 10, 40, 30), arrow("arrow", 60, 60, {30, 20, 1})};
@@ -42,7 +42,7 @@ TEST_F(ModelLoad, WithoutAUrlOnlyDismisses) {
 
 TEST_F(ModelLoad, ACaptureWithoutSidecarTakesTheActiveStyle) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
-  const AnnotationBackgroundPreset preset{QUuid::createUuid(), StoredBackground::from(solidLook(0.9))};
+  const AnnotationBackgroundPreset preset{QUuid::createUuid(), solidLook(0.9)};
   activePreset = preset;
   model->load(capture, {});
   EXPECT_EQ(model->sourceURL(), capture);
@@ -64,7 +64,7 @@ TEST_F(ModelLoad, ADamagedActiveStyleIsHeldToTheImportRanges) {
   huge.padding = 5000;
   huge.watermark.fontSize = 1e7;
   huge.camera.zoom = 90;
-  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), StoredBackground::from(huge)};
+  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), huge};
   model->load(capture, {});
   EXPECT_DOUBLE_EQ(model->backgroundSettings().padding, 0.45);
   EXPECT_DOUBLE_EQ(model->backgroundSettings().watermark.fontSize, 160);
@@ -75,7 +75,7 @@ TEST_F(ModelLoad, AVersionTwoSidecarWithItsBaseImageOpensTheBase) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
   writeJson(sidecarOf(capture), *documentWith(2, kShapes, solidLook(0.4)).toJson());
-  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), StoredBackground::from(solidLook(0.9))};
+  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), solidLook(0.9)};
 
   model->load(capture, {});
   EXPECT_EQ(model->baseImageURL(), baseOf(capture));
@@ -103,7 +103,7 @@ TEST_F(ModelLoad, AVersionOneSidecarGivesItsBackgroundOnly) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
   writeJson(sidecarOf(capture), *documentWith(1, kShapes, solidLook(0.4)).toJson());
-  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), StoredBackground::from(solidLook(0.9))};
+  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), solidLook(0.9)};
   model->load(capture, {});
   EXPECT_EQ(model->baseImageURL(), capture);
   EXPECT_TRUE(model->engine().document().shapes().isEmpty());
@@ -118,7 +118,7 @@ TEST_F(ModelLoad, AnUnreadableSidecarCountsAsNone) {
   ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly));
   sidecar.write("{ not json");
   sidecar.close();
-  const AnnotationBackgroundPreset preset{QUuid::createUuid(), StoredBackground::from(solidLook(0.9))};
+  const AnnotationBackgroundPreset preset{QUuid::createUuid(), solidLook(0.9)};
   activePreset = preset;
 
   model->load(capture, {});

@@ -90,14 +90,14 @@ TEST_F(StyleStripTest, TheAppliedMarkFollowsTheLookNotOnlyTheId) {
   strip->clickPreset(saved.id);
   EXPECT_EQ(editorActions, 1);
   EXPECT_EQ(model->appliedBackgroundPresetID(), saved.id);
-  EXPECT_EQ(model->backgroundSettings(), saved.background.settings());
+  EXPECT_EQ(model->backgroundSettings(), saved.background.live());
   EXPECT_TRUE(strip->tile(saved.id)->isSelected());
 
   AnnotationBackgroundSettings changed = model->backgroundSettings();
   changed.padding = 0.3;
   ASSERT_TRUE(model->setBackgroundSettings(changed));
   EXPECT_FALSE(strip->tile(saved.id)->isSelected());
-  changed.padding = saved.background.settings().padding;
+  changed.padding = saved.background.live().padding;
   ASSERT_TRUE(model->setBackgroundSettings(changed));
   EXPECT_TRUE(strip->tile(saved.id)->isSelected());
 
@@ -178,7 +178,7 @@ TEST_F(StyleStripTest, DeletingTheAppliedStyleKeepsTheLookAndDropsItsMarksAndExp
   EXPECT_TRUE(presets->presets().isEmpty());
   EXPECT_FALSE(presets->activePresetID().has_value());
   EXPECT_FALSE(model->appliedBackgroundPresetID().has_value());
-  EXPECT_EQ(model->backgroundSettings(), saved.background.settings());
+  EXPECT_EQ(model->backgroundSettings(), saved.background.live());
   EXPECT_TRUE(strip->tiles().isEmpty());
   EXPECT_EQ(styleStripMenuTitles(strip->makeHeaderMenu(nullptr)), QStringList{"Import Styles…"});
 }
@@ -223,7 +223,7 @@ TEST_F(StyleStripTest, AStyleStoredOutOfRangeIsAppliedAndSavedWithinTheInspector
 TEST_F(StyleStripTest, ALibraryOfANewerVersionCanBeAppliedButNotChangedAndSaysWhy) {
   EXPECT_FALSE(strip->readOnlyNotice()->isVisibleTo(strip.get())) << "no notice over a library of this version";
   const QUuid id = QUuid::createUuid();
-  const AnnotationBackgroundPreset ocean{id, StoredBackground::from(look(0.2)), QStringLiteral("Ocean")};
+  const AnnotationBackgroundPreset ocean{id, look(0.2), QStringLiteral("Ocean")};
   const QByteArray library =
       QJsonDocument(QJsonObject{{"version", 2}, {"presets", QJsonArray{ocean.toJson()}}, {"activePresetID", JsonCoding::uuidString(id)}})
           .toJson(QJsonDocument::Compact);
@@ -297,9 +297,9 @@ TEST_F(StyleStripTest, AnExportedStyleImportsBackUnderAFreeNameAndIsApplied) {
   ASSERT_EQ(presets->presets().size(), 2);
   const AnnotationBackgroundPreset imported = presets->presets().last();
   EXPECT_EQ(imported.name, QStringLiteral("Sky: Dark/Blue 2"));
-  EXPECT_EQ(imported.background.settings(), saved.background.settings());
+  EXPECT_EQ(imported.background.live(), saved.background.live());
   EXPECT_EQ(model->appliedBackgroundPresetID(), imported.id);
-  EXPECT_EQ(model->backgroundSettings(), imported.background.settings());
+  EXPECT_EQ(model->backgroundSettings(), imported.background.live());
   EXPECT_TRUE(strip->tile(imported.id)->isSelected());
   EXPECT_EQ(presets->activePresetID(), saved.id);
   EXPECT_EQ(alertTitle(), QStringLiteral("Style Imported"));

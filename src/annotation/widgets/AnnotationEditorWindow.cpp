@@ -656,7 +656,7 @@ void AnnotationEditorWindow::configureCloseGuard() {
         if (!self || !model) return;
         if (!result) {
           // A save already running refuses the second commit: that is not a failure of the user's save.
-          if (result.error().kind<AnnotationCommitError::Kind>() != AnnotationCommitError::Kind::userCancelled)
+          if (result.error().kind<AnnotationCommitError>() != AnnotationCommitError::userCancelled)
             model->setErrorMessage(windowFailure("Failed to save annotation: ", result.errorMessage()));
           return;
         }
@@ -694,7 +694,7 @@ void AnnotationEditorWindow::saveEdits() {
   const QUrl source = *m_model->sourceURL();
   FutureContinuation::whenReady(m_model->commitEdits(), this, [this, source](const AnnotationCommitResult &result) {
     if (!result) {
-      if (result.error().kind<AnnotationCommitError::Kind>() != AnnotationCommitError::Kind::userCancelled)
+      if (result.error().kind<AnnotationCommitError>() != AnnotationCommitError::userCancelled)
         m_model->setErrorMessage(windowFailure("Failed to save annotation: ", result.errorMessage()));
       setBusyFlag(m_isSaving, false);
       Q_EMIT actionFinished();

@@ -210,7 +210,7 @@ bool AnnotationStyleStrip::eventFilter(QObject *watched, QEvent *event) {
 
 bool AnnotationStyleStrip::isApplied(const AnnotationBackgroundPreset &preset) const {
   return m_model.appliedBackgroundPresetID() == preset.id &&
-         presetComparable(preset.background.settings()) == presetComparable(m_model.backgroundSettings());
+         presetComparable(preset.background.live()) == presetComparable(m_model.backgroundSettings());
 }
 
 bool AnnotationStyleStrip::isActive(const AnnotationBackgroundPreset &preset) const {
@@ -245,7 +245,7 @@ QWidget *AnnotationStyleStrip::makeCell(const AnnotationBackgroundPreset &preset
       [this, id](QPainter &painter, const QRectF &picture) {
         const auto current = m_store.preset(id);
         if (!current) return;
-        const AnnotationStylePreview preview{current->background.settings(), m_thumbnail, contentAspect()};
+        const AnnotationStylePreview preview{current->background.live(), m_thumbnail, contentAspect()};
         std::optional<QImage> wallpaper;
         if (const auto *file = std::get_if<AnnotationCustomWallpaper>(&preview.settings.style.fill))
           wallpaper = tileWallpaper(file->url);
@@ -365,7 +365,7 @@ void AnnotationStyleStrip::clickPreset(const QUuid &id) {
 
 void AnnotationStyleStrip::applyPreset(const AnnotationBackgroundPreset &preset) {
   const auto apply = [this, &preset] {
-    if (const auto applied = m_model.setBackgroundSettings(preset.background.settings()); !applied)
+    if (const auto applied = m_model.setBackgroundSettings(preset.background.live()); !applied)
       logWarning(lcAnnotation, QStringLiteral("A saved style could not be applied: ") + applied.errorMessage());
     m_model.setAppliedBackgroundPresetID(preset.id);
   };

@@ -1,7 +1,6 @@
-#include "annotation/StoredBackground.h"
-
-#include "platform/JsonDecodeError.h"
 #include "annotation/AnnotationBackgroundSettings.h"
+
+#include "platform/JsonReader.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -20,15 +19,23 @@ QJsonObject parse(const char *json) { return QJsonDocument::fromJson(QByteArray(
 
 // A complete stored background object; `edit` changes it before decoding.
 QJsonObject storedObject(const std::function<void(QJsonObject &)> &edit = {}) {
-  QJsonObject object = StoredBackground::from(AnnotationBackgroundSettings()).toJson();
+  QJsonObject object = AnnotationBackgroundSettings().toJson();
   if (edit) edit(object);
   return object;
 }
 
+// The live look of a stored object.
 AnnotationBackgroundSettings convert(const QJsonObject &object) {
-  const auto stored = StoredBackground::fromJson(object);
-  EXPECT_TRUE(stored.has_value());
-  return stored ? stored->settings() : AnnotationBackgroundSettings();
+  const auto stored = AnnotationBackgroundSettings::fromJson(object);
+  EXPECT_TRUE(stored.ok()) << (stored.ok() ? "" : stored.errorMessage().toStdString());
+  return stored ? stored->live() : AnnotationBackgroundSettings();
+}
+
+// Reads one value of the look with a fresh decoding context.
+template <typename T>
+std::optional<T> read(const QJsonValue &value) {
+  JsonReader reader;
+  return T::fromJson(value, reader, {});
 }
 
 AnnotationBackgroundSettings richSettings() {
@@ -64,20 +71,19 @@ AnnotationBackgroundSettings richSettings() {
 
 }  // namespace
 
-TEST(StoredBackground, LiveToStoredAndBackKeepsEveryField) {
+TEST(StoredBackground, ALookSurvivesItsStoredFormWithEveryField) {
   const AnnotationBackgroundSettings settings = richSettings();
-  const StoredBackground stored = StoredBackground::from(settings);
-  EXPECT_EQ(stored.settings(), settings);
-  const auto decoded = StoredBackground::fromJson(stored.toJson());
-  ASSERT_TRUE(decoded.has_value());
-  EXPECT_EQ(*decoded, stored);
-  EXPECT_EQ(decoded->settings(), settings);
-  // The conversion is a pure function: equal looks, equal stored forms.
-  EXPECT_EQ(StoredBackground::from(richSettings()), stored);
+  EXPECT_EQ(settings.live(), settings);
+  const auto decoded = AnnotationBackgroundSettings::fromJson(settings.toJson());
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(*decoded, settings);
+  EXPECT_EQ(decoded->live(), settings);
+  // The stored form is a pure function of the look: equal looks, equal objects.
+  EXPECT_EQ(richSettings().toJson(), settings.toJson());
 }
 
 TEST(StoredBackground, DefaultLookWritesEveryKeyButTheWallpaperPath) {
-  const QJsonObject object = StoredBackground::from(AnnotationBackgroundSettings()).toJson();
+  const QJsonObject object = AnnotationBackgroundSettings().toJson();
   for (const char *name : {"style", "padding", "cornerRadius", "shadow", "shadowStyle", "aspectRatio", "alignment",
                            "camera", "progressiveBlur", "border", "watermark"})
     EXPECT_TRUE(object.contains(QLatin1String(name))) << name;
@@ -93,13 +99,19 @@ TEST(StoredBackground, UnknownStringsSurviveStorageAndMapToDefaultsLive) {
     o.insert(QStringLiteral("aspectRatio"), QStringLiteral("cinema"));
     o.insert(QStringLiteral("alignment"), QStringLiteral("middle"));
   });
-  const auto stored = StoredBackground::fromJson(object);
-  ASSERT_TRUE(stored.has_value());
-  EXPECT_EQ(stored->toJson().value(QStringLiteral("shadowStyle")).toString(), QStringLiteral("dramatic"));
-  const AnnotationBackgroundSettings settings = stored->settings();
+  const auto stored = AnnotationBackgroundSettings::fromJson(object);
+  ASSERT_TRUE(stored.ok());
+  const QJsonObject written = stored->toJson();
+  EXPECT_EQ(written.value(QStringLiteral("shadowStyle")).toString(), QStringLiteral("dramatic"));
+  EXPECT_EQ(written.value(QStringLiteral("aspectRatio")).toString(), QStringLiteral("cinema"));
+  EXPECT_EQ(written.value(QStringLiteral("alignment")).toString(), QStringLiteral("middle"));
+  const AnnotationBackgroundSettings settings = stored->live();
   EXPECT_EQ(settings.shadowStyle, AnnotationShadowStyle::soft);
   EXPECT_EQ(settings.aspectRatio, AnnotationBackgroundAspectRatio::automatic);
   EXPECT_EQ(settings.alignment, AnnotationBackgroundAlignment::center);
+  // The live look keeps nothing it cannot show: it writes what it holds.
+  EXPECT_EQ(settings, AnnotationBackgroundSettings());
+  EXPECT_EQ(settings.toJson().value(QStringLiteral("shadowStyle")).toString(), QStringLiteral("soft"));
 
   const QJsonObject withoutShadowStyle = storedObject([](QJsonObject &o) { o.remove(QStringLiteral("shadowStyle")); });
   EXPECT_EQ(convert(withoutShadowStyle).shadowStyle, AnnotationShadowStyle::soft);
@@ -116,13 +128,13 @@ struct StyleCase {
 };
 class StoredStyleObject : public testing::TestWithParam<StyleCase> {};
 TEST_P(StoredStyleObject, NeedsExactlyOneCaseKey) {
-  JsonDecodeError error;
-  const auto style = StoredBackgroundStyle::fromJson(parse(GetParam().style), &error, QStringLiteral("style"));
+  JsonReader reader;
+  const auto style = AnnotationBackgroundStyle::fromJson(parse(GetParam().style), reader, QStringLiteral("style"));
   EXPECT_EQ(style.has_value(), GetParam().decodes);
   if (!GetParam().decodes && QByteArray(GetParam().name).startsWith("keys_")) {
-    EXPECT_EQ(error.kind, JsonDecodeError::Kind::typeMismatch);
-    EXPECT_EQ(error.message, QStringLiteral("Invalid number of keys found, expected one."));
-    EXPECT_EQ(error.path, QStringLiteral("style"));
+    EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::typeMismatch);
+    EXPECT_EQ(reader.error().message, QStringLiteral("Invalid number of keys found, expected one."));
+    EXPECT_EQ(reader.error().path, QStringLiteral("style"));
   }
 }
 const StyleCase kStyleCases[] = {
@@ -146,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Styles, StoredStyleObject, testing::ValuesIn(kStyleCase
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StoredBackground, AMalformedStyleFailsTheWholeBackground) {
-  JsonDecodeError error;
   const QJsonObject object = storedObject([](QJsonObject &o) { o.insert(QStringLiteral("style"), QJsonObject()); });
-  EXPECT_FALSE(StoredBackground::fromJson(object, &error).has_value());
-  EXPECT_EQ(error.message, QStringLiteral("Invalid number of keys found, expected one."));
+  const auto background = AnnotationBackgroundSettings::fromJson(object);
+  ASSERT_FALSE(background.ok());
+  EXPECT_EQ(background.errorMessage(), QStringLiteral("style: Invalid number of keys found, expected one."));
 }
 
 TEST(StoredBackground, WallpapersConvertWithoutLookingAtTheDisk) {
@@ -187,20 +199,21 @@ TEST(StoredBackground, MissingEffectsGiveTheDefaultEffects) {
 TEST(StoredBackground, RequiredKeysAndTypesAreEnforced) {
   for (const char *name : {"style", "padding", "cornerRadius", "shadow", "aspectRatio", "alignment"}) {
     SCOPED_TRACE(name);
-    JsonDecodeError error;
-    EXPECT_FALSE(
-        StoredBackground::fromJson(storedObject([&](QJsonObject &o) { o.remove(QLatin1String(name)); }), &error));
-    EXPECT_EQ(error.kind, JsonDecodeError::Kind::keyNotFound);
+    const auto background =
+        AnnotationBackgroundSettings::fromJson(storedObject([&](QJsonObject &o) { o.remove(QLatin1String(name)); }));
+    ASSERT_FALSE(background.ok());
+    EXPECT_EQ(background.error().kind<JsonDecodeError::Kind>(), JsonDecodeError::Kind::keyNotFound);
+    EXPECT_TRUE(background.errorMessage().startsWith(QLatin1String(name) + QStringLiteral(": ")));
   }
-  EXPECT_FALSE(StoredBackground::fromJson(
+  EXPECT_FALSE(AnnotationBackgroundSettings::fromJson(
       storedObject([](QJsonObject &o) { o.insert(QStringLiteral("padding"), QStringLiteral("wide")); })));
   // An integer is a number.
   EXPECT_EQ(convert(storedObject([](QJsonObject &o) { o.insert(QStringLiteral("shadow"), 1); })).shadow, 1.0);
 }
 
 TEST(StoredBackground, EqualityIsNumeric) {
-  StoredBackground a = StoredBackground::from(AnnotationBackgroundSettings());
-  StoredBackground b = a;
+  AnnotationBackgroundSettings a;
+  AnnotationBackgroundSettings b = a;
   b.padding = 0.08 + 0.0;
   EXPECT_EQ(a, b);
   a.padding = std::nan("");
@@ -208,50 +221,54 @@ TEST(StoredBackground, EqualityIsNumeric) {
 }
 
 TEST(StoredBackground, ClampingToImportRanges) {
-  StoredBackground stored = StoredBackground::from(AnnotationBackgroundSettings());
+  AnnotationBackgroundSettings stored;
   stored.padding = 0;
   stored.cornerRadius = -1;
   stored.shadow = 5;
-  stored.camera->zoom = 10;
-  stored.camera->fieldOfViewDegrees = 5;
-  stored.progressiveBlur->directionDegrees = 270;
-  stored.progressiveBlur->strength = -3;
-  stored.border->color.red = 2;
-  stored.border->thickness = 1;
-  stored.watermark->text = QString(600, QLatin1Char('w'));
-  stored.watermark->opacity = 0.9;
-  stored.watermark->density = 1;
-  StoredGradient gradient{QString(150, QLatin1Char('g')), QStringLiteral("G"), {}, -1, 0.5, 2, 0.5};
+  stored.camera.zoom = 10;
+  stored.camera.fieldOfViewDegrees = 5;
+  stored.progressiveBlur.directionDegrees = 270;
+  stored.progressiveBlur.strength = -3;
+  stored.border.color.red = 2;
+  stored.border.thickness = 1;
+  stored.watermark.text = QString(600, QLatin1Char('w'));
+  stored.watermark.opacity = 0.9;
+  stored.watermark.density = 1;
+  AnnotationBackgroundGradient gradient{QString(150, QLatin1Char('g')), QStringLiteral("G"), {}, QPointF(-1, 0.5),
+                                        QPointF(2, 0.5)};
   for (int i = 0; i < 12; ++i) gradient.colors.append({QString::number(i), QStringLiteral("C"), 2, -1, 0.5, 1});
   stored.style.fill = gradient;
+  stored.unread.insert(QStringLiteral("alignment"), QStringLiteral("middle"));
 
-  const StoredBackground clamped = stored.clampedToImportRanges();
+  const AnnotationBackgroundSettings clamped = stored.clampedToImportRanges();
   EXPECT_EQ(clamped.padding, 0.04);
   EXPECT_EQ(clamped.cornerRadius, 0);
   EXPECT_EQ(clamped.shadow, 1);
-  EXPECT_EQ(clamped.camera->zoom, 2.5);
-  EXPECT_EQ(clamped.camera->fieldOfViewDegrees, 18);
-  EXPECT_EQ(clamped.progressiveBlur->directionDegrees, 180);
-  EXPECT_EQ(clamped.progressiveBlur->strength, 0);
-  EXPECT_EQ(clamped.border->color.red, 1);  // border colours are limited like fill colours
-  EXPECT_EQ(clamped.border->thickness, 0.08);
-  EXPECT_EQ(clamped.watermark->text.size(), 500);
-  EXPECT_EQ(clamped.watermark->opacity, 0.75);
-  EXPECT_EQ(clamped.watermark->density, 2);
-  const auto &g = std::get<StoredGradient>(clamped.style.fill);
+  EXPECT_EQ(clamped.camera.zoom, 2.5);
+  EXPECT_EQ(clamped.camera.fieldOfViewDegrees, 18);
+  EXPECT_EQ(clamped.progressiveBlur.directionDegrees, 180);
+  EXPECT_EQ(clamped.progressiveBlur.strength, 0);
+  EXPECT_EQ(clamped.border.color.red, 1);  // border colours are limited like fill colours
+  EXPECT_EQ(clamped.border.thickness, 0.08);
+  EXPECT_EQ(clamped.watermark.text.size(), 500);
+  EXPECT_EQ(clamped.watermark.opacity, 0.75);
+  EXPECT_EQ(clamped.watermark.density, 2);
+  const auto &g = std::get<AnnotationBackgroundGradient>(clamped.style.fill);
   EXPECT_EQ(g.id.size(), 100);
   ASSERT_EQ(g.colors.size(), 8);
   EXPECT_EQ(g.colors.first().red, 1);
   EXPECT_EQ(g.colors.first().green, 0);
-  EXPECT_EQ(g.startX, 0);
-  EXPECT_EQ(g.endX, 1);
+  EXPECT_EQ(g.startPoint.x(), 0);
+  EXPECT_EQ(g.endPoint.x(), 1);
+  // Clamping limits numbers only: what was read but cannot be held stays.
+  EXPECT_EQ(clamped.unread, stored.unread);
   // A look inside every range is unchanged.
-  const StoredBackground rich = StoredBackground::from(richSettings());
+  const AnnotationBackgroundSettings rich = richSettings();
   EXPECT_EQ(rich.clampedToImportRanges(), rich);
 }
 
 // Every way a stored look becomes live (a saved style applied, a document
-// opened, a new capture's style) goes through settings(): what it gives stays
+// opened, a new capture's style) goes through live(): what it gives stays
 // in the inspector's ranges, however the look was stored.
 TEST(StoredBackground, TheLiveLookStaysInTheInspectorsRanges) {
   const QJsonObject object = storedObject([](QJsonObject &o) {
@@ -283,54 +300,66 @@ TEST(StoredBackground, TheLiveLookStaysInTheInspectorsRanges) {
   EXPECT_EQ(color->green, 0);
   EXPECT_EQ(color->alpha, 1);
   // What is stored is kept as it was: only the live value is held in.
-  EXPECT_EQ(StoredBackground::fromJson(object)->padding, 20);
+  EXPECT_EQ(AnnotationBackgroundSettings::fromJson(object)->padding, 20);
   // A look inside every range comes back unchanged.
-  EXPECT_EQ(StoredBackground::from(richSettings()).settings(), richSettings());
+  EXPECT_EQ(richSettings().live(), richSettings());
 }
 
 // MARK: effect records
 
 TEST(StoredProgressiveBlur, EdgeModeFollowsTheSwitchWhenAbsentOrUnknown) {
-  const QJsonObject base = StoredProgressiveBlurSettings::from(AnnotationProgressiveBlurSettings()).toJson();
+  const QJsonObject base = AnnotationProgressiveBlurSettings().toJson();
   for (const QJsonValue &edge : {QJsonValue(QJsonValue::Undefined), QJsonValue(QStringLiteral("sideways"))}) {
     for (const bool enabled : {true, false}) {
       QJsonObject object = base;
       object.remove(QStringLiteral("edgeMode"));
       if (!edge.isUndefined()) object.insert(QStringLiteral("edgeMode"), edge);
       object.insert(QStringLiteral("isEnabled"), enabled);
-      const auto stored = StoredProgressiveBlurSettings::fromJson(object);
+      const auto stored = read<AnnotationProgressiveBlurSettings>(object);
       ASSERT_TRUE(stored.has_value());
-      EXPECT_EQ(stored->settings().edgeMode,
+      EXPECT_EQ(stored->edgeMode,
                 enabled ? AnnotationProgressiveBlurEdgeMode::clipped : AnnotationProgressiveBlurEdgeMode::bleed);
+      // An unknown name is written back as it was read.
+      EXPECT_EQ(stored->toJson().value(QStringLiteral("edgeMode")),
+                edge.isUndefined() ? QJsonValue(enabled ? QStringLiteral("clipped") : QStringLiteral("bleed")) : edge);
     }
   }
 }
 
 TEST(StoredProgressiveBlur, DefaultsAndDroppedKeys) {
-  QJsonObject object = StoredProgressiveBlurSettings::from(AnnotationProgressiveBlurSettings()).toJson();
+  QJsonObject object = AnnotationProgressiveBlurSettings().toJson();
   EXPECT_TRUE(object.contains(QStringLiteral("edgeMode")));
   EXPECT_TRUE(object.contains(QStringLiteral("focusSize")));
   EXPECT_EQ(object.value(QStringLiteral("isBokehEnabled")), QJsonValue(false));
   object.remove(QStringLiteral("focusSize"));
   object.insert(QStringLiteral("mode"), QStringLiteral("spiral"));
   object.insert(QStringLiteral("isBokehEnabled"), true);
-  const auto stored = StoredProgressiveBlurSettings::fromJson(object);
+  const auto stored = read<AnnotationProgressiveBlurSettings>(object);
   ASSERT_TRUE(stored.has_value());
-  const AnnotationProgressiveBlurSettings blur = stored->settings();
-  EXPECT_EQ(blur.focusSize, 0.45);
-  EXPECT_EQ(blur.mode, AnnotationProgressiveBlurMode::radial);
-  EXPECT_EQ(StoredProgressiveBlurSettings::from(blur).isBokehEnabled, false);
+  EXPECT_EQ(stored->focusSize, 0.45);
+  EXPECT_EQ(stored->mode, AnnotationProgressiveBlurMode::radial);
+  // Kept while the look stays stored, dropped once it is live.
+  AnnotationBackgroundSettings look;
+  look.progressiveBlur = *stored;
+  const QJsonObject kept = look.toJson().value(QStringLiteral("progressiveBlur")).toObject();
+  EXPECT_EQ(kept.value(QStringLiteral("mode")), QJsonValue(QStringLiteral("spiral")));
+  EXPECT_EQ(kept.value(QStringLiteral("isBokehEnabled")), QJsonValue(true));
+  const QJsonObject live = look.live().toJson().value(QStringLiteral("progressiveBlur")).toObject();
+  EXPECT_EQ(live.value(QStringLiteral("mode")), QJsonValue(QStringLiteral("radial")));
+  EXPECT_EQ(live.value(QStringLiteral("isBokehEnabled")), QJsonValue(false));
 }
 
 TEST(StoredCamera, MissingProjectionVersionMeansTheEarlierProjection) {
-  QJsonObject object = StoredCameraSettings::from(AnnotationCameraSettings()).toJson();
+  QJsonObject object = AnnotationCameraSettings().toJson();
   EXPECT_EQ(object.value(QStringLiteral("projectionVersion")).toInt(), 2);
   object.remove(QStringLiteral("projectionVersion"));
-  const auto stored = StoredCameraSettings::fromJson(object);
+  const auto stored = read<AnnotationCameraSettings>(object);
   ASSERT_TRUE(stored.has_value());
-  EXPECT_EQ(stored->settings().projectionVersion, 1);
+  EXPECT_EQ(stored->projectionVersion, 1);
   object.insert(QStringLiteral("projectionVersion"), 2.5);
-  EXPECT_FALSE(StoredCameraSettings::fromJson(object).has_value());
+  JsonReader reader;
+  EXPECT_FALSE(AnnotationCameraSettings::fromJson(object, reader, QStringLiteral("camera")).has_value());
+  EXPECT_EQ(reader.error().path, QStringLiteral("camera.projectionVersion"));
 }
 
 TEST(StoredBorder, AMissingColourFailsTheWholeBackground) {
@@ -339,7 +368,7 @@ TEST(StoredBorder, AMissingColourFailsTheWholeBackground) {
     border.remove(QStringLiteral("color"));
     o.insert(QStringLiteral("border"), border);
   });
-  EXPECT_FALSE(StoredBackground::fromJson(object).has_value());
+  EXPECT_FALSE(AnnotationBackgroundSettings::fromJson(object).ok());
   // The colour's "alpha" is required too, unlike a swatch inside shapes.
   const QJsonObject noAlpha = storedObject([](QJsonObject &o) {
     QJsonObject border = o.value(QStringLiteral("border")).toObject();
@@ -348,15 +377,18 @@ TEST(StoredBorder, AMissingColourFailsTheWholeBackground) {
     border.insert(QStringLiteral("color"), color);
     o.insert(QStringLiteral("border"), border);
   });
-  EXPECT_FALSE(StoredBackground::fromJson(noAlpha).has_value());
+  const auto withoutAlpha = AnnotationBackgroundSettings::fromJson(noAlpha);
+  ASSERT_FALSE(withoutAlpha.ok());
+  EXPECT_EQ(withoutAlpha.errorMessage(), QStringLiteral("border.color.alpha: No value associated with key alpha"));
 }
 
 TEST(StoredWatermark, EmptyTextRoundTrips) {
-  const StoredWatermark watermark = StoredWatermark::from(AnnotationWatermarkSettings());
-  const auto decoded = StoredWatermark::fromJson(watermark.toJson());
+  const AnnotationWatermarkSettings watermark;
+  const auto decoded = read<AnnotationWatermarkSettings>(watermark.toJson());
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(*decoded, watermark);
-  EXPECT_EQ(decoded->settings(), AnnotationWatermarkSettings());
+  EXPECT_EQ(watermark.toJson().value(QStringLiteral("color")).toObject().keys(),
+            (QStringList{QStringLiteral("alpha"), QStringLiteral("blue"), QStringLiteral("green"), QStringLiteral("red")}));
 }
 
 // MARK: renderable content of the live look
