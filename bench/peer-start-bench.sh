@@ -16,6 +16,8 @@
 # default 2,3); each start gets a fresh copy of a home prepared by one launch.
 # Medians of RUNS (default 9, at least 9), the load printed at each run.
 # Uses the build in build/test (or $GLIMMORA_BUILD_DIR); bench on a Release build.
+# GLIMMORA_BENCH_BASELINE=<folder holding bin/glimmora> starts that program as
+# well, in the same rotation, to compare a change with what it replaces.
 # Usage: bench/peer-start-bench.sh [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,11 +48,14 @@ export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$TMPDIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-PYTHONPATH="$root/bench" python3 - "$app" "$work" "$runs" "${GLIMMORA_BENCH_CORES:-2,3}" "${GLIMMORA_BENCH_IDLE:-4}" <<'PY'
+baseline=${GLIMMORA_BENCH_BASELINE:+$GLIMMORA_BENCH_BASELINE/bin/glimmora}
+[[ -z "$baseline" || -x "$baseline" ]] || { echo "missing $baseline" >&2; exit 1; }
+
+PYTHONPATH="$root/bench" python3 - "$app" "$work" "$runs" "${GLIMMORA_BENCH_CORES:-2,3}" "${GLIMMORA_BENCH_IDLE:-4}" "$baseline" <<'PY'
 import os, shutil, statistics, subprocess, sys, time
 from peer_bus import Bus
 
-app, work, runs, cores, idle = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], float(sys.argv[5])
+app, work, runs, cores, idle, baseline = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], float(sys.argv[5]), sys.argv[6]
 captures = 10
 
 # name, argv, bus name, object path, home template
@@ -59,6 +64,9 @@ tools = {
     "glimmora --autostart": ([app, "--autostart"], "app.glimmora.Glimmora", "/app/glimmora/Glimmora"),
     "glimmora (opens the library)": ([app], "app.glimmora.Glimmora", "/app/glimmora/Glimmora"),
 }
+if baseline:
+    tools["baseline --autostart"] = ([baseline, "--autostart"], "app.glimmora.Glimmora", "/app/glimmora/Glimmora")
+    tools["baseline (opens the library)"] = ([baseline], "app.glimmora.Glimmora", "/app/glimmora/Glimmora")
 
 def load():
     with open("/proc/loadavg") as f:
@@ -146,7 +154,7 @@ templates = {}
 for name in tools:
     home = os.path.join(work, "template-%d" % len(templates))
     os.makedirs(home)
-    if name.startswith("glimmora"):
+    if name != "flameshot daemon":
         os.makedirs(os.path.join(home, "config", "Glimmora"))
         with open(os.path.join(home, "config", "Glimmora", "defaults.json"), "w") as f:
             f.write('{"glimmora.welcomeDone": true}')

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QSessionManager>
-#include <QTimer>
 
 #include <memory>
 
@@ -82,7 +81,8 @@ int main(int argc, char *argv[]) {
   AppPaths::sweepTemporaryDirectory({ScreenshotHistoryStore::kKeptCapturesFolderName});
 
   GlimmoraApp glimmora;
-  if (QObject *busObject = instance.busObject()) new IntentsAdaptor(busObject, glimmora.capture(), glimmora.recording().intents());
+  if (QObject *busObject = instance.busObject())
+    new IntentsAdaptor(busObject, glimmora.capture(), glimmora.recording().intents(), glimmora.launchTurns());
   QObject::connect(&instance, &SingleInstance::reopenRequested, &glimmora,
                    [&glimmora] { glimmora.delegate().applicationShouldHandleReopen(false); });
   QObject::connect(&instance, &SingleInstance::openFilesRequested, &glimmora,
@@ -97,7 +97,8 @@ int main(int argc, char *argv[]) {
   options.loginLaunch = parser.isSet(autostart);
   for (const QString &path : paths) options.files << QUrl::fromLocalFile(path);
   glimmora.launch(options);
-  // The name goes on the bus once the event loop runs, when a call to it is answered.
-  QTimer::singleShot(0, &instance, [&instance] { instance.publish(); });
+  // The name goes up before the event loop runs: a call that comes in waits
+  // for the launch step under way at most, never for the whole launch.
+  instance.publish();
   return application.exec();
 }

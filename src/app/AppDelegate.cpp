@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "app/LaunchTurns.h"
+
 #include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -23,6 +25,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace {
 QString delegateTr(const char *text) { return QCoreApplication::translate("AppDelegate", text); }
@@ -87,26 +92,40 @@ AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager
   };
 }
 
-void AppDelegate::applicationDidFinishLaunching(bool loginLaunch) {
+void AppDelegate::applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &turns) {
   // A tray application keeps running with no window open.
   QApplication::setQuitOnLastWindowClosed(false);
-  BrandFonts::registerFonts();
-  // Read the desktop's appearance now rather than during the first paint; what
-  // Qt draws itself (alerts, file dialogs, menus) follows it too.
-  Appearance::shared();
-  ApplicationPalette::follow();
-  m_pobo.start();
-  if (isWaylandSession(QProcessEnvironment::systemEnvironment())) noticeWaylandLimits();
-  HotkeyManager::shared().installEventHandlerIfNeeded();
-  HotkeyManager::shared().reloadHotkeys();
+  // Before any call can come in: a capture asked for right at start is imported
+  // after what a kill cut off is swept, never beside it.
   RecordingRecoveryCoordinator::recoverInterruptedRecordings(
       {[history = &m_history](const RecordingSession &session) { history->importRecordingSession(session.directoryURL); },
        [recorder = &m_recorder] { return recorder->activeSessionDirectoryURL(); }});
   // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
   m_history.recoverInterruptedImports();
   QTimer::singleShot(libraryIndexDelayMs, &m_libraryIndex, &CaptureLibraryIndex::start);
-  // After the current launch work: files opened with the launch arrive first.
-  QTimer::singleShot(0, this, [this, loginLaunch] { launchDecision(loginLaunch); });
+  // What only the user sees follows the bus name, a step per turn: a call waits
+  // for one step at most. Read the desktop's appearance before the first
+  // window paints; what Qt draws itself (alerts, file dialogs, menus) follows it too.
+  turns.then([] {
+    BrandFonts::registerFonts();
+    Appearance::shared();
+    ApplicationPalette::follow();
+  });
+  // Notices of what a call did meanwhile (a capture's "Captured.") wait for the
+  // mascot, which says them once it is there.
+  auto early = std::make_shared<QList<Notice>>();
+  Notices::setPresenter([early](const Notice &notice) { early->append(notice); });
+  turns.then([this, early] {
+    m_pobo.start();
+    for (const Notice &notice : std::exchange(*early, {})) Notices::show(notice);
+    if (isWaylandSession(QProcessEnvironment::systemEnvironment())) noticeWaylandLimits();
+  });
+  turns.then([] {
+    HotkeyManager::shared().installEventHandlerIfNeeded();
+    HotkeyManager::shared().reloadHotkeys();
+  });
+  // Last, with the hot keys held: files opened with the launch arrive first.
+  turns.then([this, loginLaunch] { launchDecision(loginLaunch); });
 }
 
 bool AppDelegate::isWaylandSession(const QProcessEnvironment &environment) {

@@ -31,6 +31,7 @@ struct QuitAlert {
 
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
+class LaunchTurns;
 class PoboHost;
 class StudioProjectRegistry;
 class WelcomeWindowController;
@@ -78,8 +79,10 @@ public:
   QList<QUrl> pendingOpenURLs;
   std::function<void(const QList<QUrl> &)> onOpenFiles;
 
-  // `loginLaunch`: started by the session's autostart entry.
-  void applicationDidFinishLaunching(bool loginLaunch);
+  // `loginLaunch`: started by the session's autostart entry. Recovers what a
+  // kill cut off at once; the appearance, the mascot, the hot keys and then
+  // the launch decision (the welcome or the library) go to `turns`.
+  void applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &turns);
   void openFiles(const QList<QUrl> &urls);
   // Always false: the library's show operation is all a reopen does.
   bool applicationShouldHandleReopen(bool hasVisibleWindows);

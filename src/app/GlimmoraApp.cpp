@@ -13,6 +13,7 @@
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
 #include "app/GlimmoraIntents.h"
+#include "app/LaunchTurns.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/OwnWindowRegistrar.h"
@@ -197,7 +198,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_windows(new WindowOpener(this)),
       m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(), m_recording->bar(),
                                       *m_pobo, this)),
-      m_studioExport(std::make_unique<AppStudioExport>()) {
+      m_studioExport(std::make_unique<AppStudioExport>()), m_launchTurns(new LaunchTurns(this)) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   terminate = [] { QCoreApplication::exit(0); };
   // The quit waits for the history's last write, and ends its imports, before the windows go.
@@ -496,12 +497,15 @@ QStringList GlimmoraApp::unboundCollaborators() const {
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
-  evaluateScenes();
+  // What a call on the bus reaches is bound before the name goes up; the tray,
+  // the updater and what the delegate starts follow it, a step per turn.
+  configurePreviewPresentation();
   // A road left unbound does nothing at all: say which, loudly.
   if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
     qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
-  m_delegate->applicationDidFinishLaunching(options.loginLaunch);
-  m_updater->start();
+  m_launchTurns->then([this] { m_menuBarExtra->setInserted(showMenuBarIcon()); });
+  m_launchTurns->then([this] { m_updater->start(); });
+  m_delegate->applicationDidFinishLaunching(options.loginLaunch, *m_launchTurns);
   if (!options.files.isEmpty()) m_delegate->openFiles(options.files);
 }
 
@@ -513,7 +517,7 @@ void GlimmoraApp::evaluateScenes() {
 void GlimmoraApp::configurePreviewPresentation() {
   QPointer<GlimmoraApp> self(this);
   m_library->installOpener([self] {
-    if (self) self->m_windows->open(kLibraryScene);
+    if (self) self->openLibrary();
   });
   auto annotate = [self](const QUrl &url) {
     if (self) self->m_windows->open(kAnnotationScene, url);
@@ -560,6 +564,19 @@ void GlimmoraApp::configurePreviewPresentation() {
       [self](const RecordingSession &session, std::optional<quint32> displayID) {
         if (self) self->finishRecording(session, displayID);
       });
+}
+
+void GlimmoraApp::openLibrary() {
+  // Built on this turn and shown on the next: the two together would hold the
+  // thread too long. A window already made shows at once.
+  if (m_windows->window(kLibraryScene)) {
+    m_windows->open(kLibraryScene);
+    return;
+  }
+  if (!m_windows->prepare(kLibraryScene)) return;
+  QTimer::singleShot(0, this, [self = QPointer<GlimmoraApp>(this)] {
+    if (self) self->m_windows->open(kLibraryScene);
+  });
 }
 
 void GlimmoraApp::editVideo(const QUrl &url) {

@@ -19,6 +19,7 @@ class AppDelegate;
 class AppHistoryRecordings;
 class AppRecording;
 class AppStudioExport;
+class LaunchTurns;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class CaptureLibraryThumbnails;
@@ -69,9 +70,13 @@ public:
   explicit GlimmoraApp(QObject *parent = nullptr);
   ~GlimmoraApp() override;
 
-  // The platform's launch: will-finish, the first scene evaluation, did-finish,
-  // then the files opened with the launch (before the deferred launch decision).
+  // The platform's launch: binds what the capture intents reach, then leaves
+  // the tray, the mascot, the hot keys and the launch decision to the next
+  // turns (launchTurns()), so that the bus name can go up at once; the files
+  // opened with the launch go before the launch decision.
   void launch(const LaunchOptions &options);
+  // The launch's steps still to run.
+  [[nodiscard]] LaunchTurns &launchTurns() const { return *m_launchTurns; }
 
   // Re-evaluates the scenes: installs the hand-off closures again and inserts or
   // removes the tray extra after "showMenuBarIcon".
@@ -111,6 +116,8 @@ public:
   // regular file, or larger than any image, is refused and opens nothing.
   void openFiles(const QList<QUrl> &urls);
   void editVideo(const QUrl &url);
+  // Opens the library window; one not made yet is made now and shown on the next turn.
+  void openLibrary();
   // A capture that could not be stored goes to no shelf; the failure is returned.
   Result<QUrl> showPreview(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
   void finishRecording(const RecordingSession &session, std::optional<quint32> displayID);
@@ -186,6 +193,7 @@ private:
   std::unique_ptr<UpdaterManager> m_updater;
   std::unique_ptr<AppStudioExport> m_studioExport;
   std::unique_ptr<StudioServices> m_studioServices;
+  LaunchTurns *m_launchTurns;
   bool m_quitInProgress = false;
   bool m_systemQuit = false;
   std::function<void(bool quitting)> m_quitAnswer;

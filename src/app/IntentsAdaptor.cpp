@@ -1,6 +1,7 @@
 #include "IntentsAdaptor.h"
 
 #include "app/GlimmoraIntents.h"
+#include "app/LaunchTurns.h"
 
 #include <QDBusConnection>
 
@@ -28,31 +29,48 @@ void replyNow(const QDBusMessage &request, std::optional<GlimmoraIntentError> er
 
 }  // namespace
 
+// Shared by every copy of a completion: the first answer lets the launch go on.
+std::shared_ptr<std::shared_ptr<void>> IntentsAdaptor::holdLaunch() {
+  return std::make_shared<std::shared_ptr<void>>(m_launch.hold());
+}
+
 IntentsAdaptor::IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture,
-                               const GlimmoraIntents::RecordingServices &recording)
-    : QDBusAbstractAdaptor(busObject), m_capture(capture), m_recording(recording) {}
+                               const GlimmoraIntents::RecordingServices &recording, LaunchTurns &launch)
+    : QDBusAbstractAdaptor(busObject), m_capture(capture), m_recording(recording), m_launch(launch) {}
 
 QString IntentsAdaptor::TakeFullScreenScreenshot(const QDBusMessage &message) {
   message.setDelayedReply(true);
-  GlimmoraIntents::takeFullScreenScreenshot(m_capture, [message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  GlimmoraIntents::takeFullScreenScreenshot(m_capture, [message, hold = holdLaunch()](const GlimmoraIntents::Result<QUrl> &result) {
+    reply(message, result);
+    hold->reset();
+  });
   return {};
 }
 
 QString IntentsAdaptor::TakeWindowScreenshot(const QDBusMessage &message) {
   message.setDelayedReply(true);
-  GlimmoraIntents::takeWindowScreenshot(m_capture, [message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  GlimmoraIntents::takeWindowScreenshot(m_capture, [message, hold = holdLaunch()](const GlimmoraIntents::Result<QUrl> &result) {
+    reply(message, result);
+    hold->reset();
+  });
   return {};
 }
 
 QString IntentsAdaptor::TakeAreaScreenshot(const QDBusMessage &message) {
   message.setDelayedReply(true);
-  GlimmoraIntents::takeAreaScreenshot(m_capture, [message](const GlimmoraIntents::Result<QUrl> &result) { reply(message, result); });
+  GlimmoraIntents::takeAreaScreenshot(m_capture, [message, hold = holdLaunch()](const GlimmoraIntents::Result<QUrl> &result) {
+    reply(message, result);
+    hold->reset();
+  });
   return {};
 }
 
 QString IntentsAdaptor::CaptureText(const QDBusMessage &message) {
   message.setDelayedReply(true);
-  GlimmoraIntents::captureText(m_capture, [message](const GlimmoraIntents::Result<QString> &result) { reply(message, result); });
+  GlimmoraIntents::captureText(m_capture, [message, hold = holdLaunch()](const GlimmoraIntents::Result<QString> &result) {
+    reply(message, result);
+    hold->reset();
+  });
   return {};
 }
 

@@ -3,7 +3,10 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 
+#include <memory>
+
 class CaptureCoordinator;
+class LaunchTurns;
 namespace GlimmoraIntents {
 struct RecordingServices;
 }
@@ -15,8 +18,11 @@ class IntentsAdaptor final : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "app.glimmora.Intents")
 public:
-  // The screenshots and the text capture run on `capture`, the recording intents on `recording`.
-  IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture, const GlimmoraIntents::RecordingServices &recording);
+  // The screenshots and the text capture run on `capture`, the recording
+  // intents on `recording`. A capture holds back what is left of `launch`
+  // until it is answered: the windows the launch opens stay out of its picture.
+  IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture, const GlimmoraIntents::RecordingServices &recording,
+                 LaunchTurns &launch);
 
 public Q_SLOTS:
   QString TakeFullScreenScreenshot(const QDBusMessage &message);
@@ -28,6 +34,9 @@ public Q_SLOTS:
   void ToggleScreenRecording(const QDBusMessage &message);
 
 private:
+  [[nodiscard]] std::shared_ptr<std::shared_ptr<void>> holdLaunch();
+
   CaptureCoordinator &m_capture;
   const GlimmoraIntents::RecordingServices &m_recording;
+  LaunchTurns &m_launch;
 };

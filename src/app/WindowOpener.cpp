@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <utility>
+
 WindowOpener::WindowOpener(QObject *parent) : QObject(parent) {}
 
 void WindowOpener::registerWindow(const QString &id, const QString &title, QSize defaultSize, SingleFactory factory) {
@@ -46,14 +48,15 @@ void WindowOpener::placeOnScreen(QWidget *window, QScreen *screen) {
   window->move(frame.topLeft());
 }
 
-QWidget *WindowOpener::present(Scene &scene, QWidget *window, bool created, const QString &id) {
-  if (created) {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(scene.title);
-    window->resize(scene.defaultSize);
-    if (onWindowCreated) onWindowCreated(window);
-    placeOnScreen(window, QGuiApplication::screenAt(QCursor::pos()));
-  }
+void WindowOpener::setUp(Scene &scene, QWidget *window) {
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(scene.title);
+  window->resize(scene.defaultSize);
+  if (onWindowCreated) onWindowCreated(window);
+  placeOnScreen(window, QGuiApplication::screenAt(QCursor::pos()));
+}
+
+QWidget *WindowOpener::present(QWidget *window, bool created, const QString &id) {
   window->show();
   window->raise();
   window->activateWindow();
@@ -61,14 +64,30 @@ QWidget *WindowOpener::present(Scene &scene, QWidget *window, bool created, cons
   return window;
 }
 
+QWidget *WindowOpener::prepare(const QString &id) {
+  auto it = m_scenes.find(id);
+  if (it == m_scenes.end() || !it->single) return nullptr;
+  Scene &scene = *it;
+  if (scene.singleWindow) return scene.singleWindow;
+  scene.singleWindow = scene.single();
+  if (!scene.singleWindow) return nullptr;
+  setUp(scene, scene.singleWindow);
+  scene.singlePrepared = true;
+  return scene.singleWindow;
+}
+
 QWidget *WindowOpener::open(const QString &id) {
   auto it = m_scenes.find(id);
   if (it == m_scenes.end() || !it->single) return nullptr;
   Scene &scene = *it;
-  const bool created = !scene.singleWindow;
-  if (created) scene.singleWindow = scene.single();
-  if (!scene.singleWindow) return nullptr;
-  return present(scene, scene.singleWindow, created, id);
+  // A prepared window is announced as it first shows.
+  const bool created = !scene.singleWindow || std::exchange(scene.singlePrepared, false);
+  if (!scene.singleWindow) {
+    scene.singleWindow = scene.single();
+    if (!scene.singleWindow) return nullptr;
+    setUp(scene, scene.singleWindow);
+  }
+  return present(scene.singleWindow, created, id);
 }
 
 QWidget *WindowOpener::open(const QString &id, const QUrl &value) {
@@ -96,7 +115,8 @@ QWidget *WindowOpener::open(const QString &id, const QUrl &value) {
       }
     });
   }
-  return present(scene, slot, created, id);
+  if (created) setUp(scene, slot);
+  return present(slot, created, id);
 }
 
 QWidget *WindowOpener::window(const QString &id) const {

@@ -29,6 +29,11 @@ public:
 
   // Returns the window shown, or null for an unknown identifier.
   QWidget *open(const QString &id);
+  // Makes the single window of `id` as open() would, without showing it: a
+  // window costly to build is built on one turn of the event loop and shown
+  // by open() on a later one, and neither holds the thread as long as both.
+  // The window made, or the one there already; null for an unknown identifier.
+  QWidget *prepare(const QString &id);
   QWidget *open(const QString &id, const QUrl &value);
 
   [[nodiscard]] QWidget *window(const QString &id) const;
@@ -60,10 +65,13 @@ private:
     SingleFactory single;
     GroupFactory group;
     QPointer<QWidget> singleWindow;
+    // Made by prepare() and not shown since.
+    bool singlePrepared = false;
     QHash<QUrl, QPointer<QWidget>> byValue;
   };
 
-  QWidget *present(Scene &scene, QWidget *window, bool created, const QString &id);
+  void setUp(Scene &scene, QWidget *window);
+  QWidget *present(QWidget *window, bool created, const QString &id);
 
   QHash<QString, Scene> m_scenes;
 };

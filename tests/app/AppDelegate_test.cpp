@@ -1,10 +1,13 @@
 #include "app/AppDelegate.h"
+#include "app/LaunchTurns.h"
+#include "capture/Notices.h"
 #include "capture/HotkeyManager.h"
 #include "library/LibraryPictures.h"
 #include "support/StillsOnlyRecordings.h"
 #include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/NoticePill.h"
 #include "mascot/widgets/PoboHost.h"
 
 #include "desktop/StudioProjectRegistry.h"
@@ -306,15 +309,31 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   auto &defaults = UserDefaults::standard();
   defaults.remove(QStringLiteral("glimmora.welcomeDone"));
   if (GetParam().welcomeDone) defaults.setBool(QStringLiteral("glimmora.welcomeDone"), true);
+  defaults.setBool(QStringLiteral("poboEnabled"), false);
+  defaults.setBool(QStringLiteral("poboSideTab"), false);
   DelegateParts parts;
   AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
   parts.library.installOpener([&] { ++libraryOpens; });
-  delegate.applicationDidFinishLaunching(GetParam().loginLaunch);
+  // The decision comes last, with the mascot already started.
+  bool mascotBeforeDecision = false;
+  QObject::connect(&delegate, &AppDelegate::launchDecided, [&] { mascotBeforeDecision = parts.pobo.noticePill().isShowing(); });
+  LaunchTurns turns;
+  delegate.applicationDidFinishLaunching(GetParam().loginLaunch, turns);
+  // What the user sees waits for the next turns; a notice meanwhile waits for the mascot.
+  EXPECT_GT(turns.pending(), 0);
+  EXPECT_FALSE(parts.pobo.noticePill().isShowing());
+  Notices::show(NoticeKind::success, QStringLiteral("Captured."), std::nullopt, std::nullopt, false, false, 2.4,
+                std::nullopt);
+  EXPECT_FALSE(parts.pobo.noticePill().isShowing());
   if (GetParam().filesOpened) delegate.openFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf"))});
   ASSERT_TRUE(testsupport::waitUntil([&] { return decided.count() == 1; }));
+  EXPECT_TRUE(mascotBeforeDecision);
+  EXPECT_EQ(turns.pending(), 0);
+  // The mascot is off here: the notice shows in the pill.
+  EXPECT_TRUE(parts.pobo.noticePill().isShowing());
   const QString outcome = decided.first().first().toString();
   EXPECT_EQ(outcome, QString::fromLatin1(GetParam().outcome));
   EXPECT_EQ(libraryOpens, outcome == QLatin1String("library") ? 1 : 0);

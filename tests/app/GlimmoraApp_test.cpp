@@ -505,3 +505,57 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnRecordingBarWhichGoesWithIt)
   }
   EXPECT_TRUE(bar.isNull());
 }
+
+namespace {
+
+// What a window is made of: its title, frame, commands and the names of its widgets.
+struct WindowMakeup {
+  QString title;
+  QSize size;
+  QPoint position;
+  qsizetype commands = 0;
+  QStringList widgets;
+  bool operator==(const WindowMakeup &) const = default;
+};
+
+WindowMakeup makeup(const QWidget &window) {
+  WindowMakeup made{window.windowTitle(), window.size(), window.pos(), window.actions().size(), {}};
+  for (const QWidget *child : window.findChildren<QWidget *>())
+    made.widgets << QString::fromLatin1(child->metaObject()->className()) + QLatin1Char(':') + child->objectName();
+  made.widgets.sort();
+  return made;
+}
+
+}  // namespace
+
+// The library's first open builds its window on one turn and shows it on the
+// next, neither holding the thread as long as both; it ends up as a window
+// opened at once.
+TEST(GlimmoraApp, TheLibraryIsBuiltOnOneTurnAndShownOnTheNext) {
+  WindowMakeup atOnce;
+  {
+    GlimmoraApp app;
+    QWidget *window = app.windows().open(GlimmoraApp::kLibraryScene);
+    ASSERT_NE(window, nullptr);
+    atOnce = makeup(*window);
+    window->close();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  QSignalSpy opened(&app.windows(), &WindowOpener::windowOpened);
+  app.library().show();
+  QWidget *window = app.windows().window(GlimmoraApp::kLibraryScene);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(opened.count(), 0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window->isVisible(); }));
+  EXPECT_EQ(opened.count(), 1);
+  EXPECT_EQ(makeup(*window), atOnce) << makeup(*window).widgets.join(QStringLiteral(", ")).toStdString();
+  // Shown, it comes forward at once when asked again.
+  window->hide();
+  app.library().show();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(opened.count(), 1);
+  window->close();
+}

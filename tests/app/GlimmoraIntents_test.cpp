@@ -1,6 +1,7 @@
 #include "app/GlimmoraIntents.h"
 
 #include "app/IntentsAdaptor.h"
+#include "app/LaunchTurns.h"
 #include "capture/CaptureCoordinator.h"
 #include "platform/SingleInstance.h"
 #include "support/TestEnvironment.h"
@@ -172,7 +173,8 @@ TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
   SingleInstance instance(service);
   ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
   ScriptedRecording recording;
-  new IntentsAdaptor(instance.busObject(), scripted.coordinator, recording.services);
+  LaunchTurns launch;
+  new IntentsAdaptor(instance.busObject(), scripted.coordinator, recording.services, launch);
 
   auto call = [&](const QString &method) {
     QProcess process;
@@ -223,4 +225,42 @@ TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
 
   const QString stop = call(QStringLiteral("StopScreenRecording"));
   EXPECT_TRUE(stop.contains(QLatin1String("app.glimmora.Error.NoActiveRecording"))) << stop.toStdString();
+}
+
+// A capture asked for while the launch goes on is taken before the launch
+// shows its windows, which would otherwise land in the picture.
+TEST(IntentsAdaptor, ACaptureHoldsTheRestOfTheLaunchUntilItIsAnswered) {
+  if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+  ScriptedCaptures scripted;
+  scripted.answerAfterMs = 400;
+  scripted.toolFile = QStringLiteral("/tmp/full.png");
+  bool asked = false;
+  scripted.coordinator.services.captureFullscreen = [&asked, tool = scripted.coordinator.services.captureFullscreen](
+                                                        std::optional<quint32> display, CaptureCoordinator::FileCompletion done) {
+    asked = true;
+    tool(display, std::move(done));
+  };
+  const QString service = QStringLiteral("app.glimmora.Test.launch%1").arg(::getpid());
+  SingleInstance instance(service);
+  ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
+  ScriptedRecording recording;
+  LaunchTurns launch;
+  new IntentsAdaptor(instance.busObject(), scripted.coordinator, recording.services, launch);
+  // The launch's next step waits for the call to come in, as the first step under way would.
+  std::shared_ptr<void> underWay = launch.hold();
+  bool windowsShown = false;
+  launch.then([&] { windowsShown = true; });
+
+  QProcess process;
+  process.start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                              QStringLiteral("--reply-timeout=10000"), QStringLiteral("--dest=") + service,
+                                              SingleInstance::kObjectPath,
+                                              QStringLiteral("app.glimmora.Intents.TakeFullScreenScreenshot")});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return asked; }, 10000));
+  underWay.reset();
+  testsupport::waitUntil([] { return false; }, 150);
+  EXPECT_FALSE(windowsShown) << "the launch went on while the capture ran";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000));
+  EXPECT_TRUE(process.readAllStandardOutput().contains("/tmp/full.png.stored"));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return windowsShown; }));
 }

@@ -2,6 +2,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -72,3 +73,47 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"too_wide_and_too_tall", QSize(1360, 860), QRect(0, 28, 1024, 740), QRect(0, 28, 1024, 740)},
         PlacementCase{"too_tall_only", QSize(600, 900), QRect(0, 0, 1280, 720), QRect(340, 0, 600, 720)}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A window prepared on one turn and shown on a later one ends up as one opened at once.
+TEST(WindowOpener, APreparedWindowShowsLaterAsOneOpenedAtOnce) {
+  WindowOpener opener;
+  int made = 0;
+  int created = 0;
+  opener.onWindowCreated = [&](QWidget *window) {
+    ++created;
+    window->addAction(new QAction(QStringLiteral("Command"), window));
+  };
+  const auto factory = [&] {
+    ++made;
+    return new QWidget;
+  };
+  opener.registerWindow(QStringLiteral("A"), QStringLiteral("At once"), QSize(320, 200), factory);
+  opener.registerWindow(QStringLiteral("P"), QStringLiteral("Prepared"), QSize(320, 200), factory);
+  QSignalSpy opened(&opener, &WindowOpener::windowOpened);
+
+  QWidget *prepared = opener.prepare(QStringLiteral("P"));
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_FALSE(prepared->isVisible());
+  EXPECT_EQ(opener.window(QStringLiteral("P")), prepared);
+  EXPECT_EQ(opener.prepare(QStringLiteral("P")), prepared);
+  EXPECT_EQ(opened.count(), 0);
+
+  QWidget *direct = opener.open(QStringLiteral("A"));
+  EXPECT_EQ(opener.open(QStringLiteral("P")), prepared);
+  EXPECT_TRUE(prepared->isVisible());
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(created, 2);
+  // Announced once, as it first shows.
+  ASSERT_EQ(opened.count(), 2);
+  EXPECT_EQ(opened.at(1).at(1).value<QWidget *>(), prepared);
+  opener.open(QStringLiteral("P"));
+  EXPECT_EQ(opened.count(), 2);
+  EXPECT_EQ(prepared->size(), direct->size());
+  EXPECT_EQ(prepared->pos(), direct->pos());
+  EXPECT_EQ(prepared->actions().size(), direct->actions().size());
+  EXPECT_TRUE(prepared->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_EQ(prepared->windowTitle(), QStringLiteral("Prepared"));
+  EXPECT_EQ(opener.prepare(QStringLiteral("nope")), nullptr);
+  direct->close();
+  prepared->close();
+}

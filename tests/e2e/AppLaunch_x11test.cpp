@@ -1,7 +1,12 @@
 // Drives the built application under the test X server and session bus.
 #include "GlimmoraProcess.h"
 
+#include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,55 @@ TEST(AppLaunch, LoginLaunchAfterTheWelcomeOpensNoWindowUntilReopened) {
   run(QStringLiteral(GLIMMORA_BINARY), {}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Glimmora Library")).size() == 1; }));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+namespace {
+
+// A full-screen window of one colour behind everything else.
+class Backdrop final : public QWidget {
+public:
+  static constexpr QRgb kColour = 0xFF00FF00;
+  Backdrop() {
+    setWindowTitle(QStringLiteral("Backdrop"));
+    setGeometry(QGuiApplication::primaryScreen()->geometry());
+    setWindowFlag(Qt::FramelessWindowHint);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kColour); }
+};
+
+}  // namespace
+
+// The bus name goes up before the launch's windows: a capture asked for as
+// soon as it shows is taken, without the windows the launch opens, and the
+// launch goes on after it.
+TEST(AppLaunch, ACaptureAskedForAtTheStartIsTakenBeforeTheLibraryOpens) {
+  Backdrop backdrop;
+  backdrop.show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return backdrop.isVisible(); }));
+  pause(300);
+  writeDefaults(R"({"glimmora.welcomeDone": true})");
+  Glimmora app;
+  ASSERT_TRUE(testsupport::waitUntil(serviceOwned, 10000));
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  QDBusPendingReply<QString> reply = call;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 1; }));
+
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
+  const QRect library = windowGeometry(visibleWindows(QStringLiteral("Glimmora Library")).first());
+  ASSERT_FALSE(library.isEmpty());
+  const QImage captured = QImage(reply.value()).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(captured.isNull());
+  captured.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/capture-at-start.png"));
+  const QRect inside = library.intersected(captured.rect());
+  qint64 foreign = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) foreign += captured.pixel(x, y) != Backdrop::kColour;
+  EXPECT_EQ(foreign, 0) << "the library window is in the capture";
   EXPECT_EQ(app.terminate(), 0);
 }
 

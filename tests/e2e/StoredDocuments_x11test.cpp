@@ -153,10 +153,10 @@ TEST(StoredDocuments, PlantedProjectFilesAreReportedKeptAsideAndTheApplicationRu
   ObservedGlimmora app({});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Glimmora Library")).size() == 1; }, 15000));
-  const QStringList libraryWindows = windowsOf(app.pid());
   // The interrupted recording comes back from its movie.
   screenshot(QStringLiteral("planted-project-library"));
-  const QString alert = readAndCloseAlert(app.pid(), libraryWindows, QStringLiteral("planted-project-recovered"));
+  // The alert comes once the movies are probed, before or after the library window shows: any dialog is it.
+  const QString alert = readAndCloseAlert(app.pid(), {}, QStringLiteral("planted-project-recovered"));
   EXPECT_TRUE(alert.contains(QStringLiteral("Recovered an interrupted recording"))) << alert.toStdString();
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(interrupted + QStringLiteral("/capture.json")); }, 20000));
   EXPECT_EQ(QFileInfo(interrupted + QStringLiteral("/capture.json.recovery")).symLinkTarget(), QStringLiteral("/dev/zero"));
