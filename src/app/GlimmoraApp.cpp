@@ -185,7 +185,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
       m_shelf(std::make_unique<CaptureShelf>(UserDefaults::standard(), *m_shelfClock)),
-      m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard())),
+      m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard(), m_captureExclusion.get())),
       m_quickLook(std::make_unique<QuickLookPreviewPresenter>(*m_shelfPresenter)),
       m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter)),
       m_activationPolicy(std::make_unique<AppActivationPolicy>(

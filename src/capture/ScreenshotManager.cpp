@@ -154,15 +154,19 @@ QString toolMessage(const QByteArray &errorOutput) {
 }  // namespace
 
 void ScreenshotManager::captureFullscreen(std::optional<quint32> displayID, Completion done) {
-  QList<quint32> displays;
-  if (displayID) {
-    for (const DisplayInfo &display : Displays::list()) displays.append(display.id);
-  }
-  const QStringList arguments = fullscreenArguments(screencaptureDisplayIndex(displayID, displays));
-  runScreencapture(RunKind::fullscreen, arguments, [this, displayID, done = std::move(done)](const CaptureToolOutcome &tool) {
-    if (tool && tool.value()) trimEmptyMenuBarIfNeeded(*tool.value(), displayID);
-    done(fileOutcome(tool));
-  });
+  const QList<DisplayInfo> displays = Displays::list();
+  QList<quint32> identifiers;
+  for (const DisplayInfo &display : displays) identifiers.append(display.id);
+  const int number = screencaptureDisplayIndex(displayID, identifiers);
+  // Only the windows of ours on that display could be in its picture.
+  const std::optional<QRect> area =
+      number <= displays.size() ? std::optional(displays[number - 1].bounds) : std::nullopt;
+  runScreencapture(RunKind::fullscreen, fullscreenArguments(number),
+                   [this, displayID, done = std::move(done)](const CaptureToolOutcome &tool) {
+                     if (tool && tool.value()) trimEmptyMenuBarIfNeeded(*tool.value(), displayID);
+                     done(fileOutcome(tool));
+                   },
+                   area);
 }
 
 void ScreenshotManager::captureWindow(Shadow shadow, int delaySeconds, Completion done) {
@@ -186,14 +190,15 @@ void ScreenshotManager::endSelection(const Failure &why) {
   if (m_selection->process->state() != QProcess::NotRunning) m_selection->process->terminate();
 }
 
-void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &arguments, ToolCompletion done) {
+void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &arguments, ToolCompletion done,
+                                         std::optional<QRect> area) {
   const auto fail = [this, done](CaptureFailureKind kind, const QString &reason) {
     logLine(lcCapture, QStringLiteral("screencapture failed: ") + reason);
     QTimer::singleShot(0, this, [done, failure = Failure(kind, reason)] { done(failure); });
   };
   if (m_selecting) {
     // The selection on screen gives way; this capture runs once its tool is gone.
-    m_waitingRuns.append([this, kind, arguments, done] { runScreencapture(kind, arguments, done); });
+    m_waitingRuns.append([this, kind, arguments, done, area] { runScreencapture(kind, arguments, done, area); });
     endSelection(Failure(CaptureFailureKind::selectionEnded,
                          tr("A newer capture request ended the selection that was waiting for a click.")));
     return;
@@ -218,7 +223,7 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
 
   using HiddenWindows = PreviewWindowCaptureExclusion::HiddenWindows;
   const auto hidden =
-      std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture() : HiddenWindows());
+      std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture(area) : HiddenWindows());
 
   auto *process = new QProcess(this);
   process->setStandardOutputFile(QProcess::nullDevice());

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -21,10 +22,11 @@ class UserDefaults;
 // (glimmora-screencapture) as a child process that writes a PNG into the
 // application's private temporary folder. Knows nothing of history, shelf or
 // sound. The application's own windows that must stay out of captures are
-// hidden while the tool runs. One interactive selection at a time: a capture
-// asked for while one waits for a click ends it (its caller hears
-// `selectionEnded`) and runs once the selection's tool is gone, since a second
-// overlay would stack on the first and a full-screen picture would show it;
+// hidden while the tool runs (for a whole display, those that meet it). One
+// interactive selection at a time: a capture asked for while one waits for a
+// click ends it (its caller hears `selectionEnded`) and runs once the
+// selection's tool is gone, since a second overlay would stack on the first
+// and a full-screen picture would show it;
 // a selection nobody finishes ends after selectionTimeoutMs (`selectionTimedOut`).
 // A run that cannot be made fails with its cause (CaptureFailureKind): no
 // private temporary folder, no tool, or the tool's own message (a full disk).
@@ -101,7 +103,9 @@ private:
   enum class RunKind { fullscreen, selection };
   struct ToolRun;
   using ToolCompletion = std::function<void(CaptureToolOutcome)>;
-  void runScreencapture(RunKind kind, const QStringList &arguments, ToolCompletion done);
+  // `area`: what the picture takes in root pixels (none: anything, as a selection may).
+  void runScreencapture(RunKind kind, const QStringList &arguments, ToolCompletion done,
+                        std::optional<QRect> area = std::nullopt);
   // Ends the selection waiting for a click; its caller gets `why`.
   void endSelection(const Failure &why);
   void trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID);

@@ -45,6 +45,7 @@ PreviewWindowCaptureExclusion::HiddenWindows::operator=(HiddenWindows &&other) n
     m_windows = std::exchange(other.m_windows, {});
     m_left = std::exchange(other.m_left, std::nullopt);
     m_kept = std::exchange(other.m_kept, {});
+    m_capture = std::exchange(other.m_capture, nullptr);
   }
   return *this;
 }
@@ -54,6 +55,10 @@ void PreviewWindowCaptureExclusion::HiddenWindows::restore() {
   for (const QPointer<QObject> &window : shown) {
     if (window) window->setProperty(kVisible, true);
   }
+  // What waited for the capture shows after the windows it hid, and above them.
+  if (const QPointer<PreviewWindowCaptureExclusion> capture = std::exchange(m_capture, nullptr);
+      capture && --capture->m_capturesRunning == 0)
+    Q_EMIT capture->captureEnded();
   // A window shown again comes up on top; the dialogs that waited above it go back there.
   if (shown.isEmpty()) return;
   for (const QPointer<QObject> &dialog : std::exchange(m_kept, {}))
@@ -115,7 +120,7 @@ QList<QObject *> PreviewWindowCaptureExclusion::registeredWindows() const {
   return windows;
 }
 
-PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hideForCapture() {
+PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hideForCapture(std::optional<QRect> area) {
   prune();
   QList<QPointer<QObject>> hidden;
   QList<QPointer<QObject>> kept;
@@ -128,6 +133,8 @@ PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hide
     }
     // Described while still shown: hidden, a window may lose its frame.
     const std::optional<LeftWindow> described = describeWindow ? describeWindow(entry.window) : std::nullopt;
+    // One that cannot be told might be anywhere: it leaves.
+    if (area && described && !described->frame.intersects(*area)) continue;
     if (described && left) {
       left->append(*described);
     } else {
@@ -137,5 +144,8 @@ PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hide
     hidden.append(entry.window);
   }
   if (hidden.isEmpty()) left.reset();
-  return HiddenWindows(std::move(hidden), std::move(left), std::move(kept));
+  HiddenWindows windows(std::move(hidden), std::move(left), std::move(kept));
+  windows.m_capture = this;
+  ++m_capturesRunning;
+  return windows;
 }

@@ -27,7 +27,8 @@ public:
     readOnly,  // may be captured
   };
 
-  // The windows hidden for one capture; they come back when this goes.
+  // The windows hidden for one capture; they come back when this goes. From
+  // hideForCapture(), it also holds the capture open until then (isCapturing()).
   class HiddenWindows {
   public:
     HiddenWindows() = default;
@@ -37,7 +38,7 @@ public:
         : m_windows(std::move(windows)), m_left(std::move(left)), m_kept(std::move(kept)) {}
     HiddenWindows(HiddenWindows &&other) noexcept
         : m_windows(std::exchange(other.m_windows, {})), m_left(std::exchange(other.m_left, std::nullopt)),
-          m_kept(std::exchange(other.m_kept, {})) {}
+          m_kept(std::exchange(other.m_kept, {})), m_capture(std::exchange(other.m_capture, nullptr)) {}
     HiddenWindows &operator=(HiddenWindows &&other) noexcept;
     HiddenWindows(const HiddenWindows &) = delete;
     HiddenWindows &operator=(const HiddenWindows &) = delete;
@@ -51,9 +52,11 @@ public:
     [[nodiscard]] const std::optional<QList<LeftWindow>> &left() const { return m_left; }
 
   private:
+    friend class PreviewWindowCaptureExclusion;
     QList<QPointer<QObject>> m_windows;
     std::optional<QList<LeftWindow>> m_left;
     QList<QPointer<QObject>> m_kept;
+    QPointer<PreviewWindowCaptureExclusion> m_capture;  // whose capture this holds open
   };
 
   explicit PreviewWindowCaptureExclusion(UserDefaults &defaults, QObject *parent = nullptr);
@@ -71,12 +74,21 @@ public:
 
   // Hides the visible registered windows whose sharing type is none; a
   // dialog (or any modal window) is never hidden: it stays, and shows in the capture.
-  [[nodiscard]] HiddenWindows hideForCapture();
+  // Given the area the capture takes (root pixels), a window that is told to
+  // lie wholly outside it stays on the screen: nothing of it could show.
+  [[nodiscard]] HiddenWindows hideForCapture(std::optional<QRect> area = std::nullopt);
+  // True from hideForCapture() until its windows are restored: a window of
+  // ours shown meanwhile would be in the picture, so it waits for captureEnded().
+  [[nodiscard]] bool isCapturing() const { return m_capturesRunning > 0; }
 
   // The X window and the covered rectangle of a shown window; nothing when
   // it has none. Handles QWindow; the application installs one that knows
   // widgets.
   std::function<std::optional<LeftWindow>(const QObject *)> describeWindow;
+
+Q_SIGNALS:
+  // The last capture running has given its windows back.
+  void captureEnded();
 
 private:
   struct Entry {
@@ -90,4 +102,5 @@ private:
 
   UserDefaults &m_defaults;
   QList<Entry> m_entries;
+  int m_capturesRunning = 0;
 };

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
@@ -173,6 +174,86 @@ TEST_F(PreviewWindowCaptureExclusionTest, TellsWhereTheHiddenWindowsWereOnlyWhen
 
   includeAppWindows(true);
   EXPECT_EQ(exclusion.hideForCapture().left(), std::nullopt);
+}
+
+// A capture of one display leaves the windows on another where they are; a
+// window that meets the display, or that cannot be told, leaves.
+TEST_F(PreviewWindowCaptureExclusionTest, ACaptureHidesOnlyTheWindowsThatMeetItsArea) {
+  QWindow onDisplay, beside, edge, untold;
+  for (QWindow *window : {&onDisplay, &beside, &edge, &untold}) {
+    window->show();
+    exclusion.registerWindow(window);
+  }
+  const QRect display(0, 0, 1920, 1080);
+  const QHash<const QObject *, QRect> frames{{&onDisplay, QRect(1700, 0, 216, 1080)},
+                                             {&beside, QRect(1920, 100, 400, 300)},
+                                             {&edge, QRect(1919, 500, 300, 200)}};
+  exclusion.describeWindow = [&](const QObject *window) -> std::optional<LeftWindow> {
+    if (!frames.contains(window)) return std::nullopt;
+    return LeftWindow{quint32(static_cast<const QWindow *>(window)->winId()), frames.value(window)};
+  };
+  {
+    const auto hidden = exclusion.hideForCapture(display);
+    EXPECT_FALSE(onDisplay.isVisible());
+    EXPECT_FALSE(edge.isVisible()) << "one column on the display is enough";
+    EXPECT_FALSE(untold.isVisible());
+    EXPECT_TRUE(beside.isVisible());
+    EXPECT_EQ(hidden.left(), std::nullopt) << "an untold window leaves nothing to tell";
+  }
+  EXPECT_TRUE(onDisplay.isVisible());
+  EXPECT_TRUE(untold.isVisible());
+
+  untold.hide();
+  {
+    const auto hidden = exclusion.hideForCapture(display);
+    ASSERT_TRUE(hidden.left().has_value());
+    EXPECT_EQ(hidden.left()->size(), 2);
+    EXPECT_TRUE(beside.isVisible());
+  }
+  // Beyond every display nothing meets, and nothing leaves.
+  EXPECT_TRUE(exclusion.hideForCapture(QRect(5000, 0, 100, 100)).isEmpty());
+  // Without an area, as for a selection, every window leaves.
+  {
+    const auto hidden = exclusion.hideForCapture();
+    EXPECT_FALSE(beside.isVisible());
+    EXPECT_FALSE(onDisplay.isVisible());
+  }
+  EXPECT_TRUE(beside.isVisible());
+}
+
+// A capture runs from hideForCapture() until its windows come back, also when
+// it hid none; the end is told once, when the last of overlapping captures ends.
+TEST_F(PreviewWindowCaptureExclusionTest, ACaptureRunsUntilItsWindowsComeBackAndItsEndIsToldOnce) {
+  int ends = 0;
+  QObject::connect(&exclusion, &PreviewWindowCaptureExclusion::captureEnded, [&] { ++ends; });
+  EXPECT_FALSE(exclusion.isCapturing());
+  {
+    auto nothingHidden = exclusion.hideForCapture();
+    ASSERT_TRUE(nothingHidden.isEmpty());
+    EXPECT_TRUE(exclusion.isCapturing());
+  }
+  EXPECT_FALSE(exclusion.isCapturing());
+  EXPECT_EQ(ends, 1);
+
+  QWindow shelf;
+  shelf.show();
+  exclusion.registerWindow(&shelf);
+  auto first = exclusion.hideForCapture();
+  auto second = exclusion.hideForCapture();
+  // Handed on, a capture is still one.
+  PreviewWindowCaptureExclusion::HiddenWindows moved(std::move(first));
+  PreviewWindowCaptureExclusion::HiddenWindows assigned;
+  assigned = std::move(moved);
+  moved.restore();
+  EXPECT_TRUE(exclusion.isCapturing());
+  assigned.restore();
+  assigned.restore();
+  EXPECT_TRUE(exclusion.isCapturing()) << "the second still runs";
+  EXPECT_EQ(ends, 1);
+  second.restore();
+  EXPECT_FALSE(exclusion.isCapturing());
+  EXPECT_EQ(ends, 2);
+  EXPECT_TRUE(shelf.isVisible());
 }
 
 TEST_F(PreviewWindowCaptureExclusionTest, AWindowDestroyedDuringTheCaptureIsNotTouched) {

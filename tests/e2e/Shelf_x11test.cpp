@@ -189,4 +189,32 @@ TEST(Shelf, FiveCapturesStackUpTheEdge) {
   EXPECT_LT(qGray(photo.pixel(top.topLeft() + QPoint(33, 48) - QPoint(0, 130))), 200) << "nothing above it";
 }
 
+// Captures asked for one after another, as fast as each answers: none shows
+// the card of the one before, whenever that card comes up, and the cards do
+// come up once the captures stop.
+TEST(Shelf, BackToBackCapturesLeaveTheCardsOfTheOnesBeforeOut) {
+  ShelfGlimmora app(R"(, "poboEnabled": false)");
+  ASSERT_TRUE(app.process.waitForService());
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // The column at the edge where the shelf stands.
+  const QRect column(screen.right() + 1 - 216, screen.top(), 216, screen.height());
+  const QImage first = QImage(shelfCall(QStringLiteral("TakeFullScreenScreenshot"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(first.isNull());
+  for (int i = 2; i <= 8; ++i) {
+    const QImage next = QImage(shelfCall(QStringLiteral("TakeFullScreenScreenshot"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(next.isNull());
+    EXPECT_EQ(next.copy(column), first.copy(column)) << "capture " << i << " shows a card";
+  }
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
+  pause(1200);
+  const auto panel = windowFrame(QStringLiteral("Glimmora Shelf"));
+  ASSERT_TRUE(panel);
+  screenshot(QStringLiteral("shelf-after-a-series"));
+  const QImage photo(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/shelf-after-a-series.png"));
+  ASSERT_FALSE(photo.isNull());
+  // The newest card stands at the bottom of the column, on the screen now.
+  const QRect card = onlyCard(*panel);
+  EXPECT_NE(photo.convertToFormat(QImage::Format_RGB32).copy(card), first.copy(card)) << "no card came up";
+}
+
 }  // namespace

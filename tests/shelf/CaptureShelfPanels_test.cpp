@@ -2,6 +2,7 @@
 // Look and pinned screenshots, on Qt's offscreen screen.
 #include "ShelfTestSupport.h"
 
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
 #include "media/TestMovie.h"
@@ -173,6 +174,35 @@ TEST_F(ShelfPresenterTest, PlacesThePanelAtTheEdgeOfTheScreenAndClosesItOnceEmpt
   shelf.services.closePanelIfEmpty = [&] { presenter.closeIfEmpty(); };
   shelf.dismiss(cardAt(0));
   EXPECT_TRUE(testsupport::waitUntil([&] { return !presenter.panel(); }, 2000));
+}
+
+// A card that comes while a capture runs would be in its picture: the panel
+// comes up once the last capture running has given its windows back.
+TEST_F(ShelfPresenterTest, ThePanelComesUpOnlyOnceTheCapturesRunningHaveEnded) {
+  PreviewWindowCaptureExclusion captures(defaults());
+  CaptureShelfPresenter presenter(shelf, defaults(), &captures);
+  const auto panelShown = [&] { return presenter.panel() && presenter.panel()->isVisible(); };
+  addCaptures(1);
+  {
+    auto first = captures.hideForCapture();
+    presenter.show(std::nullopt);
+    EXPECT_FALSE(panelShown());
+    auto second = captures.hideForCapture();
+    first.restore();
+    presenter.show(std::nullopt);
+    EXPECT_FALSE(panelShown()) << "a capture still runs";
+  }
+  EXPECT_TRUE(panelShown());
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(presenter.panel()->geometry(),
+            CaptureShelfMetrics::panelFrame(QRectF(available), PreviewOverlayPosition::right));
+
+  // Outside a capture it comes at once; a capture that asked for none leaves it be.
+  presenter.panel()->hide();
+  captures.hideForCapture().restore();
+  EXPECT_FALSE(panelShown());
+  presenter.show(std::nullopt);
+  EXPECT_TRUE(panelShown());
 }
 
 TEST_F(ShelfPresenterTest, AStoredEdgeOtherThanLeftMeansRight) {

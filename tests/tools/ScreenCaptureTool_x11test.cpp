@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using tooltest::ToolRun;
 using x11test::TestWindow;
@@ -335,6 +338,99 @@ TEST_F(ScreenCaptureToolTest, AWindowMeetingOnlyTheFrameOfANamedWindowWaitsForTh
   ours.hide();
   EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
   EXPECT_GE(clock.elapsed(), 1000);
+}
+
+namespace {
+
+// A window of another client with no background of its own: what shows where
+// it is uncovered is whatever was there until it paints. Told that it is
+// exposed, it paints slowly, in two steps: the left half of what was exposed
+// after `firstMs`, the right half `thenMs` later. It runs on a thread of its
+// own, as another client would, while the test waits for the tool.
+class SlowPainter {
+public:
+  SlowPainter(QRect geometry, quint32 colour, int firstMs, int thenMs)
+      : m_colour(colour), m_firstMs(firstMs), m_thenMs(thenMs) {
+    xcb_connection_t *c = m_x.get();
+    m_id = xcb_generate_id(c);
+    const quint32 values[] = {XCB_BACK_PIXMAP_NONE, 1u, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_id, m_x.root(), qint16(geometry.x()), qint16(geometry.y()),
+                      quint16(geometry.width()), quint16(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    m_gc = xcb_generate_id(c);
+    xcb_create_gc(c, m_gc, m_id, XCB_GC_FOREGROUND, &m_colour);
+    xcb_map_window(c, m_id);
+    xcb_flush(c);
+    m_thread = std::thread([this] { paintWhenExposed(); });
+  }
+  ~SlowPainter() {
+    m_stop = true;
+    m_thread.join();
+    xcb_destroy_window(m_x.get(), m_id);
+    m_x.sync();
+  }
+  SlowPainter(const SlowPainter &) = delete;
+  SlowPainter &operator=(const SlowPainter &) = delete;
+
+private:
+  void paintWhenExposed() {
+    xcb_connection_t *c = m_x.get();
+    while (!m_stop) {
+      XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(c));
+      if (!event) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      if ((event->response_type & 0x7f) != XCB_EXPOSE) continue;
+      const auto *exposed = reinterpret_cast<const xcb_expose_event_t *>(event.get());
+      const qint16 half = qint16(exposed->width / 2);
+      const xcb_rectangle_t left{qint16(exposed->x), qint16(exposed->y), quint16(half), exposed->height};
+      const xcb_rectangle_t right{qint16(exposed->x + half), qint16(exposed->y), quint16(exposed->width - half),
+                                  exposed->height};
+      std::this_thread::sleep_for(std::chrono::milliseconds(m_firstMs));
+      xcb_poly_fill_rectangle(c, m_id, m_gc, 1, &left);
+      xcb_flush(c);
+      std::this_thread::sleep_for(std::chrono::milliseconds(m_thenMs));
+      xcb_poly_fill_rectangle(c, m_id, m_gc, 1, &right);
+      xcb_flush(c);
+    }
+  }
+
+  XcbConnection m_x;
+  quint32 m_colour;
+  int m_firstMs;
+  int m_thenMs;
+  quint32 m_id = 0;
+  quint32 m_gc = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+}  // namespace
+
+// Over a window of another client, what shows once the named windows are
+// gone is that client's to paint, and it may be slow: the tool grabs once it
+// has painted all they covered, not at its first stroke.
+TEST_F(ScreenCaptureToolTest, AClientBeneathThatPaintsSlowlyLeavesNoHoleInThePicture) {
+  const QRect beneathArea(60, 60, 400, 300);
+  SlowPainter beneath(beneathArea, 0x0000ff, 40, 150);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return serverPicture(QRect(440, 340, 1, 1)).pixel(0, 0) == qRgb(0, 0, 255); }));
+  TestWindow ours(patterned());
+  ASSERT_TRUE(ours.show());
+  const QRect covered = patterned().geometry.intersected(beneathArea);
+  qputenv(kGrabNotBeforeVariable, QByteArray::number(qint64(MonotonicClock::now() * 1000.0) + 1000));
+  qputenv(kLeftWindowsVariable, encodeLeftWindows({{ours.id(), patterned().geometry}}));
+  ToolRun tool({QStringLiteral("-D"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("png"), out});
+  qunsetenv(kGrabNotBeforeVariable);
+  qunsetenv(kLeftWindowsVariable);
+  x11test::settle(300);
+  ours.hide();
+  EXPECT_EQ(tool.wait(), ScreenCaptureExit::kSuccess);
+  const QImage written = readPng(out);
+  // Both halves of the uncovered part are the client's, none still ours.
+  for (const QPoint point : {covered.topLeft() + QPoint(5, 5), covered.center(), covered.bottomRight() - QPoint(5, 5)})
+    EXPECT_EQ(written.pixel(point), qRgb(0, 0, 255)) << point.x() << "," << point.y();
+  EXPECT_EQ(written.copy(covered), serverPicture(covered));
 }
 
 class ScreenCaptureToolWindow : public ScreenCaptureToolTest {

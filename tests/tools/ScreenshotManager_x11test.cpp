@@ -136,4 +136,60 @@ TEST(ScreenshotManagerExclusionX11, TheApplicationsOwnWindowsStayOutOfTheCapture
   EXPECT_EQ(with.pixel(700, 500), qRgb(255, 0, 255));
 }
 
+// Of two displays side by side, a capture of the one without a window of ours
+// leaves that window on the screen throughout; a capture of its own display
+// takes it off and leaves it out.
+TEST(ScreenshotManagerExclusionX11, ACaptureOfOneDisplayHidesOnlyTheWindowsOnIt) {
+  const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+  const QRect leftHalf(0, 0, screen.width() / 2, screen.height());
+  const QRect rightHalf(leftHalf.right() + 1, 0, screen.width() - leftHalf.width(), screen.height());
+  x11test::ScopedMonitors monitors({{"GLIMMORA-LEFT", leftHalf, true, true}, {"GLIMMORA-RIGHT", rightHalf, false, false}});
+  ASSERT_TRUE(monitors.allSet(2));
+  std::optional<quint32> leftDisplay, rightDisplay;
+  for (const DisplayInfo &display : Displays::list()) {
+    if (display.bounds == leftHalf) leftDisplay = display.id;
+    if (display.bounds == rightHalf) rightDisplay = display.id;
+  }
+  ASSERT_TRUE(leftDisplay && rightDisplay);
+
+  UserDefaults defaults(QDir(testsupport::sandboxHome()).filePath(QStringLiteral("exclusion-displays-x11.json")));
+  PreviewWindowCaptureExclusion exclusion(defaults);
+  // As the application tells its widgets.
+  exclusion.describeWindow = [](const QObject *object) -> std::optional<LeftWindow> {
+    const auto *widget = static_cast<const QWidget *>(object);
+    return LeftWindow{quint32(widget->internalWinId()), widget->frameGeometry()};
+  };
+  ScreenshotManager manager(defaults, &exclusion);
+  manager.setToolPath(tooltest::toolPath());
+  manager.setDirectory(tooltest::freshFolder(QStringLiteral("exclusion-displays-x11")));
+  OwnPanel panel;
+  panel.move(rightHalf.topLeft() + QPoint(100, 400));
+  panel.show();
+  exclusion.registerWindow(&panel);
+  const QPoint inside = panel.geometry().center();
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    return ScreenGrabberX11::create()->grab(QRect(inside, QSize(1, 1))).value_or(QImage()).pixel(0, 0) == qRgb(255, 0, 255);
+  }));
+
+  const auto capture = [&](quint32 display) {
+    std::optional<std::optional<QUrl>> outcome;
+    bool shownThroughout = true;
+    manager.captureFullscreen(display, [&](const StillCaptureOutcome &taken) { outcome = taken ? taken.value() : std::nullopt; });
+    testsupport::waitUntil([&] {
+      shownThroughout = shownThroughout && panel.isVisible();
+      return outcome.has_value();
+    }, 15000);
+    const QImage picture = outcome && *outcome ? QImage((*outcome)->toLocalFile()).convertToFormat(QImage::Format_RGB32) : QImage();
+    return std::pair(picture, shownThroughout);
+  };
+  const auto [left, leftKeptIt] = capture(*leftDisplay);
+  EXPECT_EQ(left.size(), leftHalf.size());
+  EXPECT_TRUE(leftKeptIt) << "a window on another display was hidden";
+  const auto [right, rightKeptIt] = capture(*rightDisplay);
+  ASSERT_EQ(right.size(), rightHalf.size());
+  EXPECT_FALSE(rightKeptIt);
+  EXPECT_NE(right.pixel(inside - rightHalf.topLeft()), qRgb(255, 0, 255));
+  EXPECT_TRUE(panel.isVisible());
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "CaptureShelfPresenter.h"
 
 #include "desktop/ActiveDisplayResolver.h"
+#include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "shelf/CaptureShelf.h"
@@ -18,8 +19,16 @@ namespace {
 constexpr int kShelfCloseDelayMs = 450;
 }  // namespace
 
-CaptureShelfPresenter::CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_shelf(shelf), m_defaults(defaults), m_closeAfterSlide(new QTimer(this)) {
+CaptureShelfPresenter::CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults,
+                                             PreviewWindowCaptureExclusion *captures, QObject *parent)
+    : QObject(parent), m_shelf(shelf), m_defaults(defaults), m_captures(captures), m_closeAfterSlide(new QTimer(this)) {
+  if (captures) {
+    connect(captures, &PreviewWindowCaptureExclusion::captureEnded, this, [this] {
+      // A card dismissed meanwhile leaves nothing to bring up.
+      const auto held = std::exchange(m_heldShow, std::nullopt);
+      if (held && !m_shelf.items().isEmpty()) show(*held);
+    });
+  }
   m_closeAfterSlide->setSingleShot(true);
   connect(m_closeAfterSlide, &QTimer::timeout, this, &CaptureShelfPresenter::closeNow);
   const auto watchScreen = [this](QScreen *screen) {
@@ -41,6 +50,10 @@ CaptureShelfPresenter::~CaptureShelfPresenter() { delete m_panel; }
 
 void CaptureShelfPresenter::show(std::optional<quint32> displayID) {
   m_closeAfterSlide->stop();
+  if (m_captures && m_captures->isCapturing()) {
+    m_heldShow = displayID;
+    return;
+  }
   if (!m_panel) {
     m_panel = new CaptureShelfPanel(m_shelf, m_defaults);
     AppWindowSharing::markOwnWindow(m_panel);

@@ -9,6 +9,7 @@
 
 class CaptureShelf;
 class CaptureShelfPanel;
+class PreviewWindowCaptureExclusion;
 class QTimer;
 class UserDefaults;
 
@@ -16,11 +17,14 @@ class UserDefaults;
 // right display and edge (again when the edge setting or the screens change),
 // brings it to the front without taking the focus, and closes it once the
 // shelf holds no card. It also keeps the two editor openers through which
-// everything that shows a capture opens an editor for it. GUI thread.
+// everything that shows a capture opens an editor for it. While a capture of
+// `captures` runs, the panel is not brought up: it would be in the picture;
+// it comes once the capture is over. GUI thread.
 class CaptureShelfPresenter final : public QObject {
   Q_OBJECT
 public:
-  CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, QObject *parent = nullptr);
+  CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, PreviewWindowCaptureExclusion *captures = nullptr,
+                        QObject *parent = nullptr);
   ~CaptureShelfPresenter() override;
 
   // Opens the annotation editor on an image file; the application installs both.
@@ -31,7 +35,7 @@ public:
   std::optional<quint32> targetDisplayID;
 
   // Makes the panel when missing, places it on the display (the active one
-  // when none is given) and brings it to the front.
+  // when none is given) and brings it to the front; during a capture, once it ends.
   void show(std::optional<quint32> displayID);
   // Frames an existing panel on the target display at the configured edge.
   void applyPlacement();
@@ -53,6 +57,9 @@ private:
 
   CaptureShelf &m_shelf;
   UserDefaults &m_defaults;
+  QPointer<PreviewWindowCaptureExclusion> m_captures;
+  // The display of a show asked for during a capture (none: the active one).
+  std::optional<std::optional<quint32>> m_heldShow;
   QPointer<CaptureShelfPanel> m_panel;
   QTimer *m_closeAfterSlide;
 };

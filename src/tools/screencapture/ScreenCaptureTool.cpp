@@ -80,7 +80,8 @@ void ScreenCaptureTool::grabWhenScreenIsFinal(int msUntilMoment) {
     // The first look and the timer's may both be queued; the first to decide ends the watch.
     if (!m_leftWatch) return;
     const LeftWindowsWatch::State state = m_leftWatch->check();
-    if (state == LeftWindowsWatch::State::leaving && clock->elapsed() < msUntilMoment) return;
+    const bool waiting = state == LeftWindowsWatch::State::leaving || state == LeftWindowsWatch::State::repainting;
+    if (waiting && clock->elapsed() < msUntilMoment) return;
     poll->stop();
     poll->deleteLater();
     m_leftWatch.reset();

@@ -35,8 +35,8 @@ private:
   // How long the grab must wait for the moment the application handed over
   // (see kGrabNotBeforeVariable); 0 when none was.
   static int msUntilGrabAllowed();
-  // Grabs once the application's windows are gone or at its moment, whichever
-  // comes first.
+  // Grabs once the application's windows are gone and the screen is final
+  // where they were (see LeftWindowsWatch), or at its moment, whichever comes first.
   void grabWhenScreenIsFinal(int msUntilMoment);
   void grabAndSelect();
   void captureDisplay();
