@@ -54,8 +54,7 @@ public:
 // Documents that differ only in how they were written compare equal: each is
 // read as the Studio reads it and written again.
 std::optional<QJsonObject> normalizedEditDocument(const QJsonObject &document) {
-  JsonDecodeError error;
-  const auto decoded = RecordingEditDocument::fromJson(document, &error);
+  const auto decoded = RecordingEditDocument::fromJson(document);
   if (!decoded) return std::nullopt;
   return decoded->toJson();
 }
