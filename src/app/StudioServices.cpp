@@ -47,7 +47,7 @@ private:
 class AppStudioAlerts final : public StudioFailureAlerts {
 public:
   void present(const QString &message, const Failure &failure, const std::optional<QString> &detail) override {
-    FailureAlert::present(message, FailureAlert::Error{failure.message, false}, detail);
+    FailureAlert::present(message, failure, detail);
   }
 };
 
