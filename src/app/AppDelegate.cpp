@@ -79,9 +79,7 @@ AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager
     const QStringList failed = projects->flushDrafts();
     if (failed.isEmpty()) return;
     FailureAlert::present(delegateTr("The unsaved edits of a recording project could not be kept"),
-                          FailureAlert::Error{delegateTr("Not kept: ") + failed.join(QStringLiteral(", ")) +
-                                                  QStringLiteral("."),
-                                              false},
+                          Failure(delegateTr("Not kept: ") + failed.join(QStringLiteral(", ")) + QStringLiteral(".")),
                           delegateTr("Save the project in the Studio before quitting to keep its edits."));
   };
   quitServices.unsavedProjectCount = [projects = &studioProjects] { return projects->unsavedProjectCount(); };

@@ -47,15 +47,14 @@ private:
 class AppStudioAlerts final : public StudioFailureAlerts {
 public:
   void present(const QString &message, const Failure &failure, const std::optional<QString> &detail) override {
-    FailureAlert::present(message, FailureAlert::Error{failure.message, false}, detail);
+    FailureAlert::present(message, failure, detail);
   }
 };
 
 // Documents that differ only in how they were written compare equal: each is
 // read as the Studio reads it and written again.
 std::optional<QJsonObject> normalizedEditDocument(const QJsonObject &document) {
-  JsonDecodeError error;
-  const auto decoded = RecordingEditDocument::fromJson(document, &error);
+  const auto decoded = RecordingEditDocument::fromJson(document);
   if (!decoded) return std::nullopt;
   return decoded->toJson();
 }

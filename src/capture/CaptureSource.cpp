@@ -12,7 +12,7 @@ const QString kWindowTitle = QStringLiteral("windowTitle");
 // An optional member of another type is dropped rather than failing the source.
 std::optional<QString> lenientString(const QJsonObject &object, const QString &key) {
   if (JsonReader::isAbsent(object, key)) return std::nullopt;
-  JsonReader reader(nullptr);
+  JsonReader reader;
   return reader.string(object, key, {});
 }
 }  // namespace
@@ -26,7 +26,7 @@ QJsonObject CaptureSource::toJson() const {
 }
 
 std::optional<CaptureSource> CaptureSource::fromJson(const QJsonValue &value) {
-  JsonReader reader(nullptr);
+  JsonReader reader;
   const auto object = reader.object(value, {});
   if (!object) return std::nullopt;
   const auto appName = reader.string(*object, kAppName, {});

@@ -14,10 +14,10 @@ namespace {
 
 QString hotkeyManagerTr(const char *text) { return QCoreApplication::translate("HotkeyManager", text); }
 
-HotkeyRegistrationError refused(const HotkeyShortcut &shortcut, qint64 code) {
-  return {HotkeyManager::kWindowSystemErrorDomain, code,
-          shortcut.displayText() +
-              hotkeyManagerTr(" could not be registered. It may be used by another app. Choose a different shortcut.")};
+Failure refused(const HotkeyShortcut &shortcut, int code) {
+  return Failure(static_cast<GlobalHotkeys::Refusal>(code),
+                 shortcut.displayText() + hotkeyManagerTr(" could not be registered. It may be used by another app. "
+                                                          "Choose a different shortcut."));
 }
 
 }  // namespace
@@ -47,11 +47,10 @@ void HotkeyManager::installEventHandlerIfNeeded() {
   logPlain(lcCapture, QStringLiteral("Failed to install hotkey handler, status=") + QString::number(status));
 }
 
-std::variant<GlobalHotkeys::Handle, HotkeyRegistrationError>
-HotkeyManager::registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &shortcut) {
+Result<GlobalHotkeys::Handle> HotkeyManager::registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &shortcut) {
   if (!m_handlerInstalled)
-    return HotkeyRegistrationError{kErrorDomain, 1,
-                                   hotkeyManagerTr("Keyboard shortcuts could not be initialized. Try reopening Glimmora.")};
+    return Failure(FailureKind::noHandler,
+                   hotkeyManagerTr("Keyboard shortcuts could not be initialized. Try reopening Glimmora."));
   // A stored code outside the key range or without a key of its own cannot be
   // grabbed: a failed registration of this action, nothing worse.
   if (shortcut.keyCode < 0 || shortcut.keyCode > qint64(std::numeric_limits<quint32>::max()))
@@ -59,8 +58,8 @@ HotkeyManager::registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &
   const std::optional<quint32> keysym = HotkeyKeyCodes::keysym(shortcut.keyCode);
   if (!keysym) return refused(shortcut, GlobalHotkeys::kKeyNotOnKeyboard);
   const auto grabbed = m_hotkeys->grab(*keysym, shortcut.modifiers.qtModifiers(), hotKeyID(action));
-  if (const auto *error = std::get_if<GlobalHotkeys::GrabError>(&grabbed)) return refused(shortcut, error->code);
-  return std::get<GlobalHotkeys::Handle>(grabbed);
+  if (!grabbed) return refused(shortcut, grabbed.error().code);
+  return grabbed;
 }
 
 void HotkeyManager::unregisterHotkeys() {
@@ -88,10 +87,10 @@ void HotkeyManager::reloadHotkeys() {
     // Taken before the attempt: a later duplicate is skipped even when this one fails.
     taken << shortcut;
     const auto registered = registerHotKey(action, shortcut);
-    if (const auto *handle = std::get_if<GlobalHotkeys::Handle>(&registered))
-      m_hotKeyRefs[action] = *handle;
+    if (registered)
+      m_hotKeyRefs[action] = *registered;
     else
-      errors[action] = std::get<HotkeyRegistrationError>(registered).localizedDescription;
+      errors[action] = registered.errorMessage();
   }
   for (const auto &[action, text] : errors) announceFailure(action, text);
   setRegistrationErrors(std::move(errors));
@@ -103,24 +102,23 @@ void HotkeyManager::announceFailure(CaptureHotkeyAction action, const QString &t
   Notices::show(NoticeKind::warning, text, settingsTitle(action), std::nullopt, true, false, 6.0);
 }
 
-std::optional<HotkeyRegistrationError> HotkeyManager::setShortcut(const HotkeyShortcut &shortcut,
-                                                                  CaptureHotkeyAction action) {
+Result<void> HotkeyManager::setShortcut(const HotkeyShortcut &shortcut, CaptureHotkeyAction action) {
   const auto current = m_hotKeyRefs.find(action);
   if (shortcut == CaptureHotkeyPreferences::shortcut(action, m_defaults) && current != m_hotKeyRefs.end())
-    return std::nullopt;
+    return Result<void>::success();
   installEventHandlerIfNeeded();
   const auto registered = registerHotKey(action, shortcut);
-  if (const auto *error = std::get_if<HotkeyRegistrationError>(&registered)) {
-    announceFailure(action, error->localizedDescription);
-    return *error;
+  if (!registered) {
+    announceFailure(action, registered.errorMessage());
+    return registered.error();
   }
   if (current != m_hotKeyRefs.end()) m_hotkeys->release(current->second);
-  m_hotKeyRefs[action] = std::get<GlobalHotkeys::Handle>(registered);
+  m_hotKeyRefs[action] = *registered;
   CaptureHotkeyPreferences::saveShortcut(shortcut, action, m_defaults);
   auto errors = m_registrationErrors;
   errors.erase(action);
   setRegistrationErrors(std::move(errors));
-  return std::nullopt;
+  return Result<void>::success();
 }
 
 void HotkeyManager::handleHotKey(quint32 id) {

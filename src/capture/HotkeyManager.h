@@ -12,18 +12,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <variant>
 
 class UserDefaults;
-
-// Why a shortcut could not be registered.
-struct HotkeyRegistrationError {
-  QString domain;
-  qint64 code = 0;
-  QString localizedDescription;
-
-  bool operator==(const HotkeyRegistrationError &) const = default;
-};
 
 // Turns the five capture shortcuts into system-wide hot keys: registers the
 // effective shortcut of every action, keeps what was registered, and keeps a
@@ -33,10 +23,9 @@ struct HotkeyRegistrationError {
 class HotkeyManager final : public QObject {
   Q_OBJECT
 public:
-  // Errors of the manager itself (no handler).
-  static inline const QString kErrorDomain = QStringLiteral("Glimmora.Hotkeys");
-  // Refusals of the window system; the code is its error code.
-  static inline const QString kWindowSystemErrorDomain = QStringLiteral("X11");
+  // Why a shortcut could not be registered, when the manager itself is why.
+  // A refusal of the window system has the kind GlobalHotkeys::Refusal instead.
+  enum class FailureKind { noHandler = 1 };
 
   // The process-wide manager over the desktop's hot keys and the standard store.
   // One per process: the X server lets a key combination be grabbed only once.
@@ -58,11 +47,10 @@ public:
 
   // Registers the new combination while the old one is still active, then
   // releases the old one, stores the shortcut and clears the action's error.
-  // On failure returns the error, tells it once through the notices and
-  // changes nothing else. Does not look at the
+  // On failure returns it (its message is the text to show), tells it once
+  // through the notices and changes nothing else. Does not look at the
   // other actions' combinations: the caller does.
-  [[nodiscard]] std::optional<HotkeyRegistrationError> setShortcut(const HotkeyShortcut &shortcut,
-                                                                   CaptureHotkeyAction action);
+  [[nodiscard]] Result<void> setShortcut(const HotkeyShortcut &shortcut, CaptureHotkeyAction action);
 
   // The failure text of every action whose last registration failed.
   [[nodiscard]] const std::map<CaptureHotkeyAction, QString> &registrationErrors() const {
@@ -81,8 +69,7 @@ Q_SIGNALS:
   void registrationErrorsChanged();
 
 private:
-  [[nodiscard]] std::variant<GlobalHotkeys::Handle, HotkeyRegistrationError>
-  registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &shortcut);
+  [[nodiscard]] Result<GlobalHotkeys::Handle> registerHotKey(CaptureHotkeyAction action, const HotkeyShortcut &shortcut);
   void unregisterHotkeys();
   void setRegistrationErrors(std::map<CaptureHotkeyAction, QString> errors);
   // Tells the user through the notices, once per failure text.

@@ -76,7 +76,7 @@ std::optional<HotkeyShortcut> HotkeyShortcut::fromJson(const QByteArray &json) {
   const QJsonDocument document = QJsonDocument::fromJson(json);
   if (!document.isObject()) return std::nullopt;
   const QJsonObject object = document.object();
-  JsonReader reader(nullptr);
+  JsonReader reader;
   const std::optional<qint64> modifiers = reader.integer(object, QStringLiteral("modifiers"), {});
   const std::optional<qint64> keyCode = reader.integer(object, QStringLiteral("keyCode"), {});
   if (!modifiers || !keyCode) return std::nullopt;

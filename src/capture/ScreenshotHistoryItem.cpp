@@ -66,7 +66,7 @@ QJsonObject ScreenshotHistoryItem::toJson() const {
 }
 
 std::optional<ScreenshotHistoryItem> ScreenshotHistoryItem::fromJson(const QJsonValue &value) {
-  JsonReader reader(nullptr);
+  JsonReader reader;
   const auto object = reader.object(value, {});
   if (!object) return std::nullopt;
   const QString path;

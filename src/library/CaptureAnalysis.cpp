@@ -82,7 +82,7 @@ QJsonObject CaptureAnalysis::toJson() const {
 }
 
 std::optional<CaptureAnalysis> CaptureAnalysis::fromJson(const QJsonObject &object) {
-  JsonReader reader(nullptr);
+  JsonReader reader;
   const QString root;
   CaptureAnalysis analysis;
   const auto id = reader.string(object, QStringLiteral("id"), root);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QObject>
 #include <qnamespace.h>
 
 #include <memory>
 #include <optional>
-#include <variant>
 
 // System-wide key combinations: each grab is a key (an X11 keysym) with exact
 // modifiers among Ctrl, Alt, Meta and Shift, and an identifier that a press of
@@ -15,15 +16,13 @@ class GlobalHotkeys : public QObject {
   Q_OBJECT
 public:
   using Handle = quint64;
-  struct GrabError {
-    int code = 0;
-    bool operator==(const GrabError &) const = default;
-  };
 
   // Failure codes. Grab refusals by the X server carry the X error code.
   static constexpr int kNoDisplay = -1;         // the application does not run on an X server
   static constexpr int kKeyNotOnKeyboard = -2;  // no key of the keyboard gives the keysym
   static constexpr int kAccessDenied = 10;      // X's BadAccess: another grab holds the combination
+  // The kind of a refused grab: one of the codes above, or any other X error code.
+  enum class Refusal : int { noDisplay = kNoDisplay, keyNotOnKeyboard = kKeyNotOnKeyboard, accessDenied = kAccessDenied };
 
   ~GlobalHotkeys() override;
 
@@ -36,8 +35,7 @@ public:
   // Grabs the combination for the whole desktop. Refused when it cannot be
   // grabbed for every Caps Lock / Num Lock state, or when any grab of this
   // process already holds it; nothing stays grabbed then.
-  [[nodiscard]] virtual std::variant<Handle, GrabError> grab(quint32 keysym, Qt::KeyboardModifiers modifiers,
-                                                            quint32 id) = 0;
+  [[nodiscard]] virtual Result<Handle> grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) = 0;
   // Releases one grab; unknown handles are ignored.
   virtual void release(Handle handle) = 0;
 
@@ -51,6 +49,9 @@ Q_SIGNALS:
 
 protected:
   explicit GlobalHotkeys(QObject *parent = nullptr);
+
+  // A refused grab with the code's kind.
+  [[nodiscard]] static Failure refusal(int code);
 };
 
 // The X11 backend when the application runs on an X server, else one that

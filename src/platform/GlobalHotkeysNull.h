@@ -11,8 +11,6 @@ public:
   int install() override { return kNoDisplay; }
   void uninstall() override {}
   bool isInstalled() const override { return false; }
-  std::variant<Handle, GrabError> grab(quint32, Qt::KeyboardModifiers, quint32) override {
-    return GrabError{kNoDisplay};
-  }
+  Result<Handle> grab(quint32, Qt::KeyboardModifiers, quint32) override { return refusal(kNoDisplay); }
   void release(Handle) override {}
 };

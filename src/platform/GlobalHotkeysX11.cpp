@@ -154,21 +154,20 @@ void GlobalHotkeysX11::uninstall() {
 
 bool GlobalHotkeysX11::isInstalled() const { return d->installed; }
 
-std::variant<GlobalHotkeys::Handle, GlobalHotkeys::GrabError>
-GlobalHotkeysX11::grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) {
-  if (!d->connect()) return GrabError{kNoDisplay};
+Result<GlobalHotkeys::Handle> GlobalHotkeysX11::grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) {
+  if (!d->connect()) return refusal(kNoDisplay);
   const std::optional<KeyboardMapping> mapping = KeyboardMapping::read(d->connection);
-  if (!mapping) return GrabError{kNoDisplay};
+  if (!mapping) return refusal(kNoDisplay);
   // Read once: the modifier keys are where the server put them at the first grab.
   if (!d->masksRead) {
     d->masks = ModifierMasks::read(d->connection, *mapping);
     d->masksRead = true;
   }
   const std::vector<xcb_keycode_t> keycodes = mapping->keycodesFor(keysym);
-  if (keycodes.empty()) return GrabError{kKeyNotOnKeyboard};
+  if (keycodes.empty()) return refusal(kKeyNotOnKeyboard);
   const uint16_t xModifiers = d->xModifiers(modifiers);
   for (xcb_keycode_t keycode : keycodes)
-    if (heldCombinations().count({keycode, xModifiers})) return GrabError{kAccessDenied};
+    if (heldCombinations().count({keycode, xModifiers})) return refusal(kAccessDenied);
 
   struct Attempt {
     xcb_keycode_t keycode;
@@ -183,21 +182,21 @@ GlobalHotkeysX11::grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 
         attempts.push_back({keycode, root, variant,
                             xcb_grab_key_checked(d->connection, 0, root, variant, keycode, XCB_GRAB_MODE_ASYNC,
                                                  XCB_GRAB_MODE_ASYNC)});
-  int refusal = 0;
+  int refusedCode = 0;
   std::vector<const Attempt *> granted;
   for (const Attempt &attempt : attempts) {
     XcbReply<xcb_generic_error_t> error(xcb_request_check(d->connection, attempt.cookie));
     if (error) {
-      if (refusal == 0) refusal = error->error_code;
+      if (refusedCode == 0) refusedCode = error->error_code;
     } else {
       granted.push_back(&attempt);
     }
   }
-  if (refusal != 0) {
+  if (refusedCode != 0) {
     for (const Attempt *attempt : granted)
       xcb_ungrab_key(d->connection, attempt->keycode, attempt->root, attempt->modifiers);
     xcb_flush(d->connection);
-    return GrabError{refusal};
+    return refusal(refusedCode);
   }
   for (xcb_keycode_t keycode : keycodes) heldCombinations().insert({keycode, xModifiers});
   const Handle handle = d->nextHandle++;

@@ -17,7 +17,7 @@ public:
   int install() override;
   void uninstall() override;
   bool isInstalled() const override;
-  std::variant<Handle, GrabError> grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) override;
+  Result<Handle> grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) override;
   void release(Handle handle) override;
 
   [[nodiscard]] static std::optional<quint32> baseKeysym(quint32 nativeScanCode);

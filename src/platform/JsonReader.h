@@ -101,6 +101,8 @@ public:
   }
 
   void fail(JsonDecodeError::Kind kind, const QString &path, const QString &message);
+  // Takes over the failure of a decoder that records its own.
+  void fail(const JsonDecodeError &error) { fail(error.kind, error.path, error.message); }
 
 private:
   JsonDecodeError m_error;

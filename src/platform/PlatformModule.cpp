@@ -53,9 +53,15 @@ const void *resolveTable(const char *moduleName, const char *entry, std::size_t 
   return nullptr;
 }
 
-void logCallFailure(const char *what, const std::exception &exception) {
-  logWarning(lcPlatform,
-             QStringLiteral("The %1 failed: %2").arg(QString::fromLatin1(what), QString::fromUtf8(exception.what())));
+Failure callFailure(const char *what, const std::exception &exception) {
+  const QString message =
+      QStringLiteral("The %1 failed: %2").arg(QString::fromLatin1(what), QString::fromUtf8(exception.what()));
+  logWarning(lcPlatform, message);
+  return Failure(message);
+}
+
+Failure missingModule(const char *what) {
+  return Failure(QStringLiteral("The %1 is not available").arg(QString::fromLatin1(what)));
 }
 
 void setRefusedForTesting(const char *moduleName, bool refused) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QFunctionPointer>
 
 #include <cstddef>
@@ -36,19 +38,29 @@ template <typename Table>
   return isRefused(moduleName) ? nullptr : loaded;
 }
 
-void logCallFailure(const char *what, const std::exception &exception);
+// "The <what> failed: <the exception's text>", written to the log too.
+[[nodiscard]] Failure callFailure(const char *what, const std::exception &exception);
+// "The <what> is not available".
+[[nodiscard]] Failure missingModule(const char *what);
 
-// `call(*table)`, or `fallback` when the table is null (its module could not
-// be loaded) or the call throws, which is logged as "The <what> failed".
-template <typename Table, typename Call, typename Result = std::invoke_result_t<Call, const Table &>>
-[[nodiscard]] Result callOr(const Table *table, const char *what, Call &&call, Result fallback = Result{}) {
-  if (!table) return fallback;
+// `call(*table)`, or why it gave nothing: the table is null (its module could
+// not be loaded) or the call threw. The libraries behind a module throw by
+// design; their exceptions stop here.
+template <typename Table, typename Call, typename Value = std::invoke_result_t<Call, const Table &>>
+[[nodiscard]] Result<Value> call(const Table *table, const char *what, Call &&call) {
+  if (!table) return missingModule(what);
   try {
     return call(*table);
   } catch (const std::exception &exception) {
-    logCallFailure(what, exception);
-    return fallback;
+    return callFailure(what, exception);
   }
+}
+
+// `call(*table)`, or `fallback` when the call gives nothing (see `call`).
+template <typename Table, typename Call, typename Value = std::invoke_result_t<Call, const Table &>>
+[[nodiscard]] Value callOr(const Table *table, const char *what, Call &&call, Value fallback = Value{}) {
+  Result<Value> result = PlatformModule::call(table, what, std::forward<Call>(call));
+  return result ? std::move(result).value() : std::move(fallback);
 }
 
 }  // namespace PlatformModule

@@ -64,8 +64,7 @@ QJsonObject CaptureManifest::toJson() const {
 }
 
 std::optional<CaptureManifest> CaptureManifest::fromJson(const QJsonObject &object) {
-  JsonDecodeError error;
-  JsonReader reader(&error);
+  JsonReader reader;
   const QString path;
   CaptureManifest manifest;
   const auto version = reader.integer(object, QStringLiteral("version"), path);

@@ -146,8 +146,7 @@ QJsonObject PointerCaptureFile::toJson() const {
 }
 
 std::optional<PointerCaptureFile> PointerCaptureFile::fromJson(const QJsonObject &object) {
-  JsonDecodeError error;
-  JsonReader reader(&error);
+  JsonReader reader;
   PointerCaptureFile file;
   if (!JsonReader::isAbsent(object, QStringLiteral("formatVersion"))) {
     const auto version = reader.integer(object, QStringLiteral("formatVersion"), QString());

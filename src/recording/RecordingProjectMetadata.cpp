@@ -13,8 +13,7 @@ QJsonObject RecordingProjectMetadata::toJson() const {
 }
 
 std::optional<RecordingProjectMetadata> RecordingProjectMetadata::fromJson(const QJsonObject &object) {
-  JsonDecodeError error;
-  JsonReader reader(&error);
+  JsonReader reader;
   RecordingProjectMetadata metadata;
   const auto readDate = [&](const QString &key, std::optional<QDateTime> &into) {
     return JsonReader::readOptional(object, key, into, [&]() -> std::optional<QDateTime> {

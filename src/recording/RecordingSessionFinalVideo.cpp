@@ -38,8 +38,7 @@ StoredRender readRender(const QString &path) {
   if (!bytes) return stored;
   const auto object = CaptureManifest::decodeDocument(*bytes);
   if (!object) return stored;
-  JsonDecodeError error;
-  JsonReader reader(&error);
+  JsonReader reader;
   if (object->contains(QStringLiteral("layoutVersion"))) {
     const auto version = reader.integer(*object, QStringLiteral("layoutVersion"), QString());
     std::optional<QJsonObject> document;

@@ -195,8 +195,8 @@ void CaptureHotkeySettingsSection::apply(const HotkeyShortcut &shortcut, Capture
     return reject(tr("The desktop already uses %1 for screenshots. Choose another.").arg(text), action);
   if (CaptureHotkeyPreferences::conflictingAction(shortcut, action, m_defaults))
     return reject(tr("%1 is already the shortcut of another capture.").arg(text), action);
-  if (const auto error = m_manager.setShortcut(shortcut, action))
-    return reject(error->localizedDescription + tr(" Your previous shortcut has been kept."), action);
+  if (const auto set = m_manager.setShortcut(shortcut, action); !set)
+    return reject(set.errorMessage() + tr(" Your previous shortcut has been kept."), action);
   m_shortcuts[action] = shortcut;
   m_errors.erase(action);
   m_recordingAction.reset();

@@ -12,22 +12,22 @@
 
 namespace FailureAlert {
 
-QString informativeText(const Error &error, const std::optional<QString> &detail) {
+QString informativeText(const Failure &failure, const std::optional<QString> &detail) {
   QStringList parts;
   if (detail) parts.append(*detail);
-  parts.append(error.description);
+  parts.append(failure.message);
   return parts.join(QLatin1Char(' '));
 }
 
-void present(const QString &message, const Error &error, const std::optional<QString> &detail) {
-  if (error.isCancellation) return;
+void present(const QString &message, const Failure &failure, const std::optional<QString> &detail) {
+  if (failure.kind<Kind>() == Kind::cancelled) return;
   auto *box = new QMessageBox;
   box->setAttribute(Qt::WA_DeleteOnClose);
   useWarningSymbol(*box);
   // Messages carry file names and error texts from outside: never read them as markup.
   box->setTextFormat(Qt::PlainText);
   box->setText(message);
-  box->setInformativeText(informativeText(error, detail));
+  box->setInformativeText(informativeText(failure, detail));
   if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
     informative->setTextFormat(Qt::PlainText);
   box->addButton(QCoreApplication::translate("FailureAlert", "OK"), QMessageBox::AcceptRole);

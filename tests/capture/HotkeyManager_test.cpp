@@ -153,7 +153,7 @@ TEST_F(Hotkeys, StoredCodesThatCannotBeGrabbedFailOnlyTheirAction) {
 TEST_F(Hotkeys, SettingTheCurrentRegisteredShortcutDoesNothing) {
   launch();
   fake->log.clear();
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window).ok());
   EXPECT_TRUE(fake->log.isEmpty());
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.window")));
 }
@@ -161,14 +161,14 @@ TEST_F(Hotkeys, SettingTheCurrentRegisteredShortcutDoesNothing) {
 TEST_F(Hotkeys, SettingANewShortcutRegistersItBeforeReleasingTheOld) {
   launch();
   fake->log.clear();
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(9, 0), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(9, 0), CaptureHotkeyAction::window).ok());
   EXPECT_EQ(fake->log, (QStringList{QStringLiteral("grab 61 2"), QStringLiteral("release 2")}));
   EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.window")), QByteArray(R"({"modifiers":9,"keyCode":0})"));
   fake->press(2);
   EXPECT_EQ(performed, QList<CaptureHotkeyAction>{CaptureHotkeyAction::window});
 
   // Back to the default removes the stored key.
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window).ok());
   EXPECT_FALSE(defaults.contains(QStringLiteral("captureHotkey.window")));
   EXPECT_EQ(fake->grabOf(2)->keysym, quint32(XK_2));
 }
@@ -181,10 +181,9 @@ TEST_F(Hotkeys, ARefusedChangeKeepsEverythingAsItWas) {
   fake->refuse(XK_9, Qt::AltModifier | Qt::ShiftModifier);
 
   const auto error = manager->setShortcut(makeHotkeyManagerShortcut(10, 25), CaptureHotkeyAction::fullscreen);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->domain, HotkeyManager::kWindowSystemErrorDomain);
-  EXPECT_EQ(error->code, GlobalHotkeys::kAccessDenied);
-  EXPECT_EQ(error->localizedDescription, QStringLiteral("Alt+Shift+9") + kRefusedTail);
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.error().kind<GlobalHotkeys::Refusal>(), GlobalHotkeys::Refusal::accessDenied);
+  EXPECT_EQ(error.errorMessage(), QStringLiteral("Alt+Shift+9") + kRefusedTail);
   EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.fullscreen")), makeHotkeyManagerShortcut(1, 1).toJson());
   EXPECT_EQ(manager->registrationErrors(), errorsBefore);
   fake->press(1);
@@ -197,13 +196,13 @@ TEST_F(Hotkeys, RetryingAFailedCombinationClearsItsErrorOnSuccess) {
   launch();
   ASSERT_TRUE(manager->registrationErrors().count(CaptureHotkeyAction::window));
   fake->refused.clear();
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window), std::nullopt);
+  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(3, 19), CaptureHotkeyAction::window).ok());
   EXPECT_TRUE(manager->registrationErrors().empty());
   EXPECT_TRUE(manager->isRegistered(CaptureHotkeyAction::window));
 }
 
 TEST_F(Hotkeys, SettingAShortcutInstallsTheHandlerFirst) {
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 0), CaptureHotkeyAction::area), std::nullopt);
+  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(2, 0), CaptureHotkeyAction::area).ok());
   EXPECT_TRUE(manager->isEventHandlerInstalled());
 
   fake->installStatus = 7;
@@ -211,8 +210,8 @@ TEST_F(Hotkeys, SettingAShortcutInstallsTheHandlerFirst) {
   owned->installStatus = 7;
   HotkeyManager broken(std::move(owned), defaults);
   const auto error = broken.setShortcut(makeHotkeyManagerShortcut(2, 1), CaptureHotkeyAction::area);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, (HotkeyRegistrationError{HotkeyManager::kErrorDomain, 1, kNoHandler}));
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.error(), Failure(HotkeyManager::FailureKind::noHandler, kNoHandler));
   EXPECT_EQ(defaults.data(QStringLiteral("captureHotkey.area")), makeHotkeyManagerShortcut(2, 0).toJson());
 }
 
@@ -231,9 +230,9 @@ TEST_F(Hotkeys, AFailedRegistrationIsToldOnceThroughTheNotices) {
 
   // A refused change is told too, once; a working one tells nothing.
   fake->refuse(XK_9, Qt::AltModifier);
-  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(2, 25), CaptureHotkeyAction::area));
-  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(2, 25), CaptureHotkeyAction::area));
-  EXPECT_EQ(manager->setShortcut(makeHotkeyManagerShortcut(2, 0), CaptureHotkeyAction::area), std::nullopt);
+  EXPECT_FALSE(manager->setShortcut(makeHotkeyManagerShortcut(2, 25), CaptureHotkeyAction::area).ok());
+  EXPECT_FALSE(manager->setShortcut(makeHotkeyManagerShortcut(2, 25), CaptureHotkeyAction::area).ok());
+  EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(2, 0), CaptureHotkeyAction::area).ok());
   ASSERT_EQ(told.size(), 2);
   EXPECT_EQ(told[1].title, QStringLiteral("Alt+9") + kRefusedTail);
   Notices::setPresenter({});

@@ -69,7 +69,7 @@ TEST_F(X11HotkeyManager, AKeyAnotherClientHoldsFailsThatActionOnly) {
 TEST_F(X11HotkeyManager, AChangedShortcutFiresAndTheOldOneIsFree) {
   launch();
   const HotkeyShortcut shiftCommandA{HotkeyShortcut::Modifiers{9}, 0};
-  ASSERT_EQ(manager.setShortcut(shiftCommandA, CaptureHotkeyAction::area), std::nullopt);
+  ASSERT_TRUE(manager.setShortcut(shiftCommandA, CaptureHotkeyAction::area).ok());
   key(QStringLiteral("ctrl+shift+a"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return performed.size() == 1; }));
   EXPECT_EQ(performed.first(), CaptureHotkeyAction::area);
@@ -83,8 +83,8 @@ TEST_F(X11HotkeyManager, AChangeToAHeldKeyKeepsTheOldShortcutWorking) {
   testsupport::X11OtherClient other;
   ASSERT_TRUE(other.grab(XK_F5, XCB_MOD_MASK_CONTROL));
   const auto error = manager.setShortcut(HotkeyShortcut{HotkeyShortcut::Modifiers{1}, 96}, CaptureHotkeyAction::textCapture);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->localizedDescription,
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.errorMessage(),
             QStringLiteral("Ctrl+F5 could not be registered. It may be used by another app. Choose a different shortcut."));
   key(QStringLiteral("ctrl+alt+5"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return performed.size() == 1; }));

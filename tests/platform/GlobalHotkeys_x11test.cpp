@@ -33,8 +33,8 @@ protected:
 
   GlobalHotkeys::Handle grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) {
     const auto result = hotkeys->grab(keysym, modifiers, id);
-    EXPECT_TRUE(std::holds_alternative<GlobalHotkeys::Handle>(result));
-    return std::holds_alternative<GlobalHotkeys::Handle>(result) ? std::get<GlobalHotkeys::Handle>(result) : 0;
+    EXPECT_TRUE(result.ok()) << result.errorMessage().toStdString();
+    return result.valueOr(0);
   }
 
   std::unique_ptr<GlobalHotkeys> hotkeys;
@@ -75,8 +75,8 @@ TEST_F(X11Hotkeys, ACombinationAnotherClientHoldsIsRefusedAndNothingStaysGrabbed
   OtherClient other;
   ASSERT_TRUE(other.grab(XK_F5, XCB_MOD_MASK_CONTROL));
   const auto result = hotkeys->grab(XK_F5, Qt::ControlModifier, 3);
-  ASSERT_TRUE(std::holds_alternative<GlobalHotkeys::GrabError>(result));
-  EXPECT_EQ(std::get<GlobalHotkeys::GrabError>(result).code, GlobalHotkeys::kAccessDenied);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().kind<GlobalHotkeys::Refusal>(), GlobalHotkeys::Refusal::accessDenied);
 
   // The Caps Lock variant that was granted before the refusal was given back.
   OtherClient third;
@@ -96,10 +96,10 @@ TEST_F(X11Hotkeys, ACombinationIsHeldOnceInTheProcess) {
   const GlobalHotkeys::Handle first = grab(XK_3, Qt::MetaModifier, 3);
   auto second = makeGlobalHotkeys();
   const auto refused = second->grab(XK_3, Qt::MetaModifier, 4);
-  ASSERT_TRUE(std::holds_alternative<GlobalHotkeys::GrabError>(refused));
-  EXPECT_EQ(std::get<GlobalHotkeys::GrabError>(refused).code, GlobalHotkeys::kAccessDenied);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind<GlobalHotkeys::Refusal>(), GlobalHotkeys::Refusal::accessDenied);
   hotkeys->release(first);
-  EXPECT_TRUE(std::holds_alternative<GlobalHotkeys::Handle>(second->grab(XK_3, Qt::MetaModifier, 4)));
+  EXPECT_TRUE(second->grab(XK_3, Qt::MetaModifier, 4).ok());
 }
 
 TEST_F(X11Hotkeys, AReleasedGrabNoLongerReports) {
@@ -116,8 +116,8 @@ TEST_F(X11Hotkeys, AReleasedGrabNoLongerReports) {
 
 TEST_F(X11Hotkeys, AKeysymNoKeyGivesIsRefused) {
   const auto result = hotkeys->grab(XK_hebrew_aleph, Qt::AltModifier, 1);
-  ASSERT_TRUE(std::holds_alternative<GlobalHotkeys::GrabError>(result));
-  EXPECT_EQ(std::get<GlobalHotkeys::GrabError>(result).code, GlobalHotkeys::kKeyNotOnKeyboard);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().kind<GlobalHotkeys::Refusal>(), GlobalHotkeys::Refusal::keyNotOnKeyboard);
 }
 
 TEST_F(X11Hotkeys, TheBaseKeysymIgnoresShift) {

@@ -25,9 +25,9 @@ Result<Point> decodeFirst(const QByteArray &json) {
   const QJsonObject root = QJsonDocument::fromJson(json).object();
   const auto points = reader.array(root, QStringLiteral("points"), QString());
   if (!points || points->isEmpty()) return reader.result<Point>(std::nullopt);
-  // A later failure never replaces the first.
   auto first = readPoint(points->at(0), JsonReader::element(QStringLiteral("points"), 0), reader);
-  (void)readPoint(QJsonValue(), QStringLiteral("ignored"), reader);
+  // A later failure never replaces the first.
+  if (!first) (void)readPoint(QJsonValue(), QStringLiteral("ignored"), reader);
   return reader.result(std::move(first));
 }
 

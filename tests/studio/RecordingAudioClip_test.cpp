@@ -2,6 +2,7 @@
 #include "studio/lanes/StudioMediaFiles.h"
 
 #include "media/TestMovie.h"
+#include "platform/JsonReader.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,20 @@ RecordingAudioClip audioClip(double start, double trimStart, double trimEnd, dou
 }
 
 TEST(AudioClipJson, DefaultsAndRequiredKeys) {
-  JsonDecodeError error;
+  JsonReader reader;
   const auto decoded =
-      RecordingAudioClip::fromJson(QJsonObject{{"fileName", "a.wav"}, {"start", 2}, {"trimEnd", 6}}, &error);
+      RecordingAudioClip::fromJson(QJsonObject{{"fileName", "a.wav"}, {"start", 2}, {"trimEnd", 6}}, reader);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->displayName, QStringLiteral("a.wav"));
   EXPECT_EQ(decoded->fileDuration, 6);
   EXPECT_EQ(decoded->trimStart, 0);
   EXPECT_EQ(decoded->volume, 1);
-  EXPECT_FALSE(RecordingAudioClip::fromJson(QJsonObject{{"start", 2}, {"trimEnd", 6}}, &error));
-  EXPECT_FALSE(RecordingAudioClip::fromJson(QJsonObject{{"fileName", "a.wav"}, {"trimEnd", 6}}, &error));
+  EXPECT_FALSE(RecordingAudioClip::fromJson(QJsonObject{{"start", 2}, {"trimEnd", 6}}, reader));
+  EXPECT_FALSE(RecordingAudioClip::fromJson(QJsonObject{{"fileName", "a.wav"}, {"trimEnd", 6}}, reader));
   auto clip = audioClip(1, 2, 3, 0.5, 0.25);
   clip.volume = 1.6;  // stored as it is; clamped only when mixed
   EXPECT_EQ(clip.toJson().size(), 10);
-  EXPECT_EQ(RecordingAudioClip::fromJson(clip.toJson(), &error), clip);
+  EXPECT_EQ(RecordingAudioClip::fromJson(clip.toJson(), reader), clip);
 }
 
 struct BareNameCase {

@@ -1,4 +1,5 @@
 #include "studio/lanes/RecordingCameraLayout.h"
+#include "platform/JsonReader.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "studio/lanes/RecordingCameraLayoutTimeline.h"
 
@@ -24,18 +25,18 @@ testing::AssertionResult RectNear(const char *, const char *, const char *, QRec
 Layout bubbleOf(Layout::Shape shape) { return Layout::ofKind(Layout::Kind::pictureInPicture, shape); }
 
 TEST(CameraLayoutJson, LenientDecoding) {
-  JsonDecodeError error;
-  const auto empty = Layout::fromJson(QJsonObject{}, &error);
+  JsonReader reader;
+  const auto empty = Layout::fromJson(QJsonObject{}, reader);
   ASSERT_TRUE(empty);
   EXPECT_EQ(*empty, Layout{});
   EXPECT_EQ(empty->kind, Layout::Kind::pictureInPicture);
   EXPECT_EQ(empty->corner, Layout::Corner::bottomTrailing);
 
-  EXPECT_EQ(Layout::fromJson(QJsonObject{{"kind", "hologram"}}, &error)->kind, Layout::Kind::pictureInPicture);
-  EXPECT_EQ(Layout::fromJson(QJsonObject{{"kind", 3}}, &error)->kind, Layout::Kind::pictureInPicture);
-  EXPECT_EQ(Layout::fromJson(QJsonObject{{"corner", QJsonValue::Null}}, &error)->corner, Layout::Corner::bottomTrailing);
-  EXPECT_FALSE(Layout::fromJson(QJsonObject{{"size", "big"}}, &error));
-  const auto clamped = Layout::fromJson(QJsonObject{{"size", 0.9}, {"spacing", -1}, {"splitRatio", 2}, {"cutoutSize", 0.1}}, &error);
+  EXPECT_EQ(Layout::fromJson(QJsonObject{{"kind", "hologram"}}, reader)->kind, Layout::Kind::pictureInPicture);
+  EXPECT_EQ(Layout::fromJson(QJsonObject{{"kind", 3}}, reader)->kind, Layout::Kind::pictureInPicture);
+  EXPECT_EQ(Layout::fromJson(QJsonObject{{"corner", QJsonValue::Null}}, reader)->corner, Layout::Corner::bottomTrailing);
+  EXPECT_FALSE(Layout::fromJson(QJsonObject{{"size", "big"}}, reader));
+  const auto clamped = Layout::fromJson(QJsonObject{{"size", 0.9}, {"spacing", -1}, {"splitRatio", 2}, {"cutoutSize", 0.1}}, reader);
   ASSERT_TRUE(clamped);
   EXPECT_EQ(clamped->size, 0.45);
   EXPECT_EQ(clamped->spacing, 0);
@@ -48,7 +49,7 @@ TEST(CameraLayoutJson, LenientDecoding) {
   split.placement = Layout::Placement::center;
   split.corner = Layout::Corner::topLeading;
   EXPECT_EQ(split.toJson().size(), 10);
-  EXPECT_EQ(Layout::fromJson(split.toJson(), &error), split);
+  EXPECT_EQ(Layout::fromJson(split.toJson(), reader), split);
 }
 
 TEST(CameraLayout, MatchingAndAdopting) {

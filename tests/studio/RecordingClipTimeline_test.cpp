@@ -1,5 +1,7 @@
 #include "studio/lanes/RecordingClipTimeline.h"
 
+#include "platform/JsonReader.h"
+
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -251,22 +253,26 @@ INSTANTIATE_TEST_SUITE_P(Table, ClipSpeedTitle, testing::ValuesIn(kSpeedTitleCas
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ClipTimelineJson, ReadsOlderKeysAndRoundTrips) {
-  JsonDecodeError error;
-  const auto older = RecordingClipSegment::fromJson(QJsonObject{{"start", 1}, {"end", 3}}, &error);
+  JsonReader reader;
+  const auto older = RecordingClipSegment::fromJson(QJsonObject{{"start", 1}, {"end", 3}}, reader);
   ASSERT_TRUE(older);
   EXPECT_EQ(older->sourceStart, 1);
   EXPECT_EQ(older->sourceEnd, 3);
   EXPECT_EQ(older->speed, 1);
   EXPECT_FALSE(older->id.isNull());
-  EXPECT_FALSE(RecordingClipSegment::fromJson(QJsonObject{{"end", 3}}, &error));
-  EXPECT_FALSE(RecordingClipSegment::fromJson(QJsonObject{{"id", "nonsense"}, {"start", 1}, {"end", 3}}, &error));
+  EXPECT_FALSE(RecordingClipSegment::fromJson(QJsonObject{{"end", 3}}, reader));
+  EXPECT_FALSE(RecordingClipSegment::fromJson(QJsonObject{{"id", "nonsense"}, {"start", 1}, {"end", 3}}, reader));
 
   const auto timeline = twoSpeedTimeline();
   const QJsonObject stored = timeline.toJson();
   EXPECT_EQ(stored.value("segments").toArray().first().toObject().keys(),
             (QStringList{"id", "sourceEnd", "sourceStart", "speed"}));
-  EXPECT_EQ(RecordingClipTimeline::fromJson(stored, &error), timeline);
-  EXPECT_FALSE(RecordingClipTimeline::fromJson(QJsonObject{}, &error));
+  const auto decoded = RecordingClipTimeline::fromJson(stored);
+  ASSERT_TRUE(decoded.ok()) << decoded.errorMessage().toStdString();
+  EXPECT_EQ(*decoded, timeline);
+  const auto empty = RecordingClipTimeline::fromJson(QJsonObject{});
+  ASSERT_FALSE(empty.ok());
+  EXPECT_TRUE(empty.errorMessage().startsWith("segments: ")) << empty.errorMessage().toStdString();
 }
 
 }  // namespace

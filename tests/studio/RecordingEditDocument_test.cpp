@@ -1,6 +1,6 @@
 #include "studio/look/RecordingEditDocument.h"
 
-#include "platform/JsonDecodeError.h"
+#include "platform/JsonReader.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -21,8 +21,9 @@ QJsonObject styleOnlyDocument() {
 }
 
 std::optional<RecordingEditDocument> editFrom(const QJsonObject &json, int *dropped = nullptr) {
-  JsonDecodeError error;
-  return RecordingEditDocument::fromJson(json, &error, dropped);
+  auto document = RecordingEditDocument::fromJson(json, dropped);
+  if (!document) return std::nullopt;
+  return std::move(document).value();
 }
 
 QJsonObject zoomJson(double start, double end) {
@@ -50,6 +51,33 @@ TEST(RecordingEditDocument, AStyleAloneIsAWholeDocument) {
   QJsonObject wrongType = styleOnlyDocument();
   wrongType["audioVolume"] = "loud";
   EXPECT_FALSE(editFrom(wrongType));
+}
+
+// A failure says where it happened, down through the style and its background.
+TEST(RecordingEditDocument, AFailureNamesThePathOfTheValueThatDidNotDecode) {
+  const QJsonObject style = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  auto withStyle = [&](const char *key, const QJsonValue &value) {
+    QJsonObject changed = style;
+    changed[key] = value;
+    return QJsonObject{{"style", changed}};
+  };
+  QJsonObject volume = styleOnlyDocument();
+  volume["audioVolume"] = "loud";
+  const struct {
+    QJsonObject json;
+    const char *path;
+  } cases[] = {
+      {{{"zoomEnabled", true}}, "style: "},
+      {volume, "audioVolume: "},
+      {withStyle("padding", "wide"), "style.padding: "},
+      {withStyle("background", QJsonObject{}), "style.background"},
+      {withStyle("cameraLayout", QJsonObject{{"size", "big"}}), "style.cameraLayout.size: "},
+  };
+  for (const auto &c : cases) {
+    const auto document = RecordingEditDocument::fromJson(c.json);
+    ASSERT_FALSE(document.ok()) << c.path;
+    EXPECT_TRUE(document.errorMessage().startsWith(QString::fromLatin1(c.path))) << document.errorMessage().toStdString();
+  }
 }
 
 TEST(RecordingEditDocument, OlderCropAndTrimKeysAreReadAndWrittenAnew) {
@@ -141,9 +169,9 @@ TEST(RecordingEditDocument, AReplacementNarrationIsTakenOnlyFromInsideTheProject
 }
 
 TEST(RecordingEditDocument, EqualityAndBytes) {
-  JsonDecodeError decodeError;
+  JsonReader reader;
   auto document = *editFrom(styleOnlyDocument());
-  document.zoomCues.push_back(*ZoomCue::fromJson(zoomJson(1, 2), &decodeError));
+  document.zoomCues.push_back(*ZoomCue::fromJson(zoomJson(1, 2), reader));
   document.subtitleWords = std::vector<RecordingTranscriptWord>{{" hi", 1, 1.2}};
   const auto again = editFrom(QJsonDocument::fromJson(*document.encode()).object());
   ASSERT_TRUE(again);

@@ -1,5 +1,6 @@
 #include "studio/lanes/RecordingImageOverlay.h"
 
+#include "platform/JsonReader.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -60,9 +61,9 @@ QString writeFixture(const QString &name, const QByteArray &bytes) {
 }
 
 TEST(ImageOverlayJson, DefaultsAndStrictTypes) {
-  JsonDecodeError error;
+  JsonReader reader;
   const auto decoded =
-      RecordingImageOverlay::fromJson(QJsonObject{{"fileName", "cat.gif"}, {"start", 1}, {"end", 2}}, &error);
+      RecordingImageOverlay::fromJson(QJsonObject{{"fileName", "cat.gif"}, {"start", 1}, {"end", 2}}, reader);
   ASSERT_TRUE(decoded);
   RecordingImageOverlay expected;
   expected.id = decoded->id;
@@ -71,18 +72,18 @@ TEST(ImageOverlayJson, DefaultsAndStrictTypes) {
   expected.end = 2;
   EXPECT_EQ(*decoded, expected);
   EXPECT_FALSE(decoded->id.isNull());
-  EXPECT_FALSE(RecordingImageOverlay::fromJson(QJsonObject{{"start", 1}, {"end", 2}}, &error));
+  EXPECT_FALSE(RecordingImageOverlay::fromJson(QJsonObject{{"start", 1}, {"end", 2}}, reader));
   EXPECT_FALSE(RecordingImageOverlay::fromJson(
-      QJsonObject{{"fileName", "cat.gif"}, {"start", 1}, {"end", 2}, {"isAnimated", "yes"}}, &error));
+      QJsonObject{{"fileName", "cat.gif"}, {"start", 1}, {"end", 2}, {"isAnimated", "yes"}}, reader));
   const auto loud =
-      RecordingImageOverlay::fromJson(QJsonObject{{"fileName", "c"}, {"start", 1}, {"end", 2}, {"opacity", 3}}, &error);
+      RecordingImageOverlay::fromJson(QJsonObject{{"fileName", "c"}, {"start", 1}, {"end", 2}, {"opacity", 3}}, reader);
   EXPECT_EQ(loud->opacity, 3);
   RecordingImageOverlay full = expected;
   full.center = {0.2, 0.7};
   full.isAnimated = true;
   full.rotation = 15;
   EXPECT_EQ(full.toJson().size(), 15);
-  EXPECT_EQ(RecordingImageOverlay::fromJson(full.toJson(), &error), full);
+  EXPECT_EQ(RecordingImageOverlay::fromJson(full.toJson(), reader), full);
 }
 
 TEST(OverlayImage, AnimatedFramesLoopByTheirDelays) {

@@ -1,4 +1,5 @@
 #include "studio/lanes/RecordingRedactionRenderer.h"
+#include "platform/JsonReader.h"
 #include "studio/lanes/StudioImageOpsModule.h"
 #include "support/RefusedModule.h"
 
@@ -74,8 +75,8 @@ TEST(Redaction, ClampedRectangles) {
 }
 
 TEST(RedactionJson, DefaultsAndStrictStyle) {
-  JsonDecodeError error;
-  const auto decoded = RecordingRedaction::fromJson(QJsonObject{{"start", 1}, {"end", 4}}, &error);
+  JsonReader reader;
+  const auto decoded = RecordingRedaction::fromJson(QJsonObject{{"start", 1}, {"end", 4}}, reader);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->rect, QRectF(0.35, 0.4, 0.3, 0.2));
   EXPECT_EQ(decoded->style, RecordingRedaction::Style::pixelate);
@@ -83,14 +84,14 @@ TEST(RedactionJson, DefaultsAndStrictStyle) {
   EXPECT_EQ(decoded->cornerRadius, 12);
   EXPECT_EQ(decoded->fadeIn, 0);
   EXPECT_FALSE(decoded->id.isNull());
-  EXPECT_FALSE(RecordingRedaction::fromJson(QJsonObject{{"start", 1}, {"end", 4}, {"style", "smear"}}, &error));
-  EXPECT_FALSE(RecordingRedaction::fromJson(QJsonObject{{"start", 1}}, &error));
+  EXPECT_FALSE(RecordingRedaction::fromJson(QJsonObject{{"start", 1}, {"end", 4}, {"style", "smear"}}, reader));
+  EXPECT_FALSE(RecordingRedaction::fromJson(QJsonObject{{"start", 1}}, reader));
 
   RecordingRedaction blur = redactionOver(1, 2, 0.5, 0.25);
   blur.style = RecordingRedaction::Style::blur;
   blur.rect = {0.1, 0.2, 0.3, 0.4};
   EXPECT_EQ(blur.toJson().size(), 9);
-  EXPECT_EQ(RecordingRedaction::fromJson(blur.toJson(), &error), blur);
+  EXPECT_EQ(RecordingRedaction::fromJson(blur.toJson(), reader), blur);
 }
 
 // A fine checkerboard: any smoothing or averaging shows at once.

@@ -1,6 +1,7 @@
 #include "studio/look/RecordingStudioStylePresetStore.h"
 
 #include "platform/UserDefaults.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,6 +76,30 @@ TEST_F(PresetStoreTest, UnreadableDataIsKeptAndCopiedAsideBeforeItIsReplaced) {
     ASSERT_TRUE(store.savePreset("Mine", RecordingStudioStyle{}));
     EXPECT_EQ(defaults.data(QString::fromLatin1(RecordingStudioStylePresetStore::kRecoveryKey)), bad);
     EXPECT_NE(*defaults.data(key), bad);
+  }
+}
+
+// The warning says where the stored library stopped making sense, not only that it did.
+TEST_F(PresetStoreTest, TheWarningAboutUnreadableDataNamesWhatFailed) {
+  QJsonObject style = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  style.remove("padding");
+  const QJsonObject broken{{"id", presetID()}, {"name", "Broken"}, {"style", style}};
+  struct Case {
+    QByteArray data;
+    const char *named;
+  };
+  const Case cases[] = {
+      {QJsonDocument(QJsonObject{{"version", 1}, {"presets", QJsonArray{broken}}}).toJson(), "presets[0].style.padding: "},
+      {R"({"version":2,"presets":[]})", "version: "},
+      {R"({"version":1,"presets":[],"activePresetID":"nonsense"})", "activePresetID: "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.named);
+    defaults.setData(key, c.data);
+    testsupport::LogCapture log;
+    RecordingStudioStylePresetStore store(defaults);
+    EXPECT_TRUE(store.presets().empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio"), QString::fromLatin1(c.named)));
   }
 }
 

@@ -1,6 +1,6 @@
 #include "studio/look/RecordingStudioStyle.h"
 
-#include "platform/JsonDecodeError.h"
+#include "platform/JsonReader.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -23,9 +23,9 @@ QJsonObject olderStyle(double centerX, double centerY, double size, double round
 }
 
 RecordingStudioStyle styleFromJson(const QJsonObject &json) {
-  JsonDecodeError error;
-  const auto stored = StoredRecordingStudioStyle::fromJson(json, &error);
-  EXPECT_TRUE(stored) << error.message.toStdString();
+  JsonReader reader;
+  const auto stored = StoredRecordingStudioStyle::fromJson(json, reader);
+  EXPECT_TRUE(stored) << reader.error().message.toStdString();
   return stored ? stored->value() : RecordingStudioStyle{};
 }
 
@@ -142,15 +142,15 @@ TEST(RecordingStudioStyle, OlderCameraKeysMigrateToALayout) {
 
 TEST(RecordingStudioStyle, RequiredKeysAndTypesAreEnforced) {
   const QJsonObject full = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
-  JsonDecodeError error;
+  JsonReader reader;
   for (const char *key : {"background", "padding", "cameraIsVisible", "cameraRoundness"}) {
     QJsonObject json = full;
     json.remove(key);
-    EXPECT_FALSE(StoredRecordingStudioStyle::fromJson(json, &error)) << key;
+    EXPECT_FALSE(StoredRecordingStudioStyle::fromJson(json, reader)) << key;
   }
   QJsonObject wrongType = full;
   wrongType["cursorScale"] = "big";
-  EXPECT_FALSE(StoredRecordingStudioStyle::fromJson(wrongType, &error));
+  EXPECT_FALSE(StoredRecordingStudioStyle::fromJson(wrongType, reader));
 }
 
 TEST(RecordingStudioStyle, MissingWallpaperIsReported) {

@@ -1,5 +1,7 @@
 #include "studio/motion/RecordingTextOverlay.h"
 
+#include "platform/JsonReader.h"
+
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -7,8 +9,8 @@
 namespace {
 
 std::optional<RecordingTextOverlay> overlayFrom(const QJsonObject &json) {
-  JsonDecodeError error;
-  return RecordingTextOverlay::fromJson(json, &error);
+  JsonReader reader;
+  return RecordingTextOverlay::fromJson(json, reader);
 }
 
 TEST(RecordingTextOverlay, OnlyTheTimesAreRequired) {
@@ -60,9 +62,9 @@ TEST(RecordingTextOverlay, StoredFormKeepsEveryField) {
   EXPECT_EQ(json["animationIn"].toObject()["unit"].toString(), "letters");
   EXPECT_EQ(overlayFrom(json), overlay) << "nothing clamped, same id";
 
-  JsonDecodeError error;
-  EXPECT_EQ(RecordingTextAnimation::fromJson(QJsonObject{}, &error), RecordingTextAnimation{});
-  const auto fade = RecordingTextAnimation::fromJson(QJsonObject{{"effect", "fade"}}, &error);
+  JsonReader reader;
+  EXPECT_EQ(RecordingTextAnimation::fromJson(QJsonObject{}, reader), RecordingTextAnimation{});
+  const auto fade = RecordingTextAnimation::fromJson(QJsonObject{{"effect", "fade"}}, reader);
   ASSERT_TRUE(fade);
   EXPECT_EQ(fade->effect, RecordingTextAnimation::Effect::fade);
   EXPECT_EQ(fade->duration, 0.5);

@@ -1,5 +1,7 @@
 #include "studio/motion/SubtitleTimeline.h"
 
+#include "platform/JsonReader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,14 +90,14 @@ TEST(SubtitleBar, MetricsAtCommonCanvases) {
 }
 
 TEST(SubtitleCueJson, IdentifierOptionalOthersRequired) {
-  JsonDecodeError error;
+  JsonReader reader;
   const auto cue = captionOver(1, 2, "Hi there");
-  EXPECT_EQ(RecordingSubtitleCue::fromJson(cue.toJson(), &error), cue);
-  const auto fresh = RecordingSubtitleCue::fromJson(QJsonObject{{"start", 1}, {"end", 2}, {"text", "x"}}, &error);
+  EXPECT_EQ(RecordingSubtitleCue::fromJson(cue.toJson(), reader), cue);
+  const auto fresh = RecordingSubtitleCue::fromJson(QJsonObject{{"start", 1}, {"end", 2}, {"text", "x"}}, reader);
   ASSERT_TRUE(fresh);
   EXPECT_FALSE(fresh->id.isNull());
-  EXPECT_FALSE(RecordingSubtitleCue::fromJson(QJsonObject{{"start", 1}, {"end", 2}}, &error));
-  EXPECT_FALSE(RecordingSubtitleCue::fromJson(QJsonObject{{"id", "x"}, {"start", 1}, {"end", 2}, {"text", "x"}}, &error));
+  EXPECT_FALSE(RecordingSubtitleCue::fromJson(QJsonObject{{"start", 1}, {"end", 2}}, reader));
+  EXPECT_FALSE(RecordingSubtitleCue::fromJson(QJsonObject{{"id", "x"}, {"start", 1}, {"end", 2}, {"text", "x"}}, reader));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "studio/motion/TranscriptEditPlanner.h"
 
+#include "platform/JsonReader.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,11 +85,11 @@ TEST(TranscriptCuts, FillersAndSilences) {
 }
 
 TEST(TranscriptWordJson, AllKeysRequired) {
-  JsonDecodeError error;
+  JsonReader reader;
   const auto word = spoken(" hello,", 1.25, 1.75);
-  EXPECT_EQ(RecordingTranscriptWord::fromJson(word.toJson(), &error), word);
-  EXPECT_FALSE(RecordingTranscriptWord::fromJson(QJsonObject{{"text", "a"}, {"start", 1}}, &error));
-  EXPECT_FALSE(RecordingTranscriptWord::fromJson(QJsonObject{{"text", 1}, {"start", 1}, {"end", 2}}, &error));
+  EXPECT_EQ(RecordingTranscriptWord::fromJson(word.toJson(), reader), word);
+  EXPECT_FALSE(RecordingTranscriptWord::fromJson(QJsonObject{{"text", "a"}, {"start", 1}}, reader));
+  EXPECT_FALSE(RecordingTranscriptWord::fromJson(QJsonObject{{"text", 1}, {"start", 1}, {"end", 2}}, reader));
 }
 
 }  // namespace

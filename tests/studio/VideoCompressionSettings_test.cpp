@@ -63,7 +63,7 @@ const DecodeCase kDecodeCases[] = {
 class SettingsDecoding : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(SettingsDecoding, DecodesOnlyCompleteValidDocuments) {
-  EXPECT_EQ(VideoCompressionSettings::fromJson(parsed(GetParam().json)).has_value(), GetParam().decodes);
+  EXPECT_EQ(VideoCompressionSettings::fromJson(parsed(GetParam().json)).ok(), GetParam().decodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, SettingsDecoding, testing::ValuesIn(kDecodeCases),

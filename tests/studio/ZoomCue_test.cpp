@@ -1,5 +1,6 @@
 #include "studio/motion/ZoomCue.h"
 
+#include "platform/JsonReader.h"
 #include "recording/PointerCaptureFile.h"
 
 #include <QJsonDocument>
@@ -82,10 +83,10 @@ TEST(ZoomSynthesisPresses, OnlyDownPressesInsideTheFrameCountAndTheFirstPointSta
 }
 
 TEST(ZoomCueJson, DefaultsClampsAndRoundTrip) {
-  JsonDecodeError error;
+  JsonReader reader;
   const QJsonObject minimal{{"start", 1}, {"end", 3}};
-  const auto first = ZoomCue::fromJson(minimal, &error);
-  const auto second = ZoomCue::fromJson(minimal, &error);
+  const auto first = ZoomCue::fromJson(minimal, reader);
+  const auto second = ZoomCue::fromJson(minimal, reader);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->zoom, 2.0);
   EXPECT_EQ(first->anchorMode, ZoomAnchorMode::pointerAnchor);
@@ -99,17 +100,17 @@ TEST(ZoomCueJson, DefaultsClampsAndRoundTrip) {
   const auto odd = ZoomCue::fromJson(
       QJsonObject{{"start", 1}, {"end", 3}, {"anchorMode", "wobble"}, {"pinnedPoint", QJsonArray{1.7, -0.2}},
                   {"boundsBias", 3}, {"zoom", 0.5}},
-      &error);
+      reader);
   ASSERT_TRUE(odd);
   EXPECT_EQ(odd->anchorMode, ZoomAnchorMode::pointerAnchor);
   EXPECT_EQ(odd->pinnedPoint, QPointF(1, 0));
   EXPECT_EQ(odd->boundsBias, 1);
   EXPECT_EQ(odd->zoom, 0.5) << "the zoom is stored as it is";
 
-  EXPECT_FALSE(ZoomCue::fromJson(QJsonObject{{"start", 1}}, &error));
-  EXPECT_FALSE(ZoomCue::fromJson(QJsonObject{{"start", 1}, {"end", "3"}}, &error));
-  EXPECT_FALSE(ZoomCue::fromJson(QJsonObject{{"start", 1}, {"end", 3}, {"isEnabled", 1}}, &error));
-  EXPECT_FALSE(ZoomCue::fromJson(QJsonObject{{"start", 1}, {"end", 3}, {"pinnedPoint", "middle"}}, &error));
+  EXPECT_FALSE(ZoomCue::fromJson(QJsonObject{{"start", 1}}, reader));
+  EXPECT_FALSE(ZoomCue::fromJson(QJsonObject{{"start", 1}, {"end", "3"}}, reader));
+  EXPECT_FALSE(ZoomCue::fromJson(QJsonObject{{"start", 1}, {"end", 3}, {"isEnabled", 1}}, reader));
+  EXPECT_FALSE(ZoomCue::fromJson(QJsonObject{{"start", 1}, {"end", 3}, {"pinnedPoint", "middle"}}, reader));
 
   ZoomCue wide = *first;
   wide.pinnedPoint = {2, 0.5};
@@ -118,7 +119,7 @@ TEST(ZoomCueJson, DefaultsClampsAndRoundTrip) {
   const QJsonObject stored = wide.toJson();
   EXPECT_EQ(stored.value("pinnedPoint").toArray(), (QJsonArray{1, 0.5}));
   EXPECT_EQ(stored.size(), 10);
-  auto back = ZoomCue::fromJson(stored, &error);
+  auto back = ZoomCue::fromJson(stored, reader);
   ASSERT_TRUE(back);
   wide.pinnedPoint = {1, 0.5};
   EXPECT_EQ(*back, wide);

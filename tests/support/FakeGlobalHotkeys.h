@@ -29,9 +29,9 @@ public:
   }
   void uninstall() override { installed = false; }
   bool isInstalled() const override { return installed; }
-  std::variant<Handle, GrabError> grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) override {
+  Result<Handle> grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) override {
     log << QStringLiteral("grab %1 %2").arg(keysym, 0, 16).arg(id);
-    if (refused.count({keysym, modifiers.toInt()})) return GrabError{kAccessDenied};
+    if (refused.count({keysym, modifiers.toInt()})) return refusal(kAccessDenied);
     grabs.emplace(next, Grab{keysym, modifiers, id});
     return next++;
   }

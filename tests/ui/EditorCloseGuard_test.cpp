@@ -344,7 +344,7 @@ TEST(EditorCloseGuardQuit, ANewerQuitReplacesAStuckOne) {
 // --- failure alert -----------------------------------------------------------------
 
 TEST(FailureAlert, InformativeTextPutsTheDetailBeforeTheDescription) {
-  const FailureAlert::Error error{QStringLiteral("The disk is full."), false};
+  const Failure error(QStringLiteral("The disk is full."));
   EXPECT_EQ(FailureAlert::informativeText(error, QStringLiteral("Glimmora_1.mov")),
             QStringLiteral("Glimmora_1.mov The disk is full."));
   EXPECT_EQ(FailureAlert::informativeText(error, std::nullopt), QStringLiteral("The disk is full."));
@@ -363,14 +363,14 @@ QList<QMessageBox *> shownAlerts() {
 }  // namespace
 
 TEST(FailureAlert, CancellationShowsNothing) {
-  FailureAlert::present(QStringLiteral("I could not save the recording."), {QStringLiteral("cancelled"), true});
+  FailureAlert::present(QStringLiteral("I could not save the recording."), Failure(FailureAlert::Kind::cancelled, QStringLiteral("cancelled")));
   EXPECT_TRUE(shownAlerts().isEmpty());
 }
 
 // The alert returns at once and stays up: it runs no loop of its own that a
 // window hidden meanwhile could end.
 TEST(FailureAlert, ShowsAModalWarningWithPlainTextsAndOneButtonWithoutWaiting) {
-  FailureAlert::present(QStringLiteral("I could not copy <capture>."), {QStringLiteral("<i>Denied</i>."), false},
+  FailureAlert::present(QStringLiteral("I could not copy <capture>."), Failure(QStringLiteral("<i>Denied</i>.")),
                         QStringLiteral("a&b.png"));
   const QList<QMessageBox *> boxes = shownAlerts();
   ASSERT_EQ(boxes.size(), 1);
@@ -408,7 +408,7 @@ TEST(EditorCloseGuard, Pictures) {
   EXPECT_TRUE(recording.guard.prompt()->grab().save(testsupport::outputDir(QStringLiteral("ui")) +
                                                    QStringLiteral("/close_prompt_delete.png")));
   FailureAlert::present(QStringLiteral("I could not save the recording."),
-                        {QStringLiteral("The disk is full."), false}, QStringLiteral("Glimmora_2024-05-01.mov"));
+                        Failure(QStringLiteral("The disk is full.")), QStringLiteral("Glimmora_2024-05-01.mov"));
   const QList<QMessageBox *> alerts = shownAlerts();
   ASSERT_EQ(alerts.size(), 1);
   alerts.first()->grab().save(testsupport::outputDir(QStringLiteral("ui")) + QStringLiteral("/failure_alert.png"));

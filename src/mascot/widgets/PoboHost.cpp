@@ -158,7 +158,7 @@ void PoboHost::installHotKey() {
   const auto grabbed = m_hotkeys->grab(*keysym, shortcut.modifiers.qtModifiers(), panelHotKeyID());
   // A combination another program holds is not reported: the panel still
   // opens from the menu and the mascot, and the next change tries again.
-  if (const auto *handle = std::get_if<GlobalHotkeys::Handle>(&grabbed)) m_hotKeyRef = *handle;
+  if (grabbed) m_hotKeyRef = *grabbed;
 }
 
 void PoboHost::openPanel() {

@@ -159,7 +159,7 @@ void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, RecordingProj
   services.presentSaveFailure = &askAfterSaveFailure;
   services.chooseSaveLocation = &ShelfSaveDialog::choose;
   services.presentFailure = [](const QString &message, const Failure &error, const std::optional<QString> &detail) {
-    FailureAlert::present(message, FailureAlert::Error{error.message, false}, detail);
+    FailureAlert::present(message, error, detail);
   };
 
   services.showQuickLook = [&quickLook](const QUrl &file) { quickLook.show(file); };

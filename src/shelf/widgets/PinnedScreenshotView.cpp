@@ -146,7 +146,7 @@ void PinnedScreenshotView::save() {
     const Result<void> saved = ScreenshotFileActions::save(source, *chosen);
     if (saved) return;
     logPlain(lcShelf, QStringLiteral("Failed to save pinned screenshot: ") + saved.errorMessage());
-    FailureAlert::present(tr("The capture could not be saved"), FailureAlert::Error{saved.errorMessage(), false},
+    FailureAlert::present(tr("The capture could not be saved"), saved.error(),
                           QFileInfo(chosen->toLocalFile()).fileName());
   });
 }

@@ -12,15 +12,16 @@ VideoCompressionSettings lastSettings(UserDefaults &defaults) {
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
   if (parseError.error != QJsonParseError::NoError) return {};
-  auto settings = VideoCompressionSettings::fromJson(document.object());
-  if (!document.isObject() || !settings) return {};
-  if (defaults.boolValue(QString::fromLatin1(kMovedToHevcKey))) return *settings;
+  auto decoded = VideoCompressionSettings::fromJson(document.object());
+  if (!document.isObject() || !decoded) return {};
+  VideoCompressionSettings settings = std::move(decoded).value();
+  if (defaults.boolValue(QString::fromLatin1(kMovedToHevcKey))) return settings;
   defaults.setBool(QString::fromLatin1(kMovedToHevcKey), true);
-  if (settings->codec == VideoCompressionCodec::h264) {
-    settings->codec = VideoCompressionCodec::hevc;
-    setLastSettings(defaults, *settings);
+  if (settings.codec == VideoCompressionCodec::h264) {
+    settings.codec = VideoCompressionCodec::hevc;
+    setLastSettings(defaults, settings);
   }
-  return *settings;
+  return settings;
 }
 
 void setLastSettings(UserDefaults &defaults, const VideoCompressionSettings &settings) {

@@ -245,7 +245,7 @@ Result<RecordingStudioExporter::Configuration> makeConfiguration(const Recording
   configuration.videoCropRect = crop;
   configuration.clipTimeline = clipTimeline;
   if (document && document->exportSettings)
-    configuration.exportSettings = VideoCompressionSettings::fromJson(*document->exportSettings).value_or(VideoCompressionSettings{});
+    configuration.exportSettings = VideoCompressionSettings::fromJson(*document->exportSettings).valueOr(VideoCompressionSettings{});
   // The narration that replaces the recorded sound is part of the final video.
   if (document)
     if (const auto narration = document->appliedReplacementAudioPath(session.path()))

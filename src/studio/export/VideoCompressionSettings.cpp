@@ -57,11 +57,10 @@ QJsonObject VideoCompressionSettings::toJson() const {
   return object;
 }
 
-std::optional<VideoCompressionSettings> VideoCompressionSettings::fromJson(const QJsonValue &value,
-                                                                           JsonDecodeError *error,
-                                                                           const QString &path) {
-  JsonDecodeError ignored;
-  JsonReader reader(error ? error : &ignored);
+namespace {
+
+std::optional<VideoCompressionSettings> readSettings(const QJsonValue &value, JsonReader &reader) {
+  const QString path;
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   VideoCompressionSettings settings;
@@ -93,4 +92,11 @@ std::optional<VideoCompressionSettings> VideoCompressionSettings::fromJson(const
                                [&] { return reader.boolean(*object, kMotionBlurKey, path); });
   if (!optionalsRead) return std::nullopt;
   return settings;
+}
+
+}  // namespace
+
+Result<VideoCompressionSettings> VideoCompressionSettings::fromJson(const QJsonValue &value) {
+  JsonReader reader;
+  return reader.result(readSettings(value, reader));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/EnumNames.h"
-#include "platform/JsonDecodeError.h"
+#include "platform/Result.h"
 #include "recording/VideoExportContainer.h"
 
 #include <QJsonObject>
@@ -72,7 +72,5 @@ struct VideoCompressionSettings {
   [[nodiscard]] QJsonObject toJson() const;
   // Requires the five required keys; a raw value that names no case, or a
   // wrong type anywhere, fails the whole decode. Absent or null optional keys give none.
-  [[nodiscard]] static std::optional<VideoCompressionSettings> fromJson(const QJsonValue &value,
-                                                                        JsonDecodeError *error = nullptr,
-                                                                        const QString &path = {});
+  [[nodiscard]] static Result<VideoCompressionSettings> fromJson(const QJsonValue &value);
 };

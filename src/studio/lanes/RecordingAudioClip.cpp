@@ -64,9 +64,8 @@ QJsonObject RecordingAudioClip::toJson() const {
           {audioKey("fadeOut"), fadeOut}};
 }
 
-std::optional<RecordingAudioClip> RecordingAudioClip::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingAudioClip> RecordingAudioClip::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingAudioClip clip;

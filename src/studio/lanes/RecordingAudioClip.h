@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/JsonDecodeError.h"
-
 #include <QFuture>
 #include <QJsonObject>
 #include <QString>
@@ -14,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class JsonReader;
 class MovieReader;
 
 // An added audio file laid over the edited result (editor time).
@@ -32,7 +31,7 @@ struct RecordingAudioClip {
   double fadeOut = 0;
 
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<RecordingAudioClip> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingAudioClip> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                   const QString &path = {});
   bool operator==(const RecordingAudioClip &) const = default;
 };

@@ -130,9 +130,8 @@ QJsonObject RecordingCameraLayout::toJson() const {
           {layoutKey("cutoutSize"), cutoutSize}};
 }
 
-std::optional<RecordingCameraLayout> RecordingCameraLayout::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingCameraLayout> RecordingCameraLayout::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                      const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingCameraLayout layout;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/EnumNames.h"
-#include "platform/JsonDecodeError.h"
 
 #include <QJsonObject>
 #include <QPointF>
@@ -9,6 +8,8 @@
 
 #include <optional>
 #include <vector>
+
+class JsonReader;
 
 // How the recorded screen and the camera share the canvas.
 struct RecordingCameraLayout {
@@ -51,7 +52,7 @@ struct RecordingCameraLayout {
   [[nodiscard]] QJsonObject toJson() const;
   // Lenient: unknown enumeration values take defaults and numbers are clamped;
   // a number of the wrong type fails.
-  [[nodiscard]] static std::optional<RecordingCameraLayout> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingCameraLayout> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                      const QString &path = {});
 
   bool operator==(const RecordingCameraLayout &) const = default;

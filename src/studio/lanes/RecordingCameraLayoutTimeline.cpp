@@ -18,8 +18,7 @@ QJsonObject RecordingCameraLayoutCue::toJson() const {
 }
 
 std::optional<RecordingCameraLayoutCue> RecordingCameraLayoutCue::fromJson(const QJsonValue &value,
-                                                                           JsonDecodeError *error, const QString &path) {
-  JsonReader reader(error);
+                                                                           JsonReader &reader, const QString &path) {
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingCameraLayoutCue cue;
@@ -35,7 +34,7 @@ std::optional<RecordingCameraLayoutCue> RecordingCameraLayoutCue::fromJson(const
   if (!reader.readNumbers(*object, path, {{"start", &cue.start}, {"end", &cue.end}})) return std::nullopt;
   const auto layoutValue = reader.required(*object, cueKey("layout"), path);
   if (!layoutValue) return std::nullopt;
-  const auto layout = RecordingCameraLayout::fromJson(*layoutValue, error, JsonReader::member(path, cueKey("layout")));
+  const auto layout = RecordingCameraLayout::fromJson(*layoutValue, reader, JsonReader::member(path, cueKey("layout")));
   if (!layout) return std::nullopt;
   cue.layout = *layout;
   return cue;

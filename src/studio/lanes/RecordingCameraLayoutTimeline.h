@@ -17,7 +17,7 @@ struct RecordingCameraLayoutCue {
 
   [[nodiscard]] QJsonObject toJson() const;
   // Every key is required; the layout inside is read leniently.
-  [[nodiscard]] static std::optional<RecordingCameraLayoutCue> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingCameraLayoutCue> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                         const QString &path = {});
   bool operator==(const RecordingCameraLayoutCue &) const = default;
 };

@@ -42,9 +42,8 @@ QJsonObject RecordingClipSegment::toJson() const {
           {clipKey("speed"), speed}};
 }
 
-std::optional<RecordingClipSegment> RecordingClipSegment::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingClipSegment> RecordingClipSegment::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                    const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingClipSegment segment;
@@ -272,17 +271,20 @@ QJsonArray RecordingClipTimeline::segmentsJson() const {
 
 QJsonObject RecordingClipTimeline::toJson() const { return {{clipKey("segments"), segmentsJson()}}; }
 
-std::optional<RecordingClipTimeline> RecordingClipTimeline::fromJson(const QJsonValue &value, JsonDecodeError *error) {
-  JsonReader reader(error);
-  const auto object = reader.object(value, {});
-  if (!object) return std::nullopt;
-  const auto array = reader.array(*object, clipKey("segments"), {});
-  if (!array) return std::nullopt;
-  RecordingClipTimeline timeline;
-  for (qsizetype i = 0; i < array->size(); ++i) {
-    auto segment = RecordingClipSegment::fromJson(array->at(i), error, JsonReader::element(QStringLiteral("segments"), i));
-    if (!segment) return std::nullopt;
-    timeline.segments.push_back(*segment);
-  }
-  return timeline;
+Result<RecordingClipTimeline> RecordingClipTimeline::fromJson(const QJsonValue &value) {
+  JsonReader reader;
+  return reader.result([&]() -> std::optional<RecordingClipTimeline> {
+    const auto object = reader.object(value, {});
+    if (!object) return std::nullopt;
+    const auto array = reader.array(*object, clipKey("segments"), {});
+    if (!array) return std::nullopt;
+    RecordingClipTimeline timeline;
+    for (qsizetype i = 0; i < array->size(); ++i) {
+      auto segment =
+          RecordingClipSegment::fromJson(array->at(i), reader, JsonReader::element(QStringLiteral("segments"), i));
+      if (!segment) return std::nullopt;
+      timeline.segments.push_back(*segment);
+    }
+    return timeline;
+  }());
 }

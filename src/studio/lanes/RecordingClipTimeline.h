@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/EditedSource.h"
-#include "platform/JsonDecodeError.h"
+#include "platform/Result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,6 +10,8 @@
 
 #include <optional>
 #include <vector>
+
+class JsonReader;
 
 // One clip: a range of the recorded screen movie (source seconds) played at
 // a speed-up factor.
@@ -31,7 +33,7 @@ struct RecordingClipSegment {
 
   [[nodiscard]] QJsonObject toJson() const;
   // Reads "sourceStart"/"sourceEnd" or the older "start"/"end"; nothing is clamped.
-  [[nodiscard]] static std::optional<RecordingClipSegment> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingClipSegment> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                     const QString &path = {});
 
   bool operator==(const RecordingClipSegment &) const = default;
@@ -97,7 +99,7 @@ struct RecordingClipTimeline {
   // The segment array as the edit document stores it under "clips".
   [[nodiscard]] QJsonArray segmentsJson() const;
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<RecordingClipTimeline> fromJson(const QJsonValue &value, JsonDecodeError *error);
+  [[nodiscard]] static Result<RecordingClipTimeline> fromJson(const QJsonValue &value);
 
   bool operator==(const RecordingClipTimeline &) const = default;
 };

@@ -34,9 +34,8 @@ QJsonObject RecordingImageOverlay::toJson() const {
           {overlayKey("isAnimated"), isAnimated}};
 }
 
-std::optional<RecordingImageOverlay> RecordingImageOverlay::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingImageOverlay> RecordingImageOverlay::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                      const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingImageOverlay overlay;

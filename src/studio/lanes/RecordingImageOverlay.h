@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/JsonDecodeError.h"
-
 #include <QHash>
 #include <QImage>
 #include <QJsonObject>
@@ -13,6 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+class JsonReader;
 
 // A picture placed over the recording for a span of source time.
 struct RecordingImageOverlay {
@@ -37,7 +37,7 @@ struct RecordingImageOverlay {
 
   [[nodiscard]] QJsonObject toJson() const;
   // A present key of the wrong type fails; nothing is clamped.
-  [[nodiscard]] static std::optional<RecordingImageOverlay> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingImageOverlay> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                      const QString &path = {});
   bool operator==(const RecordingImageOverlay &) const = default;
 };

@@ -37,9 +37,8 @@ QJsonObject RecordingRedaction::toJson() const {
           {redactionKey("fadeOut"), fadeOut}};
 }
 
-std::optional<RecordingRedaction> RecordingRedaction::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingRedaction> RecordingRedaction::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingRedaction redaction;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "platform/EnumNames.h"
-#include "platform/JsonDecodeError.h"
 
 #include <QJsonObject>
 #include <QRectF>
 #include <QUuid>
 
 #include <optional>
+
+class JsonReader;
 
 // A rectangle of the recorded screen hidden for a span of source time.
 struct RecordingRedaction {
@@ -32,7 +33,7 @@ struct RecordingRedaction {
   [[nodiscard]] static QString title(Style style);
 
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<RecordingRedaction> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingRedaction> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                   const QString &path = {});
   bool operator==(const RecordingRedaction &) const = default;
 };

@@ -1,14 +1,12 @@
 #include "RecordingRedactionRenderer.h"
 
 #include "studio/lanes/StudioImageOpsModule.h"
-#include "studio/lanes/StudioLanesLog.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace RecordingRedactionRenderer {
 
@@ -54,12 +52,9 @@ QImage apply(const State &state, QImage image) {
     QPainterPath mask;
     mask.addRoundedRect(QRectF(region), std::max(0.0, radius), std::max(0.0, radius));
     // Without the image module every region is painted opaque.
-    QImage filtered;
-    try {
-      if (const StudioImageOps *ops = studioImageOps()) filtered = ops->filteredRegion(source, region, redaction, scale);
-    } catch (const std::exception &exception) {
-      logWarning(lcStudioLanes, QStringLiteral("Redaction filter failed: %1").arg(QString::fromUtf8(exception.what())));
-    }
+    const QImage filtered = PlatformModule::callOr(studioImageOps(), "redaction filter", [&](const StudioImageOps &ops) {
+      return ops.filteredRegion(source, region, redaction, scale);
+    });
     painter.setOpacity(state.opacities[i]);
     if (filtered.isNull())
       painter.fillPath(mask, Qt::black);

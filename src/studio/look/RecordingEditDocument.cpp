@@ -44,12 +44,13 @@ std::optional<std::vector<Item>> readEditLane(const QJsonObject &object, const c
   std::vector<Item> items;
   const QJsonArray array = value.toArray();
   for (qsizetype i = 0; i < array.size(); ++i) {
-    JsonDecodeError itemError;
-    auto item = Item::fromJson(array.at(i), &itemError, JsonReader::element(editKey(key), i));
+    // Each item is read on its own, so one item's failure never stands for the next.
+    JsonReader itemReader;
+    auto item = Item::fromJson(array.at(i), itemReader, JsonReader::element(editKey(key), i));
     if (!item || items.size() >= RecordingEditDocument::kMaximumLaneItems) {
       if (!item)
         logWarning(lcStudioLanes, QStringLiteral("Left out an unreadable item at %1: %2")
-                                     .arg(itemError.path, itemError.message));
+                                     .arg(itemReader.error().path, itemReader.error().message));
       ++dropped;
       continue;
     }
@@ -112,9 +113,9 @@ QJsonObject RecordingEditDocument::toJson() const {
   return object;
 }
 
-std::optional<RecordingEditDocument> RecordingEditDocument::fromJson(const QJsonValue &value, JsonDecodeError *error,
-                                                                     int *droppedItems) {
-  JsonReader reader(error);
+namespace {
+
+std::optional<RecordingEditDocument> readEditDocument(const QJsonValue &value, JsonReader &reader, int *droppedItems) {
   const auto object = reader.object(value, {});
   if (!object) return std::nullopt;
   RecordingEditDocument document;
@@ -127,7 +128,7 @@ std::optional<RecordingEditDocument> RecordingEditDocument::fromJson(const QJson
   }
   const auto styleValue = reader.required(*object, editKey("style"), {});
   if (!styleValue) return std::nullopt;
-  const auto style = StoredRecordingStudioStyle::fromJson(*styleValue, error, editKey("style"));
+  const auto style = StoredRecordingStudioStyle::fromJson(*styleValue, reader, editKey("style"));
   if (!style) return std::nullopt;
   document.style = *style;
 
@@ -191,6 +192,13 @@ std::optional<RecordingEditDocument> RecordingEditDocument::fromJson(const QJson
   document.textOverlays = readEditLane<RecordingTextOverlay>(*object, "textOverlays", dropped);
   if (droppedItems) *droppedItems = dropped;
   return document;
+}
+
+}  // namespace
+
+Result<RecordingEditDocument> RecordingEditDocument::fromJson(const QJsonValue &value, int *droppedItems) {
+  JsonReader reader;
+  return reader.result(readEditDocument(value, reader, droppedItems));
 }
 
 Result<QByteArray> RecordingEditDocument::encode() const { return JsonCoding::encode(toJson()); }
@@ -301,13 +309,13 @@ EditFileRead readEditFile(const QString &path) {
   QJsonParseError parseError;
   const QJsonDocument json = QJsonDocument::fromJson(*bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) return result;
-  JsonDecodeError error;
-  result.document = RecordingEditDocument::fromJson(json.object(), &error, &result.dropped);
-  if (!json.isObject() || !result.document) {
-    result.document.reset();
-    logWarning(lcStudioLanes, QStringLiteral("%1 does not decode: %2 %3").arg(path, error.path, error.message));
+  // A JSON value that is no object reads as an empty one, which lacks the style.
+  auto decoded = RecordingEditDocument::fromJson(json.object(), &result.dropped);
+  if (!decoded) {
+    logWarning(lcStudioLanes, QStringLiteral("%1 does not decode: %2").arg(path, decoded.errorMessage()));
     return result;
   }
+  result.document = std::move(decoded).value();
   result.state = EditFileState::readable;
   return result;
 }

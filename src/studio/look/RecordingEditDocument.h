@@ -77,8 +77,7 @@ struct RecordingEditDocument {
   // Fails when "style" is missing or unreadable or a value has the wrong
   // type. A lane item that does not decode is left out and counted in
   // `droppedItems`, so one bad item never costs the rest of the edit.
-  [[nodiscard]] static std::optional<RecordingEditDocument> fromJson(const QJsonValue &value, JsonDecodeError *error,
-                                                                     int *droppedItems = nullptr);
+  [[nodiscard]] static Result<RecordingEditDocument> fromJson(const QJsonValue &value, int *droppedItems = nullptr);
   // Sorted keys, no whitespace: equal documents give equal bytes.
   [[nodiscard]] Result<QByteArray> encode() const;
 

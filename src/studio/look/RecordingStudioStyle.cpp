@@ -109,17 +109,21 @@ QJsonObject StoredRecordingStudioStyle::toJson() const {
 }
 
 std::optional<StoredRecordingStudioStyle> StoredRecordingStudioStyle::fromJson(const QJsonValue &value,
-                                                                               JsonDecodeError *error,
+                                                                               JsonReader &reader,
                                                                                const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   StoredRecordingStudioStyle stored;
   const auto backgroundValue = reader.required(*object, styleKey("background"), path);
   if (!backgroundValue) return std::nullopt;
-  const auto background =
-      StoredBackgroundStyle::fromJson(*backgroundValue, error, JsonReader::member(path, styleKey("background")));
-  if (!background) return std::nullopt;
+  // The background's decoder records its own failure; it is handed on to this reader.
+  JsonDecodeError backgroundError;
+  const auto background = StoredBackgroundStyle::fromJson(*backgroundValue, &backgroundError,
+                                                          JsonReader::member(path, styleKey("background")));
+  if (!background) {
+    reader.fail(backgroundError);
+    return std::nullopt;
+  }
   stored.background = *background;
   if (!reader.readNumbers(*object, path,
                           {{"padding", &stored.padding}, {"cornerRadius", &stored.cornerRadius},
@@ -144,7 +148,7 @@ std::optional<StoredRecordingStudioStyle> StoredRecordingStudioStyle::fromJson(c
                   JsonReader::readOptional(*object, styleKey("cameraLayout"), stored.cameraLayout,
                                            [&] {
                                              return RecordingCameraLayout::fromJson(
-                                                 object->value(styleKey("cameraLayout")), error,
+                                                 object->value(styleKey("cameraLayout")), reader,
                                                  JsonReader::member(path, styleKey("cameraLayout")));
                                            }) &&
                   flag("cameraShrinksDuringZoom", stored.cameraShrinksDuringZoom) &&

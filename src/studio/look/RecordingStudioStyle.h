@@ -8,7 +8,7 @@
 
 #include <optional>
 
-struct JsonDecodeError;
+class JsonReader;
 
 // Camera touch-up: 0 is off, 1 the strongest.
 struct StudioCameraBeauty {
@@ -78,7 +78,7 @@ struct StoredRecordingStudioStyle {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<StoredRecordingStudioStyle> fromJson(const QJsonValue &value,
-                                                                          JsonDecodeError *error,
+                                                                          JsonReader &reader,
                                                                           const QString &path = {});
 };
 

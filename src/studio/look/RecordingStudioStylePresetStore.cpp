@@ -31,29 +31,43 @@ struct PresetLibrary {
   std::optional<QUuid> activePresetID;
 };
 
-std::optional<PresetLibrary> decodePresetLibrary(const QByteArray &data) {
-  QJsonParseError parseError;
-  const QJsonDocument json = QJsonDocument::fromJson(data, &parseError);
-  if (parseError.error != QJsonParseError::NoError || !json.isObject()) return std::nullopt;
-  const QJsonObject object = json.object();
-  JsonDecodeError error;
-  JsonReader reader(&error);
+std::optional<PresetLibrary> readPresetLibrary(const QJsonObject &object, JsonReader &reader) {
   const auto version = reader.integer(object, presetKey("version"), {});
-  if (!version || *version != 1) return std::nullopt;
+  if (!version) return std::nullopt;
+  if (*version != 1) {
+    reader.fail(JsonDecodeError::Kind::dataCorrupted, presetKey("version"),
+                QStringLiteral("Unknown version %1.").arg(*version));
+    return std::nullopt;
+  }
   const auto array = reader.array(object, presetKey("presets"), {});
   if (!array) return std::nullopt;
   PresetLibrary library;
   for (qsizetype i = 0; i < array->size(); ++i) {
-    auto preset = RecordingStudioStylePreset::fromJson(array->at(i), &error, JsonReader::element("presets", i));
+    auto preset = RecordingStudioStylePreset::fromJson(array->at(i), reader, JsonReader::element("presets", i));
     if (!preset) return std::nullopt;
     library.presets.push_back(std::move(*preset));
   }
   if (!JsonReader::isAbsent(object, presetKey("activePresetID"))) {
     const auto id = JsonCoding::uuid(object.value(presetKey("activePresetID")));
-    if (!id) return std::nullopt;
+    if (!id) {
+      reader.fail(JsonDecodeError::Kind::dataCorrupted, presetKey("activePresetID"),
+                  QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+      return std::nullopt;
+    }
     library.activePresetID = *id;
   }
   return library;
+}
+
+Result<PresetLibrary> decodePresetLibrary(const QByteArray &data) {
+  QJsonParseError parseError;
+  const QJsonDocument json = QJsonDocument::fromJson(data, &parseError);
+  if (parseError.error != QJsonParseError::NoError)
+    return Failure(JsonDecodeError::Kind::dataCorrupted, parseError.errorString());
+  if (!json.isObject())
+    return Failure(JsonDecodeError::Kind::typeMismatch, QStringLiteral("Expected an object."));
+  JsonReader reader;
+  return reader.result(readPresetLibrary(json.object(), reader));
 }
 
 std::vector<RecordingStudioStylePreset> sanitizedPresets(const std::vector<RecordingStudioStylePreset> &loaded) {
@@ -95,9 +109,8 @@ QJsonObject RecordingStudioStylePreset::toJson() const {
 }
 
 std::optional<RecordingStudioStylePreset> RecordingStudioStylePreset::fromJson(const QJsonValue &value,
-                                                                               JsonDecodeError *error,
+                                                                               JsonReader &reader,
                                                                                const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   const auto idText = reader.required(*object, presetKey("id"), path);
@@ -112,7 +125,7 @@ std::optional<RecordingStudioStylePreset> RecordingStudioStylePreset::fromJson(c
   if (!name) return std::nullopt;
   const auto styleValue = reader.required(*object, presetKey("style"), path);
   if (!styleValue) return std::nullopt;
-  const auto style = StoredRecordingStudioStyle::fromJson(*styleValue, error, JsonReader::member(path, "style"));
+  const auto style = StoredRecordingStudioStyle::fromJson(*styleValue, reader, JsonReader::member(path, "style"));
   if (!style) return std::nullopt;
   return RecordingStudioStylePreset{*id, *name, *style};
 }
@@ -120,10 +133,16 @@ std::optional<RecordingStudioStylePreset> RecordingStudioStylePreset::fromJson(c
 RecordingStudioStylePresetStore::RecordingStudioStylePresetStore(UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults) {
   const auto data = m_defaults.data(presetKey(kLibraryKey));
-  const std::optional<PresetLibrary> loaded = data ? decodePresetLibrary(*data) : std::nullopt;
-  if (data && !loaded) {
-    m_keepsUnreadableData = true;
-    logWarning(lcStudioLanes, QStringLiteral("The saved Studio styles could not be read; they are kept until replaced"));
+  std::optional<PresetLibrary> loaded;
+  if (data) {
+    auto decoded = decodePresetLibrary(*data);
+    if (decoded) {
+      loaded = std::move(decoded).value();
+    } else {
+      m_keepsUnreadableData = true;
+      logWarning(lcStudioLanes, QStringLiteral("The saved Studio styles could not be read (%1); they are kept until replaced")
+                                    .arg(decoded.errorMessage()));
+    }
   }
   const std::vector<RecordingStudioStylePreset> loadedList = loaded ? loaded->presets : std::vector<RecordingStudioStylePreset>{};
   const std::optional<QUuid> loadedActive = loaded ? loaded->activePresetID : std::nullopt;

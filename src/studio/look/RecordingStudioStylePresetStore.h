@@ -20,7 +20,7 @@ struct RecordingStudioStylePreset {
 
   [[nodiscard]] QJsonObject toJson() const;
   [[nodiscard]] static std::optional<RecordingStudioStylePreset> fromJson(const QJsonValue &value,
-                                                                          JsonDecodeError *error,
+                                                                          JsonReader &reader,
                                                                           const QString &path = {});
 };
 

@@ -98,7 +98,8 @@ void RecordingStudioModel::applyDocumentSettings(const RecordingEditDocument &do
   m_redactionPreview->update(m_redactions, m_clipTimeline);
 
   std::optional<VideoCompressionSettings> settings;
-  if (document.exportSettings) settings = VideoCompressionSettings::fromJson(*document.exportSettings);
+  if (document.exportSettings)
+    if (auto stored = VideoCompressionSettings::fromJson(*document.exportSettings)) settings = std::move(stored).value();
   if (settings) {
     setExportSettings(*settings);
   } else {

@@ -73,9 +73,8 @@ QJsonObject RecordingTextAnimation::toJson() const {
           {overlayKey("delay"), delay},             {overlayKey("ease"), enumName(ease)}};
 }
 
-std::optional<RecordingTextAnimation> RecordingTextAnimation::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingTextAnimation> RecordingTextAnimation::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                        const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingTextAnimation animation;
@@ -93,9 +92,8 @@ QJsonObject RecordingOverlayColor::toJson() const {
   return {{overlayKey("red"), red}, {overlayKey("green"), green}, {overlayKey("blue"), blue}, {overlayKey("alpha"), alpha}};
 }
 
-std::optional<RecordingOverlayColor> RecordingOverlayColor::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingOverlayColor> RecordingOverlayColor::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                      const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingOverlayColor color;
@@ -130,9 +128,8 @@ QJsonObject RecordingTextOverlay::toJson() const {
           {overlayKey("animationOut"), animationOut.toJson()}};
 }
 
-std::optional<RecordingTextOverlay> RecordingTextOverlay::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingTextOverlay> RecordingTextOverlay::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                    const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingTextOverlay overlay;
@@ -150,14 +147,14 @@ std::optional<RecordingTextOverlay> RecordingTextOverlay::fromJson(const QJsonVa
   }
   auto colour = [&](const char *key, RecordingOverlayColor &into) {
     if (JsonReader::isAbsent(*object, overlayKey(key))) return true;
-    const auto read = RecordingOverlayColor::fromJson(object->value(overlayKey(key)), error,
+    const auto read = RecordingOverlayColor::fromJson(object->value(overlayKey(key)), reader,
                                                       JsonReader::member(path, overlayKey(key)));
     if (read) into = *read;
     return read.has_value();
   };
   auto animation = [&](const char *key, RecordingTextAnimation &into) {
     if (JsonReader::isAbsent(*object, overlayKey(key))) return true;
-    const auto read = RecordingTextAnimation::fromJson(object->value(overlayKey(key)), error,
+    const auto read = RecordingTextAnimation::fromJson(object->value(overlayKey(key)), reader,
                                                        JsonReader::member(path, overlayKey(key)));
     if (read) into = *read;
     return read.has_value();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/EnumNames.h"
-#include "platform/JsonDecodeError.h"
 
 #include <QJsonObject>
 #include <QPointF>
@@ -9,6 +8,8 @@
 #include <QUuid>
 
 #include <optional>
+
+class JsonReader;
 
 // How the text of an overlay comes in or goes out.
 struct RecordingTextAnimation {
@@ -37,7 +38,7 @@ struct RecordingTextAnimation {
 
   [[nodiscard]] QJsonObject toJson() const;
   // Every key optional; an unknown raw value fails.
-  [[nodiscard]] static std::optional<RecordingTextAnimation> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingTextAnimation> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                       const QString &path = {});
   bool operator==(const RecordingTextAnimation &) const = default;
 };
@@ -77,7 +78,7 @@ struct RecordingOverlayColor {
   double alpha = 1;
 
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<RecordingOverlayColor> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingOverlayColor> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                      const QString &path = {});
   bool operator==(const RecordingOverlayColor &) const = default;
 };
@@ -105,7 +106,7 @@ struct RecordingTextOverlay {
 
   // Every key is written; only "start" and "end" are required when read.
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<RecordingTextOverlay> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingTextOverlay> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                     const QString &path = {});
   bool operator==(const RecordingTextOverlay &) const = default;
 };

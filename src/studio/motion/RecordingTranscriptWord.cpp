@@ -7,8 +7,7 @@ QJsonObject RecordingTranscriptWord::toJson() const {
 }
 
 std::optional<RecordingTranscriptWord> RecordingTranscriptWord::fromJson(const QJsonValue &value,
-                                                                         JsonDecodeError *error, const QString &path) {
-  JsonReader reader(error);
+                                                                         JsonReader &reader, const QString &path) {
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingTranscriptWord word;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/JsonDecodeError.h"
-
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
+
+class JsonReader;
 
 // One recognised word of the narration, in source seconds. Its text keeps the
 // spacing and punctuation around it, so consecutive texts joined give the sentence.
@@ -16,7 +16,7 @@ struct RecordingTranscriptWord {
 
   [[nodiscard]] QJsonObject toJson() const;
   // Every key is required.
-  [[nodiscard]] static std::optional<RecordingTranscriptWord> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingTranscriptWord> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                        const QString &path = {});
   bool operator==(const RecordingTranscriptWord &) const = default;
 };

@@ -28,9 +28,8 @@ QJsonObject RecordingSubtitleCue::toJson() const {
           {QStringLiteral("text"), text}};
 }
 
-std::optional<RecordingSubtitleCue> RecordingSubtitleCue::fromJson(const QJsonValue &value, JsonDecodeError *error,
+std::optional<RecordingSubtitleCue> RecordingSubtitleCue::fromJson(const QJsonValue &value, JsonReader &reader,
                                                                    const QString &path) {
-  JsonReader reader(error);
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   RecordingSubtitleCue cue;

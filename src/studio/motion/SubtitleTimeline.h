@@ -19,7 +19,7 @@ struct RecordingSubtitleCue {
   QString text;
 
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<RecordingSubtitleCue> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<RecordingSubtitleCue> fromJson(const QJsonValue &value, JsonReader &reader,
                                                                     const QString &path = {});
   bool operator==(const RecordingSubtitleCue &) const = default;
 };

@@ -34,8 +34,7 @@ QJsonObject ZoomCue::toJson() const {
           {zoomKey("skipsEasing"), skipsEasing}};
 }
 
-std::optional<ZoomCue> ZoomCue::fromJson(const QJsonValue &value, JsonDecodeError *error, const QString &path) {
-  JsonReader reader(error);
+std::optional<ZoomCue> ZoomCue::fromJson(const QJsonValue &value, JsonReader &reader, const QString &path) {
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
   ZoomCue cue;

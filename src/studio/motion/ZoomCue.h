@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/EnumNames.h"
-#include "platform/JsonDecodeError.h"
 
 #include <QJsonObject>
 #include <QPointF>
@@ -9,6 +8,8 @@
 
 #include <optional>
 #include <vector>
+
+class JsonReader;
 
 struct PointerCaptureFile;
 
@@ -40,7 +41,7 @@ struct ZoomCue {
   [[nodiscard]] static double unitClamped(double value);
 
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<ZoomCue> fromJson(const QJsonValue &value, JsonDecodeError *error,
+  [[nodiscard]] static std::optional<ZoomCue> fromJson(const QJsonValue &value, JsonReader &reader,
                                                        const QString &path = {});
   bool operator==(const ZoomCue &) const = default;
 };
