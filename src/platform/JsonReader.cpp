@@ -14,7 +14,6 @@ void JsonReader::fail(JsonDecodeError::Kind kind, const QString &path, const QSt
   if (m_failed) return;
   m_failed = true;
   m_error = JsonDecodeError{kind, path, message};
-  if (m_out) *m_out = m_error;
 }
 
 Failure JsonReader::failure() const {

@@ -24,8 +24,6 @@
 class JsonReader {
 public:
   JsonReader() = default;
-  // Also copies the first failure to `error`.
-  explicit JsonReader(JsonDecodeError *error) : m_out(error) {}
 
   [[nodiscard]] static QString member(const QString &path, const QString &key);
   [[nodiscard]] static QString element(const QString &path, qsizetype index);
@@ -102,11 +100,9 @@ public:
 
   void fail(JsonDecodeError::Kind kind, const QString &path, const QString &message);
   // Takes over the failure of a decoder that records its own.
-  void fail(const JsonDecodeError &error) { fail(error.kind, error.path, error.message); }
 
 private:
   JsonDecodeError m_error;
-  JsonDecodeError *m_out = nullptr;
   bool m_failed = false;
 };
 

@@ -37,7 +37,7 @@ bool RecordingStudioStyle::hasMissingCustomWallpaper() const {
 
 StoredRecordingStudioStyle StoredRecordingStudioStyle::from(const RecordingStudioStyle &style) {
   StoredRecordingStudioStyle stored;
-  stored.background = StoredBackgroundStyle::from(style.background);
+  stored.background = style.background;
   stored.padding = style.padding;
   stored.cornerRadius = style.cornerRadius;
   stored.shadow = style.shadow;
@@ -61,7 +61,7 @@ RecordingStudioStyle StoredRecordingStudioStyle::value() const {
   RecordingStudioStyle style;
   // Held to the inspector's ranges: a damaged or hand-made style cannot ask
   // for a card drawn off the canvas or a pointer larger than the frame.
-  style.background = background.backgroundStyle();
+  style.background = background.clampedToImportRanges();
   style.padding = boundedStyleValue(padding, 0, 0.18);
   style.cornerRadius = boundedStyleValue(cornerRadius, 0, 0.08);
   style.shadow = boundedStyleValue(shadow, 0, 1);
@@ -116,14 +116,9 @@ std::optional<StoredRecordingStudioStyle> StoredRecordingStudioStyle::fromJson(c
   StoredRecordingStudioStyle stored;
   const auto backgroundValue = reader.required(*object, styleKey("background"), path);
   if (!backgroundValue) return std::nullopt;
-  // The background's decoder records its own failure; it is handed on to this reader.
-  JsonDecodeError backgroundError;
-  const auto background = StoredBackgroundStyle::fromJson(*backgroundValue, &backgroundError,
-                                                          JsonReader::member(path, styleKey("background")));
-  if (!background) {
-    reader.fail(backgroundError);
-    return std::nullopt;
-  }
+  const auto background =
+      AnnotationBackgroundStyle::fromJson(*backgroundValue, reader, JsonReader::member(path, styleKey("background")));
+  if (!background) return std::nullopt;
   stored.background = *background;
   if (!reader.readNumbers(*object, path,
                           {{"padding", &stored.padding}, {"cornerRadius", &stored.cornerRadius},
@@ -164,14 +159,15 @@ namespace RecordingStudioDefaults {
 AnnotationBackgroundStyle background() {
   if (const auto data = UserDefaults::standard().data(QString::fromLatin1(kLastUsedBackgroundKey))) {
     const QJsonDocument document = QJsonDocument::fromJson(*data);
-    if (const auto stored = StoredBackgroundStyle::fromJson(document.object()); stored && document.isObject())
-      return stored->backgroundStyle();
+    JsonReader reader;
+    if (const auto stored = AnnotationBackgroundStyle::fromJson(document.object(), reader, {}); stored && document.isObject())
+      return stored->clampedToImportRanges();
   }
   return RecordingStudioStyle::defaultBackground();
 }
 
 void setBackground(const AnnotationBackgroundStyle &background) {
-  const QJsonObject json = StoredBackgroundStyle::from(background).toJson();
+  const QJsonObject json = background.toJson();
   UserDefaults::standard().setData(QString::fromLatin1(kLastUsedBackgroundKey),
                                    QJsonDocument(json).toJson(QJsonDocument::Compact));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "annotation/AnnotationBackgroundSettings.h"
-#include "annotation/StoredBackground.h"
 #include "studio/lanes/RecordingCameraLayout.h"
 
 #include <QJsonObject>
@@ -51,7 +50,8 @@ struct RecordingStudioStyle {
 // "cameraLayout" is missing. Nothing is clamped until `value()`, which holds
 // every number to the inspector's range.
 struct StoredRecordingStudioStyle {
-  StoredBackgroundStyle background;
+  // As stored: limited to a style import's ranges when it goes live.
+  AnnotationBackgroundStyle background;
   double padding = 0;
   double cornerRadius = 0;
   double shadow = 0;
