@@ -1,6 +1,8 @@
 #include "SpringAnimator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 SpringAnimator::SpringAnimator(double initial, QObject *parent)
     : QObject(parent), m_value(initial), m_to(initial) {
@@ -22,7 +24,7 @@ void SpringAnimator::animateTo(double target, const SpringAnimation &spring) {
   double velocity = 0.0;
   if (m_timer.isActive()) {
     const SpringCurve running(m_spring, m_initialVelocity);
-    velocity = running.velocity(m_clock.elapsed() / 1000.0) * (m_to - m_from);
+    velocity = running.velocity(elapsed()) * (m_to - m_from);
   }
   m_from = m_value;
   m_to = target;
@@ -35,6 +37,8 @@ void SpringAnimator::animateTo(double target, const SpringAnimation &spring) {
   }
   m_settlingTime = SpringCurve(m_spring, m_initialVelocity).settlingTime();
   m_clock.start();
+  m_skipped = 0;
+  m_awaitsFirstFrame = true;
   m_timer.start();
 }
 
@@ -48,8 +52,15 @@ void SpringAnimator::jumpTo(double target) {
   Q_EMIT finished();
 }
 
+double SpringAnimator::elapsed() const { return m_clock.elapsed() / 1000.0 - m_skipped; }
+
 void SpringAnimator::tick() {
-  const double t = m_clock.elapsed() / 1000.0;
+  if (std::exchange(m_awaitsFirstFrame, false)) {
+    // The change that started the motion may hold the first frame up (a relayout, a
+    // long paint): the motion starts with that frame instead of being over by then.
+    m_skipped = std::max(0.0, m_clock.elapsed() / 1000.0 - m_timer.interval() / 1000.0);
+  }
+  const double t = elapsed();
   if (t >= m_settlingTime) {
     jumpTo(m_to);
     return;

@@ -200,7 +200,8 @@ TEST_F(StudioTimelinePaintingTest, TheKeptPictureIsTheDirectPaint) {
   model->addText(6);
   model->selectZoomCue(model->zoomCues().front().id);
   const StudioTimelineScale scale = dock->scale();
-  using Make = std::unique_ptr<StudioLaneSource> (*)(RecordingStudioModel &);
+  using Make = std::unique_ptr<StudioLaneSource> (*)(RecordingStudioModel &, MotionTransaction &);
+  MotionTransaction motion;
   struct Case {
     const char *name;
     Make make;
@@ -213,8 +214,8 @@ TEST_F(StudioTimelinePaintingTest, TheKeptPictureIsTheDirectPaint) {
                         {"texts", &StudioLaneSources::texts, 0}};
   for (const auto &[name, make, tolerance] : cases) {
     SCOPED_TRACE(name);
-    StudioTimelineLane shown(*model, make(*model));
-    StudioTimelineLane direct(*model, make(*model));
+    StudioTimelineLane shown(*model, make(*model, motion), motion);
+    StudioTimelineLane direct(*model, make(*model, motion), motion);
     for (StudioTimelineLane *lane : {&shown, &direct}) {
       lane->resize(int(scale.contentWidth()), lane->height());
       lane->setScale(scale, 0);
