@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 SpringAnimator::SpringAnimator(double initial, QObject *parent)
     : QObject(parent), m_value(initial), m_to(initial) {
@@ -38,7 +37,7 @@ void SpringAnimator::animateTo(double target, const SpringAnimation &spring) {
   m_settlingTime = SpringCurve(m_spring, m_initialVelocity).settlingTime();
   m_clock.start();
   m_skipped = 0;
-  m_awaitsFirstFrame = true;
+  m_lastTick = 0;
   m_timer.start();
 }
 
@@ -55,11 +54,12 @@ void SpringAnimator::jumpTo(double target) {
 double SpringAnimator::elapsed() const { return m_clock.elapsed() / 1000.0 - m_skipped; }
 
 void SpringAnimator::tick() {
-  if (std::exchange(m_awaitsFirstFrame, false)) {
-    // The change that started the motion may hold the first frame up (a relayout, a
-    // long paint): the motion starts with that frame instead of being over by then.
-    m_skipped = std::max(0.0, m_clock.elapsed() / 1000.0 - m_timer.interval() / 1000.0);
-  }
+  // A frame held up (the relayout that started the motion, a long paint) moves the
+  // motion on by one long step at most: a slow machine shows it slowed, not skipped.
+  constexpr double kLongestStep = 1.0 / 15;
+  const double now = m_clock.elapsed() / 1000.0;
+  m_skipped += std::max(0.0, now - m_lastTick - kLongestStep);
+  m_lastTick = now;
   const double t = elapsed();
   if (t >= m_settlingTime) {
     jumpTo(m_to);

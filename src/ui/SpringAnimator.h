@@ -8,8 +8,8 @@
 
 // Drives one number towards a target along a spring, the way the kit animates
 // state changes. A new target taken mid-flight starts from the current value
-// and velocity; a first frame that comes late does not eat the start of the
-// motion. When the desktop asks to reduce motion the value jumps to its
+// and velocity; frames that come late slow the motion down rather than
+// skip it. When the desktop asks to reduce motion the value jumps to its
 // target at once. GUI thread.
 class SpringAnimator final : public QObject {
   Q_OBJECT
@@ -41,7 +41,7 @@ private:
   double m_initialVelocity = 0.0;  // in units of the step (per second)
   double m_settlingTime = 0.0;
   QElapsedTimer m_clock;
-  double m_skipped = 0;
-  bool m_awaitsFirstFrame = false;
+  double m_skipped = 0;  // seconds of held-up frames left out
+  double m_lastTick = 0;
   QTimer m_timer;
 };

@@ -6,11 +6,11 @@
 #include "GlimmoraProcess.h"
 
 #include <QDBusPendingCall>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ bool near(const QColor &a, const QColor &b) {
 // The column's right edge: along the empty strip over the ruler, the last
 // pixel in the dock's colour (taken beside the gutter's symbols).
 int columnEdge(const QImage &picture) {
-  const int y = picture.height() - kDockHeight + 60;
+  const int y = std::max(0, picture.height() - kDockHeight + 60);
   const QColor dock = picture.pixelColor(6, y);
   for (int x = picture.width() - 1; x > 0; --x)
     if (near(picture.pixelColor(x, y), dock)) return x + 1;
@@ -96,26 +96,36 @@ void keepGrab(const QImage &picture, const QString &name) {
   picture.save(testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// Clicks at a point of the window and grabs it over and over for `ms`,
-// noting each grab's column edge; the first grab whose edge is `inBetween`
-// and the picture at rest are kept under `name`.
-std::vector<int> clickAndWatch(const QString &window, QPoint at, int ms, const QString &name,
+// Clicks at a point of the window while a screen recorder films it at 15
+// frames a second; the column edge in every frame. The first frame whose
+// edge is `inBetween` and the picture at rest are kept under `name`.
+std::vector<int> clickAndWatch(const QString &window, QPoint at, double seconds, const QString &name,
                                const std::function<bool(int)> &inBetween) {
   const QRect frame = animationClientRect(window);
+  QDir frames(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/") + name + QStringLiteral("-frames"));
+  frames.removeRecursively();
+  frames.mkpath(QStringLiteral("."));
   xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
   pause(200);
-  std::vector<int> edges;
+  QProcess film;
+  film.start(QStringLiteral("ffmpeg"),
+             {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
+              QStringLiteral("-framerate"), QStringLiteral("15"), QStringLiteral("-video_size"),
+              QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height()), QStringLiteral("-i"),
+              qEnvironmentVariable("DISPLAY") + QStringLiteral("+%1,%2").arg(frame.left()).arg(frame.top()),
+              QStringLiteral("-t"), QString::number(seconds), frames.filePath(QStringLiteral("frame-%03d.png"))});
+  film.waitForStarted();
+  pause(300);
   xdotool({QStringLiteral("click"), QStringLiteral("1")});
-  QElapsedTimer clock;
-  clock.start();
-  QImage last;
+  film.waitForFinished(int(seconds * 1000) + 20000);
+  std::vector<int> edges;
   bool keptMiddle = false;
-  while (clock.elapsed() < ms) {
-    last = grabWindow(window, frame.size());
-    if (last.isNull()) continue;
-    edges.push_back(columnEdge(last));
+  for (const QString &file : frames.entryList({QStringLiteral("frame-*.png")}, QDir::Files, QDir::Name)) {
+    const QImage picture(frames.filePath(file));
+    if (picture.isNull()) continue;
+    edges.push_back(columnEdge(picture));
     if (!keptMiddle && inBetween(edges.back())) {
-      keepGrab(last, name + QStringLiteral("-moving"));
+      keepGrab(picture, name + QStringLiteral("-moving"));
       keptMiddle = true;
     }
   }
@@ -152,10 +162,10 @@ TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
   const QPoint hideToggle(frame.left() + shownEdge - 14 - 16, frame.top() + 26);
   const auto between = [&](int edge) { return edge > shownEdge + 8 && edge < frame.width() - 8; };
   const std::vector<int> hiding =
-      clickAndWatch(window, hideToggle, 900, QStringLiteral("studio-animation-inspector-hide"), between);
+      clickAndWatch(window, hideToggle, 3, QStringLiteral("studio-animation-inspector-hide"), between);
   ASSERT_FALSE(hiding.empty());
   EXPECT_TRUE(std::any_of(hiding.begin(), hiding.end(), between))
-      << "no width in between among " << hiding.size() << " grabs, first " << hiding.front() << ", last " << hiding.back();
+      << "no width in between among " << hiding.size() << " frames, first " << hiding.front() << ", last " << hiding.back();
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(columnEdge(grabWindow(window, frame.size())) - frame.width()) <= 2; },
                                      3000))
       << "the column ends at the window's edge";
@@ -163,7 +173,7 @@ TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
   // Shown again, the edge comes back the same way.
   const QPoint showToggle(frame.left() + frame.width() - 14 - 16, frame.top() + 26);
   const std::vector<int> showing =
-      clickAndWatch(window, showToggle, 900, QStringLiteral("studio-animation-inspector-show"), between);
+      clickAndWatch(window, showToggle, 3, QStringLiteral("studio-animation-inspector-show"), between);
   EXPECT_TRUE(std::any_of(showing.begin(), showing.end(), between));
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(columnEdge(grabWindow(window, frame.size())) - shownEdge) <= 2; },
                                      3000));

@@ -422,7 +422,7 @@ TEST_F(StudioWindowTest, APressAnEditingLayerTookOrACropDoesNotToggle) {
   ASSERT_TRUE(model().isCroppingVideo());
   clickCanvas();
   EXPECT_FALSE(model().isPlaying());
-  EXPECT_TRUE(testsupport::waitUntil([&] { return canvas->bottomReserve() == 72; }, 3000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return canvas->bottomReserve() == 72; }, 10000));
 }
 
 TEST_F(StudioWindowTest, TheKeysSplitUndoAndPlayButNotWhileTyping) {
@@ -527,10 +527,10 @@ TEST_F(StudioWindowTest, HidingTheInspectorLowersTheMinimumWidth) {
   window->setInspectorPresented(false);
   EXPECT_EQ(window->minimumWidth(), 980);
   // The reserve follows the window spring there.
-  EXPECT_TRUE(testsupport::waitUntil([&] { return window->canvas()->bottomReserve() == 72; }, 3000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return window->canvas()->bottomReserve() == 72; }, 10000));
   window->setInspectorPresented(true);
   EXPECT_EQ(window->minimumWidth(), 1308);
-  EXPECT_TRUE(testsupport::waitUntil([&] { return window->canvas()->bottomReserve() == 0; }, 3000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return window->canvas()->bottomReserve() == 0; }, 10000));
 }
 
 TEST_F(StudioWindowTest, AFailedOpeningShowsWhyWithoutTheDock) {

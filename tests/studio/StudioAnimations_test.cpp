@@ -60,7 +60,7 @@ struct Scene {
     const QList<SpringAnimator *> springs = window->findChildren<SpringAnimator *>();
     return std::none_of(springs.begin(), springs.end(), [](const SpringAnimator *spring) { return spring->isRunning(); });
   }
-  [[nodiscard]] bool settle() const { return testsupport::waitUntil([&] { return isAtRest(); }, 4000); }
+  [[nodiscard]] bool settle() const { return testsupport::waitUntil([&] { return isAtRest(); }, 10000); }
 
   static void click(QWidget *button) {
     ASSERT_TRUE(button);
@@ -232,7 +232,7 @@ TEST(StudioAnimations, EachChangePassesThroughItsSpringToItsTarget) {
           seen.push_back(each.value(test));
           return test.isAtRest() && std::abs(seen.back() - each.to) < 1e-9;
         },
-        4000);
+        10000);
     EXPECT_TRUE(rests) << "last value " << seen.back();
     EXPECT_GE(inFlight(seen, each.from, each.to).size(), 2u)
         << "it jumped: no values in flight among " << seen.size() << ": " << ::testing::PrintToString(std::vector<double>(seen.begin(), seen.begin() + std::min<std::size_t>(seen.size(), 12)));
@@ -266,7 +266,7 @@ TEST_F(StudioAnimationsTest, AnInspectorToggledBackMidFlightTurnsFromWhereItStoo
   window->setInspectorPresented(true);
   EXPECT_NEAR(window->inspectorReveal(), reached, 1e-9) << "no jump back to either end";
   EXPECT_EQ(dock().width(), column);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return isAtRest(); }, 4000));
+  ASSERT_TRUE(settle());
   EXPECT_EQ(window->inspectorReveal(), 1.0);
   EXPECT_EQ(dock().width(), 1360 - 328);
   EXPECT_EQ(window->canvas()->bottomReserve(), 0);
@@ -284,7 +284,7 @@ TEST_F(StudioAnimationsTest, ABlockRemovedWhileComingInLeavesFromWhereItHadCome)
   EXPECT_TRUE(model().zoomCues().empty());
   ASSERT_EQ(lane(StudioTrack::zooms).leavingBlocks().size(), 1u);
   EXPECT_NEAR(presence(lane(StudioTrack::zooms), zoom), reached, 1e-9);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return isAtRest(); }, 4000));
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(lane(StudioTrack::zooms).leavingBlocks().empty());
   EXPECT_FALSE(lane(StudioTrack::zooms).shownBlock(zoom));
 }

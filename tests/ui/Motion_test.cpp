@@ -89,7 +89,7 @@ TEST(SpringAnimator, RetargetingMidFlightStartsFromTheCurrentValue) {
   EXPECT_EQ(animator.value(), 0.0);
 }
 
-TEST(SpringAnimator, AFirstFrameHeldUpStartsTheMotionRatherThanEndingIt) {
+TEST(SpringAnimator, AFrameHeldUpSlowsTheMotionRatherThanEndingIt) {
   Appearance::shared().forceReducedMotion(false);
   SpringAnimator animator(0.0);
   animator.animateTo(1.0, Animation::morph());
