@@ -155,7 +155,11 @@ void RecordingClipTimelineControl::selectClip(const std::optional<QUuid> &id) {
   }
   redrawClip(m_leavingSelection);
   redrawClip(m_selectedClipID);
-  m_selectionFade->animateTo(1.0, Animation::morphQuick());
+  // Off screen there is nothing to see moving.
+  if (isVisible())
+    m_selectionFade->animateTo(1.0, Animation::morphQuick());
+  else
+    m_selectionFade->jumpTo(1.0);
 }
 
 std::optional<RecordingClipTimelineControl::SelectionGeometry>

@@ -159,13 +159,13 @@ const std::vector<AnimatedCase> &animatedCases() {
        },
        [](T &t) { t.window->deleteSelection(); },
        [](T &t) { return T::presence(t.lane(StudioTrack::zooms), t.id); }, 1, 0},
-      {"a layout removed from its menu's action leaves",
+      {"a pixelate box removed as an animated action leaves",
        [](T &t) {
-         t.model().addLayoutCue(2, 4);
-         t.id = t.model().cameraLayoutCues().at(0).id;
+         t.model().addRedaction(2, RecordingRedaction::Style::pixelate);
+         t.id = t.model().redactions().at(0).id;
        },
-       [](T &t) { t.dock().animated([&] { t.model().removeLayoutCue(t.id); }); },
-       [](T &t) { return T::presence(t.lane(StudioTrack::layouts), t.id); }, 1, 0},
+       [](T &t) { t.dock().animated([&] { t.model().removeRedaction(t.id); }); },
+       [](T &t) { return T::presence(t.lane(StudioTrack::overlay), t.id); }, 1, 0},
       {"a selected zoom takes the selected colour",
        [](T &t) {
          t.model().addZoomCue(2, 4);

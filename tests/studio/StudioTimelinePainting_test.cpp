@@ -9,6 +9,7 @@
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
 #include "ui/AppearanceScope.h"
+#include "ui/SpringAnimator.h"
 
 #include <QEnterEvent>
 #include <QImage>
@@ -47,7 +48,16 @@ protected:
     return made;
   }
 
+  // Springs of selections and handles come to rest first: the kept pictures
+  // are compared at rest with ones painted afresh.
   static void settle() {
+    const auto moving = [] {
+      for (QWidget *top : QApplication::topLevelWidgets())
+        for (const SpringAnimator *spring : top->findChildren<SpringAnimator *>())
+          if (spring->isRunning()) return true;
+      return false;
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !moving(); }, 10000));
     for (int i = 0; i < 3; ++i) {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();

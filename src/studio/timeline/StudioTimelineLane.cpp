@@ -109,7 +109,7 @@ void StudioTimelineLane::refresh() {
   const std::size_t decoration = m_source->decorationKey();
   const std::optional<SpringAnimation> &spring = m_motion.current();
   if (decoration != m_decorationKey) {
-    if (spring && next != m_blocks)
+    if (spring && next != m_blocks && isVisible())
       beginTransition(next, *spring);
     else
       pruneTransits(next);
@@ -121,7 +121,7 @@ void StudioTimelineLane::refresh() {
     return;
   }
   if (next == m_blocks) return;
-  if (spring)
+  if (spring && isVisible())
     beginTransition(next, *spring);
   else
     pruneTransits(next);
@@ -269,7 +269,11 @@ void StudioTimelineLane::followLook(const QUuid &id, bool Look::*state, SpringAn
       if (const auto block = shownBlock(id)) redraw(laneDirtyRect(block->rect));
     });
   }
-  animator->animateTo(value ? 1.0 : 0.0, Animation::morphQuick());
+  // Off screen there is nothing to see moving.
+  if (isVisible())
+    animator->animateTo(value ? 1.0 : 0.0, Animation::morphQuick());
+  else
+    animator->jumpTo(value ? 1.0 : 0.0);
 }
 
 void StudioTimelineLane::followLooks() {
