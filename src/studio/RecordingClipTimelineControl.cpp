@@ -2,6 +2,7 @@
 
 #include "platform/AppWindowSharing.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
+#include "ui/SpringAnimator.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QPainterPath>
 #include <QWheelEvent>
 
@@ -54,7 +56,15 @@ void drawSpeedSymbol(QPainter &painter, QPointF origin) {
 
 }  // namespace
 
-RecordingClipTimelineControl::RecordingClipTimelineControl(QWidget *parent) : QWidget(parent) {
+RecordingClipTimelineControl::RecordingClipTimelineControl(QWidget *parent)
+    : QWidget(parent), m_selectionFade(new SpringAnimator(1.0, this)) {
+  connect(m_selectionFade, &SpringAnimator::valueChanged, this, [this] {
+    redrawClip(m_selectedClipID);
+    redrawClip(m_leavingSelection);
+  });
+  connect(m_selectionFade, &SpringAnimator::finished, this, [this] {
+    if (m_selectionFade->value() >= 1) m_leavingSelection.reset();
+  });
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -79,8 +89,7 @@ void RecordingClipTimelineControl::update(const std::optional<QString> &title, c
     if (thumbnails) connect(thumbnails, &RecordingTimelineThumbnailStore::changed, this, [this] { redrawAll(); });
     changed = true;
   }
-  changed = changed || m_selectedClipID != selectedClipID;
-  m_selectedClipID = selectedClipID;
+  selectClip(selectedClipID);
   const double duration = timeline.duration();
   const double playhead = std::isnan(playheadTime) ? 0.0 : playheadTime;
   // The playhead is drawn over the lanes by the dock, not here.
@@ -128,8 +137,35 @@ std::optional<QRectF> RecordingClipTimelineControl::clipRect(const QUuid &id) co
 }
 
 std::optional<RecordingClipTimelineControl::SelectionGeometry> RecordingClipTimelineControl::selectionGeometry() const {
-  if (!m_selectedClipID) return std::nullopt;
-  const auto video = clipRect(*m_selectedClipID);
+  return selectionGeometry(m_selectedClipID);
+}
+
+double RecordingClipTimelineControl::selectionAmount() const {
+  return m_selectedClipID ? std::clamp(m_selectionFade->value(), 0.0, 1.0) : 0.0;
+}
+
+void RecordingClipTimelineControl::selectClip(const std::optional<QUuid> &id) {
+  if (id == m_selectedClipID) return;
+  redrawClip(m_leavingSelection);
+  m_leavingSelection = m_selectedClipID;
+  m_selectedClipID = id;
+  {
+    const QSignalBlocker quiet(m_selectionFade);
+    m_selectionFade->jumpTo(0.0);
+  }
+  redrawClip(m_leavingSelection);
+  redrawClip(m_selectedClipID);
+  // Off screen there is nothing to see moving.
+  if (isVisible())
+    m_selectionFade->animateTo(1.0, Animation::morphQuick());
+  else
+    m_selectionFade->jumpTo(1.0);
+}
+
+std::optional<RecordingClipTimelineControl::SelectionGeometry>
+RecordingClipTimelineControl::selectionGeometry(const std::optional<QUuid> &id) const {
+  if (!id) return std::nullopt;
+  const auto video = clipRect(*id);
   if (!video || video->width() <= 1) return std::nullopt;
   const QRectF outer = video->adjusted(-3, -3, 3, 3).intersected(QRectF(rect()));
   const double radius = std::min({clipCornerRadius(*video) + 3, outer.width() / 2, outer.height() / 2});
@@ -233,13 +269,23 @@ void RecordingClipTimelineControl::paintEvent(QPaintEvent *event) {
 void RecordingClipTimelineControl::drawContent(QPainter &painter, const QRect &area) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF dirty = QRectF(area);
-  if (const auto selection = selectionGeometry()) {
-    QPainterPath ring;
-    ring.addRoundedRect(selection->outer, selection->radius, selection->radius);
-    painter.fillPath(ring, accentColour(this));
-  }
+  const double amount = std::clamp(m_selectionFade->value(), 0.0, 1.0);
+  auto ring = [&](const std::optional<QUuid> &id, double opacity) {
+    const auto selection = selectionGeometry(id);
+    if (!selection || opacity <= 0) return;
+    QPainterPath path;
+    path.addRoundedRect(selection->outer, selection->radius, selection->radius);
+    QColor accent = accentColour(this);
+    accent.setAlphaF(accent.alphaF() * opacity);
+    painter.fillPath(path, accent);
+  };
+  if (m_leavingSelection != m_selectedClipID) ring(m_leavingSelection, 1 - amount);
+  ring(m_selectedClipID, amount);
   drawClips(painter, dirty);
+  painter.save();
+  painter.setOpacity(amount);
   drawSelectionGrooves(painter);
+  painter.restore();
   drawBadges(painter, dirty);
 }
 
@@ -450,7 +496,7 @@ void RecordingClipTimelineControl::mousePressEvent(QMouseEvent *event) {
   const auto hit = edgeHit(point);
   const QUuid target = hit ? hit->clipID : location->segmentID;
   if (m_selectedClipID != target) {
-    m_selectedClipID = target;
+    selectClip(target);
     if (selectionDidChange) selectionDidChange(target);
   }
   Drag drag{std::nullopt, point, m_timeline, std::nullopt};
@@ -581,7 +627,7 @@ std::unique_ptr<QMenu> RecordingClipTimelineControl::menuFor(QPointF point) {
   if (!location) return nullptr;
   m_contextTime = t;
   m_contextClipID = location->segmentID;
-  m_selectedClipID = location->segmentID;
+  selectClip(location->segmentID);
   if (selectionDidChange) selectionDidChange(location->segmentID);
   const int index = m_timeline.indexOf(location->segmentID);
   const double current = index >= 0 ? m_timeline.segments[std::size_t(index)].speed : 1.0;
@@ -613,7 +659,7 @@ std::unique_ptr<QMenu> RecordingClipTimelineControl::menuFor(QPointF point) {
   connect(remove, &QAction::triggered, this, [this] {
     if (!m_contextClipID) return;
     if (m_selectedClipID != m_contextClipID) {
-      m_selectedClipID = m_contextClipID;
+      selectClip(m_contextClipID);
       if (selectionDidChange) selectionDidChange(*m_contextClipID);
     }
     if (deleteRequested) deleteRequested();

@@ -12,6 +12,7 @@
 
 class QMenu;
 class RecordingTimelineThumbnailStore;
+class SpringAnimator;
 
 // The clip lane of the Studio's timeline dock: the clips as filmstrip tiles
 // with titles, speed and duration badges and trim grips. It edits nothing
@@ -60,6 +61,8 @@ public:
 
   [[nodiscard]] const RecordingClipTimeline &timeline() const { return m_timeline; }
   [[nodiscard]] std::optional<QUuid> selectedClipID() const { return m_selectedClipID; }
+  // How far the selection ring has moved over to the selected clip (quick spring, 0…1).
+  [[nodiscard]] double selectionAmount() const;
   [[nodiscard]] double playheadTime() const { return m_playheadTime; }
   [[nodiscard]] std::optional<double> hoverTime() const { return m_hoverTime; }
   [[nodiscard]] bool isDragging() const { return m_drag.has_value(); }
@@ -106,6 +109,9 @@ private:
 
   void redrawAll();
   void redrawClip(const std::optional<QUuid> &id);
+  // The ring leaves the old clip and comes to the new one with the quick spring.
+  void selectClip(const std::optional<QUuid> &id);
+  [[nodiscard]] std::optional<SelectionGeometry> selectionGeometry(const std::optional<QUuid> &id) const;
   void drawContent(QPainter &painter, const QRect &area);
   void updateHover(QPointF point, quint64 timestamp, bool forceCallback);
   void clearHover();
@@ -122,6 +128,8 @@ private:
   double m_sourceDuration = 0;
   QPointer<RecordingTimelineThumbnailStore> m_thumbnails;
   std::optional<QUuid> m_selectedClipID;
+  std::optional<QUuid> m_leavingSelection;
+  SpringAnimator *m_selectionFade;
   double m_playheadTime = 0;
   std::optional<double> m_hoverTime;
   std::optional<QUuid> m_hoveredClipID;

@@ -23,12 +23,14 @@
 #include "ui/GlassCropBar.h"
 #include "ui/GlassIconButton.h"
 #include "ui/Palette.h"
+#include "ui/SpringAnimator.h"
 #include "ui/WindowAccessor.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -65,6 +67,25 @@ public:
   }
 };
 
+// An overlay of the stage on its way in or out fades; once in it draws
+// itself again without the effect in between.
+void setOverlayOpacity(QWidget *overlay, double presence) {
+  const double opacity = std::clamp(presence, 0.0, 1.0);
+  if (opacity >= 1.0) {
+    overlay->setGraphicsEffect(nullptr);
+    return;
+  }
+  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());
+  if (!fade) {
+    fade = new QGraphicsOpacityEffect(overlay);
+    overlay->setGraphicsEffect(fade);
+  }
+  fade->setOpacity(opacity);
+}
+
+// Overlays come up from, and sink back by, this many points.
+constexpr double kOverlayTravel = 10;
+
 }  // namespace
 
 RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services,
@@ -98,6 +119,22 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
       {services.wallpaperStore, services.unsplash, services.wallpaperPreviews, services.colorPanel}, *m_export);
   m_panel = new EditorPanel(kInspectorWidth, 8, m_inspector, this);
   m_stageFooter = new StudioActionFooter(*m_export, services.defaults, false, m_stage);
+  m_inspectorReveal = new SpringAnimator(1.0, this);
+  m_bottomReserve = new SpringAnimator(0.0, this);
+  m_cropBarPresence = new SpringAnimator(0.0, this);
+  m_footerPresence = new SpringAnimator(0.0, this);
+  for (SpringAnimator *spring : {m_inspectorReveal, m_bottomReserve, m_footerPresence})
+    connect(spring, &SpringAnimator::valueChanged, this, &RecordingStudioWindow::layoutStage);
+  connect(m_cropBarPresence, &SpringAnimator::valueChanged, this, &RecordingStudioWindow::layoutStage);
+  // A crop bar that has sunk away goes; one that came back meanwhile stays.
+  connect(m_cropBarPresence, &SpringAnimator::finished, this, [this] {
+    if (m_cropBar && m_cropBarPresence->target() <= 0) {
+      m_cropBar->deleteLater();
+      m_cropBar = nullptr;
+    }
+    layoutStage();
+  });
+  connect(m_footerPresence, &SpringAnimator::finished, this, &RecordingStudioWindow::layoutStage);
 
   for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::loadErrorChanged})
     connect(m_model, signal, this, &RecordingStudioWindow::showState);
@@ -194,7 +231,35 @@ void RecordingStudioWindow::setInspectorPresented(bool presented) {
   m_isInspectorPresented = presented;
   setMinimumWidth(presented ? 1308 : 980);
   m_inspectorToggle->setHelp(presented ? tr("Hide Inspector") : tr("Show Inspector"));
+  // Motion is read now: reduced, the layout changes at once; so it does off screen.
+  if (isVisible())
+    m_inspectorReveal->animateTo(presented ? 1.0 : 0.0, Animation::morph());
+  else
+    m_inspectorReveal->jumpTo(presented ? 1.0 : 0.0);
+  followStage();
   layoutStage();
+}
+
+double RecordingStudioWindow::inspectorReveal() const { return m_inspectorReveal->value(); }
+double RecordingStudioWindow::shownBottomReserve() const { return m_bottomReserve->value(); }
+double RecordingStudioWindow::cropBarPresence() const { return m_cropBar ? m_cropBarPresence->value() : 0.0; }
+double RecordingStudioWindow::floatingFooterPresence() const { return m_footerPresence->value(); }
+
+void RecordingStudioWindow::followStage() {
+  const bool cropping = m_model->isLoaded() && m_model->isCroppingVideo();
+  const double reserve = cropping || !m_isInspectorPresented ? 72 : 0;
+  const double footer = !m_isInspectorPresented && !cropping && m_model->isLoaded() ? 1 : 0;
+  const double bar = cropping ? 1 : 0;
+  // Before the window is on screen nothing is seen moving: the stage starts as it stands.
+  const bool moves = isVisible();
+  for (auto [spring, target] : {std::pair{m_bottomReserve, reserve}, std::pair{m_footerPresence, footer},
+                                std::pair{m_cropBarPresence, bar}}) {
+    if (spring->target() == target && (spring->isRunning() || spring->value() == target)) continue;
+    if (moves)
+      spring->animateTo(target, Animation::morph());
+    else
+      spring->jumpTo(target);
+  }
 }
 
 QString RecordingStudioWindow::friendlyTitle(const QString &displayName) {
@@ -258,12 +323,17 @@ void RecordingStudioWindow::refreshCrop() {
         [this](const QVariant &aspect) { m_model->setVideoCropAspect(aspect.value<CropAspectRatio>()); },
         [this] { m_model->resetVideoCrop(); }, [this] { m_model->cancelVideoCrop(); },
         [this] { m_model->applyVideoCrop(); }, tr("Reset the selection to the whole video"), m_stage);
+    const QSignalBlocker quiet(m_cropBarPresence);
+    m_cropBarPresence->jumpTo(0.0);
+    setOverlayOpacity(m_cropBar, 0.0);
     m_cropBar->show();
-  } else if (!cropping && m_cropBar) {
-    m_cropBar->deleteLater();
-    m_cropBar = nullptr;
   }
-  if (m_cropBar) m_cropBar->setAspect(QVariant::fromValue(m_model->videoCropAspect()));
+  if (m_cropBar) {
+    // A bar on its way out takes no more clicks.
+    m_cropBar->setAttribute(Qt::WA_TransparentForMouseEvents, !cropping);
+    m_cropBar->setAspect(QVariant::fromValue(m_model->videoCropAspect()));
+  }
+  followStage();
   layoutStage();
 }
 
@@ -285,9 +355,12 @@ void RecordingStudioWindow::showState() {
 }
 
 void RecordingStudioWindow::layoutStage() {
-  const int panelWidth = m_isInspectorPresented ? kInspectorWidth + 2 * EditorPanel::kMargin : 0;
-  m_panel->setVisible(m_isInspectorPresented);
-  m_panel->setGeometry(width() - panelWidth, 0, panelWidth, height());
+  // The panel slides in from the trailing edge at its own width while the column gives way.
+  const int fullWidth = kInspectorWidth + 2 * EditorPanel::kMargin;
+  const double reveal = m_inspectorReveal->value();
+  const int panelWidth = std::max(0, int(std::round(fullWidth * reveal)));
+  m_panel->setVisible(panelWidth > 0);
+  m_panel->setGeometry(width() - panelWidth, 0, std::max(fullWidth, panelWidth), height());
   m_column->setGeometry(0, 0, width() - panelWidth, height());
   const int w = m_column->width();
   m_header->setGeometry(0, 0, w, EditorHeader::kHeight);
@@ -299,17 +372,27 @@ void RecordingStudioWindow::layoutStage() {
   m_dock->setGeometry(0, stageTop + stageHeight, w, m_dock->minimumHeight());
   m_workspace->setGeometry(m_stage->rect());
   m_canvas->setGeometry(m_stage->rect());
-  m_canvas->setBottomReserve(m_model->isCroppingVideo() || !m_isInspectorPresented ? 72 : 0);
-  m_stageFooter->setVisible(!m_isInspectorPresented && !m_model->isCroppingVideo() && m_model->isLoaded());
+  m_canvas->setBottomReserve(std::max(0.0, m_bottomReserve->value()));
+  const double footer = m_footerPresence->value();
+  const bool footerShown = !m_isInspectorPresented && !m_model->isCroppingVideo() && m_model->isLoaded();
+  m_stageFooter->setVisible(footerShown || footer > 0.001);
+  // A footer on its way out takes no more clicks.
+  m_stageFooter->setAttribute(Qt::WA_TransparentForMouseEvents, !footerShown);
   if (m_stageFooter->isVisible()) {
     const int footerHeight = m_stageFooter->sizeHint().height();
-    m_stageFooter->setGeometry(w - kFloatingFooterWidth - 6, stageHeight - footerHeight - 6, kFloatingFooterWidth,
-                               footerHeight);
+    const int sink = int(std::round((1 - std::clamp(footer, 0.0, 1.0)) * kOverlayTravel));
+    m_stageFooter->setGeometry(w - kFloatingFooterWidth - 6, stageHeight - footerHeight - 6 + sink,
+                               kFloatingFooterWidth, footerHeight);
+    setOverlayOpacity(m_stageFooter, footer);
     m_stageFooter->raise();
   }
   if (m_cropBar) {
-    const QSize bar = m_cropBar->sizeHint();
-    m_cropBar->setGeometry((w - bar.width()) / 2, stageHeight - 18 - bar.height(), bar.width(), bar.height());
+    const double bar = m_cropBarPresence->value();
+    const QSize size = m_cropBar->sizeHint();
+    const int sink = int(std::round((1 - std::clamp(bar, 0.0, 1.0)) * kOverlayTravel));
+    m_cropBar->setGeometry((w - size.width()) / 2, stageHeight - 18 - size.height() + sink, size.width(),
+                           size.height());
+    setOverlayOpacity(m_cropBar, bar);
     m_cropBar->raise();
   }
 }

@@ -21,6 +21,7 @@ class RecordingStudioLookInspector;
 class StudioInspector;
 class RecordingStudioLookModel;
 class RecordingStudioModel;
+class SpringAnimator;
 class StudioActionFooter;
 class StudioExportController;
 class StudioCanvas;
@@ -60,7 +61,17 @@ public:
   [[nodiscard]] GlassIconButton *saveButton() const { return m_save; }
   [[nodiscard]] GlassCapsuleButton *cropButton() const { return m_crop; }
   [[nodiscard]] bool isInspectorPresented() const { return m_isInspectorPresented; }
+  // Shows or hides the inspector; the whole layout follows along the window
+  // spring (at once when motion is reduced).
   void setInspectorPresented(bool presented);
+  // How far the inspector is in: 1 shown, 0 hidden, between while it slides.
+  [[nodiscard]] double inspectorReveal() const;
+  // The canvas's bottom reserve on its way to 72 points (inspector hidden or
+  // cropping) or 0; the crop bar's and the floating footer's presence, 0…1.
+  [[nodiscard]] double shownBottomReserve() const;
+  [[nodiscard]] double cropBarPresence() const;
+  [[nodiscard]] double floatingFooterPresence() const;
+  [[nodiscard]] GlassCropBar *cropBar() const { return m_cropBar; }
 
   // "Recording · " and the date of a default project name, else the name.
   [[nodiscard]] static QString friendlyTitle(const QString &displayName);
@@ -86,6 +97,8 @@ private:
   void refreshHeader();
   void refreshCrop();
   void layoutStage();
+  // Starts the stage's springs towards the state's reserve and overlays.
+  void followStage();
 
   QUrl m_url;
   const RecordingStudioServices m_services;
@@ -112,4 +125,8 @@ private:
   EditorPanel *m_panel;
   StudioExportController *m_export;
   StudioActionFooter *m_stageFooter;
+  SpringAnimator *m_inspectorReveal;
+  SpringAnimator *m_bottomReserve;
+  SpringAnimator *m_cropBarPresence;
+  SpringAnimator *m_footerPresence;
 };

@@ -10,14 +10,17 @@
 #include "ui/Drawing.h"
 #include "ui/Font.h"
 #include "ui/Motion.h"
+#include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,7 @@
 namespace {
 // How long the play or pause symbol stays before it fades.
 constexpr int kFlashMilliseconds = 560;
+constexpr int kFlashFadeMilliseconds = 300;
 constexpr int kSpinSpokes = 12;
 constexpr int kSpinStepMilliseconds = 83;
 
@@ -70,6 +74,24 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidg
                       &RecordingStudioModel::subtitleTimelineChanged, &RecordingStudioModel::hoverPreviewTimeChanged,
                       &RecordingStudioModel::currentTimeChanged, &RecordingStudioModel::isPlayingChanged})
     connect(&m_model, signal, this, &StudioCanvas::repaintCanvas);
+  m_flashIn = new SpringAnimator(0.0, this);
+  connect(m_flashIn, &SpringAnimator::valueChanged, this, [this] { repaintAround(flashRect()); });
+  m_flashOut = new QVariantAnimation(this);
+  m_flashOut->setStartValue(1.0);
+  m_flashOut->setEndValue(0.0);
+  m_flashOut->setDuration(kFlashFadeMilliseconds);
+  m_flashOut->setEasingCurve(QEasingCurve::OutCubic);
+  connect(m_flashOut, &QVariantAnimation::valueChanged, this, [this] { repaintAround(flashRect()); });
+  m_skimPresence = new SpringAnimator(0.0, this);
+  connect(m_skimPresence, &SpringAnimator::valueChanged, this, [this] {
+    if (m_shownSkim) repaintAround(skimBadgeRect(studioPreciseTimecode(*m_shownSkim)));
+  });
+  connect(m_skimPresence, &SpringAnimator::finished, this, [this] {
+    if (m_skimPresence->target() <= 0) m_shownSkim.reset();
+  });
+  for (auto signal : {&RecordingStudioModel::hoverPreviewTimeChanged, &RecordingStudioModel::isPlayingChanged,
+                      &RecordingStudioModel::currentTimeChanged, &RecordingStudioModel::isCroppingVideoChanged})
+    connect(&m_model, signal, this, &StudioCanvas::followSkim);
   m_morphTicker = new QTimer(this);
   m_morphTicker->setInterval(16);
   connect(m_morphTicker, &QTimer::timeout, this, [this] {
@@ -195,17 +217,58 @@ void StudioCanvas::togglePlayback() {
     m_model.play();
   const PlaybackFlash flash{QUuid::createUuid(),
                             m_model.isPlaying() ? QStringLiteral("play.fill") : QStringLiteral("pause.fill")};
+  // A new flash replaces the old one as a new picture: it springs in from small
+  // and faint, at once when motion is reduced now.
   m_flash = flash;
-  update();
+  m_flashOut->stop();
+  {
+    const QSignalBlocker quiet(m_flashIn);
+    m_flashIn->jumpTo(0.0);
+  }
+  m_flashIn->animateTo(1.0, Animation::morphQuick());
+  repaintAround(flashRect());
   QPointer<StudioCanvas> self(this);
   QTimer::singleShot(kFlashMilliseconds, this, [self, flash] {
-    // A newer flash is removed by its own timer.
-    if (self && self->m_flash == flash) {
+    // A newer flash is removed by its own timer. The fade out runs whatever the motion setting.
+    if (!self || self->m_flash != flash) return;
+    self->m_flashOut->start();
+    QTimer::singleShot(kFlashFadeMilliseconds, self, [self, flash] {
+      if (!self || self->m_flash != flash) return;
       self->m_flash.reset();
-      self->update();
-    }
+      self->m_flashOut->stop();
+      self->repaintAround(self->flashRect());
+    });
   });
 }
+
+double StudioCanvas::playbackFlashAmount() const {
+  if (!m_flash) return 0;
+  if (m_flashOut->state() == QAbstractAnimation::Running) return m_flashOut->currentValue().toDouble();
+  return std::clamp(m_flashIn->value(), 0.0, 1.0);
+}
+
+double StudioCanvas::skimBadgePresence() const { return m_shownSkim ? m_skimPresence->value() : 0.0; }
+
+void StudioCanvas::followSkim() {
+  const std::optional<double> skim = m_model.isCroppingVideo() ? std::nullopt : skimTime();
+  if (skim) {
+    if (m_shownSkim && *m_shownSkim != *skim) repaintAround(skimBadgeRect(studioPreciseTimecode(*m_shownSkim)));
+    m_shownSkim = skim;
+  }
+  const double target = skim ? 1.0 : 0.0;
+  if (m_skimPresence->target() != target) m_skimPresence->animateTo(target, Animation::morphQuick());
+  if (!skim && m_skimPresence->value() <= 0) m_shownSkim.reset();
+}
+
+QRectF StudioCanvas::skimBadgeRect(const QString &label) const {
+  const QRectF canvas = canvasRect();
+  const double textWidth = QFontMetricsF(Font::system(11, QFont::DemiBold)).horizontalAdvance(label);
+  return {canvas.left() + 10, canvas.top() + 10, 10 + 10 + 5 + 12 + textWidth, 24};
+}
+
+QRectF StudioCanvas::flashRect() const { return {canvasRect().center() - QPointF(30, 30), QSizeF(60, 60)}; }
+
+void StudioCanvas::repaintAround(const QRectF &rect) { update(rect.adjusted(-8, -8, 8, 8).toAlignedRect()); }
 
 render::StudioCutoutLayerParameters StudioCanvas::cutoutParameters(const QRectF &bubble, double cornerRadius,
                                                                    double amount, double cameraAspect,
@@ -447,22 +510,37 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(canvas.adjusted(0.25, 0.25, -0.25, -0.25));
 
-  if (const auto skim = m_model.isCroppingVideo() ? std::nullopt : skimTime()) {
-    const QString label = studioPreciseTimecode(*skim);
+  // The skim badge and the flash come and go scaled from 0.7 about their centres as they fade.
+  auto enter = [&painter](const QRectF &place, double amount) {
+    const double shown = std::clamp(amount, 0.0, 1.0);
+    painter.setOpacity(shown);
+    painter.translate(place.center());
+    const double scale = 0.7 + 0.3 * std::max(0.0, amount);
+    painter.scale(scale, scale);
+    painter.translate(-place.center());
+  };
+  if (m_shownSkim && m_skimPresence->value() > 0.001) {
+    const QString label = studioPreciseTimecode(*m_shownSkim);
+    const QRectF place = skimBadgeRect(label);
+    painter.save();
+    enter(place, m_skimPresence->value());
     painter.setFont(Font::system(11, QFont::DemiBold));
     const double textWidth = painter.fontMetrics().horizontalAdvance(label);
-    const QRectF place(canvas.left() + 10, canvas.top() + 10, 10 + 10 + 5 + 12 + textWidth, 24);
     painter.fillPath(Drawing::capsule(place), QColor::fromRgbF(0, 0, 0, 0.45f));
     SymbolImage::paint(painter, QStringLiteral("eye"), QPointF(place.left() + 16, place.center().y()), 10, Qt::white,
                        QFont::DemiBold);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(place.left() + 27, place.top(), textWidth + 4, place.height()), Qt::AlignVCenter, label);
+    painter.restore();
   }
-  if (m_flash) {
-    const QRectF disc(canvas.center() - QPointF(30, 30), QSizeF(60, 60));
+  if (m_flash && playbackFlashAmount() > 0.001) {
+    const QRectF disc = flashRect();
+    painter.save();
+    enter(disc, m_flashOut->state() == QAbstractAnimation::Running ? playbackFlashAmount() : m_flashIn->value());
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
     painter.drawEllipse(disc);
     SymbolImage::paint(painter, m_flash->systemImage, disc.center(), 22, Qt::white, QFont::Bold);
+    painter.restore();
   }
 }

@@ -43,6 +43,10 @@ public:
   [[nodiscard]] static QRectF canvasRect(QSizeF area, double bottomReserve, QSizeF previewCanvasSize);
   [[nodiscard]] QRectF canvasRect() const;
   [[nodiscard]] const std::optional<PlaybackFlash> &playbackFlash() const { return m_flash; }
+  // How far the flash is in: it springs in quickly and eases out (0…1).
+  [[nodiscard]] double playbackFlashAmount() const;
+  // How far the skim badge is in: it springs in when skimming starts and out when it ends (0…1).
+  [[nodiscard]] double skimBadgePresence() const;
   [[nodiscard]] const StudioCanvasComposition &composition() const { return m_composition; }
   [[nodiscard]] StudioCanvasComposition &composition() { return m_composition; }
   [[nodiscard]] const StudioTextEditingLayer &textLayer() const { return m_textLayer; }
@@ -80,6 +84,12 @@ private Q_SLOTS:
 private:
   void watchEdits();
   void repaintCanvas();
+  // Starts the skim badge's spring when the skim time gains or loses its value.
+  void followSkim();
+  [[nodiscard]] QRectF skimBadgeRect(const QString &label) const;
+  [[nodiscard]] QRectF flashRect() const;
+  // The badge's or the flash's area with room for its spring's overshoot.
+  void repaintAround(const QRectF &rect);
   void layoutTimelineChanged();
   // Redraws while `morph` glides and ends it after its time, unless a newer one replaced it.
   void followMorph(const StudioCanvasComposition::LayoutMorph &morph);
@@ -108,6 +118,11 @@ private:
   bool m_isDroppingCamera = false;
   double m_bottomReserve = 0;
   std::optional<PlaybackFlash> m_flash;
+  class SpringAnimator *m_flashIn;
+  class QVariantAnimation *m_flashOut;
+  class SpringAnimator *m_skimPresence;
+  // The time the badge shows; kept while the badge leaves.
+  std::optional<double> m_shownSkim;
   bool m_pressTaken = false;
   bool m_pressedOnCanvas = false;
   std::optional<QPointF> m_bubbleDragStart;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace Animation {
 
@@ -71,3 +72,10 @@ double SpringCurve::settlingTime() const {
 namespace Motion {
 bool reduced() { return Appearance::shared().reducesMotion(); }
 }  // namespace Motion
+
+void MotionTransaction::run(const SpringAnimation &spring, const std::function<void()> &change) {
+  // An action inside another takes the outer one's spring no more than its own.
+  const std::optional<SpringAnimation> outer = std::exchange(m_current, Motion::reduced() ? std::nullopt : std::optional(spring));
+  change();
+  m_current = outer;
+}

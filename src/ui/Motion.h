@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 // A spring given by its response (seconds per undamped oscillation) and its
 // damping fraction (1 = critically damped, no overshoot), as the kit's
 // animations are stated.
@@ -40,3 +43,17 @@ namespace Motion {
 // Whether the desktop asks to reduce motion: animations then jump to their end.
 [[nodiscard]] bool reduced();
 }  // namespace Motion
+
+// An action whose visible results animate, as a whole, along one spring:
+// views that show what the action changes ask for the spring while it runs.
+// Whether motion is reduced is read at the moment of the action; reduced,
+// the action runs without a spring and its results show at once. GUI thread.
+class MotionTransaction {
+public:
+  void run(const SpringAnimation &spring, const std::function<void()> &change);
+  // The spring of the action running now; none outside one or under reduced motion.
+  [[nodiscard]] const std::optional<SpringAnimation> &current() const { return m_current; }
+
+private:
+  std::optional<SpringAnimation> m_current;
+};

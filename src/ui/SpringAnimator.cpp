@@ -1,5 +1,6 @@
 #include "SpringAnimator.h"
 
+#include <algorithm>
 #include <cmath>
 
 SpringAnimator::SpringAnimator(double initial, QObject *parent)
@@ -22,7 +23,7 @@ void SpringAnimator::animateTo(double target, const SpringAnimation &spring) {
   double velocity = 0.0;
   if (m_timer.isActive()) {
     const SpringCurve running(m_spring, m_initialVelocity);
-    velocity = running.velocity(m_clock.elapsed() / 1000.0) * (m_to - m_from);
+    velocity = running.velocity(elapsed()) * (m_to - m_from);
   }
   m_from = m_value;
   m_to = target;
@@ -35,6 +36,8 @@ void SpringAnimator::animateTo(double target, const SpringAnimation &spring) {
   }
   m_settlingTime = SpringCurve(m_spring, m_initialVelocity).settlingTime();
   m_clock.start();
+  m_skipped = 0;
+  m_lastTick = 0;
   m_timer.start();
 }
 
@@ -48,8 +51,16 @@ void SpringAnimator::jumpTo(double target) {
   Q_EMIT finished();
 }
 
+double SpringAnimator::elapsed() const { return m_clock.elapsed() / 1000.0 - m_skipped; }
+
 void SpringAnimator::tick() {
-  const double t = m_clock.elapsed() / 1000.0;
+  // A frame held up (the relayout that started the motion, a long paint) moves the
+  // motion on by one long step at most: a slow machine shows it slowed, not skipped.
+  constexpr double kLongestStep = 1.0 / 15;
+  const double now = m_clock.elapsed() / 1000.0;
+  m_skipped += std::max(0.0, now - m_lastTick - kLongestStep);
+  m_lastTick = now;
+  const double t = elapsed();
   if (t >= m_settlingTime) {
     jumpTo(m_to);
     return;

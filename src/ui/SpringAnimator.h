@@ -8,7 +8,8 @@
 
 // Drives one number towards a target along a spring, the way the kit animates
 // state changes. A new target taken mid-flight starts from the current value
-// and velocity. When the desktop asks to reduce motion the value jumps to its
+// and velocity; frames that come late slow the motion down rather than
+// skip it. When the desktop asks to reduce motion the value jumps to its
 // target at once. GUI thread.
 class SpringAnimator final : public QObject {
   Q_OBJECT
@@ -30,6 +31,8 @@ Q_SIGNALS:
 
 private:
   void tick();
+  // Seconds into the motion, a first frame held up not counted.
+  [[nodiscard]] double elapsed() const;
 
   double m_value;
   double m_from = 0.0;
@@ -38,5 +41,7 @@ private:
   double m_initialVelocity = 0.0;  // in units of the step (per second)
   double m_settlingTime = 0.0;
   QElapsedTimer m_clock;
+  double m_skipped = 0;  // seconds of held-up frames left out
+  double m_lastTick = 0;
   QTimer m_timer;
 };

@@ -419,6 +419,8 @@ TEST(ClipLaneDrawing, PaintsTilesRingAndThumbnails) {
   }
   lane.control.resize(700, 56);
   lane.control.update(QStringLiteral("Demo recording"), lane.timeline, 10, &store, a.id, 0);
+  // The ring comes over to the selected clip with a quick spring.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return lane.control.selectionAmount() == 1; }, 5000));
   const QImage picture = lane.control.grab().toImage();
   picture.save(testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/clip-lane.png"));
   const QRectF selected = *lane.control.clipRect(a.id);

@@ -422,7 +422,7 @@ TEST_F(StudioWindowTest, APressAnEditingLayerTookOrACropDoesNotToggle) {
   ASSERT_TRUE(model().isCroppingVideo());
   clickCanvas();
   EXPECT_FALSE(model().isPlaying());
-  EXPECT_EQ(canvas->bottomReserve(), 72);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return canvas->bottomReserve() == 72; }, 10000));
 }
 
 TEST_F(StudioWindowTest, TheKeysSplitUndoAndPlayButNotWhileTyping) {
@@ -526,9 +526,11 @@ TEST_F(StudioWindowTest, HidingTheInspectorLowersTheMinimumWidth) {
   EXPECT_EQ(window->minimumWidth(), 1308);
   window->setInspectorPresented(false);
   EXPECT_EQ(window->minimumWidth(), 980);
-  EXPECT_EQ(window->canvas()->bottomReserve(), 72);
+  // The reserve follows the window spring there.
+  EXPECT_TRUE(testsupport::waitUntil([&] { return window->canvas()->bottomReserve() == 72; }, 10000));
   window->setInspectorPresented(true);
-  EXPECT_EQ(window->canvas()->bottomReserve(), 0);
+  EXPECT_EQ(window->minimumWidth(), 1308);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return window->canvas()->bottomReserve() == 0; }, 10000));
 }
 
 TEST_F(StudioWindowTest, AFailedOpeningShowsWhyWithoutTheDock) {

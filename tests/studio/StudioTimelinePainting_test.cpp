@@ -9,6 +9,7 @@
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
 #include "ui/AppearanceScope.h"
+#include "ui/SpringAnimator.h"
 
 #include <QEnterEvent>
 #include <QImage>
@@ -47,7 +48,16 @@ protected:
     return made;
   }
 
+  // Springs of selections and handles come to rest first: the kept pictures
+  // are compared at rest with ones painted afresh.
   static void settle() {
+    const auto moving = [] {
+      for (QWidget *top : QApplication::topLevelWidgets())
+        for (const SpringAnimator *spring : top->findChildren<SpringAnimator *>())
+          if (spring->isRunning()) return true;
+      return false;
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !moving(); }, 10000));
     for (int i = 0; i < 3; ++i) {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();
@@ -200,7 +210,8 @@ TEST_F(StudioTimelinePaintingTest, TheKeptPictureIsTheDirectPaint) {
   model->addText(6);
   model->selectZoomCue(model->zoomCues().front().id);
   const StudioTimelineScale scale = dock->scale();
-  using Make = std::unique_ptr<StudioLaneSource> (*)(RecordingStudioModel &);
+  using Make = std::unique_ptr<StudioLaneSource> (*)(RecordingStudioModel &, MotionTransaction &);
+  MotionTransaction motion;
   struct Case {
     const char *name;
     Make make;
@@ -213,8 +224,8 @@ TEST_F(StudioTimelinePaintingTest, TheKeptPictureIsTheDirectPaint) {
                         {"texts", &StudioLaneSources::texts, 0}};
   for (const auto &[name, make, tolerance] : cases) {
     SCOPED_TRACE(name);
-    StudioTimelineLane shown(*model, make(*model));
-    StudioTimelineLane direct(*model, make(*model));
+    StudioTimelineLane shown(*model, make(*model, motion), motion);
+    StudioTimelineLane direct(*model, make(*model, motion), motion);
     for (StudioTimelineLane *lane : {&shown, &direct}) {
       lane->resize(int(scale.contentWidth()), lane->height());
       lane->setScale(scale, 0);

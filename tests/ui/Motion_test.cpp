@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,36 @@ TEST(SpringAnimator, RetargetingMidFlightStartsFromTheCurrentValue) {
   // No jump back to an end: the first new value continues from where it was.
   EXPECT_NEAR(seen.front(), reached, 0.25);
   EXPECT_EQ(animator.value(), 0.0);
+}
+
+TEST(SpringAnimator, AFrameHeldUpSlowsTheMotionRatherThanEndingIt) {
+  Appearance::shared().forceReducedMotion(false);
+  SpringAnimator animator(0.0);
+  animator.animateTo(1.0, Animation::morph());
+  // The change that started it keeps the event loop busy past the spring's settling time.
+  QThread::msleep(1200);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return animator.value() > 0; }, 1000));
+  EXPECT_LT(animator.value(), 0.5) << "the first frame drawn is near the start";
+  EXPECT_TRUE(animator.isRunning());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !animator.isRunning(); }, 3000));
+  EXPECT_EQ(animator.value(), 1.0);
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+TEST(MotionTransaction, AnActionCarriesItsSpringUnlessMotionIsReducedThen) {
+  MotionTransaction motion;
+  std::optional<SpringAnimation> inside;
+  Appearance::shared().forceReducedMotion(false);
+  motion.run(Animation::morph(), [&] {
+    inside = motion.current();
+    // An action inside another keeps its own spring and gives the outer one back.
+    motion.run(Animation::morphQuick(), [&] { EXPECT_EQ(motion.current(), Animation::morphQuick()); });
+    EXPECT_EQ(motion.current(), Animation::morph());
+  });
+  EXPECT_EQ(inside, Animation::morph());
+  EXPECT_FALSE(motion.current());
+  Appearance::shared().forceReducedMotion(true);
+  motion.run(Animation::morph(), [&] { inside = motion.current(); });
+  EXPECT_FALSE(inside) << "reduced at the moment of the action: no spring";
+  Appearance::shared().forceReducedMotion(std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioBlockStyle.h"
 #include "ui/InspectorValueFormat.h"
+#include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -84,7 +86,7 @@ std::pair<double, double> boundedRange(double from, double to, double duration,
 
 class ZoomSource final : public StudioLaneSource {
 public:
-  explicit ZoomSource(RecordingStudioModel &model) : m_model(model) {}
+  ZoomSource(RecordingStudioModel &model, MotionTransaction &motion) : m_model(model), m_motion(motion) {}
   StudioTrack track() const override { return StudioTrack::zooms; }
   double minimumWidth() const override { return 24; }
   double symbolWidth() const override { return 62; }
@@ -189,7 +191,7 @@ public:
                        editCue(cue, enabled ? laneText("Turn Off Zoom") : laneText("Turn On Zoom"),
                                [enabled](ZoomCue &c) { c.isEnabled = !enabled; });
                      });
-    QObject::connect(menu.addAction(laneText("Remove Zoom")), &QAction::triggered, [this, id] { m_model.removeZoomCue(id); });
+    QObject::connect(menu.addAction(laneText("Remove Zoom")), &QAction::triggered, [this, id] { morph([&] { m_model.removeZoomCue(id); }); });
   }
 
   bool addsByDragging() const override { return true; }
@@ -199,10 +201,12 @@ public:
       spans.emplace_back(block.editorStart, block.editorEnd);
     return boundedRange(from, to, m_model.duration(), spans);
   }
-  void add(double from, double to) override { m_model.addZoomCue(from, to); }
+  void add(double from, double to) override {
+    morph([&] { m_model.addZoomCue(from, to); });
+  }
   void fillLaneMenu(QMenu &menu) override {
     QObject::connect(menu.addAction(laneText("Add Zoom at Playhead")), &QAction::triggered,
-                     [this] { m_model.addZoomCue(m_model.currentTime()); });
+                     [this] { morph([this] { m_model.addZoomCue(m_model.currentTime()); }); });
   }
 
   std::size_t decorationKey() const override {
@@ -229,18 +233,24 @@ public:
 private:
   void editCue(ZoomCue cue, const QString &name, const std::function<void(ZoomCue &)> &change) {
     change(cue);
-    if (!m_model.zoomEditSnapshot()) m_model.setZoomEditSnapshot(m_model.zoomCues());
-    m_model.updateZoomCue(cue);
-    m_model.endZoomCueEdit(name);
+    m_motion.run(Animation::morphQuick(), [&] {
+      if (!m_model.zoomEditSnapshot()) m_model.setZoomEditSnapshot(m_model.zoomCues());
+      m_model.updateZoomCue(cue);
+      m_model.endZoomCueEdit(name);
+    });
   }
 
+  // An add or remove: its block comes or goes along the window spring.
+  void morph(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
+
   RecordingStudioModel &m_model;
+  MotionTransaction &m_motion;
   std::optional<RecordingZoomTimelineBlock> m_base;
 };
 
 class LayoutSource final : public StudioLaneSource {
 public:
-  explicit LayoutSource(RecordingStudioModel &model) : m_model(model) {}
+  LayoutSource(RecordingStudioModel &model, MotionTransaction &motion) : m_model(model), m_motion(motion) {}
   StudioTrack track() const override { return StudioTrack::layouts; }
   double minimumWidth() const override { return 24; }
   double symbolWidth() const override { return 62; }
@@ -317,7 +327,7 @@ public:
     }
     menu.addSeparator();
     QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("trash")), laneText("Remove Layout")), &QAction::triggered,
-                     [this, id] { m_model.removeLayoutCue(id); });
+                     [this, id] { morph([&] { m_model.removeLayoutCue(id); }); });
   }
 
   bool addsByDragging() const override { return true; }
@@ -328,25 +338,31 @@ public:
       spans.emplace_back(block.editorStart, block.editorEnd);
     return boundedRange(from, to, m_model.duration(), spans);
   }
-  void add(double from, double to) override { m_model.addLayoutCue(from, to); }
+  void add(double from, double to) override {
+    morph([&] { m_model.addLayoutCue(from, to); });
+  }
   DynamicColor pendingTint() const override { return Palette::layoutCue(); }
   void fillLaneMenu(QMenu &menu) override {
     QMenu *presets = menu.addMenu(laneText("Add Layout at Playhead"));
     for (const RecordingCameraLayout &preset : RecordingCameraLayout::presets())
       QObject::connect(presets->addAction(menuIcon(*presets, preset.systemImage()), preset.detailedTitle()), &QAction::triggered,
                        [this, preset] {
-                         m_model.addLayoutCue(m_model.currentTime(), m_model.style().camera.layout.adopting(preset));
+                         morph([&] { m_model.addLayoutCue(m_model.currentTime(), m_model.style().camera.layout.adopting(preset)); });
                        });
   }
 
 private:
+  // An add or remove: its block comes or goes along the window spring.
+  void morph(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
+
   RecordingStudioModel &m_model;
+  MotionTransaction &m_motion;
   std::optional<RecordingCameraLayoutTimelineBlock> m_base;
 };
 
 class TextSource final : public StudioLaneSource {
 public:
-  explicit TextSource(RecordingStudioModel &model) : m_model(model) {}
+  TextSource(RecordingStudioModel &model, MotionTransaction &motion) : m_model(model), m_motion(motion) {}
   StudioTrack track() const override { return StudioTrack::text; }
 
   std::vector<StudioLaneBlock> blocks() const override {
@@ -383,14 +399,16 @@ public:
     m_model.endTextEdit(editName(kind, "Move Text", "Resize Text"));
   }
   void fillMenu(QMenu &menu, const QUuid &id) override {
-    QObject::connect(menu.addAction(laneText("Delete Text")), &QAction::triggered, [this, id] { m_model.removeText(id); });
+    QObject::connect(menu.addAction(laneText("Delete Text")), &QAction::triggered, [this, id] { morph([&] { m_model.removeText(id); }); });
   }
   bool addsByDragging() const override { return true; }
-  void add(double from, double to) override { m_model.addText(from, to); }
+  void add(double from, double to) override {
+    morph([&] { m_model.addText(from, to); });
+  }
   DynamicColor pendingTint() const override { return Palette::textCue(); }
   void fillLaneMenu(QMenu &menu) override {
     QObject::connect(menu.addAction(laneText("Add Text at Playhead")), &QAction::triggered,
-                     [this] { m_model.addText(m_model.currentTime()); });
+                     [this] { morph([this] { m_model.addText(m_model.currentTime()); }); });
   }
 
 private:
@@ -399,13 +417,17 @@ private:
     double editorStart;
     double editorEnd;
   };
+  // An add or remove: its block comes or goes along the window spring.
+  void morph(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
+
   RecordingStudioModel &m_model;
+  MotionTransaction &m_motion;
   std::optional<Base> m_base;
 };
 
 class OverlaySource final : public StudioLaneSource {
 public:
-  explicit OverlaySource(RecordingStudioModel &model) : m_model(model) {}
+  OverlaySource(RecordingStudioModel &model, MotionTransaction &motion) : m_model(model), m_motion(motion) {}
   StudioTrack track() const override { return StudioTrack::overlay; }
 
   std::vector<StudioLaneBlock> blocks() const override {
@@ -480,7 +502,7 @@ public:
   void fillMenu(QMenu &menu, const QUuid &id) override {
     if (isImage(id)) {
       QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("trash")), laneText("Delete Image")), &QAction::triggered,
-                       [this, id] { m_model.removeImage(id); });
+                       [this, id] { morph([&] { m_model.removeImage(id); }); });
       return;
     }
     std::optional<RecordingRedaction> found;
@@ -505,16 +527,16 @@ public:
     menu.addSeparator();
     QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("trash")),
                                     laneText("Delete %1").arg(RecordingRedaction::title(found->style))),
-                     &QAction::triggered, [this, id] { m_model.removeRedaction(id); });
+                     &QAction::triggered, [this, id] { morph([&] { m_model.removeRedaction(id); }); });
   }
 
   void fillLaneMenu(QMenu &menu) override {
     QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("squareshape.split.3x3")), laneText("Pixelate at Playhead")),
                      &QAction::triggered,
-                     [this] { m_model.addRedaction(m_model.currentTime(), RecordingRedaction::Style::pixelate); });
+                     [this] { morph([this] { m_model.addRedaction(m_model.currentTime(), RecordingRedaction::Style::pixelate); }); });
     QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("drop.halffull")), laneText("Blur at Playhead")),
                      &QAction::triggered,
-                     [this] { m_model.addRedaction(m_model.currentTime(), RecordingRedaction::Style::blur); });
+                     [this] { morph([this] { m_model.addRedaction(m_model.currentTime(), RecordingRedaction::Style::blur); }); });
   }
 
 private:
@@ -529,13 +551,17 @@ private:
     std::optional<RecordingImageOverlay> image;
     std::optional<RecordingRedaction> redaction;
   };
+  // An add or remove: its block comes or goes along the window spring.
+  void morph(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
+
   RecordingStudioModel &m_model;
+  MotionTransaction &m_motion;
   std::optional<Base> m_base;
 };
 
 class AudioSource final : public StudioLaneSource {
 public:
-  explicit AudioSource(RecordingStudioModel &model) : m_model(model) {}
+  AudioSource(RecordingStudioModel &model, MotionTransaction &motion) : m_model(model), m_motion(motion) {}
   StudioTrack track() const override { return StudioTrack::audio; }
   double blockHeight() const override { return 28; }
   double symbolWidth() const override { return 40; }
@@ -576,7 +602,7 @@ public:
     m_model.endAudioClipEdit(editName(kind, "Move Audio", "Trim Audio"));
   }
   void fillMenu(QMenu &menu, const QUuid &id) override {
-    QObject::connect(menu.addAction(laneText("Delete Audio")), &QAction::triggered, [this, id] { m_model.removeAudioClip(id); });
+    QObject::connect(menu.addAction(laneText("Delete Audio")), &QAction::triggered, [this, id] { morph([&] { m_model.removeAudioClip(id); }); });
   }
 
   std::size_t decorationKey() const override {
@@ -618,7 +644,11 @@ public:
   }
 
 private:
+  // An add or remove: its block comes or goes along the window spring.
+  void morph(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
+
   RecordingStudioModel &m_model;
+  MotionTransaction &m_motion;
   std::optional<RecordingAudioClip> m_base;
 };
 
@@ -626,11 +656,21 @@ private:
 
 namespace StudioLaneSources {
 
-std::unique_ptr<StudioLaneSource> zooms(RecordingStudioModel &model) { return std::make_unique<ZoomSource>(model); }
-std::unique_ptr<StudioLaneSource> layouts(RecordingStudioModel &model) { return std::make_unique<LayoutSource>(model); }
-std::unique_ptr<StudioLaneSource> texts(RecordingStudioModel &model) { return std::make_unique<TextSource>(model); }
-std::unique_ptr<StudioLaneSource> overlays(RecordingStudioModel &model) { return std::make_unique<OverlaySource>(model); }
-std::unique_ptr<StudioLaneSource> audio(RecordingStudioModel &model) { return std::make_unique<AudioSource>(model); }
+std::unique_ptr<StudioLaneSource> zooms(RecordingStudioModel &model, MotionTransaction &motion) {
+  return std::make_unique<ZoomSource>(model, motion);
+}
+std::unique_ptr<StudioLaneSource> layouts(RecordingStudioModel &model, MotionTransaction &motion) {
+  return std::make_unique<LayoutSource>(model, motion);
+}
+std::unique_ptr<StudioLaneSource> texts(RecordingStudioModel &model, MotionTransaction &motion) {
+  return std::make_unique<TextSource>(model, motion);
+}
+std::unique_ptr<StudioLaneSource> overlays(RecordingStudioModel &model, MotionTransaction &motion) {
+  return std::make_unique<OverlaySource>(model, motion);
+}
+std::unique_ptr<StudioLaneSource> audio(RecordingStudioModel &model, MotionTransaction &motion) {
+  return std::make_unique<AudioSource>(model, motion);
+}
 
 std::optional<std::pair<double, double>> editorSpan(const RecordingStudioModel &model, double start, double end) {
   if (!(start < end)) return std::nullopt;

@@ -5,16 +5,18 @@
 
 #include <memory>
 
+class MotionTransaction;
 class RecordingStudioModel;
 
 // The lanes of items, one source each; the dock builds them for its model.
+// Their adds and removes run as animated actions of `motion`.
 namespace StudioLaneSources {
-[[nodiscard]] std::unique_ptr<StudioLaneSource> zooms(RecordingStudioModel &model);
-[[nodiscard]] std::unique_ptr<StudioLaneSource> layouts(RecordingStudioModel &model);
-[[nodiscard]] std::unique_ptr<StudioLaneSource> texts(RecordingStudioModel &model);
+[[nodiscard]] std::unique_ptr<StudioLaneSource> zooms(RecordingStudioModel &model, MotionTransaction &motion);
+[[nodiscard]] std::unique_ptr<StudioLaneSource> layouts(RecordingStudioModel &model, MotionTransaction &motion);
+[[nodiscard]] std::unique_ptr<StudioLaneSource> texts(RecordingStudioModel &model, MotionTransaction &motion);
 // Images and pixelate or blur boxes share one lane.
-[[nodiscard]] std::unique_ptr<StudioLaneSource> overlays(RecordingStudioModel &model);
-[[nodiscard]] std::unique_ptr<StudioLaneSource> audio(RecordingStudioModel &model);
+[[nodiscard]] std::unique_ptr<StudioLaneSource> overlays(RecordingStudioModel &model, MotionTransaction &motion);
+[[nodiscard]] std::unique_ptr<StudioLaneSource> audio(RecordingStudioModel &model, MotionTransaction &motion);
 
 // The editor span of a source range: from the first clip part it overlaps to
 // the last; none when it lies wholly in cut-away material.

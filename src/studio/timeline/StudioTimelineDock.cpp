@@ -4,6 +4,7 @@
 #include "studio/RecordingClipTimelineControl.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/timeline/StudioGlideRow.h"
 #include "studio/timeline/StudioLaneSources.h"
 #include "studio/timeline/StudioPlayheadPin.h"
 #include "studio/timeline/StudioTimelineLane.h"
@@ -460,11 +461,11 @@ StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults
   m_viewport = new Viewport(*this);
   m_content = new QWidget(m_viewport);
   m_content->setObjectName(QStringLiteral("StudioTimelineLaneContent"));
-  m_lanes[StudioTrack::text] = new StudioTimelineLane(model, StudioLaneSources::texts(model), m_content);
-  m_lanes[StudioTrack::overlay] = new StudioTimelineLane(model, StudioLaneSources::overlays(model), m_content);
-  m_lanes[StudioTrack::zooms] = new StudioTimelineLane(model, StudioLaneSources::zooms(model), m_content);
-  m_lanes[StudioTrack::layouts] = new StudioTimelineLane(model, StudioLaneSources::layouts(model), m_content);
-  m_lanes[StudioTrack::audio] = new StudioTimelineLane(model, StudioLaneSources::audio(model), m_content);
+  m_lanes[StudioTrack::text] = new StudioTimelineLane(model, StudioLaneSources::texts(model, m_motion), m_motion, m_content);
+  m_lanes[StudioTrack::overlay] = new StudioTimelineLane(model, StudioLaneSources::overlays(model, m_motion), m_motion, m_content);
+  m_lanes[StudioTrack::zooms] = new StudioTimelineLane(model, StudioLaneSources::zooms(model, m_motion), m_motion, m_content);
+  m_lanes[StudioTrack::layouts] = new StudioTimelineLane(model, StudioLaneSources::layouts(model, m_motion), m_motion, m_content);
+  m_lanes[StudioTrack::audio] = new StudioTimelineLane(model, StudioLaneSources::audio(model, m_motion), m_motion, m_content);
   for (auto &[track, lane] : m_lanes)
     connect(lane, &StudioTimelineLane::scrubbingChanged, this, [this](bool value) { setScrubbing(value); });
 
@@ -476,7 +477,7 @@ StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults
     m_model.setHoverPreviewTime(time);
   };
   m_clips->splitRequested = [this](double time) { m_model.splitClip(time); };
-  m_clips->deleteRequested = [this] { m_model.deleteSelectedClip(); };
+  m_clips->deleteRequested = [this] { animated([this] { m_model.deleteSelectedClip(); }); };
   m_clips->trimDidCommit = [this](const RecordingClipSegment &segment) { m_model.trimClip(segment); };
   m_clips->zoomRequested = [this](double factor, double anchor) { applyZoom(factor, anchor); };
   m_clips->stepRequested = [this](double seconds) {
@@ -610,14 +611,18 @@ std::optional<QString> StudioTimelineDock::hint(StudioTrack track) const {
   return std::nullopt;
 }
 
+void StudioTimelineDock::animated(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
+
 void StudioTimelineDock::deleteSelection() {
-  if (const auto id = m_model.selectedTextID()) return m_model.removeText(*id);
-  if (const auto id = m_model.selectedImageID()) return m_model.removeImage(*id);
-  if (const auto id = m_model.selectedAudioClipID()) return m_model.removeAudioClip(*id);
-  if (const auto id = m_model.selectedRedactionID()) return m_model.removeRedaction(*id);
-  if (const auto id = m_model.selectedCueID()) return m_model.removeZoomCue(*id);
-  if (const auto id = m_model.selectedLayoutCueID()) return m_model.removeLayoutCue(*id);
-  if (m_model.selectedClipID()) m_model.deleteSelectedClip();
+  animated([this] {
+    if (const auto id = m_model.selectedTextID()) return m_model.removeText(*id);
+    if (const auto id = m_model.selectedImageID()) return m_model.removeImage(*id);
+    if (const auto id = m_model.selectedAudioClipID()) return m_model.removeAudioClip(*id);
+    if (const auto id = m_model.selectedRedactionID()) return m_model.removeRedaction(*id);
+    if (const auto id = m_model.selectedCueID()) return m_model.removeZoomCue(*id);
+    if (const auto id = m_model.selectedLayoutCueID()) return m_model.removeLayoutCue(*id);
+    if (m_model.selectedClipID()) m_model.deleteSelectedClip();
+  });
 }
 
 double StudioTimelineDock::timeAtViewportX(double x) const { return scale().time(x + m_view.scrollX()); }
@@ -723,20 +728,21 @@ void StudioTimelineDock::buildControls() {
     return button;
   };
 
-  m_editCluster = new QWidget(m_controlRow);
-  auto *edit = new QHBoxLayout(m_editCluster);
-  edit->setContentsMargins(0, 0, 0, 0);
-  edit->setSpacing(8);
-  edit->addWidget(makeButton(QStringLiteral("split"), QStringLiteral("scissors"), dockText("Split at Playhead (Ctrl+B)"), 30,
-                             12, [this] { m_model.splitClip(m_model.currentTime()); }, m_editCluster));
-  edit->addWidget(makeButton(QStringLiteral("add"), QStringLiteral("plus"), dockText("Add Text, Pixelate or Media"), 30, 12,
-                             [this] { setAddOpen(!m_isAddOpen); }, m_editCluster));
+  m_editCluster = new StudioGlideRow(StudioGlideRow::Edge::leading, 8, m_controlRow);
+  m_editCluster->setObjectName(QStringLiteral("StudioTimelineEditControls"));
+  StudioGlideRow *edit = m_editCluster;
+  edit->addControl(makeButton(QStringLiteral("split"), QStringLiteral("scissors"), dockText("Split at Playhead (Ctrl+B)"), 30,
+                              12, [this] { animated([this] { m_model.splitClip(m_model.currentTime()); }); }, m_editCluster));
+  edit->addControl(makeButton(QStringLiteral("add"), QStringLiteral("plus"), dockText("Add Text, Pixelate or Media"), 30, 12,
+                              [this] { animated([this] { setAddOpen(!m_isAddOpen); }); }, m_editCluster));
   auto addTool = [&](const QString &name, const QString &title, const QString &symbol, const QString &help,
                      std::function<void()> action) {
     auto run = [this, action] {
       m_model.pause();
-      setAddOpen(false);
-      action();
+      animated([&] {
+        setAddOpen(false);
+        action();
+      });
     };
     auto *capsule = new GlassCapsuleButton(title, symbol, 30, false, std::nullopt, run, m_editCluster);
     capsule->setObjectName(QStringLiteral("StudioTimeline.") + name);
@@ -746,8 +752,8 @@ void StudioTimelineDock::buildControls() {
     m_buttons[name] = capsule;
     m_addTools.push_back(capsule);
     m_addTools.push_back(icon);
-    edit->addWidget(capsule);
-    edit->addWidget(icon);
+    edit->addControl(capsule);
+    edit->addControl(icon);
   };
   addTool(QStringLiteral("text"), dockText("Text"), QStringLiteral("textformat"), dockText("Add Text at Playhead"),
           [this] { m_model.addText(m_model.currentTime()); });
@@ -765,12 +771,12 @@ void StudioTimelineDock::buildControls() {
           });
   auto *deleteButton = makeButton(QStringLiteral("delete"), QStringLiteral("trash"), dockText("Delete Selection (Del)"), 30,
                                   12, [this] { deleteSelection(); }, m_editCluster);
-  edit->addWidget(deleteButton);
-  edit->addSpacing(6);
-  edit->addWidget(makeButton(QStringLiteral("undo"), QStringLiteral("arrow.uturn.backward"), dockText("Undo (Ctrl+Z)"), 30,
-                             12, [this] { m_model.undo(); }, m_editCluster));
-  edit->addWidget(makeButton(QStringLiteral("redo"), QStringLiteral("arrow.uturn.forward"), dockText("Redo (Shift+Ctrl+Z)"),
-                             30, 12, [this] { m_model.redo(); }, m_editCluster));
+  edit->addControl(deleteButton);
+  edit->addControl(makeButton(QStringLiteral("undo"), QStringLiteral("arrow.uturn.backward"), dockText("Undo (Ctrl+Z)"), 30,
+                              12, [this] { m_model.undo(); }, m_editCluster),
+                   6);
+  edit->addControl(makeButton(QStringLiteral("redo"), QStringLiteral("arrow.uturn.forward"), dockText("Redo (Shift+Ctrl+Z)"),
+                              30, 12, [this] { m_model.redo(); }, m_editCluster));
 
   m_transport = new QWidget(m_controlRow);
   auto *transport = new QHBoxLayout(m_transport);
@@ -796,20 +802,21 @@ void StudioTimelineDock::buildControls() {
   m_timecode = new Timecode(m_transport);
   transport->addWidget(m_timecode);
 
-  m_zoomCluster = new QWidget(m_controlRow);
-  auto *zoom = new QHBoxLayout(m_zoomCluster);
-  zoom->setContentsMargins(0, 0, 0, 0);
-  zoom->setSpacing(8);
+  m_zoomCluster = new StudioGlideRow(StudioGlideRow::Edge::trailing, 8, m_controlRow);
+  m_zoomCluster->setObjectName(QStringLiteral("StudioTimelineZoomControls"));
+  StudioGlideRow *zoom = m_zoomCluster;
   m_fit = new GlassCapsuleButton(QStringLiteral("1.0×"), QStringLiteral("arrow.left.and.right"), 30, false, std::nullopt,
                                  [this] { fitTimeline(); }, m_zoomCluster);
   m_fit->setObjectName(QStringLiteral("StudioTimeline.fit"));
   m_fit->setToolTip(dockText("Fit Timeline (Ctrl+0)"));
   m_fit->setFocusPolicy(Qt::NoFocus);
-  zoom->addWidget(m_fit);
-  zoom->addWidget(makeButton(QStringLiteral("zoomOut"), QStringLiteral("minus.magnifyingglass"), dockText("Zoom Out (Ctrl+-)"),
-                             30, 12, [this] { applyZoom(0.625, buttonZoomAnchor()); }, m_zoomCluster));
-  zoom->addWidget(makeButton(QStringLiteral("zoomIn"), QStringLiteral("plus.magnifyingglass"), dockText("Zoom In (Ctrl+=)"),
-                             30, 12, [this] { applyZoom(1.6, buttonZoomAnchor()); }, m_zoomCluster));
+  zoom->addControl(m_fit);
+  zoom->addControl(makeButton(QStringLiteral("zoomOut"), QStringLiteral("minus.magnifyingglass"), dockText("Zoom Out (Ctrl+-)"),
+                              30, 12, [this] { applyZoom(0.625, buttonZoomAnchor()); }, m_zoomCluster));
+  zoom->addControl(makeButton(QStringLiteral("zoomIn"), QStringLiteral("plus.magnifyingglass"), dockText("Zoom In (Ctrl+=)"),
+                              30, 12, [this] { applyZoom(1.6, buttonZoomAnchor()); }, m_zoomCluster));
+  for (StudioGlideRow *row : {m_editCluster, m_zoomCluster})
+    connect(row, &StudioGlideRow::moved, this, [this] { placeClusters(); });
 }
 
 void StudioTimelineDock::refreshControls() {
@@ -830,7 +837,7 @@ void StudioTimelineDock::refreshControls() {
   m_buttons[QStringLiteral("media")]->setToolTip(mediaHelp);
   if (auto *icon = button(QStringLiteral("media.icon"))) icon->setHelp(mediaHelp);
   if (auto *add = button(QStringLiteral("add"))) {
-    add->setSystemImage(m_isAddOpen ? QStringLiteral("xmark") : QStringLiteral("plus"));
+    add->setSystemImage(m_isAddOpen ? QStringLiteral("xmark") : QStringLiteral("plus"), m_motion.current().has_value());
     add->setHelp(m_isAddOpen ? dockText("Close") : dockText("Add Text, Pixelate or Media"));
   }
   const bool titled = m_view.viewportWidth() >= 820;
@@ -844,7 +851,20 @@ void StudioTimelineDock::refreshControls() {
   enable(QStringLiteral("zoomIn"),
          m_view.zoom() < StudioTimelineViewState::largestZoom(m_model.duration(), m_view.viewportWidth()) - 0.0001);
   refreshTransport();
+  // Controls that come or go make the others glide, unless motion is reduced.
+  const std::vector<bool> key = clusterKey();
+  const bool glides = !m_shownClusterKey.empty() && key != m_shownClusterKey && !Motion::reduced();
+  if (key != m_shownClusterKey || !glides) {
+    for (StudioGlideRow *row : {m_editCluster, m_zoomCluster})
+      if (glides || !row->isGliding()) row->arrange(glides ? std::optional(Animation::morph()) : std::nullopt);
+  }
+  m_shownClusterKey = key;
   layoutParts();
+}
+
+std::vector<bool> StudioTimelineDock::clusterKey() const {
+  return {canDeleteSelection(), m_isAddOpen, m_model.editUndoManager().canUndo(), m_model.editUndoManager().canRedo(),
+          m_view.zoom() > 1.0001, m_view.viewportWidth() >= 820};
 }
 
 void StudioTimelineDock::refreshTransport() {
@@ -870,17 +890,21 @@ void StudioTimelineDock::resizeEvent(QResizeEvent *event) {
   layoutParts();
 }
 
+void StudioTimelineDock::placeClusters() {
+  const QSize editSize = m_editCluster->sizeHint();
+  m_editCluster->setGeometry(0, (38 - editSize.height()) / 2, editSize.width(), editSize.height());
+  const QSize zoomSize = m_zoomCluster->sizeHint();
+  m_zoomCluster->setGeometry(m_controlRow->width() - zoomSize.width(), (38 - zoomSize.height()) / 2, zoomSize.width(),
+                             zoomSize.height());
+}
+
 void StudioTimelineDock::layoutParts() {
   const int w = width();
   const double tracks = tracksHeight();
   const int total = kControlRowHeight + 1 + kRulerStripHeight + 4 + int(std::ceil(tracks));
   if (minimumHeight() != total || maximumHeight() != total) setFixedHeight(total);
   m_controlRow->setGeometry(16, 8, std::max(0, w - 32), 38);
-  const QSize editSize = m_editCluster->sizeHint();
-  m_editCluster->setGeometry(0, (38 - editSize.height()) / 2, editSize.width(), editSize.height());
-  const QSize zoomSize = m_zoomCluster->sizeHint();
-  m_zoomCluster->setGeometry(m_controlRow->width() - zoomSize.width(), (38 - zoomSize.height()) / 2, zoomSize.width(),
-                             zoomSize.height());
+  placeClusters();
   const QSize transportSize = m_transport->sizeHint();
   m_transport->setGeometry((m_controlRow->width() - transportSize.width()) / 2, (38 - transportSize.height()) / 2,
                            transportSize.width(), transportSize.height());

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "studio/timeline/StudioTimelineScale.h"
+#include "ui/Motion.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +15,7 @@ class GlassCapsuleButton;
 class GlassIconButton;
 class QScrollBar;
 class RecordingClipTimelineControl;
+class StudioGlideRow;
 class RecordingStudioModel;
 class StudioTimelineLane;
 class UserDefaults;
@@ -48,6 +51,13 @@ public:
   [[nodiscard]] std::optional<double> skimX() const { return m_skimX; }
   [[nodiscard]] bool isScrubbing() const { return m_isScrubbing; }
   [[nodiscard]] bool isAddOpen() const { return m_isAddOpen; }
+  // The dock's animated model change: the lanes show what `change` does along
+  // the window spring, or at once when motion is reduced at this moment.
+  void animated(const std::function<void()> &change);
+  [[nodiscard]] MotionTransaction &motion() { return m_motion; }
+  // The control row's halves: edit and add controls, zoom controls.
+  [[nodiscard]] StudioGlideRow *editControls() const { return m_editCluster; }
+  [[nodiscard]] StudioGlideRow *zoomControls() const { return m_zoomCluster; }
   [[nodiscard]] bool canDeleteSelection() const;
 
   [[nodiscard]] StudioTimelineLane *lane(StudioTrack track) const;
@@ -115,10 +125,13 @@ private:
 
   void buildControls();
   void layoutParts();
+  void placeClusters();
   void layoutLanes();
   void refreshLanes();
   void refreshControls();
   void refreshTransport();
+  // What decides which controls the row shows; a change of it glides them.
+  [[nodiscard]] std::vector<bool> clusterKey() const;
   void setSkimX(std::optional<double> x);
   void setScrubbing(bool value);
   void scrollTo(double contentX);
@@ -130,6 +143,8 @@ private:
 
   RecordingStudioModel &m_model;
   UserDefaults &m_defaults;
+  MotionTransaction m_motion;
+  std::vector<bool> m_shownClusterKey;
   StudioTimelineViewState m_view;
   double m_scrollY = 0;
   std::optional<double> m_skimX;
@@ -140,9 +155,9 @@ private:
   QMessageBox *m_importAlert = nullptr;
 
   QWidget *m_controlRow;
-  QWidget *m_editCluster;
+  StudioGlideRow *m_editCluster;
   QWidget *m_transport;
-  QWidget *m_zoomCluster;
+  StudioGlideRow *m_zoomCluster;
   Timecode *m_timecode;
   GlassCapsuleButton *m_fit;
   std::map<QString, QPointer<QWidget>> m_buttons;

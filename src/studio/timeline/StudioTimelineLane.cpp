@@ -6,6 +6,7 @@
 #include "ui/Drawing.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QToolTip>
 
 #include <algorithm>
@@ -42,16 +44,44 @@ void paintHatching(QPainter &painter, const QRectF &rect, const QPainterPath &sh
   painter.restore();
 }
 
+QColor laneMixedColor(const QColor &from, const QColor &to, double amount) {
+  const double t = std::clamp(amount, 0.0, 1.0);
+  if (t <= 0) return from;
+  if (t >= 1) return to;
+  return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                          float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                          float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                          float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
+
+QRectF laneRectBetween(const QRectF &from, const QRectF &to, double progress) {
+  auto at = [progress](double a, double b) { return a + (b - a) * progress; };
+  return {at(from.left(), to.left()), at(from.top(), to.top()), std::max(0.0, at(from.width(), to.width())),
+          std::max(0.0, at(from.height(), to.height()))};
+}
+
+bool laneHolds(const std::vector<StudioLaneBlock> &blocks, const QUuid &id) {
+  return std::any_of(blocks.begin(), blocks.end(), [&](const StudioLaneBlock &block) { return block.id == id; });
+}
+
+// What a block covers when drawn at `rect`, with its antialiased edge.
+QRect laneDirtyRect(const QRectF &rect) { return rect.adjusted(-2, -2, 2, 2).toAlignedRect(); }
+
 }  // namespace
 
 DynamicColor StudioLaneSource::pendingTint() const { return Palette::highlight(); }
 
 StudioTimelineLane::StudioTimelineLane(RecordingStudioModel &model, std::unique_ptr<StudioLaneSource> source,
-                                       QWidget *parent)
-    : QWidget(parent), m_model(model), m_source(std::move(source)) {
+                                       const MotionTransaction &motion, QWidget *parent)
+    : QWidget(parent), m_model(model), m_source(std::move(source)), m_motion(motion),
+      m_transition(new SpringAnimator(1.0, this)) {
   setMouseTracking(true);
   setObjectName(QStringLiteral("StudioTimelineLane.") + StudioTracks::rawValue(m_source->track()));
   setFixedHeight(int(StudioTracks::height(m_source->track())));
+  connect(m_transition, &SpringAnimator::valueChanged, this, [this] { transitionMoved(); });
+  connect(m_transition, &SpringAnimator::finished, this, [this] {
+    if (m_transition->value() >= 1) endTransition();
+  });
 }
 
 StudioTimelineLane::~StudioTimelineLane() = default;
@@ -60,10 +90,13 @@ void StudioTimelineLane::setScale(const StudioTimelineScale &scale, double scrol
   m_scrollX = scrollX;
   if (scale == m_scale) return;
   m_scale = scale;
+  // Blocks gliding on the old scale arrive at once on the new one.
+  endTransition();
   m_blocks = m_source->blocks();
   m_decorationKey = m_source->decorationKey();
   m_layer.invalidateAll();
   update();
+  followLooks();
 }
 
 void StudioTimelineLane::redraw(const QRect &rect) {
@@ -74,14 +107,24 @@ void StudioTimelineLane::redraw(const QRect &rect) {
 void StudioTimelineLane::refresh() {
   std::vector<StudioLaneBlock> next = m_source->blocks();
   const std::size_t decoration = m_source->decorationKey();
+  const std::optional<SpringAnimation> &spring = m_motion.current();
   if (decoration != m_decorationKey) {
+    if (spring && next != m_blocks && isVisible())
+      beginTransition(next, *spring);
+    else
+      pruneTransits(next);
     m_decorationKey = decoration;
     m_blocks = std::move(next);
     m_layer.invalidateAll();
     update();
+    followLooks();
     return;
   }
   if (next == m_blocks) return;
+  if (spring && isVisible())
+    beginTransition(next, *spring);
+  else
+    pruneTransits(next);
   // Only the blocks that changed, came or went are painted again.
   QRegion dirty;
   auto rectOf = [this](const StudioLaneBlock &block) { return blockRect(block).adjusted(-2, -2, 2, 2).toAlignedRect(); };
@@ -96,6 +139,157 @@ void StudioTimelineLane::refresh() {
   m_blocks = std::move(next);
   for (const QRect &rect : dirty) m_layer.invalidate(rect);
   update(dirty);
+  followLooks();
+}
+
+StudioTimelineLane::ShownBlock StudioTimelineLane::shown(const StudioLaneBlock &block) const {
+  const QRectF to = blockRect(block);
+  const auto it = m_transits.find(block.id);
+  if (it == m_transits.end()) return {to, 1};
+  const double progress = m_transition->value();
+  const Transit &transit = it->second;
+  return {laneRectBetween(transit.from, to, progress),
+          transit.presenceFrom + (transit.presenceTo - transit.presenceFrom) * progress};
+}
+
+std::optional<StudioTimelineLane::ShownBlock> StudioTimelineLane::shownBlock(const QUuid &id) const {
+  for (const auto *blocks : {&m_blocks, &m_leaving})
+    for (const StudioLaneBlock &block : *blocks)
+      if (block.id == id) return shown(block);
+  return std::nullopt;
+}
+
+bool StudioTimelineLane::isTransitioning() const { return !m_transits.empty(); }
+
+void StudioTimelineLane::beginTransition(const std::vector<StudioLaneBlock> &next, const SpringAnimation &spring) {
+  // Every block starts from where it is drawn now, mid-way through a running transition too.
+  std::map<QUuid, ShownBlock> now;
+  for (const auto *blocks : {&m_blocks, &m_leaving})
+    for (const StudioLaneBlock &block : *blocks) now[block.id] = shown(block);
+  std::vector<StudioLaneBlock> leaving;
+  for (const auto *blocks : {&m_leaving, &m_blocks})
+    for (const StudioLaneBlock &block : *blocks)
+      if (!laneHolds(next, block.id) && !laneHolds(leaving, block.id)) leaving.push_back(block);
+  const QRegion before = transitRegion() + m_paintedTransit;
+  {
+    const QSignalBlocker quiet(m_transition);
+    m_transition->jumpTo(0.0);
+  }
+  m_transits.clear();
+  for (const StudioLaneBlock &block : next) {
+    const auto was = now.find(block.id);
+    const QRectF to = blockRect(block);
+    if (was == now.end())
+      m_transits[block.id] = {to, 0, 1};
+    else if (was->second.rect != to || was->second.presence != 1)
+      m_transits[block.id] = {was->second.rect, was->second.presence, 1};
+  }
+  for (const StudioLaneBlock &block : leaving) m_transits[block.id] = {now[block.id].rect, now[block.id].presence, 0};
+  m_leaving = std::move(leaving);
+  m_paintedTransit = before;
+  if (m_transits.empty()) {
+    endTransition();
+    return;
+  }
+  m_transition->animateTo(1.0, spring);
+}
+
+void StudioTimelineLane::pruneTransits(const std::vector<StudioLaneBlock> &next) {
+  if (m_transits.empty()) return;
+  // A block that came back while leaving is simply there again.
+  std::erase_if(m_leaving, [&](const StudioLaneBlock &block) { return laneHolds(next, block.id); });
+  std::erase_if(m_transits, [&](const auto &entry) { return !laneHolds(next, entry.first) && !laneHolds(m_leaving, entry.first); });
+  for (auto &[id, transit] : m_transits)
+    if (laneHolds(next, id)) transit.presenceTo = 1;
+  if (m_transits.empty()) endTransition();
+}
+
+QRegion StudioTimelineLane::transitRegion() const {
+  QRegion region;
+  for (const auto *blocks : {&m_blocks, &m_leaving})
+    for (const StudioLaneBlock &block : *blocks)
+      if (m_transits.count(block.id)) region += laneDirtyRect(shown(block).rect);
+  return region;
+}
+
+void StudioTimelineLane::transitionMoved() {
+  const QRegion now = transitRegion();
+  const QRegion dirty = now + m_paintedTransit;
+  m_paintedTransit = now;
+  for (const QRect &rect : dirty) m_layer.invalidate(rect);
+  update(dirty);
+}
+
+void StudioTimelineLane::endTransition() {
+  const QRegion dirty = transitRegion() + m_paintedTransit;
+  m_transits.clear();
+  m_leaving.clear();
+  m_paintedTransit = QRegion();
+  {
+    const QSignalBlocker quiet(m_transition);
+    m_transition->jumpTo(1.0);
+  }
+  for (const QRect &rect : dirty) m_layer.invalidate(rect);
+  update(dirty);
+}
+
+double StudioTimelineLane::lookAmount(const StudioLaneBlock &block, SpringAnimator *Look::*spring, bool state) const {
+  const auto it = m_looks.find(block.id);
+  if (it != m_looks.end())
+    if (const SpringAnimator *animator = it->second.*spring) return std::clamp(animator->value(), 0.0, 1.0);
+  return state ? 1 : 0;
+}
+
+double StudioTimelineLane::selectionAmount(const QUuid &id) const {
+  for (const StudioLaneBlock &block : m_blocks)
+    if (block.id == id) return lookAmount(block, &Look::selection, block.isSelected);
+  return 0;
+}
+
+double StudioTimelineLane::handlesAmount(const QUuid &id) const {
+  for (const StudioLaneBlock &block : m_blocks)
+    if (block.id == id) return lookAmount(block, &Look::handles, showsHandles(block));
+  return 0;
+}
+
+void StudioTimelineLane::followLook(const QUuid &id, bool Look::*state, SpringAnimator *Look::*spring, bool value) {
+  auto [it, added] = m_looks.try_emplace(id);
+  Look &look = it->second;
+  if (added) {
+    // A block seen for the first time shows its state as it is.
+    look.*state = value;
+    return;
+  }
+  if (look.*state == value) return;
+  look.*state = value;
+  SpringAnimator *&animator = look.*spring;
+  if (!animator) {
+    animator = new SpringAnimator(value ? 0.0 : 1.0, this);
+    connect(animator, &SpringAnimator::valueChanged, this, [this, id] {
+      if (const auto block = shownBlock(id)) redraw(laneDirtyRect(block->rect));
+    });
+  }
+  // Off screen there is nothing to see moving.
+  if (isVisible())
+    animator->animateTo(value ? 1.0 : 0.0, Animation::morphQuick());
+  else
+    animator->jumpTo(value ? 1.0 : 0.0);
+}
+
+void StudioTimelineLane::followLooks() {
+  for (const StudioLaneBlock &block : m_blocks) {
+    followLook(block.id, &Look::isSelected, &Look::selection, block.isSelected);
+    followLook(block.id, &Look::showsHandles, &Look::handles, showsHandles(block));
+  }
+  for (auto it = m_looks.begin(); it != m_looks.end();) {
+    if (laneHolds(m_blocks, it->first)) {
+      ++it;
+      continue;
+    }
+    delete it->second.selection;
+    delete it->second.handles;
+    it = m_looks.erase(it);
+  }
 }
 
 QRectF StudioTimelineLane::blockRect(const StudioLaneBlock &block) const {
@@ -151,6 +345,7 @@ void StudioTimelineLane::setHovered(const std::optional<QUuid> &id) {
       if (auto rect = blockRect(*changed)) redraw(rect->adjusted(-2, -2, 2, 2).toAlignedRect());
   m_hovered = id;
   unsetCursor();
+  followLooks();
 }
 
 void StudioTimelineLane::setPending(const std::optional<std::pair<double, double>> &range) {
@@ -169,8 +364,11 @@ void StudioTimelineLane::paintContent(QPainter &painter, const QRect &area) cons
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF dirty = area;
   m_source->paintLane(painter, m_scale, dirty, AppearanceScope::isDark(this));
-  for (const StudioLaneBlock &block : m_blocks)
-    if (blockRect(block).intersects(dirty.adjusted(-2, -2, 2, 2))) paintBlock(painter, block);
+  for (const auto *blocks : {&m_leaving, &m_blocks})
+    for (const StudioLaneBlock &block : *blocks) {
+      const ShownBlock place = shown(block);
+      if (place.rect.intersects(dirty.adjusted(-2, -2, 2, 2))) paintBlock(painter, block, place);
+    }
   if (m_pending) {
     const QRectF rect = pendingRect(*m_pending);
     const QColor tint = m_source->pendingTint().resolve(this);
@@ -190,13 +388,26 @@ void StudioTimelineLane::paintContent(QPainter &painter, const QRect &area) cons
   }
 }
 
-void StudioTimelineLane::paintBlock(QPainter &painter, const StudioLaneBlock &block) const {
-  const QRectF rect = blockRect(block);
+void StudioTimelineLane::paintBlock(QPainter &painter, const StudioLaneBlock &block, const ShownBlock &place) const {
+  const QRectF rect = place.rect;
   if (rect.isEmpty()) return;
+  const double presence = std::clamp(place.presence, 0.0, 1.0);
+  if (presence <= 0) return;
+  painter.save();
+  if (presence < 1) {
+    // Coming or going, the block grows from or shrinks into its centre as it fades.
+    const double scale = 0.8 + 0.2 * presence;
+    painter.setOpacity(painter.opacity() * presence);
+    painter.translate(rect.center());
+    painter.scale(scale, scale);
+    painter.translate(-rect.center());
+  }
   const StudioBlockStyle &style = *block.style;
   const bool isDark = AppearanceScope::isDark(this);
   const QPainterPath shape = Drawing::continuousRoundedRect(rect, kCornerRadius);
-  QColor ink = style.ink(block.isSelected).resolve(isDark);
+  const bool isLeaving = !laneHolds(m_blocks, block.id);
+  const double selected = isLeaving ? (block.isSelected ? 1 : 0) : lookAmount(block, &Look::selection, block.isSelected);
+  QColor ink = laneMixedColor(style.ink(false).resolve(isDark), style.ink(true).resolve(isDark), selected);
   if (block.isMuted) {
     QColor ground = Palette::label().resolve(isDark);
     ground.setAlphaF(0.08);
@@ -206,8 +417,9 @@ void StudioTimelineLane::paintBlock(QPainter &painter, const StudioLaneBlock &bl
     paintHatching(painter, rect, shape, 6, 1, lines);
     ink = Palette::secondaryLabel().resolve(isDark);
   } else {
-    QColor fill = style.fill(block.isSelected).resolve(isDark);
-    if (!block.isSelected && m_hovered == block.id) fill.setAlphaF(fill.alphaF() * 0.8);
+    QColor rest = style.fill(false).resolve(isDark);
+    if (m_hovered == block.id) rest.setAlphaF(rest.alphaF() * 0.8);
+    const QColor fill = laneMixedColor(rest, style.fill(true).resolve(isDark), selected);
     painter.fillPath(shape, fill);
     if (block.isHatched) {
       QColor lines = ink;
@@ -239,15 +451,18 @@ void StudioTimelineLane::paintBlock(QPainter &painter, const StudioLaneBlock &bl
     }
   }
   painter.restore();
-  if (showsHandles(block)) {
+  const double handles = isLeaving ? 0 : lookAmount(block, &Look::handles, showsHandles(block));
+  if (handles > 0.001) {
     QColor grip = ink;
     if (block.isMuted) grip.setAlphaF(0.5);
+    grip.setAlphaF(grip.alphaF() * handles);
     const double gripHeight = rect.height() > 24 ? 14 : 12;
     for (double centre : {rect.left() + kHandleWidth / 2, rect.right() - kHandleWidth / 2}) {
       const QRectF capsule(centre - 1.5, rect.center().y() - gripHeight / 2, 3, gripHeight);
       painter.fillPath(Drawing::capsule(capsule), grip);
     }
   }
+  painter.restore();
 }
 
 void StudioTimelineLane::mousePressEvent(QMouseEvent *event) {
@@ -287,6 +502,7 @@ void StudioTimelineLane::mouseMoveEvent(QMouseEvent *event) {
       if (std::abs(dx) < m_source->dragThreshold(m_press->kind) || (dx == 0 && m_press->kind == StudioLaneEdit::move)) return;
       m_press->dragging = true;
       if (auto rect = blockRect(*m_press->blockID)) redraw(rect->adjusted(-2, -2, 2, 2).toAlignedRect());
+      followLooks();
       m_model.pause();
       m_source->beginEdit(*m_press->blockID);
     }
@@ -313,6 +529,7 @@ void StudioTimelineLane::mouseReleaseEvent(QMouseEvent *event) {
   m_press.reset();
   if (press.blockID) {
     if (auto rect = blockRect(*press.blockID)) redraw(rect->adjusted(-2, -2, 2, 2).toAlignedRect());
+    followLooks();
     if (press.dragging)
       m_source->endEdit(press.kind);
     else

@@ -7,12 +7,16 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class MotionTransaction;
 class QMenu;
 class RecordingStudioModel;
+class SpringAnimator;
+struct SpringAnimation;
 struct StudioBlockStyle;
 
 // One item of a lane as the lane draws it.
@@ -78,10 +82,14 @@ public:
 // timeline; its parent clips it to the viewport. A press on a block selects
 // it, a drag of its body or an edge is one edit, a right click opens its
 // menu. On the empty lane a drag adds an item or scrubs the playhead.
+// Blocks that an animated action adds, removes or moves (`motion`) come,
+// go and glide along its spring; a block's selection and handles change
+// with the quick spring. Reduced motion shows every change at once.
 class StudioTimelineLane final : public QWidget {
   Q_OBJECT
 public:
-  StudioTimelineLane(RecordingStudioModel &model, std::unique_ptr<StudioLaneSource> source, QWidget *parent = nullptr);
+  StudioTimelineLane(RecordingStudioModel &model, std::unique_ptr<StudioLaneSource> source,
+                     const MotionTransaction &motion, QWidget *parent = nullptr);
   ~StudioTimelineLane() override;
 
   [[nodiscard]] StudioLaneSource &source() const { return *m_source; }
@@ -95,6 +103,20 @@ public:
   // Geometry, in lane coordinates.
   [[nodiscard]] QRectF blockRect(const StudioLaneBlock &block) const;
   [[nodiscard]] std::optional<QRectF> blockRect(const QUuid &id) const;
+
+  // Where a block is drawn now and how present it is (0 gone, 1 in place):
+  // mid-way through a transition these lie between the old and the new.
+  struct ShownBlock {
+    QRectF rect;
+    double presence = 1;
+  };
+  [[nodiscard]] std::optional<ShownBlock> shownBlock(const QUuid &id) const;
+  // Blocks removed by an animated action, drawn while they leave.
+  [[nodiscard]] const std::vector<StudioLaneBlock> &leavingBlocks() const { return m_leaving; }
+  [[nodiscard]] bool isTransitioning() const;
+  // How selected and how far its handles show, each 0…1 (the quick spring's way there).
+  [[nodiscard]] double selectionAmount(const QUuid &id) const;
+  [[nodiscard]] double handlesAmount(const QUuid &id) const;
 
 Q_SIGNALS:
   void scrubbingChanged(bool isScrubbing);
@@ -121,11 +143,37 @@ private:
     StudioLaneEdit kind = StudioLaneEdit::move;
   };
 
+  // A block's way from where it was drawn when an animated change began.
+  struct Transit {
+    QRectF from;
+    double presenceFrom = 1;
+    double presenceTo = 1;
+  };
+  // The quick springs of a block's selection and handles.
+  struct Look {
+    bool isSelected = false;
+    bool showsHandles = false;
+    SpringAnimator *selection = nullptr;
+    SpringAnimator *handles = nullptr;
+  };
+
   [[nodiscard]] std::optional<Hit> hit(QPointF point) const;
   [[nodiscard]] bool showsHandles(const StudioLaneBlock &block) const;
   [[nodiscard]] double timeAt(double x) const;
   void paintContent(QPainter &painter, const QRect &area) const;
-  void paintBlock(QPainter &painter, const StudioLaneBlock &block) const;
+  void paintBlock(QPainter &painter, const StudioLaneBlock &block, const ShownBlock &shown) const;
+  [[nodiscard]] ShownBlock shown(const StudioLaneBlock &block) const;
+  // Starts the blocks' transition from what is drawn now to `next`.
+  void beginTransition(const std::vector<StudioLaneBlock> &next, const SpringAnimation &spring);
+  void transitionMoved();
+  void endTransition();
+  [[nodiscard]] QRegion transitRegion() const;
+  // Sets each block's quick springs going towards its selection and handles.
+  void followLooks();
+  [[nodiscard]] double lookAmount(const StudioLaneBlock &block, SpringAnimator *Look::*spring, bool state) const;
+  void followLook(const QUuid &id, bool Look::*state, SpringAnimator *Look::*spring, bool value);
+  // Keeps only the transits of blocks still drawn after a change that did not animate.
+  void pruneTransits(const std::vector<StudioLaneBlock> &next);
   // Drawn again from the kept picture at the next paint.
   void redraw(const QRect &rect);
   void setHovered(const std::optional<QUuid> &id);
@@ -134,9 +182,15 @@ private:
 
   RecordingStudioModel &m_model;
   std::unique_ptr<StudioLaneSource> m_source;
+  const MotionTransaction &m_motion;
   StudioTimelineScale m_scale;
   double m_scrollX = 0;
   std::vector<StudioLaneBlock> m_blocks;
+  std::vector<StudioLaneBlock> m_leaving;
+  std::map<QUuid, Transit> m_transits;
+  SpringAnimator *m_transition;
+  QRegion m_paintedTransit;
+  std::map<QUuid, Look> m_looks;
   std::optional<QUuid> m_hovered;
   std::optional<Press> m_press;
   std::optional<std::pair<double, double>> m_pending;
