@@ -73,6 +73,38 @@ inline QRect windowGeometry(const QString &window) {
   return rect;
 }
 
+// The Studio window is titled by its recording ("Recording · " and the date):
+// the largest such window, not a small panel of the recorder.
+inline QString studioMainWindow() {
+  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
+  QString largest;
+  int largestArea = 0;
+  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QRect frame = windowGeometry(window);
+    if (frame.width() * frame.height() > largestArea) {
+      largestArea = frame.width() * frame.height();
+      largest = window;
+    }
+  }
+  return largestArea > 900 * 600 ? largest : QString();
+}
+
+// The window's inside on the screen (xdotool's position may be the frame's).
+inline QRect clientArea(const QString &window) {
+  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+  QRect rect;
+  for (const QString &line : out.split(QLatin1Char('\n'))) {
+    const QString trimmed = line.trimmed();
+    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
+    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
+    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
+    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
+    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
+  }
+  return rect;
+}
+
 // Waits until a window with this title shows.
 inline bool waitForWindow(const QString &title, int timeoutMs = 10000) {
   return testsupport::waitUntil([&] { return !visibleWindows(title).isEmpty(); }, timeoutMs);

@@ -36,35 +36,6 @@ QJsonArray animationDraft(const QString &project, const char *key) {
   return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String(key)).toArray();
 }
 
-QString animationStudioWindow() {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
-  QString largest;
-  int largestArea = 0;
-  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QRect frame = windowGeometry(window);
-    if (frame.width() * frame.height() > largestArea) {
-      largestArea = frame.width() * frame.height();
-      largest = window;
-    }
-  }
-  return largestArea > 900 * 600 ? largest : QString();
-}
-
-QRect animationClientRect(const QString &window) {
-  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-  QRect rect;
-  for (const QString &line : out.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
-    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
-    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
-  }
-  return rect;
-}
-
 // The window's picture now: raw pixels, quicker to take than a PNG.
 QImage grabWindow(const QString &window, QSize size) {
   const QString path = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/studio-animation-grab.rgb");
@@ -101,7 +72,7 @@ void keepGrab(const QImage &picture, const QString &name) {
 // edge is `inBetween` and the picture at rest are kept under `name`.
 std::vector<int> clickAndWatch(const QString &window, QPoint at, double seconds, const QString &name,
                                const std::function<bool(int)> &inBetween) {
-  const QRect frame = animationClientRect(window);
+  const QRect frame = clientArea(window);
   QDir frames(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/") + name + QStringLiteral("-frames"));
   frames.removeRecursively();
   frames.mkpath(QStringLiteral("."));
@@ -151,10 +122,10 @@ TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
   QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
   ASSERT_TRUE(finished(stop) && !stop.isError());
   const QString project = animationProject();
-  ASSERT_TRUE(testsupport::waitUntil([] { return !animationStudioWindow().isEmpty(); }, 20000));
-  const QString window = animationStudioWindow();
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
+  const QString window = studioMainWindow();
   pause(2500);
-  const QRect frame = animationClientRect(window);
+  const QRect frame = clientArea(window);
   const int shownEdge = frame.width() - kPanel;
   ASSERT_NEAR(columnEdge(grabWindow(window, frame.size())), shownEdge, 2) << "the inspector is shown at first";
 

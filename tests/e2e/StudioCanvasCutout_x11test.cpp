@@ -64,21 +64,6 @@ bool writeCutoutLook(const QString &path) {
   return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(document.toJson()).toJson()) > 0;
 }
 
-QString theStudioWindow() {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
-  QString largest;
-  int largestArea = 0;
-  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QRect frame = windowGeometry(window);
-    if (frame.width() * frame.height() > largestArea) {
-      largestArea = frame.width() * frame.height();
-      largest = window;
-    }
-  }
-  return largestArea > 900 * 600 ? largest : QString();
-}
-
 struct Counts {
   qint64 person = 0;
   qint64 backdrop = 0;
@@ -122,8 +107,8 @@ TEST(StudioCanvasCutout, TheCanvasShowsThePersonWithoutTheWallWhereTheBubbleIs) 
   QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
   ASSERT_TRUE(finished(stop) && !stop.isError());
 
-  ASSERT_TRUE(testsupport::waitUntil([] { return !theStudioWindow().isEmpty(); }, 20000));
-  const QString window = theStudioWindow();
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
+  const QString window = studioMainWindow();
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
   pause(2500);
   const QRect frame = windowGeometry(window);

@@ -42,22 +42,6 @@ std::optional<QRectF> draftBox(const QString &project) {
   return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(), size.at(1).toDouble());
 }
 
-// The largest window titled by its recording.
-QString canvasStudioWindow() {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
-  QString largest;
-  int largestArea = 0;
-  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QRect frame = windowGeometry(window);
-    if (frame.width() * frame.height() > largestArea) {
-      largestArea = frame.width() * frame.height();
-      largest = window;
-    }
-  }
-  return largestArea > 900 * 600 ? largest : QString();
-}
-
 void canvasDrag(QPoint from, QPoint to) {
   xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
   pause(300);
@@ -106,8 +90,8 @@ TEST(StudioCanvasEditing, APixelateBoxDraggedOnTheCanvasMovesInOneUndoStep) {
   }
   pause(2000);
   ASSERT_TRUE(canvasIntent(QStringLiteral("StopScreenRecording")));
-  ASSERT_TRUE(testsupport::waitUntil([] { return !canvasStudioWindow().isEmpty(); }, 20000));
-  const QString window = canvasStudioWindow();
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
+  const QString window = studioMainWindow();
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
   pause(2500);
   screenshot(QStringLiteral("studio-canvas-box-open"));
@@ -131,7 +115,7 @@ TEST(StudioCanvasEditing, APixelateBoxDraggedOnTheCanvasMovesInOneUndoStep) {
   EXPECT_NEAR(moved.height(), kBox.height(), 1e-9);
   EXPECT_LE(moved.right(), 1 + 1e-9) << "held inside the picture";
   // The drag did not play the recording: the canvas took the press.
-  EXPECT_TRUE(canvasStudioWindow() == window);
+  EXPECT_TRUE(studioMainWindow() == window);
 
   // One undo puts the whole drag back.
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});

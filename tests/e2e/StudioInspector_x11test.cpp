@@ -29,37 +29,6 @@ QJsonObject inspectorJson(const QString &path) {
 
 QJsonObject inspectorDraft(const QString &project) { return inspectorJson(project + QStringLiteral("/edit.draft.json")); }
 
-// The Studio window: the largest visible window titled by its recording.
-QString inspectorStudioWindow() {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
-  QString largest;
-  int largestArea = 0;
-  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QRect frame = windowGeometry(window);
-    if (frame.width() * frame.height() > largestArea) {
-      largestArea = frame.width() * frame.height();
-      largest = window;
-    }
-  }
-  return largestArea > 900 * 600 ? largest : QString();
-}
-
-// The window's inside on the screen.
-QRect inspectorClientRect(const QString &window) {
-  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-  QRect rect;
-  for (const QString &line : out.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
-    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
-    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
-  }
-  return rect;
-}
-
 void inspectorClick(QPoint at) {
   xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
   pause(150);
@@ -96,17 +65,17 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
   QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
   ASSERT_TRUE(finished(stop) && !stop.isError());
   const QString project = inspectorProject();
-  ASSERT_TRUE(testsupport::waitUntil([] { return !inspectorStudioWindow().isEmpty(); }, 20000));
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return inspectorJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
       20000));
-  const QString window = inspectorStudioWindow();
+  const QString window = studioMainWindow();
   pause(2500);
   // Tall enough that the Audio section's buttons clear the footer.
   xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("200"), QStringLiteral("0")});
   xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1360"), QStringLiteral("1040")});
   pause(800);
-  const QRect frame = inspectorClientRect(window);
+  const QRect frame = clientArea(window);
   // Points of the inspector column, from the client's right edge and top.
   const auto at = [&](int fromRight, int fromTop) { return QPoint(frame.right() + 1 + fromRight, frame.top() + fromTop); };
   const auto draft = [&] { return inspectorDraft(project); };

@@ -31,36 +31,6 @@ QJsonArray laneMenusDraft(const QString &project, const char *key) {
   return laneMenusJson(project + QStringLiteral("/edit.draft.json")).value(QLatin1String(key)).toArray();
 }
 
-// The largest window titled by its recording: the Studio window.
-QString laneMenusWindow() {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
-  QString largest;
-  int largestArea = 0;
-  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QRect frame = windowGeometry(window);
-    if (frame.width() * frame.height() > largestArea) {
-      largestArea = frame.width() * frame.height();
-      largest = window;
-    }
-  }
-  return largestArea > 900 * 600 ? largest : QString();
-}
-
-QRect laneMenusClientRect(const QString &window) {
-  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-  QRect rect;
-  for (const QString &line : out.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
-    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
-    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
-  }
-  return rect;
-}
-
 void laneMenusMoveTo(QPoint at) {
   xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
   pause(150);
@@ -101,18 +71,18 @@ TEST(StudioLaneMenus, TheOverlayLaneMenusAddRestyleAndDeleteThroughTheRunningStu
   QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
   ASSERT_TRUE(finished(stop) && !stop.isError());
   const QString project = laneMenusProject();
-  ASSERT_TRUE(testsupport::waitUntil([] { return !laneMenusWindow().isEmpty(); }, 20000));
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return laneMenusJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
       20000));
-  const QString window = laneMenusWindow();
+  const QString window = studioMainWindow();
   pause(2500);
 
   // Lanes start 40 points in (the gutter) and leave the inspector's 328 on the
   // right; the tracks begin 204 points above the bottom: text lane first, the
   // overlay lane 34 points below it. The playhead's handle sits 33 points
   // above the tracks.
-  const QRect frame = laneMenusClientRect(window);
+  const QRect frame = clientArea(window);
   const int lanesLeft = frame.left() + 40;
   const int lanesWidth = frame.width() - 328 - 40;
   const int tracksTop = frame.bottom() + 1 - 204;

@@ -29,37 +29,6 @@ QJsonObject lookJson(const QString &path) {
   return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// The Studio window: the largest visible window titled by its recording.
-QString lookStudioWindow() {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
-  QString largest;
-  int largestArea = 0;
-  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QRect frame = windowGeometry(window);
-    if (frame.width() * frame.height() > largestArea) {
-      largestArea = frame.width() * frame.height();
-      largest = window;
-    }
-  }
-  return largestArea > 900 * 600 ? largest : QString();
-}
-
-// The window's inside on the screen.
-QRect lookClientRect(const QString &window) {
-  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-  QRect rect;
-  for (const QString &line : out.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
-    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
-    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
-  }
-  return rect;
-}
-
 void lookClick(QPoint at, const QStringList &modifiers = {}) {
   xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
   pause(150);
@@ -91,13 +60,13 @@ QByteArray lookDefaults(bool opensStudio) {
 
 // Waits for the Studio of the only project and answers its inside on the screen.
 QRect lookOpenedStudio(const QString &project) {
-  if (!testsupport::waitUntil([] { return !lookStudioWindow().isEmpty(); }, 20000)) return {};
+  if (!testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000)) return {};
   if (!testsupport::waitUntil(
           [&] { return lookJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
           20000))
     return {};
   pause(2500);
-  return lookClientRect(lookStudioWindow());
+  return clientArea(studioMainWindow());
 }
 
 TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {

@@ -38,36 +38,6 @@ QString draftText(const QString &project) {
   return QString::fromUtf8(QJsonDocument(panesJson(project + QStringLiteral("/edit.draft.json"))).toJson());
 }
 
-// The Studio window: the largest window titled by its recording.
-QString panesStudioWindow() {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
-  QString largest;
-  int largestArea = 0;
-  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QRect frame = windowGeometry(window);
-    if (frame.width() * frame.height() > largestArea) {
-      largestArea = frame.width() * frame.height();
-      largest = window;
-    }
-  }
-  return largestArea > 900 * 600 ? largest : QString();
-}
-
-QRect panesClientRect(const QString &window) {
-  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-  QRect rect;
-  for (const QString &line : out.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
-    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
-    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
-  }
-  return rect;
-}
-
 void panesClick(QPoint at) {
   xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
   pause(120);
@@ -160,12 +130,12 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
   ASSERT_TRUE(finished(stop) && !stop.isError());
   const QString project = panesProject();
-  ASSERT_TRUE(testsupport::waitUntil([] { return !panesStudioWindow().isEmpty(); }, 20000));
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return panesJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); }, 20000));
-  const QString window = panesStudioWindow();
+  const QString window = studioMainWindow();
   pause(2500);
-  const QRect frame = panesClientRect(window);
+  const QRect frame = clientArea(window);
   screenshot(QStringLiteral("panes-open"));
 
   // Where things are, from the window's inside: the lanes start 40 points

@@ -30,42 +30,10 @@ QJsonObject studioWindowJson(const QString &path) {
   return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// The Studio window is titled by its recording ("Recording · " and the date);
-// the largest such window, not a small panel of the recorder.
-QString studioWindow() {
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Recording ")});
-  QString largest;
-  int largestArea = 0;
-  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QRect frame = windowGeometry(window);
-    if (frame.width() * frame.height() > largestArea) {
-      largestArea = frame.width() * frame.height();
-      largest = window;
-    }
-  }
-  return largestArea > 900 * 600 ? largest : QString();
-}
-
-// The window's inside on the screen (xdotool's position may be the frame's).
-QRect clientRect(const QString &window) {
-  const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-  QRect rect;
-  for (const QString &line : out.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    const int value = trimmed.section(QLatin1Char(':'), 1).trimmed().toInt();
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left X:"))) rect.moveLeft(value);
-    if (trimmed.startsWith(QLatin1String("Absolute upper-left Y:"))) rect.moveTop(value);
-    if (trimmed.startsWith(QLatin1String("Width:"))) rect.setWidth(value);
-    if (trimmed.startsWith(QLatin1String("Height:"))) rect.setHeight(value);
-  }
-  return rect;
-}
-
 // Keys go to the active window: a click on the stage's margin (not the
 // picture) makes the Studio window active first.
 void key(const QString &window, const QString &keys) {
-  const QRect frame = clientRect(window);
+  const QRect frame = clientArea(window);
   xdotool({QStringLiteral("mousemove"), QString::number(frame.left() + 12), QString::number(frame.top() + 120)});
   xdotool({QStringLiteral("click"), QStringLiteral("1")});
   pause(150);
@@ -108,11 +76,11 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   ASSERT_TRUE(finished(stop) && !stop.isError());
   const QString project = studioWindowProject();
 
-  ASSERT_TRUE(testsupport::waitUntil([] { return !studioWindow().isEmpty(); }, 20000));
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return studioWindowJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
       20000));
-  const QString window = studioWindow();
+  const QString window = studioMainWindow();
   pause(2500);
   screenshot(QStringLiteral("studio-window-open"));
 
@@ -141,7 +109,7 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
 
   // The zoom lane: lanes start 40 points in (the gutter); the dock is 301 points
   // high at the bottom of the column, the zoom lane 124 points into its tracks.
-  const QRect frame = clientRect(window);
+  const QRect frame = clientArea(window);
   const int lanesLeft = frame.left() + 40;
   const int lanesWidth = frame.width() - 328 - 40;
   const int zoomY = frame.bottom() + 1 - 204 + 124 + 15;
@@ -270,8 +238,8 @@ TEST(StudioWindow, ARecordingWithALongEditOpensIntoTheFilledWindow) {
   pause(1500);
   QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
   ASSERT_TRUE(finished(stop) && !stop.isError());
-  ASSERT_TRUE(testsupport::waitUntil([] { return !studioWindow().isEmpty(); }, 20000));
-  const QString window = studioWindow();
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
+  const QString window = studioMainWindow();
   const auto opened = [&] {
     return studioWindowJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt"));
   };
