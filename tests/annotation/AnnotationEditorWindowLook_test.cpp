@@ -12,8 +12,6 @@
 #include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QPainter>
 
@@ -22,13 +20,6 @@
 namespace {
 
 using Engine::AnnotationTool;
-
-// Lets the canvas preview and the springs settle.
-void settleWindowLook(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // The window with a rectangle drawn, the border and watermark on and the camera open.
 QImage photographEditor(bool dark) {
@@ -57,8 +48,8 @@ QImage photographEditor(bool dark) {
   look.watermark.isEnabled = true;
   look.watermark.text = QStringLiteral("Draft");
   EXPECT_TRUE(window.model().setBackgroundSettings(look));
-  settleWindowLook(1500);
-  QImage image = window.grab().toImage();
+  // The canvas preview renders off the main thread: it is given a while before stillness counts.
+  QImage image = testsupport::grabWhenStill(window, {}, 1500);
   {
     // The subtitle names the imported file after the time of the import: blank it.
     QPainter painter(&image);
@@ -89,7 +80,7 @@ QImage photographTextInspector(bool dark) {
   window.model().setTextItalic(true);
   window.model().setTextAlignment(AnnotationEditorModel::kAlignCenter);
   window.model().setSwatch(Engine::AnnotationSwatch::custom(QColor(40, 160, 200)));
-  settleWindowLook(800);
+  testsupport::grabWhenStill(window);
   // From the window, so that the panel's card is behind the inspector.
   QWidget *inspector = window.inspector();
   const QImage image = window.grab(QRect(inspector->mapTo(&window, QPoint(0, 0)), inspector->size())).toImage();

@@ -2,8 +2,11 @@
 
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,6 +71,29 @@ testing::AssertionResult matchesReference(const QImage &rendered, const QString 
   return testing::AssertionFailure() << name.toStdString() << ": " << bad << " pixels differ by more than "
                                      << tolerance.channelTolerance << " (largest difference " << worst << "); see "
                                      << outputDir(QStringLiteral("references")).toStdString();
+}
+
+QImage grabWhenStill(QWidget &widget, QRect area, int minimumMs, int timeoutMs) {
+  const auto photograph = [&] { return widget.grab(area.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : area).toImage(); };
+  // Still means three grabs in a row alike, each after the events queued
+  // before it were handled and a fifth of a second apart.
+  constexpr int kGap = 200;
+  constexpr int kAlike = 3;
+  QElapsedTimer clock;
+  clock.start();
+  QImage last;
+  int alike = 0;
+  qint64 next = 0;
+  while (true) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (clock.elapsed() < next) continue;
+    next = clock.elapsed() + kGap;
+    QApplication::processEvents(QEventLoop::AllEvents);
+    const QImage image = photograph();
+    alike = image == last ? alike + 1 : 1;
+    last = image;
+    if ((alike >= kAlike && clock.elapsed() >= minimumMs) || clock.elapsed() >= timeoutMs) return last;
+  }
 }
 
 }  // namespace testsupport

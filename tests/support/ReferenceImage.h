@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
+
+class QWidget;
 
 #include <gtest/gtest.h>
 
@@ -18,5 +21,11 @@ struct ImageTolerance {
 // in the environment the reference is (re)written from `actual` instead.
 [[nodiscard]] testing::AssertionResult matchesReference(const QImage &actual, const QString &name,
                                                         ImageTolerance tolerance = {});
+
+// The widget's picture (or that of `area` of it) once it has stopped changing:
+// a fixed wait on a starved processor can photograph a layout or a fold midway.
+// Grabs at least `minimumMs` after the call and gives up after `timeoutMs`,
+// returning the last grab.
+QImage grabWhenStill(QWidget &widget, QRect area = {}, int minimumMs = 500, int timeoutMs = 30000);
 
 }  // namespace testsupport
