@@ -43,6 +43,10 @@ namespace {
 
 using Engine::AnnotationTool;
 
+// A late frame moves a spring on by a fifteenth of a second at most, so on a
+// starved processor a half-second spring can take seconds of wall time.
+constexpr int kSpringWaitMs = 15000;
+
 // A window on a capture of the shared history, with what the application
 // hands it replaced by recorders.
 class AnnotationWindowTest : public testing::Test {
@@ -174,7 +178,7 @@ TEST_F(AnnotationWindowTest, AToastFadesInAlongTheSpringUnlessMotionIsReduced) {
   auto *fade = qobject_cast<QGraphicsOpacityEffect *>(toast->graphicsEffect());
   ASSERT_NE(fade, nullptr);
   EXPECT_LT(fade->opacity(), 1);
-  EXPECT_TRUE(testsupport::waitUntil([&] { return toast->graphicsEffect() == nullptr; }, 3000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return toast->graphicsEffect() == nullptr; }, kSpringWaitMs));
   Appearance::shared().forceReducedMotion(std::nullopt);
 }
 
@@ -185,11 +189,11 @@ TEST_F(AnnotationWindowTest, TheInspectorSlidesOutAndBackAlongTheSpring) {
   // Still on its way out, narrower than in full.
   EXPECT_TRUE(window.inspector()->isVisible());
   EXPECT_GT(window.inspectorReveal(), 0.5);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !window.inspector()->isVisible(); }, 3000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !window.inspector()->isVisible(); }, kSpringWaitMs));
   EXPECT_EQ(window.inspectorReveal(), 0);
   window.toggleInspector();
   EXPECT_TRUE(window.inspector()->isVisible());
-  ASSERT_TRUE(testsupport::waitUntil([&] { return window.inspectorReveal() == 1; }, 3000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.inspectorReveal() == 1; }, kSpringWaitMs));
   EXPECT_EQ(window.inspector()->width(), AnnotationEditorWindow::kInspectorWidth);
   Appearance::shared().forceReducedMotion(std::nullopt);
 }
@@ -199,7 +203,7 @@ TEST_F(AnnotationWindowTest, ALeavingToastSinksAndFadesUnlessMotionIsReduced) {
   Appearance::shared().forceReducedMotion(false);
   window.model().setErrorMessage(QStringLiteral("Leaving"));
   ASSERT_NE(window.toastView(), nullptr);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return window.toastView()->graphicsEffect() == nullptr; }, 3000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.toastView()->graphicsEffect() == nullptr; }, kSpringWaitMs));
   const QPoint shownAt = window.toastView()->pos();
   window.clearToast();
   EXPECT_EQ(window.toastView(), nullptr);
@@ -211,8 +215,8 @@ TEST_F(AnnotationWindowTest, ALeavingToastSinksAndFadesUnlessMotionIsReduced) {
   auto *fade = qobject_cast<QGraphicsOpacityEffect *>(toast->graphicsEffect());
   ASSERT_NE(fade, nullptr);
   EXPECT_GT(fade->opacity(), 0.5);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return toast && toast->pos().y() > shownAt.y(); }, 3000));
-  EXPECT_TRUE(testsupport::waitUntil([&] { return toast.isNull(); }, 3000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return toast && toast->pos().y() > shownAt.y(); }, kSpringWaitMs));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return toast.isNull(); }, kSpringWaitMs));
 
   Appearance::shared().forceReducedMotion(true);
   window.model().setErrorMessage(QStringLiteral("Gone at once"));
@@ -232,7 +236,7 @@ TEST_F(AnnotationWindowTest, CropBarAndDockRiseInAlongTheSpringUnlessMotionIsRed
   ASSERT_NE(fade, nullptr);
   EXPECT_LT(fade->opacity(), 0.5);
   const int startY = window.cropBar()->y();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return window.cropMorphProgress() == 1; }, 3000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.cropMorphProgress() == 1; }, kSpringWaitMs));
   EXPECT_EQ(window.cropBar()->graphicsEffect(), nullptr);
   EXPECT_GT(startY, window.cropBar()->y());
 
@@ -241,7 +245,7 @@ TEST_F(AnnotationWindowTest, CropBarAndDockRiseInAlongTheSpringUnlessMotionIsRed
   EXPECT_EQ(window.cropBar(), nullptr);
   EXPECT_LT(window.cropMorphProgress(), 0.5);
   EXPECT_NE(window.toolDock()->graphicsEffect(), nullptr);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return window.cropMorphProgress() == 1; }, 3000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.cropMorphProgress() == 1; }, kSpringWaitMs));
   EXPECT_EQ(window.toolDock()->graphicsEffect(), nullptr);
 
   Appearance::shared().forceReducedMotion(true);
@@ -322,7 +326,7 @@ TEST_F(AnnotationWindowTest, WithFullMotionTheWindowGoesIdleOnceTheSaveFlashHasE
     const QList<SpringAnimator *> springs = window.findChildren<SpringAnimator *>();
     return std::none_of(springs.begin(), springs.end(), [](const SpringAnimator *spring) { return spring->isRunning(); });
   };
-  EXPECT_TRUE(testsupport::waitUntil(springsAtRest, 3000));
+  EXPECT_TRUE(testsupport::waitUntil(springsAtRest, kSpringWaitMs));
   testsupport::waitUntil([] { return false; }, 200);  // the last frames of the springs land
 
   // Nothing moves and nothing changes: nothing may be painted.
@@ -377,7 +381,7 @@ TEST_F(AnnotationWindowTest, AnAppliedStyleFadesInAlongTheSpringUnlessMotionIsRe
   ASSERT_TRUE(canvas.isTransitioningLook());
   EXPECT_LT(canvas.lookTransitionProgress(), 0.5);
   EXPECT_TRUE(isNear(shownFill(canvas), blue)) << shownFill(canvas).name().toStdString();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !canvas.isTransitioningLook(); }, 3000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !canvas.isTransitioningLook(); }, kSpringWaitMs));
   EXPECT_EQ(canvas.lookTransitionProgress(), 1);
   // Once the old look is gone nothing is left ticking.
   const QList<SpringAnimator *> springs = canvas.findChildren<SpringAnimator *>();
