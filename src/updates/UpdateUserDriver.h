@@ -48,9 +48,9 @@ public:
   void userCheckBegan(std::function<void()> cancel) override;
   void updateFound(const UpdateOffer &offer, UpdateOfferState state, std::function<void(UpdateReply)> reply) override;
   void releaseNotesArrived(const ReleaseNotesData &notes) override;
-  void releaseNotesFailed(const UpdateError &error) override;
-  void noUpdateFound(const UpdateError &error, std::function<void()> acknowledge) override;
-  void updaterFailed(const UpdateError &error, std::function<void()> acknowledge) override;
+  void releaseNotesFailed(const Failure &error) override;
+  void noUpdateFound(const Failure &error, std::function<void()> acknowledge) override;
+  void updaterFailed(const Failure &error, std::function<void()> acknowledge) override;
   void downloadBegan(std::function<void()> cancel) override;
   void downloadExpectedLength(quint64 bytes) override;
   void downloadReceived(quint64 bytes) override;
@@ -67,7 +67,7 @@ public:
   [[nodiscard]] static UpdateModel::Message unsupportedMessage(const QString &version);
   [[nodiscard]] static UpdateModel::Message upToDateMessage(const QString &version);
   // The texts of a failure; `wasDownloading` picks the download wording of a network failure.
-  [[nodiscard]] static UpdateModel::Message message(const UpdateError &error, bool wasDownloading);
+  [[nodiscard]] static UpdateModel::Message message(const Failure &error, bool wasDownloading);
   // A byte count as the window shows it ("12.3 MB").
   [[nodiscard]] static QString byteCountText(qint64 bytes);
 
