@@ -1,7 +1,6 @@
 #include "UpdateUserDriver.h"
 
 #include "updates/NoUpdateReason.h"
-#include "updates/SoftwareUpdater.h"
 #include "updates/UpdateApplication.h"
 #include "updates/UpdateFailureKind.h"
 #include "updates/UpdateNotes.h"
@@ -49,7 +48,10 @@ UpdateUserDriver::~UpdateUserDriver() {
   m_window.reset();
 }
 
-void UpdateUserDriver::setUpdater(SoftwareUpdater *updater) { m_updater = updater; }
+void UpdateUserDriver::offerAutomaticDownloads(bool allowed, bool on) {
+  m_automaticDownloadsAllowed = allowed;
+  m_automaticDownloads = on;
+}
 
 QString UpdateUserDriver::hostVersion() { return QCoreApplication::applicationVersion(); }
 
@@ -137,7 +139,7 @@ void UpdateUserDriver::confirm(UpdateModel::Stage stage, const QString &version)
   m_model.onShowAgain = [self] {
     if (!self) return;
     self->close();
-    if (self->m_updater) self->m_updater->userCheck();
+    Q_EMIT self->checkRequested();
   };
   m_closeAction = [self] {
     if (self) self->close();
@@ -211,11 +213,11 @@ void UpdateUserDriver::updateFound(const UpdateOffer &offer, UpdateOfferState st
   m_model.setCanSkip(!offer.isCritical);
   // Cleared first: the initial values must not write back to the updater.
   m_model.onAutoInstallChange = nullptr;
-  m_model.setCanAutoInstall(m_updater && m_updater->automaticDownloadsAllowed());
-  m_model.setAutoInstall(m_updater && m_updater->automaticDownloads());
+  m_model.setCanAutoInstall(m_automaticDownloadsAllowed);
+  m_model.setAutoInstall(m_automaticDownloads);
   QPointer<UpdateUserDriver> self(this);
   m_model.onAutoInstallChange = [self](bool on) {
-    if (self && self->m_updater) self->m_updater->setAutomaticDownloads(on);
+    if (self) Q_EMIT self->automaticDownloadsChosen(on);
   };
 
   const QString version = m_model.newVersion();

@@ -11,7 +11,6 @@
 #include <list>
 #include <memory>
 
-class SoftwareUpdater;
 class UpdateApplication;
 class UpdateWindow;
 
@@ -32,8 +31,10 @@ public:
   ~UpdateUserDriver() override;
 
   [[nodiscard]] UpdateModel &model() { return m_model; }
-  // The updater whose settings the found stage shows; held weakly.
-  void setUpdater(SoftwareUpdater *updater);
+  // The automatic downloads as the updater has them: whether they may be
+  // switched on, and whether they are. The found stage shows them; off both
+  // until told.
+  void offerAutomaticDownloads(bool allowed, bool on);
   // The window, once it was needed.
   [[nodiscard]] UpdateWindow *window() const { return m_window.get(); }
 
@@ -78,6 +79,12 @@ public:
   static constexpr double kInstalledSeconds = 8.0;
   static constexpr double kRetrySeconds = 2.0;
 
+Q_SIGNALS:
+  // "Show again" of a skip or later confirmation: the user wants a new check.
+  void checkRequested();
+  // The user switched the automatic downloads on or off in the found stage.
+  void automaticDownloadsChosen(bool on);
+
 private:
   void begin(UpdateModel::Stage stage);
   void close();
@@ -93,7 +100,8 @@ private:
   WindowFactory m_makeWindow;
   UpdateApplication &m_application;
   UpdateClock &m_clock;
-  QPointer<SoftwareUpdater> m_updater;
+  bool m_automaticDownloadsAllowed = false;
+  bool m_automaticDownloads = false;
   std::unique_ptr<UpdateWindow> m_window;
   std::function<void()> m_closeAction;
   std::function<void(UpdatePermission)> m_pendingPermission;

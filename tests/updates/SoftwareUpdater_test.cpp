@@ -332,6 +332,22 @@ TEST_F(SoftwareUpdaterTest, ShowAgainStartsANewCheck) {
   EXPECT_EQ(requestsFor(QStringLiteral("/feed.json")), 2);
 }
 
+TEST_F(SoftwareUpdaterTest, AutomaticDownloadsChosenInTheWindowReachTheUpdaterAndTheNextOffer) {
+  defaults.setBool(SoftwareUpdater::kAutomaticChecksKey, true);
+  serve(QStringLiteral("2.0.0"), package(QStringLiteral("2.0.0")));
+  manager().start();
+  manager().runUserCheck();
+  ASSERT_TRUE(reaches(Stage::found));
+  EXPECT_TRUE(model().canAutoInstall());
+  EXPECT_FALSE(model().autoInstall());
+  model().setAutoInstall(true);
+  EXPECT_TRUE(manager().updater().automaticDownloads());
+  press(&UpdateModel::onLater);
+  press(&UpdateModel::onShowAgain);
+  ASSERT_TRUE(reaches(Stage::found));
+  EXPECT_TRUE(model().autoInstall());
+}
+
 TEST_F(SoftwareUpdaterTest, CancellingTheCheckClosesTheWindowAndFreesTheUpdater) {
   server.answer(QStringLiteral("/feed.json"), [](const LocalHttpServer::Request &) {
     return LocalHttpServer::Response{200, "{\"releases\": []}", {}};

@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -108,11 +109,31 @@ TEST_F(UpdateUserDriverTest, LaterStaysThreeSecondsThroughAFrameworkDismissal) {
 }
 
 TEST_F(UpdateUserDriverTest, ShowAgainClosesTheConfirmation) {
+  QSignalSpy checks(&driver, &UpdateUserDriver::checkRequested);
   offer();
   press(&UpdateModel::onSkip);
   press(&UpdateModel::onShowAgain);
   EXPECT_FALSE(record->open);
   EXPECT_EQ(clock.runningTimers(), 0);
+  EXPECT_EQ(checks.count(), 1);
+}
+
+TEST_F(UpdateUserDriverTest, TheFoundStageShowsTheAutomaticDownloadsAsToldAndReportsTheUsersChoice) {
+  QSignalSpy chosen(&driver, &UpdateUserDriver::automaticDownloadsChosen);
+  driver.offerAutomaticDownloads(true, false);
+  offer();
+  EXPECT_TRUE(model().canAutoInstall());
+  EXPECT_FALSE(model().autoInstall());
+  // Showing the values tells nothing back.
+  EXPECT_EQ(chosen.count(), 0);
+  model().setAutoInstall(true);
+  ASSERT_EQ(chosen.count(), 1);
+  EXPECT_EQ(chosen.first().first().toBool(), true);
+  // A later offer shows what it is told then.
+  driver.offerAutomaticDownloads(true, true);
+  offer();
+  EXPECT_TRUE(model().autoInstall());
+  EXPECT_EQ(chosen.count(), 1);
 }
 
 TEST_F(UpdateUserDriverTest, InformationOnlyOfferOpensItsPageInsteadOfInstalling) {
