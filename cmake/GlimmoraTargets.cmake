@@ -65,7 +65,7 @@ endfunction()
 # missing here fails the configuration until it is given its place.
 set(GLIMMORA_LAYERS
   "platform"
-  "desktop"
+  "desktop artwork"
   "media Engine ui"
   "capture"
   "recording annotation"

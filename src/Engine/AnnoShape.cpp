@@ -290,7 +290,7 @@ std::optional<AnnoShapeKind> readKind(const QJsonValue &value, JsonReader &r, co
     }
   }
   if (count != 1) {
-    r.fail(JsonDecodeError::Kind::typeMismatch, path, QStringLiteral("Invalid number of keys found, expected one."));
+    r.fail(JsonDecodeError::typeMismatch, path, QStringLiteral("Invalid number of keys found, expected one."));
     return std::nullopt;
   }
   const QString casePath = JsonReader::member(path, key(kKindNames[found]));

@@ -184,7 +184,7 @@ std::optional<AnnotationBackgroundStyle> AnnotationBackgroundStyle::fromJson(con
     ++count;
   }
   if (count != 1) {
-    reader.fail(JsonDecodeError::Kind::typeMismatch, path,
+    reader.fail(JsonDecodeError::typeMismatch, path,
                 QStringLiteral("Invalid number of keys found, expected one."));
     return std::nullopt;
   }

@@ -149,7 +149,7 @@ Result<AnnotationBackgroundPreset> AnnotationBackgroundPreset::fromJson(const QJ
   if (!object) return reader.failure();
   const auto id = JsonCoding::uuid(object->value(presetLibraryKey("id")));
   if (!id)
-    return Failure(JsonDecodeError::Kind::dataCorrupted, QStringLiteral("id: The style has no identifier."));
+    return Failure(JsonDecodeError::dataCorrupted, QStringLiteral("id: The style has no identifier."));
   const auto name = reader.string(*object, presetLibraryKey("name"), {});
   if (!name) return reader.failure();
   auto background = AnnotationBackgroundSettings::fromJson(object->value(presetLibraryKey("background")), reader,

@@ -209,7 +209,7 @@ Result<AnnotationDocument> AnnotationDocument::fromSidecarBytes(const QByteArray
   JsonReader reader;
   auto document = readDocument(object, reader);
   if (!document || reader.failed())
-    return Failure(QStringLiteral("The sidecar cannot be read at %1: %2").arg(reader.error().path, reader.error().message));
+    return Failure(QStringLiteral("The sidecar cannot be read at %1").arg(reader.failure().message));
   qsizetype points = 0;
   for (Engine::AnnoShape &shape : document->shapes) {
     if (const auto *draw = shape.as<Engine::DrawProps>()) {

@@ -42,8 +42,7 @@ Result<AnnotationStylePreset> AnnotationStylePreset::decoded(const QByteArray &b
   const QJsonObject object = json.object();
   JsonReader reader;
   const auto undecodable = [&reader] {
-    return Failure(QStringLiteral("The stored tool style cannot be read at %1: %2")
-                       .arg(reader.error().path, reader.error().message));
+    return Failure(QStringLiteral("The stored tool style cannot be read at %1").arg(reader.failure().message));
   };
   AnnotationStylePreset preset;
   const auto tool = reader.string(object, presetKey("selectedToolRawValue"), {});

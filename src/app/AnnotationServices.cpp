@@ -4,7 +4,7 @@
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
-#include "annotation/render/AnnotationPreviewWorker.h"
+#include "annotation/render/AnnotationProgressiveBlurPreviewWorker.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 

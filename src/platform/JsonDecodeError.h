@@ -1,12 +1,6 @@
 #pragma once
 
-#include <QString>
-
-// Why a stored value could not be read: the path of the failing member
-// (for example "shapes[2].kind.geo._0.w") and a description.
-struct JsonDecodeError {
-  enum class Kind { keyNotFound, typeMismatch, valueNotFound, dataCorrupted };
-  Kind kind = Kind::dataCorrupted;
-  QString path;
-  QString message;
-};
+// Why a stored value could not be read: the kind of the Failure a JsonReader
+// records, whose message begins with the path of the failing member
+// ("shapes[2].kind.geo._0.w: Expected a number but found a string").
+enum class JsonDecodeError { keyNotFound, typeMismatch, valueNotFound, dataCorrupted };

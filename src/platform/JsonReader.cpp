@@ -10,15 +10,16 @@ QString JsonReader::element(const QString &path, qsizetype index) {
   return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-void JsonReader::fail(JsonDecodeError::Kind kind, const QString &path, const QString &message) {
+void JsonReader::fail(JsonDecodeError kind, const QString &path, const QString &description) {
   if (m_failed) return;
   m_failed = true;
-  m_error = JsonDecodeError{kind, path, message};
+  m_failedPath = path;
+  m_failure = Failure(kind, path.isEmpty() ? description : path + QStringLiteral(": ") + description);
 }
 
 Failure JsonReader::failure() const {
-  if (!m_failed) return Failure(JsonDecodeError::Kind::dataCorrupted, QStringLiteral("The value could not be read."));
-  return Failure(m_error.kind, m_error.path.isEmpty() ? m_error.message : m_error.path + QStringLiteral(": ") + m_error.message);
+  if (!m_failed) return Failure(JsonDecodeError::dataCorrupted, QStringLiteral("The value could not be read."));
+  return m_failure;
 }
 
 namespace {
@@ -39,29 +40,29 @@ QString typeName(const QJsonValue &value) {
 std::optional<QJsonObject> JsonReader::object(const QJsonValue &value, const QString &path) {
   if (value.isObject()) return value.toObject();
   if (value.isNull() || value.isUndefined())
-    fail(JsonDecodeError::Kind::valueNotFound, path, QStringLiteral("Expected an object but found null."));
+    fail(JsonDecodeError::valueNotFound, path, QStringLiteral("Expected an object but found null."));
   else
-    fail(JsonDecodeError::Kind::typeMismatch, path, QStringLiteral("Expected an object but found ") + typeName(value));
+    fail(JsonDecodeError::typeMismatch, path, QStringLiteral("Expected an object but found ") + typeName(value));
   return std::nullopt;
 }
 
 std::optional<QJsonArray> JsonReader::array(const QJsonValue &value, const QString &path) {
   if (value.isArray()) return value.toArray();
   if (value.isNull() || value.isUndefined())
-    fail(JsonDecodeError::Kind::valueNotFound, path, QStringLiteral("Expected an array but found null."));
+    fail(JsonDecodeError::valueNotFound, path, QStringLiteral("Expected an array but found null."));
   else
-    fail(JsonDecodeError::Kind::typeMismatch, path, QStringLiteral("Expected an array but found ") + typeName(value));
+    fail(JsonDecodeError::typeMismatch, path, QStringLiteral("Expected an array but found ") + typeName(value));
   return std::nullopt;
 }
 
 std::optional<QJsonValue> JsonReader::required(const QJsonObject &object, const QString &key, const QString &path) {
   const auto it = object.constFind(key);
   if (it == object.constEnd()) {
-    fail(JsonDecodeError::Kind::keyNotFound, member(path, key), QStringLiteral("No value associated with key ") + key);
+    fail(JsonDecodeError::keyNotFound, member(path, key), QStringLiteral("No value associated with key ") + key);
     return std::nullopt;
   }
   if (it->isNull()) {
-    fail(JsonDecodeError::Kind::valueNotFound, member(path, key), QStringLiteral("Expected a value but found null."));
+    fail(JsonDecodeError::valueNotFound, member(path, key), QStringLiteral("Expected a value but found null."));
     return std::nullopt;
   }
   return *it;
@@ -71,7 +72,7 @@ std::optional<double> JsonReader::number(const QJsonObject &object, const QStrin
   const auto value = required(object, key, path);
   if (!value) return std::nullopt;
   if (!value->isDouble()) {
-    fail(JsonDecodeError::Kind::typeMismatch, member(path, key),
+    fail(JsonDecodeError::typeMismatch, member(path, key),
          QStringLiteral("Expected a number but found ") + typeName(*value));
     return std::nullopt;
   }
@@ -84,7 +85,7 @@ std::optional<qint64> JsonReader::integer(const QJsonObject &object, const QStri
   // Beyond 2^53 a JSON number no longer names one integer.
   constexpr double kLimit = 9007199254740992.0;
   if (std::floor(*value) != *value || std::abs(*value) > kLimit) {
-    fail(JsonDecodeError::Kind::dataCorrupted, member(path, key),
+    fail(JsonDecodeError::dataCorrupted, member(path, key),
          QStringLiteral("Parsed JSON number does not fit in Int."));
     return std::nullopt;
   }
@@ -95,7 +96,7 @@ std::optional<bool> JsonReader::boolean(const QJsonObject &object, const QString
   const auto value = required(object, key, path);
   if (!value) return std::nullopt;
   if (!value->isBool()) {
-    fail(JsonDecodeError::Kind::typeMismatch, member(path, key),
+    fail(JsonDecodeError::typeMismatch, member(path, key),
          QStringLiteral("Expected a boolean but found ") + typeName(*value));
     return std::nullopt;
   }
@@ -106,7 +107,7 @@ std::optional<QString> JsonReader::string(const QJsonObject &object, const QStri
   const auto value = required(object, key, path);
   if (!value) return std::nullopt;
   if (!value->isString()) {
-    fail(JsonDecodeError::Kind::typeMismatch, member(path, key),
+    fail(JsonDecodeError::typeMismatch, member(path, key),
          QStringLiteral("Expected a string but found ") + typeName(*value));
     return std::nullopt;
   }

@@ -47,7 +47,7 @@ public:
     const auto text = string(object, key, path);
     if (!text) return std::nullopt;
     if (const auto value = enumFromName<E>(*text)) return value;
-    fail(JsonDecodeError::Kind::dataCorrupted, member(path, key),
+    fail(JsonDecodeError::dataCorrupted, member(path, key),
          QStringLiteral("Cannot initialize from invalid raw value ") + *text);
     return std::nullopt;
   }
@@ -86,10 +86,11 @@ public:
   }
 
   [[nodiscard]] bool failed() const { return m_failed; }
-  // The first failure; meaningful only once failed().
-  [[nodiscard]] const JsonDecodeError &error() const { return m_error; }
-  // The first failure as a caller sees it: its kind, and "path: description".
+  // The first failure: its kind (a JsonDecodeError) and "path: description";
+  // a dataCorrupted failure when none was recorded.
   [[nodiscard]] Failure failure() const;
+  // The path of the member the first failure names; empty before one.
+  [[nodiscard]] const QString &failedPath() const { return m_failedPath; }
 
   // The decoded value, or the first failure when there is none.
   template <typename T>
@@ -98,11 +99,12 @@ public:
     return failure();
   }
 
-  void fail(JsonDecodeError::Kind kind, const QString &path, const QString &message);
+  void fail(JsonDecodeError kind, const QString &path, const QString &description);
   // Takes over the failure of a decoder that records its own.
 
 private:
-  JsonDecodeError m_error;
+  Failure m_failure;
+  QString m_failedPath;
   bool m_failed = false;
 };
 

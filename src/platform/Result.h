@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <typeinfo>
@@ -22,13 +23,17 @@ std::uint64_t kindType() {
 
 // Why an operation failed: a message a caller can show or log as it stands,
 // an optional kind (a value of a caller's enumeration) and the failure beneath
-// this one, when there is one.
+// this one, when there is one: as text in `cause`, and whole in `underlying`
+// when it was made from a Failure whose kind a caller reads too.
 struct Failure {
   QString message;
   int code = 0;
   QString cause;
   // The enumeration `code` is a value of; 0 when the failure has no kind.
   std::uint64_t kindType = 0;
+  // The failure this one was made from; none for a failure made from text.
+  // Shared, so that copies stay cheap; never changed once made.
+  std::shared_ptr<const Failure> underlying;
 
   Failure() = default;
   explicit Failure(QString message, QString cause = {}) : message(std::move(message)), cause(std::move(cause)) {}
@@ -37,6 +42,13 @@ struct Failure {
   Failure(Kind kind, QString message, QString cause = {})
       : message(std::move(message)), code(static_cast<int>(kind)), cause(std::move(cause)),
         kindType(failure_detail::kindType<Kind>()) {}
+  // A failure of `kind` made from `beneath`, whose message becomes the cause.
+  template <typename Kind>
+    requires std::is_enum_v<Kind>
+  Failure(Kind kind, QString message, Failure beneath)
+      : Failure(kind, std::move(message), beneath.message) {
+    underlying = std::make_shared<const Failure>(std::move(beneath));
+  }
 
   // The kind, when the failure was made with one of `Kind`: a failure handed
   // up from another layer is never read as a value of the wrong enumeration.
@@ -46,8 +58,19 @@ struct Failure {
     if (kindType != failure_detail::kindType<Kind>()) return std::nullopt;
     return static_cast<Kind>(code);
   }
+  // The kind of the failure beneath this one, read as kind() reads; nothing
+  // when there is none.
+  template <typename Kind>
+    requires std::is_enum_v<Kind>
+  [[nodiscard]] std::optional<Kind> underlyingKind() const {
+    return underlying ? underlying->kind<Kind>() : std::nullopt;
+  }
 
-  bool operator==(const Failure &) const = default;
+  // Equal failures hold equal failures beneath them, wherever those are kept.
+  bool operator==(const Failure &other) const {
+    return message == other.message && code == other.code && cause == other.cause && kindType == other.kindType &&
+           (underlying == other.underlying || (underlying && other.underlying && *underlying == *other.underlying));
+  }
 };
 
 // The outcome of an operation that gives a value or fails: every failure a

@@ -1,9 +1,9 @@
 #include "PoboTile.h"
 
+#include "artwork/MascotArt.h"
 #include "settings/SettingsStyle.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
-#include "ui/MascotArt.h"
 
 #include <QPainter>
 

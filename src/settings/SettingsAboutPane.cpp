@@ -1,5 +1,6 @@
 #include "SettingsAboutPane.h"
 
+#include "artwork/MascotArt.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "settings/PoboTile.h"
@@ -20,7 +21,6 @@
 #include "ui/Font.h"
 #include "ui/KitButton.h"
 #include "ui/KitLabel.h"
-#include "ui/MascotArt.h"
 #include "ui/Palette.h"
 #include "updates/UpdaterManager.h"
 

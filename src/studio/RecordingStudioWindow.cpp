@@ -2,6 +2,7 @@
 
 #include "annotation/AnnotationEditorLabels.h"
 #include "annotation/CropRectEditor.h"
+#include "annotation/widgets/AnnotationEditorWorkspaceBackground.h"
 #include "desktop/AppActivationPolicy.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "studio/RecordingStudioLookInspector.h"
@@ -14,7 +15,6 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/model/StudioProjectHousekeeping.h"
 #include "studio/timeline/StudioTimelineDock.h"
-#include "ui/AnnotationEditorWorkspaceBackground.h"
 #include "ui/AppearanceScope.h"
 #include "ui/EditorCloseGuard.h"
 #include "ui/EditorHeader.h"

@@ -3,7 +3,7 @@
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "studio/lanes/RecordingStudioLayout.h"
-#include "studio/motion/RecordingViewportTimeline.h"
+#include "studio/motion/ViewportTimeline.h"
 
 #include "studio/canvas/StudioCanvasGeometry.h"
 #include "studio/export/StudioFrameCompositor.h"

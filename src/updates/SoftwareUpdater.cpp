@@ -6,9 +6,11 @@
 #include "platform/FutureContinuation.h"
 #include "platform/PackageInstaller.h"
 #include "platform/UserDefaults.h"
+#include "updates/NoUpdateReason.h"
 #include "updates/SoftwareUpdaterDriver.h"
 #include "updates/SoftwareUpdaterObserver.h"
 #include "updates/UpdateApplication.h"
+#include "updates/UpdateFailureKind.h"
 #include "updates/UpdateFeed.h"
 #include "updates/UpdateTransfer.h"
 #include "updates/UpdateVersion.h"
@@ -24,30 +26,34 @@ namespace {
 // the maker's signature over the whole file, then its control fields (this
 // program's package, this machine, exactly the announced version, which is
 // newer than the running one). Blocking; runs on a pool thread.
-std::optional<UpdateError> verifyPackage(const UpdaterConfiguration &configuration, const UpdateFeedEntry &entry,
-                                         const QString &path) {
+// Nothing when the package passes; a pool's result needs a default value,
+// which Result<void> does not have.
+std::optional<Failure> verifyPackage(const UpdaterConfiguration &configuration, const UpdateFeedEntry &entry,
+                                     const QString &path) {
   if (const Result<void> signature = Ed25519::verifyFile(configuration.publicKey, entry.signature, path); !signature)
-    return UpdateError::updater(UpdateError::signatureFailed, signature.errorMessage());
+    return Failure(UpdateFailureKind::signatureFailed, signature.errorMessage());
   const Result<DebianPackages::Fields> fields = DebianPackages::readFields(path);
-  if (!fields) return UpdateError::updater(UpdateError::validationFailed, fields.errorMessage());
+  if (!fields) return Failure(UpdateFailureKind::validationFailed, fields.errorMessage());
   if (fields->package != configuration.packageName)
-    return UpdateError::updater(UpdateError::validationFailed, QStringLiteral("The package is %1").arg(fields->package));
+    return Failure(UpdateFailureKind::validationFailed, QStringLiteral("The package is %1").arg(fields->package));
   if (fields->architecture != configuration.architecture && fields->architecture != QLatin1String("all"))
-    return UpdateError::updater(UpdateError::validationFailed,
-                                QStringLiteral("The package is built for %1").arg(fields->architecture));
+    return Failure(UpdateFailureKind::validationFailed, QStringLiteral("The package is built for %1").arg(fields->architecture));
   if (fields->version.contains(QLatin1Char(':')) || UpdateVersion::upstreamOf(fields->version) != entry.version)
-    return UpdateError::updater(UpdateError::validationFailed,
-                                QStringLiteral("The package holds version %1, not %2").arg(fields->version, entry.version));
+    return Failure(UpdateFailureKind::validationFailed,
+                   QStringLiteral("The package holds version %1, not %2").arg(fields->version, entry.version));
   if (!UpdateVersion::isNewer(entry.version, configuration.runningVersion))
-    return UpdateError::updater(UpdateError::invalidUpdate, QStringLiteral("The package is not newer than this version"));
+    return Failure(UpdateFailureKind::invalidUpdate, QStringLiteral("The package is not newer than this version"));
   return std::nullopt;
 }
 
-// The network failure beneath an updater error.
-std::shared_ptr<const UpdateError> networkCause(const Failure &failure) {
-  if (failure.kind<UpdateTransfer::FailureKind>() != UpdateTransfer::FailureKind::network) return nullptr;
-  return std::make_shared<const UpdateError>(
-      UpdateError{UpdateError::kNetworkDomain, failure.code, failure.message + QLatin1Char(' ') + failure.cause, nullptr, {}});
+// What the log says of a failure: its message, what lies beneath it and the
+// cause the failure beneath gave.
+QString logText(const Failure &failure) {
+  QString text = failure.message;
+  if (!failure.cause.isEmpty()) text += QStringLiteral(": ") + failure.cause;
+  if (failure.underlying && !failure.underlying->cause.isEmpty())
+    text += QStringLiteral(" (") + failure.underlying->cause + QLatin1Char(')');
+  return text;
 }
 
 QString originPage(const QUrl &feed) {
@@ -221,19 +227,14 @@ void SoftwareUpdater::feedArrived(const Result<QByteArray> &document) {
     case UpdateTransfer::FailureKind::cancelled: end(); return;
     case UpdateTransfer::FailureKind::refused:
     case UpdateTransfer::FailureKind::tooLarge:
-      fail(UpdateError::updater(UpdateError::invalidUpdate, QStringLiteral("The feed failed a check: ") + failure.message));
+      fail(Failure(UpdateFailureKind::invalidUpdate, QStringLiteral("The feed failed a check: ") + failure.message));
       return;
-    default: {
-      UpdateError error = UpdateError::updater(UpdateError::feedFailed, QStringLiteral("The feed did not load: ") + failure.message);
-      error.underlying = networkCause(failure);
-      fail(error);
-      return;
-    }
+    default: fail(Failure(UpdateFailureKind::feedFailed, QStringLiteral("The feed did not load"), failure)); return;
     }
   }
   const Result<UpdateFeed> feed = UpdateFeed::fromJson(document.value());
   if (!feed) {
-    fail(UpdateError::updater(UpdateError::invalidUpdate, QStringLiteral("The feed failed a check: ") + feed.errorMessage()));
+    fail(Failure(UpdateFailureKind::invalidUpdate, QStringLiteral("The feed failed a check: ") + feed.errorMessage()));
     return;
   }
   const UpdateFeed::Choice choice = feed->choose(m_configuration);
@@ -245,10 +246,10 @@ void SoftwareUpdater::feedArrived(const Result<QByteArray> &document) {
       end();
       return;
     }
-    UpdateError error = UpdateError::updater(UpdateError::noUpdate, QStringLiteral("No newer version"));
-    error.userInfo.insert(UpdateError::kReasonKey, choice.kind == UpdateFeed::Choice::Kind::none
-                                                       ? UpdateError::onLatestVersion
-                                                       : UpdateError::machineUnsupported);
+    const Failure reason = choice.kind == UpdateFeed::Choice::Kind::none
+                               ? Failure(NoUpdateReason::onLatestVersion, QStringLiteral("This is the newest version"))
+                               : Failure(NoUpdateReason::machineUnsupported, QStringLiteral("No version for this machine"));
+    const Failure error(UpdateFailureKind::noUpdate, QStringLiteral("No newer version"), reason);
     const quint64 generation = m_session->generation;
     QPointer<SoftwareUpdater> self(this);
     m_driver.noUpdateFound(error, [self, generation] {
@@ -257,8 +258,8 @@ void SoftwareUpdater::feedArrived(const Result<QByteArray> &document) {
     return;
   }
   case UpdateFeed::Choice::Kind::invalid:
-    fail(UpdateError::updater(UpdateError::invalidUpdate, QStringLiteral("The offered version %1 failed a check: %2")
-                                                              .arg(choice.entry->version, choice.problem)));
+    fail(Failure(UpdateFailureKind::invalidUpdate,
+                 QStringLiteral("The offered version %1 failed a check: %2").arg(choice.entry->version, choice.problem)));
     return;
   case UpdateFeed::Choice::Kind::newer: break;
   }
@@ -317,7 +318,7 @@ void SoftwareUpdater::fetchNotes() {
                         self->m_driver.releaseNotesArrived(notes);
                       } else {
                         self->m_driver.releaseNotesFailed(
-                            UpdateError::updater(UpdateError::feedFailed, document.errorMessage()));
+                            Failure(UpdateFailureKind::feedFailed, QStringLiteral("The notes did not load"), document.error()));
                       }
                     });
 }
@@ -346,8 +347,7 @@ void SoftwareUpdater::answerOffer(UpdateReply reply) {
 void SoftwareUpdater::startDownload() {
   const Result<QString> path = AppPaths::createTemporaryFile(QStringLiteral("update"), QStringLiteral(".deb"));
   if (!path) {
-    fail(UpdateError::updater(UpdateError::preparationFailed,
-                              QStringLiteral("No file for the download: ") + path.errorMessage()));
+    fail(Failure(UpdateFailureKind::preparationFailed, QStringLiteral("No file for the download"), path.error()));
     return;
   }
   m_session->packagePath = *path;
@@ -379,17 +379,12 @@ void SoftwareUpdater::downloaded(const Result<void> &result) {
     switch (failure.kind<UpdateTransfer::FailureKind>().value_or(UpdateTransfer::FailureKind{})) {
     case UpdateTransfer::FailureKind::cancelled: end(); return;
     case UpdateTransfer::FailureKind::refused:
-      fail(UpdateError::updater(UpdateError::invalidUpdate, QStringLiteral("The package failed a check: ") + failure.message));
+      fail(Failure(UpdateFailureKind::invalidUpdate, QStringLiteral("The package failed a check: ") + failure.message));
       return;
     case UpdateTransfer::FailureKind::file:
-      fail(UpdateError::updater(UpdateError::preparationFailed, QStringLiteral("The download could not be kept: ") + failure.message));
+      fail(Failure(UpdateFailureKind::preparationFailed, QStringLiteral("The download could not be kept"), failure));
       return;
-    default: {
-      UpdateError error = UpdateError::updater(UpdateError::downloadFailed, QStringLiteral("The download failed: ") + failure.message);
-      error.underlying = networkCause(failure);
-      fail(error);
-      return;
-    }
+    default: fail(Failure(UpdateFailureKind::downloadFailed, QStringLiteral("The download failed"), failure)); return;
     }
   }
   m_observer.updateDownloaded(m_session->offer);
@@ -400,12 +395,12 @@ void SoftwareUpdater::downloaded(const Result<void> &result) {
       QtConcurrent::run([configuration = m_configuration, entry = m_session->entry, path = m_session->packagePath] {
         return verifyPackage(configuration, entry, path);
       }),
-      this, [self, generation](const std::optional<UpdateError> &failure) {
+      this, [self, generation](const std::optional<Failure> &failure) {
         if (self && self->current(generation)) self->verified(failure);
       });
 }
 
-void SoftwareUpdater::verified(const std::optional<UpdateError> &failure) {
+void SoftwareUpdater::verified(const std::optional<Failure> &failure) {
   if (failure) {
     fail(*failure);
     return;
@@ -451,7 +446,7 @@ void SoftwareUpdater::answerReady(UpdateReply reply) {
 void SoftwareUpdater::installed(const Result<void> &result) {
   removePackage();
   if (!result) {
-    fail(UpdateError::updater(UpdateError::installFailed, result.errorMessage() + QLatin1Char(' ') + result.error().cause));
+    fail(Failure(UpdateFailureKind::installFailed, QStringLiteral("The package manager did not install it"), result.error()));
     return;
   }
   m_session->installed = true;
@@ -480,9 +475,9 @@ void SoftwareUpdater::attemptTermination() {
   });
 }
 
-void SoftwareUpdater::fail(const UpdateError &error) {
+void SoftwareUpdater::fail(const Failure &error) {
   removePackage();
-  logLine(lcUpdates, QStringLiteral("Update failed (%1 %2): %3").arg(error.domain).arg(error.code).arg(error.description));
+  logLine(lcUpdates, QStringLiteral("Update failed (%1): %2").arg(error.code).arg(logText(error)));
   if (!m_session->shown) {
     end();
     return;

@@ -2,7 +2,6 @@
 
 #include "platform/Result.h"
 #include "updates/UpdateClock.h"
-#include "updates/UpdateError.h"
 #include "updates/UpdateOffer.h"
 #include "updates/UpdaterConfiguration.h"
 
@@ -93,14 +92,14 @@ private:
   void fetchNotes();
   void startDownload();
   void downloaded(const Result<void> &result);
-  void verified(const std::optional<UpdateError> &failure);
+  void verified(const std::optional<Failure> &failure);
   void ready();
   void answerReady(UpdateReply reply);
   void installed(const Result<void> &result);
   void attemptTermination();
-  // Ends the session with `error`: told to the driver when the session shows
-  // its steps, logged otherwise.
-  void fail(const UpdateError &error);
+  // Ends the session with `error` (an UpdateFailureKind): told to the driver
+  // when the session shows its steps, logged otherwise.
+  void fail(const Failure &error);
   void removePackage();
   // A callback of an earlier session or of a finished step does nothing.
   [[nodiscard]] bool current(quint64 generation) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updates/UpdateError.h"
+#include "platform/Result.h"
 #include "updates/UpdateOffer.h"
 
 #include <functional>
@@ -20,11 +20,13 @@ public:
   virtual void updateFound(const UpdateOffer &offer, UpdateOfferState state, std::function<void(UpdateReply)> reply) = 0;
   // The offer's notes, fetched from their own address; they replace the offer's.
   virtual void releaseNotesArrived(const ReleaseNotesData &notes) = 0;
-  virtual void releaseNotesFailed(const UpdateError &error) = 0;
-  // A check the user started found nothing newer; `acknowledge` ends it.
-  virtual void noUpdateFound(const UpdateError &error, std::function<void()> acknowledge) = 0;
-  // The check, download or installation failed; `acknowledge` ends it.
-  virtual void updaterFailed(const UpdateError &error, std::function<void()> acknowledge) = 0;
+  virtual void releaseNotesFailed(const Failure &error) = 0;
+  // A check the user started found nothing newer (UpdateFailureKind::noUpdate,
+  // with a NoUpdateReason beneath); `acknowledge` ends it.
+  virtual void noUpdateFound(const Failure &error, std::function<void()> acknowledge) = 0;
+  // The check, download or installation failed (an UpdateFailureKind);
+  // `acknowledge` ends it.
+  virtual void updaterFailed(const Failure &error, std::function<void()> acknowledge) = 0;
   virtual void downloadBegan(std::function<void()> cancel) = 0;
   virtual void downloadExpectedLength(quint64 bytes) = 0;
   // `bytes` more arrived.

@@ -1,8 +1,10 @@
 #include "UpdateUserDriver.h"
 
-#include "updates/SoftwareUpdater.h"
+#include "updates/NoUpdateReason.h"
 #include "updates/UpdateApplication.h"
+#include "updates/UpdateFailureKind.h"
 #include "updates/UpdateNotes.h"
+#include "updates/UpdateTransfer.h"
 #include "updates/UpdateWindow.h"
 
 #include <QCoreApplication>
@@ -25,10 +27,12 @@ std::function<void(UpdateReply)> once(std::function<void(UpdateReply)> reply) {
   };
 }
 
-bool isNetworkFailure(const UpdateError &error) {
-  return error.domain == UpdateError::kNetworkDomain ||
-         (error.underlying && error.underlying->domain == UpdateError::kNetworkDomain) ||
-         error.code == UpdateError::feedFailed || error.code == UpdateError::downloadFailed;
+// A failed transfer of the network, here or beneath; the codes of a feed and
+// of a download that failed count whatever enumeration they were made with.
+bool isNetworkFailure(const Failure &error) {
+  using TransferKind = UpdateTransfer::FailureKind;
+  return error.kind<TransferKind>() == TransferKind::network || error.underlyingKind<TransferKind>() == TransferKind::network ||
+         error.code == int(UpdateFailureKind::feedFailed) || error.code == int(UpdateFailureKind::downloadFailed);
 }
 
 }  // namespace
@@ -44,7 +48,10 @@ UpdateUserDriver::~UpdateUserDriver() {
   m_window.reset();
 }
 
-void UpdateUserDriver::setUpdater(SoftwareUpdater *updater) { m_updater = updater; }
+void UpdateUserDriver::offerAutomaticDownloads(bool allowed, bool on) {
+  m_automaticDownloadsAllowed = allowed;
+  m_automaticDownloads = on;
+}
 
 QString UpdateUserDriver::hostVersion() { return QCoreApplication::applicationVersion(); }
 
@@ -56,15 +63,15 @@ UpdateModel::Message UpdateUserDriver::upToDateMessage(const QString &version) {
   return {driverTr("Everything is up to date."), driverTr("Glimmora %1 is the newest.").arg(version)};
 }
 
-UpdateModel::Message UpdateUserDriver::message(const UpdateError &error, bool wasDownloading) {
-  const bool own = error.domain == UpdateError::kUpdaterDomain;
+UpdateModel::Message UpdateUserDriver::message(const Failure &error, bool wasDownloading) {
+  const std::optional<UpdateFailureKind> own = error.kind<UpdateFailureKind>();
   if (isNetworkFailure(error))
     return {wasDownloading ? driverTr("I couldn't download the update.") : driverTr("I couldn't check for updates."),
             driverTr("Check the internet and try again.")};
-  if (own && (error.code == UpdateError::runsFromDiskImage || error.code == UpdateError::runsTranslocated))
+  if (own == UpdateFailureKind::runsFromDiskImage || own == UpdateFailureKind::runsTranslocated)
     return {driverTr("I couldn't update."), driverTr("Install Glimmora from its package and open it from there.")};
-  if (own && (error.code == UpdateError::signatureFailed || error.code == UpdateError::validationFailed ||
-              error.code == UpdateError::invalidUpdate))
+  if (own == UpdateFailureKind::signatureFailed || own == UpdateFailureKind::validationFailed ||
+      own == UpdateFailureKind::invalidUpdate)
     return {driverTr("I didn't install the update."),
             driverTr("The signature doesn't match. I only install what came from whoever made Glimmora.")};
   return {driverTr("I couldn't update."), driverTr("Your Glimmora stays as it was. Try again later.")};
@@ -132,7 +139,7 @@ void UpdateUserDriver::confirm(UpdateModel::Stage stage, const QString &version)
   m_model.onShowAgain = [self] {
     if (!self) return;
     self->close();
-    if (self->m_updater) self->m_updater->userCheck();
+    Q_EMIT self->checkRequested();
   };
   m_closeAction = [self] {
     if (self) self->close();
@@ -206,11 +213,11 @@ void UpdateUserDriver::updateFound(const UpdateOffer &offer, UpdateOfferState st
   m_model.setCanSkip(!offer.isCritical);
   // Cleared first: the initial values must not write back to the updater.
   m_model.onAutoInstallChange = nullptr;
-  m_model.setCanAutoInstall(m_updater && m_updater->automaticDownloadsAllowed());
-  m_model.setAutoInstall(m_updater && m_updater->automaticDownloads());
+  m_model.setCanAutoInstall(m_automaticDownloadsAllowed);
+  m_model.setAutoInstall(m_automaticDownloads);
   QPointer<UpdateUserDriver> self(this);
   m_model.onAutoInstallChange = [self](bool on) {
-    if (self && self->m_updater) self->m_updater->setAutomaticDownloads(on);
+    if (self) Q_EMIT self->automaticDownloadsChosen(on);
   };
 
   const QString version = m_model.newVersion();
@@ -251,22 +258,20 @@ void UpdateUserDriver::releaseNotesArrived(const ReleaseNotesData &notes) {
   m_model.setNotes(UpdateNotes::lines(text, html ? QStringLiteral("html") : QStringLiteral("plain-text")));
 }
 
-void UpdateUserDriver::releaseNotesFailed(const UpdateError &) {}
+void UpdateUserDriver::releaseNotesFailed(const Failure &) {}
 
-void UpdateUserDriver::noUpdateFound(const UpdateError &error, std::function<void()> ack) {
-  const QVariant reason = error.userInfo.value(UpdateError::kReasonKey);
-  const bool numeric = reason.typeId() == QMetaType::Int || reason.typeId() == QMetaType::LongLong ||
-                       reason.typeId() == QMetaType::UInt || reason.typeId() == QMetaType::ULongLong;
-  const qint64 value = numeric ? reason.toLongLong() : 0;
-  m_model.setMessage(value >= UpdateError::systemTooOld && value <= UpdateError::machineUnsupported
-                         ? unsupportedMessage(hostVersion())
-                         : upToDateMessage(hostVersion()));
+void UpdateUserDriver::noUpdateFound(const Failure &error, std::function<void()> ack) {
+  // The system or the machine does not meet the newest version's needs.
+  const std::optional<NoUpdateReason> reason = error.underlyingKind<NoUpdateReason>();
+  const bool unsupported = reason == NoUpdateReason::systemTooOld || reason == NoUpdateReason::systemTooNew ||
+                           reason == NoUpdateReason::machineUnsupported;
+  m_model.setMessage(unsupported ? unsupportedMessage(hostVersion()) : upToDateMessage(hostVersion()));
   begin(UpdateModel::Stage::upToDate);
   acknowledge(std::move(ack));
   present(true);
 }
 
-void UpdateUserDriver::updaterFailed(const UpdateError &error, std::function<void()> ack) {
+void UpdateUserDriver::updaterFailed(const Failure &error, std::function<void()> ack) {
   const bool wasDownloading = m_model.stage() == UpdateModel::Stage::downloading;
   m_model.setMessage(message(error, wasDownloading));
   begin(UpdateModel::Stage::failed);

@@ -11,7 +11,6 @@
 #include <list>
 #include <memory>
 
-class SoftwareUpdater;
 class UpdateApplication;
 class UpdateWindow;
 
@@ -32,8 +31,10 @@ public:
   ~UpdateUserDriver() override;
 
   [[nodiscard]] UpdateModel &model() { return m_model; }
-  // The updater whose settings the found stage shows; held weakly.
-  void setUpdater(SoftwareUpdater *updater);
+  // The automatic downloads as the updater has them: whether they may be
+  // switched on, and whether they are. The found stage shows them; off both
+  // until told.
+  void offerAutomaticDownloads(bool allowed, bool on);
   // The window, once it was needed.
   [[nodiscard]] UpdateWindow *window() const { return m_window.get(); }
 
@@ -48,9 +49,9 @@ public:
   void userCheckBegan(std::function<void()> cancel) override;
   void updateFound(const UpdateOffer &offer, UpdateOfferState state, std::function<void(UpdateReply)> reply) override;
   void releaseNotesArrived(const ReleaseNotesData &notes) override;
-  void releaseNotesFailed(const UpdateError &error) override;
-  void noUpdateFound(const UpdateError &error, std::function<void()> acknowledge) override;
-  void updaterFailed(const UpdateError &error, std::function<void()> acknowledge) override;
+  void releaseNotesFailed(const Failure &error) override;
+  void noUpdateFound(const Failure &error, std::function<void()> acknowledge) override;
+  void updaterFailed(const Failure &error, std::function<void()> acknowledge) override;
   void downloadBegan(std::function<void()> cancel) override;
   void downloadExpectedLength(quint64 bytes) override;
   void downloadReceived(quint64 bytes) override;
@@ -67,7 +68,7 @@ public:
   [[nodiscard]] static UpdateModel::Message unsupportedMessage(const QString &version);
   [[nodiscard]] static UpdateModel::Message upToDateMessage(const QString &version);
   // The texts of a failure; `wasDownloading` picks the download wording of a network failure.
-  [[nodiscard]] static UpdateModel::Message message(const UpdateError &error, bool wasDownloading);
+  [[nodiscard]] static UpdateModel::Message message(const Failure &error, bool wasDownloading);
   // A byte count as the window shows it ("12.3 MB").
   [[nodiscard]] static QString byteCountText(qint64 bytes);
 
@@ -77,6 +78,12 @@ public:
   static constexpr double kConfirmationSeconds = 3.0;
   static constexpr double kInstalledSeconds = 8.0;
   static constexpr double kRetrySeconds = 2.0;
+
+Q_SIGNALS:
+  // "Show again" of a skip or later confirmation: the user wants a new check.
+  void checkRequested();
+  // The user switched the automatic downloads on or off in the found stage.
+  void automaticDownloadsChosen(bool on);
 
 private:
   void begin(UpdateModel::Stage stage);
@@ -93,7 +100,8 @@ private:
   WindowFactory m_makeWindow;
   UpdateApplication &m_application;
   UpdateClock &m_clock;
-  QPointer<SoftwareUpdater> m_updater;
+  bool m_automaticDownloadsAllowed = false;
+  bool m_automaticDownloads = false;
   std::unique_ptr<UpdateWindow> m_window;
   std::function<void()> m_closeAction;
   std::function<void(UpdatePermission)> m_pendingPermission;

@@ -38,7 +38,15 @@ UpdaterManager::UpdaterManager(UpdaterConfiguration configuration, UpdateUserDri
       m_availability(std::make_unique<AvailabilityDelegate>(defaults)) {
   m_updater = std::make_unique<SoftwareUpdater>(std::move(configuration), *m_driver, *m_availability, defaults, clock,
                                                 application, installer);
-  m_driver->setUpdater(m_updater.get());
+  // The driver asks for checks and settings through its signals, and is told
+  // the settings it shows whenever they change.
+  connect(m_driver.get(), &UpdateUserDriver::checkRequested, m_updater.get(), &SoftwareUpdater::userCheck);
+  connect(m_driver.get(), &UpdateUserDriver::automaticDownloadsChosen, m_updater.get(),
+          &SoftwareUpdater::setAutomaticDownloads);
+  const auto offerAutomaticDownloads = [this] {
+    m_driver->offerAutomaticDownloads(m_updater->automaticDownloadsAllowed(), m_updater->automaticDownloads());
+  };
+  offerAutomaticDownloads();
   m_availability->onChange = [this](const std::optional<QString> &version) { setAvailableUpdateVersion(version); };
   m_canCheckForUpdates = m_updater->canCheck();
   connect(m_updater.get(), &SoftwareUpdater::canCheckChanged, this, [this](bool canCheck) {
@@ -46,6 +54,7 @@ UpdaterManager::UpdaterManager(UpdaterConfiguration configuration, UpdateUserDri
     m_canCheckForUpdates = canCheck;
     Q_EMIT changed();
   });
+  connect(m_updater.get(), &SoftwareUpdater::settingsChanged, this, offerAutomaticDownloads);
   connect(m_updater.get(), &SoftwareUpdater::settingsChanged, this, &UpdaterManager::changed);
 }
 

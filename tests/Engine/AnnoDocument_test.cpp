@@ -200,7 +200,7 @@ TEST(AnnoDocument, TheLaterOfTwoShapesWithOneIdWins) {
 TEST(AnnoDocument, SnapshotJsonNeedsBothLists) {
   const auto noBindings = AnnoDocument::Snapshot::fromJson(QJsonDocument::fromJson(R"({"shapes":[]})").object());
   ASSERT_FALSE(noBindings);
-  EXPECT_EQ(noBindings.error().kind<JsonDecodeError::Kind>(), JsonDecodeError::Kind::keyNotFound);
+  EXPECT_EQ(noBindings.error().kind<JsonDecodeError>(), JsonDecodeError::keyNotFound);
   EXPECT_EQ(noBindings.errorMessage(), QStringLiteral("bindings: No value associated with key bindings"));
   // A failure inside one shape names the shape and the member.
   const auto badShape = AnnoDocument::Snapshot::fromJson(

@@ -122,7 +122,7 @@ TEST_P(KindObject, FailsWithTheKindsMessage) {
                           GetParam().kind + "}";
   JsonReader reader;
   EXPECT_FALSE(AnnoShape::fromJson(parse(json), reader, {}));
-  EXPECT_EQ(reader.error().message, QString::fromUtf8(GetParam().message));
+  EXPECT_EQ(reader.failure().message, reader.failedPath() + QStringLiteral(": ") + QString::fromUtf8(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, KindObject,
@@ -148,8 +148,8 @@ TEST(AnnoShape, ReadingIsStrictExceptForSwatchAlpha) {
     missing.remove(QString::fromLatin1(member));
     JsonReader reader;
     EXPECT_FALSE(AnnoShape::fromJson(missing, reader, {})) << member;
-    EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::keyNotFound);
-    EXPECT_EQ(reader.error().path, QString::fromLatin1(member));
+    EXPECT_EQ(reader.failure().kind<JsonDecodeError>(), JsonDecodeError::keyNotFound);
+    EXPECT_EQ(reader.failedPath(), QString::fromLatin1(member));
   }
 
   const auto withDash = [&](const char *dash) {
@@ -161,8 +161,8 @@ TEST(AnnoShape, ReadingIsStrictExceptForSwatchAlpha) {
   };
   JsonReader reader;
   EXPECT_FALSE(AnnoShape::fromJson(withDash("Dashed"), reader, {}));
-  EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::dataCorrupted);
-  EXPECT_EQ(reader.error().path, QStringLiteral("kind.geo._0.dash"));
+  EXPECT_EQ(reader.failure().kind<JsonDecodeError>(), JsonDecodeError::dataCorrupted);
+  EXPECT_EQ(reader.failedPath(), QStringLiteral("kind.geo._0.dash"));
   EXPECT_TRUE(readShape(withDash("dashed")));
 }
 
@@ -188,8 +188,8 @@ TEST(AnnoShape, PayloadEdgeCasesOfTheStoredForm) {
       parse(R"({"arrowId":"A","toId":{"raw":"B"},"terminal":"end","normalizedAnchor":{"x":0,"y":0,"z":1},
                 "isPrecise":false,"isExact":false})"),
       reader, {}));
-  EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::typeMismatch);
-  EXPECT_EQ(reader.error().path, QStringLiteral("arrowId"));
+  EXPECT_EQ(reader.failure().kind<JsonDecodeError>(), JsonDecodeError::typeMismatch);
+  EXPECT_EQ(reader.failedPath(), QStringLiteral("arrowId"));
 }
 
 TEST(AnnoShape, NonFiniteNumbersCannotBeWritten) {

@@ -29,8 +29,8 @@ TEST(Vec, JsonWritesAllThreeMembersAndRequiresThem) {
   EXPECT_EQ(readVec(json), (Vec{1.5, -2, 1}));
   JsonReader reader;
   EXPECT_FALSE(Vec::fromJson(parse(R"({"x":1,"y":2})"), reader, QStringLiteral("p")));
-  EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::keyNotFound);
-  EXPECT_EQ(reader.error().path, QStringLiteral("p.z"));
+  EXPECT_EQ(reader.failure().kind<JsonDecodeError>(), JsonDecodeError::keyNotFound);
+  EXPECT_EQ(reader.failedPath(), QStringLiteral("p.z"));
   EXPECT_FALSE(readVec(parse(R"({"x":1,"y":"2","z":1})")));
   EXPECT_EQ(readVec(parse(R"({"z":0.5,"x":1,"y":2,"w":9})")), (Vec{1, 2, 0.5}));
 }
@@ -118,7 +118,7 @@ TEST(AnnotationSwatch, OutsideShapesEveryKeyIsRequired) {
   JsonReader reader;
   EXPECT_FALSE(AnnotationSwatch::fromJson(parse(R"({"id":"a","title":"A","red":1,"green":0,"blue":0})"), reader,
                                           QStringLiteral("color")));
-  EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::keyNotFound);
-  EXPECT_EQ(reader.error().path, QStringLiteral("color.alpha"));
+  EXPECT_EQ(reader.failure().kind<JsonDecodeError>(), JsonDecodeError::keyNotFound);
+  EXPECT_EQ(reader.failedPath(), QStringLiteral("color.alpha"));
   EXPECT_FALSE(readSwatch(parse(R"({"id":"a","red":1,"green":0,"blue":0,"alpha":1})"), Alpha::required));
 }

@@ -132,9 +132,9 @@ TEST_P(StoredStyleObject, NeedsExactlyOneCaseKey) {
   const auto style = AnnotationBackgroundStyle::fromJson(parse(GetParam().style), reader, QStringLiteral("style"));
   EXPECT_EQ(style.has_value(), GetParam().decodes);
   if (!GetParam().decodes && QByteArray(GetParam().name).startsWith("keys_")) {
-    EXPECT_EQ(reader.error().kind, JsonDecodeError::Kind::typeMismatch);
-    EXPECT_EQ(reader.error().message, QStringLiteral("Invalid number of keys found, expected one."));
-    EXPECT_EQ(reader.error().path, QStringLiteral("style"));
+    EXPECT_EQ(reader.failure().kind<JsonDecodeError>(), JsonDecodeError::typeMismatch);
+    EXPECT_EQ(reader.failure().message, QStringLiteral("style: Invalid number of keys found, expected one."));
+    EXPECT_EQ(reader.failedPath(), QStringLiteral("style"));
   }
 }
 const StyleCase kStyleCases[] = {
@@ -202,7 +202,7 @@ TEST(StoredBackground, RequiredKeysAndTypesAreEnforced) {
     const auto background =
         AnnotationBackgroundSettings::fromJson(storedObject([&](QJsonObject &o) { o.remove(QLatin1String(name)); }));
     ASSERT_FALSE(background.ok());
-    EXPECT_EQ(background.error().kind<JsonDecodeError::Kind>(), JsonDecodeError::Kind::keyNotFound);
+    EXPECT_EQ(background.error().kind<JsonDecodeError>(), JsonDecodeError::keyNotFound);
     EXPECT_TRUE(background.errorMessage().startsWith(QLatin1String(name) + QStringLiteral(": ")));
   }
   EXPECT_FALSE(AnnotationBackgroundSettings::fromJson(
@@ -359,7 +359,7 @@ TEST(StoredCamera, MissingProjectionVersionMeansTheEarlierProjection) {
   object.insert(QStringLiteral("projectionVersion"), 2.5);
   JsonReader reader;
   EXPECT_FALSE(AnnotationCameraSettings::fromJson(object, reader, QStringLiteral("camera")).has_value());
-  EXPECT_EQ(reader.error().path, QStringLiteral("camera.projectionVersion"));
+  EXPECT_EQ(reader.failedPath(), QStringLiteral("camera.projectionVersion"));
 }
 
 TEST(StoredBorder, AMissingColourFailsTheWholeBackground) {

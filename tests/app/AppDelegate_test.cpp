@@ -10,6 +10,7 @@
 #include "mascot/widgets/NoticePill.h"
 #include "mascot/widgets/PoboHost.h"
 
+#include "artwork/MascotArt.h"
 #include "desktop/StudioProjectRegistry.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -19,7 +20,6 @@
 #include "settings/SettingsContext.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
-#include "ui/MascotArt.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,7 @@
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 
+#include "artwork/MascotArt.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
 #include "mascot/PoboSprites.h"
@@ -14,7 +15,6 @@
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/ScreenRecordingManager.h"
 #include "support/TestEnvironment.h"
-#include "ui/MascotArt.h"
 #include "ui/SymbolImage.h"
 
 #include <QAction>

@@ -6,6 +6,7 @@
 // held in memory. The pet and the side tab it makes are ended when the world
 // goes.
 
+#include "artwork/MascotArt.h"
 #include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboPreferences.h"
@@ -15,7 +16,6 @@
 #include "mascot/widgets/PoboPet.h"
 #include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
-#include "ui/MascotArt.h"
 #include "ui/Motion.h"
 #include "platform/Appearance.h"
 

@@ -5,10 +5,10 @@
 #include "mascot/widgets/NoticePillView.h"
 #include "mascot/widgets/PoboPanel.h"
 
+#include "artwork/MascotArt.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
 #include "ui/AppearanceScope.h"
-#include "ui/MascotArt.h"
 
 #include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"

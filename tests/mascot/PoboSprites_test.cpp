@@ -1,7 +1,7 @@
+#include "artwork/MascotArt.h"
 #include "mascot/PoboSprites.h"
 #include "mascot/PoboPixels.h"
 #include "mascot/PoboPoses.h"
-#include "ui/MascotArt.h"
 
 #include <QColor>
 

@@ -37,15 +37,15 @@ TEST(JsonReader, TheOutermostDecoderGivesTheValueOrTheFirstFailureWithItsPath) {
   struct Case {
     const char *json;
     bool ok;
-    JsonDecodeError::Kind kind;
+    JsonDecodeError kind;
     const char *message;
   };
   const Case cases[] = {
       {R"({"points":[{"x":1,"y":2}]})", true, {}, ""},
-      {R"({})", false, JsonDecodeError::Kind::keyNotFound, "points: "},
-      {R"({"points":[{"x":1}]})", false, JsonDecodeError::Kind::keyNotFound, "points[0].y: "},
-      {R"({"points":[{"x":"1","y":2}]})", false, JsonDecodeError::Kind::typeMismatch, "points[0].x: "},
-      {R"({"points":[null]})", false, JsonDecodeError::Kind::valueNotFound, "points[0]: "},
+      {R"({})", false, JsonDecodeError::keyNotFound, "points: "},
+      {R"({"points":[{"x":1}]})", false, JsonDecodeError::keyNotFound, "points[0].y: "},
+      {R"({"points":[{"x":"1","y":2}]})", false, JsonDecodeError::typeMismatch, "points[0].x: "},
+      {R"({"points":[null]})", false, JsonDecodeError::valueNotFound, "points[0]: "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.json);
@@ -56,7 +56,7 @@ TEST(JsonReader, TheOutermostDecoderGivesTheValueOrTheFirstFailureWithItsPath) {
       EXPECT_EQ(point->y, 2);
       continue;
     }
-    EXPECT_EQ(point.error().kind<JsonDecodeError::Kind>(), c.kind);
+    EXPECT_EQ(point.error().kind<JsonDecodeError>(), c.kind);
     EXPECT_TRUE(point.errorMessage().startsWith(QString::fromLatin1(c.message))) << point.errorMessage().toStdString();
   }
 }
@@ -67,7 +67,7 @@ TEST(JsonReader, AFailureWithoutAValueIsNeverASuccess) {
   (void)reader.number(QJsonObject{}, QStringLiteral("x"), QStringLiteral("p"));
   const Result<int> value = reader.result<int>(7);
   ASSERT_FALSE(value.ok());
-  EXPECT_EQ(reader.error().path, QStringLiteral("p.x"));
+  EXPECT_EQ(reader.failedPath(), QStringLiteral("p.x"));
   // An empty value with no recorded failure is a failure too.
   JsonReader clean;
   EXPECT_FALSE(clean.result<int>(std::nullopt).ok());

@@ -26,4 +26,32 @@ TEST(FailureKind, TravelsWithTheFailureThroughAResult) {
   EXPECT_NE(reported, Failure(Saving::full, reported.message, reported.cause));
 }
 
+TEST(FailureUnderlying, KeepsTheKindOfTheFailureBeneath) {
+  const Failure read(Reading::refused, QStringLiteral("refused by the host"), QStringLiteral("403"));
+  const Failure saved(Saving::full, QStringLiteral("The download failed"), read);
+  EXPECT_EQ(saved.kind<Saving>(), Saving::full);
+  EXPECT_EQ(saved.underlyingKind<Reading>(), Reading::refused);
+  // The kind beneath is no kind of this failure's, and the reverse.
+  EXPECT_EQ(saved.kind<Reading>(), std::nullopt);
+  EXPECT_EQ(saved.underlyingKind<Saving>(), std::nullopt);
+  EXPECT_EQ(saved.cause, read.message);
+  ASSERT_TRUE(saved.underlying);
+  EXPECT_EQ(*saved.underlying, read);
+  // Made from text, a failure has nothing beneath it to read.
+  EXPECT_EQ(Failure(Saving::full, QStringLiteral("full"), QStringLiteral("beneath")).underlyingKind<Reading>(), std::nullopt);
+}
+
+TEST(FailureUnderlying, ComparesTheFailuresBeneathByValue) {
+  const auto made = [](Reading beneath) {
+    return Failure(Saving::readOnly, QStringLiteral("not saved"), Failure(beneath, QStringLiteral("read")));
+  };
+  EXPECT_EQ(made(Reading::missing), made(Reading::missing));
+  EXPECT_NE(made(Reading::missing), made(Reading::refused));
+  // The same text with nothing beneath is another failure.
+  EXPECT_NE(made(Reading::missing), Failure(Saving::readOnly, QStringLiteral("not saved"), QStringLiteral("read")));
+  // A failure handed up through a Result keeps what lies beneath it.
+  const Result<void> result = made(Reading::refused);
+  EXPECT_EQ(result.error().underlyingKind<Reading>(), Reading::refused);
+}
+
 }  // namespace

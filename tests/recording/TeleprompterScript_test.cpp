@@ -1,4 +1,6 @@
-#include "recording/teleprompter/TeleprompterScript.h"
+#include "recording/teleprompter/TeleprompterScriptLayout.h"
+#include "recording/teleprompter/TeleprompterScriptMatcher.h"
+#include "recording/teleprompter/TeleprompterScriptText.h"
 
 #include "support/TestEnvironment.h"
 

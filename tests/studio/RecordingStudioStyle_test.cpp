@@ -25,7 +25,7 @@ QJsonObject olderStyle(double centerX, double centerY, double size, double round
 RecordingStudioStyle styleFromJson(const QJsonObject &json) {
   JsonReader reader;
   const auto stored = StoredRecordingStudioStyle::fromJson(json, reader);
-  EXPECT_TRUE(stored) << reader.error().message.toStdString();
+  EXPECT_TRUE(stored) << reader.failure().message.toStdString();
   return stored ? stored->value() : RecordingStudioStyle{};
 }
 

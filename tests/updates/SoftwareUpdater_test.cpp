@@ -1,6 +1,11 @@
 // The updater end to end against a feed and packages served on 127.0.0.1,
 // signed with a key pair made here, through the real user driver and model.
+#include "updates/NoUpdateReason.h"
 #include "updates/SoftwareUpdater.h"
+#include "updates/SoftwareUpdaterDriver.h"
+#include "updates/SoftwareUpdaterObserver.h"
+#include "updates/UpdateFailureKind.h"
+#include "updates/UpdateTransfer.h"
 #include "updates/UpdaterManager.h"
 
 #include "UpdateTestSupport.h"
@@ -327,6 +332,22 @@ TEST_F(SoftwareUpdaterTest, ShowAgainStartsANewCheck) {
   EXPECT_EQ(requestsFor(QStringLiteral("/feed.json")), 2);
 }
 
+TEST_F(SoftwareUpdaterTest, AutomaticDownloadsChosenInTheWindowReachTheUpdaterAndTheNextOffer) {
+  defaults.setBool(SoftwareUpdater::kAutomaticChecksKey, true);
+  serve(QStringLiteral("2.0.0"), package(QStringLiteral("2.0.0")));
+  manager().start();
+  manager().runUserCheck();
+  ASSERT_TRUE(reaches(Stage::found));
+  EXPECT_TRUE(model().canAutoInstall());
+  EXPECT_FALSE(model().autoInstall());
+  model().setAutoInstall(true);
+  EXPECT_TRUE(manager().updater().automaticDownloads());
+  press(&UpdateModel::onLater);
+  press(&UpdateModel::onShowAgain);
+  ASSERT_TRUE(reaches(Stage::found));
+  EXPECT_TRUE(model().autoInstall());
+}
+
 TEST_F(SoftwareUpdaterTest, CancellingTheCheckClosesTheWindowAndFreesTheUpdater) {
   server.answer(QStringLiteral("/feed.json"), [](const LocalHttpServer::Request &) {
     return LocalHttpServer::Response{200, "{\"releases\": []}", {}};
@@ -453,6 +474,129 @@ INSTANTIATE_TEST_SUITE_P(Launches, UpdaterManagerInstalled,
                                          InstalledCase{"not_installed", QStringLiteral("2.0"), QStringLiteral("1.9"), false},
                                          InstalledCase{"no_running_version", QStringLiteral("2.0"), QString(), false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A driver that takes up every offer and keeps what the updater reported at
+// its end, for reading the failure's kinds rather than the window's texts.
+class ReportingDriver final : public SoftwareUpdaterDriver, public SoftwareUpdaterObserver {
+public:
+  std::optional<Failure> failed;
+  std::optional<Failure> nothingNewer;
+
+  void permissionRequested(std::function<void(UpdatePermission)> reply) override { reply({}); }
+  void userCheckBegan(std::function<void()>) override {}
+  void updateFound(const UpdateOffer &, UpdateOfferState, std::function<void(UpdateReply)> reply) override {
+    reply(UpdateReply::install);
+  }
+  void releaseNotesArrived(const ReleaseNotesData &) override {}
+  void releaseNotesFailed(const Failure &) override {}
+  void noUpdateFound(const Failure &error, std::function<void()>) override { nothingNewer = error; }
+  void updaterFailed(const Failure &error, std::function<void()>) override { failed = error; }
+  void downloadBegan(std::function<void()>) override {}
+  void downloadExpectedLength(quint64) override {}
+  void downloadReceived(quint64) override {}
+  void extractionBegan() override {}
+  void extractionProgressed(double) override {}
+  void readyToRelaunch(InstallConsent, std::function<void(UpdateReply)> reply) override { reply(UpdateReply::install); }
+  void installBegan(bool, std::function<void()>) override {}
+  void installedAndRelaunched(bool, std::function<void()>) override {}
+  void bringToFront() override {}
+  void dismissInstallation() override {}
+  void availableVersionFound(const UpdateOffer &) override {}
+  void noVersionFound() override {}
+  void updateDownloaded(const UpdateOffer &) override {}
+  void installStarting(const UpdateOffer &) override {}
+};
+
+using TransferKind = UpdateTransfer::FailureKind;
+
+class SoftwareUpdaterReports;
+
+struct ReportedCase {
+  const char *name;
+  // Serves the feed and package of the case (nothing: no feed at all).
+  std::function<void(SoftwareUpdaterReports &)> serve;
+  UpdateFailureKind kind;
+  std::optional<TransferKind> transferBeneath;
+};
+
+class SoftwareUpdaterReports : public SoftwareUpdaterTest, public testing::WithParamInterface<ReportedCase> {
+public:
+  using SoftwareUpdaterTest::package;
+  using SoftwareUpdaterTest::serve;
+  LocalHttpServer &site() { return server; }
+};
+
+TEST_P(SoftwareUpdaterReports, TheFailureOfEachStepHasItsKind) {
+  GetParam().serve(*this);
+  ReportingDriver driver;
+  PackageInstaller packages(QStringList{installerScript});
+  SoftwareUpdater updater(configuration, driver, driver, defaults, clock, application, packages);
+  ASSERT_TRUE(updater.start().ok());
+  updater.userCheck();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return driver.failed.has_value(); }, 15000));
+  qunsetenv("INSTALL_EXIT");
+  EXPECT_EQ(driver.failed->kind<UpdateFailureKind>(), GetParam().kind) << driver.failed->message.toStdString();
+  EXPECT_EQ(driver.failed->underlyingKind<TransferKind>(), GetParam().transferBeneath);
+  EXPECT_FALSE(driver.nothingNewer.has_value());
+}
+
+const ReportedCase kReportedCases[] = {
+    {"no_feed", [](SoftwareUpdaterReports &) {}, UpdateFailureKind::feedFailed, TransferKind::network},
+    {"download_shorter_than_announced",
+     [](SoftwareUpdaterReports &test) {
+       const QByteArray bytes = test.package(QStringLiteral("2.0.0"));
+       test.serve(QStringLiteral("2.0.0"), bytes, std::nullopt, bytes.size() + 100);
+     },
+     UpdateFailureKind::downloadFailed, TransferKind::truncated},
+    {"tampered_package",
+     [](SoftwareUpdaterReports &test) {
+       const QByteArray bytes = test.package(QStringLiteral("2.0.0"));
+       QByteArray tampered = bytes;
+       tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x01);
+       test.serve(QStringLiteral("2.0.0"), tampered, bytes);
+     },
+     UpdateFailureKind::signatureFailed, std::nullopt},
+    {"another_program_signed",
+     [](SoftwareUpdaterReports &test) {
+       test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0"), QStringLiteral("coreutils")));
+     },
+     UpdateFailureKind::validationFailed, std::nullopt},
+    {"unsigned_offer",
+     [](SoftwareUpdaterReports &test) {
+       test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")), std::nullopt, std::nullopt,
+                  QJsonObject{{QStringLiteral("signature"), QString()}});
+     },
+     UpdateFailureKind::invalidUpdate, std::nullopt},
+    {"redirect_away",
+     [](SoftwareUpdaterReports &test) {
+       test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")));
+       test.site().answer(QStringLiteral("/glimmora.deb"),
+                          LocalHttpServer::Response{302, {}, {{"Location", "http://198.51.100.7/glimmora.deb"}}});
+     },
+     UpdateFailureKind::invalidUpdate, std::nullopt},
+    {"installer_fails",
+     [](SoftwareUpdaterReports &test) {
+       qputenv("INSTALL_EXIT", "100");
+       test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")));
+     },
+     UpdateFailureKind::installFailed, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, SoftwareUpdaterReports, testing::ValuesIn(kReportedCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SoftwareUpdaterTest, NothingNewerIsReportedWithItsReasonBeneath) {
+  serve(QStringLiteral("0.9.0"), package(QStringLiteral("0.9.0")));
+  ReportingDriver driver;
+  PackageInstaller packages(QStringList{installerScript});
+  SoftwareUpdater updater(configuration, driver, driver, defaults, clock, application, packages);
+  ASSERT_TRUE(updater.start().ok());
+  updater.userCheck();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return driver.nothingNewer.has_value(); }, 15000));
+  EXPECT_EQ(driver.nothingNewer->kind<UpdateFailureKind>(), UpdateFailureKind::noUpdate);
+  EXPECT_EQ(driver.nothingNewer->underlyingKind<NoUpdateReason>(), NoUpdateReason::onLatestVersion);
+  EXPECT_FALSE(driver.failed.has_value());
+}
 
 TEST_F(SoftwareUpdaterTest, AFeedThatIsNotHttpsKeepsTheUpdaterStopped) {
   configuration.allowsLoopbackHttp = false;

@@ -1,9 +1,13 @@
+#include "updates/NoUpdateReason.h"
+#include "updates/UpdateFailureKind.h"
+#include "updates/UpdateTransfer.h"
 #include "updates/UpdateUserDriver.h"
 
 #include "UpdateTestSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -105,11 +109,31 @@ TEST_F(UpdateUserDriverTest, LaterStaysThreeSecondsThroughAFrameworkDismissal) {
 }
 
 TEST_F(UpdateUserDriverTest, ShowAgainClosesTheConfirmation) {
+  QSignalSpy checks(&driver, &UpdateUserDriver::checkRequested);
   offer();
   press(&UpdateModel::onSkip);
   press(&UpdateModel::onShowAgain);
   EXPECT_FALSE(record->open);
   EXPECT_EQ(clock.runningTimers(), 0);
+  EXPECT_EQ(checks.count(), 1);
+}
+
+TEST_F(UpdateUserDriverTest, TheFoundStageShowsTheAutomaticDownloadsAsToldAndReportsTheUsersChoice) {
+  QSignalSpy chosen(&driver, &UpdateUserDriver::automaticDownloadsChosen);
+  driver.offerAutomaticDownloads(true, false);
+  offer();
+  EXPECT_TRUE(model().canAutoInstall());
+  EXPECT_FALSE(model().autoInstall());
+  // Showing the values tells nothing back.
+  EXPECT_EQ(chosen.count(), 0);
+  model().setAutoInstall(true);
+  ASSERT_EQ(chosen.count(), 1);
+  EXPECT_EQ(chosen.first().first().toBool(), true);
+  // A later offer shows what it is told then.
+  driver.offerAutomaticDownloads(true, true);
+  offer();
+  EXPECT_TRUE(model().autoInstall());
+  EXPECT_EQ(chosen.count(), 1);
 }
 
 TEST_F(UpdateUserDriverTest, InformationOnlyOfferOpensItsPageInsteadOfInstalling) {
@@ -153,7 +177,7 @@ TEST_F(UpdateUserDriverTest, DownloadProgressNeedsAnExpectedLengthAndStopsAtOne)
 TEST_F(UpdateUserDriverTest, AFailureWhileDownloadingSpeaksOfTheDownload) {
   driver.downloadBegan([] {});
   int acknowledged = 0;
-  driver.updaterFailed(UpdateError::updater(UpdateError::downloadFailed, {}), [&acknowledged] { ++acknowledged; });
+  driver.updaterFailed(Failure(UpdateFailureKind::downloadFailed, {}), [&acknowledged] { ++acknowledged; });
   EXPECT_EQ(model().stage(), Stage::failed);
   EXPECT_EQ(model().title(), QStringLiteral("I couldn't download the update."));
   EXPECT_EQ(acknowledged, 0);
@@ -162,17 +186,21 @@ TEST_F(UpdateUserDriverTest, AFailureWhileDownloadingSpeaksOfTheDownload) {
   EXPECT_FALSE(record->open);
 }
 
+// An enumeration of another layer, whose values must not pass for the updater's.
+enum class Elsewhere {};
+
 struct ReasonCase {
   const char *name;
-  QVariant reason;
+  // The failure beneath the report; none: nothing beneath it.
+  std::optional<Failure> beneath;
   QString title;
 };
 
 class UpdateNoUpdateReasons : public UpdateUserDriverTest, public testing::WithParamInterface<ReasonCase> {};
 
 TEST_P(UpdateNoUpdateReasons, PickTheMessage) {
-  UpdateError error = UpdateError::updater(UpdateError::noUpdate, {});
-  if (GetParam().reason.isValid()) error.userInfo.insert(UpdateError::kReasonKey, GetParam().reason);
+  const Failure error = GetParam().beneath ? Failure(UpdateFailureKind::noUpdate, {}, *GetParam().beneath)
+                                           : Failure(UpdateFailureKind::noUpdate, {});
   driver.noUpdateFound(error, [] {});
   EXPECT_EQ(model().stage(), Stage::upToDate);
   EXPECT_EQ(model().title(), GetParam().title);
@@ -181,44 +209,58 @@ TEST_P(UpdateNoUpdateReasons, PickTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, UpdateNoUpdateReasons,
-    testing::Values(ReasonCase{"none", QVariant(), QStringLiteral("Everything is up to date.")},
-                    ReasonCase{"on_latest", QVariant(1), QStringLiteral("Everything is up to date.")},
-                    ReasonCase{"system_too_old", QVariant(3), QStringLiteral("There's no new version for this computer.")},
-                    ReasonCase{"machine_unsupported", QVariant(5), QStringLiteral("There's no new version for this computer.")},
-                    ReasonCase{"text_not_a_number", QVariant(QStringLiteral("4")), QStringLiteral("Everything is up to date.")}),
+    testing::Values(
+        ReasonCase{"none", std::nullopt, QStringLiteral("Everything is up to date.")},
+        ReasonCase{"on_latest", Failure(NoUpdateReason::onLatestVersion, {}), QStringLiteral("Everything is up to date.")},
+        ReasonCase{"newer_than_latest", Failure(NoUpdateReason::onNewerThanLatest, {}), QStringLiteral("Everything is up to date.")},
+        ReasonCase{"system_too_old", Failure(NoUpdateReason::systemTooOld, {}), QStringLiteral("There's no new version for this computer.")},
+        ReasonCase{"system_too_new", Failure(NoUpdateReason::systemTooNew, {}), QStringLiteral("There's no new version for this computer.")},
+        ReasonCase{"machine_unsupported", Failure(NoUpdateReason::machineUnsupported, {}),
+                   QStringLiteral("There's no new version for this computer.")},
+        ReasonCase{"number_of_another_enumeration", Failure(static_cast<Elsewhere>(4), {}), QStringLiteral("Everything is up to date.")},
+        ReasonCase{"text_only", Failure(QStringLiteral("4")), QStringLiteral("Everything is up to date.")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Who made a failure: the network transfer, the updater, another layer.
+enum class Made { network, own, elsewhere };
+
+Failure made(Made made, int code) {
+  switch (made) {
+  case Made::network: return Failure(UpdateTransfer::FailureKind::network, {});
+  case Made::own: return Failure(static_cast<UpdateFailureKind>(code), {});
+  case Made::elsewhere: break;
+  }
+  return Failure(static_cast<Elsewhere>(code), {});
+}
 
 struct MessageCase {
   const char *name;
-  QString domain;
+  Made made;
   int code;
-  QString underlyingDomain;
+  std::optional<Made> beneath;
   bool wasDownloading;
   QString title;
 };
 
-const QString kNetwork = UpdateError::kNetworkDomain;
-const QString kOwn = UpdateError::kUpdaterDomain;
-
 const MessageCase kMessageCases[] = {
-    {"network_while_checking", kNetwork, 5, {}, false, QStringLiteral("I couldn't check for updates.")},
-    {"network_while_downloading", kNetwork, 5, {}, true, QStringLiteral("I couldn't download the update.")},
-    {"network_beneath", kOwn, 9, kNetwork, false, QStringLiteral("I couldn't check for updates.")},
-    {"download_failed_code_while_checking", kOwn, 2001, {}, false, QStringLiteral("I couldn't check for updates.")},
-    {"code_1002_of_any_domain", QStringLiteral("elsewhere"), 1002, {}, false, QStringLiteral("I couldn't check for updates.")},
-    {"signature", kOwn, 3001, {}, false, QStringLiteral("I didn't install the update.")},
-    {"validation", kOwn, 3002, {}, true, QStringLiteral("I didn't install the update.")},
-    {"invalid_update", kOwn, 4009, {}, false, QStringLiteral("I didn't install the update.")},
-    {"signature_code_of_other_domain", QStringLiteral("elsewhere"), 3001, {}, false, QStringLiteral("I couldn't update.")},
-    {"install_failed", kOwn, 4005, {}, false, QStringLiteral("I couldn't update.")},
+    {"network_while_checking", Made::network, 1, {}, false, QStringLiteral("I couldn't check for updates.")},
+    {"network_while_downloading", Made::network, 1, {}, true, QStringLiteral("I couldn't download the update.")},
+    {"network_beneath", Made::own, 9, Made::network, false, QStringLiteral("I couldn't check for updates.")},
+    {"other_layer_beneath", Made::own, 4005, Made::elsewhere, false, QStringLiteral("I couldn't update.")},
+    {"download_failed_code_while_checking", Made::own, 2001, {}, false, QStringLiteral("I couldn't check for updates.")},
+    {"code_1002_of_any_kind", Made::elsewhere, 1002, {}, false, QStringLiteral("I couldn't check for updates.")},
+    {"signature", Made::own, 3001, {}, false, QStringLiteral("I didn't install the update.")},
+    {"validation", Made::own, 3002, {}, true, QStringLiteral("I didn't install the update.")},
+    {"invalid_update", Made::own, 4009, {}, false, QStringLiteral("I didn't install the update.")},
+    {"signature_code_of_other_kind", Made::elsewhere, 3001, {}, false, QStringLiteral("I couldn't update.")},
+    {"install_failed", Made::own, 4005, {}, false, QStringLiteral("I couldn't update.")},
 };
 
 class UpdateFailureMessages : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(UpdateFailureMessages, PickTheTexts) {
-  UpdateError error{GetParam().domain, GetParam().code, {}, nullptr, {}};
-  if (!GetParam().underlyingDomain.isEmpty())
-    error.underlying = std::make_shared<const UpdateError>(UpdateError{GetParam().underlyingDomain, 1, {}, nullptr, {}});
+  Failure error = made(GetParam().made, GetParam().code);
+  if (GetParam().beneath) error = Failure(static_cast<UpdateFailureKind>(GetParam().code), {}, made(*GetParam().beneath, 1));
   EXPECT_EQ(UpdateUserDriver::message(error, GetParam().wasDownloading).title, GetParam().title);
 }
 
@@ -229,7 +271,7 @@ TEST(UpdateMessages, VersionsStandInTheDetails) {
   EXPECT_EQ(UpdateUserDriver::upToDateMessage(QStringLiteral("1.4")).detail, QStringLiteral("Glimmora 1.4 is the newest."));
   // A missing version leaves the two spaces side by side.
   EXPECT_EQ(UpdateUserDriver::unsupportedMessage(QString()).detail, QStringLiteral("Glimmora  stays as it is."));
-  EXPECT_EQ(UpdateUserDriver::message(UpdateError::updater(UpdateError::signatureFailed, {}), false).detail,
+  EXPECT_EQ(UpdateUserDriver::message(Failure(UpdateFailureKind::signatureFailed, {}), false).detail,
             QStringLiteral("The signature doesn't match. I only install what came from whoever made Glimmora."));
 }
 
@@ -370,7 +412,7 @@ const CloseCase kCloseCases[] = {
     {"verifying", [](UpdateUserDriver &d, auto &) { d.extractionBegan(); }},
     {"installing", [](UpdateUserDriver &d, auto &) { d.installBegan(true, [] {}); }},
     {"brought_to_front", [](UpdateUserDriver &d, auto &) { d.bringToFront(); }},
-    {"failed", [](UpdateUserDriver &d, auto &) { d.updaterFailed(UpdateError::updater(UpdateError::installFailed, {}), [] {}); }},
+    {"failed", [](UpdateUserDriver &d, auto &) { d.updaterFailed(Failure(UpdateFailureKind::installFailed, {}), [] {}); }},
 };
 
 class UpdateWindowCloses : public UpdateUserDriverTest, public testing::WithParamInterface<CloseCase> {};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "annotation/canvas/AnnotationCanvasStage.h"
-#include "annotation/render/AnnotationPreviewWorker.h"
+#include "annotation/render/AnnotationProgressiveBlurPreviewWorker.h"
 #include "platform/BoundedImageCache.h"
 
 #include <QImage>

@@ -5,6 +5,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryPresentation.h"
 #include "library/CaptureLibraryScanner.h"
+#include "library/LibraryDate.h"
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryPresenceEffect.h"
 #include "library/widgets/LibraryCardStack.h"
@@ -19,7 +20,6 @@
 #include "ui/GlassActionCapsule.h"
 #include "ui/GlassConfirmButton.h"
 #include "ui/GlassSurface.h"
-#include "ui/LibraryDate.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
 

@@ -4,10 +4,10 @@
 #include "library/CaptureLibraryPresentation.h"
 #include "library/CaptureLibrarySearch.h"
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/LibraryDate.h"
 #include "library/widgets/LibraryCollectionView.h"
 #include "platform/FutureContinuation.h"
 #include "ui/Font.h"
-#include "ui/LibraryDate.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
 

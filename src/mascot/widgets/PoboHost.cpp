@@ -51,7 +51,17 @@ NoticePill &PoboHost::noticePill() {
 void PoboHost::syncPet() {
   const bool enabled = m_defaults.boolValue(PoboPreferences::kEnabled);
   if (enabled && !m_pet) {
-    m_pet = new PoboPet(*this);
+    m_pet = new PoboPet(m_environment, m_sprites);
+    connect(m_pet, &PoboPet::presenceChanged, this, [this] {
+      if (m_sideTab) m_sideTab->followPet();
+    });
+    connect(m_pet, &PoboPet::panelOpenRequested, this, [this] {
+      if (m_sideTab) m_sideTab->openFromPet();
+    });
+    connect(m_pet, &PoboPet::panelCloseRequested, this, [this] {
+      if (m_sideTab) m_sideTab->closeFromPet();
+    });
+    connect(m_pet, &PoboPet::panelWithSearchRequested, this, &PoboHost::openPanel);
     m_pet->begin();
   } else if (m_pet && enabled) {
     m_pet->reconfigure();
@@ -64,7 +74,10 @@ void PoboHost::syncPet() {
 void PoboHost::syncSideTab() {
   const bool on = m_defaults.boolValue(PoboPreferences::kSideTab);
   if (on && !m_sideTab) {
-    m_sideTab = new PoboSideTab(*this);
+    m_sideTab = new PoboSideTab(m_environment, m_sprites, [this] { return m_pet != nullptr; });
+    connect(m_sideTab, &PoboSideTab::panelChanged, this, [this](bool open) {
+      if (m_pet) m_pet->panelChanged(open);
+    });
     m_sideTab->begin();
   } else if (m_sideTab && on) {
     m_sideTab->replace();

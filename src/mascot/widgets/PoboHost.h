@@ -25,8 +25,8 @@ class UserDefaults;
 // mascot's settings, brings the pet and the side tab in line with them and
 // follows every later change, owns the side panel's global hot key
 // (registered exactly while the side tab is on) and speaks the application's
-// notices. The pet and the side tab reach the world, the sprites and each
-// other through it. `environment.defaults` is `defaults`.
+// notices. It hands the pet and the side tab the world and the sprites, and
+// carries what each asks of the other. `environment.defaults` is `defaults`.
 // GUI thread only.
 class PoboHost final : public QObject {
   Q_OBJECT

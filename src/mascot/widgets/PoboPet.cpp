@@ -10,11 +10,9 @@
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboBubble.h"
 #include "mascot/widgets/PoboChip.h"
-#include "mascot/widgets/PoboHost.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPetView.h"
 #include "mascot/widgets/PoboScreens.h"
-#include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -31,7 +29,6 @@ QString petText(const char *text) { return QCoreApplication::translate("PoboPet"
 }  // namespace
 
 
-const PoboEnvironment &PoboPet::world() const { return m_host.environment(); }
 
 double PoboPet::now() const { return world().now(); }
 
@@ -47,8 +44,8 @@ QString PoboPet::clock(double seconds) {
 }
 
 // Creation: every timer made, none started.
-PoboPet::PoboPet(PoboHost &host)
-    : m_host(host), m_panel(new PoboPanel(QSize(120, 120), PoboPanel::Mouse::receives)),
+PoboPet::PoboPet(const PoboEnvironment &environment, PoboSprites &sprites)
+    : m_world(environment), m_sprites(sprites), m_panel(new PoboPanel(QSize(120, 120), PoboPanel::Mouse::receives)),
       m_view(new PoboPetView(m_panel)),
       m_life(new PoboTimer(0.5, true, [this] { tickLife(); }, this)),
       m_lookTimer(new PoboTimer(0.12, true, [this] { lookAtPointer(); }, this)),
@@ -62,7 +59,15 @@ PoboPet::PoboPet(PoboHost &host)
   lastTouch = now();
   m_panel->setObjectName(QStringLiteral("PoboPet"));
   m_panel->setWindowTitle(QStringLiteral("Pobo"));
-  m_view->pet = this;
+  connect(m_view, &PoboPetView::pointerEntered, this, &PoboPet::mouseEntered);
+  connect(m_view, &PoboPetView::pointerExited, this, &PoboPet::mouseExited);
+  connect(m_view, &PoboPetView::pressed, this, &PoboPet::mousePressed);
+  connect(m_view, &PoboPetView::draggedTo, this, &PoboPet::mouseDragged);
+  connect(m_view, &PoboPetView::released, this, &PoboPet::mouseUp);
+  connect(m_view, &PoboPetView::menuRequested, this, &PoboPet::rightClicked);
+  connect(m_view, &PoboPetView::imagesEntered, this, [this](const QList<QUrl> &images) { (void)dragEntered(images); });
+  connect(m_view, &PoboPetView::imagesLeft, this, &PoboPet::dragExited);
+  connect(m_view, &PoboPetView::imagesDropped, this, &PoboPet::dropped);
   m_view->clock = [this] { return world().now(); };
   m_panel->setContentSize(stage().toSize());
   m_view->layoutStage(stage());
@@ -112,7 +117,7 @@ void PoboPet::begin() {
   m_screensWatch = connect(qGuiApp, &QGuiApplication::screenAdded, this, watchScreens);
   connect(qGuiApp, &QGuiApplication::screenRemoved, this, [watchScreens](QScreen *) { QTimer::singleShot(0, watchScreens); });
   watchScreens();
-  sideTabSync();
+  Q_EMIT presenceChanged();
   if (!defaults().boolValue(PoboPreferences::kIntroduced)) {
     defaults().setBool(PoboPreferences::kIntroduced, true);
     introduce();
@@ -137,7 +142,8 @@ void PoboPet::end() {
     panel->deleteLater();
   });
   m_panelReleased = true;
-  sideTabSync();
+  m_ended = true;
+  Q_EMIT presenceChanged();
   deleteLater();
 }
 
@@ -158,14 +164,7 @@ void PoboPet::reconfigure() {
     lookDir = 0;
     refresh();
   }
-  sideTabSync();
-}
-
-void PoboPet::sideTabSync() {
-  if (PoboSideTab *tab = m_host.sideTab()) {
-    tab->model().setPoboOn(m_host.pet() != nullptr);
-    tab->applyVisibility();
-  }
+  Q_EMIT presenceChanged();
 }
 
 QScreen *PoboPet::homeScreen() const {
@@ -246,7 +245,7 @@ void PoboPet::refresh() {
 }
 
 void PoboPet::applyPicture() {
-  const QImage image = m_host.sprites().image(m_look.pose, m_look.dot, true);
+  const QImage image = m_sprites.image(m_look.pose, m_look.dot, true);
   if (image.isNull()) return;
   int flip = 1;
   if (const std::optional<PoboPose> pose = PoboPoses::info(m_look.pose); pose && pose->look != 0 && m_look.face != 0)
@@ -338,7 +337,7 @@ void PoboPet::popOut() {
   popped = true;
   if (!away) slide(origin(homeScreen()), 400);
   refresh();
-  sideTabSync();
+  Q_EMIT presenceChanged();
 }
 
 void PoboPet::scheduleDockBack() {
@@ -357,7 +356,7 @@ void PoboPet::dockBack() {
   popped = false;
   if (!away) slide(origin(homeScreen()), 400);
   refresh();
-  sideTabSync();
+  Q_EMIT presenceChanged();
 }
 
 void PoboPet::tickLife() {
@@ -433,7 +432,7 @@ void PoboPet::tipNow() {
 void PoboPet::introduce() {
   QPointer<PoboPet> self(this);
   QTimer::singleShot(1200, this, [self] {
-    if (!self || self->m_host.pet() != self) return;
+    if (!self || self->m_ended) return;
     self->popOut();
     self->react(PetLook{QStringLiteral("acenando"), PoboDot::green, 0}, 1.8, true);
     self->speak(petText("I live here."), petText("Rest the mouse on me and I open the panel."), PoboDot::green, 4.0);
@@ -456,7 +455,7 @@ void PoboPet::updateAway() {
     placeHome(false);
     refresh();
   }
-  sideTabSync();
+  Q_EMIT presenceChanged();
 }
 
 void PoboPet::ensureOverlays() {

@@ -17,10 +17,10 @@
 
 class PoboBubble;
 class PoboChip;
-class PoboHost;
 class PoboObservation;
 class PoboPanel;
 class PoboPetView;
+class PoboSprites;
 class PoboTimer;
 class QScreen;
 class UserDefaults;
@@ -31,13 +31,14 @@ class UserDefaults;
 // idle, steps aside for full-screen applications and the side panel, follows
 // recordings, exports and the library's reading in its chip, speaks in its
 // balloon and opens the side panel. The mascot host makes at most one while
-// "poboEnabled" is on and begins, reconfigures and ends it; the pet reaches
-// the world, the sprites and the side tab through the host.
+// "poboEnabled" is on and begins, reconfigures and ends it; the pet reads the
+// world and the sprites the host hands it, both of which outlive it, and
+// asks for the side panel through its signals.
 // GUI thread only.
 class PoboPet final : public QObject {
   Q_OBJECT
 public:
-  explicit PoboPet(PoboHost &host);
+  PoboPet(const PoboEnvironment &environment, PoboSprites &sprites);
   ~PoboPet() override;
 
   // Shows the new pet; applies changed settings; fades it out, after which it deletes itself.
@@ -119,10 +120,16 @@ public:
 Q_SIGNALS:
   // The look shown changed (tests and the side tab watch it).
   void lookChanged();
+  // The pet came, went, moved or hid: the side tab checks whether it shows.
+  void presenceChanged();
+  // A click on the pet opens the side panel, or folds the open one.
+  void panelOpenRequested();
+  void panelCloseRequested();
+  // The menu's "Open Side Panel": the panel with the focus in its search field.
+  void panelWithSearchRequested();
 
 private:
-  [[nodiscard]] const PoboEnvironment &world() const;
-  void sideTabSync();
+  [[nodiscard]] const PoboEnvironment &world() const { return m_world; }
   void applyPicture();
   void updateMotion();
   void updateChip();
@@ -147,7 +154,10 @@ private:
   [[nodiscard]] UserDefaults &defaults() const;
   void fadePanel(double alpha, double seconds);
 
-  PoboHost &m_host;
+  const PoboEnvironment &m_world;
+  PoboSprites &m_sprites;
+  // end() was called: the pet is on its way out.
+  bool m_ended = false;
   PoboPanel *m_panel;
   PoboPetView *m_view;
   PetLook m_look{QStringLiteral("normal"), PoboDot::green, 0};

@@ -9,11 +9,9 @@
 #include "mascot/PoboPreferences.h"
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboBubble.h"
-#include "mascot/widgets/PoboHost.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPetView.h"
 #include "mascot/widgets/PoboScreens.h"
-#include "mascot/widgets/PoboSideTab.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -77,8 +75,8 @@ void PoboPet::mouseUp() {
   if (asleep) wake();
   if (!panelOpen) {
     openPanel();
-  } else if (PoboSideTab *tab = m_host.sideTab()) {
-    tab->closeFromPet();
+  } else {
+    Q_EMIT panelCloseRequested();
   }
 }
 
@@ -128,7 +126,7 @@ void PoboPet::endDrag() {
   refresh();
   if (!reduceMotion()) m_view->land();
   react(PetLook{QStringLiteral("feliz"), PoboDot::green, 0}, 0.9, false);
-  sideTabSync();
+  Q_EMIT presenceChanged();
 }
 
 void PoboPet::mouseEntered() {
@@ -219,11 +217,7 @@ void PoboPet::openPanel() {
     showMenu(std::nullopt);
     return;
   }
-  PoboSideTab *tab = m_host.sideTab();
-  if (!tab || tab->suspended()) return;
-  tab->openedAway = true;
-  tab->setPhase(PoboSideTabPhase::open, true);
-  tab->applyVisibility();
+  Q_EMIT panelOpenRequested();
 }
 
 void PoboPet::panelChanged(bool open) {
@@ -264,8 +258,10 @@ void PoboPet::showMenu(std::optional<QPoint> at) {
     if (record) record();
   });
   menu->addSeparator();
-  menu->addAction(interactionText("Open Side Panel"), [host = &m_host] { host->openPanel(); });
   QPointer<PoboPet> self(this);
+  menu->addAction(interactionText("Open Side Panel"), [self] {
+    if (self) Q_EMIT self->panelWithSearchRequested();
+  });
   if (asleep) {
     menu->addAction(interactionText("Wake Pobo Up"), [self] {
       if (!self) return;

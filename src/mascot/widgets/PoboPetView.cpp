@@ -3,7 +3,6 @@
 #include "mascot/PetMotion.h"
 #include "mascot/PoboSideTabModel.h"
 #include "mascot/widgets/PoboPanel.h"
-#include "mascot/widgets/PoboPet.h"
 #include "mascot/widgets/PoboSurface.h"
 
 #include <QDragEnterEvent>
@@ -173,37 +172,32 @@ QList<QUrl> PoboPetView::images(const QList<QUrl> &urls) {
   return result;
 }
 
-void PoboPetView::enterEvent(QEnterEvent *) {
-  if (pet) pet->mouseEntered();
-}
+void PoboPetView::enterEvent(QEnterEvent *) { Q_EMIT pointerEntered(); }
 
-void PoboPetView::leaveEvent(QEvent *) {
-  if (pet) pet->mouseExited();
-}
+void PoboPetView::leaveEvent(QEvent *) { Q_EMIT pointerExited(); }
 
 void PoboPetView::mousePressEvent(QMouseEvent *event) {
-  if (!pet) return;
-  if (event->button() == Qt::LeftButton) pet->mousePressed(event->globalPosition());
+  if (event->button() == Qt::LeftButton) Q_EMIT pressed(event->globalPosition());
 }
 
 void PoboPetView::mouseMoveEvent(QMouseEvent *event) {
-  if (pet && (event->buttons() & Qt::LeftButton)) pet->mouseDragged(event->globalPosition());
+  if (event->buttons() & Qt::LeftButton) Q_EMIT draggedTo(event->globalPosition());
 }
 
 void PoboPetView::mouseReleaseEvent(QMouseEvent *event) {
-  if (!pet) return;
-  if (event->button() == Qt::LeftButton) pet->mouseUp();
-  if (event->button() == Qt::RightButton) pet->rightClicked(event->globalPosition().toPoint());
+  if (event->button() == Qt::LeftButton) Q_EMIT released();
+  if (event->button() == Qt::RightButton) Q_EMIT menuRequested(event->globalPosition().toPoint());
 }
 
 void PoboPetView::dragEnterEvent(QDragEnterEvent *event) {
   const QList<QUrl> found = images(event->mimeData()->urls());
-  if (pet && pet->dragEntered(found)) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
+  if (found.isEmpty()) {
     event->ignore();
+    return;
   }
+  Q_EMIT imagesEntered(found);
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 void PoboPetView::dragMoveEvent(QDragMoveEvent *event) {
@@ -215,17 +209,15 @@ void PoboPetView::dragMoveEvent(QDragMoveEvent *event) {
   }
 }
 
-void PoboPetView::dragLeaveEvent(QDragLeaveEvent *) {
-  if (pet) pet->dragExited();
-}
+void PoboPetView::dragLeaveEvent(QDragLeaveEvent *) { Q_EMIT imagesLeft(); }
 
 void PoboPetView::dropEvent(QDropEvent *event) {
   const QList<QUrl> found = images(event->mimeData()->urls());
-  if (found.isEmpty() || !pet) {
+  if (found.isEmpty()) {
     event->ignore();
     return;
   }
-  pet->dropped(found);
+  Q_EMIT imagesDropped(found);
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }

@@ -4,21 +4,19 @@
 
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QSizeF>
 #include <QUrl>
 #include <QWidget>
 
 #include <optional>
 
-class PoboPet;
 class QTimer;
 
 // The mascot window's content: the sprite standing on a soft floor shadow,
 // with its animations (breathing, the jog while recording, the hop and the
 // landing) evaluated from their keyframes on a timer at their capped frame
-// rates. Every animation acts around the feet (the bottom centre). It passes
-// pointer events and dropped image files to its pet.
+// rates. Every animation acts around the feet (the bottom centre). It tells
+// its pointer events and the image files dragged onto it through its signals.
 // GUI thread only.
 class PoboPetView final : public QWidget {
   Q_OBJECT
@@ -26,7 +24,6 @@ public:
   explicit PoboPetView(QWidget *parent = nullptr);
   ~PoboPetView() override;
 
-  QPointer<PoboPet> pet;
   // The animations' clock; tests replace it.
   PoboClock::Source clock = PoboClock::uptime;
 
@@ -59,6 +56,21 @@ public:
 
   // The image files among the URLs of a drag.
   [[nodiscard]] static QList<QUrl> images(const QList<QUrl> &urls);
+
+Q_SIGNALS:
+  void pointerEntered();
+  void pointerExited();
+  // The left button, at global positions.
+  void pressed(QPointF globalPosition);
+  void draggedTo(QPointF globalPosition);
+  void released();
+  // The right button came up.
+  void menuRequested(QPoint globalPosition);
+  // A drag that carries image files came in (a drag without any is refused),
+  // left again, or was dropped.
+  void imagesEntered(const QList<QUrl> &images);
+  void imagesLeft();
+  void imagesDropped(const QList<QUrl> &images);
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -5,10 +5,8 @@
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboTimer.h"
 #include "mascot/widgets/PoboEnvironment.h"
-#include "mascot/widgets/PoboHost.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPanelView.h"
-#include "mascot/widgets/PoboPet.h"
 #include "mascot/widgets/PoboScreens.h"
 #include "mascot/widgets/PoboSideTabView.h"
 #include "platform/UserDefaults.h"
@@ -22,10 +20,10 @@
 #include <QScreen>
 #include <QTimer>
 
-PoboSideTab::PoboSideTab(PoboHost &host)
-    : m_host(host), m_model(new PoboSideTabModel(this)),
+PoboSideTab::PoboSideTab(const PoboEnvironment &environment, PoboSprites &sprites, std::function<bool()> hasPet)
+    : m_world(environment), m_hasPet(std::move(hasPet)), m_model(new PoboSideTabModel(this)),
       m_panel(new PoboPanel(QSize(int(SideTabLayout::kRestWidth), int(SideTabLayout::kRestHeight)), PoboPanel::Mouse::receives)),
-      m_view(new PoboSideTabView(*m_model, host.environment(), host.sprites(), m_panel)),
+      m_view(new PoboSideTabView(*m_model, environment, sprites, m_panel)),
       m_poll(new PoboTimer(0.06, true, [this] { tick(); }, this)) {
   m_panel->setObjectName(QStringLiteral("PoboSideTab"));
   m_panel->setWindowTitle(QStringLiteral("Glimmora side tab"));
@@ -49,7 +47,17 @@ PoboSideTab::PoboSideTab(PoboHost &host)
 
 PoboSideTab::~PoboSideTab() { delete m_panel; }
 
-const PoboEnvironment &PoboSideTab::world() const { return m_host.environment(); }
+void PoboSideTab::openFromPet() {
+  if (m_suspended) return;
+  openedAway = true;
+  setPhase(PoboSideTabPhase::open, true);
+  applyVisibility();
+}
+
+void PoboSideTab::followPet() {
+  m_model->setPoboOn(m_hasPet());
+  applyVisibility();
+}
 
 void PoboSideTab::closeFromPet() {
   if (m_model->pinned()) m_model->setPinned(false);
@@ -83,8 +91,7 @@ void PoboSideTab::end() {
   if (m_recentsWatch) m_recentsWatch->stop();
   QObject::disconnect(qGuiApp, nullptr, this, nullptr);
   for (const QMetaObject::Connection &connection : std::as_const(m_screenWatches)) disconnect(connection);
-  if (m_model->phase() == PoboSideTabPhase::open)
-    if (PoboPet *pet = m_host.pet()) pet->panelChanged(false);
+  if (m_model->phase() == PoboSideTabPhase::open) Q_EMIT panelChanged(false);
   m_panel->orderOut();
   deleteLater();
 }
@@ -151,19 +158,18 @@ void PoboSideTab::setPhase(PoboSideTabPhase phase, bool animate) {
     m_panel->setTakesKey(false);
     if (QApplication::activeWindow() == m_panel) m_panel->clearFocus();
   }
-  m_model->setPoboOn(m_host.pet() != nullptr);
+  m_model->setPoboOn(m_hasPet());
   m_model->setPhase(phase);
   m_pointer.openedAway = openedAway;
   if (phase == PoboSideTabPhase::open) m_panel->setTakesKey(true);
-  if (opening != folding)
-    if (PoboPet *pet = m_host.pet()) pet->panelChanged(phase == PoboSideTabPhase::open);
+  if (opening != folding) Q_EMIT panelChanged(phase == PoboSideTabPhase::open);
   replace();
   m_view->showPhase(animate && !world().reducedMotion());
   applyVisibility();
 }
 
 void PoboSideTab::applyVisibility() {
-  const bool show = !m_suspended && (m_model->phase() == PoboSideTabPhase::open || !m_host.pet());
+  const bool show = !m_suspended && (m_model->phase() == PoboSideTabPhase::open || !m_hasPet());
   if (show && !m_panel->isVisible()) {
     m_panel->orderFront();
     replace();

@@ -8,11 +8,11 @@
 #include <functional>
 
 struct PoboEnvironment;
-class PoboHost;
 class PoboObservation;
 class PoboPanel;
 class PoboSideTabModel;
 class PoboSideTabView;
+class PoboSprites;
 class PoboTimer;
 class QScreen;
 
@@ -23,20 +23,25 @@ class QScreen;
 // tab and folds 0.5 s after the pointer left the panel. While the mascot
 // exists the tab shows only when open; while another application is full
 // screen there it hides. The mascot host makes exactly one while
-// "poboSideTab" is on; the tab reaches the world, the sprites and the pet
-// through the host.
+// "poboSideTab" is on; the tab reads the world and the sprites the host hands
+// it, both of which outlive it, asks `hasPet` whether the mascot exists and
+// tells the mascot of its panel through panelChanged.
 // GUI thread only.
 class PoboSideTab final : public QObject {
   Q_OBJECT
 public:
-  explicit PoboSideTab(PoboHost &host);
+  PoboSideTab(const PoboEnvironment &environment, PoboSprites &sprites, std::function<bool()> hasPet);
   ~PoboSideTab() override;
 
   // Shows the new tab; hides it, after which it deletes itself.
   void begin();
   void end();
-  // Folds the open panel and releases its pin.
+  // A click on the mascot: opens the panel unless the tab is suspended, or
+  // folds the open panel and releases its pin.
+  void openFromPet();
   void closeFromPet();
+  // The mascot came, went, moved or hid: shows or hides the tab to match.
+  void followPet();
 
   [[nodiscard]] PoboSideTabModel &model() const { return *m_model; }
   [[nodiscard]] PoboPanel *panel() const { return m_panel; }
@@ -57,15 +62,20 @@ public:
   // pointer has not come near.
   bool openedAway = false;
 
+Q_SIGNALS:
+  // The panel opened or folded (or went with the tab while open).
+  void panelChanged(bool open);
+
 private:
-  [[nodiscard]] const PoboEnvironment &world() const;
+  [[nodiscard]] const PoboEnvironment &world() const { return m_world; }
   void checkFullScreen();
   void leave(std::function<void()> action);
   void updateShape();
   void renderShape();
   [[nodiscard]] double hoverWidth() const;
 
-  PoboHost &m_host;
+  const PoboEnvironment &m_world;
+  std::function<bool()> m_hasPet;
   PoboSideTabModel *m_model;
   PoboPanel *m_panel;
   PoboSideTabView *m_view;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "recording/teleprompter/TeleprompterScript.h"
+#include "recording/teleprompter/TeleprompterOverlay.h"
+#include "recording/teleprompter/TeleprompterOverlayModel.h"
+#include "recording/teleprompter/TeleprompterPreferenceKeys.h"
+#include "recording/teleprompter/TeleprompterScriptMatcher.h"
 
-#include <QColor>
-#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
@@ -17,60 +18,8 @@
 class TeleprompterAudioTracker;
 class ScreenRecordingManager;
 
-// Where the teleprompter's switch, script and size are stored.
-namespace TeleprompterPreferenceKeys {
-inline const QString kEnabled = QStringLiteral("recordingTeleprompterEnabled");
-inline const QString kScript = QStringLiteral("recordingTeleprompterScript");
-inline const QString kLineCount = QStringLiteral("recordingTeleprompterLineCount");
-}  // namespace TeleprompterPreferenceKeys
-
 // "12 words · about 5 s": how long a script takes to read at 150 words a minute.
 [[nodiscard]] QString teleprompterReadingSummary(const QString &script);
-
-// What the teleprompter island shows: the script in lines, how far the
-// speaker has got and the island's size.
-class TeleprompterOverlayModel {
-public:
-  static constexpr double kLineHeight = 20;
-  static constexpr double kExpandedWidth = 320;
-  static constexpr double kTextInset = 48;
-  static constexpr int kDefaultLineCount = 3;
-
-  struct Notch {
-    double width = 0;
-    double height = 0;
-    bool operator==(const Notch &) const = default;
-  };
-
-  std::optional<Notch> notch;  // nothing: the pill at the top edge
-  bool isExpanded = false;
-  TeleprompterScriptLayout layout;
-  int spokenWordCount = 0;
-  int visibleLineCount = kDefaultLineCount;
-  double expandedWidth = kExpandedWidth;
-
-  // The stored line count brought into 2 ... 5; 0 or absent gives 3.
-  [[nodiscard]] static int lineCountFromSetting(qint64 stored);
-  [[nodiscard]] static QFont font();
-  [[nodiscard]] static QColor accentColor();
-
-  [[nodiscard]] double expandedHeight() const;
-  [[nodiscard]] QSizeF islandSize() const;
-  // The first visible line: the one of the next word to read, kept so that
-  // the last page stays full.
-  [[nodiscard]] int topLineIndex() const;
-  [[nodiscard]] QColor wordColor(qint64 wordIndex) const;
-};
-
-// Where the script shows: the island of the window layer.
-class TeleprompterOverlay {
-public:
-  virtual ~TeleprompterOverlay() = default;
-  virtual void showScript(const QString &script, std::optional<quint32> displayID) = 0;
-  // Never moves back.
-  virtual void updateProgress(int spokenWordCount) = 0;
-  virtual void hideIsland() = 0;
-};
 
 // Whether and how the teleprompter runs during a recording: shows the script
 // on the recorded display and follows the microphone through it.

@@ -2,6 +2,7 @@
 
 #include "platform/SpeechRecognizer.h"
 #include "recording/RecordingLog.h"
+#include "recording/teleprompter/TeleprompterScriptText.h"
 
 #include <QString>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "recording/teleprompter/TeleprompterScript.h"
+#include "recording/teleprompter/TeleprompterScriptMatcher.h"
 
 #include <QStringList>
 

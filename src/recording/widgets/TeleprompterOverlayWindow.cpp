@@ -3,10 +3,11 @@
 #include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
-#include "recording/teleprompter/TeleprompterController.h"
+#include "recording/teleprompter/TeleprompterPreferenceKeys.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 
 #include <QEasingCurve>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "recording/teleprompter/TeleprompterController.h"
+#include "recording/teleprompter/TeleprompterOverlay.h"
+#include "recording/teleprompter/TeleprompterOverlayModel.h"
 
 #include <QPainterPath>
 #include <QRegion>

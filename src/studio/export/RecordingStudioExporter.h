@@ -10,11 +10,11 @@
 #include "studio/lanes/RecordingRedaction.h"
 #include "studio/look/RecordingStudioMotionTimeline.h"
 #include "studio/look/RecordingStudioStyle.h"
+#include "studio/motion/PointerTimeline.h"
 #include "studio/motion/RecordingOverlayEffects.h"
-#include "studio/motion/RecordingPointerTimeline.h"
 #include "studio/motion/RecordingTextOverlay.h"
-#include "studio/motion/RecordingViewportTimeline.h"
 #include "studio/motion/SubtitleTimeline.h"
+#include "studio/motion/ViewportTimeline.h"
 
 #include <QFuture>
 #include <QRectF>

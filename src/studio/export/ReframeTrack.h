@@ -1,7 +1,7 @@
 #pragma once
 
 #include "studio/export/ExportAspectPreset.h"
-#include "studio/motion/RecordingViewportTimeline.h"
+#include "studio/motion/ViewportTimeline.h"
 
 #include <QPointF>
 #include <QSizeF>

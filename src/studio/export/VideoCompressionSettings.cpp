@@ -82,7 +82,7 @@ std::optional<VideoCompressionSettings> readSettings(const QJsonValue &value, Js
                                  const auto text = reader.string(*object, kContainerKey, path);
                                  if (!text) return std::nullopt;
                                  if (auto container = videoExportContainerFromRawValue(*text)) return container;
-                                 reader.fail(JsonDecodeError::Kind::dataCorrupted, JsonReader::member(path, kContainerKey),
+                                 reader.fail(JsonDecodeError::dataCorrupted, JsonReader::member(path, kContainerKey),
                                              QStringLiteral("Cannot initialize from invalid raw value ") + *text);
                                  return std::nullopt;
                                }) &&

@@ -26,7 +26,7 @@ std::optional<RecordingCameraLayoutCue> RecordingCameraLayoutCue::fromJson(const
   if (!idText) return std::nullopt;
   const auto id = JsonCoding::uuid(*idText);
   if (!id) {
-    reader.fail(JsonDecodeError::Kind::dataCorrupted, JsonReader::member(path, cueKey("id")),
+    reader.fail(JsonDecodeError::dataCorrupted, JsonReader::member(path, cueKey("id")),
                 QStringLiteral("Attempted to decode UUID from invalid UUID string."));
     return std::nullopt;
   }

@@ -50,7 +50,7 @@ std::optional<RecordingImageOverlay> RecordingImageOverlay::fromJson(const QJson
   if (!JsonReader::isAbsent(*object, overlayKey("center"))) {
     const auto center = JsonCoding::point(object->value(overlayKey("center")));
     if (!center) {
-      reader.fail(JsonDecodeError::Kind::typeMismatch, JsonReader::member(path, overlayKey("center")),
+      reader.fail(JsonDecodeError::typeMismatch, JsonReader::member(path, overlayKey("center")),
                   QStringLiteral("Expected a point."));
       return std::nullopt;
     }

@@ -47,7 +47,7 @@ std::optional<RecordingRedaction> RecordingRedaction::fromJson(const QJsonValue 
   if (!JsonReader::isAbsent(*object, redactionKey("rect"))) {
     const auto rect = JsonCoding::rect(object->value(redactionKey("rect")));
     if (!rect) {
-      reader.fail(JsonDecodeError::Kind::typeMismatch, JsonReader::member(path, redactionKey("rect")),
+      reader.fail(JsonDecodeError::typeMismatch, JsonReader::member(path, redactionKey("rect")),
                   QStringLiteral("Expected a rectangle."));
       return std::nullopt;
     }

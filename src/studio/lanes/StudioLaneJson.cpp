@@ -12,7 +12,7 @@ bool readIdentifier(JsonReader &reader, const QJsonObject &object, const QString
   }
   const auto id = JsonCoding::uuid(object.value(key));
   if (!id) {
-    reader.fail(JsonDecodeError::Kind::dataCorrupted, JsonReader::member(path, key),
+    reader.fail(JsonDecodeError::dataCorrupted, JsonReader::member(path, key),
                 QStringLiteral("Attempted to decode UUID from invalid UUID string."));
     return false;
   }

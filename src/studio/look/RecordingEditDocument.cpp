@@ -49,8 +49,7 @@ std::optional<std::vector<Item>> readEditLane(const QJsonObject &object, const c
     auto item = Item::fromJson(array.at(i), itemReader, JsonReader::element(editKey(key), i));
     if (!item || items.size() >= RecordingEditDocument::kMaximumLaneItems) {
       if (!item)
-        logWarning(lcStudioLanes, QStringLiteral("Left out an unreadable item at %1: %2")
-                                     .arg(itemReader.error().path, itemReader.error().message));
+        logWarning(lcStudioLanes, QStringLiteral("Left out an unreadable item at %1").arg(itemReader.failure().message));
       ++dropped;
       continue;
     }
@@ -152,7 +151,7 @@ std::optional<RecordingEditDocument> readEditDocument(const QJsonValue &value, J
   auto rect = [&](const char *key, std::optional<QRectF> &into) {
     return JsonReader::readOptional(*object, editKey(key), into, [&]() -> std::optional<QRectF> {
       if (auto r = JsonCoding::rect(object->value(editKey(key)))) return r;
-      reader.fail(JsonDecodeError::Kind::typeMismatch, editKey(key),
+      reader.fail(JsonDecodeError::typeMismatch, editKey(key),
                   QStringLiteral("Expected a rectangle [[x, y], [width, height]]."));
       return std::nullopt;
     });

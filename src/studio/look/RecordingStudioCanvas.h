@@ -1,7 +1,7 @@
 #pragma once
 
 #include "studio/lanes/RecordingStudioLayout.h"
-#include "studio/motion/RecordingViewportTimeline.h"
+#include "studio/motion/ViewportTimeline.h"
 
 #include <optional>
 

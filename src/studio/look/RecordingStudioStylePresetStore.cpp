@@ -35,7 +35,7 @@ std::optional<PresetLibrary> readPresetLibrary(const QJsonObject &object, JsonRe
   const auto version = reader.integer(object, presetKey("version"), {});
   if (!version) return std::nullopt;
   if (*version != 1) {
-    reader.fail(JsonDecodeError::Kind::dataCorrupted, presetKey("version"),
+    reader.fail(JsonDecodeError::dataCorrupted, presetKey("version"),
                 QStringLiteral("Unknown version %1.").arg(*version));
     return std::nullopt;
   }
@@ -50,7 +50,7 @@ std::optional<PresetLibrary> readPresetLibrary(const QJsonObject &object, JsonRe
   if (!JsonReader::isAbsent(object, presetKey("activePresetID"))) {
     const auto id = JsonCoding::uuid(object.value(presetKey("activePresetID")));
     if (!id) {
-      reader.fail(JsonDecodeError::Kind::dataCorrupted, presetKey("activePresetID"),
+      reader.fail(JsonDecodeError::dataCorrupted, presetKey("activePresetID"),
                   QStringLiteral("Attempted to decode UUID from invalid UUID string."));
       return std::nullopt;
     }
@@ -63,9 +63,9 @@ Result<PresetLibrary> decodePresetLibrary(const QByteArray &data) {
   QJsonParseError parseError;
   const QJsonDocument json = QJsonDocument::fromJson(data, &parseError);
   if (parseError.error != QJsonParseError::NoError)
-    return Failure(JsonDecodeError::Kind::dataCorrupted, parseError.errorString());
+    return Failure(JsonDecodeError::dataCorrupted, parseError.errorString());
   if (!json.isObject())
-    return Failure(JsonDecodeError::Kind::typeMismatch, QStringLiteral("Expected an object."));
+    return Failure(JsonDecodeError::typeMismatch, QStringLiteral("Expected an object."));
   JsonReader reader;
   return reader.result(readPresetLibrary(json.object(), reader));
 }
@@ -117,7 +117,7 @@ std::optional<RecordingStudioStylePreset> RecordingStudioStylePreset::fromJson(c
   if (!idText) return std::nullopt;
   const auto id = JsonCoding::uuid(*idText);
   if (!id) {
-    reader.fail(JsonDecodeError::Kind::dataCorrupted, JsonReader::member(path, presetKey("id")),
+    reader.fail(JsonDecodeError::dataCorrupted, JsonReader::member(path, presetKey("id")),
                 QStringLiteral("Attempted to decode UUID from invalid UUID string."));
     return std::nullopt;
   }

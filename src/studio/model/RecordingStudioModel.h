@@ -26,13 +26,13 @@
 #include "studio/model/RecordingStudioServices.h"
 #include "studio/model/StudioTask.h"
 #include "studio/model/StudioUndoManager.h"
+#include "studio/motion/PointerTimeline.h"
 #include "studio/motion/RecordingOverlayEffects.h"
-#include "studio/motion/RecordingPointerTimeline.h"
 #include "studio/motion/RecordingTextOverlay.h"
-#include "studio/motion/RecordingTranscription.h"
 #include "studio/motion/RecordingTranscriptWord.h"
-#include "studio/motion/RecordingViewportTimeline.h"
+#include "studio/motion/RecordingTranscriptionService.h"
 #include "studio/motion/SubtitleTimeline.h"
+#include "studio/motion/ViewportTimeline.h"
 #include "studio/motion/ZoomCue.h"
 
 #include <QHash>

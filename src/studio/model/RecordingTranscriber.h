@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "studio/motion/RecordingTranscription.h"
+#include "studio/motion/RecordingTranscriptionService.h"
 
 #include <QFuture>
 #include <QString>

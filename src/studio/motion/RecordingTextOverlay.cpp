@@ -139,7 +139,7 @@ std::optional<RecordingTextOverlay> RecordingTextOverlay::fromJson(const QJsonVa
   if (!JsonReader::isAbsent(*object, overlayKey("center"))) {
     const auto center = JsonCoding::point(object->value(overlayKey("center")));
     if (!center) {
-      reader.fail(JsonDecodeError::Kind::typeMismatch, JsonReader::member(path, overlayKey("center")),
+      reader.fail(JsonDecodeError::typeMismatch, JsonReader::member(path, overlayKey("center")),
                   QStringLiteral("Expected a point [x, y]."));
       return std::nullopt;
     }

@@ -51,7 +51,7 @@ std::optional<ZoomCue> ZoomCue::fromJson(const QJsonValue &value, JsonReader &re
   if (!JsonReader::isAbsent(*object, zoomKey("pinnedPoint"))) {
     const auto point = JsonCoding::point(object->value(zoomKey("pinnedPoint")));
     if (!point) {
-      reader.fail(JsonDecodeError::Kind::typeMismatch, JsonReader::member(path, zoomKey("pinnedPoint")),
+      reader.fail(JsonDecodeError::typeMismatch, JsonReader::member(path, zoomKey("pinnedPoint")),
                   QStringLiteral("Expected a point."));
       return std::nullopt;
     }

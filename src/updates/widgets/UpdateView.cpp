@@ -1,11 +1,11 @@
 #include "UpdateView.h"
 
+#include "artwork/MascotArt.h"
 #include "ui/AppearanceScope.h"
 #include "ui/BrandFonts.h"
 #include "ui/Drawing.h"
 #include "ui/Font.h"
 #include "ui/KitLabel.h"
-#include "ui/MascotArt.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"

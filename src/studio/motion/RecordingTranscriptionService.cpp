@@ -1,4 +1,4 @@
-#include "RecordingTranscription.h"
+#include "RecordingTranscriptionService.h"
 
 #include "media/MovieReader.h"
 

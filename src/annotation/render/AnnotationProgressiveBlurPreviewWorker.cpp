@@ -1,4 +1,4 @@
-#include "AnnotationPreviewWorker.h"
+#include "AnnotationProgressiveBlurPreviewWorker.h"
 
 #include "Engine/AnnoShape.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"

@@ -1,4 +1,4 @@
-#include "studio/motion/RecordingPointerTimeline.h"
+#include "studio/motion/PointerTimeline.h"
 
 #include "studio/lanes/RecordingClipTimeline.h"
 

@@ -1,4 +1,4 @@
-#include "RecordingViewportTimeline.h"
+#include "ViewportTimeline.h"
 
 #include "recording/PointerCaptureFile.h"
 #include "studio/lanes/RecordingClipTimeline.h"

@@ -1,4 +1,4 @@
-#include "RecordingPointerTimeline.h"
+#include "PointerTimeline.h"
 
 #include "recording/PointerStreamSanitizer.h"
 #include "studio/lanes/RecordingClipTimeline.h"

@@ -1,4 +1,4 @@
-#include "studio/motion/RecordingViewportTimeline.h"
+#include "studio/motion/ViewportTimeline.h"
 
 #include "recording/PointerCaptureFile.h"
 #include "studio/lanes/RecordingClipTimeline.h"
