@@ -22,6 +22,7 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassCropBar.h"
 #include "ui/GlassIconButton.h"
+#include "ui/MotionTransition.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
 #include "ui/WindowAccessor.h"
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -66,22 +66,6 @@ public:
     return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
 };
-
-// An overlay of the stage on its way in or out fades; once in it draws
-// itself again without the effect in between.
-void setOverlayOpacity(QWidget *overlay, double presence) {
-  const double opacity = std::clamp(presence, 0.0, 1.0);
-  if (opacity >= 1.0) {
-    overlay->setGraphicsEffect(nullptr);
-    return;
-  }
-  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());
-  if (!fade) {
-    fade = new QGraphicsOpacityEffect(overlay);
-    overlay->setGraphicsEffect(fade);
-  }
-  fade->setOpacity(opacity);
-}
 
 // Overlays come up from, and sink back by, this many points.
 constexpr double kOverlayTravel = 10;
@@ -325,7 +309,7 @@ void RecordingStudioWindow::refreshCrop() {
         [this] { m_model->applyVideoCrop(); }, tr("Reset the selection to the whole video"), m_stage);
     const QSignalBlocker quiet(m_cropBarPresence);
     m_cropBarPresence->jumpTo(0.0);
-    setOverlayOpacity(m_cropBar, 0.0);
+    MotionTransition::barBlurReplace().apply(*m_cropBar, 0.0);
     m_cropBar->show();
   }
   if (m_cropBar) {
@@ -355,12 +339,13 @@ void RecordingStudioWindow::showState() {
 }
 
 void RecordingStudioWindow::layoutStage() {
-  // The panel slides in from the trailing edge at its own width while the column gives way.
+  // The panel slides in from the trailing edge at its own width, fading in, while the column gives way.
   const int fullWidth = kInspectorWidth + 2 * EditorPanel::kMargin;
   const double reveal = m_inspectorReveal->value();
   const int panelWidth = std::max(0, int(std::round(fullWidth * reveal)));
   m_panel->setVisible(panelWidth > 0);
   m_panel->setGeometry(width() - panelWidth, 0, std::max(fullWidth, panelWidth), height());
+  MotionTransition::fade().apply(*m_panel, reveal);
   m_column->setGeometry(0, 0, width() - panelWidth, height());
   const int w = m_column->width();
   m_header->setGeometry(0, 0, w, EditorHeader::kHeight);
@@ -383,7 +368,7 @@ void RecordingStudioWindow::layoutStage() {
     const int sink = int(std::round((1 - std::clamp(footer, 0.0, 1.0)) * kOverlayTravel));
     m_stageFooter->setGeometry(w - kFloatingFooterWidth - 6, stageHeight - footerHeight - 6 + sink,
                                kFloatingFooterWidth, footerHeight);
-    setOverlayOpacity(m_stageFooter, footer);
+    MotionTransition::barBlurReplace().apply(*m_stageFooter, footer);
     m_stageFooter->raise();
   }
   if (m_cropBar) {
@@ -392,7 +377,7 @@ void RecordingStudioWindow::layoutStage() {
     const int sink = int(std::round((1 - std::clamp(bar, 0.0, 1.0)) * kOverlayTravel));
     m_cropBar->setGeometry((w - size.width()) / 2, stageHeight - 18 - size.height() + sink, size.width(),
                            size.height());
-    setOverlayOpacity(m_cropBar, bar);
+    MotionTransition::barBlurReplace().apply(*m_cropBar, bar);
     m_cropBar->raise();
   }
 }
