@@ -99,7 +99,7 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
   // With the inspector shown the footer, with its status line, stands at the
   // inspector's foot; hidden, a compact one floats over the stage.
   m_inspector = new StudioInspector(
-      *m_model, services.defaults, services.presetStore,
+      *m_model, m_dock->motion(), services.defaults, services.presetStore,
       {services.wallpaperStore, services.unsplash, services.wallpaperPreviews, services.colorPanel}, *m_export);
   m_panel = new EditorPanel(kInspectorWidth, 8, m_inspector, this);
   m_stageFooter = new StudioActionFooter(*m_export, services.defaults, false, m_stage);
