@@ -194,8 +194,9 @@ void RecordingStudioWindow::installShortcuts() {
   key(QKeySequence(Qt::Key_Backspace), [this] { deleteSelection(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { m_model->undo(); });
   key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { m_model->redo(); });
+  // The split button's key: the clip lane shows the split along the window spring.
   key(QKeySequence(Qt::CTRL | Qt::Key_B), [this] {
-    if (m_model->isLoaded()) m_model->splitClip(m_model->currentTime());
+    if (m_model->isLoaded()) m_dock->animated([this] { m_model->splitClip(m_model->currentTime()); });
   });
   key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_dock->fitTimeline(); });
