@@ -67,6 +67,38 @@ public:
   }
 };
 
+// Laid over the inspector while it slides: the window's ground at the
+// strength the panel has yet to gain, so the panel fades in and out of the
+// ground it stands on. (An effect over the panel would draw the effects of
+// its own controls out of place while it moves.)
+class PanelVeil final : public QWidget {
+public:
+  explicit PanelVeil(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("StudioInspectorVeil"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+  [[nodiscard]] double cover() const { return m_cover; }
+  void setCover(double cover) {
+    const double clamped = std::clamp(cover, 0.0, 1.0);
+    setVisible(clamped > 0.001);
+    if (clamped == m_cover) return;
+    m_cover = clamped;
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    QColor ground = Palette::editorGround().resolve(AppearanceScope::isDark(this));
+    ground.setAlphaF(ground.alphaF() * m_cover);
+    painter.fillRect(rect(), ground);
+  }
+
+private:
+  double m_cover = 0;
+};
+
 // Overlays come up from, and sink back by, this many points.
 constexpr double kOverlayTravel = 10;
 
@@ -102,6 +134,7 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
       *m_model, m_dock->motion(), services.defaults, services.presetStore,
       {services.wallpaperStore, services.unsplash, services.wallpaperPreviews, services.colorPanel}, *m_export);
   m_panel = new EditorPanel(kInspectorWidth, 8, m_inspector, this);
+  m_panelVeil = new PanelVeil(this);
   m_stageFooter = new StudioActionFooter(*m_export, services.defaults, false, m_stage);
   m_inspectorReveal = new SpringAnimator(1.0, this);
   m_bottomReserve = new SpringAnimator(0.0, this);
@@ -226,6 +259,9 @@ void RecordingStudioWindow::setInspectorPresented(bool presented) {
 }
 
 double RecordingStudioWindow::inspectorReveal() const { return m_inspectorReveal->value(); }
+double RecordingStudioWindow::inspectorOpacity() const {
+  return m_panel->isVisible() ? 1 - static_cast<const PanelVeil *>(m_panelVeil)->cover() : 0.0;
+}
 double RecordingStudioWindow::shownBottomReserve() const { return m_bottomReserve->value(); }
 double RecordingStudioWindow::cropBarPresence() const { return m_cropBar ? m_cropBarPresence->value() : 0.0; }
 double RecordingStudioWindow::floatingFooterPresence() const { return m_footerPresence->value(); }
@@ -346,7 +382,10 @@ void RecordingStudioWindow::layoutStage() {
   const int panelWidth = std::max(0, int(std::round(fullWidth * reveal)));
   m_panel->setVisible(panelWidth > 0);
   m_panel->setGeometry(width() - panelWidth, 0, std::max(fullWidth, panelWidth), height());
-  MotionTransition::fade().apply(*m_panel, reveal);
+  auto *veil = static_cast<PanelVeil *>(m_panelVeil);
+  veil->setGeometry(m_panel->geometry());
+  veil->setCover(panelWidth > 0 ? 1 - MotionTransition::fade().opacityAt(reveal) : 0);
+  veil->raise();
   m_column->setGeometry(0, 0, width() - panelWidth, height());
   const int w = m_column->width();
   m_header->setGeometry(0, 0, w, EditorHeader::kHeight);

@@ -14,7 +14,6 @@
 #include "studio/timeline/StudioTimelineLane.h"
 #include "platform/Appearance.h"
 #include "ui/GlassCapsuleButton.h"
-#include "ui/EditorPanel.h"
 #include "ui/GlassCropBar.h"
 #include "ui/GlassIconButton.h"
 #include "ui/MotionTransition.h"
@@ -231,7 +230,7 @@ const std::vector<AnimatedCase> &animatedCases() {
        [](T &t) { return T::symbolSwap(t.window->saveButton()); }, 0, 1},
       {"the inspector fades as it slides out", [](T &) {},
        [](T &t) { t.window->setInspectorPresented(false); },
-       [](T &t) { return MotionTransition::appliedPresence(*t.window->findChild<EditorPanel *>()); }, 1, 0},
+       [](T &t) { return t.window->inspectorOpacity(); }, 1, 0},
       {"the crop bar comes up scaled out of a blur", [](T &) {},
        [](T &t) { T::click(t.window->cropButton()); },
        [](T &t) { return t.window->cropBar() ? MotionTransition::appliedPresence(*t.window->cropBar()) : -1; }, 0, 1},
