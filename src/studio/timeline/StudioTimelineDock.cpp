@@ -660,7 +660,7 @@ void StudioTimelineDock::followHints() {
       m_viewport->update(hintRect(track, shown.text));
     }
     const double target = wanted ? 1.0 : 0.0;
-    if (shown.presence->target() == target && (moves || !shown.presence->isRunning())) continue;
+    if (shown.presence->target() == target) continue;
     if (moves)
       shown.presence->animateTo(target, Animation::morph());
     else
@@ -976,10 +976,10 @@ void StudioTimelineDock::layoutParts() {
   m_playheadHandle->place();
   // The playhead, its handle and the resize strip lie over everything, in this order. Raised
   // again, the playhead would have all the lanes beneath it painted again.
-  const QObjectList &stack = children();
-  const std::size_t count = std::size_t(stack.size());
-  if (count < 3 || stack[qsizetype(count - 3)] != m_playhead || stack[qsizetype(count - 2)] != m_playheadHandle ||
-      stack[qsizetype(count - 1)] != m_resizeHandle) {
+  std::vector<QObject *> uppermost;
+  for (auto it = children().crbegin(); it != children().crend() && uppermost.size() < 3; ++it)
+    if ((*it)->isWidgetType()) uppermost.push_back(*it);
+  if (uppermost != std::vector<QObject *>{m_resizeHandle, m_playheadHandle, m_playhead}) {
     m_playhead->raise();
     m_playheadHandle->raise();
     m_resizeHandle->raise();
