@@ -1,9 +1,11 @@
 // The Studio window on a 30-minute project with 200 lane items: the time from
 // creating the window to its first painted picture, and the longest GUI-thread
-// frame while scrubbing the playhead and while zooming the timeline. Then a
-// 1080p60 recording with a camera bubble and captions played in a canvas
-// 1280 pixels wide: pictures painted per second and the longest GUI-thread
-// frame meanwhile. The process keeps to CORES processors (default 4).
+// frame while scrubbing the playhead and while zooming the timeline. The same
+// project with a camera: how often the canvas's layout follows a camera-layout
+// block dragged to and fro on its lane, and how long one build of the motion
+// takes. Then a 1080p60 recording with a camera bubble and captions played in
+// a canvas 1280 pixels wide: pictures painted per second and the longest
+// GUI-thread frame meanwhile. The process keeps to CORES processors (default 4).
 // Usage: studio_window_bench [WORK_FOLDER [CORES [PLAY_SECONDS]]]
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
@@ -25,6 +27,7 @@
 #include "studio/look/RecordingEditDocument.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineDock.h"
+#include "studio/timeline/StudioTimelineLane.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -82,6 +86,15 @@ int keepToProcessors(int count) {
       ++taken;
     }
   return sched_setaffinity(0, sizeof(kept), &kept) == 0 ? taken : CPU_COUNT(&allowed);
+}
+
+QString longCamera(const QString &folder) {
+  testmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = kSeconds;
+  recipe.fps = 2;
+  recipe.audio = false;
+  return generated(folder, QStringLiteral("camera-30min.mov"), recipe);
 }
 
 // 50 each of texts, zooms, redactions and camera layouts, spread over the recording.
@@ -249,6 +262,83 @@ QString playbackProject(const QString &work, const QString &folder) {
   return project;
 }
 
+// A camera-layout block dragged to and fro across the playhead for two seconds, a
+// move every 16 ms as a pointer gives them, on the 30-minute project with a
+// camera: the canvas takes the layout under the playhead from the motion
+// timeline, so it shows the block's new place only when a build of the motion
+// for it arrives.
+void measureLayoutDrag(const QString &work, const QString &screen, const RecordingStudioServices &services) {
+  QTemporaryDir folder;
+  const QString project = QDir(folder.path()).filePath(QStringLiteral("Camera.glimmora-rec"));
+  QDir().mkpath(project);
+  QFile::copy(screen, QDir(project).filePath(QStringLiteral("screen.mov")));
+  QFile::copy(longCamera(work), QDir(project).filePath(QStringLiteral("camera.mov")));
+  RecordingEditDocument document = crowdedDocument();
+  std::vector<RecordingCameraLayoutCue> layouts = document.cameraLayoutCues.value_or(std::vector<RecordingCameraLayoutCue>{});
+  for (RecordingCameraLayoutCue &cue : layouts) cue.layout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::split);
+  document.cameraLayoutCues = layouts;
+  if (!CaptureManifest::writeDocument(QDir(project).filePath(QStringLiteral("edit.json")), document.toJson())) {
+    std::fprintf(stderr, "cannot write the edit document\n");
+    std::exit(1);
+  }
+  AppActivationPolicy policy{{[] {}, [] {}}};
+  RecordingStudioWindow window(QUrl::fromLocalFile(project), services, policy);
+  window.resize(1360, 860);
+  window.show();
+  RecordingStudioModel &model = window.model();
+  QElapsedTimer waiting;
+  waiting.start();
+  const auto waitFor = [&](const std::function<bool()> &done) {
+    waiting.restart();
+    while (!done() && waiting.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done();
+  };
+  if (!waitFor([&] { return model.isLoaded() && model.hasCameraVideo() && model.isMotionTimelineCurrent(); })) {
+    std::printf("layout drag: the project with a camera did not open\n");
+    return;
+  }
+  const RecordingCameraLayoutCue cue = model.cameraLayoutCues().at(25);
+  // Where the block blends in: the layout there changes with every move of the block.
+  model.seek(cue.start + 0.3);
+  StudioTimelineLane &lane = *window.dock()->lane(StudioTrack::layouts);
+  const QSizeF canvas(1280, 720);
+  const auto shownLayout = [&] { return model.motionTimeline().layoutFrame(model.currentTime(), canvas); };
+  int moves = 0;
+  int layoutsShown = 0;
+  auto last = shownLayout();
+  QElapsedTimer dragging;
+  lane.source().beginEdit(cue.id);
+  dragging.start();
+  QTimer pointer;
+  pointer.setInterval(16);
+  QObject::connect(&pointer, &QTimer::timeout, [&] {
+    if (const auto now = shownLayout(); now != last) {
+      ++layoutsShown;
+      last = now;
+    }
+    if (dragging.elapsed() >= 2000) {
+      pointer.stop();
+      QCoreApplication::exit();
+      return;
+    }
+    ++moves;
+    lane.source().edit(StudioLaneEdit::move, 0.25 * std::sin(moves * 0.2));
+    lane.refresh();
+  });
+  pointer.start();
+  QCoreApplication::exec();
+  lane.source().endEdit(StudioLaneEdit::move);
+  // One build on its own: the time from the edit that ends the drag to its motion.
+  QElapsedTimer building;
+  building.start();
+  const bool built = waitFor([&] { return model.isMotionTimelineCurrent(); });
+  std::printf("dragging a camera layout over the playhead for 2 s (%d moves): the canvas's layout changed %d times; "
+              "one motion build %s%.0f ms\n",
+              moves, layoutsShown, built ? "" : "over ", double(building.elapsed()));
+  timedApp()->report("dragging a layout");
+  model.teardown();
+}
+
 void measurePlayback(const QString &work, const RecordingStudioServices &services, double seconds) {
   QTemporaryDir folder;
   const QString project = playbackProject(work, folder.path());
@@ -368,6 +458,7 @@ int main(int argc, char **argv) {
   std::printf("longest frame while zooming (60 steps): %.1f ms\n", zooming);
   app.report("zooming");
   window.model().teardown();
+  measureLayoutDrag(work, screen, services.services());
   measurePlayback(work, services.services(), std::min(playSeconds, kPlaybackSeconds - 1));
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AppWindowSharing.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
+#include "ui/MotionTransition.h"
 #include "ui/SpringAnimator.h"
 
 #include <QContextMenuEvent>
@@ -57,7 +58,11 @@ void drawSpeedSymbol(QPainter &painter, QPointF origin) {
 }  // namespace
 
 RecordingClipTimelineControl::RecordingClipTimelineControl(QWidget *parent)
-    : QWidget(parent), m_selectionFade(new SpringAnimator(1.0, this)) {
+    : QWidget(parent), m_transition(new SpringAnimator(1.0, this)), m_selectionFade(new SpringAnimator(1.0, this)) {
+  connect(m_transition, &SpringAnimator::valueChanged, this, [this] { transitionMoved(); });
+  connect(m_transition, &SpringAnimator::finished, this, [this] {
+    if (m_transition->value() >= 1) endTransition();
+  });
   connect(m_selectionFade, &SpringAnimator::valueChanged, this, [this] {
     redrawClip(m_selectedClipID);
     redrawClip(m_leavingSelection);
@@ -75,11 +80,17 @@ RecordingClipTimelineControl::~RecordingClipTimelineControl() = default;
 
 void RecordingClipTimelineControl::update(const std::optional<QString> &title, const RecordingClipTimeline &timeline,
                                           double sourceDuration, RecordingTimelineThumbnailStore *thumbnails,
-                                          const std::optional<QUuid> &selectedClipID, double playheadTime) {
+                                          const std::optional<QUuid> &selectedClipID, double playheadTime,
+                                          const std::optional<SpringAnimation> &spring) {
   bool changed = title != m_title || sourceDuration != m_sourceDuration;
-  if (!m_drag) {
-    changed = changed || !(timeline == m_timeline);
+  if (!m_drag && !(timeline == m_timeline)) {
+    // Off screen there is nothing to see moving; a change of no action shows at once.
+    // Moving, only the clips that come, go or glide are painted again.
+    const bool moves = spring && isVisible() && beginTransition(timeline, *spring);
+    if (!moves) endTransition();
+    changed = changed || !moves;
     m_timeline = timeline;
+    transitionMoved();
   }
   m_title = title;
   m_sourceDuration = sourceDuration;
@@ -127,13 +138,105 @@ double RecordingClipTimelineControl::editorTime(double x) const {
   return std::clamp((x - lane.left()) / lane.width(), 0.0, 1.0) * duration;
 }
 
-std::optional<QRectF> RecordingClipTimelineControl::clipRect(const QUuid &id) const {
-  const auto range = m_timeline.editorRange(id);
-  if (!range || !(m_timeline.duration() > 0)) return std::nullopt;
+std::optional<QRectF> RecordingClipTimelineControl::clipRect(const QUuid &id) const { return clipRect(m_timeline, id); }
+
+std::optional<QRectF> RecordingClipTimelineControl::clipRect(const RecordingClipTimeline &timeline,
+                                                             const QUuid &id) const {
+  const auto range = timeline.editorRange(id);
+  const double duration = timeline.duration();
+  if (!range || !(duration > 0)) return std::nullopt;
   const QRectF lane = laneRect();
-  const double x0 = xPosition(range->lower) + kLaneClipInset;
-  const double x1 = xPosition(range->upper) - kLaneClipInset;
+  auto x = [&](double t) { return lane.left() + std::clamp(t / duration, 0.0, 1.0) * lane.width(); };
+  const double x0 = x(range->lower) + kLaneClipInset;
+  const double x1 = x(range->upper) - kLaneClipInset;
   return QRectF(x0, lane.top() + kLaneClipInset, std::max(1.0, x1 - x0), lane.height() - 2 * kLaneClipInset);
+}
+
+std::optional<RecordingClipTimelineControl::ShownClip> RecordingClipTimelineControl::shownClip(const QUuid &id) const {
+  const auto transit = m_transits.find(id);
+  const double progress = m_transition->value();
+  if (const auto target = clipRect(id)) {
+    if (transit == m_transits.end()) return ShownClip{*target, 1};
+    const Transit &way = transit->second;
+    auto at = [progress](double a, double b) { return a + (b - a) * progress; };
+    return ShownClip{QRectF(at(way.from.left(), target->left()), at(way.from.top(), target->top()),
+                            std::max(0.0, at(way.from.width(), target->width())),
+                            std::max(0.0, at(way.from.height(), target->height()))),
+                     at(way.presenceFrom, way.presenceTo)};
+  }
+  // A leaving clip shrinks and fades where it was.
+  if (transit == m_transits.end()) return std::nullopt;
+  const Transit &way = transit->second;
+  return ShownClip{way.from, way.presenceFrom + (way.presenceTo - way.presenceFrom) * progress};
+}
+
+bool RecordingClipTimelineControl::beginTransition(const RecordingClipTimeline &next, const SpringAnimation &spring) {
+  // Every clip starts from where it is drawn now, mid-way through a running transition too.
+  std::map<QUuid, ShownClip> now;
+  auto holds = [](const std::vector<RecordingClipSegment> &clips, const QUuid &id) {
+    return std::any_of(clips.begin(), clips.end(), [&](const RecordingClipSegment &clip) { return clip.id == id; });
+  };
+  std::vector<RecordingClipSegment> leaving;
+  for (const auto *clips : {&m_leaving, &m_timeline.segments})
+    for (const RecordingClipSegment &clip : *clips) {
+      if (const auto shown = shownClip(clip.id)) now[clip.id] = *shown;
+      if (next.indexOf(clip.id) < 0 && !holds(leaving, clip.id) && now.count(clip.id)) leaving.push_back(clip);
+    }
+  const QRegion before = transitRegion() + m_paintedTransit;
+  {
+    const QSignalBlocker quiet(m_transition);
+    m_transition->jumpTo(0.0);
+  }
+  m_transits.clear();
+  for (const RecordingClipSegment &clip : next.segments) {
+    const auto to = clipRect(next, clip.id);
+    if (!to) continue;
+    const auto was = now.find(clip.id);
+    if (was == now.end())
+      m_transits[clip.id] = {*to, 0, 1};
+    else if (was->second.rect != *to || was->second.presence != 1)
+      m_transits[clip.id] = {was->second.rect, was->second.presence, 1};
+  }
+  for (const RecordingClipSegment &clip : leaving) m_transits[clip.id] = {now[clip.id].rect, now[clip.id].presence, 0};
+  m_leaving = std::move(leaving);
+  m_paintedTransit = before;
+  if (m_transits.empty()) return false;
+  m_transition->animateTo(1.0, spring);
+  return true;
+}
+
+QRectF RecordingClipTimelineControl::shownArea(const ShownClip &shown) const {
+  const double presence = std::clamp(shown.presence, 0.0, 1.0);
+  const double spill = presence < 1 ? std::ceil(MotionTransition::scaledBlurReplace().blurAt(presence) * 1.5) + 1 : 0;
+  return shown.rect.adjusted(-4 - spill, -4 - spill, 4 + spill, 4 + spill);
+}
+
+QRegion RecordingClipTimelineControl::transitRegion() const {
+  QRegion region;
+  for (const auto &[id, transit] : m_transits)
+    if (const auto shown = shownClip(id)) region += shownArea(*shown).toAlignedRect();
+  return region;
+}
+
+void RecordingClipTimelineControl::transitionMoved() {
+  const QRegion now = transitRegion();
+  const QRegion dirty = now + m_paintedTransit;
+  m_paintedTransit = now;
+  for (const QRect &rect : dirty) m_layer.invalidate(rect);
+  QWidget::update(dirty);
+}
+
+void RecordingClipTimelineControl::endTransition() {
+  const QRegion dirty = transitRegion() + m_paintedTransit;
+  m_transits.clear();
+  m_leaving.clear();
+  m_paintedTransit = QRegion();
+  {
+    const QSignalBlocker quiet(m_transition);
+    m_transition->jumpTo(1.0);
+  }
+  for (const QRect &rect : dirty) m_layer.invalidate(rect);
+  QWidget::update(dirty);
 }
 
 std::optional<RecordingClipTimelineControl::SelectionGeometry> RecordingClipTimelineControl::selectionGeometry() const {
@@ -166,10 +269,15 @@ std::optional<RecordingClipTimelineControl::SelectionGeometry>
 RecordingClipTimelineControl::selectionGeometry(const std::optional<QUuid> &id) const {
   if (!id) return std::nullopt;
   const auto video = clipRect(*id);
-  if (!video || video->width() <= 1) return std::nullopt;
-  const QRectF outer = video->adjusted(-3, -3, 3, 3).intersected(QRectF(rect()));
-  const double radius = std::min({clipCornerRadius(*video) + 3, outer.width() / 2, outer.height() / 2});
-  return SelectionGeometry{*video, outer, radius};
+  return video ? ringGeometry(*video) : std::nullopt;
+}
+
+std::optional<RecordingClipTimelineControl::SelectionGeometry>
+RecordingClipTimelineControl::ringGeometry(const QRectF &video) const {
+  if (video.width() <= 1) return std::nullopt;
+  const QRectF outer = video.adjusted(-3, -3, 3, 3).intersected(QRectF(rect()));
+  const double radius = std::min({clipCornerRadius(video) + 3, outer.width() / 2, outer.height() / 2});
+  return SelectionGeometry{video, outer, radius};
 }
 
 std::optional<RecordingClipTimelineControl::EdgeHit> RecordingClipTimelineControl::edgeHit(QPointF point) const {
@@ -225,16 +333,24 @@ std::pair<int, int> RecordingClipTimelineControl::tileIndices(const QRectF &clip
 
 std::vector<RecordingClipTimelineControl::BadgeLayout> RecordingClipTimelineControl::badges(
     const RecordingClipSegment &clip, bool *showsTitle) const {
+  const auto rect = clipRect(clip.id);
+  if (!rect) {
+    if (showsTitle) *showsTitle = false;
+    return {};
+  }
+  return badges(clip, *rect, showsTitle);
+}
+
+std::vector<RecordingClipTimelineControl::BadgeLayout> RecordingClipTimelineControl::badges(
+    const RecordingClipSegment &clip, const QRectF &rect, bool *showsTitle) const {
   std::vector<BadgeLayout> result;
   if (showsTitle) *showsTitle = false;
-  const auto rect = clipRect(clip.id);
-  if (!rect) return result;
-  const QRectF content = rect->adjusted(12, 5, -12, -5);
+  const QRectF content = rect.adjusted(12, 5, -12, -5);
   double cursor = content.left();
   const bool hasSpeed = std::abs(clip.speed - 1) > 0.001;
   const QString speedText = RecordingClipSegment::speedTitle(clip.speed);
   const QSizeF speedSize = badgeSize(speedText, true);
-  if (m_title && rect->width() >= kLaneMinimumTitleWidth) {
+  if (m_title && rect.width() >= kLaneMinimumTitleWidth) {
     const double reserve = hasSpeed ? speedSize.width() + 4 : 0;
     const double room = content.width() - reserve;
     if (room > 16) {
@@ -269,52 +385,59 @@ void RecordingClipTimelineControl::paintEvent(QPaintEvent *event) {
 void RecordingClipTimelineControl::drawContent(QPainter &painter, const QRect &area) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF dirty = QRectF(area);
-  const double amount = std::clamp(m_selectionFade->value(), 0.0, 1.0);
-  auto ring = [&](const std::optional<QUuid> &id, double opacity) {
-    const auto selection = selectionGeometry(id);
-    if (!selection || opacity <= 0) return;
-    QPainterPath path;
-    path.addRoundedRect(selection->outer, selection->radius, selection->radius);
-    QColor accent = accentColour(this);
-    accent.setAlphaF(accent.alphaF() * opacity);
-    painter.fillPath(path, accent);
-  };
-  if (m_leavingSelection != m_selectedClipID) ring(m_leavingSelection, 1 - amount);
-  ring(m_selectedClipID, amount);
-  drawClips(painter, dirty);
-  painter.save();
-  painter.setOpacity(amount);
-  drawSelectionGrooves(painter);
-  painter.restore();
-  drawBadges(painter, dirty);
+  const double selection = std::clamp(m_selectionFade->value(), 0.0, 1.0);
+  for (const auto *clips : {&m_leaving, &m_timeline.segments})
+    for (const RecordingClipSegment &clip : *clips) {
+      const auto shown = shownClip(clip.id);
+      if (!shown || !shownArea(*shown).intersects(dirty)) continue;
+      const double presence = std::clamp(shown->presence, 0.0, 1.0);
+      // A clip on its way in or out comes from, or goes to, 70 % about its centre out of a blur, whole.
+      const QRectF area = presence < 1 ? shown->rect.adjusted(-4, -4, 4, 4) : dirty;
+      MotionTransition::scaledBlurReplace().paint(painter, shown->rect.adjusted(-3, -3, 3, 3), presence,
+                                                  [&](QPainter &inner) { drawClip(inner, clip, shown->rect, area, selection); });
+    }
 }
 
-void RecordingClipTimelineControl::drawClips(QPainter &painter, const QRectF &dirty) {
-  for (const RecordingClipSegment &segment : m_timeline.segments) {
-    const auto rect = clipRect(segment.id);
-    if (!rect || !rect->intersects(dirty)) continue;
-    const double radius = clipCornerRadius(*rect);
-    painter.save();
-    QPainterPath shape;
-    shape.addRoundedRect(*rect, radius, radius);
-    painter.setClipPath(shape);
-    drawThumbnails(painter, *rect, segment, dirty);
-    const double dim = dimAlpha(segment.id);
-    if (dim > 0) painter.fillRect(rect->intersected(dirty), QColor::fromRgbF(0, 0, 0, float(dim)));
-    if (m_title && rect->width() >= kLaneMinimumTitleWidth) {
-      const QRectF shade(rect->left(), rect->top(), rect->width(), std::min(rect->height(), 24.0));
-      QLinearGradient gradient(shade.topLeft(), shade.bottomLeft());
-      gradient.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.5f));
-      gradient.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
-      painter.fillRect(shade, gradient);
+void RecordingClipTimelineControl::drawClip(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect,
+                                            const QRectF &dirty, double selection) {
+  // The ring fades over from the clip selected before to the one selected now.
+  const bool selected = m_selectedClipID == clip.id;
+  const double ringOpacity = selected ? selection : m_leavingSelection == clip.id ? 1 - selection : 0;
+  if (ringOpacity > 0)
+    if (const auto ring = ringGeometry(rect)) {
+      QPainterPath path;
+      path.addRoundedRect(ring->outer, ring->radius, ring->radius);
+      QColor accent = accentColour(this);
+      accent.setAlphaF(accent.alphaF() * ringOpacity);
+      painter.fillPath(path, accent);
     }
-    painter.restore();
-    const bool selected = m_selectedClipID == segment.id;
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, selected ? 0.0f : 0.1f), 1));
-    painter.setBrush(Qt::NoBrush);
-    const double borderRadius = std::max(0.0, radius - 0.5);
-    painter.drawRoundedRect(rect->adjusted(0.5, 0.5, -0.5, -0.5), borderRadius, borderRadius);
+  const double radius = clipCornerRadius(rect);
+  painter.save();
+  QPainterPath shape;
+  shape.addRoundedRect(rect, radius, radius);
+  painter.setClipPath(shape, Qt::IntersectClip);
+  drawThumbnails(painter, rect, clip, dirty);
+  const double dim = dimAlpha(clip.id);
+  if (dim > 0) painter.fillRect(rect.intersected(dirty), QColor::fromRgbF(0, 0, 0, float(dim)));
+  if (m_title && rect.width() >= kLaneMinimumTitleWidth) {
+    const QRectF shade(rect.left(), rect.top(), rect.width(), std::min(rect.height(), 24.0));
+    QLinearGradient gradient(shade.topLeft(), shade.bottomLeft());
+    gradient.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.5f));
+    gradient.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
+    painter.fillRect(shade, gradient);
   }
+  painter.restore();
+  painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, selected ? 0.0f : 0.1f), 1));
+  painter.setBrush(Qt::NoBrush);
+  const double borderRadius = std::max(0.0, radius - 0.5);
+  painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), borderRadius, borderRadius);
+  if (selected) {
+    painter.save();
+    painter.setOpacity(painter.opacity() * selection);
+    drawSelectionGrooves(painter, rect);
+    painter.restore();
+  }
+  drawBadges(painter, clip, rect);
 }
 
 void RecordingClipTimelineControl::drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty) {
@@ -384,10 +507,8 @@ void RecordingClipTimelineControl::drawThumbnails(QPainter &painter, const QRect
   }
 }
 
-void RecordingClipTimelineControl::drawSelectionGrooves(QPainter &painter) {
-  const auto selection = selectionGeometry();
-  if (!selection || selection->video.width() <= 20) return;
-  const QRectF video = selection->video;
+void RecordingClipTimelineControl::drawSelectionGrooves(QPainter &painter, const QRectF &video) {
+  if (video.width() <= 20) return;
   painter.save();
   for (double x : {video.left() + 5, video.right() - 5}) {
     const QRectF grip(x - 1.5, video.center().y() - 9, 3, 18);
@@ -401,26 +522,22 @@ void RecordingClipTimelineControl::drawSelectionGrooves(QPainter &painter) {
   painter.restore();
 }
 
-void RecordingClipTimelineControl::drawBadges(QPainter &painter, const QRectF &dirty) {
-  for (const RecordingClipSegment &segment : m_timeline.segments) {
-    const auto rect = clipRect(segment.id);
-    if (!rect || !rect->intersects(dirty)) continue;
-    bool showsTitle = false;
-    const auto layouts = badges(segment, &showsTitle);
-    if (showsTitle) {
-      const QRectF content = rect->adjusted(12, 5, -12, -5);
-      const bool hasSpeed = std::abs(segment.speed - 1) > 0.001;
-      const double reserve = hasSpeed ? badgeSize(RecordingClipSegment::speedTitle(segment.speed), true).width() + 4 : 0;
-      const QFontMetricsF metrics(laneTitleFont());
-      const double drawn = std::min(content.width() - reserve, std::ceil(metrics.horizontalAdvance(*m_title)));
-      painter.setFont(laneTitleFont());
-      painter.setPen(Qt::white);
-      const QString text = metrics.elidedText(*m_title, Qt::ElideRight, drawn + 0.5);
-      painter.drawText(QRectF(content.left(), content.top() + 8 - metrics.height() / 2, drawn + 1, metrics.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    }
-    for (const BadgeLayout &badge : layouts) drawBadge(painter, badge);
+void RecordingClipTimelineControl::drawBadges(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect) {
+  bool showsTitle = false;
+  const auto layouts = badges(clip, rect, &showsTitle);
+  if (showsTitle) {
+    const QRectF content = rect.adjusted(12, 5, -12, -5);
+    const bool hasSpeed = std::abs(clip.speed - 1) > 0.001;
+    const double reserve = hasSpeed ? badgeSize(RecordingClipSegment::speedTitle(clip.speed), true).width() + 4 : 0;
+    const QFontMetricsF metrics(laneTitleFont());
+    const double drawn = std::min(content.width() - reserve, std::ceil(metrics.horizontalAdvance(*m_title)));
+    painter.setFont(laneTitleFont());
+    painter.setPen(Qt::white);
+    const QString text = metrics.elidedText(*m_title, Qt::ElideRight, drawn + 0.5);
+    painter.drawText(QRectF(content.left(), content.top() + 8 - metrics.height() / 2, drawn + 1, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
   }
+  for (const BadgeLayout &badge : layouts) drawBadge(painter, badge);
 }
 
 void RecordingClipTimelineControl::drawBadge(QPainter &painter, const BadgeLayout &badge) {

@@ -2,11 +2,13 @@
 
 #include "studio/lanes/RecordingClipTimeline.h"
 #include "studio/timeline/StudioPaintLayer.h"
+#include "ui/Motion.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -17,7 +19,9 @@ class SpringAnimator;
 // The clip lane of the Studio's timeline dock: the clips as filmstrip tiles
 // with titles, speed and duration badges and trim grips. It edits nothing
 // itself: every gesture is reported through the callbacks, and only a trim
-// in progress is previewed on a private copy of the timeline.
+// in progress is previewed on a private copy of the timeline. Clips that an
+// animated action splits off, deletes or moves come, go and glide along its
+// spring; other changes show at once.
 class RecordingClipTimelineControl final : public QWidget {
   Q_OBJECT
 public:
@@ -54,10 +58,22 @@ public:
   // Offered in the menu only while set.
   std::function<void()> resetRequested;
 
-  // Takes the host's values; during a gesture the timeline shown stays the preview.
+  // Takes the host's values; during a gesture the timeline shown stays the
+  // preview. `spring` is the one of the action that made the change, if any.
   void update(const std::optional<QString> &title, const RecordingClipTimeline &timeline, double sourceDuration,
               RecordingTimelineThumbnailStore *thumbnails, const std::optional<QUuid> &selectedClipID,
-              double playheadTime);
+              double playheadTime, const std::optional<SpringAnimation> &spring = std::nullopt);
+
+  // Where a clip is drawn now and how present it is (0 gone, 1 in place):
+  // while clips come, go and glide these lie between the old and the new.
+  struct ShownClip {
+    QRectF rect;
+    double presence = 1;
+  };
+  [[nodiscard]] std::optional<ShownClip> shownClip(const QUuid &id) const;
+  // Clips taken away by an animated action, drawn while they leave.
+  [[nodiscard]] const std::vector<RecordingClipSegment> &leavingClips() const { return m_leaving; }
+  [[nodiscard]] bool isTransitioning() const { return !m_transits.empty(); }
 
   [[nodiscard]] const RecordingClipTimeline &timeline() const { return m_timeline; }
   [[nodiscard]] std::optional<QUuid> selectedClipID() const { return m_selectedClipID; }
@@ -107,8 +123,23 @@ private:
     std::optional<RecordingClipSegment> startClip;
   };
 
+  // A clip's way from where it was drawn when an animated change began.
+  struct Transit {
+    QRectF from;
+    double presenceFrom = 1;
+    double presenceTo = 1;
+  };
+
   void redrawAll();
   void redrawClip(const std::optional<QUuid> &id);
+  [[nodiscard]] std::optional<QRectF> clipRect(const RecordingClipTimeline &timeline, const QUuid &id) const;
+  // Starts the clips' way from what is drawn now to `next`; false when none moves.
+  bool beginTransition(const RecordingClipTimeline &next, const SpringAnimation &spring);
+  void transitionMoved();
+  void endTransition();
+  [[nodiscard]] QRegion transitRegion() const;
+  // What a clip drawn at `shown` covers: its ring, antialiased edge and blur.
+  [[nodiscard]] QRectF shownArea(const ShownClip &shown) const;
   // The ring leaves the old clip and comes to the new one with the quick spring.
   void selectClip(const std::optional<QUuid> &id);
   [[nodiscard]] std::optional<SelectionGeometry> selectionGeometry(const std::optional<QUuid> &id) const;
@@ -116,14 +147,23 @@ private:
   void updateHover(QPointF point, quint64 timestamp, bool forceCallback);
   void clearHover();
   void updateTrim(const EdgeHit &hit, QPointF point);
-  void drawClips(QPainter &painter, const QRectF &dirty);
+  [[nodiscard]] std::optional<SelectionGeometry> ringGeometry(const QRectF &video) const;
+  [[nodiscard]] std::vector<BadgeLayout> badges(const RecordingClipSegment &clip, const QRectF &rect,
+                                                bool *showsTitle) const;
+  // One clip drawn at `rect`: its selection ring, filmstrip, grips and badges.
+  void drawClip(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect, const QRectF &dirty,
+                double selection);
   void drawThumbnails(QPainter &painter, const QRectF &rect, const RecordingClipSegment &clip, const QRectF &dirty);
   void drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty);
-  void drawSelectionGrooves(QPainter &painter);
-  void drawBadges(QPainter &painter, const QRectF &dirty);
+  void drawSelectionGrooves(QPainter &painter, const QRectF &video);
+  void drawBadges(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect);
   void drawBadge(QPainter &painter, const BadgeLayout &badge);
 
   RecordingClipTimeline m_timeline;
+  std::vector<RecordingClipSegment> m_leaving;
+  std::map<QUuid, Transit> m_transits;
+  SpringAnimator *m_transition;
+  QRegion m_paintedTransit;
   std::optional<QString> m_title;
   double m_sourceDuration = 0;
   QPointer<RecordingTimelineThumbnailStore> m_thumbnails;

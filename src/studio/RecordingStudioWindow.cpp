@@ -22,6 +22,7 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassCropBar.h"
 #include "ui/GlassIconButton.h"
+#include "ui/MotionTransition.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
 #include "ui/WindowAccessor.h"
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -67,21 +67,37 @@ public:
   }
 };
 
-// An overlay of the stage on its way in or out fades; once in it draws
-// itself again without the effect in between.
-void setOverlayOpacity(QWidget *overlay, double presence) {
-  const double opacity = std::clamp(presence, 0.0, 1.0);
-  if (opacity >= 1.0) {
-    overlay->setGraphicsEffect(nullptr);
-    return;
+// Laid over the inspector while it slides: the window's ground at the
+// strength the panel has yet to gain, so the panel fades in and out of the
+// ground it stands on. (An effect over the panel would draw the effects of
+// its own controls out of place while it moves.)
+class PanelVeil final : public QWidget {
+public:
+  explicit PanelVeil(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("StudioInspectorVeil"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
   }
-  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());
-  if (!fade) {
-    fade = new QGraphicsOpacityEffect(overlay);
-    overlay->setGraphicsEffect(fade);
+  [[nodiscard]] double cover() const { return m_cover; }
+  void setCover(double cover) {
+    const double clamped = std::clamp(cover, 0.0, 1.0);
+    setVisible(clamped > 0.001);
+    if (clamped == m_cover) return;
+    m_cover = clamped;
+    update();
   }
-  fade->setOpacity(opacity);
-}
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    QColor ground = Palette::editorGround().resolve(AppearanceScope::isDark(this));
+    ground.setAlphaF(ground.alphaF() * m_cover);
+    painter.fillRect(rect(), ground);
+  }
+
+private:
+  double m_cover = 0;
+};
 
 // Overlays come up from, and sink back by, this many points.
 constexpr double kOverlayTravel = 10;
@@ -115,9 +131,10 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
   // With the inspector shown the footer, with its status line, stands at the
   // inspector's foot; hidden, a compact one floats over the stage.
   m_inspector = new StudioInspector(
-      *m_model, services.defaults, services.presetStore,
+      *m_model, m_dock->motion(), services.defaults, services.presetStore,
       {services.wallpaperStore, services.unsplash, services.wallpaperPreviews, services.colorPanel}, *m_export);
   m_panel = new EditorPanel(kInspectorWidth, 8, m_inspector, this);
+  m_panelVeil = new PanelVeil(this);
   m_stageFooter = new StudioActionFooter(*m_export, services.defaults, false, m_stage);
   m_inspectorReveal = new SpringAnimator(1.0, this);
   m_bottomReserve = new SpringAnimator(0.0, this);
@@ -210,8 +227,9 @@ void RecordingStudioWindow::installShortcuts() {
   key(QKeySequence(Qt::Key_Backspace), [this] { deleteSelection(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { m_model->undo(); });
   key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { m_model->redo(); });
+  // The split button's key: the clip lane shows the split along the window spring.
   key(QKeySequence(Qt::CTRL | Qt::Key_B), [this] {
-    if (m_model->isLoaded()) m_model->splitClip(m_model->currentTime());
+    if (m_model->isLoaded()) m_dock->animated([this] { m_model->splitClip(m_model->currentTime()); });
   });
   key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_dock->fitTimeline(); });
@@ -241,6 +259,9 @@ void RecordingStudioWindow::setInspectorPresented(bool presented) {
 }
 
 double RecordingStudioWindow::inspectorReveal() const { return m_inspectorReveal->value(); }
+double RecordingStudioWindow::inspectorOpacity() const {
+  return m_panel->isVisible() ? 1 - static_cast<const PanelVeil *>(m_panelVeil)->cover() : 0.0;
+}
 double RecordingStudioWindow::shownBottomReserve() const { return m_bottomReserve->value(); }
 double RecordingStudioWindow::cropBarPresence() const { return m_cropBar ? m_cropBarPresence->value() : 0.0; }
 double RecordingStudioWindow::floatingFooterPresence() const { return m_footerPresence->value(); }
@@ -325,7 +346,7 @@ void RecordingStudioWindow::refreshCrop() {
         [this] { m_model->applyVideoCrop(); }, tr("Reset the selection to the whole video"), m_stage);
     const QSignalBlocker quiet(m_cropBarPresence);
     m_cropBarPresence->jumpTo(0.0);
-    setOverlayOpacity(m_cropBar, 0.0);
+    MotionTransition::barBlurReplace().apply(*m_cropBar, 0.0);
     m_cropBar->show();
   }
   if (m_cropBar) {
@@ -355,12 +376,16 @@ void RecordingStudioWindow::showState() {
 }
 
 void RecordingStudioWindow::layoutStage() {
-  // The panel slides in from the trailing edge at its own width while the column gives way.
+  // The panel slides in from the trailing edge at its own width, fading in, while the column gives way.
   const int fullWidth = kInspectorWidth + 2 * EditorPanel::kMargin;
   const double reveal = m_inspectorReveal->value();
   const int panelWidth = std::max(0, int(std::round(fullWidth * reveal)));
   m_panel->setVisible(panelWidth > 0);
   m_panel->setGeometry(width() - panelWidth, 0, std::max(fullWidth, panelWidth), height());
+  auto *veil = static_cast<PanelVeil *>(m_panelVeil);
+  veil->setGeometry(m_panel->geometry());
+  veil->setCover(panelWidth > 0 ? 1 - MotionTransition::fade().opacityAt(reveal) : 0);
+  veil->raise();
   m_column->setGeometry(0, 0, width() - panelWidth, height());
   const int w = m_column->width();
   m_header->setGeometry(0, 0, w, EditorHeader::kHeight);
@@ -383,7 +408,7 @@ void RecordingStudioWindow::layoutStage() {
     const int sink = int(std::round((1 - std::clamp(footer, 0.0, 1.0)) * kOverlayTravel));
     m_stageFooter->setGeometry(w - kFloatingFooterWidth - 6, stageHeight - footerHeight - 6 + sink,
                                kFloatingFooterWidth, footerHeight);
-    setOverlayOpacity(m_stageFooter, footer);
+    MotionTransition::barBlurReplace().apply(*m_stageFooter, footer);
     m_stageFooter->raise();
   }
   if (m_cropBar) {
@@ -392,7 +417,7 @@ void RecordingStudioWindow::layoutStage() {
     const int sink = int(std::round((1 - std::clamp(bar, 0.0, 1.0)) * kOverlayTravel));
     m_cropBar->setGeometry((w - size.width()) / 2, stageHeight - 18 - size.height() + sink, size.width(),
                            size.height());
-    setOverlayOpacity(m_cropBar, bar);
+    MotionTransition::barBlurReplace().apply(*m_cropBar, bar);
     m_cropBar->raise();
   }
 }

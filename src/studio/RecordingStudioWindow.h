@@ -66,6 +66,8 @@ public:
   void setInspectorPresented(bool presented);
   // How far the inspector is in: 1 shown, 0 hidden, between while it slides.
   [[nodiscard]] double inspectorReveal() const;
+  // How strongly the inspector is drawn: it fades in and out as it slides.
+  [[nodiscard]] double inspectorOpacity() const;
   // The canvas's bottom reserve on its way to 72 points (inspector hidden or
   // cropping) or 0; the crop bar's and the floating footer's presence, 0…1.
   [[nodiscard]] double shownBottomReserve() const;
@@ -123,6 +125,7 @@ private:
   StudioTimelineDock *m_dock;
   StudioInspector *m_inspector;
   EditorPanel *m_panel;
+  QWidget *m_panelVeil;
   StudioExportController *m_export;
   StudioActionFooter *m_stageFooter;
   SpringAnimator *m_inspectorReveal;

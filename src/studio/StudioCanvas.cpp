@@ -10,6 +10,7 @@
 #include "ui/Drawing.h"
 #include "ui/Font.h"
 #include "ui/Motion.h"
+#include "ui/MotionTransition.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
@@ -268,7 +269,7 @@ QRectF StudioCanvas::skimBadgeRect(const QString &label) const {
 
 QRectF StudioCanvas::flashRect() const { return {canvasRect().center() - QPointF(30, 30), QSizeF(60, 60)}; }
 
-void StudioCanvas::repaintAround(const QRectF &rect) { update(rect.adjusted(-8, -8, 8, 8).toAlignedRect()); }
+void StudioCanvas::repaintAround(const QRectF &rect) { update(rect.adjusted(-12, -12, 12, 12).toAlignedRect()); }
 
 render::StudioCutoutLayerParameters StudioCanvas::cutoutParameters(const QRectF &bubble, double cornerRadius,
                                                                    double amount, double cameraAspect,
@@ -510,37 +511,29 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(canvas.adjusted(0.25, 0.25, -0.25, -0.25));
 
-  // The skim badge and the flash come and go scaled from 0.7 about their centres as they fade.
-  auto enter = [&painter](const QRectF &place, double amount) {
-    const double shown = std::clamp(amount, 0.0, 1.0);
-    painter.setOpacity(shown);
-    painter.translate(place.center());
-    const double scale = 0.7 + 0.3 * std::max(0.0, amount);
-    painter.scale(scale, scale);
-    painter.translate(-place.center());
-  };
+  // The skim badge and the flash come and go from 0.7 about their centres, out of a blur.
+  const MotionTransition &transition = MotionTransition::scaledBlurReplace();
   if (m_shownSkim && m_skimPresence->value() > 0.001) {
     const QString label = studioPreciseTimecode(*m_shownSkim);
     const QRectF place = skimBadgeRect(label);
-    painter.save();
-    enter(place, m_skimPresence->value());
-    painter.setFont(Font::system(11, QFont::DemiBold));
-    const double textWidth = painter.fontMetrics().horizontalAdvance(label);
-    painter.fillPath(Drawing::capsule(place), QColor::fromRgbF(0, 0, 0, 0.45f));
-    SymbolImage::paint(painter, QStringLiteral("eye"), QPointF(place.left() + 16, place.center().y()), 10, Qt::white,
-                       QFont::DemiBold);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(place.left() + 27, place.top(), textWidth + 4, place.height()), Qt::AlignVCenter, label);
-    painter.restore();
+    transition.paint(painter, place, m_skimPresence->value(), [&](QPainter &badge) {
+      badge.setFont(Font::system(11, QFont::DemiBold));
+      const double textWidth = badge.fontMetrics().horizontalAdvance(label);
+      badge.fillPath(Drawing::capsule(place), QColor::fromRgbF(0, 0, 0, 0.45f));
+      SymbolImage::paint(badge, QStringLiteral("eye"), QPointF(place.left() + 16, place.center().y()), 10, Qt::white,
+                         QFont::DemiBold);
+      badge.setPen(Qt::white);
+      badge.drawText(QRectF(place.left() + 27, place.top(), textWidth + 4, place.height()), Qt::AlignVCenter, label);
+    });
   }
   if (m_flash && playbackFlashAmount() > 0.001) {
     const QRectF disc = flashRect();
-    painter.save();
-    enter(disc, m_flashOut->state() == QAbstractAnimation::Running ? playbackFlashAmount() : m_flashIn->value());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
-    painter.drawEllipse(disc);
-    SymbolImage::paint(painter, m_flash->systemImage, disc.center(), 22, Qt::white, QFont::Bold);
-    painter.restore();
+    const double amount = m_flashOut->state() == QAbstractAnimation::Running ? playbackFlashAmount() : m_flashIn->value();
+    transition.paint(painter, disc, amount, [&](QPainter &flash) {
+      flash.setPen(Qt::NoPen);
+      flash.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
+      flash.drawEllipse(disc);
+      SymbolImage::paint(flash, m_flash->systemImage, disc.center(), 22, Qt::white, QFont::Bold);
+    });
   }
 }

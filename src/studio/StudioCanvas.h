@@ -88,7 +88,7 @@ private:
   void followSkim();
   [[nodiscard]] QRectF skimBadgeRect(const QString &label) const;
   [[nodiscard]] QRectF flashRect() const;
-  // The badge's or the flash's area with room for its spring's overshoot.
+  // The badge's or the flash's area with room for its spring's overshoot and its blur.
   void repaintAround(const QRectF &rect);
   void layoutTimelineChanged();
   // Redraws while `morph` glides and ends it after its time, unless a newer one replaced it.

@@ -1,8 +1,8 @@
 // The Studio window's springs seen on the screen: hiding the inspector slides
 // the column's edge through the widths in between before the final layout,
 // and showing it again brings the edge back; a zoom dragged out on its lane
-// and deleted again comes and goes. The grabs are kept beside the test's
-// screenshots.
+// and deleted again comes and goes; a split at the playhead brings the new
+// clip into the clip lane. The grabs are kept beside the test's screenshots.
 #include "GlimmoraProcess.h"
 
 #include <QDBusPendingCall>
@@ -67,17 +67,15 @@ void keepGrab(const QImage &picture, const QString &name) {
   picture.save(testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// Clicks at a point of the window while a screen recorder films it at 15
-// frames a second; the column edge in every frame. The first frame whose
-// edge is `inBetween` and the picture at rest are kept under `name`.
-std::vector<int> clickAndWatch(const QString &window, QPoint at, double seconds, const QString &name,
-                               const std::function<bool(int)> &inBetween) {
+// Does `act` while a screen recorder films the window at 15 frames a second;
+// `measure` of every frame. The first frame whose measure is `inBetween` and
+// the picture at rest are kept under `name`.
+std::vector<int> filmWhile(const QString &window, double seconds, const QString &name, const std::function<void()> &act,
+                           const std::function<int(const QImage &)> &measure, const std::function<bool(int)> &inBetween) {
   const QRect frame = clientArea(window);
   QDir frames(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/") + name + QStringLiteral("-frames"));
   frames.removeRecursively();
   frames.mkpath(QStringLiteral("."));
-  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-  pause(200);
   QProcess film;
   film.start(QStringLiteral("ffmpeg"),
              {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("x11grab"),
@@ -87,22 +85,45 @@ std::vector<int> clickAndWatch(const QString &window, QPoint at, double seconds,
               QStringLiteral("-t"), QString::number(seconds), frames.filePath(QStringLiteral("frame-%03d.png"))});
   film.waitForStarted();
   pause(300);
-  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  act();
   film.waitForFinished(int(seconds * 1000) + 20000);
-  std::vector<int> edges;
+  std::vector<int> measures;
   bool keptMiddle = false;
   for (const QString &file : frames.entryList({QStringLiteral("frame-*.png")}, QDir::Files, QDir::Name)) {
     const QImage picture(frames.filePath(file));
     if (picture.isNull()) continue;
-    edges.push_back(columnEdge(picture));
-    if (!keptMiddle && inBetween(edges.back())) {
+    measures.push_back(measure(picture));
+    if (!keptMiddle && inBetween(measures.back())) {
       keepGrab(picture, name + QStringLiteral("-moving"));
       keptMiddle = true;
     }
   }
   pause(600);
   keepGrab(grabWindow(window, frame.size()), name + QStringLiteral("-rest"));
-  return edges;
+  return measures;
+}
+
+// Clicks at a point of the window while it is filmed; the column edge in every frame.
+std::vector<int> clickAndWatch(const QString &window, QPoint at, double seconds, const QString &name,
+                               const std::function<bool(int)> &inBetween) {
+  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+  pause(200);
+  return filmWhile(window, seconds, name, [] { xdotool({QStringLiteral("click"), QStringLiteral("1")}); }, columnEdge,
+                   inBetween);
+}
+
+// Along a row of the clip lane, between two x, the longest run of pixels that are
+// not the black of the recording's filmstrip: the lane's ground or the selection
+// ring showing where a clip is not (yet) drawn in full.
+int longestGap(const QImage &picture, int y, int from, int to) {
+  int longest = 0;
+  int run = 0;
+  for (int x = std::max(0, from); x < std::min(to, picture.width()); ++x) {
+    const QColor pixel = picture.pixelColor(x, y);
+    run = std::max({pixel.red(), pixel.green(), pixel.blue()}) > 60 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
 }
 
 TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
@@ -171,6 +192,38 @@ TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return animationDraft(project, "zoomCues").isEmpty(); }, 5000));
   pause(800);
   keepGrab(grabWindow(window, frame.size()), QStringLiteral("studio-animation-zoom-gone"));
+  // The playhead set at 40 % of the recording on the ruler, Ctrl+B splits there: the new clip
+  // comes in from smaller, so the lane's ground shows along the top of its place on the way.
+  const int rulerY = frame.bottom() + 1 - kDockHeight + 55 + 28;
+  const int splitX = lanesWidth * 2 / 5;
+  xdotool({QStringLiteral("mousemove"), QString::number(lanesLeft + splitX), QString::number(rulerY)});
+  pause(100);
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  pause(300);
+  xdotool({QStringLiteral("mousemove"), QString::number(frame.left() + 300), QString::number(frame.top() + 300)});
+  pause(600);
+  const int clipRow = frame.height() - 204 + 68 + 4;
+  const auto gap = [&](const QImage &picture) { return longestGap(picture, clipRow, 40 + splitX + 10, 40 + lanesWidth - 10); };
+  const auto arriving = [](int run) { return run > 24; };
+  // A recorder starved of the processor for the second the clip takes misses it: then the
+  // split is undone (at once) and filmed again.
+  std::vector<int> split;
+  for (int attempt = 0; attempt < 3 && !std::any_of(split.begin(), split.end(), arriving); ++attempt) {
+    if (attempt > 0) {
+      xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+      ASSERT_TRUE(testsupport::waitUntil([&] { return animationDraft(project, "clips").size() <= 1; }, 5000));
+      pause(600);
+    }
+    split = filmWhile(window, 2.5, QStringLiteral("studio-animation-clip-split"),
+                      [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")}); }, gap, arriving);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return animationDraft(project, "clips").size() == 2; }, 5000));
+    ASSERT_FALSE(split.empty());
+    EXPECT_LE(split.front(), 4) << "the clip lane is filmed whole before the split";
+  }
+  EXPECT_TRUE(std::any_of(split.begin(), split.end(), arriving))
+      << "no frame of the clip on its way among " << split.size() << ", longest gaps: " << ::testing::PrintToString(split);
+  EXPECT_LE(gap(grabWindow(window, frame.size())), 4) << "at rest the new clip fills its place";
+
   // Saved, the window closes without asking.
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
   testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000);

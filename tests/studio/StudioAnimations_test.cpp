@@ -1,12 +1,14 @@
 // The Studio window's springs, through the real window: what each action or
 // state change animates, where it starts, that it passes through the values
 // in between and comes to rest at its target; that an animation interrupted
-// mid-flight starts again from where it stood; and that with motion reduced
-// every change lands at once.
+// mid-flight starts again from where it stood; that only what moves is
+// painted again; and that with motion reduced every change lands at once.
 #include "studio/RecordingClipTimelineControl.h"
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioCanvas.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/inspector/StudioInspector.h"
+#include "studio/lanes/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/StudioGlideRow.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
@@ -14,11 +16,13 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassCropBar.h"
 #include "ui/GlassIconButton.h"
+#include "ui/MotionTransition.h"
 #include "ui/SpringAnimator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <cmath>
@@ -87,6 +91,18 @@ struct Scene {
     const auto shown = lane.shownBlock(id);
     return shown ? shown->presence : 0.0;
   }
+
+  // A clip's presence in the clip lane, 0 once it has gone.
+  double clipPresence(const QUuid &id) const {
+    const auto shown = dock().clipControl()->shownClip(id);
+    return shown ? shown->presence : 0.0;
+  }
+  const RecordingClipSegment &clip(std::size_t index) const { return model().clipTimeline().segments.at(index); }
+
+  // A control of the inspector's page, found by name.
+  QWidget *inspectorControl(const char *name) const {
+    return window->inspector()->findChild<QWidget *>(QLatin1String(name));
+  }
 };
 
 struct AnimatedCase {
@@ -103,6 +119,14 @@ struct AnimatedCase {
 double undoGlide(QWidget *undo, StudioGlideRow *row, double startX) {
   const double end = row->finalGeometry(undo).x();
   return std::abs(end - startX) < 1 ? -1 : (undo->x() - startX) / (end - startX);
+}
+
+// A clip's way from where it stood to where it ends, 0…1.
+double clipGlide(const Scene &t, const QUuid &id, double startX) {
+  const auto shown = t.dock().clipControl()->shownClip(id);
+  const auto end = t.dock().clipControl()->clipRect(id);
+  if (!shown || !end || std::abs(end->left() - startX) < 1) return -1;
+  return (shown->rect.left() - startX) / (end->left() - startX);
 }
 
 using T = Scene;
@@ -204,6 +228,83 @@ const std::vector<AnimatedCase> &animatedCases() {
       {"the save button flashes its check", [](T &t) { t.model().addZoomCue(2, 4); },
        [](T &t) { t.window->save(); },
        [](T &t) { return T::symbolSwap(t.window->saveButton()); }, 0, 1},
+      {"the inspector fades as it slides out", [](T &) {},
+       [](T &t) { t.window->setInspectorPresented(false); },
+       [](T &t) { return t.window->inspectorOpacity(); }, 1, 0},
+      {"the crop bar comes up scaled out of a blur", [](T &) {},
+       [](T &t) { T::click(t.window->cropButton()); },
+       [](T &t) { return t.window->cropBar() ? MotionTransition::appliedPresence(*t.window->cropBar()) : -1; }, 0, 1},
+      {"a split at the playhead brings the new clip in", [](T &t) { t.model().seek(5); },
+       [](T &t) {
+         T::click(t.dock().button(QStringLiteral("split")));
+         t.id = t.clip(1).id;
+       },
+       [](T &t) { return t.clipPresence(t.id); }, 0, 1},
+      {"the clip split off gives way", [](T &t) { t.model().seek(5); },
+       [](T &t) {
+         t.id = t.clip(0).id;
+         t.start = t.dock().clipControl()->clipRect(t.id)->width();
+         T::click(t.dock().button(QStringLiteral("split")));
+       },
+       [](T &t) {
+         const double end = t.dock().clipControl()->clipRect(t.id)->width();
+         return (t.dock().clipControl()->shownClip(t.id)->rect.width() - t.start) / (end - t.start);
+       },
+       0, 1},
+      {"a deleted clip leaves",
+       [](T &t) {
+         t.model().splitClip(5);
+         t.id = t.clip(1).id;
+         t.model().selectClip(t.id);
+       },
+       [](T &t) { t.window->deleteSelection(); },
+       [](T &t) { return t.clipPresence(t.id); }, 1, 0},
+      {"the clips after a deleted one glide over",
+       [](T &t) {
+         t.model().splitClip(3);
+         t.model().splitClip(6);
+         t.id = t.clip(2).id;
+         t.start = t.dock().clipControl()->clipRect(t.id)->left();
+         t.model().selectClip(t.clip(1).id);
+       },
+       [](T &t) { t.window->deleteSelection(); },
+       [](T &t) { return clipGlide(t, t.id, t.start); }, 0, 1},
+      {"the inspector's trash takes a clip away",
+       [](T &t) {
+         t.model().splitClip(5);
+         t.id = t.clip(0).id;
+         t.model().selectClip(t.id);
+       },
+       [](T &t) { T::click(t.inspectorControl("StudioDeleteClip")); },
+       [](T &t) { return t.clipPresence(t.id); }, 1, 0},
+      {"a text page's trash takes the text off its lane",
+       [](T &t) {
+         t.model().addText(2);
+         t.id = t.model().textOverlays().at(0).id;
+       },
+       [](T &t) { T::click(t.inspectorControl("StudioInspectorRemove")); },
+       [](T &t) { return T::presence(t.lane(StudioTrack::text), t.id); }, 1, 0},
+      {"a zoom page's trash takes the zoom off its lane",
+       [](T &t) {
+         t.model().addZoomCue(2, 4);
+         t.id = t.model().zoomCues().at(0).id;
+         t.model().selectZoomCue(t.id);
+       },
+       [](T &t) { T::click(t.inspectorControl("StudioInspectorRemove")); },
+       [](T &t) { return T::presence(t.lane(StudioTrack::zooms), t.id); }, 1, 0},
+      {"the zoom lane's hint goes as a zoom comes in", [](T &) {},
+       [](T &t) {
+         const StudioTimelineScale scale = t.dock().scale();
+         T::drag(t.lane(StudioTrack::zooms), QPointF(scale.x(2), 14), QPointF(scale.x(5), 14));
+       },
+       [](T &t) { return t.dock().hintPresence(StudioTrack::zooms); }, 1, 0},
+      {"the text lane's hint comes back with its last text deleted",
+       [](T &t) {
+         t.model().addText(2);
+         t.model().selectText(t.model().textOverlays().at(0).id);
+       },
+       [](T &t) { t.window->deleteSelection(); },
+       [](T &t) { return t.dock().hintPresence(StudioTrack::text); }, 0, 1},
   };
   return cases;
 }
@@ -335,6 +436,67 @@ TEST_F(StudioAnimationsTest, TheCropBarGoesOnceItHasSunkAndTakesNoClicksOnItsWay
   EXPECT_FALSE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
   ASSERT_TRUE(settle());
   EXPECT_EQ(window->cropBarPresence(), 1.0);
+}
+
+TEST_F(StudioAnimationsTest, AnUnanimatedUndoOfASplitMidFlightShowsTheWholeClipAtOnce) {
+  model().seek(5);
+  const QUuid whole = model().clipTimeline().segments.at(0).id;
+  const QRectF before = *dock().clipControl()->clipRect(whole);
+  dock().animated([&] { model().splitClip(5); });
+  const QUuid added = model().clipTimeline().segments.at(1).id;
+  ASSERT_TRUE(testsupport::waitUntil([&] { return clipPresence(added) > 0.3; }, 2000));
+  ASSERT_TRUE(dock().clipControl()->isTransitioning());
+  model().undo();
+  EXPECT_FALSE(dock().clipControl()->isTransitioning());
+  EXPECT_FALSE(dock().clipControl()->shownClip(added));
+  EXPECT_EQ(dock().clipControl()->shownClip(whole)->rect, before);
+  EXPECT_EQ(dock().clipControl()->shownClip(whole)->presence, 1.0);
+}
+
+TEST_F(StudioAnimationsTest, AClipDeletedWhileArrivingLeavesFromWhereItHadCome) {
+  model().seek(5);
+  dock().animated([&] { model().splitClip(5); });
+  const QUuid added = model().clipTimeline().segments.at(1).id;
+  ASSERT_TRUE(testsupport::waitUntil([&] { return clipPresence(added) > 0.3; }, 2000));
+  ASSERT_LT(clipPresence(added), 0.999);
+  const double reached = clipPresence(added);
+  model().selectClip(added);
+  window->deleteSelection();
+  ASSERT_EQ(dock().clipControl()->leavingClips().size(), 1u);
+  EXPECT_NEAR(clipPresence(added), reached, 0.05) << "no jump back to either end";
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(dock().clipControl()->leavingClips().empty());
+  EXPECT_FALSE(dock().clipControl()->shownClip(added));
+}
+
+TEST_F(StudioAnimationsTest, OnlyTheClipsThatMoveArePaintedAgainWhileTheyMove) {
+  model().splitClip(3);
+  model().splitClip(6);
+  model().selectClip(model().clipTimeline().segments.at(2).id);
+  model().seek(8);
+  // The filmstrip's pictures, as they arrive, are painted everywhere.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model().timelineThumbnails().pendingCount() == 0; }, 10000));
+  ASSERT_TRUE(settle());
+  const QRectF untouched = *dock().clipControl()->clipRect(model().clipTimeline().segments.at(0).id);
+  // Every region painted while the last clip is split and the new part comes in.
+  struct Painted final : QObject {
+    QRegion region;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent *>(event)->region();
+      return false;
+    }
+  } painted;
+  QApplication::processEvents();
+  dock().clipControl()->installEventFilter(&painted);
+  dock().animated([&] { model().splitClip(8); });
+  ASSERT_TRUE(settle());
+  QApplication::processEvents();
+  dock().clipControl()->removeEventFilter(&painted);
+  ASSERT_EQ(model().timelineThumbnails().pendingCount(), 0u) << "no new pictures were asked for";
+  EXPECT_FALSE(painted.region.isEmpty());
+  EXPECT_FALSE(painted.region.intersects(untouched.adjusted(4, 4, -4, -4).toAlignedRect()))
+      << "the first clip stands still; painted " << painted.region.boundingRect().x() << "…"
+      << painted.region.boundingRect().right();
 }
 
 TEST_F(StudioAnimationsTest, TheFlashFadesOutEvenWithMotionReduced) {

@@ -24,6 +24,7 @@
 #include "ui/KitLabel.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/InspectorTile.h"
+#include "ui/Motion.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -46,13 +47,14 @@ protected:
   ProjectFolder project;
   std::unique_ptr<RecordingStudioModel> model;
   std::unique_ptr<StudioModelExport> exportController;
+  MotionTransaction motion;
   std::unique_ptr<StudioInspector> inspector;
 
   void open() {
     model = openedModel(services, project.url());
     ASSERT_TRUE(model->isLoaded());
     exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.background(),
+    inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore, services.background(),
                                                   *exportController);
     inspector->resize(312, 900);
     inspector->show();

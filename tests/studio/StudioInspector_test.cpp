@@ -18,6 +18,7 @@
 #include "ui/InspectorSlider.h"
 #include "ui/InspectorActionButton.h"
 #include "studio/inspector/StudioInspectorSummaries.h"
+#include "ui/Motion.h"
 
 #include <QTest>
 
@@ -55,13 +56,14 @@ protected:
   ProjectFolder project;
   std::unique_ptr<RecordingStudioModel> model;
   std::unique_ptr<StudioModelExport> exportController;
+  MotionTransaction motion;
   std::unique_ptr<StudioInspector> inspector;
 
   void open() {
     model = openedModel(services, project.url());
     ASSERT_TRUE(model->isLoaded());
     exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-    inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.background(),
+    inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore, services.background(),
                                                   *exportController);
     inspector->resize(312, 800);
     inspector->show();
@@ -237,7 +239,7 @@ TEST_F(StudioInspectorTest, AFoldedSectionIsRememberedForEveryInspector) {
   inspector->setExpanded(QStringLiteral("Zoom"), false);
   inspector->setExpanded(QStringLiteral("Clip"), false);
   EXPECT_EQ(services.defaults.string(QStringLiteral("StudioInspectorFoldedSections")), QStringLiteral("Clip,Zoom"));
-  StudioInspector other(*model, services.defaults, services.presetStore, services.background(),
+  StudioInspector other(*model, motion, services.defaults, services.presetStore, services.background(),
                                                   *exportController);
   EXPECT_FALSE(other.isExpanded(QStringLiteral("Zoom")));
   EXPECT_TRUE(other.isExpanded(QStringLiteral("Camera")));
@@ -250,7 +252,7 @@ TEST_F(StudioInspectorTest, PagesAndSectionsAreBuiltWhenTheyFirstShow) {
   model->setClipSpeed(2, model->clipTimeline().segments.front().id);
   services.defaults.setString(QStringLiteral("StudioInspectorFoldedSections"), QStringLiteral("Clip"));
   exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-  inspector = std::make_unique<StudioInspector>(*model, services.defaults, services.presetStore, services.background(),
+  inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore, services.background(),
                                                 *exportController);
   inspector->resize(312, 800);
   EXPECT_FALSE(inspector->pageWidget());

@@ -18,6 +18,7 @@
 #include "ui/InspectorTile.h"
 #include "ui/InspectorToggle.h"
 #include "ui/KitButton.h"
+#include "ui/Motion.h"
 #include "ui/Palette.h"
 
 #include <QApplication>
@@ -618,7 +619,9 @@ TEST(RecordingZoomFocusPad, PressesDragsAndADoubleClickWriteThePosition) {
 TEST_F(StudioItemPanesTest, EachItemPageHoldsItsPane) {
   open();
   StudioModelExport exportController(*model, services.notifier);
-  StudioInspector inspector(*model, services.defaults, services.presetStore, services.background(), exportController);
+  MotionTransaction motion;
+  StudioInspector inspector(*model, motion, services.defaults, services.presetStore, services.background(),
+                            exportController);
   inspector.resize(312, 900);
   inspector.show();
   model->addText(2);

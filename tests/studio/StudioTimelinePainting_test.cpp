@@ -152,6 +152,15 @@ TEST_F(StudioTimelinePaintingTest, KeptLanePicturesFollowEveryKindOfChange) {
          model->selectClip(model->clipTimeline().segments.back().id);
        }},
       {"selection cleared", [&] { model->clearTimelineSelection(); }},
+      // Clips and blocks that came, went or glided leave no trace in the kept pictures.
+      {"a clip split along the spring", [&] { dock->animated([&] { model->splitClip(7); }); }},
+      {"a clip deleted along the spring", [&] {
+         model->selectClip(model->clipTimeline().segments.at(1).id);
+         dock->animated([&] { model->deleteSelectedClip(); });
+       }},
+      {"a zoom removed along the spring", [&] {
+         dock->animated([&] { model->removeZoomCue(model->zoomCues().front().id); });
+       }},
   };
   for (const Step &step : steps) {
     sweep();

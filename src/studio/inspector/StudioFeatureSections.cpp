@@ -260,7 +260,8 @@ QWidget *StudioFeatureSections::clipControls() {
       [](const QVariant &option) { return RecordingClipSegment::speedTitle(option.toDouble()); });
   speed->setObjectName(QStringLiteral("StudioClipSpeed"));
   speed->setToolTip(tr("Speed of the clip under the playhead. Audio speeds up with it."));
-  auto *trash = new InspectorIconButton(QStringLiteral("trash"), tr("Delete Clip"), [this] { m_model.deleteSelectedClip(); });
+  auto *trash = new InspectorIconButton(QStringLiteral("trash"), tr("Delete Clip"),
+                                        [this] { m_inspector.animated([this] { m_model.deleteSelectedClip(); }); });
   trash->setObjectName(QStringLiteral("StudioDeleteClip"));
   QWidget *speedRow = row(8, {speed, trash});
   qobject_cast<QBoxLayout *>(speedRow->layout())->setStretchFactor(speed, 1);

@@ -23,6 +23,7 @@
 #include "ui/InspectorIconButton.h"
 #include "ui/InspectorToggle.h"
 #include "ui/KitLabel.h"
+#include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
@@ -70,12 +71,12 @@ private:
 
 using StudioInspectorKit::column;
 
-StudioInspector::StudioInspector(RecordingStudioModel &model, UserDefaults &defaults,
+StudioInspector::StudioInspector(RecordingStudioModel &model, MotionTransaction &motion, UserDefaults &defaults,
                                  RecordingStudioStylePresetStore &presetStore,
                                  const AnnotationBackgroundPickerCollaborators &background,
                                  StudioExportController &exportController, QWidget *parent)
-    : QWidget(parent), m_model(model), m_defaults(defaults), m_presetStore(presetStore), m_background(background),
-      m_exportController(exportController) {
+    : QWidget(parent), m_model(model), m_motion(motion), m_defaults(defaults), m_presetStore(presetStore),
+      m_background(background), m_exportController(exportController) {
   setObjectName(QStringLiteral("StudioInspector"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +108,8 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, UserDefaults &defa
   // the inspector hidden builds none.
   m_content = StudioInspectorContent::choose(m_model, m_page);
 }
+
+void StudioInspector::animated(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
 
 void StudioInspector::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
@@ -389,7 +392,8 @@ QWidget *StudioInspector::itemPage() {
   case Kind::look:
   case Kind::page: return nullptr;
   }
-  auto *trash = new InspectorIconButton(QStringLiteral("trash"), removeHelp, remove);
+  // The item leaves its lane along the window spring.
+  auto *trash = new InspectorIconButton(QStringLiteral("trash"), removeHelp, [this, remove] { animated(remove); });
   trash->setObjectName(QStringLiteral("StudioInspectorRemove"));
   QWidget *header = pageHeader(title, symbol, itemBackTitle(), back, trash);
   if (headerSwitch)

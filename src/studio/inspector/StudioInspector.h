@@ -13,6 +13,7 @@
 #include <optional>
 
 class EditorSection;
+class MotionTransaction;
 class QFileDialog;
 class QScrollArea;
 class QVBoxLayout;
@@ -33,9 +34,11 @@ class StudioInspector final : public QWidget {
   Q_OBJECT
 public:
   // `background` is what the look page's background picker and the text colours offer.
-  StudioInspector(RecordingStudioModel &model, UserDefaults &defaults, RecordingStudioStylePresetStore &presetStore,
-                  const AnnotationBackgroundPickerCollaborators &background, StudioExportController &exportController,
-                  QWidget *parent = nullptr);
+  // `motion` is the window's: the timeline shows the changes the inspector's
+  // animated actions make along their spring.
+  StudioInspector(RecordingStudioModel &model, MotionTransaction &motion, UserDefaults &defaults,
+                  RecordingStudioStylePresetStore &presetStore, const AnnotationBackgroundPickerCollaborators &background,
+                  StudioExportController &exportController, QWidget *parent = nullptr);
 
   [[nodiscard]] const StudioInspectorContent &content() const { return m_content; }
   [[nodiscard]] std::optional<StudioInspectorPage> page() const { return m_page; }
@@ -59,6 +62,9 @@ public:
                                        std::optional<bool> isOn, const QString &toggleTitle, QWidget *content);
 
   [[nodiscard]] RecordingStudioModel &model() const { return m_model; }
+  // An animated action: what `change` does shows along the window spring, or
+  // at once when motion is reduced at this moment.
+  void animated(const std::function<void()> &change);
   [[nodiscard]] StudioExportController &exportController() const { return m_exportController; }
   // The captions page's tab; kept while the inspector lives.
   [[nodiscard]] StudioTranscriptTab transcriptTab() const { return m_transcriptTab; }
@@ -94,6 +100,7 @@ private:
   void updateBackShortcut();
 
   RecordingStudioModel &m_model;
+  MotionTransaction &m_motion;
   UserDefaults &m_defaults;
   RecordingStudioStylePresetStore &m_presetStore;
   AnnotationBackgroundPickerCollaborators m_background;

@@ -14,6 +14,7 @@
 #include "ui/Font.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassIconButton.h"
+#include "ui/MotionTransition.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
@@ -196,11 +197,20 @@ protected:
                          withAlpha(Palette::label().resolve(isDark), 0.035));
         const auto &drop = m_dock.m_mediaDrop;
         const bool dropsHere = drop && drop->tracks.count(track);
-        const auto hint = dropsHere ? StudioTimelineDock::dropHint(track) : m_dock.hint(track);
-        if (hint) {
+        // A drop's hint shows at once; an empty lane's fades with the change that emptied or filled it.
+        const auto shown = m_dock.m_hints.find(track);
+        const double presence = dropsHere ? 1.0 : m_dock.hintPresence(track);
+        const auto hint = dropsHere ? StudioTimelineDock::dropHint(track)
+                          : shown != m_dock.m_hints.end() && !shown->second.text.isEmpty()
+                              ? std::optional(shown->second.text)
+                              : std::nullopt;
+        if (hint && presence > 0.001) {
+          painter.save();
+          painter.setOpacity(std::min(1.0, presence));
           painter.setFont(Font::system(11));
           painter.setPen(dropsHere ? Palette::highlight().resolve(isDark) : Palette::tertiaryLabel().resolve(isDark));
           painter.drawText(ground.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, *hint);
+          painter.restore();
         }
         if (dropsHere) {
           const double x = m_dock.scale().x(drop->time) - m_dock.m_view.scrollX();
@@ -310,13 +320,17 @@ protected:
     painter.fillPath(outline.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
     painter.fillPath(outline.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
     painter.fillPath(outline, Palette::highlight().resolve(isDark));
-    const double growth = m_growth.value();
-    if (growth > 0.5 && isActive()) {
-      // Fixed-width digits keep the text still while the time runs.
-      painter.setFont(timecodeFont(10, QFont::DemiBold));
-      painter.setPen(QColor::fromRgbF(1, 1, 1, float(std::min(1.0, (growth - 0.5) * 2))));
-      painter.drawText(QRectF(frame.left(), frame.top(), frame.width(), now.headHeight), Qt::AlignCenter,
-                       studioPreciseTimecode(m_dock.m_model.currentTime()));
+    // The time comes into the grown head and goes as it shrinks, out of and into a blur.
+    const double shown = std::min(1.0, (m_growth.value() - 0.5) * 2);
+    if (shown > 0) {
+      const QRectF head(frame.left(), frame.top(), frame.width(), now.headHeight);
+      const QString time = studioPreciseTimecode(m_dock.m_model.currentTime());
+      MotionTransition::blurReplace().paint(painter, head, shown, [&](QPainter &text) {
+        // Fixed-width digits keep the text still while the time runs.
+        text.setFont(timecodeFont(10, QFont::DemiBold));
+        text.setPen(Qt::white);
+        text.drawText(head, Qt::AlignCenter, time);
+      });
     }
   }
 
@@ -476,7 +490,7 @@ StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults
     m_model.setTimelineHoverTime(time);
     m_model.setHoverPreviewTime(time);
   };
-  m_clips->splitRequested = [this](double time) { m_model.splitClip(time); };
+  m_clips->splitRequested = [this](double time) { animated([&] { m_model.splitClip(time); }); };
   m_clips->deleteRequested = [this] { animated([this] { m_model.deleteSelectedClip(); }); };
   m_clips->trimDidCommit = [this](const RecordingClipSegment &segment) { m_model.trimClip(segment); };
   m_clips->zoomRequested = [this](double factor, double anchor) { applyZoom(factor, anchor); };
@@ -609,6 +623,50 @@ std::optional<QString> StudioTimelineDock::hint(StudioTrack track) const {
     break;
   }
   return std::nullopt;
+}
+
+double StudioTimelineDock::hintPresence(StudioTrack track) const {
+  const auto shown = m_hints.find(track);
+  if (shown == m_hints.end() || !shown->second.presence) return hint(track) ? 1.0 : 0.0;
+  return std::clamp(shown->second.presence->value(), 0.0, 1.0);
+}
+
+QRect StudioTimelineDock::hintRect(StudioTrack track, const QString &text) const {
+  const auto top = StudioTracks::top(tracks(), track);
+  if (!top || text.isEmpty()) return {};
+  const double width = QFontMetricsF(Font::system(11)).horizontalAdvance(text);
+  return QRectF(10, *top - m_scrollY, std::min(width + 2, std::max(0.0, m_viewport->width() - 20.0)),
+                StudioTracks::height(track))
+      .adjusted(-1, 0, 1, 0)
+      .toAlignedRect();
+}
+
+void StudioTimelineDock::followHints() {
+  // Off screen, or for a change of no action, a hint comes or goes at once.
+  const bool moves = m_motion.current().has_value() && isVisible();
+  for (StudioTrack track : tracks()) {
+    const std::optional<QString> wanted = hint(track);
+    ShownHint &shown = m_hints[track];
+    if (!shown.presence) {
+      shown.presence = new SpringAnimator(wanted ? 1.0 : 0.0, this);
+      shown.text = wanted.value_or(QString());
+      connect(shown.presence, &SpringAnimator::valueChanged, this,
+              [this, track] { m_viewport->update(hintRect(track, m_hints[track].text)); });
+      continue;
+    }
+    if (wanted && *wanted != shown.text) {
+      m_viewport->update(hintRect(track, shown.text));
+      shown.text = *wanted;
+      m_viewport->update(hintRect(track, shown.text));
+    }
+    const double target = wanted ? 1.0 : 0.0;
+    if (shown.presence->target() == target) continue;
+    if (moves)
+      shown.presence->animateTo(target, Animation::morph());
+    else
+      shown.presence->jumpTo(target);
+    m_viewport->update(hintRect(track, shown.text));
+  }
 }
 
 void StudioTimelineDock::animated(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
@@ -879,9 +937,9 @@ void StudioTimelineDock::refreshTransport() {
 
 void StudioTimelineDock::refreshLanes() {
   for (auto &[track, lane] : m_lanes) lane->refresh();
+  followHints();
   m_clips->update(std::nullopt, m_model.clipTimeline(), m_model.sourceDuration(), &m_model.timelineThumbnails(),
-                  m_model.selectedClipID(), m_model.currentTime());
-  m_viewport->update();
+                  m_model.selectedClipID(), m_model.currentTime(), m_motion.current());
   refreshControls();
 }
 
@@ -915,10 +973,17 @@ void StudioTimelineDock::layoutParts() {
   m_viewport->setGeometry(kGutterWidth, top + kRulerStripHeight + 4, lanesWidth, int(std::ceil(tracks)));
   m_playhead->setGeometry(0, top, w, kRulerStripHeight + 4 + int(std::ceil(tracks)));
   m_resizeHandle->setGeometry(0, 0, w, 4);
-  m_playhead->raise();
   m_playheadHandle->place();
-  m_playheadHandle->raise();
-  m_resizeHandle->raise();
+  // The playhead, its handle and the resize strip lie over everything, in this order. Raised
+  // again, the playhead would have all the lanes beneath it painted again.
+  std::vector<QObject *> uppermost;
+  for (auto it = children().crbegin(); it != children().crend() && uppermost.size() < 3; ++it)
+    if ((*it)->isWidgetType()) uppermost.push_back(*it);
+  if (uppermost != std::vector<QObject *>{m_resizeHandle, m_playheadHandle, m_playhead}) {
+    m_playhead->raise();
+    m_playheadHandle->raise();
+    m_resizeHandle->raise();
+  }
   if (std::abs(m_view.viewportWidth() - lanesWidth) > 0.01) {
     m_view.setViewportWidth(lanesWidth);
     m_view.clampZoom(m_model.duration());
@@ -954,10 +1019,16 @@ void StudioTimelineDock::layoutLanes() {
     m_horizontal->setGeometry(0, m_viewport->height() - 8, m_viewport->width(), 8);
     m_horizontal->raise();
   }
-  m_ruler->update();
-  m_playhead->update();
   m_playheadHandle->place();
-  m_viewport->update();
+  // The ruler, the playhead and the lane grounds are painted again only when the view moved:
+  // the edits that lay the controls out again leave them be.
+  const LaidOut laidOut{current, m_view.scrollX(), m_scrollY, m_viewport->size(), shown};
+  if (laidOut != m_laidOut) {
+    m_laidOut = laidOut;
+    m_ruler->update();
+    m_playhead->update();
+    m_viewport->update();
+  }
   Q_EMIT viewChanged();
 }
 

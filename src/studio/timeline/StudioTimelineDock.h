@@ -15,6 +15,7 @@ class GlassCapsuleButton;
 class GlassIconButton;
 class QScrollBar;
 class RecordingClipTimelineControl;
+class SpringAnimator;
 class StudioGlideRow;
 class RecordingStudioModel;
 class StudioTimelineLane;
@@ -75,6 +76,9 @@ public:
   [[nodiscard]] QString timecodeText() const;
   // The hint an empty lane shows.
   [[nodiscard]] std::optional<QString> hint(StudioTrack track) const;
+  // How far a lane's hint shows, 0…1: it comes and goes with the action that
+  // empties or fills the lane, along the action's spring.
+  [[nodiscard]] double hintPresence(StudioTrack track) const;
   // The hint of a lane that a hovering drop would fill.
   [[nodiscard]] static std::optional<QString> dropHint(StudioTrack track);
 
@@ -132,6 +136,10 @@ private:
   void refreshTransport();
   // What decides which controls the row shows; a change of it glides them.
   [[nodiscard]] std::vector<bool> clusterKey() const;
+  // Starts each lane's hint towards showing or not, as the lane is now.
+  void followHints();
+  // Where a lane's hint is drawn, in the lanes viewport.
+  [[nodiscard]] QRect hintRect(StudioTrack track, const QString &text) const;
   void setSkimX(std::optional<double> x);
   void setScrubbing(bool value);
   void scrollTo(double contentX);
@@ -152,6 +160,22 @@ private:
   bool m_isAddOpen = false;
   std::optional<double> m_resizeBase;
   std::optional<StudioMediaDrop> m_mediaDrop;
+  // A lane's hint as drawn; its text stays while it fades out.
+  struct ShownHint {
+    QString text;
+    SpringAnimator *presence = nullptr;
+  };
+  std::map<StudioTrack, ShownHint> m_hints;
+  // What the lanes were last laid out for.
+  struct LaidOut {
+    StudioTimelineScale scale;
+    double scrollX = 0;
+    double scrollY = 0;
+    QSize viewport;
+    std::vector<StudioTrack> tracks;
+    bool operator==(const LaidOut &) const = default;
+  };
+  std::optional<LaidOut> m_laidOut;
   QMessageBox *m_importAlert = nullptr;
 
   QWidget *m_controlRow;

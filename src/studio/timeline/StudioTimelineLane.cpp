@@ -5,6 +5,7 @@
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
 #include "ui/Font.h"
+#include "ui/MotionTransition.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
@@ -66,6 +67,12 @@ bool laneHolds(const std::vector<StudioLaneBlock> &blocks, const QUuid &id) {
 
 // What a block covers when drawn at `rect`, with its antialiased edge.
 QRect laneDirtyRect(const QRectF &rect) { return rect.adjusted(-2, -2, 2, 2).toAlignedRect(); }
+
+// What a block coming or going covers, with the spill of its blur.
+QRect laneTransitRect(const QRectF &rect, double presence) {
+  const double spill = presence < 1 ? std::ceil(MotionTransition::scaledBlurReplace().blurAt(presence) * 1.5) + 1 : 0;
+  return rect.adjusted(-2 - spill, -2 - spill, 2 + spill, 2 + spill).toAlignedRect();
+}
 
 }  // namespace
 
@@ -208,7 +215,10 @@ QRegion StudioTimelineLane::transitRegion() const {
   QRegion region;
   for (const auto *blocks : {&m_blocks, &m_leaving})
     for (const StudioLaneBlock &block : *blocks)
-      if (m_transits.count(block.id)) region += laneDirtyRect(shown(block).rect);
+      if (m_transits.count(block.id)) {
+        const ShownBlock place = shown(block);
+        region += laneTransitRect(place.rect, std::clamp(place.presence, 0.0, 1.0));
+      }
   return region;
 }
 
@@ -367,7 +377,7 @@ void StudioTimelineLane::paintContent(QPainter &painter, const QRect &area) cons
   for (const auto *blocks : {&m_leaving, &m_blocks})
     for (const StudioLaneBlock &block : *blocks) {
       const ShownBlock place = shown(block);
-      if (place.rect.intersects(dirty.adjusted(-2, -2, 2, 2))) paintBlock(painter, block, place);
+      if (laneTransitRect(place.rect, std::clamp(place.presence, 0.0, 1.0)).intersects(area)) paintBlock(painter, block, place);
     }
   if (m_pending) {
     const QRectF rect = pendingRect(*m_pending);
@@ -393,15 +403,13 @@ void StudioTimelineLane::paintBlock(QPainter &painter, const StudioLaneBlock &bl
   if (rect.isEmpty()) return;
   const double presence = std::clamp(place.presence, 0.0, 1.0);
   if (presence <= 0) return;
+  // Coming or going, the block grows from or shrinks into its centre out of a blur.
+  MotionTransition::scaledBlurReplace().paint(painter, rect, presence,
+                                              [&](QPainter &inner) { paintBlockBody(inner, block, rect); });
+}
+
+void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect) const {
   painter.save();
-  if (presence < 1) {
-    // Coming or going, the block grows from or shrinks into its centre as it fades.
-    const double scale = 0.8 + 0.2 * presence;
-    painter.setOpacity(painter.opacity() * presence);
-    painter.translate(rect.center());
-    painter.scale(scale, scale);
-    painter.translate(-rect.center());
-  }
   const StudioBlockStyle &style = *block.style;
   const bool isDark = AppearanceScope::isDark(this);
   const QPainterPath shape = Drawing::continuousRoundedRect(rect, kCornerRadius);

@@ -162,6 +162,7 @@ private:
   [[nodiscard]] double timeAt(double x) const;
   void paintContent(QPainter &painter, const QRect &area) const;
   void paintBlock(QPainter &painter, const StudioLaneBlock &block, const ShownBlock &shown) const;
+  void paintBlockBody(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect) const;
   [[nodiscard]] ShownBlock shown(const StudioLaneBlock &block) const;
   // Starts the blocks' transition from what is drawn now to `next`.
   void beginTransition(const std::vector<StudioLaneBlock> &next, const SpringAnimation &spring);
