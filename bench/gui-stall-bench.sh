@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The longest stall of the application's GUI thread on each road, on a private
 # Xvfb (1920x1080) with openbox, a sound server and a session bus of its own:
+#   login launch  a login launch (--autostart) with the mascot and its side
+#                 tab on, from exec until it has settled; the first stall
+#                 holds what ran before the event loop
 #   captures      20 full-screen captures through D-Bus, one after the other,
 #                 with the reply time of the first and the slowest
 #   library       a start with HISTORY records (default 5000) and the library
@@ -159,10 +162,39 @@ def road(name, run):
     ended = time.monotonic()
     held = [s for s in stalls if started <= s[0] <= ended]
     worst = max(held, key=lambda s: s[1]) if held else None
+    if 1 < len(held) <= 6:
+        note += "; all: " + ", ".join("%d ms" % s[1] for s in held)
     roads.append((name, worst, len(held), note))
 
-started = time.monotonic()
 wrap = os.environ.get("GLIMMORA_BENCH_WRAP", "").split()
+
+def login_launch():
+    # With the mascot and its side tab as they come (the other roads run
+    # without them), from exec until the launch has settled; the first stall
+    # includes what runs before the event loop does.
+    settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "Glimmora", "defaults.json")
+    with open(settings) as stored:
+        kept = stored.read()
+    launch_settings = {key: value for key, value in json.loads(kept).items() if key not in ("poboEnabled", "poboSideTab")}
+    launch_settings["poboIntroduced"] = True
+    with open(settings, "w") as stored:
+        json.dump(launch_settings, stored)
+    launched = subprocess.Popen(wrap + [app, "--autostart"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    threading.Thread(target=read, args=(launched.stderr,), daemon=True).start()
+    try:
+        if not wait_until(lambda: window("Pobo"), 30):
+            return "the mascot did not show"
+        time.sleep(3.0)
+        return "mascot after the launch"
+    finally:
+        launched.terminate()
+        launched.wait(20)
+        with open(settings, "w") as stored:
+            stored.write(kept)
+if os.environ.get("GLIMMORA_BENCH_LIBRARY_ONLY") != "1":
+    road("login launch (mascot on)", login_launch)
+
+started = time.monotonic()
 process = subprocess.Popen(wrap + [app], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 threading.Thread(target=read, args=(process.stderr,), daemon=True).start()
 

@@ -54,7 +54,8 @@ MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStor
   connect(&m_clock, &QTimer::timeout, this, &MenuBarExtra::refreshStatus);
   m_status = MenuBarStatusLabel::make(ScreenRecordingState::idle, 0, false);
   refreshStatus();
-  m_view->rebuild();
+  // The menu's symbols take a while to draw: it is first built with the tray
+  // icon, a launch step of its own, or by the first change it shows.
 }
 
 MenuBarExtra::~MenuBarExtra() = default;
@@ -96,6 +97,7 @@ void MenuBarExtra::setInserted(bool inserted) {
     m_trayArtwork = 0;
     return;
   }
+  if (m_view->menu()->actions().isEmpty()) m_view->rebuild();
   m_tray = new QSystemTrayIcon(this);
   m_tray->setContextMenu(m_view->menu());
   // Any click on the icon opens the menu, not only the right one; while a

@@ -69,6 +69,26 @@ void OwnWindowRegistrar::install() {
     return LeftWindow{quint32(id), QRect(QPoint(qRound(frame.x() * ratio), qRound(frame.y() * ratio)),
                                          QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)))};
   };
+  // The attribute keeps a shown widget from the screen (one being shown never
+  // gets there) while Qt and the owner still count it shown. A pop-up holds
+  // the pointer and the keyboard while it is open: it is never kept off.
+  m_exclusion.keepOffScreen = [](QObject *object, bool off) {
+    if (!object->isWidgetType()) return false;
+    auto *widget = static_cast<QWidget *>(object);
+    if (off) {
+      if (widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip) return false;
+      widget->setAttribute(Qt::WA_DontShowOnScreen, true);
+      return true;
+    }
+    if (!widget->testAttribute(Qt::WA_DontShowOnScreen)) return false;
+    widget->setAttribute(Qt::WA_DontShowOnScreen, false);
+    // Shown once more, it reaches the screen.
+    if (widget->isVisible()) {
+      widget->hide();
+      widget->show();
+    }
+    return true;
+  };
   for (QWidget *window : QApplication::topLevelWidgets())
     if (window->isVisible() && isRegisteredKindOfWindow(window)) m_exclusion.registerWindow(window);
   for (QWindow *window : QGuiApplication::topLevelWindows())

@@ -17,7 +17,8 @@ class OwnWindowRegistrar final : public QObject {
 public:
   explicit OwnWindowRegistrar(PreviewWindowCaptureExclusion &exclusion, QObject *parent = nullptr);
 
-  // Watches the whole application and registers the windows already shown; GUI thread only.
+  // Watches the whole application and registers the windows already shown;
+  // tells the exclusion how a widget leaves the screen and comes back. GUI thread only.
   void install();
 
 protected:

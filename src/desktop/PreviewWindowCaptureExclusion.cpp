@@ -3,6 +3,7 @@
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QVariant>
 #include <QWindow>
@@ -46,19 +47,24 @@ PreviewWindowCaptureExclusion::HiddenWindows::operator=(HiddenWindows &&other) n
     m_left = std::exchange(other.m_left, std::nullopt);
     m_kept = std::exchange(other.m_kept, {});
     m_capture = std::exchange(other.m_capture, nullptr);
+    m_captureNumber = other.m_captureNumber;
   }
   return *this;
 }
 
 void PreviewWindowCaptureExclusion::HiddenWindows::restore() {
   const QList<QPointer<QObject>> shown = std::exchange(m_windows, {});
+  const QPointer<PreviewWindowCaptureExclusion> capture = std::exchange(m_capture, nullptr);
+  // Ended first: a window shown again while another capture runs is kept off the screen by that one.
+  const bool last = capture && capture->endCapture(m_captureNumber);
   for (const QPointer<QObject> &window : shown) {
     if (window) window->setProperty(kVisible, true);
   }
   // What waited for the capture shows after the windows it hid, and above them.
-  if (const QPointer<PreviewWindowCaptureExclusion> capture = std::exchange(m_capture, nullptr);
-      capture && --capture->m_capturesRunning == 0)
+  if (last) {
+    capture->bringBackHeldWindows();
     Q_EMIT capture->captureEnded();
+  }
   // A window shown again comes up on top; the dialogs that waited above it go back there.
   if (shown.isEmpty()) return;
   for (const QPointer<QObject> &dialog : std::exchange(m_kept, {}))
@@ -76,7 +82,7 @@ PreviewWindowCaptureExclusion::PreviewWindowCaptureExclusion(UserDefaults &defau
   });
 }
 
-PreviewWindowCaptureExclusion::~PreviewWindowCaptureExclusion() = default;
+PreviewWindowCaptureExclusion::~PreviewWindowCaptureExclusion() { bringBackHeldWindows(); }
 
 PreviewWindowCaptureExclusion::SharingType PreviewWindowCaptureExclusion::sharingForSetting() const {
   return m_defaults.boolValue(AppWindowSharing::kIncludeInCapturesKey) ? SharingType::readOnly : SharingType::none;
@@ -94,9 +100,53 @@ void PreviewWindowCaptureExclusion::registerWindow(QObject *window) {
                                   [window](const Entry &entry) { return entry.window == window; });
   if (found != m_entries.end()) {
     found->sharing = sharing;
-    return;
+  } else {
+    m_entries.append({window, sharing});
+    // Shown again later (by its owner, or by another capture's end).
+    window->installEventFilter(this);
   }
-  m_entries.append({window, sharing});
+  holdBackIfShown(window);
+}
+
+bool PreviewWindowCaptureExclusion::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Show) {
+    holdBackIfShown(watched);
+  } else if (event->type() == QEvent::Hide && m_heldBack.contains(watched)) {
+    // Hidden by its owner: it shows normally the next time.
+    m_heldBack.removeAll(watched);
+    if (keepOffScreen) keepOffScreen(watched, false);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool PreviewWindowCaptureExclusion::meetsRunningCapture(const QObject *window) const {
+  const std::optional<LeftWindow> described = describeWindow ? describeWindow(window) : std::nullopt;
+  return std::any_of(m_runningAreas.cbegin(), m_runningAreas.cend(), [&](const std::optional<QRect> &area) {
+    return !area || !described || described->frame.intersects(*area);
+  });
+}
+
+void PreviewWindowCaptureExclusion::holdBackIfShown(QObject *window) {
+  if (!isCapturing() || !keepOffScreen || !isVisible(window) || isDialog(window) || m_heldBack.contains(window)) return;
+  if (sharingType(window) != SharingType::none || !meetsRunningCapture(window)) return;
+  if (keepOffScreen(window, true)) m_heldBack.append(window);
+}
+
+bool PreviewWindowCaptureExclusion::endCapture(quint64 number) {
+  m_runningAreas.remove(number);
+  return m_runningAreas.isEmpty();
+}
+
+void PreviewWindowCaptureExclusion::bringBackHeldWindows() {
+  for (const QPointer<QObject> &window : std::exchange(m_heldBack, {}))
+    if (window && keepOffScreen) keepOffScreen(window, false);
+}
+
+QList<QObject *> PreviewWindowCaptureExclusion::heldBackWindows() const {
+  QList<QObject *> windows;
+  for (const QPointer<QObject> &window : m_heldBack)
+    if (window) windows.append(window.data());
+  return windows;
 }
 
 void PreviewWindowCaptureExclusion::refreshRegisteredWindows() {
@@ -146,6 +196,7 @@ PreviewWindowCaptureExclusion::HiddenWindows PreviewWindowCaptureExclusion::hide
   if (hidden.isEmpty()) left.reset();
   HiddenWindows windows(std::move(hidden), std::move(left), std::move(kept));
   windows.m_capture = this;
-  ++m_capturesRunning;
+  windows.m_captureNumber = m_nextCapture++;
+  m_runningAreas.insert(windows.m_captureNumber, area);
   return windows;
 }

@@ -3,6 +3,7 @@
 #include "platform/ScreenGrabber.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 
@@ -16,9 +17,11 @@ class UserDefaults;
 // recording bar, settings...) that stay out of still captures unless
 // "includeAppWindowsInCaptures" is on. X11 cannot leave one client's windows
 // out of another's grab, so windows whose sharing type is none are hidden
-// while the screen-capture tool runs and shown again afterwards. The table
-// holds windows weakly: a window that is destroyed simply leaves it. The
-// registered windows follow the setting as it changes. GUI thread only.
+// while the screen-capture tool runs and shown again afterwards; one that
+// shows while a capture runs (shown again by its owner, or new) is kept off
+// the screen until the last capture ends. The table holds windows weakly: a
+// window that is destroyed simply leaves it. The registered windows follow
+// the setting as it changes. GUI thread only.
 class PreviewWindowCaptureExclusion final : public QObject {
   Q_OBJECT
 public:
@@ -38,7 +41,8 @@ public:
         : m_windows(std::move(windows)), m_left(std::move(left)), m_kept(std::move(kept)) {}
     HiddenWindows(HiddenWindows &&other) noexcept
         : m_windows(std::exchange(other.m_windows, {})), m_left(std::exchange(other.m_left, std::nullopt)),
-          m_kept(std::exchange(other.m_kept, {})), m_capture(std::exchange(other.m_capture, nullptr)) {}
+          m_kept(std::exchange(other.m_kept, {})), m_capture(std::exchange(other.m_capture, nullptr)),
+          m_captureNumber(other.m_captureNumber) {}
     HiddenWindows &operator=(HiddenWindows &&other) noexcept;
     HiddenWindows(const HiddenWindows &) = delete;
     HiddenWindows &operator=(const HiddenWindows &) = delete;
@@ -57,13 +61,15 @@ public:
     std::optional<QList<LeftWindow>> m_left;
     QList<QPointer<QObject>> m_kept;
     QPointer<PreviewWindowCaptureExclusion> m_capture;  // whose capture this holds open
+    quint64 m_captureNumber = 0;
   };
 
   explicit PreviewWindowCaptureExclusion(UserDefaults &defaults, QObject *parent = nullptr);
   ~PreviewWindowCaptureExclusion() override;
 
   // Adds a top-level window (a QWindow or a QWidget) once and gives it the
-  // sharing type the setting asks for now.
+  // sharing type the setting asks for now. Registered while a capture runs,
+  // a shown window is kept off the screen like one shown then.
   void registerWindow(QObject *window);
 
   [[nodiscard]] std::optional<SharingType> sharingType(const QObject *window) const;
@@ -78,17 +84,32 @@ public:
   // lie wholly outside it stays on the screen: nothing of it could show.
   [[nodiscard]] HiddenWindows hideForCapture(std::optional<QRect> area = std::nullopt);
   // True from hideForCapture() until its windows are restored: a window of
-  // ours shown meanwhile would be in the picture, so it waits for captureEnded().
-  [[nodiscard]] bool isCapturing() const { return m_capturesRunning > 0; }
+  // ours shown meanwhile would be in the picture, so it is kept off the
+  // screen until captureEnded() (or waits for it, as the shelf's card does).
+  [[nodiscard]] bool isCapturing() const { return !m_runningAreas.isEmpty(); }
+  // The registered windows that showed while a capture runs, kept off the screen until it ends.
+  [[nodiscard]] QList<QObject *> heldBackWindows() const;
 
   // The X window and the covered rectangle of a shown window; nothing when
   // it has none. Handles QWindow; the application installs one that knows
   // widgets.
   std::function<std::optional<LeftWindow>(const QObject *)> describeWindow;
+  // Takes a shown window off the screen while its owner still sees it shown
+  // (`true`: it may be in the middle of showing; false when it cannot be
+  // kept off), or puts it back (`false`: on the screen again if it is still
+  // shown). A window only hidden would be shown again by an owner that keeps
+  // it up (the side tab's tick), and a window cannot be stopped from reaching
+  // the screen once it shows, so this needs the window's own kind: the
+  // application installs one for widgets. Without it, windows shown during a
+  // capture are left as they are.
+  std::function<bool(QObject *, bool)> keepOffScreen;
 
 Q_SIGNALS:
   // The last capture running has given its windows back.
   void captureEnded();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   struct Entry {
@@ -99,8 +120,18 @@ private:
   void prune();
   // Gives every registered window the sharing type the setting asks for now.
   void refreshRegisteredWindows();
+  // A registered window of ours that is shown while a capture runs, and
+  // could be in its picture, leaves the screen until the last capture ends.
+  void holdBackIfShown(QObject *window);
+  [[nodiscard]] bool meetsRunningCapture(const QObject *window) const;
+  // Ends one capture; true when it was the last running.
+  bool endCapture(quint64 number);
+  void bringBackHeldWindows();
 
   UserDefaults &m_defaults;
   QList<Entry> m_entries;
-  int m_capturesRunning = 0;
+  // The area of each running capture (nothing: the whole screen), by its number.
+  QMap<quint64, std::optional<QRect>> m_runningAreas;
+  quint64 m_nextCapture = 1;
+  QList<QPointer<QObject>> m_heldBack;
 };

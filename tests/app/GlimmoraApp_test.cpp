@@ -330,6 +330,8 @@ TEST(GlimmoraApp, EditorWindowsAreAskedLastAndCanKeepTheApplicationRunning) {
 TEST(GlimmoraApp, TheUpdaterReachesTheTrayMenuAndTheSettings) {
   GlimmoraApp app;
   EXPECT_EQ(app.settings().updater, &app.updater());
+  // The menu is built with the tray icon, as the launch inserts it.
+  app.evaluateScenes();
   MenuBarView &menu = app.menuBarExtra().view();
   QAction *check = nullptr;
   const auto findCheck = [&] {

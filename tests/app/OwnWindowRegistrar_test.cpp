@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
+#include <QPoint>
 #include <QWidget>
 #include <QWindow>
 
@@ -143,6 +144,43 @@ TEST(OwnWindowRegistrar, AMarkedDialogStaysWhileTheOtherWindowsAreHidden) {
     EXPECT_TRUE(dialog.isVisible());
   }
   EXPECT_TRUE(panel.isVisible());
+}
+
+// A window of ours shown while a capture runs never reaches the screen (its
+// native window stays hidden) though it counts as shown, and gets there once
+// the capture ends; a pop-up, which holds the pointer while open, is let be.
+TEST(OwnWindowRegistrar, AWindowShownDuringACaptureReachesTheScreenOnlyAfterIt) {
+  UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("registrar-held.json"))};
+  PreviewWindowCaptureExclusion exclusion{defaults};
+  OwnWindowRegistrar registrar{exclusion};
+  registrar.install();
+  ShelfPanel tab;
+  ShelfPanel notice;
+  const std::unique_ptr<QObject> menu = makePopupMenu();
+  auto *popup = static_cast<QMenu *>(menu.get());
+  AppWindowSharing::markOwnWindow(popup);
+  const auto onScreen = [](QWidget &window) { return window.windowHandle() && window.windowHandle()->isVisible(); };
+  tab.show();
+  ASSERT_TRUE(onScreen(tab));
+  {
+    const auto hidden = exclusion.hideForCapture();
+    ASSERT_FALSE(onScreen(tab));
+    tab.show();
+    notice.show();
+    popup->popup(QPoint(10, 10));
+    EXPECT_TRUE(tab.isVisible());
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_FALSE(onScreen(tab));
+    EXPECT_FALSE(onScreen(notice));
+    EXPECT_TRUE(onScreen(*popup));
+    popup->hide();
+  }
+  EXPECT_TRUE(onScreen(tab));
+  EXPECT_TRUE(onScreen(notice));
+  // Later showings are ordinary.
+  notice.hide();
+  notice.show();
+  EXPECT_TRUE(onScreen(notice));
 }
 
 }  // namespace

@@ -256,6 +256,103 @@ TEST_F(PreviewWindowCaptureExclusionTest, ACaptureRunsUntilItsWindowsComeBackAnd
   EXPECT_TRUE(shelf.isVisible());
 }
 
+// What the application's way of keeping a window off the screen was told:
+// the windows off it now, and every call in order.
+struct OffScreenRecord {
+  QList<QObject *> off;
+  QStringList calls;
+  std::function<bool(QObject *, bool)> hook() {
+    return [this](QObject *window, bool takeOff) {
+      calls << window->objectName() + (takeOff ? QStringLiteral(" off") : QStringLiteral(" back"));
+      if (takeOff) {
+        off.append(window);
+      } else {
+        off.removeAll(window);
+      }
+      return true;
+    };
+  }
+};
+
+// A window of ours that shows while a capture runs (new, or shown again by an
+// owner that keeps it up) stays off the screen until the last capture has
+// ended, and comes back before the end is told.
+TEST_F(PreviewWindowCaptureExclusionTest, AWindowShownDuringACaptureStaysOffTheScreenUntilTheLastEnds) {
+  OffScreenRecord record;
+  exclusion.keepOffScreen = record.hook();
+  QWidget tab, notice, closed;
+  tab.setObjectName(QStringLiteral("tab"));
+  notice.setObjectName(QStringLiteral("notice"));
+  tab.show();
+  exclusion.registerWindow(&tab);
+  exclusion.registerWindow(&closed);
+
+  auto first = exclusion.hideForCapture();
+  ASSERT_FALSE(tab.isVisible());
+  tab.show();  // its owner's tick
+  notice.show();
+  exclusion.registerWindow(&notice);  // as the application registers a window when it shows
+  EXPECT_TRUE(tab.isVisible()) << "its owner still sees it shown";
+  EXPECT_EQ(record.off, (QList<QObject *>{&tab, &notice}));
+  EXPECT_EQ(exclusion.heldBackWindows(), (QList<QObject *>{&tab, &notice}));
+  tab.show();
+  exclusion.registerWindow(&tab);
+  EXPECT_EQ(record.calls, (QStringList{QStringLiteral("tab off"), QStringLiteral("notice off")})) << "once each";
+
+  // A second capture hides what the first kept off; the tab, given back by
+  // the first while the second runs, stays off until that one ends.
+  QStringList order;
+  QObject::connect(&exclusion, &PreviewWindowCaptureExclusion::captureEnded,
+                   [&] { order << QStringLiteral("tab ") + (record.off.contains(&tab) ? "off" : "back"); });
+  auto second = exclusion.hideForCapture();
+  EXPECT_FALSE(notice.isVisible());
+  EXPECT_TRUE(record.off.isEmpty()) << "hidden now, not kept off";
+  first.restore();
+  EXPECT_TRUE(tab.isVisible());
+  EXPECT_EQ(record.off, QList<QObject *>{&tab});
+  EXPECT_TRUE(order.isEmpty());
+  second.restore();
+  EXPECT_TRUE(record.off.isEmpty());
+  EXPECT_TRUE(exclusion.heldBackWindows().isEmpty());
+  EXPECT_EQ(order, QStringList{QStringLiteral("tab back")}) << "back before the end is told, once";
+  EXPECT_TRUE(tab.isVisible());
+  EXPECT_TRUE(notice.isVisible());
+  EXPECT_FALSE(closed.isVisible());
+}
+
+// Only what could be in the picture is kept off: never a dialog, nothing the
+// setting lets in, nothing beside the display captured; and one its owner
+// hides meanwhile is let go, to show as usual the next time.
+TEST_F(PreviewWindowCaptureExclusionTest, KeepsOffTheScreenOnlyWhatCouldBeInThePicture) {
+  OffScreenRecord record;
+  exclusion.keepOffScreen = record.hook();
+  QWidget onDisplay, beside, untold, dialog, hiddenAgain;
+  dialog.setWindowModality(Qt::ApplicationModal);
+  for (QWidget *window : {&onDisplay, &beside, &untold, &dialog, &hiddenAgain}) exclusion.registerWindow(window);
+  const QHash<const QObject *, QRect> frames{{&onDisplay, QRect(1700, 0, 216, 1080)},
+                                             {&beside, QRect(1920, 100, 400, 300)},
+                                             {&hiddenAgain, QRect(10, 10, 100, 100)}};
+  exclusion.describeWindow = [&](const QObject *window) -> std::optional<LeftWindow> {
+    if (!frames.contains(window)) return std::nullopt;
+    return LeftWindow{1, frames.value(window)};
+  };
+  {
+    const auto hidden = exclusion.hideForCapture(QRect(0, 0, 1920, 1080));
+    for (QWidget *window : {&onDisplay, &beside, &untold, &dialog, &hiddenAgain}) window->show();
+    EXPECT_EQ(record.off, (QList<QObject *>{&onDisplay, &untold, &hiddenAgain}));
+    hiddenAgain.hide();
+    EXPECT_FALSE(record.off.contains(&hiddenAgain));
+  }
+  EXPECT_FALSE(hiddenAgain.isVisible()) << "what its owner hid stays hidden";
+  EXPECT_TRUE(record.off.isEmpty());
+  for (QWidget *window : {&onDisplay, &beside, &untold, &dialog}) window->hide();
+
+  includeAppWindows(true);
+  const auto hidden = exclusion.hideForCapture();
+  onDisplay.show();
+  EXPECT_TRUE(record.off.isEmpty());
+}
+
 TEST_F(PreviewWindowCaptureExclusionTest, AWindowDestroyedDuringTheCaptureIsNotTouched) {
   auto shelf = std::make_unique<QWindow>();
   shelf->show();

@@ -18,6 +18,18 @@
 
 namespace {
 
+// Counts the side tab window's showings.
+class TabShowCounter final : public QObject {
+public:
+  int shows = 0;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("PoboSideTab")) ++shows;
+    return false;
+  }
+};
+
 class PoboSideTabTest : public MascotWorld {
 protected:
   PoboSideTab *startTab() {
@@ -58,6 +70,29 @@ TEST_F(PoboSideTabTest, WithTheMascotOnlyTheOpenPanelShows) {
   host->sideTab()->closeFromPet();
   EXPECT_FALSE(tab->panel()->isVisible());
   EXPECT_FALSE(host->pet()->panelOpen);
+}
+
+// Started beside the mascot, the pill never reaches the screen (no window
+// made, shown and hidden again at start); alone, it shows at once.
+TEST_F(PoboSideTabTest, StartedBesideTheMascotTheTabNeverShowsUntilItOpens) {
+  TabShowCounter counter;
+  qApp->installEventFilter(&counter);
+  const int &tabShows = counter.shows;
+  store->setBool(PoboPreferences::kEnabled, true);
+  store->setBool(PoboPreferences::kSideTab, true);
+  host->start();
+  ASSERT_NE(host->pet(), nullptr);
+  ASSERT_NE(host->sideTab(), nullptr);
+  for (int i = 0; i < 3; ++i) host->sideTab()->tick();
+  EXPECT_EQ(tabShows, 0);
+  EXPECT_FALSE(host->sideTab()->panel()->isVisible());
+  host->sideTab()->setPhase(PoboSideTabPhase::open, false);
+  EXPECT_EQ(tabShows, 1);
+
+  store->setBool(PoboPreferences::kEnabled, false);
+  host->syncPet();
+  host->sideTab()->setPhase(PoboSideTabPhase::rest, false);
+  EXPECT_TRUE(host->sideTab()->panel()->isVisible()) << "without the mascot the pill rests on the edge";
 }
 
 TEST_F(PoboSideTabTest, HotKeyOpeningFocusesTheSearchAndFitsTheScreen) {

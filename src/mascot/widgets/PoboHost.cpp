@@ -137,8 +137,9 @@ QStringList PoboHost::snapshot() const {
 }
 
 void PoboHost::synchronise() {
-  syncSideTab();
+  // The pet first: a new side tab then knows it stays hidden beside it.
   syncPet();
+  syncSideTab();
   Q_EMIT synchronised();
 }
 

@@ -91,7 +91,7 @@ void PoboPet::begin() {
   m_panel->setAlpha(0);
   m_panel->orderFront();
   placeHome(false);
-  applyPicture();
+  // refresh() draws the picture of the pet's first look.
   refresh();
   fadePanel(1, 0.25);
   m_life->start();

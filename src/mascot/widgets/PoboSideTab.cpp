@@ -65,8 +65,9 @@ void PoboSideTab::closeFromPet() {
 }
 
 void PoboSideTab::begin() {
+  // Shown only when it is to show (applyVisibility): beside the mascot, the
+  // pill stays off the screen until it opens.
   setPhase(PoboSideTabPhase::rest, false);
-  m_panel->orderFront();
   replace();
   checkFullScreen();
   m_poll->start();
@@ -105,8 +106,11 @@ void PoboSideTab::replace() {
   const QScreen *screen = PoboScreens::rightMost();
   if (!screen) return;
   const QString place = world().defaults->string(PoboPreferences::kSideTabPlace).value_or(QString());
-  const QRectF frame = SideTabLayout::frame(m_model->phase(), QRectF(screen->geometry()),
-                                            QRectF(screen->availableGeometry()), place, hoverWidth());
+  // Measured only for the hover tab: at start it would load the first font
+  // for a pill that shows no text.
+  const PoboSideTabPhase phase = m_model->phase();
+  const QRectF frame = SideTabLayout::frame(phase, QRectF(screen->geometry()), QRectF(screen->availableGeometry()), place,
+                                            phase == PoboSideTabPhase::hover ? hoverWidth() : 0);
   m_panel->setContentSize(frame.size().toSize());
   m_panel->setFrameOrigin(frame.topLeft());
   m_view->setGeometry(0, 0, int(frame.width()), int(frame.height()));
