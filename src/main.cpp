@@ -15,9 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QSessionManager>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -81,9 +79,6 @@ int main(int argc, char *argv[]) {
 
   // Captures that could not be imported wait in their folder for this launch.
   AppPaths::sweepTemporaryDirectory({ScreenshotHistoryStore::kKeptCapturesFolderName});
-  // The first picture read loads the image plugins (some 20 ms): on a worker
-  // while the launch runs, not in the mascot's first picture on this thread.
-  QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); });
 
   GlimmoraApp glimmora;
   if (QObject *busObject = instance.busObject())
