@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -201,21 +200,11 @@ TEST(Shelf, BackToBackCapturesLeaveTheCardsOfTheOnesBeforeOut) {
   const QRect column(screen.right() + 1 - 216, screen.top(), 216, screen.height());
   const QImage first = QImage(shelfCall(QStringLiteral("TakeFullScreenScreenshot"))).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(first.isNull());
-  QList<QImage> series;
   for (int i = 2; i <= 8; ++i) {
-    series.append(QImage(shelfCall(QStringLiteral("TakeFullScreenScreenshot"))).convertToFormat(QImage::Format_RGB32));
-    ASSERT_FALSE(series.last().isNull());
+    const QImage next = QImage(shelfCall(QStringLiteral("TakeFullScreenScreenshot"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(next.isNull());
+    EXPECT_EQ(next.copy(column), first.copy(column)) << "capture " << i << " shows a card";
   }
-  // The mascot's side tab comes up with the rest of the launch, once the first
-  // capture is answered: it is no card, and is left out of the comparison.
-  const std::optional<QRect> tab = windowFrame(QStringLiteral("Glimmora side tab"));
-  const auto columnOf = [&](const QImage &capture) {
-    QImage part = capture.copy(column);
-    if (tab) QPainter(&part).fillRect(tab->translated(-column.topLeft()), Qt::magenta);
-    return part;
-  };
-  for (qsizetype i = 0; i < series.size(); ++i)
-    EXPECT_EQ(columnOf(series[i]), columnOf(first)) << "capture " << i + 2 << " shows a card";
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
   pause(1200);
   const auto panel = windowFrame(QStringLiteral("Glimmora Shelf"));
