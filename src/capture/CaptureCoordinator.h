@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/CaptureFailure.h"
+#include "capture/CaptureFailureKind.h"
 #include "capture/CaptureSource.h"
 #include "platform/Result.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/CaptureFailure.h"
+#include "capture/CaptureFailureKind.h"
 #include "capture/NotchBarTrimmer.h"
 
 #include <QDateTime>
