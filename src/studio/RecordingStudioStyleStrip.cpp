@@ -5,7 +5,7 @@
 #include "media/MovieProbe.h"
 #include "media/MovieReader.h"
 #include "platform/FutureContinuation.h"
-#include "studio/RecordingStudioMiniature.h"
+#include "studio/MiniatureDrawings.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "ui/PopupPlacement.h"

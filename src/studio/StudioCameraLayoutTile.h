@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/RecordingStudioMiniature.h"
+#include "studio/MiniatureDrawings.h"
 #include "studio/lanes/RecordingCameraLayout.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "ui/KitButton.h"

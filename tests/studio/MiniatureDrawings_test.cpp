@@ -1,4 +1,4 @@
-#include "studio/RecordingStudioMiniature.h"
+#include "studio/MiniatureDrawings.h"
 #include "studio/StudioGeometryExpectations.h"
 #include "ui/DynamicColor.h"
 

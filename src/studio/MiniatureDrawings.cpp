@@ -1,4 +1,4 @@
-#include "RecordingStudioMiniature.h"
+#include "MiniatureDrawings.h"
 
 #include "ui/Drawing.h"
 #include "ui/DynamicColor.h"
