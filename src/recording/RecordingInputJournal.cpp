@@ -213,7 +213,7 @@ void RecordingInputJournal::run() {
   }
 }
 
-void RecordingInputJournal::append(const QJsonObject &line) {
+void RecordingInputJournal::writeLine(const QJsonObject &line) {
   if (m_fd < 0 || m_full) return;
   auto bytes = JsonCoding::encode(line);
   if (!bytes) return;
@@ -244,25 +244,25 @@ void RecordingInputJournal::appendNew() {
   const auto pointer = m_pointer.takeRecordedSince(m_pointerCursor);
   if (!pointer) return;
   if (!m_headerWritten) {
-    append(headerLine(*pointer));
+    writeLine(headerLine(*pointer));
     m_headerWritten = true;
   }
   if (!m_sessionStartWritten) {
     if (const auto start = m_writer.sessionStartUptime()) {
-      append({{QStringLiteral("sessionStart"), *start}});
+      writeLine({{QStringLiteral("sessionStart"), *start}});
       m_sessionStartWritten = true;
     }
   }
   const QJsonObject pauses = pausesLine(pointer->pauses);
   if (const QByteArray text = QJsonDocument(pauses).toJson(QJsonDocument::Compact); text != m_lastPauses) {
-    append(pauses);
+    writeLine(pauses);
     m_lastPauses = text;
   }
-  for (const PointerArtwork &artwork : pointer->artwork) append(artworkLine(artwork));
-  for (const auto &geometry : pointer->frameGeometries) append(geometryLine(geometry));
-  for (const auto &sample : pointer->samples) append(sampleLine(sample));
-  for (const auto &press : pointer->presses) append(pressLine(press));
-  for (const auto &keystroke : m_keystrokes.takeRecordedSince(m_keystrokeCursor).keystrokes) append(keystrokeLine(keystroke));
+  for (const PointerArtwork &artwork : pointer->artwork) writeLine(artworkLine(artwork));
+  for (const auto &geometry : pointer->frameGeometries) writeLine(geometryLine(geometry));
+  for (const auto &sample : pointer->samples) writeLine(sampleLine(sample));
+  for (const auto &press : pointer->presses) writeLine(pressLine(press));
+  for (const auto &keystroke : m_keystrokes.takeRecordedSince(m_keystrokeCursor).keystrokes) writeLine(keystrokeLine(keystroke));
 }
 
 std::optional<PointerCaptureFile> RecordingInputJournal::rebuild(const QByteArray &journal, double duration) {

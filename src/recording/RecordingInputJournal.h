@@ -51,7 +51,7 @@ public:
 private:
   void run();
   void appendNew();
-  void append(const QJsonObject &line);
+  void writeLine(const QJsonObject &line);
 
   QString m_path;
   const PointerActivityRecorder &m_pointer;
