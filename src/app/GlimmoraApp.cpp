@@ -430,7 +430,7 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
     if (self) self->m_windows->open(kAnnotationScene, url);
   };
   panel.editVideo = [self](const QUrl &url) {
-    if (self) self->editVideo(url);
+    if (self) self->openInStudio(url);
   };
   panel.openImages = [self](const QList<QUrl> &urls) {
     if (self) self->openFiles(urls);
@@ -523,13 +523,13 @@ void GlimmoraApp::evaluateScenes() {
 void GlimmoraApp::configurePreviewPresentation() {
   QPointer<GlimmoraApp> self(this);
   m_library->installOpener([self] {
-    if (self) self->openLibrary();
+    if (self) self->openLibraryWindow();
   });
   auto annotate = [self](const QUrl &url) {
     if (self) self->m_windows->open(kAnnotationScene, url);
   };
   auto editVideo = [self](const QUrl &url) {
-    if (self) self->editVideo(url);
+    if (self) self->openInStudio(url);
   };
   m_shelfPresenter->onAnnotate = annotate;
   m_shelfPresenter->onEditVideo = editVideo;
@@ -572,7 +572,7 @@ void GlimmoraApp::configurePreviewPresentation() {
       });
 }
 
-void GlimmoraApp::openLibrary() {
+void GlimmoraApp::openLibraryWindow() {
   // Built on this turn and shown on the next: the two together would hold the
   // thread too long. A window already made shows at once.
   if (m_windows->window(kLibraryScene)) {
@@ -585,7 +585,7 @@ void GlimmoraApp::openLibrary() {
   });
 }
 
-void GlimmoraApp::editVideo(const QUrl &url) {
+void GlimmoraApp::openInStudio(const QUrl &url) {
   const QUrl target = m_history->editorURL(url);
   m_windows->open(kStudioScene, target);
   if (m_studioProjects->hasLoadedEditor(target)) m_shelf->dismissVideo(target);
@@ -598,7 +598,7 @@ Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> d
     if (self) self->m_windows->open(kAnnotationScene, url);
   };
   m_shelfPresenter->onEditVideo = [self](const QUrl &url) {
-    if (self) self->editVideo(url);
+    if (self) self->openInStudio(url);
   };
   const Result<QUrl> imported = m_history->tryImportScreenshot(file, source, std::nullopt);
   if (!imported) return imported;

@@ -115,9 +115,9 @@ public:
   // in its editor once its copy is complete, in the order given. What is no
   // regular file, or larger than any image, is refused and opens nothing.
   void openFiles(const QList<QUrl> &urls);
-  void editVideo(const QUrl &url);
+  void openInStudio(const QUrl &url);
   // Opens the library window; one not made yet is made now and shown on the next turn.
-  void openLibrary();
+  void openLibraryWindow();
   // A capture that could not be stored goes to no shelf; the failure is returned.
   Result<QUrl> showPreview(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source);
   void finishRecording(const RecordingSession &session, std::optional<quint32> displayID);
