@@ -248,7 +248,7 @@ AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
   return std::optional<CropSnapshot>(std::move(after));
 }
 
-AnnotationCrop::Step AnnotationCrop::swap(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
+AnnotationCrop::Step AnnotationCrop::takeStep(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
                                           const QString &failure) {
   if (from.isEmpty()) return std::optional<CropSnapshot>();
   const auto kept = stableCropSnapshot(current);
@@ -260,12 +260,12 @@ AnnotationCrop::Step AnnotationCrop::swap(QList<CropSnapshot> &from, QList<CropS
 }
 
 AnnotationCrop::Step AnnotationCrop::undoCrop(const CropSnapshot &current) {
-  return swap(m_cropUndoStack, m_cropRedoStack, current,
+  return takeStep(m_cropUndoStack, m_cropRedoStack, current,
               QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop redo."));
 }
 
 AnnotationCrop::Step AnnotationCrop::redoCrop(const CropSnapshot &current) {
-  return swap(m_cropRedoStack, m_cropUndoStack, current,
+  return takeStep(m_cropRedoStack, m_cropUndoStack, current,
               QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop undo."));
 }
 

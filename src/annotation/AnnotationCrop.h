@@ -78,7 +78,7 @@ private:
   // `url` when this object owns it, else a copy of it that it owns.
   [[nodiscard]] Result<QUrl> stableCropSnapshotURL(const QUrl &url);
   [[nodiscard]] Result<CropSnapshot> stableCropSnapshot(const CropSnapshot &current);
-  [[nodiscard]] Step swap(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
+  [[nodiscard]] Step takeStep(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
                           const QString &failure);
 
   bool m_isCropping = false;

@@ -61,9 +61,9 @@ std::optional<QList<T>> readArray(JsonReader &reader, const QJsonObject &object,
 
 using Document = AnnotationDocument;
 
-double bounded(double value, double limit) { return std::clamp(value, -limit, limit); }
-double boundedLength(double value) { return bounded(value, Document::kMaximumLength); }
-double boundedCoordinate(double value) { return bounded(value, Document::kMaximumCoordinate); }
+double withinLimit(double value, double limit) { return std::clamp(value, -limit, limit); }
+double boundedLength(double value) { return withinLimit(value, Document::kMaximumLength); }
+double boundedCoordinate(double value) { return withinLimit(value, Document::kMaximumCoordinate); }
 double boundedStroke(double value) { return std::clamp(value, 0.0, Document::kMaximumStrokeWidth); }
 double unit(double value) { return std::clamp(value, 0.0, 1.0); }
 

@@ -98,7 +98,7 @@ QUrl UnsplashPhoto::backgroundURL() const {
   return withQueryItems(rawURL, {{"w", "3840"}, {"fit", "max"}, {"q", "85"}, {"fm", "jpg"}});
 }
 
-QString UnsplashPhoto::fileName() const {
+QString UnsplashPhoto::downloadFileName() const {
   return QStringLiteral("Photo by %1 (%2).jpg").arg(fileNamePart(userName), fileNamePart(id));
 }
 
@@ -301,7 +301,7 @@ void UnsplashClient::download(const UnsplashPhoto &photo, const QString &folder,
                               std::function<void(Result<QString>)> done) {
   if (!isSafeFileIdentifier(photo.id) || !isTrustedUnsplashLink(photo.rawURL))
     return done(unsplashFailure(UnsplashClientError::http, 0));
-  const QString destination = QDir(folder).filePath(photo.fileName());
+  const QString destination = QDir(folder).filePath(photo.downloadFileName());
   // A file cut short by an older version is fetched again, never reused.
   if (isWholeImageFile(destination)) return done(destination);
 

@@ -33,7 +33,7 @@ struct UnsplashPhoto {
   // The image fetched as a wallpaper: the raw image at 3840 pixels as JPEG.
   [[nodiscard]] QUrl backgroundURL() const;
   // "Photo by <name> (<id>).jpg", with "/", ":" and "\" as spaces.
-  [[nodiscard]] QString fileName() const;
+  [[nodiscard]] QString downloadFileName() const;
 
   [[nodiscard]] static std::optional<UnsplashPhoto> fromJson(const QJsonValue &value);
 };

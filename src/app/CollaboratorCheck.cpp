@@ -250,7 +250,7 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"endTeleprompterSession", bool(services.endTeleprompterSession)}});
   const CameraRecordingManager::PreviewPresenter &bubble = recording.camera().previewPresenter;
   check(missing, "CameraRecordingManager",
-        {{"previewPresenter.show", bool(bubble.show)}, {"previewPresenter.hide", bool(bubble.hide)}});
+        {{"previewPresenter.showBubble", bool(bubble.showBubble)}, {"previewPresenter.hideBubble", bool(bubble.hideBubble)}});
   const RecordingBarPresenter &bar = recording.bar();
   check(missing, "RecordingBarPresenter",
         {{"panel.isVisible", bool(bar.panel.isVisible)},

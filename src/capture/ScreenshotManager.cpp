@@ -299,7 +299,7 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const qint64 notBefore = qint64(MonotonicClock::now() * 1000.0) + kHiddenWindowsSettleMs;
     environment.insert(QString::fromLatin1(kGrabNotBeforeVariable), QString::number(notBefore));
-    if (const auto &left = hidden->left())
+    if (const auto &left = hidden->leftWindows())
       environment.insert(QString::fromLatin1(kLeftWindowsVariable), QString::fromLatin1(encodeLeftWindows(*left)));
     process->setProcessEnvironment(environment);
   }

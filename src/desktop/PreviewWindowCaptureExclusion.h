@@ -53,7 +53,7 @@ public:
     void restore();
     // Where the hidden windows were, as they were hidden; nothing unless
     // every one of them could be told.
-    [[nodiscard]] const std::optional<QList<LeftWindow>> &left() const { return m_left; }
+    [[nodiscard]] const std::optional<QList<LeftWindow>> &leftWindows() const { return m_left; }
 
   private:
     friend class PreviewWindowCaptureExclusion;

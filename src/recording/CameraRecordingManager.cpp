@@ -120,13 +120,13 @@ void CameraRecordingManager::stopPreview() {
 void CameraRecordingManager::showPreview(std::optional<quint32> displayID) {
   if (m_previewShown && m_activePreviewDisplayID == displayID) return;
   hidePreview();
-  if (previewPresenter.show) previewPresenter.show(displayID);
+  if (previewPresenter.showBubble) previewPresenter.showBubble(displayID);
   m_previewShown = true;
   m_activePreviewDisplayID = displayID;
 }
 
 void CameraRecordingManager::hidePreview() {
-  if (m_previewShown && previewPresenter.hide) previewPresenter.hide();
+  if (m_previewShown && previewPresenter.hideBubble) previewPresenter.hideBubble();
   m_previewShown = false;
   m_activePreviewDisplayID.reset();
 }

@@ -24,8 +24,8 @@ class CameraRecordingManager final : public QObject {
 public:
   // Shows and hides the bubble; installed by the application (the bubble is a window).
   struct PreviewPresenter {
-    std::function<void(std::optional<quint32> displayID)> show;
-    std::function<void()> hide;
+    std::function<void(std::optional<quint32> displayID)> showBubble;
+    std::function<void()> hideBubble;
   };
 
   // The application makes one: a V4L2 camera streams to one reader at a time.

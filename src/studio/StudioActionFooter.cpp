@@ -128,7 +128,7 @@ StudioActionFooter::StudioActionFooter(StudioExportController &controller, UserD
     m_statusLine = line;
     column->addWidget(m_statusLine);
   }
-  connect(&m_controller, &StudioExportController::changed, this, &StudioActionFooter::stateChanged);
+  connect(&m_controller, &StudioExportController::changed, this, &StudioActionFooter::followExportState);
   m_lastStatusKey = statusKey();
   refresh();
 }
@@ -210,7 +210,7 @@ void StudioActionFooter::closeOptions() {
   if (m_popupWindow) m_popupWindow->hide();
 }
 
-void StudioActionFooter::stateChanged() {
+void StudioActionFooter::followExportState() {
   const auto state = m_controller.exportState();
   if (!(state == m_lastState)) {
     // A new state shows its failure in full again, however it ended before.

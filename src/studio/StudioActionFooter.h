@@ -60,7 +60,7 @@ protected:
 
 private:
   void refresh();
-  void stateChanged();
+  void followExportState();
   void statusKeyChanged();
   void openOptions();
 

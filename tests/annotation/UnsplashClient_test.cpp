@@ -233,7 +233,7 @@ TEST_F(UnsplashClientTest, OnlyAWholePictureIsKept) {
   const QString folder = root + "/Wallpapers/Unsplash";
   const auto photo = UnsplashPhoto::fromJson(photoJson("cut"));
   ASSERT_TRUE(photo);
-  const QString destination = folder + "/" + photo->fileName();
+  const QString destination = folder + "/" + photo->downloadFileName();
   for (const auto &row : cases) {
     SCOPED_TRACE(row.name);
     images.answer("/raw/cut", row.response);
@@ -348,7 +348,7 @@ TEST(UnsplashLinks, FileNamesAndReferralsKeepWhatTheyHad) {
     UnsplashPhoto photo;
     photo.id = "abc";
     photo.userName = row.user;
-    EXPECT_EQ(photo.fileName(), row.expected) << row.name;
+    EXPECT_EQ(photo.downloadFileName(), row.expected) << row.name;
   }
   EXPECT_EQ(UnsplashClient::referral(QUrl("https://unsplash.com/@ana?lang=en")),
             QUrl("https://unsplash.com/@ana?lang=en&utm_source=glimmora&utm_medium=referral"));

@@ -367,7 +367,7 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
 TEST(GlimmoraApp, TheCheckNamesTheRecordersUnboundCollaborators) {
   AppRecording recording;
   const QStringList missing = CollaboratorCheck::unboundRecording(recording);
-  for (const char *member : {"CameraRecordingManager.previewPresenter.show", "CameraRecordingManager.previewPresenter.hide",
+  for (const char *member : {"CameraRecordingManager.previewPresenter.showBubble", "CameraRecordingManager.previewPresenter.hideBubble",
                              "RecordingBarPresenter.panel.present", "ScreenRecordingManager.showRecordingBar"})
     EXPECT_TRUE(missing.contains(QLatin1String(member))) << member;
 }

@@ -147,8 +147,8 @@ TEST_F(PreviewWindowCaptureExclusionTest, TellsWhereTheHiddenWindowsWereOnlyWhen
   exclusion.registerWindow(&closed);
   {
     const auto hidden = exclusion.hideForCapture();
-    ASSERT_TRUE(hidden.left().has_value());
-    EXPECT_EQ(*hidden.left(), (QList<LeftWindow>{{quint32(bar.winId()), bar.frameGeometry()}}));
+    ASSERT_TRUE(hidden.leftWindows().has_value());
+    EXPECT_EQ(*hidden.leftWindows(), (QList<LeftWindow>{{quint32(bar.winId()), bar.frameGeometry()}}));
   }
 
   QWidget shelf;
@@ -157,7 +157,7 @@ TEST_F(PreviewWindowCaptureExclusionTest, TellsWhereTheHiddenWindowsWereOnlyWhen
   {
     const auto hidden = exclusion.hideForCapture();
     EXPECT_FALSE(hidden.isEmpty());
-    EXPECT_EQ(hidden.left(), std::nullopt);
+    EXPECT_EQ(hidden.leftWindows(), std::nullopt);
   }
 
   // The application tells widgets.
@@ -167,13 +167,13 @@ TEST_F(PreviewWindowCaptureExclusionTest, TellsWhereTheHiddenWindowsWereOnlyWhen
   };
   {
     const auto hidden = exclusion.hideForCapture();
-    ASSERT_TRUE(hidden.left().has_value());
-    EXPECT_EQ(hidden.left()->size(), 2);
-    EXPECT_TRUE(hidden.left()->contains(LeftWindow{77, QRect(1, 2, 3, 4)}));
+    ASSERT_TRUE(hidden.leftWindows().has_value());
+    EXPECT_EQ(hidden.leftWindows()->size(), 2);
+    EXPECT_TRUE(hidden.leftWindows()->contains(LeftWindow{77, QRect(1, 2, 3, 4)}));
   }
 
   includeAppWindows(true);
-  EXPECT_EQ(exclusion.hideForCapture().left(), std::nullopt);
+  EXPECT_EQ(exclusion.hideForCapture().leftWindows(), std::nullopt);
 }
 
 // A capture of one display leaves the windows on another where they are; a
@@ -198,7 +198,7 @@ TEST_F(PreviewWindowCaptureExclusionTest, ACaptureHidesOnlyTheWindowsThatMeetIts
     EXPECT_FALSE(edge.isVisible()) << "one column on the display is enough";
     EXPECT_FALSE(untold.isVisible());
     EXPECT_TRUE(beside.isVisible());
-    EXPECT_EQ(hidden.left(), std::nullopt) << "an untold window leaves nothing to tell";
+    EXPECT_EQ(hidden.leftWindows(), std::nullopt) << "an untold window leaves nothing to tell";
   }
   EXPECT_TRUE(onDisplay.isVisible());
   EXPECT_TRUE(untold.isVisible());
@@ -206,8 +206,8 @@ TEST_F(PreviewWindowCaptureExclusionTest, ACaptureHidesOnlyTheWindowsThatMeetIts
   untold.hide();
   {
     const auto hidden = exclusion.hideForCapture(display);
-    ASSERT_TRUE(hidden.left().has_value());
-    EXPECT_EQ(hidden.left()->size(), 2);
+    ASSERT_TRUE(hidden.leftWindows().has_value());
+    EXPECT_EQ(hidden.leftWindows()->size(), 2);
     EXPECT_TRUE(beside.isVisible());
   }
   // Beyond every display nothing meets, and nothing leaves.

@@ -53,7 +53,7 @@ TEST(CameraPreviewBubble, TheCameraRecorderShowsItOutOfCapturesAndHidesIt) {
   CameraRecordingManager camera;
   CameraPreviewBubble::install(camera);
   auto &presenter = camera.previewPresenter;
-  presenter.show(std::nullopt);
+  presenter.showBubble(std::nullopt);
   const auto bubbles = [] {
     QList<CameraPreviewBubble *> found;
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -62,10 +62,10 @@ TEST(CameraPreviewBubble, TheCameraRecorderShowsItOutOfCapturesAndHidesIt) {
   };
   ASSERT_EQ(bubbles().size(), 1);
   EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(bubbles().first()));
-  presenter.show(std::nullopt);
+  presenter.showBubble(std::nullopt);
   testsupport::waitUntil([&] { return bubbles().size() == 1; });
   EXPECT_EQ(bubbles().size(), 1) << "a new display rebuilds the one bubble";
-  presenter.hide();
+  presenter.hideBubble();
   EXPECT_TRUE(testsupport::waitUntil([&] { return bubbles().isEmpty(); }));
 }
 

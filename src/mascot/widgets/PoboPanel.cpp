@@ -49,7 +49,7 @@ void PoboPanel::orderFront() {
   raise();
 }
 
-void PoboPanel::orderOut() { hide(); }
+void PoboPanel::orderOut() { setVisible(false); }
 
 void PoboPanel::setFrameOrigin(QPointF origin) {
   const QPoint rounded = origin.toPoint();

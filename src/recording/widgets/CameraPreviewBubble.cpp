@@ -66,7 +66,7 @@ void CameraPreviewBubble::install(CameraRecordingManager &camera) {
     bubble->deleteLater();
     bubble = nullptr;
   };
-  camera.previewPresenter.show = [dismiss, &camera](std::optional<quint32> displayID) {
+  camera.previewPresenter.showBubble = [dismiss, &camera](std::optional<quint32> displayID) {
     dismiss();
     bubble = new CameraPreviewBubble;
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
@@ -78,7 +78,7 @@ void CameraPreviewBubble::install(CameraRecordingManager &camera) {
     bubble->show();
     bubble->raise();
   };
-  camera.previewPresenter.hide = dismiss;
+  camera.previewPresenter.hideBubble = dismiss;
   QObject::connect(&camera, &CameraRecordingManager::previewFrameChanged, &camera, [&camera] {
     if (bubble) bubble->showPicture(camera.latestFrame());
   });
