@@ -190,9 +190,9 @@ QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureS
          {"placeShelf", bool(capture.placeShelf)},
          {"addToShelf", bool(capture.addToShelf)},
          {"showShelf", bool(capture.showShelf)},
-         {"startFullscreenRecording", bool(capture.startFullscreenRecording)},
-         {"startWindowRecording", bool(capture.startWindowRecording)},
-         {"startAreaRecording", bool(capture.startAreaRecording)},
+         {"beginFullscreenRecording", bool(capture.beginFullscreenRecording)},
+         {"beginWindowRecording", bool(capture.beginWindowRecording)},
+         {"beginAreaRecording", bool(capture.beginAreaRecording)},
          {"selectRecordingArea", bool(capture.selectRecordingArea)},
          {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
 
@@ -269,7 +269,7 @@ QStringList unboundRecording(const AppRecording &recording) {
   check(missing, "RecordingSourceTargetPresenter",
         {{"environment.screens", bool(target.environment.screens)},
          {"environment.windowStack", bool(target.environment.windowStack)},
-         {"environment.pointer", bool(target.environment.pointer)},
+         {"environment.currentPointer", bool(target.environment.currentPointer)},
          {"environment.icon", bool(target.environment.icon)},
          {"overlay.show", bool(target.overlay.show)},
          {"overlay.hide", bool(target.overlay.hide)},

@@ -349,13 +349,13 @@ void GlimmoraApp::installRecordingServices() {
   };
   // The capture coordinator starts recordings and toggles the bar through these.
   auto &capture = m_capture->services;
-  capture.startFullscreenRecording = [&recorder](quint32 displayID) {
+  capture.beginFullscreenRecording = [&recorder](quint32 displayID) {
     recorder.startRecording({ScreenRecordingSource::Kind::fullscreen, displayID, 0, {}});
   };
-  capture.startWindowRecording = [&recorder](quint32 windowID) {
+  capture.beginWindowRecording = [&recorder](quint32 windowID) {
     recorder.startRecording({ScreenRecordingSource::Kind::window, 0, windowID, {}});
   };
-  capture.startAreaRecording = [&recorder](quint32 displayID, const QRectF &area) {
+  capture.beginAreaRecording = [&recorder](quint32 displayID, const QRectF &area) {
     recorder.startRecording({ScreenRecordingSource::Kind::area, displayID, 0, area});
   };
   capture.selectRecordingArea = [area = &m_recording->areaSelection()](quint32 displayID,

@@ -261,11 +261,11 @@ void CaptureCoordinator::startRecordingAfterCountdown(std::optional<quint32> cou
 }
 
 void CaptureCoordinator::recordFullscreen(quint32 displayID) {
-  startRecordingAfterCountdown(displayID, [this, displayID] { services.startFullscreenRecording(displayID); });
+  startRecordingAfterCountdown(displayID, [this, displayID] { services.beginFullscreenRecording(displayID); });
 }
 
 void CaptureCoordinator::recordWindow(quint32 windowID) {
-  startRecordingAfterCountdown(services.activeDisplayID(true), [this, windowID] { services.startWindowRecording(windowID); });
+  startRecordingAfterCountdown(services.activeDisplayID(true), [this, windowID] { services.beginWindowRecording(windowID); });
 }
 
 void CaptureCoordinator::recordArea(quint32 displayID) {
@@ -273,7 +273,7 @@ void CaptureCoordinator::recordArea(quint32 displayID) {
   services.selectRecordingArea(displayID, [self, displayID](std::optional<QRectF> rect) {
     if (!self || !rect) return;
     self->startRecordingAfterCountdown(displayID, [coordinator = self.data(), displayID, area = *rect] {
-      coordinator->services.startAreaRecording(displayID, area);
+      coordinator->services.beginAreaRecording(displayID, area);
     });
   });
 }

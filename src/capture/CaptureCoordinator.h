@@ -79,9 +79,9 @@ public:
     // The recorder and its bar sit above this layer; the application installs these.
     // A recording starts on a whole display, on one window, or on an area of a
     // display (root pixels, y growing downward).
-    std::function<void(quint32 displayID)> startFullscreenRecording;
-    std::function<void(quint32 windowID)> startWindowRecording;
-    std::function<void(quint32 displayID, const QRectF &area)> startAreaRecording;
+    std::function<void(quint32 displayID)> beginFullscreenRecording;
+    std::function<void(quint32 windowID)> beginWindowRecording;
+    std::function<void(quint32 displayID, const QRectF &area)> beginAreaRecording;
     std::function<void(quint32 displayID, std::function<void(std::optional<QRectF>)>)> selectRecordingArea;
     std::function<void()> toggleRecordingBar;
   };

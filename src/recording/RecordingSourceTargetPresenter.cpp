@@ -41,7 +41,7 @@ void RecordingSourceTargetPresenter::begin(Mode mode) {
     if (overlay.show) overlay.show();
   }
   const auto pointerNow = [this]() -> std::optional<QPointF> {
-    return environment.pointer ? environment.pointer() : std::nullopt;
+    return environment.currentPointer ? environment.currentPointer() : std::nullopt;
   };
   if (const auto point = pointerNow()) updateTarget(*point);
   QPointer<RecordingSourceTargetPresenter> self(this);

@@ -46,7 +46,7 @@ public:
   struct Environment {
     std::function<QList<Screen>()> screens;  // in the system's order
     std::function<QList<WindowList::Window>()> windowStack;  // front to back
-    std::function<std::optional<QPointF>()> pointer;
+    std::function<std::optional<QPointF>()> currentPointer;
     std::function<QImage(const WindowList::Window &)> icon;
   };
   // The overlay panels, one per screen while targeting, and the Esc key

@@ -102,13 +102,13 @@ struct Harness {
     s.placeShelf = [this](std::optional<quint32>) { calls << QStringLiteral("placeShelf"); };
     s.addToShelf = [this](const QUrl &url) { shelf << url; };
     s.showShelf = [this](std::optional<quint32> id) { shelfShown << id; };
-    s.startFullscreenRecording = [this](quint32 displayID) {
+    s.beginFullscreenRecording = [this](quint32 displayID) {
       recordings << ScreenRecordingSource{ScreenRecordingSource::Kind::fullscreen, displayID, 0, {}};
     };
-    s.startWindowRecording = [this](quint32 windowID) {
+    s.beginWindowRecording = [this](quint32 windowID) {
       recordings << ScreenRecordingSource{ScreenRecordingSource::Kind::window, 0, windowID, {}};
     };
-    s.startAreaRecording = [this](quint32 displayID, const QRectF &area) {
+    s.beginAreaRecording = [this](quint32 displayID, const QRectF &area) {
       recordings << ScreenRecordingSource{ScreenRecordingSource::Kind::area, displayID, 0, area};
     };
     s.selectRecordingArea = [this](quint32, std::function<void(std::optional<QRectF>)> done) {

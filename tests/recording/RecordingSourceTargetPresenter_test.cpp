@@ -61,7 +61,7 @@ struct TargetFixture {
     presenter = std::make_unique<RecordingSourceTargetPresenter>(*catalog, kTargetOwnPid);
     presenter->environment.screens = [this] { return screens; };
     presenter->environment.windowStack = [this] { return stack; };
-    presenter->environment.pointer = [] { return std::optional<QPointF>(QPointF(5000, 5000)); };
+    presenter->environment.currentPointer = [] { return std::optional<QPointF>(QPointF(5000, 5000)); };
     presenter->overlay.show = [this] { ++overlayShows; };
     presenter->overlay.hide = [this] { calls.append(QStringLiteral("hide")); };
     presenter->services.closeTeleprompter = [this] { calls.append(QStringLiteral("closeTeleprompter")); };
@@ -260,7 +260,7 @@ TEST(RecordingSourceTargetPresenter, SwitchingModesKeepsTheOverlayAndCancelEndsE
 TEST(RecordingSourceTargetPresenter, ARefreshFinishingAfterCancelChangesNothing) {
   EditorTargetFixture fixture;
   auto &presenter = fixture.make();
-  presenter.environment.pointer = [] { return std::optional<QPointF>(QPointF(200, 200)); };
+  presenter.environment.currentPointer = [] { return std::optional<QPointF>(QPointF(200, 200)); };
   presenter.begin(RecordingSourceTargetPresenter::Mode::window);
   presenter.cancel();
   QSignalSpy changes(&presenter, &RecordingSourceTargetPresenter::targetChanged);

@@ -241,7 +241,7 @@ void RecordingSourceTargetWindow::install(RecordingSourceTargetPresenter &presen
   static QPointer<InputMonitor> escape;
   presenter.environment.screens = targetScreens;
   presenter.environment.windowStack = [] { return WindowList::onScreenWindows(); };
-  presenter.environment.pointer = []() -> std::optional<QPointF> {
+  presenter.environment.currentPointer = []() -> std::optional<QPointF> {
     if (const auto pointer = WindowList::pointerPosition()) return QPointF(*pointer);
     return std::nullopt;
   };
