@@ -266,7 +266,7 @@ public:
   }
   [[nodiscard]] static QRect skimRect(double x, int height) { return QRect(int(std::floor(x - 2)), 0, 5, height); }
 
-  void setHovering(bool value) {
+  void setPointerOver(bool value) {
     if (value == m_hovering) return;
     m_hovering = value;
     activeChanged();
@@ -368,8 +368,8 @@ public:
   }
 
 protected:
-  void enterEvent(QEnterEvent *) override { m_playhead.setHovering(true); }
-  void leaveEvent(QEvent *) override { m_playhead.setHovering(false); }
+  void enterEvent(QEnterEvent *) override { m_playhead.setPointerOver(true); }
+  void leaveEvent(QEvent *) override { m_playhead.setPointerOver(false); }
   void mousePressEvent(QMouseEvent *event) override {
     if (event->button() == Qt::LeftButton) scrub(event->globalPosition());
   }
