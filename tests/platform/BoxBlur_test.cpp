@@ -88,6 +88,8 @@ const Case kCases[] = {
     {"colourReachBeyondImage", QImage::Format_ARGB32_Premultiplied, 4, 6, 8, Rounding::down, Pattern::cornerDot},
 };
 
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 class BoxBlurCases : public testing::TestWithParam<Case> {};
 
 }  // namespace
