@@ -140,21 +140,6 @@ std::optional<AnnotationScreenshotBorderSettings> AnnotationScreenshotBorderSett
 
 // MARK: watermark
 
-QJsonObject AnnotationWatermarkColor::toJson() const {
-  return {{effectsKey("red"), red}, {effectsKey("green"), green}, {effectsKey("blue"), blue}, {effectsKey("alpha"), alpha}};
-}
-
-std::optional<AnnotationWatermarkColor> AnnotationWatermarkColor::fromJson(const QJsonValue &value,
-                                                                           JsonReader &reader, const QString &path) {
-  const auto object = reader.object(value, path);
-  if (!object) return std::nullopt;
-  AnnotationWatermarkColor color;
-  if (!reader.readNumbers(*object, path,
-                          {{"red", &color.red}, {"green", &color.green}, {"blue", &color.blue}, {"alpha", &color.alpha}}))
-    return std::nullopt;
-  return color;
-}
-
 QJsonObject AnnotationWatermarkSettings::toJson() const {
   return {{effectsKey("isEnabled"), isEnabled},
           {effectsKey("text"), text},
@@ -185,7 +170,7 @@ std::optional<AnnotationWatermarkSettings> AnnotationWatermarkSettings::fromJson
     return std::nullopt;
   const auto colorValue = reader.required(*object, effectsKey("color"), path);
   if (!colorValue) return std::nullopt;
-  const auto color = AnnotationWatermarkColor::fromJson(*colorValue, reader, JsonReader::member(path, effectsKey("color")));
+  const auto color = SrgbColor::fromJson(*colorValue, reader, JsonReader::member(path, effectsKey("color")));
   if (!color) return std::nullopt;
   watermark.color = *color;
   return watermark;

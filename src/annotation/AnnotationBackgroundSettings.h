@@ -3,6 +3,7 @@
 #include "Engine/AnnotationSwatch.h"
 #include "platform/EnumNames.h"
 #include "platform/Result.h"
+#include "platform/SrgbColor.h"
 
 #include <QColor>
 #include <QFont>
@@ -244,19 +245,6 @@ struct AnnotationScreenshotBorderSettings {
                                                                                   const QString &path);
 };
 
-// An unnamed sRGB colour, 0 to 1: "red", "green", "blue", "alpha", all required.
-struct AnnotationWatermarkColor {
-  double red = 0.9;
-  double green = 0.9;
-  double blue = 0.9;
-  double alpha = 1;
-  bool operator==(const AnnotationWatermarkColor &) const = default;
-
-  [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<AnnotationWatermarkColor> fromJson(const QJsonValue &value, JsonReader &reader,
-                                                                        const QString &path);
-};
-
 struct AnnotationWatermarkSettings {
   bool isEnabled = false;
   QString text;
@@ -264,7 +252,7 @@ struct AnnotationWatermarkSettings {
   double fontSize = 72;
   double rotationDegrees = 45;
   double opacity = 0.18;
-  AnnotationWatermarkColor color;
+  SrgbColor color{0.9, 0.9, 0.9, 1};
   bool operator==(const AnnotationWatermarkSettings &) const = default;
 
   [[nodiscard]] QJsonObject toJson() const;

@@ -2,6 +2,7 @@
 
 #include "platform/EnumNames.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
@@ -14,6 +15,21 @@ enum class CropHandle { topLeft, top, topRight, left, right, bottomLeft, bottom,
 [[nodiscard]] constexpr bool isCorner(CropHandle handle) {
   return handle == CropHandle::topLeft || handle == CropHandle::topRight || handle == CropHandle::bottomLeft ||
          handle == CropHandle::bottomRight;
+}
+
+// Where a grip sits on its rectangle, as fractions of the width and height.
+[[nodiscard]] constexpr QPointF handleFraction(CropHandle handle) {
+  switch (handle) {
+  case CropHandle::topLeft: return {0, 0};
+  case CropHandle::top: return {0.5, 0};
+  case CropHandle::topRight: return {1, 0};
+  case CropHandle::left: return {0, 0.5};
+  case CropHandle::right: return {1, 0.5};
+  case CropHandle::bottomLeft: return {0, 1};
+  case CropHandle::bottom: return {0.5, 1};
+  case CropHandle::bottomRight: return {1, 1};
+  }
+  return {};
 }
 
 // The aspects a crop can keep; raw values are the case names.

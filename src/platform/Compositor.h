@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+struct xcb_connection_t;
+
 // Whether a compositing manager runs on the display the application shows its
 // windows on (Qt's own X connection). GUI thread only.
 namespace Compositor {
@@ -10,5 +14,10 @@ namespace Compositor {
 enum class OffX11 { assumeNone, assumeRunning };
 
 [[nodiscard]] bool isRunning(OffX11 assumption = OffX11::assumeNone);
+
+// The same asked on a connection of one's own, for screen 0: none when the
+// server did not answer, and the caller says what that means. Any thread
+// that owns `connection`.
+[[nodiscard]] std::optional<bool> isRunningOn(xcb_connection_t *connection);
 
 }  // namespace Compositor

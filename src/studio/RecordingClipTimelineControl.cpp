@@ -58,11 +58,18 @@ void drawSpeedSymbol(QPainter &painter, QPointF origin) {
 }  // namespace
 
 RecordingClipTimelineControl::RecordingClipTimelineControl(QWidget *parent)
-    : QWidget(parent), m_transition(new SpringAnimator(1.0, this)), m_selectionFade(new SpringAnimator(1.0, this)) {
-  connect(m_transition, &SpringAnimator::valueChanged, this, [this] { transitionMoved(); });
-  connect(m_transition, &SpringAnimator::finished, this, [this] {
-    if (m_transition->value() >= 1) endTransition();
-  });
+    : QWidget(parent),
+      m_transition(*this, {[this](const QUuid &id) -> std::optional<QRect> {
+                             const auto shown = shownClip(id);
+                             if (!shown) return std::nullopt;
+                             return shownArea(*shown).toAlignedRect();
+                           },
+                           [this](const QRegion &dirty) {
+                             for (const QRect &rect : dirty) m_layer.invalidate(rect);
+                             QWidget::update(dirty);
+                           },
+                           [this] { m_leaving.clear(); }}),
+      m_selectionFade(new SpringAnimator(1.0, this)) {
   connect(m_selectionFade, &SpringAnimator::valueChanged, this, [this] {
     redrawClip(m_selectedClipID);
     redrawClip(m_leavingSelection);
@@ -87,10 +94,10 @@ void RecordingClipTimelineControl::update(const std::optional<QString> &title, c
     // Off screen there is nothing to see moving; a change of no action shows at once.
     // Moving, only the clips that come, go or glide are painted again.
     const bool moves = spring && isVisible() && beginTransition(timeline, *spring);
-    if (!moves) endTransition();
+    if (!moves) m_transition.end();
     changed = changed || !moves;
     m_timeline = timeline;
-    transitionMoved();
+    m_transition.moved();
   }
   m_title = title;
   m_sourceDuration = sourceDuration;
@@ -153,90 +160,40 @@ std::optional<QRectF> RecordingClipTimelineControl::clipRect(const RecordingClip
 }
 
 std::optional<RecordingClipTimelineControl::ShownClip> RecordingClipTimelineControl::shownClip(const QUuid &id) const {
-  const auto transit = m_transits.find(id);
-  const double progress = m_transition->value();
-  if (const auto target = clipRect(id)) {
-    if (transit == m_transits.end()) return ShownClip{*target, 1};
-    const Transit &way = transit->second;
-    auto at = [progress](double a, double b) { return a + (b - a) * progress; };
-    return ShownClip{QRectF(at(way.from.left(), target->left()), at(way.from.top(), target->top()),
-                            std::max(0.0, at(way.from.width(), target->width())),
-                            std::max(0.0, at(way.from.height(), target->height()))),
-                     at(way.presenceFrom, way.presenceTo)};
-  }
-  // A leaving clip shrinks and fades where it was.
-  if (transit == m_transits.end()) return std::nullopt;
-  const Transit &way = transit->second;
-  return ShownClip{way.from, way.presenceFrom + (way.presenceTo - way.presenceFrom) * progress};
+  // A leaving clip has no place in the timeline: it shrinks and fades where it was.
+  const auto place = m_transition.place(id, clipRect(id));
+  if (!place) return std::nullopt;
+  return ShownClip{place->rect, place->presence};
 }
 
 bool RecordingClipTimelineControl::beginTransition(const RecordingClipTimeline &next, const SpringAnimation &spring) {
   // Every clip starts from where it is drawn now, mid-way through a running transition too.
-  std::map<QUuid, ShownClip> now;
+  std::map<QUuid, StudioLaneTransition::Place> now;
   auto holds = [](const std::vector<RecordingClipSegment> &clips, const QUuid &id) {
     return std::any_of(clips.begin(), clips.end(), [&](const RecordingClipSegment &clip) { return clip.id == id; });
   };
   std::vector<RecordingClipSegment> leaving;
   for (const auto *clips : {&m_leaving, &m_timeline.segments})
     for (const RecordingClipSegment &clip : *clips) {
-      if (const auto shown = shownClip(clip.id)) now[clip.id] = *shown;
+      if (const auto shown = shownClip(clip.id)) now[clip.id] = {shown->rect, shown->presence};
       if (next.indexOf(clip.id) < 0 && !holds(leaving, clip.id) && now.count(clip.id)) leaving.push_back(clip);
     }
-  const QRegion before = transitRegion() + m_paintedTransit;
-  {
-    const QSignalBlocker quiet(m_transition);
-    m_transition->jumpTo(0.0);
-  }
-  m_transits.clear();
+  m_transition.restart();
   for (const RecordingClipSegment &clip : next.segments) {
     const auto to = clipRect(next, clip.id);
     if (!to) continue;
     const auto was = now.find(clip.id);
-    if (was == now.end())
-      m_transits[clip.id] = {*to, 0, 1};
-    else if (was->second.rect != *to || was->second.presence != 1)
-      m_transits[clip.id] = {was->second.rect, was->second.presence, 1};
+    m_transition.glide(clip.id, was == now.end() ? std::nullopt : std::optional(was->second), *to);
   }
-  for (const RecordingClipSegment &clip : leaving) m_transits[clip.id] = {now[clip.id].rect, now[clip.id].presence, 0};
+  for (const RecordingClipSegment &clip : leaving) m_transition.fade(clip.id, now[clip.id]);
   m_leaving = std::move(leaving);
-  m_paintedTransit = before;
-  if (m_transits.empty()) return false;
-  m_transition->animateTo(1.0, spring);
-  return true;
+  return m_transition.run(spring);
 }
 
 QRectF RecordingClipTimelineControl::shownArea(const ShownClip &shown) const {
   const double presence = std::clamp(shown.presence, 0.0, 1.0);
   const double spill = presence < 1 ? std::ceil(MotionTransition::scaledBlurReplace().blurAt(presence) * 1.5) + 1 : 0;
   return shown.rect.adjusted(-4 - spill, -4 - spill, 4 + spill, 4 + spill);
-}
-
-QRegion RecordingClipTimelineControl::transitRegion() const {
-  QRegion region;
-  for (const auto &[id, transit] : m_transits)
-    if (const auto shown = shownClip(id)) region += shownArea(*shown).toAlignedRect();
-  return region;
-}
-
-void RecordingClipTimelineControl::transitionMoved() {
-  const QRegion now = transitRegion();
-  const QRegion dirty = now + m_paintedTransit;
-  m_paintedTransit = now;
-  for (const QRect &rect : dirty) m_layer.invalidate(rect);
-  QWidget::update(dirty);
-}
-
-void RecordingClipTimelineControl::endTransition() {
-  const QRegion dirty = transitRegion() + m_paintedTransit;
-  m_transits.clear();
-  m_leaving.clear();
-  m_paintedTransit = QRegion();
-  {
-    const QSignalBlocker quiet(m_transition);
-    m_transition->jumpTo(1.0);
-  }
-  for (const QRect &rect : dirty) m_layer.invalidate(rect);
-  QWidget::update(dirty);
 }
 
 std::optional<RecordingClipTimelineControl::SelectionGeometry> RecordingClipTimelineControl::selectionGeometry() const {

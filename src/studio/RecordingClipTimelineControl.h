@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/lanes/RecordingClipTimeline.h"
+#include "studio/timeline/StudioLaneTransition.h"
 #include "studio/timeline/StudioPaintLayer.h"
 #include "ui/Motion.h"
 
@@ -8,7 +9,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -73,7 +73,7 @@ public:
   [[nodiscard]] std::optional<ShownClip> shownClip(const QUuid &id) const;
   // Clips taken away by an animated action, drawn while they leave.
   [[nodiscard]] const std::vector<RecordingClipSegment> &leavingClips() const { return m_leaving; }
-  [[nodiscard]] bool isTransitioning() const { return !m_transits.empty(); }
+  [[nodiscard]] bool isTransitioning() const { return m_transition.isRunning(); }
 
   [[nodiscard]] const RecordingClipTimeline &timeline() const { return m_timeline; }
   [[nodiscard]] std::optional<QUuid> selectedClipID() const { return m_selectedClipID; }
@@ -123,21 +123,11 @@ private:
     std::optional<RecordingClipSegment> startClip;
   };
 
-  // A clip's way from where it was drawn when an animated change began.
-  struct Transit {
-    QRectF from;
-    double presenceFrom = 1;
-    double presenceTo = 1;
-  };
-
   void redrawAll();
   void redrawClip(const std::optional<QUuid> &id);
   [[nodiscard]] std::optional<QRectF> clipRect(const RecordingClipTimeline &timeline, const QUuid &id) const;
   // Starts the clips' way from what is drawn now to `next`; false when none moves.
   bool beginTransition(const RecordingClipTimeline &next, const SpringAnimation &spring);
-  void transitionMoved();
-  void endTransition();
-  [[nodiscard]] QRegion transitRegion() const;
   // What a clip drawn at `shown` covers: its ring, antialiased edge and blur.
   [[nodiscard]] QRectF shownArea(const ShownClip &shown) const;
   // The ring leaves the old clip and comes to the new one with the quick spring.
@@ -161,9 +151,7 @@ private:
 
   RecordingClipTimeline m_timeline;
   std::vector<RecordingClipSegment> m_leaving;
-  std::map<QUuid, Transit> m_transits;
-  SpringAnimator *m_transition;
-  QRegion m_paintedTransit;
+  StudioLaneTransition m_transition;
   std::optional<QString> m_title;
   double m_sourceDuration = 0;
   QPointer<RecordingTimelineThumbnailStore> m_thumbnails;

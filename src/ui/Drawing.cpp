@@ -1,5 +1,6 @@
 #include "Drawing.h"
 
+#include "platform/BoxBlur.h"
 #include "ui/DynamicColor.h"
 
 #include <QImage>
@@ -63,39 +64,6 @@ void addCorner(QPainterPath &path, QPointF corner, Vec u, Vec v, qreal radius, q
   path.cubicTo(at(corner, u, 0, v, arcRun + d + c), at(corner, u, 0, v, arcRun + d + b + c), end);
 }
 
-// A separable box blur of the alpha channel; three passes approach a Gaussian.
-void boxBlurAlpha(QImage &image, int boxRadius) {
-  if (boxRadius <= 0) return;
-  const int w = image.width();
-  const int h = image.height();
-  std::vector<int> line(std::max(w, h));
-  const auto pass = [&](bool horizontal) {
-    const int outer = horizontal ? h : w;
-    const int inner = horizontal ? w : h;
-    for (int o = 0; o < outer; ++o) {
-      const auto pixel = [&](int i) -> uchar & {
-        return horizontal ? image.scanLine(o)[i] : image.scanLine(i)[o];
-      };
-      for (int i = 0; i < inner; ++i) line[i] = pixel(i);
-      int sum = 0;
-      for (int i = -boxRadius; i <= boxRadius; ++i) sum += (i >= 0 && i < inner) ? line[i] : 0;
-      const int span = 2 * boxRadius + 1;
-      for (int i = 0; i < inner; ++i) {
-        pixel(i) = uchar(sum / span);
-        const int leaving = i - boxRadius;
-        const int entering = i + boxRadius + 1;
-        if (leaving >= 0) sum -= line[leaving];
-        if (entering < inner) sum += line[entering];
-      }
-    }
-  };
-  for (int k = 0; k < 3; ++k) {
-    pass(true);
-    pass(false);
-  }
-}
-
-
 }  // namespace
 
 namespace Drawing {
@@ -147,12 +115,14 @@ void hairline(QPainter &painter, const QRectF &rect, qreal radius, double opacit
 QImage tinted(const QImage &alphaMask, const QColor &color) {
   QImage image(alphaMask.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(color);
+  // The same ratio before painting, or a mask of ratio 2 would cover only a
+  // quarter of the image and leave the rest solid.
+  image.setDevicePixelRatio(alphaMask.devicePixelRatio());
   {
     QPainter tint(&image);
     tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     tint.drawImage(0, 0, alphaMask);
   }
-  image.setDevicePixelRatio(alphaMask.devicePixelRatio());
   return image;
 }
 
@@ -192,7 +162,7 @@ QImage blurredShape(const QPainterPath &shape, QSizeF size, const QColor &color,
     maskPainter.fillPath(shape, Qt::white);
   }
   // Three box passes of width w give a deviation of about w / 2 (w = 2r + 1).
-  boxBlurAlpha(mask, int(std::round(radius / 2 * scale)));
+  BoxBlur::blur(mask, int(std::round(radius / 2 * scale)), BoxBlur::Rounding::down);
   mask.setDevicePixelRatio(scale);
   const QImage image = Drawing::tinted(mask, color);
   std::lock_guard guard(lock);

@@ -1,5 +1,7 @@
 #include "MotionTransition.h"
 
+#include "platform/BoxBlur.h"
+
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QPaintDevice>
@@ -9,30 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
-
-// One box pass along a line of `count` pixels `stride` apart, pixels past the ends clear.
-void boxLine(QRgb *pixels, int count, int stride, int reach, std::vector<QRgb> &line) {
-  line.resize(std::size_t(count));
-  for (int i = 0; i < count; ++i) line[std::size_t(i)] = pixels[i * stride];
-  const int width = 2 * reach + 1;
-  int a = 0, r = 0, g = 0, b = 0;
-  auto take = [&](QRgb p, int sign) {
-    a += sign * qAlpha(p);
-    r += sign * qRed(p);
-    g += sign * qGreen(p);
-    b += sign * qBlue(p);
-  };
-  for (int i = 0; i <= reach && i < count; ++i) take(line[std::size_t(i)], 1);
-  for (int x = 0; x < count; ++x) {
-    pixels[x * stride] = qRgba((r + width / 2) / width, (g + width / 2) / width, (b + width / 2) / width,
-                               (a + width / 2) / width);
-    if (x + reach + 1 < count) take(line[std::size_t(x + reach + 1)], 1);
-    if (x - reach >= 0) take(line[std::size_t(x - reach)], -1);
-  }
-}
 
 // Draws its widget as a MotionTransition shows it at a presence.
 class TransitionEffect final : public QGraphicsEffect {
@@ -159,19 +139,7 @@ double MotionTransition::appliedPresence(const QWidget &widget) {
 namespace MotionBlur {
 
 void blur(QImage &image, double radius) {
-  const int reach = int(std::lround(radius / 2));
-  if (reach < 1 || image.isNull()) return;
-  if (image.format() != QImage::Format_ARGB32_Premultiplied)
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int w = image.width();
-  const int h = image.height();
-  const int stride = int(image.bytesPerLine() / 4);
-  auto *pixels = reinterpret_cast<QRgb *>(image.bits());
-  std::vector<QRgb> line;
-  for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < h; ++y) boxLine(pixels + std::ptrdiff_t(y) * stride, w, 1, reach, line);
-    for (int x = 0; x < w; ++x) boxLine(pixels + x, h, stride, reach, line);
-  }
+  BoxBlur::blur(image, int(std::lround(radius / 2)), BoxBlur::Rounding::nearest);
 }
 
 }  // namespace MotionBlur

@@ -13,25 +13,6 @@ namespace {
 constexpr double kCropGripGrabSide = 30;
 const QColor kCropInk(0x12, 0x14, 0x1C);
 
-bool isCornerHandle(CropHandle handle) {
-  return handle == CropHandle::topLeft || handle == CropHandle::topRight || handle == CropHandle::bottomLeft ||
-         handle == CropHandle::bottomRight;
-}
-
-QPointF handleFraction(CropHandle handle) {
-  switch (handle) {
-  case CropHandle::topLeft: return {0, 0};
-  case CropHandle::top: return {0.5, 0};
-  case CropHandle::topRight: return {1, 0};
-  case CropHandle::left: return {0, 0.5};
-  case CropHandle::right: return {1, 0.5};
-  case CropHandle::bottomLeft: return {0, 1};
-  case CropHandle::bottom: return {0.5, 1};
-  case CropHandle::bottomRight: return {1, 1};
-  }
-  return {};
-}
-
 }  // namespace
 
 AnnotationCropOverlay::AnnotationCropOverlay(AnnotationEditorModel &model, QWidget *parent)
@@ -61,7 +42,7 @@ QList<CropHandle> AnnotationCropOverlay::visibleHandles() const {
   QList<CropHandle> handles;
   for (const CropHandle handle : {CropHandle::topLeft, CropHandle::top, CropHandle::topRight, CropHandle::left,
                                   CropHandle::right, CropHandle::bottomLeft, CropHandle::bottom, CropHandle::bottomRight})
-    if (m_model.cropAspect() == CropAspectRatio::freeform || isCornerHandle(handle)) handles.append(handle);
+    if (m_model.cropAspect() == CropAspectRatio::freeform || isCorner(handle)) handles.append(handle);
   return handles;
 }
 
@@ -113,7 +94,7 @@ void AnnotationCropOverlay::paintEvent(QPaintEvent *) {
 
   for (const CropHandle handle : visibleHandles()) {
     const QPointF centre = handlePoint(handle);
-    if (isCornerHandle(handle)) {
+    if (isCorner(handle)) {
       const QPointF fraction = handleFraction(handle);
       const double sx = fraction.x() == 0 ? 1 : -1;
       const double sy = fraction.y() == 0 ? 1 : -1;

@@ -427,7 +427,7 @@ void AnnotationEditorInspector::buildSections() {
   details->addWidget(new InspectorRow(
       tr("Color"), new AnnotationSwatchStrip(
                        m_colorPanel, [this] {
-                         const AnnotationWatermarkColor &c = m_model.backgroundSettings().watermark.color;
+                         const SrgbColor &c = m_model.backgroundSettings().watermark.color;
                          for (const AnnotationSwatch &swatch : Engine::Swatches::allCases())
                            if (std::abs(swatch.red - c.red) < 0.002 && std::abs(swatch.green - c.green) < 0.002 &&
                                std::abs(swatch.blue - c.blue) < 0.002)

@@ -1,7 +1,9 @@
 #include "PoboSurface.h"
 
 #include "mascot/PoboColors.h"
+#include "platform/BoxBlur.h"
 #include "ui/AppearanceScope.h"
+#include "ui/Drawing.h"
 #include "ui/GlassSurface.h"
 
 #include <QFontMetricsF>
@@ -15,36 +17,6 @@
 namespace PoboSurface {
 
 namespace {
-
-// One pass of a box blur over the alpha of `image` (premultiplied black), along
-// rows or columns.
-void boxBlurPass(QImage &image, int radius, bool horizontal) {
-  if (radius <= 0) return;
-  const int width = image.width();
-  const int height = image.height();
-  const int outer = horizontal ? height : width;
-  const int inner = horizontal ? width : height;
-  std::vector<int> line(size_t(inner), 0);
-  for (int o = 0; o < outer; ++o) {
-    auto at = [&](int i) -> QRgb & {
-      const int x = horizontal ? i : o;
-      const int y = horizontal ? o : i;
-      return reinterpret_cast<QRgb *>(image.scanLine(y))[x];
-    };
-    for (int i = 0; i < inner; ++i) line[size_t(i)] = qAlpha(at(i));
-    int sum = 0;
-    const int window = 2 * radius + 1;
-    for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < inner) ? line[size_t(i)] : 0;
-    for (int i = 0; i < inner; ++i) {
-      const int value = sum / window;
-      at(i) = qRgba(0, 0, 0, value);
-      const int leaving = i - radius;
-      const int entering = i + radius + 1;
-      if (leaving >= 0) sum -= line[size_t(leaving)];
-      if (entering < inner) sum += line[size_t(entering)];
-    }
-  }
-}
 
 // The shadow of one shape at one size and colour, as drawn last time.
 struct ShadowFrame {
@@ -86,10 +58,10 @@ private:
 };
 
 QImage blurredShadow(const QPainterPath &shape, QSize pixels, qreal scale, double radius, const QColor &color) {
-  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  QImage mask(pixels, QImage::Format_Alpha8);
+  mask.fill(0);
   {
-    QPainter shapePainter(&image);
+    QPainter shapePainter(&mask);
     shapePainter.setRenderHint(QPainter::Antialiasing);
     shapePainter.scale(scale, scale);
     shapePainter.fillPath(shape, Qt::black);
@@ -97,20 +69,9 @@ QImage blurredShadow(const QPainterPath &shape, QSize pixels, qreal scale, doubl
   // Three box passes come close to a Gaussian of sigma radius / 2.
   const double sigma = radius / 2.0 * scale;
   const int box = std::max(1, int(std::lround(std::sqrt(sigma * sigma + 1) - 0.5)));
-  for (int pass = 0; pass < 3; ++pass) {
-    boxBlurPass(image, box, true);
-    boxBlurPass(image, box, false);
-  }
-  QImage tinted(image.size(), QImage::Format_ARGB32_Premultiplied);
-  tinted.fill(Qt::transparent);
-  {
-    QPainter tint(&tinted);
-    tint.drawImage(0, 0, image);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(tinted.rect(), color);
-  }
-  tinted.setDevicePixelRatio(scale);
-  return tinted;
+  BoxBlur::blur(mask, box, BoxBlur::Rounding::down);
+  mask.setDevicePixelRatio(scale);
+  return Drawing::tinted(mask, color);
 }
 
 }  // namespace

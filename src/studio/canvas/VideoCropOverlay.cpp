@@ -12,20 +12,6 @@ namespace {
 
 constexpr double kGripHitSide = 30;
 
-QPointF handleFraction(CropHandle handle) {
-  switch (handle) {
-  case CropHandle::topLeft: return {0, 0};
-  case CropHandle::top: return {0.5, 0};
-  case CropHandle::topRight: return {1, 0};
-  case CropHandle::left: return {0, 0.5};
-  case CropHandle::right: return {1, 0.5};
-  case CropHandle::bottomLeft: return {0, 1};
-  case CropHandle::bottom: return {0.5, 1};
-  case CropHandle::bottomRight: return {1, 1};
-  }
-  return {};
-}
-
 bool hasArea(const QRectF &frame) { return frame.width() > 0 && frame.height() > 0; }
 
 void paintGrip(QPainter &painter, CropHandle handle, QPointF centre) {

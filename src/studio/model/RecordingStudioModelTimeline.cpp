@@ -27,6 +27,14 @@ std::vector<std::pair<double, double>> cueSpans(const std::vector<Cue> &cues) {
   return spans;
 }
 
+// Where the cue `id` stands in `cues`; -1 when it is not there.
+template <typename Cue>
+int cueIndex(const std::vector<Cue> &cues, const QUuid &id) {
+  for (std::size_t i = 0; i < cues.size(); ++i)
+    if (cues[i].id == id) return int(i);
+  return -1;
+}
+
 double unitValue(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 0.5; }
 
 }  // namespace
@@ -233,11 +241,7 @@ void RecordingStudioModel::resynthesizeZoomCues() {
 }
 
 void RecordingStudioModel::updateZoomCue(const ZoomCue &cue) {
-  const int index = [&] {
-    for (std::size_t i = 0; i < m_zoomCues.size(); ++i)
-      if (m_zoomCues[i].id == cue.id) return int(i);
-    return -1;
-  }();
+  const int index = cueIndex(m_zoomCues, cue.id);
   if (index < 0) return;
   const auto [lower, upper] = neighborBounds(index, cueSpans(m_zoomCues));
   ZoomCue c = sanitized(cue);
@@ -252,11 +256,7 @@ void RecordingStudioModel::updateZoomCue(const ZoomCue &cue) {
 }
 
 void RecordingStudioModel::moveZoomCue(const ZoomCue &cue) {
-  const int index = [&] {
-    for (std::size_t i = 0; i < m_zoomCues.size(); ++i)
-      if (m_zoomCues[i].id == cue.id) return int(i);
-    return -1;
-  }();
+  const int index = cueIndex(m_zoomCues, cue.id);
   if (index < 0) return;
   const auto [lower, upper] = neighborBounds(index, cueSpans(m_zoomCues));
   double length = std::min(std::max(kShortestCue, upper - lower), std::max(kShortestCue, cue.end - cue.start));
@@ -326,9 +326,7 @@ void RecordingStudioModel::addLayoutCue(double fromEditorTime, double toEditorTi
 }
 
 void RecordingStudioModel::resizeLayoutCue(const RecordingCameraLayoutCue &cue) {
-  int index = -1;
-  for (std::size_t i = 0; i < m_cameraLayoutCues.size(); ++i)
-    if (m_cameraLayoutCues[i].id == cue.id) index = int(i);
+  const int index = cueIndex(m_cameraLayoutCues, cue.id);
   if (index < 0) return;
   const auto [lower, upper] = neighborBounds(index, cueSpans(m_cameraLayoutCues));
   RecordingCameraLayoutCue stored = cue;
@@ -343,9 +341,7 @@ void RecordingStudioModel::resizeLayoutCue(const RecordingCameraLayoutCue &cue) 
 }
 
 void RecordingStudioModel::moveLayoutCue(const RecordingCameraLayoutCue &cue) {
-  int index = -1;
-  for (std::size_t i = 0; i < m_cameraLayoutCues.size(); ++i)
-    if (m_cameraLayoutCues[i].id == cue.id) index = int(i);
+  const int index = cueIndex(m_cameraLayoutCues, cue.id);
   if (index < 0) return;
   const auto [lower, upper] = neighborBounds(index, cueSpans(m_cameraLayoutCues));
   double length = std::min(std::max(kShortestCue, upper - lower), std::max(kShortestCue, cue.end - cue.start));

@@ -88,21 +88,6 @@ std::optional<RecordingTextAnimation> RecordingTextAnimation::fromJson(const QJs
   return animation;
 }
 
-QJsonObject RecordingOverlayColor::toJson() const {
-  return {{overlayKey("red"), red}, {overlayKey("green"), green}, {overlayKey("blue"), blue}, {overlayKey("alpha"), alpha}};
-}
-
-std::optional<RecordingOverlayColor> RecordingOverlayColor::fromJson(const QJsonValue &value, JsonReader &reader,
-                                                                     const QString &path) {
-  const auto object = reader.object(value, path);
-  if (!object) return std::nullopt;
-  RecordingOverlayColor color;
-  if (!reader.readNumbers(*object, path,
-                          {{"red", &color.red}, {"green", &color.green}, {"blue", &color.blue}, {"alpha", &color.alpha}}))
-    return std::nullopt;
-  return color;
-}
-
 RecordingTextOverlay RecordingTextOverlay::created(double start, double end) {
   RecordingTextOverlay overlay;
   overlay.id = QUuid::createUuid();

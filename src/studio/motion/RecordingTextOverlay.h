@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EnumNames.h"
+#include "platform/SrgbColor.h"
 
 #include <QJsonObject>
 #include <QPointF>
@@ -70,18 +71,8 @@ struct EnumNames<RecordingTextFont> {
 
 [[nodiscard]] QString recordingTextFontTitle(RecordingTextFont font);
 
-// An sRGB colour; all four keys required, nothing clamped.
-struct RecordingOverlayColor {
-  double red = 1;
-  double green = 1;
-  double blue = 1;
-  double alpha = 1;
-
-  [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<RecordingOverlayColor> fromJson(const QJsonValue &value, JsonReader &reader,
-                                                                     const QString &path = {});
-  bool operator==(const RecordingOverlayColor &) const = default;
-};
+// An overlay's text and background colours, stored as every unnamed colour is.
+using RecordingOverlayColor = SrgbColor;
 
 // Text placed over the recording for a span of source time; positions and
 // sizes are fractions of the picture.

@@ -55,12 +55,6 @@ QColor laneMixedColor(const QColor &from, const QColor &to, double amount) {
                           float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
-QRectF laneRectBetween(const QRectF &from, const QRectF &to, double progress) {
-  auto at = [progress](double a, double b) { return a + (b - a) * progress; };
-  return {at(from.left(), to.left()), at(from.top(), to.top()), std::max(0.0, at(from.width(), to.width())),
-          std::max(0.0, at(from.height(), to.height()))};
-}
-
 bool laneHolds(const std::vector<StudioLaneBlock> &blocks, const QUuid &id) {
   return std::any_of(blocks.begin(), blocks.end(), [&](const StudioLaneBlock &block) { return block.id == id; });
 }
@@ -81,14 +75,19 @@ DynamicColor StudioLaneSource::pendingTint() const { return Palette::highlight()
 StudioTimelineLane::StudioTimelineLane(RecordingStudioModel &model, std::unique_ptr<StudioLaneSource> source,
                                        const MotionTransaction &motion, QWidget *parent)
     : QWidget(parent), m_model(model), m_source(std::move(source)), m_motion(motion),
-      m_transition(new SpringAnimator(1.0, this)) {
+      m_transition(*this, {[this](const QUuid &id) -> std::optional<QRect> {
+                             const auto place = shownBlock(id);
+                             if (!place) return std::nullopt;
+                             return laneTransitRect(place->rect, std::clamp(place->presence, 0.0, 1.0));
+                           },
+                           [this](const QRegion &dirty) {
+                             for (const QRect &rect : dirty) m_layer.invalidate(rect);
+                             update(dirty);
+                           },
+                           [this] { m_leaving.clear(); }}) {
   setMouseTracking(true);
   setObjectName(QStringLiteral("StudioTimelineLane.") + StudioTracks::rawValue(m_source->track()));
   setFixedHeight(int(StudioTracks::height(m_source->track())));
-  connect(m_transition, &SpringAnimator::valueChanged, this, [this] { transitionMoved(); });
-  connect(m_transition, &SpringAnimator::finished, this, [this] {
-    if (m_transition->value() >= 1) endTransition();
-  });
 }
 
 StudioTimelineLane::~StudioTimelineLane() = default;
@@ -98,7 +97,7 @@ void StudioTimelineLane::setScale(const StudioTimelineScale &scale, double scrol
   if (scale == m_scale) return;
   m_scale = scale;
   // Blocks gliding on the old scale arrive at once on the new one.
-  endTransition();
+  m_transition.end();
   m_blocks = m_source->blocks();
   m_decorationKey = m_source->decorationKey();
   m_layer.invalidateAll();
@@ -150,13 +149,8 @@ void StudioTimelineLane::refresh() {
 }
 
 StudioTimelineLane::ShownBlock StudioTimelineLane::shown(const StudioLaneBlock &block) const {
-  const QRectF to = blockRect(block);
-  const auto it = m_transits.find(block.id);
-  if (it == m_transits.end()) return {to, 1};
-  const double progress = m_transition->value();
-  const Transit &transit = it->second;
-  return {laneRectBetween(transit.from, to, progress),
-          transit.presenceFrom + (transit.presenceTo - transit.presenceFrom) * progress};
+  const auto place = m_transition.place(block.id, blockRect(block));
+  return {place->rect, place->presence};
 }
 
 std::optional<StudioTimelineLane::ShownBlock> StudioTimelineLane::shownBlock(const QUuid &id) const {
@@ -166,81 +160,36 @@ std::optional<StudioTimelineLane::ShownBlock> StudioTimelineLane::shownBlock(con
   return std::nullopt;
 }
 
-bool StudioTimelineLane::isTransitioning() const { return !m_transits.empty(); }
+bool StudioTimelineLane::isTransitioning() const { return m_transition.isRunning(); }
 
 void StudioTimelineLane::beginTransition(const std::vector<StudioLaneBlock> &next, const SpringAnimation &spring) {
   // Every block starts from where it is drawn now, mid-way through a running transition too.
-  std::map<QUuid, ShownBlock> now;
+  std::map<QUuid, StudioLaneTransition::Place> now;
   for (const auto *blocks : {&m_blocks, &m_leaving})
-    for (const StudioLaneBlock &block : *blocks) now[block.id] = shown(block);
+    for (const StudioLaneBlock &block : *blocks) {
+      const ShownBlock place = shown(block);
+      now[block.id] = {place.rect, place.presence};
+    }
   std::vector<StudioLaneBlock> leaving;
   for (const auto *blocks : {&m_leaving, &m_blocks})
     for (const StudioLaneBlock &block : *blocks)
       if (!laneHolds(next, block.id) && !laneHolds(leaving, block.id)) leaving.push_back(block);
-  const QRegion before = transitRegion() + m_paintedTransit;
-  {
-    const QSignalBlocker quiet(m_transition);
-    m_transition->jumpTo(0.0);
-  }
-  m_transits.clear();
+  m_transition.restart();
   for (const StudioLaneBlock &block : next) {
     const auto was = now.find(block.id);
-    const QRectF to = blockRect(block);
-    if (was == now.end())
-      m_transits[block.id] = {to, 0, 1};
-    else if (was->second.rect != to || was->second.presence != 1)
-      m_transits[block.id] = {was->second.rect, was->second.presence, 1};
+    m_transition.glide(block.id, was == now.end() ? std::nullopt : std::optional(was->second), blockRect(block));
   }
-  for (const StudioLaneBlock &block : leaving) m_transits[block.id] = {now[block.id].rect, now[block.id].presence, 0};
+  for (const StudioLaneBlock &block : leaving) m_transition.fade(block.id, now[block.id]);
   m_leaving = std::move(leaving);
-  m_paintedTransit = before;
-  if (m_transits.empty()) {
-    endTransition();
-    return;
-  }
-  m_transition->animateTo(1.0, spring);
+  if (!m_transition.run(spring)) m_transition.end();
 }
 
 void StudioTimelineLane::pruneTransits(const std::vector<StudioLaneBlock> &next) {
-  if (m_transits.empty()) return;
+  if (!m_transition.isRunning()) return;
   // A block that came back while leaving is simply there again.
   std::erase_if(m_leaving, [&](const StudioLaneBlock &block) { return laneHolds(next, block.id); });
-  std::erase_if(m_transits, [&](const auto &entry) { return !laneHolds(next, entry.first) && !laneHolds(m_leaving, entry.first); });
-  for (auto &[id, transit] : m_transits)
-    if (laneHolds(next, id)) transit.presenceTo = 1;
-  if (m_transits.empty()) endTransition();
-}
-
-QRegion StudioTimelineLane::transitRegion() const {
-  QRegion region;
-  for (const auto *blocks : {&m_blocks, &m_leaving})
-    for (const StudioLaneBlock &block : *blocks)
-      if (m_transits.count(block.id)) {
-        const ShownBlock place = shown(block);
-        region += laneTransitRect(place.rect, std::clamp(place.presence, 0.0, 1.0));
-      }
-  return region;
-}
-
-void StudioTimelineLane::transitionMoved() {
-  const QRegion now = transitRegion();
-  const QRegion dirty = now + m_paintedTransit;
-  m_paintedTransit = now;
-  for (const QRect &rect : dirty) m_layer.invalidate(rect);
-  update(dirty);
-}
-
-void StudioTimelineLane::endTransition() {
-  const QRegion dirty = transitRegion() + m_paintedTransit;
-  m_transits.clear();
-  m_leaving.clear();
-  m_paintedTransit = QRegion();
-  {
-    const QSignalBlocker quiet(m_transition);
-    m_transition->jumpTo(1.0);
-  }
-  for (const QRect &rect : dirty) m_layer.invalidate(rect);
-  update(dirty);
+  m_transition.prune([&](const QUuid &id) { return laneHolds(next, id) || laneHolds(m_leaving, id); },
+                     [&](const QUuid &id) { return laneHolds(next, id); });
 }
 
 double StudioTimelineLane::lookAmount(const StudioLaneBlock &block, SpringAnimator *Look::*spring, bool state) const {

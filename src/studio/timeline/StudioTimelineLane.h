@@ -1,5 +1,6 @@
 #pragma once
 
+#include "studio/timeline/StudioLaneTransition.h"
 #include "studio/timeline/StudioPaintLayer.h"
 #include "studio/timeline/StudioTimelineScale.h"
 #include "ui/DynamicColor.h"
@@ -143,12 +144,6 @@ private:
     StudioLaneEdit kind = StudioLaneEdit::move;
   };
 
-  // A block's way from where it was drawn when an animated change began.
-  struct Transit {
-    QRectF from;
-    double presenceFrom = 1;
-    double presenceTo = 1;
-  };
   // The quick springs of a block's selection and handles.
   struct Look {
     bool isSelected = false;
@@ -166,9 +161,6 @@ private:
   [[nodiscard]] ShownBlock shown(const StudioLaneBlock &block) const;
   // Starts the blocks' transition from what is drawn now to `next`.
   void beginTransition(const std::vector<StudioLaneBlock> &next, const SpringAnimation &spring);
-  void transitionMoved();
-  void endTransition();
-  [[nodiscard]] QRegion transitRegion() const;
   // Sets each block's quick springs going towards its selection and handles.
   void followLooks();
   [[nodiscard]] double lookAmount(const StudioLaneBlock &block, SpringAnimator *Look::*spring, bool state) const;
@@ -188,9 +180,7 @@ private:
   double m_scrollX = 0;
   std::vector<StudioLaneBlock> m_blocks;
   std::vector<StudioLaneBlock> m_leaving;
-  std::map<QUuid, Transit> m_transits;
-  SpringAnimator *m_transition;
-  QRegion m_paintedTransit;
+  StudioLaneTransition m_transition;
   std::map<QUuid, Look> m_looks;
   std::optional<QUuid> m_hovered;
   std::optional<Press> m_press;

@@ -1,5 +1,6 @@
 #include "LeftWindowsWatch.h"
 
+#include "platform/Compositor.h"
 #include "platform/XcbConnection.h"
 
 #include <QSet>
@@ -86,12 +87,9 @@ LeftWindowsWatch::State LeftWindowsWatch::check() {
   if (!m_connection->isValid()) return State::unknowable;
   xcb_connection_t *connection = m_connection->get();
   Look look;
-  // A compositing manager owns this selection for screen 0 (the tool's
-  // grabber reads the one screen of the root window).
-  const quint32 compositor = m_connection->atom(QByteArrayLiteral("_NET_WM_CM_S0"));
-  XcbReply<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, compositor), nullptr));
-  look.compositing = !owner || owner->owner != XCB_WINDOW_NONE;
+  // Screen 0: the tool's grabber reads the one screen of the root window.
+  // Unanswered, the windows may still be drawn anywhere: taken as compositing.
+  look.compositing = Compositor::isRunningOn(connection).value_or(true);
   if (look.compositing) return decide(m_windows, look, m_covered);
 
   // The frames ours sit in; a destroyed window has none and is gone.

@@ -1,0 +1,71 @@
+// The box blur at the sizes its callers ask for: a kit shadow's mask, a
+// transition's picture, the mascot's first shadow (nothing cached yet) and a
+// captured window's shadow.
+#include "mascot/widgets/PoboSurface.h"
+#include "platform/BoxBlur.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QImage filled(QSize size, QImage::Format format, QRect inside) {
+  QImage image(size, format);
+  image.fill(Qt::transparent);
+  QPainter(&image).fillRect(inside, Qt::red);
+  return image;
+}
+
+void blurOnce(benchmark::State &state, const QImage &picture, int reach, BoxBlur::Rounding rounding) {
+  for (auto _ : state) {
+    QImage image = picture;
+    BoxBlur::blur(image, reach, rounding);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * picture.width() * picture.height());
+}
+
+void BM_KitShadowMask(benchmark::State &state) {
+  blurOnce(state, filled({400, 160}, QImage::Format_Alpha8, {40, 40, 320, 80}), 5, BoxBlur::Rounding::down);
+}
+BENCHMARK(BM_KitShadowMask);
+
+void BM_TransitionPicture(benchmark::State &state) {
+  blurOnce(state, filled({600, 400}, QImage::Format_ARGB32_Premultiplied, {60, 60, 480, 280}), 6,
+           BoxBlur::Rounding::nearest);
+}
+BENCHMARK(BM_TransitionPicture);
+
+void BM_CapturedWindowShadow(benchmark::State &state) {
+  blurOnce(state, filled({1364, 884}, QImage::Format_Alpha8, {42, 42, 1280, 800}), 14, BoxBlur::Rounding::down);
+}
+BENCHMARK(BM_CapturedWindowShadow);
+
+// Every round a pill of another width, so that the mascot's shadow cache never answers.
+void BM_MascotShadowUncached(benchmark::State &state) {
+  QImage canvas(QSize(560, 240), QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(2);
+  int width = 100;
+  for (auto _ : state) {
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(20, 20, width, 40), 20, 20);
+    width = width == 200 ? 100 : width + 1;
+    QPainter painter(&canvas);
+    PoboSurface::paintShadow(painter, pill, 4, QPointF(0, 2), QColor(0, 0, 0, 70));
+  }
+}
+BENCHMARK(BM_MascotShadowUncached);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,32 @@
+#include "ui/Drawing.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+// On a screen of pixel ratio 2 the mask is tinted over its whole image: were
+// it drawn at its logical size, three quarters of the shadow's box stayed solid.
+TEST(DrawingShadow, AtPixelRatioTwoFadesOutAcrossItsWholeBox) {
+  QImage clearMask(40, 40, QImage::Format_Alpha8);
+  clearMask.fill(0);
+  clearMask.setDevicePixelRatio(2);
+  const QImage tinted = Drawing::tinted(clearMask, Qt::red);
+  EXPECT_EQ(tinted.devicePixelRatio(), 2);
+  EXPECT_EQ(tinted.pixel(39, 39), 0u) << "no colour where the mask is clear";
+
+  for (const qreal ratio : {1.0, 2.0}) {
+    QImage canvas(QSize(80, 80) * ratio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    {
+      QPainter painter(&canvas);
+      Drawing::shadow(painter, Drawing::circle(QRectF(20, 20, 16, 16)), QColor(0, 0, 0, 128), 4, QPointF());
+    }
+    const auto alphaAt = [&](qreal x, qreal y) { return qAlpha(canvas.pixel(int(x * ratio), int(y * ratio))); };
+    EXPECT_GT(alphaAt(28, 28), 100) << "under the shape, ratio " << ratio;
+    // The box reaches 1.5 radii and a pixel past the shape: its far corner is clear.
+    EXPECT_EQ(alphaAt(42, 42), 0) << "ratio " << ratio;
+    EXPECT_EQ(alphaAt(14, 42), 0) << "ratio " << ratio;
+  }
+}
