@@ -26,12 +26,11 @@ struct EngineImageOps {
   QImage (*warped)(const QImage &image, const QTransform &map, const QRect &region);
 };
 
-inline constexpr char kEngineImageOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kEngineImageOpsEntry[] = "glimmora_engine_image_ops";
 
 // Null when the module cannot be loaded (logged once).
 [[nodiscard]] inline const EngineImageOps *engineImageOps() {
-  return PlatformModule::table<EngineImageOps>(kEngineImageOpsModuleName, kEngineImageOpsEntry);
+  return PlatformModule::table<EngineImageOps>(PlatformModule::kImageOpsModuleName, kEngineImageOpsEntry);
 }
 
 }  // namespace Engine

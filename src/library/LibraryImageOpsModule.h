@@ -21,10 +21,9 @@ struct LibraryImageOps {
   std::vector<QRect> (*textBlocks)(const QImage &image);
 };
 
-inline constexpr char kLibraryImageOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kLibraryImageOpsEntry[] = "glimmora_library_image_ops";
 
 // Null when the module cannot be loaded (logged once).
 [[nodiscard]] inline const LibraryImageOps *libraryImageOps() {
-  return PlatformModule::table<LibraryImageOps>(kLibraryImageOpsModuleName, kLibraryImageOpsEntry);
+  return PlatformModule::table<LibraryImageOps>(PlatformModule::kImageOpsModuleName, kLibraryImageOpsEntry);
 }

@@ -14,6 +14,10 @@
 // program's "bin", or where this build put it (tests run from other folders).
 namespace PlatformModule {
 
+// The one module of the OpenCV image operations; each feature reads its own
+// table of entries from it.
+inline constexpr char kImageOpsModuleName[] = "libglimmora_imageops.so";
+
 // The entry point `entry` of the module file `moduleName`, loaded once and
 // kept for the rest of the process; null, with a warning in the log, when it
 // cannot be found or loaded.

@@ -48,7 +48,7 @@ TEST(EngineImageOpsModule, LoadsAndRefusesATableOfAnotherBuildOrAMissingFile) {
     void *onlyEntry;
   };
   testsupport::LogCapture log;
-  EXPECT_EQ(PlatformModule::table<OlderTable>(kEngineImageOpsModuleName, kEngineImageOpsEntry), nullptr);
+  EXPECT_EQ(PlatformModule::table<OlderTable>(PlatformModule::kImageOpsModuleName, kEngineImageOpsEntry), nullptr);
   EXPECT_TRUE(log.contains(QStringLiteral("glimmora.platform"), QStringLiteral("belongs to another build")));
   struct AbsentTable {
     std::size_t size;
@@ -65,7 +65,7 @@ TEST(EngineImageOpsModule, WithoutTheModuleRedactionsStillHideTheirPixels) {
   doc.add({sid("pixels"), 60, 20, 0, 1, RedactionProps{RedactionKind::pixelate, 40, 60, 0}});
   QImage drawn = board;
   {
-    const testsupport::RefusedModule refused(kEngineImageOpsModuleName);
+    const testsupport::RefusedModule refused(PlatformModule::kImageOpsModuleName);
     ASSERT_EQ(engineImageOps(), nullptr);
     QPainter painter(&drawn);
     AnnoShapeDrawing::draw(doc, painter, moduleTarget(board));
@@ -79,7 +79,7 @@ TEST(EngineImageOpsModule, WithoutTheModuleRedactionsStillHideTheirPixels) {
   EXPECT_EQ(drawn.pixel(110, 110), board.pixel(110, 110));
   // The pixelation keeps its documented size.
   {
-    const testsupport::RefusedModule refused(kEngineImageOpsModuleName);
+    const testsupport::RefusedModule refused(PlatformModule::kImageOpsModuleName);
     const auto blocks = RedactionEffects::pixelated(board.copy(box), 0);
     ASSERT_TRUE(blocks);
     EXPECT_EQ(blocks->size(), QSize(5, 4));
@@ -92,7 +92,7 @@ TEST(EngineImageOpsModule, WithoutTheModuleRedactionsStillHideTheirPixels) {
 }
 
 TEST(EngineImageOpsModule, WithoutTheModuleOtherEffectsReportTheirDocumentedFailure) {
-  const testsupport::RefusedModule refused(kEngineImageOpsModuleName);
+  const testsupport::RefusedModule refused(PlatformModule::kImageOpsModuleName);
   const QImage board = moduleCheckerboard(64);
   QImage mask(8, 8, QImage::Format_Grayscale8);
   mask.fill(200);

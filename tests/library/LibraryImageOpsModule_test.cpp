@@ -26,7 +26,7 @@ TEST(LibraryImageOpsModule, WithoutTheModuleACaptureReadsAsTextlessAndUnprinted)
   item.thumbnailKey = path + QStringLiteral(":1.0");
 
   {
-    const testsupport::RefusedModule refused(kLibraryImageOpsModuleName);
+    const testsupport::RefusedModule refused(PlatformModule::kImageOpsModuleName);
     ASSERT_EQ(libraryImageOps(), nullptr);
     EXPECT_TRUE(CaptureTextPreparation::textBlocks(screen).empty());
     EXPECT_FALSE(CaptureFeaturePrint::make(screen));

@@ -168,7 +168,7 @@ TEST(RedactionDrawing, WithoutItsModuleEveryRegionIsPaintedOpaque) {
   blur.rect = {0.1, 0.1, 0.3, 0.3};
   RecordingRedaction pixels = redactionOver(0, 1);
   pixels.rect = {0.5, 0.5, 0.3, 0.3};
-  const testsupport::RefusedModule refused(kStudioImageOpsModuleName);
+  const testsupport::RefusedModule refused(PlatformModule::kImageOpsModuleName);
   const QImage out = RecordingRedactionRenderer::apply({{blur, pixels}, {1, 1}}, frame);
   // The default corner radius leaves the corners; the middles are black.
   for (const QRect &inside : {QRect(100, 60, 150, 80), QRect(360, 200, 150, 80)}) {

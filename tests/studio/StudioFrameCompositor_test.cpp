@@ -241,7 +241,7 @@ TEST(StudioFrameCompositor, ACutOutCameraThatCannotBeSegmentedShowsAsTheWholeBub
   frame.camera = solid(QSize(160, 120), QColor(30, 220, 30));
   frame.cameraMicros = 0;
   // No matte track, and no segmentation: the whole bubble, so the person is not lost.
-  const testsupport::RefusedModule noSegmentation(render::kStudioRenderOpsModuleName);
+  const testsupport::RefusedModule noSegmentation(PlatformModule::kImageOpsModuleName);
   StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, true);
   const auto geometry = compositor.frameLayout(0).layout;
   ASSERT_GT(geometry.cameraCutout, 0.99);

@@ -42,10 +42,9 @@ struct StudioFrameOps {
   QImage (*touchUp)(const QImage &camera, double faceLight, double skinSmoothing);
 };
 
-inline constexpr char kStudioFrameOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kStudioFrameOpsEntry[] = "glimmora_studio_frame_ops";
 
 // Null when the module cannot be loaded (logged once).
 [[nodiscard]] inline const StudioFrameOps *studioFrameOps() {
-  return PlatformModule::table<StudioFrameOps>(kStudioFrameOpsModuleName, kStudioFrameOpsEntry);
+  return PlatformModule::table<StudioFrameOps>(PlatformModule::kImageOpsModuleName, kStudioFrameOpsEntry);
 }

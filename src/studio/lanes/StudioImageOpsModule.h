@@ -21,10 +21,9 @@ struct StudioImageOps {
   QImage (*filteredRegion)(const QImage &source, const QRect &region, const RecordingRedaction &redaction, double scale);
 };
 
-inline constexpr char kStudioImageOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kStudioImageOpsEntry[] = "glimmora_studio_image_ops";
 
 // Null when the module cannot be loaded (logged once).
 [[nodiscard]] inline const StudioImageOps *studioImageOps() {
-  return PlatformModule::table<StudioImageOps>(kStudioImageOpsModuleName, kStudioImageOpsEntry);
+  return PlatformModule::table<StudioImageOps>(PlatformModule::kImageOpsModuleName, kStudioImageOpsEntry);
 }

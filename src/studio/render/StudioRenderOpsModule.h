@@ -44,12 +44,11 @@ struct StudioRenderOps {
   int (*detectFaces)(void *detector, const QImage &grey, StudioDetectedFace *faces, int capacity);
 };
 
-inline constexpr char kStudioRenderOpsModuleName[] = "libglimmora_imageops.so";
 inline constexpr char kStudioRenderOpsEntry[] = "glimmora_studio_render_ops";
 
 // Null when the module cannot be loaded (logged once).
 [[nodiscard]] inline const StudioRenderOps *studioRenderOps() {
-  return PlatformModule::table<StudioRenderOps>(kStudioRenderOpsModuleName, kStudioRenderOpsEntry);
+  return PlatformModule::table<StudioRenderOps>(PlatformModule::kImageOpsModuleName, kStudioRenderOpsEntry);
 }
 
 }  // namespace render
