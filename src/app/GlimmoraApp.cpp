@@ -86,6 +86,8 @@
 #include "ui/Motion.h"
 #include "updates/SystemUpdateClock.h"
 #include "updates/UpdaterConfiguration.h"
+#include "ui/BrandFonts.h"
+#include "ui/Font.h"
 #include "updates/UpdaterManager.h"
 #include "updates/widgets/UpdateWindowController.h"
 
@@ -505,6 +507,12 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   // A road left unbound does nothing at all: say which, loudly.
   if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
     qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
+  // The fonts' files are read on workers, which the first window that needs
+  // them waits for, if ever.
+  m_launchTurns->then([] {
+    Font::registerInBackground();
+    BrandFonts::registerFonts();
+  });
   m_launchTurns->then([this] { m_menuBarExtra->setInserted(showMenuBarIcon()); });
   // The first picture read loads the image plugins (some 20 ms): on a worker
   // from here, once the first calls are answered, and no longer in the
