@@ -9,7 +9,7 @@ class QMenu;
 // menu shows, so that they stay visible when the appearance changes between
 // dark and light while the application runs (a symbol drawn once keeps the
 // colour of the appearance it was drawn in). Each symbol is drawn once per
-// colour and kept. GUI thread.
+// colour, size and pixel ratio, when first shown, and kept. GUI thread.
 namespace MenuTint {
 
 // The property under which an action keeps the name of its symbol.
