@@ -501,18 +501,17 @@ QStringList GlimmoraApp::unboundCollaborators() const {
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
+  // The fonts' files are read on workers from here, so that the first window
+  // that needs them (a plain launch shows the library a few turns on) finds
+  // them read, or waits for the rest only.
+  Font::registerInBackground();
+  BrandFonts::registerFonts();
   // What a call on the bus reaches is bound before the name goes up; the tray,
   // the updater and what the delegate starts follow it, a step per turn.
   configurePreviewPresentation();
   // A road left unbound does nothing at all: say which, loudly.
   if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
     qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
-  // The fonts' files are read on workers, which the first window that needs
-  // them waits for, if ever.
-  m_launchTurns->then([] {
-    Font::registerInBackground();
-    BrandFonts::registerFonts();
-  });
   m_launchTurns->then([this] { m_menuBarExtra->setInserted(showMenuBarIcon()); });
   // The first picture read loads the image plugins (some 20 ms): on a worker
   // from here, once the first calls are answered, and no longer in the
