@@ -2,7 +2,8 @@
 // window to the first page of painted thumbnails, the longest the GUI thread
 // was held meanwhile, and the longest frame on the GUI thread while scrolling
 // down from the top (at most 1 500 frames), and the longest hold of a change of
-// order or scope or a reveal until its list shows. A timed program, not a test: it
+// order or scope or a reveal until its list shows, and of a new capture until
+// it shows (the first and a second one, changed in place). A timed program, not a test: it
 // prints its figures.
 //
 //   library_window_bench [count [layout]]     (5000, grid by default; layout "list")
@@ -99,10 +100,11 @@ int main(int argc, char **argv) {
   model.setIndex(&index);
   model.refreshDelayMs = 0;
   // As the application hands the history over: shared, and copied on the scanning thread.
-  const auto shared = std::make_shared<const std::vector<CaptureLibraryHistorySnapshot>>(std::move(records));
-  model.services.history = [shared] {
+  // (Replaced whole when a capture comes in; a scan reads the one it was asked with.)
+  auto shared = std::make_shared<const std::vector<CaptureLibraryHistorySnapshot>>(std::move(records));
+  model.services.history = [&shared] {
     CaptureLibraryHistory history;
-    history.read = [shared] { return *shared; };
+    history.read = [snapshot = shared] { return *snapshot; };
     return history;
   };
   model.services.historyDirectory = [&]() -> QString { return root.filePath(QStringLiteral("History")); };
@@ -229,6 +231,37 @@ int main(int argc, char **argv) {
     if (madeList.items != model.visibleItems()) std::printf("%s: the list shown differs from one made in place\n", change.name);
   }
 
+  // New captures while the window shows: each goes into the list in place.
+  // The first after a new list is where the collection used to copy the list.
+  std::vector<std::pair<double, double>> arrivals;  // ms: wall, GUI-thread CPU
+  for (int i = 0; i < 2; ++i) {
+    const QString name = QStringLiteral("Glimmora_new_%1").arg(i);
+    const QString file = root.filePath(QStringLiteral("History/") + name + QStringLiteral(".png"));
+    QFile::copy(pool.front(), file);
+    auto next = std::make_shared<std::vector<CaptureLibraryHistorySnapshot>>(*shared);
+    CaptureLibraryHistorySnapshot snapshot;
+    snapshot.id = QUuid::createUuid();
+    snapshot.name = name;
+    snapshot.fileName = name + QStringLiteral(".png");
+    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(1'800'000'000 + i * 60);
+    snapshot.modifiedAt = snapshot.createdAt;
+    snapshot.width = 1440;
+    snapshot.height = 900;
+    next->insert(next->begin(), snapshot);
+    shared = std::move(next);
+    const int rows = collection.itemsModel().rowCount();
+    longestHeld = 0;
+    longestHeldCpu = 0;
+    QElapsedTimer waited;
+    waited.start();
+    held([&] { model.refresh(); });
+    while (collection.itemsModel().rowCount() == rows && waited.elapsed() < 60'000)
+      held([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    for (int turn = 0; turn < 5; ++turn) held([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    held([&] { collection.viewport()->repaint(); });
+    arrivals.emplace_back(longestHeld / 1e6, longestHeldCpu / 1e6);
+  }
+
   std::printf("captures                        %d (1440 × 900 PNG), %s layout\n", count, list ? "list" : "grid");
   std::printf("show to first page of thumbnails %.3f s wall, %.3f s GUI-thread CPU (scan, layout and %d thumbnails)\n",
               firstPage, firstPageCpu, firstPageCells);
@@ -241,5 +274,8 @@ int main(int argc, char **argv) {
   for (size_t i = 0; i < changes.size(); ++i)
     std::printf("%-24s longest hold %.1f ms wall, %.1f ms GUI-thread CPU; made in place %.1f ms\n", changes[i].name,
                 changeHolds[i].first, changeHolds[i].second, inPlace[i]);
+  for (size_t i = 0; i < arrivals.size(); ++i)
+    std::printf("%-24s longest hold %.1f ms wall, %.1f ms GUI-thread CPU\n",
+                i == 0 ? "a new capture" : "and another", arrivals[i].first, arrivals[i].second);
   return 0;
 }

@@ -86,6 +86,8 @@
 #include "ui/Motion.h"
 #include "updates/SystemUpdateClock.h"
 #include "updates/UpdaterConfiguration.h"
+#include "ui/BrandFonts.h"
+#include "ui/Font.h"
 #include "updates/UpdaterManager.h"
 #include "updates/widgets/UpdateWindowController.h"
 
@@ -499,6 +501,12 @@ QStringList GlimmoraApp::unboundCollaborators() const {
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
+  // The fonts' files are read on workers from here, so that the first window
+  // that needs them (a plain launch shows the library a few turns on) finds
+  // them read, or waits for the rest only. A login launch shows no window:
+  // the interface font waits for the first that asks for it.
+  if (!options.loginLaunch) Font::registerInBackground();
+  BrandFonts::registerFonts();
   // What a call on the bus reaches is bound before the name goes up; the tray,
   // the updater and what the delegate starts follow it, a step per turn.
   configurePreviewPresentation();

@@ -43,9 +43,10 @@ MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStor
       m_view(new MenuBarView(UserDefaults::standard(), history, projects, recorder, bar, pobo, this)) {
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
-  connect(&history, &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::rebuild);
-  connect(&history, &ScreenshotHistoryStore::loaded, m_view, &MenuBarView::rebuild);
-  connect(&projects, &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::rebuild);
+  // A new capture or recording changes only its submenus.
+  connect(&history, &ScreenshotHistoryStore::itemsChanged, m_view, &MenuBarView::refreshHistory);
+  connect(&history, &ScreenshotHistoryStore::loaded, m_view, &MenuBarView::refreshHistory);
+  connect(&projects, &RecordingProjectStore::projectsChanged, m_view, &MenuBarView::refreshProjects);
   connect(&recorder, &ScreenRecordingManager::stateChanged, this, [this] {
     refreshStatus();
     m_view->rebuild();

@@ -18,8 +18,8 @@ class ScreenshotHistoryStore;
 
 // The tray icon with its menu. The icon shows the resting artwork, or the
 // recording symbol while a recording runs or is paused (the clock is in the
-// tooltip and the menu's top line); the menu is rebuilt
-// whenever the history, the recording projects or the recording state change.
+// tooltip and the menu's top line); the menu follows the history and the
+// recording projects (their submenus only) and the recording state.
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 public:

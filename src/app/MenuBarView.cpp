@@ -72,6 +72,15 @@ QMenu *addSubmenu(QMenu *menu, const QString &title, const QString &symbol) {
   return submenu;
 }
 
+// Empties a submenu that may be open, or whose item is running: its items go
+// once control returns.
+void emptySubmenu(QMenu *submenu) {
+  for (QAction *item : submenu->actions()) {
+    submenu->removeAction(item);
+    if (item->parent() == submenu) item->deleteLater();
+  }
+}
+
 void runOpenFolderErrorAlert(const QString &directory, const std::optional<QString> &errorDescription) {
   auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Glimmora"), menuTr("Could not open screenshots folder."));
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -136,7 +145,7 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
   MenuTint::follow(m_menu.get());
   // Menus exported to the tray host never show here: their symbols are drawn
   // again when the appearance changes.
-  connect(&Appearance::shared(), &Appearance::changed, this, &MenuBarView::rebuild);
+  connect(&Appearance::shared(), &Appearance::changed, this, [this] { MenuTint::redraw(m_menu.get()); });
   connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
     if (services.refreshStores) services.refreshStores();
   });
@@ -195,9 +204,11 @@ void MenuBarView::rebuild() {
   menu->addSeparator();
 
   addItem(menu, menuTr("Open Library"), QStringLiteral("square.grid.2x2"), [this] { services.showLibrary(std::nullopt); });
-  addProjectsMenu();
-  addHistoryMenu();
-  addTextsMenu();
+  m_projectsMenu = addSubmenu(menu, menuTr("Recordings"), QStringLiteral("film.stack"));
+  fillProjectsMenu();
+  m_historyMenu = addSubmenu(menu, menuTr("Recent Captures"), QStringLiteral("clock.arrow.circlepath"));
+  m_textsMenu = addSubmenu(menu, menuTr("Recent Texts"), QStringLiteral("text.viewfinder"));
+  fillHistoryMenus();
   addItem(menu, menuTr("Open Screenshots Folder"), QStringLiteral("folder"), [this] { openScreenshotsFolder(); });
 
   setGlobalKey(addItem(menu, menuTr("Open Side Panel"), QStringLiteral("sidebar.right"), [this] { services.openSidePanel(); }),
@@ -213,8 +224,33 @@ void MenuBarView::rebuild() {
   addItem(menu, menuTr("Quit Glimmora"), QStringLiteral("power"), [this] { Q_EMIT quitRequested(); });
 }
 
-void MenuBarView::addProjectsMenu() {
-  QMenu *submenu = addSubmenu(m_menu.get(), menuTr("Recordings"), QStringLiteral("film.stack"));
+void MenuBarView::refreshHistory() {
+  if (!m_historyMenu) {
+    rebuild();
+    return;
+  }
+  emptySubmenu(m_historyMenu);
+  emptySubmenu(m_textsMenu);
+  fillHistoryMenus();
+}
+
+void MenuBarView::refreshProjects() {
+  if (!m_projectsMenu) {
+    rebuild();
+    return;
+  }
+  emptySubmenu(m_projectsMenu);
+  fillProjectsMenu();
+}
+
+void MenuBarView::fillHistoryMenus() {
+  const auto history = services.historyItems();
+  fillHistoryMenu(history);
+  fillTextsMenu(history);
+}
+
+void MenuBarView::fillProjectsMenu() {
+  QMenu *submenu = m_projectsMenu;
   const QList<RecordingProjectSummary> projects = services.projects();
   if (projects.isEmpty()) {
     addGreyedText(submenu, menuTr("No recordings"));
@@ -233,9 +269,8 @@ void MenuBarView::addProjectsMenu() {
           [this] { services.showLibrary(CaptureLibraryFilter::recordings); });
 }
 
-void MenuBarView::addHistoryMenu() {
-  QMenu *submenu = addSubmenu(m_menu.get(), menuTr("Recent Captures"), QStringLiteral("clock.arrow.circlepath"));
-  const auto history = services.historyItems();
+void MenuBarView::fillHistoryMenu(const std::optional<QList<ScreenshotHistoryItem>> &history) {
+  QMenu *submenu = m_historyMenu;
   const QList<ScreenshotHistoryItem> recent = history ? history->mid(0, 5) : QList<ScreenshotHistoryItem>();
   if (!history) {
     // Filled in once the history is read.
@@ -254,10 +289,9 @@ void MenuBarView::addHistoryMenu() {
           [this] { services.showLibrary(CaptureLibraryFilter::all); });
 }
 
-void MenuBarView::addTextsMenu() {
-  QMenu *submenu = addSubmenu(m_menu.get(), menuTr("Recent Texts"), QStringLiteral("text.viewfinder"));
+void MenuBarView::fillTextsMenu(const std::optional<QList<ScreenshotHistoryItem>> &history) {
+  QMenu *submenu = m_textsMenu;
   QList<QString> texts;
-  const auto history = services.historyItems();
   for (const ScreenshotHistoryItem &record : history ? *history : QList<ScreenshotHistoryItem>()) {
     if (!record.capturedText) continue;
     texts << *record.capturedText;

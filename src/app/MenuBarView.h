@@ -82,6 +82,11 @@ public:
 
   // Builds the menu again from the sources.
   void rebuild();
+  // Fills the recent captures and texts again from the history, and the
+  // recordings from the projects; the rest of the menu stays as it is (the
+  // whole menu is built when it was not yet).
+  void refreshHistory();
+  void refreshProjects();
 
   // The greyed top line shown while recording (the tray icon has no room for
   // the clock); none hides it.
@@ -110,13 +115,18 @@ Q_SIGNALS:
   void quitRequested();
 
 private:
-  void addProjectsMenu();
-  void addHistoryMenu();
-  void addTextsMenu();
+  void fillProjectsMenu();
+  void fillHistoryMenus();
+  void fillHistoryMenu(const std::optional<QList<ScreenshotHistoryItem>> &history);
+  void fillTextsMenu(const std::optional<QList<ScreenshotHistoryItem>> &history);
   [[nodiscard]] bool poboEnabled() const;
 
   UserDefaults &m_defaults;
   std::unique_ptr<QMenu> m_menu;
   std::optional<QString> m_statusLine;
   QAction *m_statusAction = nullptr;
+  // The submenus of the current build; none before the first.
+  QMenu *m_projectsMenu = nullptr;
+  QMenu *m_historyMenu = nullptr;
+  QMenu *m_textsMenu = nullptr;
 };

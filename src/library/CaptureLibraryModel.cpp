@@ -67,7 +67,9 @@ void sortItems(std::vector<CaptureLibraryItem> &items, CaptureLibrarySort order)
     }
   }
   std::vector<CaptureLibraryItem> sorted;
-  sorted.reserve(items.size());
+  // With room for captures that come in while the list shows: the first of
+  // them would otherwise move the whole list to new memory on the GUI thread.
+  sorted.reserve(items.size() + items.size() / 16 + 16);
   for (const size_t position : positions) sorted.push_back(std::move(items[position]));
   items = std::move(sorted);
 }

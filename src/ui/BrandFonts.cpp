@@ -5,23 +5,49 @@
 #include <QFontDatabase>
 
 #include <atomic>
+#include <future>
+#include <mutex>
 
 namespace BrandFonts {
 
 namespace {
-std::atomic<bool> g_loaded{false};
-}
 
-void registerFonts() {
-  if (g_loaded.load()) return;
+std::atomic<bool> g_loaded{false};
+std::mutex g_lock;
+// The registration under way or done; none before the first call.
+std::shared_future<bool> g_registration;
+
+bool registerFiles() {
   bool any = false;
   // Both files are always attempted; the first success does not stop the second.
   for (const char *file : {":/fonts/JetBrainsMono-Regular.ttf", ":/fonts/JetBrainsMono-Medium.ttf"})
     any = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 || any;
   if (any) g_loaded.store(true);
+  return any;
 }
 
-bool isLoaded() { return g_loaded.load(); }
+}  // namespace
+
+void registerFonts() {
+  if (g_loaded.load()) return;
+  const std::lock_guard guard(g_lock);
+  // A registration under way, or one that succeeded, is not started again.
+  if (g_registration.valid() &&
+      (g_registration.wait_for(std::chrono::seconds(0)) != std::future_status::ready || g_registration.get()))
+    return;
+  g_registration = std::async(std::launch::async, &registerFiles).share();
+}
+
+bool isLoaded() {
+  if (g_loaded.load()) return true;
+  std::shared_future<bool> registration;
+  {
+    const std::lock_guard guard(g_lock);
+    registration = g_registration;
+  }
+  // Registered by then almost always: the launch started it long before.
+  return registration.valid() && registration.get();
+}
 
 QFont monospaced(qreal size, QFont::Weight weight) {
   QFont font;

@@ -6,23 +6,39 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <future>
 #include <mutex>
 
 namespace {
 
 // The interface font travels with the application (compiled-in Inter), so that
 // every desktop shows and measures the kit alike; the desktop's own font stands
-// in when it cannot be registered.
+// in when it cannot be registered. Reading the four files takes a while: the
+// launch has a worker read them (the font database may be used from any
+// thread), else the first font asked for does.
+QString registerInter() {
+  QString family;
+  for (const char *file : {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf", ":/fonts/Inter-SemiBold.otf",
+                           ":/fonts/Inter-Bold.otf"}) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    if (id >= 0 && family.isEmpty() && !QFontDatabase::applicationFontFamilies(id).isEmpty())
+      family = QFontDatabase::applicationFontFamilies(id).constFirst();
+  }
+  return family;
+}
+
+std::shared_future<QString> interRegistration(std::launch where) {
+  static std::once_flag once;
+  static std::shared_future<QString> registration;
+  std::call_once(once, [where] { registration = std::async(where, &registerInter).share(); });
+  return registration;
+}
+
 QString interfaceFamily() {
   static std::once_flag once;
   static QString family;
   std::call_once(once, [] {
-    for (const char *file : {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf", ":/fonts/Inter-SemiBold.otf",
-                             ":/fonts/Inter-Bold.otf"}) {
-      const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-      if (id >= 0 && family.isEmpty() && !QFontDatabase::applicationFontFamilies(id).isEmpty())
-        family = QFontDatabase::applicationFontFamilies(id).constFirst();
-    }
+    family = interRegistration(std::launch::deferred).get();
     if (family.isEmpty()) family = QGuiApplication::font().family();
   });
   return family;
@@ -38,6 +54,8 @@ qreal logicalDpi() {
 }  // namespace
 
 namespace Font {
+
+void registerInBackground() { (void)interRegistration(std::launch::async); }
 
 QFont sized(QFont font, qreal size) {
   font.setPointSizeF(size * 72.0 / logicalDpi());

@@ -8,6 +8,10 @@
 // desktop's font when Inter cannot be registered.
 namespace Font {
 
+// Registers the interface font on a worker, so that the first font asked for
+// does not wait for it. Once, at launch.
+void registerInBackground();
+
 // The interface font at `size` points and `weight`.
 [[nodiscard]] QFont system(qreal size, QFont::Weight weight = QFont::Normal);
 // `font` resized to `size` points (device-independent pixels).

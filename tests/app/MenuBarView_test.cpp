@@ -8,6 +8,7 @@
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
@@ -538,16 +539,67 @@ TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(entries(recent).first(), QStringLiteral("(No captures)"));
+  QAction *fullscreen = find(extra.menu(), QStringLiteral("Capture Fullscreen"));
+  QMenu *texts = submenu(extra.menu(), QStringLiteral("Recent Texts"));
 
   const QString path = testsupport::sandboxHome() + QStringLiteral("/capture.png");
   QImage image(10, 10, QImage::Format_RGB32);
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(path));
   stored.store.importScreenshot(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
-  recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
+  // Only the recent submenus are filled again; the rest of the menu stays.
+  EXPECT_EQ(submenu(extra.menu(), QStringLiteral("Recent Captures")), recent);
+  EXPECT_EQ(find(extra.menu(), QStringLiteral("Capture Fullscreen")), fullscreen);
   ASSERT_EQ(entries(recent).size(), 3);
   EXPECT_TRUE(entries(recent).first().startsWith(QStringLiteral("Glimmora_")));
+  EXPECT_EQ(entries(recent).last(), QStringLiteral("Show All Captures…"));
+  EXPECT_EQ(entries(texts), (QStringList{"(No captured texts)", "Show All Texts…"}));
   EXPECT_EQ(extra.statusLabel().accessibilityLabel, QStringLiteral("Glimmora"));
+  // The emptied items go once control returns, never while one may be running.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(recent->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly).size(),
+            recent->actions().size() + 1);  // and its own item in the menu above
+}
+
+// The lightest and darkest opaque ink of an item's symbol.
+std::pair<int, int> symbolInk(const QAction *action) {
+  const QImage image = action->icon().pixmap(QSize(16, 16)).toImage();
+  int darkest = 255, lightest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 200) {
+        darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        lightest = std::max(lightest, qGray(image.pixel(x, y)));
+      }
+  return {darkest, lightest};
+}
+
+// The tray host shows the menu itself, so the symbols of the menu and its
+// submenus follow the appearance without the menu showing here.
+TEST(TrayExtra, SymbolsFollowTheAppearanceWithoutTheMenuShowing) {
+  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
+  IdlePobo pobo(UserDefaults::standard());
+  RecordingProjectStore projectStore;
+  IdleRecording recording;
+  MenuBarExtra extra(stored.store, projectStore, recording.recorder, recording.bar, pobo.host);
+  extra.view().rebuild();
+  const auto items = [&] {
+    QMenu *captures = submenu(extra.menu(), QStringLiteral("Recent Captures"));
+    return QList<QAction *>{find(extra.menu(), QStringLiteral("Capture Area")), find(extra.menu(), QStringLiteral("Recent Captures")),
+                            captures ? find(captures, QStringLiteral("Show All Captures…")) : nullptr};
+  };
+  for (const bool dark : {true, false, true}) {
+    Appearance::shared().forceDark(dark);
+    for (QAction *item : items()) {
+      ASSERT_NE(item, nullptr);
+      const auto [darkest, lightest] = symbolInk(item);
+      if (dark)
+        EXPECT_GT(darkest, 180) << item->text().toStdString();
+      else
+        EXPECT_LT(lightest, 80) << item->text().toStdString();
+    }
+  }
+  Appearance::shared().forceDark(std::nullopt);
 }
 
 }  // namespace

@@ -299,10 +299,32 @@ TEST_F(CollectionBridgeTest, AHandedListIsReadInPlaceAndNeverChanged) {
   for (int row = 0; row < view.itemsModel().rowCount(); ++row) shown << view.itemsModel().item(row)->id;
   EXPECT_EQ(shown, (QStringList{QStringLiteral("newest"), QStringLiteral("item0"), QStringLiteral("item1"),
                                 QStringLiteral("item3"), QStringLiteral("item4")}));
+  // The rows not changed are still read where they lie: a change in place copies nothing.
+  EXPECT_EQ(view.itemsModel().item(1), &(*shared)[0]) << "the list was copied to change a row";
+  EXPECT_EQ(view.itemsModel().item(4), &(*shared)[4]);
   QStringList handed;
   for (const CaptureLibraryItem &item : *shared) handed << item.id;
   EXPECT_EQ(handed, (QStringList{QStringLiteral("item0"), QStringLiteral("item1"), QStringLiteral("item2"),
                                  QStringLiteral("item3"), QStringLiteral("item4")}));
+}
+
+// Rows are found by id after changes in place, whether looked for along the
+// rows (the first few asks) or through the table made for more.
+TEST_F(CollectionBridgeTest, RowsAreFoundByIdAfterChangesInPlace) {
+  const auto before = collectionItems(40);
+  apply(before, 1, {}, CaptureLibraryLayout::grid);
+  const std::vector<CaptureLibraryVisibleEdit> edits{removal(3), insertion(0, QStringLiteral("a")),
+                                                     insertion(20, QStringLiteral("b"))};
+  CaptureLibraryCollection value;
+  value.revision = 2;
+  value.edits = edits;
+  view.apply(std::move(value));
+  const auto after = followed(before, edits);
+  ASSERT_EQ(view.itemsModel().rowCount(), int(after.size()));
+  for (int row = int(after.size()) - 1; row >= 0; --row)
+    EXPECT_EQ(view.itemsModel().rowOf(after[size_t(row)].id), row) << row;
+  EXPECT_EQ(view.itemsModel().rowOf(QStringLiteral("item3")), -1);
+  EXPECT_EQ(view.itemsModel().rowOf(QStringLiteral("unknown")), -1);
 }
 
 struct CollectionChange {

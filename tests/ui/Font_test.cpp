@@ -80,3 +80,14 @@ TEST(BrandFonts, RegisteredFacesAreChosenByWeight) {
   EXPECT_EQ(QFontInfo(medium).family(), QStringLiteral("JetBrains Mono"));
   EXPECT_NEAR(pixelSize(medium), 11, 0.6);
 }
+
+// The launch has workers read the font files: the fonts asked for afterwards
+// on this thread are drawn in them.
+TEST(Fonts, RegisteredOnWorkersTheyResolveOnThisThread) {
+  Font::registerInBackground();
+  BrandFonts::registerFonts();
+  BrandFonts::registerFonts();  // while the first runs: nothing more
+  EXPECT_EQ(QFontInfo(Font::system(13, QFont::DemiBold)).family(), QStringLiteral("Inter"));
+  ASSERT_TRUE(BrandFonts::isLoaded());
+  EXPECT_EQ(QFontInfo(BrandFonts::monospaced(11, QFont::Medium)).family(), QStringLiteral("JetBrains Mono"));
+}

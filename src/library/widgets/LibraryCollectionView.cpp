@@ -15,11 +15,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
-int CaptureLibraryItemsModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : int(m_items->size());
-}
+int CaptureLibraryItemsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(size()); }
 
 QVariant CaptureLibraryItemsModel::data(const QModelIndex &index, int role) const {
   const CaptureLibraryItem *entry = item(index.row());
@@ -36,51 +35,68 @@ void CaptureLibraryItemsModel::reset(std::shared_ptr<const std::vector<CaptureLi
   beginResetModel();
   if (!items) items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   // The list let go may be the last of tens of thousands of items: freed on a worker.
-  (void)QtConcurrent::run([old = std::exchange(m_items, std::move(items)), own = std::exchange(m_own, nullptr)] {});
+  (void)QtConcurrent::run([old = std::exchange(m_items, std::move(items)), added = std::exchange(m_added, {})] {});
+  m_order.reset();
   m_rows.reset();
+  m_scans = 0;
   endResetModel();
 }
 
-std::vector<CaptureLibraryItem> &CaptureLibraryItemsModel::ownItems() {
-  if (!m_own) {
-    m_own = std::make_shared<std::vector<CaptureLibraryItem>>(*m_items);
-    (void)QtConcurrent::run([old = std::exchange(m_items, m_own)] {});
+std::vector<qint32> &CaptureLibraryItemsModel::order() {
+  if (!m_order) {
+    m_order.emplace(m_items->size());
+    std::iota(m_order->begin(), m_order->end(), 0);
   }
-  return *m_own;
+  return *m_order;
 }
 
 bool CaptureLibraryItemsModel::insert(int row, CaptureLibraryItem item) {
-  if (row < 0 || size_t(row) > m_items->size()) return false;
-  std::vector<CaptureLibraryItem> &items = ownItems();
+  if (row < 0 || size_t(row) > size()) return false;
+  std::vector<qint32> &rows = order();
   beginInsertRows({}, row, row);
-  items.insert(items.begin() + row, std::move(item));
+  m_added.push_back(std::move(item));
+  rows.insert(rows.begin() + row, -qint32(m_added.size()));
   m_rows.reset();
+  m_scans = 0;
   endInsertRows();
   return true;
 }
 
 bool CaptureLibraryItemsModel::remove(int row) {
-  if (row < 0 || size_t(row) >= m_items->size()) return false;
-  std::vector<CaptureLibraryItem> &items = ownItems();
+  if (row < 0 || size_t(row) >= size()) return false;
+  std::vector<qint32> &rows = order();
   beginRemoveRows({}, row, row);
-  items.erase(items.begin() + row);
+  // An item added here and taken out again stays in m_added until the next reload.
+  rows.erase(rows.begin() + row);
   m_rows.reset();
+  m_scans = 0;
   endRemoveRows();
   return true;
 }
 
 int CaptureLibraryItemsModel::rowOf(const QString &id) const {
+  // A few asks (a reveal, a selection of one) look along the rows: the table
+  // costs tens of milliseconds to make for a large library.
+  constexpr int kScansBeforeTable = 4;
+  if (!m_rows && m_scans < kScansBeforeTable) {
+    ++m_scans;
+    for (size_t i = 0; i < size(); ++i)
+      if (item(int(i))->id == id) return int(i);
+    return -1;
+  }
   if (!m_rows) {
     m_rows.emplace();
-    m_rows->reserve(qsizetype(m_items->size()));
-    for (size_t i = 0; i < m_items->size(); ++i) m_rows->insert((*m_items)[i].id, int(i));
+    m_rows->reserve(qsizetype(size()));
+    for (size_t i = 0; i < size(); ++i) m_rows->insert(item(int(i))->id, int(i));
   }
   return m_rows->value(id, -1);
 }
 
 const CaptureLibraryItem *CaptureLibraryItemsModel::item(int row) const {
-  if (row < 0 || size_t(row) >= m_items->size()) return nullptr;
-  return &(*m_items)[size_t(row)];
+  if (row < 0 || size_t(row) >= size()) return nullptr;
+  if (!m_order) return &(*m_items)[size_t(row)];
+  const qint32 place = (*m_order)[size_t(row)];
+  return place >= 0 ? &(*m_items)[size_t(place)] : &m_added[size_t(-place - 1)];
 }
 
 LibraryCollectionView::LibraryCollectionView(CaptureLibraryThumbnails &thumbnails, QWidget *parent)

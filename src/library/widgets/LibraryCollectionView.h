@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QSet>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,16 +49,24 @@ public:
   bool remove(int row);
   // The item in `row`, or null outside the items.
   [[nodiscard]] const CaptureLibraryItem *item(int row) const;
-  // The row of `id`, or -1. The table behind it is made again after a change, at the first ask.
+  // The row of `id`, or -1. After a change, the first few asks look along the
+  // rows; the table behind later ones is made at the first of them.
   [[nodiscard]] int rowOf(const QString &id) const;
 
 private:
-  [[nodiscard]] std::vector<CaptureLibraryItem> &ownItems();
+  [[nodiscard]] size_t size() const { return m_order ? m_order->size() : m_items->size(); }
+  [[nodiscard]] std::vector<qint32> &order();
 
-  // As handed in, until a row changes in place; then m_own's.
+  // As handed in: shared, and never changed here.
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_items = std::make_shared<const std::vector<CaptureLibraryItem>>();
-  std::shared_ptr<std::vector<CaptureLibraryItem>> m_own;
+  // Once a row changed in place, each row's item: its place in m_items (0 and
+  // up) or in m_added (-1 and down). A change moves these, never the items,
+  // so that the list (tens of thousands) is neither copied nor moved on the
+  // GUI thread.
+  std::optional<std::vector<qint32>> m_order;
+  std::deque<CaptureLibraryItem> m_added;
   mutable std::optional<QHash<QString, int>> m_rows;
+  mutable int m_scans = 0;  // asks answered without the table since the last change
 };
 
 // The library's collection: the visible items as a grid of tiles or a list
