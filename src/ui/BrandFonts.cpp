@@ -4,9 +4,12 @@
 
 #include <QFontDatabase>
 
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <atomic>
-#include <future>
 #include <mutex>
+#include <optional>
 
 namespace BrandFonts {
 
@@ -15,7 +18,7 @@ namespace {
 std::atomic<bool> g_loaded{false};
 std::mutex g_lock;
 // The registration under way or done; none before the first call.
-std::shared_future<bool> g_registration;
+std::optional<QFuture<bool>> g_registration;
 
 bool registerFiles() {
   bool any = false;
@@ -32,21 +35,20 @@ void registerFonts() {
   if (g_loaded.load()) return;
   const std::lock_guard guard(g_lock);
   // A registration under way, or one that succeeded, is not started again.
-  if (g_registration.valid() &&
-      (g_registration.wait_for(std::chrono::seconds(0)) != std::future_status::ready || g_registration.get()))
-    return;
-  g_registration = std::async(std::launch::async, &registerFiles).share();
+  if (g_registration && (!g_registration->isFinished() || g_registration->result())) return;
+  g_registration = QtConcurrent::run(&registerFiles);
 }
 
 bool isLoaded() {
   if (g_loaded.load()) return true;
-  std::shared_future<bool> registration;
+  std::optional<QFuture<bool>> registration;
   {
     const std::lock_guard guard(g_lock);
     registration = g_registration;
   }
-  // Registered by then almost always: the launch started it long before.
-  return registration.valid() && registration.get();
+  // Registered by then almost always: the launch started it long before. One
+  // not yet begun is taken over by this thread.
+  return registration && registration->result();
 }
 
 QFont monospaced(qreal size, QFont::Weight weight) {

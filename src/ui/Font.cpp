@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <future>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -27,18 +30,24 @@ QString registerInter() {
   return family;
 }
 
-std::shared_future<QString> interRegistration(std::launch where) {
-  static std::once_flag once;
-  static std::shared_future<QString> registration;
-  std::call_once(once, [where] { registration = std::async(where, &registerInter).share(); });
-  return registration;
-}
+// Where the interface font's registration stands: a worker's, or none yet, or
+// the calling thread's when a font was asked for before any worker started.
+std::mutex g_interLock;
+std::optional<QFuture<QString>> g_interWorker;
+bool g_interClaimed = false;
 
 QString interfaceFamily() {
   static std::once_flag once;
   static QString family;
   std::call_once(once, [] {
-    family = interRegistration(std::launch::deferred).get();
+    std::optional<QFuture<QString>> worker;
+    {
+      const std::lock_guard guard(g_interLock);
+      worker = g_interWorker;
+      g_interClaimed = true;
+    }
+    // A worker's registration not yet begun is taken over by this thread.
+    family = worker ? worker->result() : registerInter();
     if (family.isEmpty()) family = QGuiApplication::font().family();
   });
   return family;
@@ -55,7 +64,11 @@ qreal logicalDpi() {
 
 namespace Font {
 
-void registerInBackground() { (void)interRegistration(std::launch::async); }
+void registerInBackground() {
+  const std::lock_guard guard(g_interLock);
+  if (g_interClaimed || g_interWorker) return;
+  g_interWorker = QtConcurrent::run(&registerInter);
+}
 
 QFont sized(QFont font, qreal size) {
   font.setPointSizeF(size * 72.0 / logicalDpi());
