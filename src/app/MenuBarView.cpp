@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString kPoboEnabled = QStringLiteral("poboEnabled");
-
 QString menuTr(const char *text) { return QCoreApplication::translate("MenuBarView", text); }
 
 // Outside text as a menu shows it: "&" is no mnemonic, a tab no shortcut column.
@@ -140,7 +138,7 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
   };
 
   connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-    if (key == kPoboEnabled || key.startsWith(QLatin1String("captureHotkey.")) || key == PoboPreferences::kSideTab) rebuild();
+    if (key == PoboPreferences::kEnabled || key.startsWith(QLatin1String("captureHotkey.")) || key == PoboPreferences::kSideTab) rebuild();
   });
   MenuTint::follow(m_menu.get());
   // Menus exported to the tray host never show here: their symbols are drawn
@@ -374,10 +372,10 @@ void MenuBarView::openScreenshotsFolder() {
 }
 
 bool MenuBarView::poboEnabled() const {
-  const std::optional<QJsonValue> value = m_defaults.object(kPoboEnabled);
+  const std::optional<QJsonValue> value = m_defaults.object(PoboPreferences::kEnabled);
   return value ? UserDefaults::boolFromValue(*value) : true;
 }
 
 void MenuBarView::togglePobo() {
-  m_defaults.setBool(kPoboEnabled, !poboEnabled());
+  m_defaults.setBool(PoboPreferences::kEnabled, !poboEnabled());
 }
