@@ -82,12 +82,12 @@
 #include "app/StudioServices.h"
 #include "studio/RecordingStudioWindow.h"
 #include "platform/PackageInstaller.h"
+#include "ui/BrandFonts.h"
 #include "ui/EditorCloseGuard.h"
+#include "ui/Font.h"
 #include "ui/Motion.h"
 #include "updates/SystemUpdateClock.h"
 #include "updates/UpdaterConfiguration.h"
-#include "ui/BrandFonts.h"
-#include "ui/Font.h"
 #include "updates/UpdaterManager.h"
 #include "updates/widgets/UpdateWindowController.h"
 
@@ -310,6 +310,8 @@ GlimmoraApp::~GlimmoraApp() {
   if (QWidget *window = m_welcomeWindow->window()) window->close();
   // The mascot reads the exports and the windows below: it goes before them.
   m_pobo.reset();
+  // A quit at launch may come while the fonts are still being read.
+  Font::finishRegistrations();
 }
 
 void GlimmoraApp::installUpdates() {

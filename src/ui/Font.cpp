@@ -70,6 +70,16 @@ void registerInBackground() {
   g_interWorker = QtConcurrent::run(&registerInter);
 }
 
+void finishRegistrations() {
+  std::optional<QFuture<QString>> worker;
+  {
+    const std::lock_guard guard(g_interLock);
+    worker = g_interWorker;
+  }
+  if (worker) worker->waitForFinished();
+  (void)BrandFonts::isLoaded();
+}
+
 QFont sized(QFont font, qreal size) {
   font.setPointSizeF(size * 72.0 / logicalDpi());
   return font;

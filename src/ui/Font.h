@@ -11,6 +11,10 @@ namespace Font {
 // Registers the interface font on a worker, so that the first font asked for
 // does not wait for it. Once, at launch.
 void registerInBackground();
+// Waits for the interface and monospaced fonts' workers, if any run: the font
+// database goes with the application object, under their feet. Before the
+// application object goes.
+void finishRegistrations();
 
 // The interface font at `size` points and `weight`.
 [[nodiscard]] QFont system(qreal size, QFont::Weight weight = QFont::Normal);
