@@ -47,6 +47,19 @@ qint64 benchThreadCpuNanoseconds() {
   return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// A 1440×900 PNG capture of the history named `name`, taken at `seconds`.
+CaptureLibraryHistorySnapshot benchSnapshot(const QString &name, qint64 seconds) {
+  CaptureLibraryHistorySnapshot snapshot;
+  snapshot.id = QUuid::createUuid();
+  snapshot.name = name;
+  snapshot.fileName = name + QStringLiteral(".png");
+  snapshot.createdAt = QDateTime::fromSecsSinceEpoch(seconds);
+  snapshot.modifiedAt = snapshot.createdAt;
+  snapshot.width = 1440;
+  snapshot.height = 900;
+  return snapshot;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -78,15 +91,7 @@ int main(int argc, char **argv) {
     const QString file = root.filePath(QStringLiteral("History/") + name + QStringLiteral(".png"));
     if (::link(QFile::encodeName(pool.at(i % pool.size())).constData(), QFile::encodeName(file).constData()) != 0)
       QFile::copy(pool.at(i % pool.size()), file);
-    CaptureLibraryHistorySnapshot snapshot;
-    snapshot.id = QUuid::createUuid();
-    snapshot.name = name;
-    snapshot.fileName = name + QStringLiteral(".png");
-    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + i * 60);
-    snapshot.modifiedAt = snapshot.createdAt;
-    snapshot.width = 1440;
-    snapshot.height = 900;
-    records.push_back(snapshot);
+    records.push_back(benchSnapshot(name, 1'700'000'000 + qint64(i) * 60));
   }
 
   UserDefaults defaults(root.filePath(QStringLiteral("defaults.json")));
@@ -239,15 +244,7 @@ int main(int argc, char **argv) {
     const QString file = root.filePath(QStringLiteral("History/") + name + QStringLiteral(".png"));
     QFile::copy(pool.front(), file);
     auto next = std::make_shared<std::vector<CaptureLibraryHistorySnapshot>>(*shared);
-    CaptureLibraryHistorySnapshot snapshot;
-    snapshot.id = QUuid::createUuid();
-    snapshot.name = name;
-    snapshot.fileName = name + QStringLiteral(".png");
-    snapshot.createdAt = QDateTime::fromSecsSinceEpoch(1'800'000'000 + i * 60);
-    snapshot.modifiedAt = snapshot.createdAt;
-    snapshot.width = 1440;
-    snapshot.height = 900;
-    next->insert(next->begin(), snapshot);
+    next->insert(next->begin(), benchSnapshot(name, 1'800'000'000 + qint64(i) * 60));
     shared = std::move(next);
     const int rows = collection.itemsModel().rowCount();
     longestHeld = 0;
