@@ -219,13 +219,15 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
     // The list is made with the scan unless a search is typed (or waits to run), which runs over the documents.
     const bool listed = CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
     FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                      [history = m_pendingHistory, historyDirectory = m_pendingHistoryDirectory,
+                      [history = services.history ? services.history() : CaptureLibraryHistory{}, historyDirectory = m_pendingHistoryDirectory,
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled,
                        corpus = m_corpusRebuilding ? std::nullopt
                                                    : std::optional(CorpusUpdate{m_corpusGeneration, m_corpus, m_corpusItems, {}}),
                        pending = m_pendingCorpusIDs, analyses = currentAnalyses(), before = m_items,
                        beforeByID = m_itemsByID, from, listed]() mutable {
-                        if (history.read) history.records = history.read();
+                        // The history's copy goes as soon as it is read: while it is
+                        // shared, the next capture's change copies the whole list.
+                        if (history.read) history.records = std::exchange(history.read, {})();
                         auto scanned = std::make_shared<Scanned>();
                         scanned->scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());
                         const std::vector<CaptureLibraryItem> &items = scanned->scan.items;
@@ -246,8 +248,10 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
                         }
                         return scanned;
                       }), this, [this, generation](const std::shared_ptr<Scanned> &scanned) {
-          if (generation != m_refreshGeneration) return;
-          applyScan(*scanned);
+          if (generation == m_refreshGeneration) applyScan(*scanned);
+          // What nobody took (all of a scan overtaken by a newer one) is freed
+          // on a worker: at 50 000 items its tables take tens of milliseconds.
+          (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(*scanned)] {});
         });
   });
   m_searchTimer.setSingleShot(true);
@@ -290,7 +294,6 @@ void CaptureLibraryModel::refresh() {
   ++m_refreshGeneration;
   if (m_scanCancelled) m_scanCancelled->store(true);
   m_scanCancelled = std::make_shared<std::atomic<bool>>(false);
-  m_pendingHistory = services.history ? services.history() : CaptureLibraryHistory{};
   m_pendingHistoryDirectory = services.historyDirectory ? services.historyDirectory() : QString();
   m_pendingRecordingsDirectory = services.recordingsDirectory ? services.recordingsDirectory() : QString();
   m_pendingExcluded = services.activeRecordingFolder ? services.activeRecordingFolder() : std::nullopt;

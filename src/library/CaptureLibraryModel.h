@@ -324,7 +324,6 @@ private:
   // moved on since it began is dropped.
   quint64 m_clipboardGeneration = 0;
   std::shared_ptr<std::atomic<bool>> m_scanCancelled;
-  CaptureLibraryHistory m_pendingHistory;
   QString m_pendingHistoryDirectory;
   QString m_pendingRecordingsDirectory;
   std::optional<QString> m_pendingExcluded;

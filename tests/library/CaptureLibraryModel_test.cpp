@@ -534,6 +534,41 @@ TEST_F(LibraryModelTest, AScanOvertakenByANewerOneIsDropped) {
   EXPECT_EQ(model->count(CaptureLibraryFilter::all), 1);
 }
 
+// The history handed to a scan is a copy shared with the store: while any of
+// it is held, the store's next change copies its whole list. It is let go
+// once read, and neither the model nor a scan keeps it, also when a newer scan
+// overtakes one.
+TEST_F(LibraryModelTest, TheHistoryHandedToAScanIsLetGoOnceRead) {
+  add(QStringLiteral("a"), 1);
+  // Held here and by the services: anything more is a copy kept.
+  const auto handed = std::make_shared<std::vector<CaptureLibraryHistorySnapshot>>(records);
+  auto gate = std::make_shared<ScanGate>();
+  gate->open();
+  model->services.history = [handed, &gate] {
+    CaptureLibraryHistory history;
+    history.read = [handed, gate = gate] {
+      gate->pass();
+      return *handed;
+    };
+    return history;
+  };
+  ASSERT_TRUE(refreshAndWait());
+  EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("a")});
+  EXPECT_TRUE(testsupport::waitUntil([&] { return handed.use_count() == 2; }))
+      << "copies kept after the scan: " << handed.use_count() - 2;
+
+  gate = std::make_shared<ScanGate>();
+  const std::shared_ptr<ScanGate> held = gate;
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return held->held() == 1; }));
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return held->held() == 2; }));
+  held->open();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isLoading(); }));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return handed.use_count() == 2; }))
+      << "copies kept after an overtaken scan: " << handed.use_count() - 2;
+}
+
 // The list and the facets a scan makes on its thread equal those made when
 // the scope or the order changes afterwards, and a list made in place.
 TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
