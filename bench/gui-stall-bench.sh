@@ -21,7 +21,9 @@
 # $GLIMMORA_BUILD_DIR, else build/test; a Release build logs stalls as well
 # (the variable turns the watchdog on), so both kinds can be compared.
 # GLIMMORA_BENCH_LIBRARY_ONLY=1 stops after the library's roads.
-# GLIMMORA_BENCH_SHOTS=<folder> keeps the screens taken during the drags.
+# GLIMMORA_BENCH_SHOTS=<folder> takes screens during the drags and keeps them
+# there; while another client reads the whole screen the X server answers
+# nobody, so the stalls logged then are not counted.
 # GLIMMORA_BENCH_WRAP="<command ...>" starts the application under that
 # command, e.g. "perf record -g -o /tmp/stall.perf" to see where a stall goes.
 # Usage: bench/gui-stall-bench.sh [HISTORY [BUILD_DIR]]
@@ -154,13 +156,23 @@ SIDEBAR_CAPTURES = (84, 81)
 QUALITY_SLIDER = (631, 645)
 FORMAT_JPEG = (767, 592)
 
+keep = os.environ.get("GLIMMORA_BENCH_SHOTS")
+screenshots = []  # (start, end) of each screen taken
+def screenshot(name):
+    if not keep:
+        return
+    taken = time.monotonic()
+    subprocess.run(["import", "-window", "root", os.path.join(work, name)])
+    screenshots.append((taken, time.monotonic() + 0.1))
+
 roads = []
 def road(name, run):
     started = time.monotonic()
     note = run()
     time.sleep(1.0)  # stalls are logged when the thread comes back
     ended = time.monotonic()
-    held = [s for s in stalls if started <= s[0] <= ended]
+    held = [s for s in stalls if started <= s[0] <= ended
+            and not any(taken <= s[0] <= done for taken, done in screenshots)]
     worst = max(held, key=lambda s: s[1]) if held else None
     if 1 < len(held) <= 6:
         note += "; all: " + ", ".join("%d ms" % s[1] for s in held)
@@ -276,7 +288,7 @@ def blur_drag():
     time.sleep(0.3)
     drag(x + width * 3 // 10, y + height * 2 // 5, x + width * 11 // 20, y + height * 7 // 10)
     time.sleep(0.5)
-    subprocess.run(["import", "-window", "root", os.path.join(work, "blur-drag.png")])
+    screenshot("blur-drag.png")
     return "dragged 40 steps"
 
 def slider_drag():
@@ -297,7 +309,7 @@ def slider_drag():
         xdotool("click", 5)
         time.sleep(0.05)
     time.sleep(1.0)
-    subprocess.run(["import", "-window", "root", os.path.join(work, "settings.png")])
+    screenshot("settings.png")
     # JPEG, whose quality the slider sets.
     xdotool("mousemove", x + FORMAT_JPEG[0], y + FORMAT_JPEG[1], "click", 1)
     time.sleep(0.5)
@@ -322,7 +334,6 @@ if not only_library:
     road("settings slider drag", slider_drag)
     road("recording start and stop", recording)
 
-keep = os.environ.get("GLIMMORA_BENCH_SHOTS")
 if keep:  # the screens taken on the way, to look at
     os.makedirs(keep, exist_ok=True)
     for shot in ("blur-drag.png", "settings.png"):
