@@ -464,8 +464,26 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
   ++m_searchGeneration;
   std::vector<CaptureLibraryVisibleEdit> edits;
   const int revision = m_contentRevision + 1;
+  // An item changed where its place in the order holds is replaced where it
+  // stands: taking it out and putting it back moves every item after it, the
+  // whole list for the newest capture. The steps the views follow are the same.
+  QSet<QString> inPlace;
+  for (const size_t position : change.changed) {
+    const CaptureLibraryItem &item = now[position];
+    const auto old = beforeByID.constFind(item.id);
+    if (old == beforeByID.cend() || !m_visibleIDs.contains(item.id) || !scopeSelects(m_scope, item, analyses)) continue;
+    const auto shown = visibleIndexOf(before[size_t(*old)]);
+    if (!shown) continue;
+    const size_t row = *shown;
+    if (row > 0 && sortsBefore(item, m_visibleItems[row - 1], m_sortOrder, collator)) continue;
+    if (row + 1 < m_visibleItems.size() && sortsBefore(m_visibleItems[row + 1], item, m_sortOrder, collator)) continue;
+    m_visibleItems[row] = item;
+    edits.push_back({revision, int(row), std::nullopt});
+    edits.push_back({revision, int(row), item});
+    inPlace.insert(item.id);
+  }
   for (const CaptureLibraryItem *item : gone) {
-    if (!m_visibleIDs.contains(item->id)) continue;
+    if (inPlace.contains(item->id) || !m_visibleIDs.contains(item->id)) continue;
     if (const auto position = visibleIndexOf(*item)) {
       m_visibleItems.erase(m_visibleItems.begin() + qsizetype(*position));
       edits.push_back({revision, int(*position), std::nullopt});
@@ -474,7 +492,7 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
   }
   for (const size_t position : change.changed) {
     const CaptureLibraryItem &item = now[position];
-    if (!scopeSelects(m_scope, item, analyses)) continue;
+    if (inPlace.contains(item.id) || !scopeSelects(m_scope, item, analyses)) continue;
     const size_t row = visiblePosition(item);
     m_visibleItems.insert(m_visibleItems.begin() + qsizetype(row), item);
     m_visibleIDs.insert(item.id);

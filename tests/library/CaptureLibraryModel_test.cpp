@@ -356,6 +356,7 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
         }
         if (edits) {
           EXPECT_EQ(ids(followed), ids(model->visibleItems()));
+          EXPECT_TRUE(followed == model->visibleItems()) << "the steps carry the items as they are now";
         }
         CaptureLibraryModel whole;
         whole.services = model->services;
@@ -367,6 +368,7 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
         ASSERT_TRUE(refreshed.wait(5000));
         ASSERT_TRUE(testsupport::waitUntil([&] { return !whole.isListing(); }));
         EXPECT_EQ(ids(model->visibleItems()), ids(whole.visibleItems()));
+        EXPECT_TRUE(model->visibleItems() == whole.visibleItems()) << "an item amended in place is the new one";
         EXPECT_EQ(apps(model->appFacets()), apps(whole.appFacets()));
         EXPECT_EQ(model->categoryFacets(), whole.categoryFacets());
         for (const auto filter : enumCases<CaptureLibraryFilter>()) EXPECT_EQ(model->count(filter), whole.count(filter));
