@@ -5,7 +5,8 @@
 struct xcb_connection_t;
 
 // Whether a compositing manager runs on the display the application shows its
-// windows on (Qt's own X connection). GUI thread only.
+// windows on (Qt's own X connection), followed through the server's
+// selection events after the first question. GUI thread only.
 namespace Compositor {
 
 // Off X11 there is no selection to ask. The offscreen platform of the tests

@@ -1,6 +1,7 @@
 #include "platform/Compositor.h"
 
 #include "X11TestWindow.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ private:
 
 }  // namespace
 
-// On X11 the selection decides, whatever a caller would assume elsewhere.
+// On X11 the selection decides, whatever a caller would assume elsewhere; the
+// answer follows the owner as the server reports it coming and going.
 TEST(CompositorX11, TheSelectionOwnerDecidesWhateverTheAssumption) {
   XcbConnection x;
   ASSERT_TRUE(x.isValid()) << "needs the X server the x11 tests run on";
@@ -37,8 +39,11 @@ TEST(CompositorX11, TheSelectionOwnerDecidesWhateverTheAssumption) {
     EXPECT_FALSE(Compositor::isRunning(assumption)) << "Xvfb with openbox has no compositor";
     {
       SelectionOwner compositor(x);
-      EXPECT_TRUE(Compositor::isRunning(assumption));
+      EXPECT_TRUE(testsupport::waitUntil([&] { return Compositor::isRunning(assumption); }));
+      EXPECT_TRUE(Compositor::isRunningOn(x.get()).value_or(false));
     }
-    EXPECT_FALSE(Compositor::isRunning(assumption)) << "the owner went away with its window";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !Compositor::isRunning(assumption); }))
+        << "the owner went away with its window";
+    EXPECT_FALSE(Compositor::isRunningOn(x.get()).value_or(true));
   }
 }

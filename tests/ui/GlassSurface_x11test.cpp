@@ -1,5 +1,7 @@
 #include "ui/GlassSurface.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,12 +62,13 @@ TEST(GlassSurfaceX11, DetectsWhetherACompositingManagerRuns) {
   EXPECT_FALSE(opaque.testAttribute(Qt::WA_TranslucentBackground));
   {
     FakeCompositor compositor(c);
-    EXPECT_TRUE(GlassSurface::compositorRunning());
+    // Known once the server has told the application.
+    EXPECT_TRUE(testsupport::waitUntil([] { return GlassSurface::compositorRunning(); }));
     QWidget translucent;
     GlassSurface::configureWindow(&translucent);
     EXPECT_TRUE(translucent.testAttribute(Qt::WA_TranslucentBackground));
   }
-  EXPECT_FALSE(GlassSurface::compositorRunning());
+  EXPECT_TRUE(testsupport::waitUntil([] { return !GlassSurface::compositorRunning(); }));
 }
 
 TEST(GlassSurfaceX11, GlassWindowWithoutCompositorGetsTheOpaqueMaterial) {
