@@ -73,7 +73,15 @@ TEST_F(ShelfPanelTest, CardsStandAtTheBottomOfTheEdgeNewestOnTop) {
   EXPECT_EQ(cards[0]->y(), cards[2]->y() - 260);
   // What the panel shows (and takes clicks on) is the cards, not the rest of it.
   const QRegion shown = view->shownRegion();
-  for (CaptureShelfCard *card : cards) EXPECT_TRUE(shown.contains(centreOf(card)));
+  for (CaptureShelfCard *card : cards) {
+    EXPECT_TRUE(shown.contains(centreOf(card)));
+    // Without a compositor the outline is the card's rounded one, wherever it stands.
+    const QRect frame = card->geometry();
+    EXPECT_TRUE(shown.contains(QPoint(frame.center().x(), frame.top() + 1)));
+    EXPECT_TRUE(shown.contains(QPoint(frame.left() + 1, frame.center().y())));
+    for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
+      EXPECT_FALSE(shown.contains(corner)) << corner.x() << "," << corner.y();
+  }
   EXPECT_FALSE(shown.contains(QPoint(100, 50)));
 }
 

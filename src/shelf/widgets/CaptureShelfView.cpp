@@ -252,7 +252,13 @@ QRegion CaptureShelfView::shownRegion() const {
     if (!slot.card || slot.card->isHidden()) continue;
     const QRect card = slot.card->geometry();
     if (translucent) region += card.adjusted(-18, -12, 18, 24);
-    else region += regionOf(Drawing::continuousRoundedRect(QRectF(card), kCardCornerRadius));
+    else {
+      if (card.size() != m_cardShapeSize) {
+        m_cardShapeSize = card.size();
+        m_cardShape = regionOf(Drawing::continuousRoundedRect(QRectF(QPointF(), QSizeF(card.size())), kCardCornerRadius));
+      }
+      region += m_cardShape.translated(card.topLeft());
+    }
   }
   if (m_header->isVisible()) {
     for (QWidget *button : {static_cast<QWidget *>(m_header->clearButton()), static_cast<QWidget *>(m_header->tuckButton())}) {

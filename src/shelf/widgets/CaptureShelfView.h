@@ -90,4 +90,8 @@ private:
   bool m_isColumnHovered = false;
   bool m_hasEntered = false;
   int m_laidOutHeight = -1;
+  // The rounded outline of a card of the last size asked, at the origin: the
+  // cards move on every frame of the shelf's motion but keep their size.
+  mutable QSize m_cardShapeSize;
+  mutable QRegion m_cardShape;
 };
