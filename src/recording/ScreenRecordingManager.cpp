@@ -1,5 +1,6 @@
 #include "ScreenRecordingManager.h"
 
+#include "media/MediaBackend.h"
 #include "platform/AtomicFile.h"
 #include "platform/Displays.h"
 #include "platform/FutureContinuation.h"
@@ -152,11 +153,17 @@ void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32>
   if (generation != m_startGeneration || m_state != ScreenRecordingState::starting || m_isStopping) return;
   // Listing the sound server's sources and the cameras can block: it runs
   // on a worker and the start goes on when it answers (a newer start wins).
+  // The movie module is loaded there too, unless the bar's picker did: its
+  // libraries take tens of milliseconds to map and relocate.
   const ScreenRecordingCaptureOptions chosen = ScreenRecordingCaptureOptions::fromPreferences();
   QPointer<ScreenRecordingManager> self(this);
   using Availability = ScreenRecordingCaptureOptions::Availability;
   FutureContinuation::whenReady(
-      QtConcurrent::run([chosen] { return ScreenRecordingCaptureOptions::checkDevices(chosen); }), this,
+      QtConcurrent::run([chosen] {
+        (void)mediaBackend();
+        return ScreenRecordingCaptureOptions::checkDevices(chosen);
+      }),
+      this,
       [self, generation, displayID, source, chosen](const Availability &devices) {
         if (self) self->startWithDevices(generation, displayID, source, chosen, devices);
       });

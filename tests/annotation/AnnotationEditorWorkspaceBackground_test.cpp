@@ -127,6 +127,37 @@ TEST_F(WorkspaceBackground, TheKeptDotPictureMatchesADirectFillAndFollowsSizeAnd
   }
 }
 
+// At widths where a dot just past the edge is left out, and drawn into
+// pictures of other pixel ratios, the dots are the direct fill's pixel for pixel.
+TEST_F(WorkspaceBackground, TheDotsMatchADirectFillAtTheEdgesAndOtherPixelRatios) {
+  struct Case {
+    QSize size;
+    qreal ratio;
+  };
+  for (const Case c : {Case{{116, 80}, 1.0}, Case{{117, 62}, 1.0}, Case{{131, 77}, 2.0}, Case{{100, 45}, 1.5},
+                       Case{{90, 61}, 1.25}}) {
+    SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.ratio);
+    AnnotationEditorWorkspaceBackground ground(18, 1.15);
+    ground.resize(c.size);
+    const QSize pixels = (QSizeF(c.size) * c.ratio).toSize();
+    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(c.ratio);
+    drawn.fill(Qt::transparent);
+    ground.render(&drawn);
+    QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(c.ratio);
+    expected.fill(Palette::editorGround().resolve(&ground));
+    {
+      QPainter painter(&expected);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.fillPath(AnnotationEditorWorkspaceBackground::dotPath(QSizeF(c.size), 18, 1.15),
+                       Palette::editorDots().resolve(&ground));
+    }
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x) ASSERT_EQ(drawn.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST_F(WorkspaceBackground, EditorChromeStandsOnTheDots) {
   const QImage sheet = rendersheet::render(
       QStringLiteral("editor_chrome"),

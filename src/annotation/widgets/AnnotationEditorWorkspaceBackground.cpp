@@ -61,11 +61,39 @@ void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
   if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureGround != ground.rgba() ||
       m_pictureDots != dots.rgba()) {
     m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_picture.setDevicePixelRatio(ratio);
     m_picture.fill(ground);
-    QPainter picture(&m_picture);
-    picture.setRenderHint(QPainter::Antialiasing);
-    picture.fillPath(dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius), dots);
+    const qreal tileSide = m_dotSpacing * ratio;
+    if (m_dotSpacing > 0 && whole(tileSide) && tileSide >= 1 && tileSide <= 4096) {
+      // One dot drawn once and laid as tiles: the same pixels as the whole
+      // path (the tiles fall on whole pixels), for a fraction of a large
+      // window's first paint. Only the tiles whose dot the path draws.
+      const int side = int(std::lround(tileSide));
+      QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
+      tile.fill(ground);
+      {
+        QPainter dot(&tile);
+        dot.setRenderHint(QPainter::Antialiasing);
+        dot.scale(ratio, ratio);
+        dot.fillPath(dotPath(QSizeF(m_dotSpacing, m_dotSpacing), m_dotSpacing, m_dotRadius), dots);
+      }
+      const auto count = [&](qreal length) {
+        qint64 n = 0;
+        while (m_dotSpacing / 2 + qreal(n) * m_dotSpacing <= length) ++n;
+        return n;
+      };
+      const qint64 columns = count(width());
+      const qint64 rows = count(height());
+      QPainter picture(&m_picture);
+      picture.fillRect(QRect(0, 0, int(std::min<qint64>(columns * side, pixels.width())),
+                             int(std::min<qint64>(rows * side, pixels.height()))),
+                       QBrush(tile));
+    } else {
+      m_picture.setDevicePixelRatio(ratio);
+      QPainter picture(&m_picture);
+      picture.setRenderHint(QPainter::Antialiasing);
+      picture.fillPath(dotPath(QSizeF(size()), m_dotSpacing, m_dotRadius), dots);
+    }
+    m_picture.setDevicePixelRatio(ratio);
     m_pictureGround = ground.rgba();
     m_pictureDots = dots.rgba();
   }
