@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,9 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
     status = RUN_ALL_TESTS();
+    // Work a test left on the pool (a font being registered) finishes while
+    // the application it uses is still there.
+    QThreadPool::globalInstance()->waitForDone(30000);
   }
   if (!std::getenv("GLIMMORA_KEEP_TEST_HOME")) {
     std::error_code ignored;
