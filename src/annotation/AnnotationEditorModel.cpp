@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 using Engine::AnnoShape;
 using Engine::ArrowBinding;
@@ -201,7 +202,9 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
 
   setBaseImageURL(image);
   setImageSize(ScreenshotImageLoader::imageSize(image).value_or(QSize(0, 0)));
-  setPreviewImage(makePreviewImage(image));
+  // The pixels come from a worker: a large capture takes tens of milliseconds
+  // to decode, and the window shows its loading state meanwhile.
+  requestPreviewImage(image);
   m_engine.viewport = Engine::AnnoViewport{QRectF(), QSizeF(m_imageSize)};
   // The engine already has the starting tool: applying the tool style gave it.
   m_engine.replaceDocument(shapes, bindings);
@@ -211,13 +214,35 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
 
   setErrorMessage(std::nullopt);
   m_smartRedaction.setMessage(std::nullopt);
-  if (m_previewImage.isNull() || (m_imageSize.width() == 0 && m_imageSize.height() == 0))
-    setErrorMessage(tr("Unable to load screenshot."));
+  if (m_imageSize.width() == 0 && m_imageSize.height() == 0) setErrorMessage(tr("Unable to load screenshot."));
   setSavedSnapshot(currentSnapshot());
   publish();
 }
 
+void AnnotationEditorModel::requestPreviewImage(const QUrl &url) {
+  const quint64 generation = ++m_previewGeneration;
+  setPreviewImage(QImage());
+  m_isPreviewLoading = true;
+  const bool lowResolution = GlimmoraPreferences::lowResolutionEditorPreview(defaults());
+  const int longerSide = std::max(m_imageSize.width(), m_imageSize.height());
+  assign(m_isPreviewDownscaled, lowResolution && longerSide > kPreviewImageMaxPixelSize, Property::isPreviewDownscaled);
+  FutureContinuation::whenReady(QtConcurrent::run([url, lowResolution] {
+                                  return lowResolution ? ScreenshotImageLoader::downsampledImage(url, kPreviewImageMaxPixelSize)
+                                                       : ScreenshotImageLoader::fullResolutionImage(url);
+                                }),
+                                this, [this, generation](const QImage &image) {
+                                  if (generation != m_previewGeneration) return;
+                                  m_isPreviewLoading = false;
+                                  setPreviewImage(image);
+                                  if (image.isNull()) setErrorMessage(tr("Unable to load screenshot."));
+                                  publish();
+                                });
+}
+
 QImage AnnotationEditorModel::makePreviewImage(const QUrl &url) {
+  // Made here and now: a decode still running for an earlier image is dropped.
+  ++m_previewGeneration;
+  m_isPreviewLoading = false;
   if (GlimmoraPreferences::lowResolutionEditorPreview(defaults())) {
     const int longerSide = std::max(m_imageSize.width(), m_imageSize.height());
     assign(m_isPreviewDownscaled, longerSide > kPreviewImageMaxPixelSize, Property::isPreviewDownscaled);
@@ -229,6 +254,8 @@ QImage AnnotationEditorModel::makePreviewImage(const QUrl &url) {
 
 void AnnotationEditorModel::releaseEditorResources() {
   cancelSmartRedaction();
+  ++m_previewGeneration;
+  m_isPreviewLoading = false;
   m_wallpaperCacheLease.reset();
   setSavedSnapshot(std::nullopt);
   setSourceURL(std::nullopt);

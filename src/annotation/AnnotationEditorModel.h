@@ -123,8 +123,10 @@ public:
   [[nodiscard]] qint64 revision() const { return m_revision; }
   [[nodiscard]] const std::optional<QUrl> &sourceURL() const { return m_sourceURL; }
   [[nodiscard]] const std::optional<QUrl> &baseImageURL() const { return m_baseImageURL; }
-  // What the canvas shows, possibly smaller than the image; null without one.
+  // What the canvas shows, possibly smaller than the image; null without one,
+  // and while a loaded image is still being decoded on a worker.
   [[nodiscard]] const QImage &previewImage() const { return m_previewImage; }
+  [[nodiscard]] bool isPreviewLoading() const { return m_isPreviewLoading; }
   [[nodiscard]] bool isPreviewDownscaled() const { return m_isPreviewDownscaled; }
   // The upright pixel size of the image at baseImageURL: what every geometry uses.
   [[nodiscard]] QSize imageSize() const { return m_imageSize; }
@@ -342,6 +344,9 @@ private:
   void setSavedSnapshot(const std::optional<EditSnapshot> &snapshot);
 
   [[nodiscard]] QImage makePreviewImage(const QUrl &url);
+  // Decodes the preview on a worker; the latest request wins, and one made
+  // on the GUI thread meanwhile (a crop) drops it.
+  void requestPreviewImage(const QUrl &url);
   [[nodiscard]] EditSnapshot currentSnapshot() const;
   void notifyEngineChanged();
 
@@ -389,6 +394,8 @@ private:
   std::optional<QUrl> m_baseImageURL;
   QImage m_previewImage;
   bool m_isPreviewDownscaled = false;
+  bool m_isPreviewLoading = false;
+  quint64 m_previewGeneration = 0;
   QSize m_imageSize{0, 0};
   // The capture's pixels already hold an earlier edit that could not be
   // opened for editing (its sidecar names no usable base image, or cannot be

@@ -41,7 +41,7 @@ protected:
   void SetUp() override {
     ModelFixture::SetUp();
     capture = importCapture(quadrants(300, 200));
-    model->load(capture, {});
+    loadNow(capture);
     ASSERT_FALSE(model->previewImage().isNull());
     canvas = std::make_unique<AnnotationCanvas>(*model, wallpaperPreviews, previewWorker, [this] { ++interactions; });
     canvas->resize(740, 652);
@@ -101,7 +101,7 @@ TEST_F(CanvasStage, PictureBelowActualSizeEqualsTheReducedFinalRender) {
   lines.fill(Qt::white);
   for (int x = 0; x < lines.width(); x += 5)
     for (int y = 0; y < lines.height(); ++y) lines.setPixel(x, y, qRgb(0, 0, 0));
-  model->load(importCapture(lines), {});
+  loadNow(importCapture(lines));
   ASSERT_TRUE(model->setBackgroundSettings(look()).ok());
   addShape(rectangle("box", 40, 30, 100, 60, true));
   model->engine().setSelectedIds({});

@@ -106,7 +106,7 @@ class ModelCrop : public ModelFixture {
 protected:
   QUrl open(QSize size, const QList<Engine::AnnoShape> &shapes = {}) {
     const QUrl capture = importCapture(annotationtest::quadrants(size.width(), size.height()));
-    model->load(capture, {});
+    loadNow(capture);
     model->engine().replaceDocument(shapes, {});
     return capture;
   }
@@ -313,7 +313,7 @@ TEST_F(ModelCrop, SnapshotsCopyTheCaptureOnceAndLoadingDeletesEveryFile) {
   EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_CropSnapshot_")).size(), snapshotsBefore + 1);
   EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_Crop_")).size(), cropsBefore + 2);
 
-  model->load(importCapture(annotationtest::quadrants(10, 10), QStringLiteral("next.png")), {});
+  loadNow(importCapture(annotationtest::quadrants(10, 10), QStringLiteral("next.png")));
   EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_CropSnapshot_")).size(), snapshotsBefore);
   EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_Crop_")).size(), cropsBefore);
 }
@@ -392,7 +392,7 @@ TEST_F(ModelCrop, ACropAloneIsCommittedAndAnUndoneOneIsNot) {
   EXPECT_EQ(ScreenshotImageLoader::imageSize(baseOf(capture)), QSize(100, 100));
 
   const QUrl other = importCapture(annotationtest::quadrants(200, 100), QStringLiteral("other.png"));
-  model->load(other, {});
+  loadNow(other);
   crop({0, 0, 0.5, 1});
   model->undo();
   EXPECT_EQ(model->imageSize(), QSize(200, 100));
@@ -407,7 +407,7 @@ TEST_F(ModelCrop, AnOrientedCaptureIsCroppedAsItIsShown) {
       QStringLiteral("turned.jpg"), annotationtest::jpegWithOrientation(annotationtest::quadrants(80, 40), 6));
   const QUrl capture = store->importScreenshot(file, std::nullopt, std::nullopt);
   const QImage upright = ScreenshotImageLoader::fullResolutionImage(capture);
-  model->load(capture, {});
+  loadNow(capture);
   model->engine().replaceDocument({rectangle("box", 10, 50, 10, 10)}, {});
   crop({0, 0.5, 1, 0.5});
   EXPECT_EQ(model->imageSize(), QSize(40, 40));

@@ -55,7 +55,7 @@ protected:
   }
   // Commits one rectangle on the capture and gives the rendered pixels.
   QImage commitOneRectangle(const QUrl &capture) {
-    model->load(capture, {});
+    loadNow(capture);
     addShapes({rectangle("old", 10, 10, 60, 40)});
     EXPECT_TRUE(commit().ok());
     return pixels(capture);
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(ModelCommit, NothingToSaveWritesNothing) {
   const QUrl capture = importCapture(annotationtest::quadrants(200, 120));
-  model->load(capture, {});
+  loadNow(capture);
   const AnnotationCommitResult result = commit();
   EXPECT_TRUE(result.ok());
   EXPECT_FALSE(committed(result).has_value());
@@ -107,7 +107,7 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
   const QImage original = annotationtest::quadrants(360, 260);
   const QUrl capture = importCapture(original);
   const QImage originalPixels = pixels(capture);
-  model->load(capture, {});
+  loadNow(capture);
   addShapes(kEveryKind);
   EXPECT_TRUE(model->engine().document().setBinding(binding("arrow", "box", Engine::ArrowTerminal::start)));
   model->engine().onChange();
@@ -162,7 +162,7 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
 
 TEST_F(ModelCommit, ABackgroundAloneIsCommitted) {
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
-  model->load(capture, {});
+  loadNow(capture);
   AnnotationBackgroundSettings look;
   look.border.isEnabled = true;
   ASSERT_TRUE(model->setBackgroundSettings(look));
@@ -172,13 +172,13 @@ TEST_F(ModelCommit, ABackgroundAloneIsCommitted) {
   EXPECT_EQ(committed(result), capture);
   EXPECT_TRUE(exists(sidecarOf(capture)));
   model->releaseEditorResources();
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_TRUE(model->backgroundSettings().border.isEnabled);
 }
 
 TEST_F(ModelCommit, ASecondCommitWhileOneRunsIsRefused) {
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
-  model->load(capture, {});
+  loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
   QFuture<AnnotationCommitResult> first = model->commitEdits();
   EXPECT_TRUE(model->isCommitting());
@@ -195,7 +195,7 @@ TEST_F(ModelCommit, ASecondCommitWhileOneRunsIsRefused) {
 
 TEST_F(ModelCommit, OnlyRealEditsCountAsUnsaved) {
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
-  model->load(capture, {});
+  loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
   ASSERT_TRUE(commit().ok());
   ASSERT_FALSE(model->hasUnsavedChanges());
@@ -218,7 +218,7 @@ TEST_F(ModelCommit, ANumberThatIsNotFiniteIsRefusedBeforeAnythingIsWritten) {
   };
   model = std::make_unique<AnnotationEditorModel>(s);
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
-  model->load(capture, {});
+  loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
   model->engine().document().update(sid("box"), [](Engine::AnnoShape &shape) { shape.y = std::nan(""); });
   const AnnotationCommitResult result = commit();
@@ -243,7 +243,7 @@ TEST_F(ModelCommit, ANumberThatIsNotFiniteIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(ModelCommit, FailuresReachTheCallerAndKeepTheEditUnsaved) {
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
-  model->load(capture, {});
+  loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
   // The history cannot put a file where a folder stands.
   ASSERT_TRUE(QDir().mkpath(path(sidecarOf(capture))));
@@ -261,7 +261,7 @@ TEST_F(ModelCommit, FailuresReachTheCallerAndKeepTheEditUnsaved) {
 TEST_F(ModelCommit, EditsMadeWhileRenderingStayUnsaved) {
   auto pending = renderWhenTold();
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
-  model->load(capture, {});
+  loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
   QFuture<AnnotationCommitResult> future = model->commitEdits();
   addShapes({rectangle("late", 50, 50, 10, 10)});
@@ -278,7 +278,7 @@ TEST_F(ModelCommit, EditsMadeWhileRenderingStayUnsaved) {
 TEST_F(ModelCommit, AModelDestroyedWhileRenderingEndsTheCommitCancelled) {
   auto pending = renderWhenTold();
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
-  model->load(capture, {});
+  loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
   QFuture<AnnotationCommitResult> future = model->commitEdits();
   const QImage before = pixels(capture);
@@ -304,7 +304,7 @@ TEST_F(ModelCommit, ACancelledRenderingIsReportedAsAFileFailure) {
   };
   model = std::make_unique<AnnotationEditorModel>(s);
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
-  model->load(capture, {});
+  loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
   const AnnotationCommitResult result = commit();
   ASSERT_FALSE(result.ok());
@@ -317,7 +317,7 @@ TEST_F(ModelCommit, ACancelledRenderingIsReportedAsAFileFailure) {
 TEST_F(ModelCommit, ACaptureFromOutsideTheHistoryIsImportedFirst) {
   const QUrl outside = annotationtest::writeImage(QStringLiteral("outside.png"), annotationtest::quadrants(100, 80));
   const QImage originalPixels = pixels(outside);
-  model->load(outside, {});
+  loadNow(outside);
   addShapes({rectangle("box", 5, 5, 20, 20)});
   const AnnotationCommitResult result = commit();
   ASSERT_TRUE(result.ok());
@@ -386,7 +386,7 @@ TEST_F(ModelCommit, AnOrientedCaptureIsRenderedUpright) {
   const QUrl file = annotationtest::writeFile(
       QStringLiteral("turned.jpg"), annotationtest::jpegWithOrientation(annotationtest::quadrants(80, 40), 6));
   const QUrl capture = store->importScreenshot(file, std::nullopt, std::nullopt);
-  model->load(capture, {});
+  loadNow(capture);
   ASSERT_EQ(model->imageSize(), QSize(40, 80));
   Engine::AnnoShape block = rectangle("block", 0, 60, 40, 20, true);
   block.as<Engine::GeoProps>()->swatch = Engine::Swatches::black();
@@ -398,7 +398,7 @@ TEST_F(ModelCommit, AnOrientedCaptureIsRenderedUpright) {
   EXPECT_GT(qGray(rendered.pixel(20, 10)), 30);  // the top is the capture's own
   EXPECT_TRUE(testsupport::matchesReference(rendered, QStringLiteral("annotation/committed_upright"), {2, 0}));
   model->releaseEditorResources();
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->imageSize(), QSize(40, 80));
   EXPECT_EQ(model->engine().document().shapes(), QList<Engine::AnnoShape>{block});
 }
@@ -413,14 +413,14 @@ TEST_F(ModelCommit, TheBaseImageIsFoundByTheCapturesNameNeverByTheSidecar) {
                               {},
                               AnnotationBackgroundSettings()};
   writeJson(sidecarOf(capture), *document.toJson());
-  model->load(capture, {});
+  loadNow(capture);
   // The named file is no base image of this capture: the capture opens flat.
   EXPECT_EQ(model->baseImageURL(), capture);
   EXPECT_EQ(model->imageSize(), QSize(100, 80));
   EXPECT_TRUE(model->engine().document().shapes().isEmpty());
 
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->baseImageURL(), baseOf(capture));
   EXPECT_EQ(model->engine().document().shapes().size(), 1);
   // Committing names the real base image in the sidecar.

@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace annotationtest;
 using Property = AnnotationEditorModel::Property;
@@ -44,7 +45,7 @@ TEST_F(ModelLoad, ACaptureWithoutSidecarTakesTheActiveStyle) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   const AnnotationBackgroundPreset preset{QUuid::createUuid(), solidLook(0.9)};
   activePreset = preset;
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->sourceURL(), capture);
   EXPECT_EQ(model->baseImageURL(), capture);
   EXPECT_EQ(model->imageSize(), QSize(120, 80));
@@ -58,6 +59,30 @@ TEST_F(ModelLoad, ACaptureWithoutSidecarTakesTheActiveStyle) {
   EXPECT_EQ(model->engine().viewport.imageSize, QSizeF(120, 80));
 }
 
+// The pixels are decoded on a worker: the load returns with the image's size
+// and no pixels, and of two loads in a row the later one's pixels stay.
+TEST_F(ModelLoad, ThePixelsComeFromAWorkerAndTheLatestLoadWins) {
+  const QUrl first = importCapture(annotationtest::quadrants(120, 80), QStringLiteral("first.png"));
+  const QUrl second = importCapture(annotationtest::quadrants(60, 40), QStringLiteral("second.png"));
+  model->load(first, {});
+  EXPECT_TRUE(model->isPreviewLoading());
+  EXPECT_TRUE(model->previewImage().isNull());
+  EXPECT_EQ(model->imageSize(), QSize(120, 80)) << "measured from the file's header at once";
+  EXPECT_FALSE(model->errorMessage().has_value()) << "loading is no failure";
+  model->load(second, {});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isPreviewLoading(); }));
+  EXPECT_EQ(model->previewImage().size(), QSize(60, 40));
+  QTest::qWait(200);
+  EXPECT_EQ(model->previewImage().size(), QSize(60, 40)) << "the first load's pixels came after";
+
+  // Released while decoding: nothing comes afterwards.
+  model->load(first, {});
+  model->releaseEditorResources();
+  EXPECT_FALSE(model->isPreviewLoading());
+  QTest::qWait(200);
+  EXPECT_TRUE(model->previewImage().isNull());
+}
+
 TEST_F(ModelLoad, ADamagedActiveStyleIsHeldToTheImportRanges) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   AnnotationBackgroundSettings huge = solidLook(0.9);
@@ -65,7 +90,7 @@ TEST_F(ModelLoad, ADamagedActiveStyleIsHeldToTheImportRanges) {
   huge.watermark.fontSize = 1e7;
   huge.camera.zoom = 90;
   activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), huge};
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_DOUBLE_EQ(model->backgroundSettings().padding, 0.45);
   EXPECT_DOUBLE_EQ(model->backgroundSettings().watermark.fontSize, 160);
   EXPECT_DOUBLE_EQ(model->backgroundSettings().camera.zoom, 2.5);
@@ -77,7 +102,7 @@ TEST_F(ModelLoad, AVersionTwoSidecarWithItsBaseImageOpensTheBase) {
   writeJson(sidecarOf(capture), *documentWith(2, kShapes, solidLook(0.4)).toJson());
   activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), solidLook(0.9)};
 
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->baseImageURL(), baseOf(capture));
   EXPECT_EQ(model->engine().document().shapes(), kShapes);
   EXPECT_EQ(model->engine().document().bindings().size(), 1);
@@ -91,7 +116,7 @@ TEST_F(ModelLoad, AVersionTwoSidecarWithoutItsBaseImageOffersNothingToDrawAgain)
   // those pixels would draw them twice at the next save.
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   writeJson(sidecarOf(capture), *documentWith(2, kShapes, solidLook(0.4)).toJson());
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->baseImageURL(), capture);
   EXPECT_TRUE(model->engine().document().shapes().isEmpty());
   EXPECT_EQ(model->backgroundSettings(), AnnotationBackgroundSettings());
@@ -104,7 +129,7 @@ TEST_F(ModelLoad, AVersionOneSidecarGivesItsBackgroundOnly) {
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
   writeJson(sidecarOf(capture), *documentWith(1, kShapes, solidLook(0.4)).toJson());
   activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), solidLook(0.9)};
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->baseImageURL(), capture);
   EXPECT_TRUE(model->engine().document().shapes().isEmpty());
   EXPECT_EQ(model->backgroundSettings(), solidLook(0.4));
@@ -121,7 +146,7 @@ TEST_F(ModelLoad, AnUnreadableSidecarCountsAsNone) {
   const AnnotationBackgroundPreset preset{QUuid::createUuid(), solidLook(0.9)};
   activePreset = preset;
 
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->baseImageURL(), capture);
   EXPECT_TRUE(model->engine().document().shapes().isEmpty());
   EXPECT_EQ(model->backgroundSettings(), solidLook(0.9));
@@ -143,7 +168,7 @@ TEST_F(ModelLoad, ADamagedSidecarOpensClampedWithoutLosingTheCapture) {
   json.insert(QStringLiteral("futureFeature"), QJsonObject{{QStringLiteral("a"), 1}});
   writeJson(sidecarOf(capture), json);
 
-  model->load(capture, {});
+  loadNow(capture);
   ASSERT_EQ(model->engine().document().shapes().size(), 2);
   EXPECT_EQ(model->engine().document().shapes()[0].as<Engine::GeoProps>()->w, AnnotationDocument::kMaximumLength);
   EXPECT_EQ(model->backgroundSettings().padding, 0.45);
@@ -165,7 +190,7 @@ TEST_P(ModelPreview, DownscalesOnlyAboveTheLimitWhileTheSettingIsOn) {
   QImage image(row.size, QImage::Format_RGB32);
   image.fill(Qt::darkCyan);
   const QUrl capture = importCapture(image);
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->isPreviewDownscaled(), row.downscaled);
   EXPECT_EQ(std::max(model->previewImage().width(), model->previewImage().height()), row.previewLongerSide);
   // Geometry always uses the image's own size.
@@ -183,7 +208,7 @@ TEST_F(ModelLoad, AnOrientedCaptureIsMeasuredAndShownUpright) {
   const QUrl file = annotationtest::writeFile(
       QStringLiteral("turned.jpg"), annotationtest::jpegWithOrientation(annotationtest::quadrants(80, 40), 6));
   const QUrl capture = store->importScreenshot(file, std::nullopt, std::nullopt);
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->imageSize(), QSize(40, 80));
   EXPECT_EQ(model->previewImage().size(), QSize(40, 80));
   EXPECT_EQ(model->engine().viewport.imageSize, QSizeF(40, 80));
@@ -191,7 +216,7 @@ TEST_F(ModelLoad, AnOrientedCaptureIsMeasuredAndShownUpright) {
 
 TEST_F(ModelLoad, AnUnreadableImageReportsAndKeepsWhatItLoaded) {
   const QUrl file = annotationtest::writeFile(QStringLiteral("broken.png"), "not an image at all");
-  model->load(file, {});
+  loadNow(file);
   EXPECT_EQ(model->errorMessage(), QStringLiteral("Unable to load screenshot."));
   EXPECT_TRUE(model->previewImage().isNull());
   EXPECT_EQ(model->sourceURL(), file);
@@ -202,7 +227,7 @@ TEST_F(ModelLoad, ReleaseFreesEverythingAndALaterLoadWorks) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
   writeJson(sidecarOf(capture), *documentWith(2, kShapes, solidLook(0.4)).toJson());
-  model->load(capture, {});
+  loadNow(capture);
   ASSERT_EQ(wallpapers->leaseCount(), 1);
   model->releaseEditorResources();
   EXPECT_FALSE(model->sourceURL().has_value());
@@ -215,18 +240,18 @@ TEST_F(ModelLoad, ReleaseFreesEverythingAndALaterLoadWorks) {
   // The look is kept.
   EXPECT_EQ(model->backgroundSettings(), solidLook(0.4));
 
-  model->load(capture, {});
+  loadNow(capture);
   EXPECT_EQ(model->engine().document().shapes(), kShapes);
 }
 
 TEST_F(ModelLoad, TheWallpaperCacheSurvivesAReloadAndRevisionOnlyGrows) {
   const QUrl first = importCapture(annotationtest::quadrants(60, 40), QStringLiteral("a.png"));
   const QUrl second = importCapture(annotationtest::quadrants(60, 40), QStringLiteral("b.png"));
-  model->load(first, {});
+  loadNow(first);
   const quint64 generation = wallpapers->currentGeneration();
   const qint64 revisionAfterFirst = model->revision();
   EXPECT_GE(revisionAfterFirst, 1);
-  model->load(second, {});
+  loadNow(second);
   EXPECT_EQ(wallpapers->currentGeneration(), generation);
   EXPECT_EQ(wallpapers->leaseCount(), 1);
   EXPECT_GT(model->revision(), revisionAfterFirst);
@@ -234,7 +259,7 @@ TEST_F(ModelLoad, TheWallpaperCacheSurvivesAReloadAndRevisionOnlyGrows) {
 
 TEST_F(ModelLoad, AssigningEqualValuesNotifiesNobody) {
   const QUrl capture = importCapture(annotationtest::quadrants(60, 40));
-  model->load(capture, {});
+  loadNow(capture);
   QSignalSpy spy(model.get(), &AnnotationEditorModel::changed);
   ASSERT_TRUE(model->setBackgroundSettings(AnnotationBackgroundSettings(model->backgroundSettings())));
   model->setAppliedBackgroundPresetID(model->appliedBackgroundPresetID());

@@ -11,7 +11,7 @@ protected:
     ModelFixture::SetUp();
     QImage image(400, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
-    model->load(importCapture(image), {});
+    loadNow(importCapture(image));
   }
   const QRectF frame{100, 50, 200, 150};
 

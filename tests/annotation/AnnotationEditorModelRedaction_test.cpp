@@ -33,7 +33,7 @@ protected:
   }
   QUrl open(QSize size = {1000, 500}, const QList<Engine::AnnoShape> &shapes = {}) {
     const QUrl capture = importCapture(annotationtest::quadrants(size.width(), size.height()));
-    model->load(capture, {});
+    loadNow(capture);
     model->engine().replaceDocument(shapes, {});
     return capture;
   }
@@ -155,7 +155,7 @@ TEST_F(ModelRedaction, LoadingAnotherCaptureCancelsTheRun) {
   ASSERT_TRUE(lastCancellation);
   auto running = lastCancellation;
   auto promise = pending;
-  model->load(importCapture(annotationtest::quadrants(300, 200), QStringLiteral("next.png")), {});
+  loadNow(importCapture(annotationtest::quadrants(300, 200), QStringLiteral("next.png")));
   EXPECT_TRUE(running->isCancelled());
   EXPECT_FALSE(model->isSmartRedacting());
   promise->addResult(QList<SmartRedactionRegion>{region(0.1, 0.1, 0.2, 0.1)});
@@ -209,7 +209,7 @@ class ModelRealRedaction : public ModelFixture {};
 
 TEST_F(ModelRealRedaction, CoversTheAddressCardAndKeyOfACapture) {
   const QUrl capture = importCapture(annotationtest::sensitiveFixture(), QStringLiteral("secrets.png"));
-  model->load(capture, {});
+  loadNow(capture);
   model->smartRedact(AnnotationTool::pixelate);
   ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isSmartRedacting(); }, 60000));
   QList<FoundCover> covers;

@@ -15,7 +15,7 @@ protected:
   void open(QSize size, const QList<Engine::AnnoShape> &shapes = {}) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
-    model->load(importCapture(image), {});
+    loadNow(importCapture(image));
     model->engine().replaceDocument(shapes, {});
   }
   // A click with the select tool at a page point of an image shown at scale 1.

@@ -36,7 +36,7 @@ protected:
                                   QByteArray(R"({"version":1,"presets":[]})")));
     presets = std::make_unique<AnnotationBackgroundPresetStore>(*defaults);
     ASSERT_TRUE(presets->presets().isEmpty());
-    model->load(importCapture(annotationtest::quadrants(64, 40)), {});
+    loadNow(importCapture(annotationtest::quadrants(64, 40)));
     ASSERT_TRUE(model->sourceURL().has_value());
     strip = std::make_unique<AnnotationStyleStrip>(*model, *presets, wallpaperPreviews, [this] { ++editorActions; });
     strip->chooseExportDestination = [this](QWidget *, const QString &proposed, AnnotationStyleStrip::FileChoice done) {

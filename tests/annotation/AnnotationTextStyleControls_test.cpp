@@ -23,7 +23,7 @@ protected:
   void openWithText(double fontSize, bool select = true) {
     QImage image(QSize(400, 300), QImage::Format_RGB32);
     image.fill(Qt::white);
-    model->load(importCapture(image), {});
+    loadNow(importCapture(image));
     model->engine().replaceDocument({text("label", 40, 40, "Hello", fontSize)}, {});
     if (select) model->engine().setSelectedIds({sid("label")});
     controls = std::make_unique<AnnotationTextStyleControls>(*model, colorPanel);

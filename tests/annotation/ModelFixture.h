@@ -67,6 +67,12 @@ protected:
     return s;
   }
 
+  // Loads `url` and waits for its pixels, which are decoded on a worker.
+  void loadNow(const std::optional<QUrl> &url) {
+    model->load(url, {});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isPreviewLoading(); })) << "the preview never came";
+  }
+
   // A capture of the history made from `image`.
   QUrl importCapture(const QImage &image, const QString &name = QStringLiteral("capture.png"),
                      const char *format = "PNG") {

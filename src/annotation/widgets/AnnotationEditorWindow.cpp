@@ -380,11 +380,12 @@ void AnnotationEditorWindow::modelChanged(int value) {
 
 void AnnotationEditorWindow::refreshStage() {
   const bool loaded = hasImage();
+  bool made = false;
   if (loaded && !m_canvas) {
     m_canvas = new AnnotationCanvas(*m_model, m_collaborators.wallpaperPreviews, m_collaborators.previewWorker,
                                     [this] { setFocusedField(std::nullopt); }, m_column);
     m_canvas->stackUnder(m_header);
-    m_canvas->show();
+    made = true;
   } else if (!loaded && m_canvas) {
     delete m_canvas;
     m_canvas = nullptr;
@@ -394,6 +395,9 @@ void AnnotationEditorWindow::refreshStage() {
   if (failed) m_failureMessage->setText(*m_model->errorMessage());
   m_loading->setVisible(!loaded && !failed);
   layoutColumn();
+  // Shown once placed: the pixels may come after the window shows, and the
+  // canvas lays out its layers from the size it is shown at.
+  if (made) m_canvas->show();
 }
 
 void AnnotationEditorWindow::refreshHeader() {
