@@ -227,6 +227,8 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
                        beforeByID = m_itemsByID, from, listed]() mutable {
                         // The history's copy goes as soon as it is read: while it is
                         // shared, the next capture's change copies the whole list.
+                        // One overtaken while it waited for a thread reads nothing.
+                        if (cancelled->load()) return std::make_shared<Scanned>();
                         if (history.read) history.records = std::exchange(history.read, {})();
                         auto scanned = std::make_shared<Scanned>();
                         scanned->scan = CaptureLibraryScanner::scan(history, historyDirectory, recordings, excluded, cancelled.get());

@@ -571,6 +571,29 @@ TEST_F(LibraryModelTest, TheHistoryHandedToAScanIsLetGoOnceRead) {
       << "copies kept after an overtaken scan: " << handed.use_count() - 2;
 }
 
+// A scan overtaken while it waited for a thread does not read the history:
+// reading holds a copy that makes the store's next change copy its whole list.
+TEST_F(LibraryModelTest, AScanOvertakenBeforeItsThreadIsFreeReadsNothing) {
+  add(QStringLiteral("a"), 1);
+  model->refreshDelayMs = 0;
+  ScanGate &gate = holdScans();
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() == 1; }));
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() == 2; }));
+  // Both threads are held: these two wait, and the first of them is overtaken by the second.
+  model->refresh();
+  QTest::qWait(50);
+  model->refresh();
+  QTest::qWait(50);
+  EXPECT_EQ(gate.held(), 2);
+  gate.open();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isLoading(); }));
+  QTest::qWait(100);
+  EXPECT_EQ(gate.held(), 3) << "the held two and the last one read the history";
+  EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("a")});
+}
+
 // The list and the facets a scan makes on its thread equal those made when
 // the scope or the order changes afterwards, and a list made in place.
 TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
