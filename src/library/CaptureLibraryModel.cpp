@@ -121,6 +121,9 @@ bool scopeSelects(const std::optional<CaptureLibraryScope> &scope, const Capture
       scope->value);
 }
 
+// How soon a scan is tried again while every thread of its pool is busy.
+constexpr int kBusyPoolRetryMs = 25;
+
 QThreadPool &userInitiatedPool() {
   static QThreadPool *pool = [] {
     auto *threads = new QThreadPool;
@@ -213,6 +216,14 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
   });
   m_refreshTimer.setSingleShot(true);
   connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+    // The history is taken when the scan can start: a copy held while the
+    // scan waits for a thread would make each capture meanwhile copy the
+    // whole list on this thread.
+    QThreadPool &pool = userInitiatedPool();
+    if (pool.activeThreadCount() >= pool.maxThreadCount()) {
+      m_refreshTimer.start(kBusyPoolRetryMs);
+      return;
+    }
     const quint64 generation = m_refreshGeneration;
     auto cancelled = m_scanCancelled;
     const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};

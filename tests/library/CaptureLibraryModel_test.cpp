@@ -571,9 +571,10 @@ TEST_F(LibraryModelTest, TheHistoryHandedToAScanIsLetGoOnceRead) {
       << "copies kept after an overtaken scan: " << handed.use_count() - 2;
 }
 
-// A scan overtaken while it waited for a thread does not read the history:
-// reading holds a copy that makes the store's next change copy its whole list.
-TEST_F(LibraryModelTest, AScanOvertakenBeforeItsThreadIsFreeReadsNothing) {
+// A scan waits for a thread before it takes the history, and one overtaken
+// meanwhile reads nothing: a copy held makes the store's next change copy its
+// whole list.
+TEST_F(LibraryModelTest, AScanTakesTheHistoryOnlyOnceAThreadIsFree) {
   add(QStringLiteral("a"), 1);
   model->refreshDelayMs = 0;
   ScanGate &gate = holdScans();
@@ -581,12 +582,15 @@ TEST_F(LibraryModelTest, AScanOvertakenBeforeItsThreadIsFreeReadsNothing) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() == 1; }));
   model->refresh();
   ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() == 2; }));
-  // Both threads are held: these two wait, and the first of them is overtaken by the second.
+  // Both threads are held: these two wait, and the first of them is overtaken
+  // by the second; neither takes the history before a thread is free.
+  const int asked = historyReads;
   model->refresh();
   QTest::qWait(50);
   model->refresh();
   QTest::qWait(50);
   EXPECT_EQ(gate.held(), 2);
+  EXPECT_EQ(historyReads, asked) << "the history was taken for a scan that had no thread";
   gate.open();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isLoading(); }));
   QTest::qWait(100);
