@@ -101,6 +101,12 @@ ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, Screenshot
           else
             loaded.dropped.insert(item.id);
         }
+        // Room at the front for the captures to come, made here: without it
+        // the first capture moves every record into a larger list on the GUI thread.
+        if (!loaded.items.isEmpty()) {
+          loaded.items.prepend(loaded.items.constFirst());
+          loaded.items.removeFirst();
+        }
         return loaded;
       });
   FutureContinuation::whenReady(m_loading->future, this, [this](const FirstLoad &) { ensureLoaded(); });

@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTemporaryDir>
 #include <QThread>
@@ -467,6 +468,26 @@ TEST_F(HistoryStoreTest, TheFirstReadArrivesByItselfAndWorkersMayWaitForIt) {
   EXPECT_TRUE(testsupport::waitUntil([&] { return store.isLoaded(); })) << "nobody asked, yet the read is taken in";
   ASSERT_EQ(store.items().size(), 2);
   EXPECT_EQ(store.itemsOnWorker()().size(), 2);
+}
+
+// The list read at the start has room at its front: the next capture goes
+// in without moving the records already there (every one of them, at tens of
+// thousands, on the GUI thread).
+TEST_F(HistoryStoreTest, TheFirstCaptureAfterTheReadMovesNoRecord) {
+  {
+    ScreenshotHistoryStore first(root(), recordings);
+    for (const char *name : {"a.png", "b.png", "c.png"})
+      first.importScreenshot(png(QString::fromLatin1(name)), std::nullopt, std::nullopt);
+  }
+  ScreenshotHistoryStore store(root(), recordings);
+  // Taken in by itself, as at a launch; until then the read's result shares the list.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store.isLoaded(); }));
+  QTest::qWait(10);
+  ASSERT_EQ(store.items().size(), 3);
+  const ScreenshotHistoryItem *newest = store.items().constData();
+  store.importScreenshot(png(QStringLiteral("d.png")), std::nullopt, std::nullopt);
+  ASSERT_EQ(store.items().size(), 4);
+  EXPECT_EQ(store.items().constData() + 1, newest) << "the records were moved into another list";
 }
 
 // The tray's refresh looks for the files on a worker; the records whose
