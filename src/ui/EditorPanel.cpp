@@ -6,6 +6,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -26,8 +27,32 @@ QRectF EditorPanel::cardRect() const {
 
 void EditorPanel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
   const bool dark = AppearanceScope::isDark(this);
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  const QTransform toDevice = painter.deviceTransform();
+  const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+  const bool aligned = toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - ratio) < 1e-9 &&
+                       std::abs(toDevice.m22() - ratio) < 1e-9 && whole(toDevice.dx()) && whole(toDevice.dy());
+  if (!aligned) {
+    // Drawn into a scaled or shifted picture: the kept pixels would not land on the device's.
+    paintCard(painter, dark);
+    return;
+  }
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureDark != dark) {
+    m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(Qt::transparent);
+    QPainter picture(&m_picture);
+    paintCard(picture, dark);
+    m_pictureDark = dark;
+  }
+  // The paint event's clip keeps the copy to the repainted part.
+  painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void EditorPanel::paintCard(QPainter &painter, bool dark) const {
+  painter.setRenderHint(QPainter::Antialiasing);
   const QRectF card = cardRect();
   const QPainterPath shape = Drawing::continuousRoundedRect(card, kCornerRadius);
   Drawing::shadow(painter, shape, QColor::fromRgbF(0, 0, 0, dark ? 0.3f : 0.06f), 9, QPointF(0, 6));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 // The rounded card that holds an editor's side panel: the content at a fixed
@@ -22,6 +23,12 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  void paintCard(QPainter &painter, bool dark) const;
+
   qreal m_leadingMargin;
   QWidget *m_content;
+  // The card as last drawn, shadow included: every repaint of a control on
+  // it repaints the card under the control, and the shadow is a blur.
+  QImage m_picture;
+  bool m_pictureDark = false;
 };

@@ -179,6 +179,32 @@ TEST_F(Chrome, PanelHoldsItsContentAtItsWidthInsideTheMargins) {
   EXPECT_EQ(content->height(), 600 - 16);
 }
 
+// The card is kept as drawn: after a change of size or appearance it is drawn
+// anew, as a panel made at that size and in that appearance draws it, and a
+// repaint of a part of it matches the whole.
+TEST_F(Chrome, PanelCardFollowsItsSizeAndAppearance) {
+  const auto card = [](QSize size, bool dark) {
+    EditorPanel panel(200, 0, new QWidget);
+    AppearanceScope::setForcedDark(&panel, dark);
+    panel.resize(size);
+    return panel.grab().toImage();
+  };
+  EditorPanel panel(200, 0, new QWidget);
+  struct Step {
+    QSize size;
+    bool dark;
+  };
+  for (const Step step : {Step{{220, 300}, false}, Step{{220, 420}, false}, Step{{220, 420}, true}}) {
+    SCOPED_TRACE(testing::Message() << step.size.height() << " dark " << step.dark);
+    AppearanceScope::setForcedDark(&panel, step.dark);
+    panel.resize(step.size);
+    const QImage shown = panel.grab().toImage();
+    EXPECT_TRUE(shown == card(step.size, step.dark));
+    const QRect part(4, step.size.height() - 40, 120, 40);
+    EXPECT_TRUE(panel.grab(part).toImage() == shown.copy(part)) << "a repaint of the card's corner and shadow";
+  }
+}
+
 TEST_F(Chrome, SectionWithSwitchOffShowsNoContentAndSwitchingOnLeavesExpansionAlone) {
   auto *content = new QLabel(QStringLiteral("controls"));
   EditorSection section(QStringLiteral("Shadow"), std::nullopt, std::nullopt, false, 8, 28, 10, false, QString(), true,
