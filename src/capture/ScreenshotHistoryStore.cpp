@@ -104,7 +104,8 @@ ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, Screenshot
         // Room at the front for the captures to come, made here: without it
         // the first capture moves every record into a larger list on the GUI thread.
         if (!loaded.items.isEmpty()) {
-          loaded.items.prepend(loaded.items.constFirst());
+          const ScreenshotHistoryItem newest = loaded.items.constFirst();
+          loaded.items.prepend(newest);
           loaded.items.removeFirst();
         }
         return loaded;

@@ -21,7 +21,8 @@ constexpr char kSelection[] = "_NET_WM_CM_S0";
 // Follows the selection's owner on the application's own connection: asked
 // once, then told by the server (XFixes) when a compositor comes or goes, so
 // that the shelf's and the glass surfaces' every frame costs no round trip.
-// Lives on the GUI thread, a child of the application.
+// Lives on the GUI thread, a child of the application (the filter's own
+// destructor takes it off the application's list).
 class Watch final : public QObject, public QAbstractNativeEventFilter {
 public:
   Watch(xcb_connection_t *connection, QObject *application) : QObject(application), m_connection(connection) {
@@ -45,14 +46,13 @@ public:
     // Asked after the events were selected, so that no change falls between.
     m_running = isRunningOn(connection);
   }
-  ~Watch() override {
-    if (m_notifyType >= 0) QCoreApplication::instance()->removeNativeEventFilter(this);
-  }
-
   [[nodiscard]] xcb_connection_t *connection() const { return m_connection; }
-  // Without the extension the answer cannot be followed: asked each time.
-  [[nodiscard]] std::optional<bool> running() const {
-    return m_notifyType >= 0 ? m_running : isRunningOn(m_connection);
+  // Without the extension the answer cannot be followed, and one the server
+  // did not give is asked again: then it is asked each time.
+  [[nodiscard]] std::optional<bool> running() {
+    if (m_notifyType < 0) return isRunningOn(m_connection);
+    if (!m_running) m_running = isRunningOn(m_connection);
+    return m_running;
   }
 
   bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override {

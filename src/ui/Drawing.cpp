@@ -197,4 +197,12 @@ QColor blended(const QColor &from, const QColor &to, double t) {
                           float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
+bool fallsOnDevicePixels(const QPainter &painter) {
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  const QTransform toDevice = painter.deviceTransform();
+  const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+  return toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - ratio) < 1e-9 &&
+         std::abs(toDevice.m22() - ratio) < 1e-9 && whole(toDevice.dx()) && whole(toDevice.dy());
+}
+
 }  // namespace Drawing

@@ -40,4 +40,9 @@ void hairline(QPainter &painter, const QRectF &rect, qreal radius, double opacit
 // `offset`, painted below whatever is drawn next.
 void shadow(QPainter &painter, const QPainterPath &shape, const QColor &color, qreal radius, QPointF offset);
 
+// Whether what `painter` draws lands on its device's pixels one for one, at
+// the device's pixel ratio: then a picture kept at that ratio may stand in
+// for drawing again. Not so when drawn scaled or shifted by part of a pixel.
+[[nodiscard]] bool fallsOnDevicePixels(const QPainter &painter);
+
 }  // namespace Drawing

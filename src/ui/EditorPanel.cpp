@@ -29,11 +29,7 @@ void EditorPanel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   const bool dark = AppearanceScope::isDark(this);
   const qreal ratio = painter.device()->devicePixelRatioF();
-  const QTransform toDevice = painter.deviceTransform();
-  const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
-  const bool aligned = toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - ratio) < 1e-9 &&
-                       std::abs(toDevice.m22() - ratio) < 1e-9 && whole(toDevice.dx()) && whole(toDevice.dy());
-  if (!aligned) {
+  if (!Drawing::fallsOnDevicePixels(painter)) {
     // Drawn into a scaled or shifted picture: the kept pixels would not land on the device's.
     paintCard(painter, dark);
     return;

@@ -30,3 +30,30 @@ TEST(DrawingShadow, AtPixelRatioTwoFadesOutAcrossItsWholeBox) {
     EXPECT_EQ(alphaAt(14, 42), 0) << "ratio " << ratio;
   }
 }
+
+// A kept picture may stand in for drawing only where the painter lands on the
+// device's pixels one for one.
+TEST(DrawingPixels, AKeptPictureFitsOnlyAnUnscaledWholePixelPlace) {
+  struct Case {
+    const char *name;
+    qreal ratio;
+    QTransform transform;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"plain", 1, QTransform(), true},
+      {"moved by whole pixels", 1, QTransform::fromTranslate(3, -4), true},
+      {"at ratio two", 2, QTransform(), true},
+      {"moved by half a pixel", 1, QTransform::fromTranslate(0.5, 0), false},
+      {"scaled", 1, QTransform::fromScale(2, 2), false},
+      {"rotated", 1, QTransform().rotate(90), false},
+      {"half a point at ratio two, a whole pixel", 2, QTransform::fromTranslate(0.5, 0), true},
+  };
+  for (const Case &c : cases) {
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(c.ratio);
+    QPainter painter(&image);
+    painter.setTransform(c.transform);
+    EXPECT_EQ(Drawing::fallsOnDevicePixels(painter), c.fits) << c.name;
+  }
+}

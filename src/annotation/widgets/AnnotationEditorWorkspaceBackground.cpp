@@ -1,6 +1,7 @@
 #include "AnnotationEditorWorkspaceBackground.h"
 
 #include "ui/AppearanceScope.h"
+#include "ui/Drawing.h"
 #include "ui/Palette.h"
 
 #include <QPaintEvent>
@@ -45,11 +46,7 @@ void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
   const QColor ground = Palette::editorGround().resolve(this);
   const QColor dots = Palette::editorDots().resolve(this);
   const qreal ratio = painter.device()->devicePixelRatioF();
-  const QTransform toDevice = painter.deviceTransform();
-  const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
-  const bool aligned = toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11() - ratio) < 1e-9 &&
-                       std::abs(toDevice.m22() - ratio) < 1e-9 && whole(toDevice.dx()) && whole(toDevice.dy());
-  if (!aligned) {
+  if (!Drawing::fallsOnDevicePixels(painter)) {
     // Drawn into a scaled or shifted picture: the kept pixels would not land on
     // the device's, so the dots are filled as they are.
     painter.fillRect(event->rect(), ground);
@@ -63,7 +60,7 @@ void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
     m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_picture.fill(ground);
     const qreal tileSide = m_dotSpacing * ratio;
-    if (m_dotSpacing > 0 && whole(tileSide) && tileSide >= 1 && tileSide <= 4096) {
+    if (m_dotSpacing > 0 && std::abs(tileSide - std::round(tileSide)) < 1e-6 && tileSide >= 1 && tileSide <= 4096) {
       // One dot drawn once and laid as tiles: the same pixels as the whole
       // path (the tiles fall on whole pixels), for a fraction of a large
       // window's first paint. Only the tiles whose dot the path draws.
