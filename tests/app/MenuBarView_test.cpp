@@ -509,12 +509,17 @@ TEST_F(TrayMenu, Photograph) {
   }
 }
 
-TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
-  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
-  IdlePobo pobo(UserDefaults::standard());
+// The tray over a history of its own and an idle recorder and mascot.
+class TrayExtra : public testing::Test {
+protected:
+  testsupport::StillsHistory stored{testsupport::sandboxHome() + QStringLiteral("/menu-history")};
+  IdlePobo pobo{UserDefaults::standard()};
   RecordingProjectStore projectStore;
   IdleRecording recording;
-  MenuBarExtra extra(stored.store, projectStore, recording.recorder, recording.bar, pobo.host);
+  MenuBarExtra extra{stored.store, projectStore, recording.recorder, recording.bar, pobo.host};
+};
+
+TEST_F(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
   extra.setInserted(true);
   auto *tray = extra.findChild<QSystemTrayIcon *>();
   ASSERT_NE(tray, nullptr);
@@ -528,12 +533,7 @@ TEST(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {
   EXPECT_FALSE(extra.menu()->isVisible());
 }
 
-TEST(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
-  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
-  IdlePobo pobo(UserDefaults::standard());
-  RecordingProjectStore projectStore;
-  IdleRecording recording;
-  MenuBarExtra extra(stored.store, projectStore, recording.recorder, recording.bar, pobo.host);
+TEST_F(TrayExtra, ANewCaptureAppearsInTheMenuAtOnce) {
   // Built at once; the history's read, when it is in, fills it.
   ASSERT_TRUE(testsupport::waitUntil([&] { return stored.store.isLoaded(); }));
   QMenu *recent = submenu(extra.menu(), QStringLiteral("Recent Captures"));
@@ -576,12 +576,7 @@ std::pair<int, int> symbolInk(const QAction *action) {
 
 // The tray host shows the menu itself, so the symbols of the menu and its
 // submenus follow the appearance without the menu showing here.
-TEST(TrayExtra, SymbolsFollowTheAppearanceWithoutTheMenuShowing) {
-  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
-  IdlePobo pobo(UserDefaults::standard());
-  RecordingProjectStore projectStore;
-  IdleRecording recording;
-  MenuBarExtra extra(stored.store, projectStore, recording.recorder, recording.bar, pobo.host);
+TEST_F(TrayExtra, SymbolsFollowTheAppearanceWithoutTheMenuShowing) {
   extra.view().rebuild();
   const auto items = [&] {
     QMenu *captures = submenu(extra.menu(), QStringLiteral("Recent Captures"));
