@@ -16,12 +16,25 @@ RecordingMovieSink::~RecordingMovieSink() {
   m_worker->waitForDone();
 }
 
+QFuture<RecordingMovieSink::Prepared> RecordingMovieSink::prepare(const MovieWriterSettings &settings) {
+  return QtConcurrent::run(m_worker.get(), [settings] {
+    QFile::remove(settings.path);
+    return std::make_shared<Result<std::unique_ptr<MovieWriter>>>(MovieWriter::create(settings));
+  });
+}
+
 Result<void> RecordingMovieSink::open(const MovieWriterSettings &settings,
                                       std::function<void(const Failure &)> onFailure) {
-  QFile::remove(settings.path);
-  auto created = MovieWriter::create(settings);
-  if (!created) return created.error();
-  std::unique_ptr<MovieWriter> movie = std::move(created).value();
+  QFuture<Prepared> preparing = prepare(settings);
+  preparing.waitForFinished();
+  return open(preparing.result(), std::move(onFailure));
+}
+
+Result<void> RecordingMovieSink::open(const Prepared &prepared, std::function<void(const Failure &)> onFailure) {
+  if (!prepared) return Failure{QStringLiteral("No movie was prepared.")};
+  if (!*prepared) return prepared->error();
+  std::unique_ptr<MovieWriter> movie = std::move(prepared->value());
+  if (!movie) return Failure{QStringLiteral("The prepared movie was opened already.")};
   if (onFailure) movie->setFailureHandler(std::move(onFailure));
   std::unique_ptr<MovieWriter> previous;
   {
@@ -30,6 +43,12 @@ Result<void> RecordingMovieSink::open(const MovieWriterSettings &settings,
   }
   if (previous) previous->cancel();
   return Result<void>::success();
+}
+
+QFuture<void> RecordingMovieSink::discard(const Prepared &prepared) {
+  if (!prepared || !*prepared || !prepared->value()) return QtFuture::makeReadyFuture();
+  std::shared_ptr<MovieWriter> movie = std::move(prepared->value());
+  return QtConcurrent::run(m_worker.get(), [movie] { movie->cancel(); });
 }
 
 bool RecordingMovieSink::isOpen() const {

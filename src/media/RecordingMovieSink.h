@@ -24,11 +24,21 @@ public:
   RecordingMovieSink(const RecordingMovieSink &) = delete;
   RecordingMovieSink &operator=(const RecordingMovieSink &) = delete;
 
-  // Replaces any file at the settings' path and opens a movie there in place
-  // of the open one, which is abandoned. `onFailure` hears the new movie's
+  // A movie made for `open`, or why it could not be.
+  using Prepared = std::shared_ptr<Result<std::unique_ptr<MovieWriter>>>;
+  // Replaces any file at the settings' path and makes a movie there, on the
+  // worker after the closing work queued before: the encoder and its threads
+  // take tens of milliseconds to start.
+  [[nodiscard]] QFuture<Prepared> prepare(const MovieWriterSettings &settings);
+  // Opens a prepared movie in place of the open one, which is abandoned;
+  // the movie is taken out of `prepared`. `onFailure` hears the new movie's
   // first failure on its encoding thread.
+  [[nodiscard]] Result<void> open(const Prepared &prepared, std::function<void(const Failure &)> onFailure = {});
+  // Prepares on the worker, waits, and opens.
   [[nodiscard]] Result<void> open(const MovieWriterSettings &settings,
                                   std::function<void(const Failure &)> onFailure = {});
+  // Stops a prepared movie that will not be opened and deletes its file, on the worker.
+  QFuture<void> discard(const Prepared &prepared);
   [[nodiscard]] bool isOpen() const;
 
   // False when the frame was not taken, or no movie is open.

@@ -199,18 +199,33 @@ void ScreenRecordingManager::startWithOptions(quint64 generation, std::optional<
   if (!isStarting(session)) return;
   auto target = ScreenRecordingCaptureTarget::make(source, desktop, options);
   if (!target) return finishFailedStart(target.errorMessage());
-  if (auto setUp = m_writer.setupWriter(session.filePath(RecordingSession::kScreenMovie), target->width, target->height,
-                                        options.includesSystemAudio, options.microphoneDeviceID.has_value());
-      !setUp)
-    return finishFailedStart(setUp.errorMessage());
+  // The encoder starts on the writer's worker: it starts threads of its own, tens of milliseconds.
+  QPointer<ScreenRecordingManager> self(this);
+  FutureContinuation::whenReady(
+      m_writer.prepareWriter(session.filePath(RecordingSession::kScreenMovie), target->width, target->height,
+                             options.includesSystemAudio, options.microphoneDeviceID.has_value()),
+      this,
+      [self, generation, displayID, source, options, target = *target,
+       session](const ScreenRecordingWriter::Prepared &movie) {
+        if (self) self->startWithMovie(generation, displayID, source, options, target, session, movie);
+      });
+}
+
+void ScreenRecordingManager::startWithMovie(quint64 generation, std::optional<quint32> displayID,
+                                            ScreenRecordingSource source, ScreenRecordingCaptureOptions options,
+                                            ScreenRecordingCaptureTarget target, RecordingSession session,
+                                            const ScreenRecordingWriter::Prepared &movie) {
+  // Stopped meanwhile: the movie made for this start goes.
+  if (!isStarting(session) || generation != m_startGeneration) return m_writer.discard(movie);
+  if (auto setUp = m_writer.setupWriter(movie); !setUp) return finishFailedStart(setUp.errorMessage());
   wireCallbacks();
 
-  if (!options.cameraDeviceID) return finishStart(generation, source, options, *target, session);
+  if (!options.cameraDeviceID) return finishStart(generation, source, options, target, session);
   const QString cameraPath = session.filePath(RecordingSession::kCameraMovie);
   QPointer<ScreenRecordingManager> self(this);
   m_camera.start(
       cameraPath, *options.cameraDeviceID, displayID,
-      [self, generation, source, options, target = *target, session, cameraPath](bool started) {
+      [self, generation, source, options, target, session, cameraPath](bool started) {
         if (!self) return;
         if (!self->isStarting(session) || generation != self->m_startGeneration) {
           // The recording was stopped meanwhile: a camera that started late is closed again.

@@ -132,9 +132,9 @@ private:
                         ScreenRecordingCaptureOptions chosen, ScreenRecordingCaptureOptions::Availability devices);
   void startWithOptions(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,
                         ScreenRecordingCaptureOptions options);
-  void continueStartWithCamera(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,
-                               ScreenRecordingCaptureOptions options, ScreenRecordingCaptureTarget target,
-                               RecordingSession session);
+  void startWithMovie(quint64 generation, std::optional<quint32> displayID, ScreenRecordingSource source,
+                      ScreenRecordingCaptureOptions options, ScreenRecordingCaptureTarget target,
+                      RecordingSession session, const ScreenRecordingWriter::Prepared &movie);
   void finishStart(quint64 generation, ScreenRecordingSource source, ScreenRecordingCaptureOptions options,
                    ScreenRecordingCaptureTarget target, RecordingSession session);
   void wireCallbacks();

@@ -39,8 +39,9 @@ qint64 ScreenRecordingWriter::videoBitRate(int width, int height) {
   return std::max<qint64>(20'000'000, 4 * qint64(width) * qint64(height));
 }
 
-Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, int height, bool includesSystemAudio,
-                                                bool includesMicrophone) {
+QFuture<ScreenRecordingWriter::Prepared> ScreenRecordingWriter::prepareWriter(const QString &path, int width,
+                                                                            int height, bool includesSystemAudio,
+                                                                            bool includesMicrophone) {
   MovieWriterSettings settings;
   settings.path = path;
   settings.container = MovieWriterSettings::Container::fragmentedMov;
@@ -61,12 +62,27 @@ Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, 
     settings.audioTracks.append({1, ScreenRecordingCapture::kSampleRate, 96000});
     tracks.append({ScreenRecordingAudioKind::microphone, 1});
   }
+  return m_sink.prepare(settings).then(QtFuture::Launch::Sync, [path, tracks](RecordingMovieSink::Prepared movie) {
+    return Prepared{path, tracks, std::move(movie)};
+  });
+}
+
+Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, int height, bool includesSystemAudio,
+                                                bool includesMicrophone) {
+  QFuture<Prepared> preparing = prepareWriter(path, width, height, includesSystemAudio, includesMicrophone);
+  preparing.waitForFinished();
+  return setupWriter(preparing.result());
+}
+
+void ScreenRecordingWriter::discard(const Prepared &prepared) { (void)m_sink.discard(prepared.movie); }
+
+Result<void> ScreenRecordingWriter::setupWriter(const Prepared &prepared) {
   auto state = std::make_shared<FailureState>();
   {
     std::lock_guard lock(m_mutex);
     state->handler = m_onFailure;
   }
-  const Result<void> opened = m_sink.open(settings, [state](const Failure &failure) {
+  const Result<void> opened = m_sink.open(prepared.movie, [state](const Failure &failure) {
     std::function<void(const Failure &)> handler;
     {
       std::lock_guard lock(state->mutex);
@@ -79,8 +95,8 @@ Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, 
   if (!opened) return opened;
   {
     std::lock_guard lock(m_mutex);
-    m_path = path;
-    m_tracks = tracks;
+    m_path = prepared.path;
+    m_tracks = prepared.tracks;
     m_timeline.reset();
     m_sessionStart.reset();
     m_lastVideoTime.reset();

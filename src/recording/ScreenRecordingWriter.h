@@ -6,6 +6,7 @@
 #include "recording/RecordingPauseTimeline.h"
 #include "recording/ScreenRecordingCapture.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -49,7 +50,25 @@ public:
   // second, at least 20 Mbit/s.
   [[nodiscard]] static qint64 videoBitRate(int width, int height);
 
-  // Replaces any file at the path and writes the movie's header.
+  struct Track {
+    ScreenRecordingAudioKind kind;
+    int channels;
+  };
+  // A movie made for setupWriter: its file replaced and its header written.
+  struct Prepared {
+    QString path;
+    QList<Track> tracks;
+    RecordingMovieSink::Prepared movie;
+  };
+  // Starts making the movie on the writer's worker: the encoder and its
+  // threads take tens of milliseconds to start.
+  [[nodiscard]] QFuture<Prepared> prepareWriter(const QString &path, int width, int height, bool includesSystemAudio,
+                                                bool includesMicrophone);
+  // Writes into a prepared movie from here on.
+  [[nodiscard]] Result<void> setupWriter(const Prepared &prepared);
+  // Stops a prepared movie that will not be written and deletes its file.
+  void discard(const Prepared &prepared);
+  // Prepares, waits, and sets up.
   [[nodiscard]] Result<void> setupWriter(const QString &path, int width, int height, bool includesSystemAudio,
                                          bool includesMicrophone);
 
@@ -84,11 +103,6 @@ private:
   };
 
   [[nodiscard]] bool hasFailed() const;
-
-  struct Track {
-    ScreenRecordingAudioKind kind;
-    int channels;
-  };
 
   mutable std::mutex m_mutex;
   QString m_path;

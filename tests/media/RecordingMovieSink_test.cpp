@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,57 @@ TEST(RecordingMovieSink, AFailedOpenKeepsTheMovieAlreadyOpen) {
   QFuture<bool> closed = sink.close([](const Result<void> &finished) { return finished.ok(); });
   closed.waitForFinished();
   EXPECT_TRUE(closed.result());
+}
+
+TEST(RecordingMovieSink, AMovieIsMadeOnTheWorkerAndOpensOnce) {
+  const auto closing = sinkSettings(QStringLiteral("closing-first.mov"));
+  const auto next = sinkSettings(QStringLiteral("made-after.mov"));
+  RecordingMovieSink sink;
+  ASSERT_TRUE(sink.open(closing).ok());
+  appendSecond(sink);
+  QFuture<bool> closed = sink.close([](const Result<void> &finished) { return finished.ok(); });
+  QThread *madeOn = nullptr;
+  QFuture<RecordingMovieSink::Prepared> made =
+      sink.prepare(next).then(QtFuture::Launch::Sync, [&](RecordingMovieSink::Prepared prepared) {
+        madeOn = QThread::currentThread();
+        return prepared;
+      });
+  made.waitForFinished();
+  EXPECT_NE(madeOn, QThread::currentThread()) << "the caller does not wait for the encoder to start";
+  closed.waitForFinished();
+  EXPECT_TRUE(closed.result());
+  EXPECT_FALSE(sink.isOpen()) << "made, not yet opened";
+
+  const RecordingMovieSink::Prepared prepared = made.result();
+  ASSERT_TRUE(sink.open(prepared).ok());
+  EXPECT_FALSE(sink.open(prepared).ok()) << "a prepared movie opens once";
+  appendSecond(sink);
+  QFuture<bool> finished = sink.close([](const Result<void> &result) { return result.ok(); });
+  finished.waitForFinished();
+  EXPECT_TRUE(finished.result());
+  const auto probe = MovieProbe::probe(next.path);
+  ASSERT_TRUE(probe);
+  EXPECT_GT(probe->durationSeconds.value_or(0), 0.9);
+}
+
+TEST(RecordingMovieSink, ADiscardedMovieLeavesNoFileAndAFailedOneSaysWhy) {
+  const auto discarded = sinkSettings(QStringLiteral("discarded.mov"));
+  RecordingMovieSink sink;
+  QFuture<RecordingMovieSink::Prepared> made = sink.prepare(discarded);
+  made.waitForFinished();
+  ASSERT_TRUE(QFileInfo::exists(discarded.path));
+  QFuture<void> gone = sink.discard(made.result());
+  gone.waitForFinished();
+  EXPECT_FALSE(QFileInfo::exists(discarded.path));
+  EXPECT_FALSE(sink.open(made.result()).ok()) << "a discarded movie does not open";
+  EXPECT_FALSE(sink.isOpen());
+
+  QFuture<RecordingMovieSink::Prepared> failed = sink.prepare(sinkSettings(QStringLiteral("no-such-folder/y.mov")));
+  failed.waitForFinished();
+  const Result<void> opened = sink.open(failed.result());
+  EXPECT_FALSE(opened.ok());
+  EXPECT_FALSE(opened.errorMessage().isEmpty());
+  EXPECT_FALSE(sink.isOpen());
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ bool runXdotool(const QStringList &arguments) { return QProcess::execute(QString
 
 void waitFor(int milliseconds) { testsupport::waitUntil([] { return false; }, milliseconds); }
 
+// Files of this process open under a name, wherever they lie now.
+int openFilesNamed(const QString &name) {
+  int count = 0;
+  for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (fd.symLinkTarget().contains(name)) ++count;
+  return count;
+}
+
 class RecordingManagerTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -219,6 +227,25 @@ TEST_F(RecordingManagerTest, AStartingRecordingThatIsDiscardedLeavesNoCameraRunn
   EXPECT_EQ(folderCount(), 0);
   EXPECT_TRUE(finished.isEmpty());
   qunsetenv("GLIMMORA_TEST_CAMERA");
+}
+
+TEST_F(RecordingManagerTest, AStartDiscardedWhileItsMovieIsMadeNeverRecords) {
+  // The discard comes while the encoder starts on the writer's worker.
+  manager.services.beginTeleprompterSession = [this](std::optional<quint32>, bool) {
+    QTimer::singleShot(0, &manager, [this] { manager.deleteRecording(); });
+  };
+  QList<ScreenRecordingState> states;
+  QObject::connect(&manager, &ScreenRecordingManager::stateChanged, &manager,
+                   [&] { states << manager.state(); });
+  manager.startRecording(wholeDisplay());
+  ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
+  waitFor(1000);
+  EXPECT_EQ(manager.state(), ScreenRecordingState::idle);
+  EXPECT_FALSE(states.contains(ScreenRecordingState::recording));
+  EXPECT_EQ(openFilesNamed(RecordingSession::kScreenMovie), 0) << "the movie made for the start is closed";
+  EXPECT_EQ(folderCount(), 0);
+  EXPECT_TRUE(finished.isEmpty());
+  EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST_F(RecordingManagerTest, ACameraIsRecordedBesideTheScreenWithItsLeadIn) {
