@@ -57,6 +57,24 @@ inline QStringList visibleWindows(const QString &title) {
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
 
+// Activates `window` and types `key` into it once it holds the keyboard.
+// xdotool aims each half of a key at a window by itself: at the focused window
+// through the server, at any other with an event of its own. A window that
+// closes on the press (a window manager's key, a default button) would have
+// its release sent as an event while the server keeps the key down, repeating,
+// for every test after. So a focused window gets the key through the server
+// whole, and one that never took the focus gets both halves as events.
+inline void pressInWindow(const QString &window, const QString &key) {
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+  // The focus may come after the window manager activated the window.
+  const bool focused = testsupport::waitUntil(
+      [&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window; }, 5000);
+  if (focused)
+    xdotool({QStringLiteral("key"), key});
+  else
+    xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, key});
+}
+
 // A window's rectangle on the screen, as xdotool reads it.
 inline QRect windowGeometry(const QString &window) {
   const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});

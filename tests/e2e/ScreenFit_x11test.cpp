@@ -173,9 +173,8 @@ TEST(ScreenFit, WelcomeAndSettingsOpenWholeOnTheScreenUnderThePointer) {
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
   xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("500")});
-  xdotool({QStringLiteral("key"), QStringLiteral("--window"), library, QStringLiteral("ctrl+comma")});
+  pressInWindow(library, QStringLiteral("ctrl+comma"));
   ASSERT_TRUE(waitForWindow(QStringLiteral("Settings")));
   pause(500);
   screenshot(QStringLiteral("settings-on-the-right-monitor"));

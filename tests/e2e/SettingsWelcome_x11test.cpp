@@ -22,10 +22,7 @@ const QString kWelcomeTitle = QStringLiteral("Welcome to Glimmora");
 void pressInWelcome(const QString &key) {
   const QStringList windows = visibleWindows(kWelcomeTitle);
   ASSERT_EQ(windows.size(), 1);
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows[0]});
-  // Pressed once the window holds the keyboard, which may come after the window manager activated it.
-  testsupport::waitUntil([&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == windows[0]; }, 5000);
-  xdotool({QStringLiteral("key"), QStringLiteral("--window"), windows[0], key});
+  pressInWindow(windows[0], key);
 }
 
 bool storedStepIs(int step) {

@@ -89,7 +89,7 @@ TEST(StudioModel, ARecordingOpensInTheStudioAndALookEditBecomesItsDraft) {
   EXPECT_EQ(draft.value(QStringLiteral("style")).toObject(), firstSavedStyle()) << "the draft reads back the applied style";
   EXPECT_EQ(draft.value(QStringLiteral("clips")).toArray().size(), 1);
   // A recording never saved asks before the application quits: save it first.
-  xdotool({QStringLiteral("key"), QStringLiteral("--window"), studio(), QStringLiteral("ctrl+s")});
+  pressInWindow(studio(), QStringLiteral("ctrl+s"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
   EXPECT_EQ(app.terminate(), 0);
 }

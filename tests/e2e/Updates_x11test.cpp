@@ -28,8 +28,7 @@ QJsonObject storedUpdateDefaults() {
 void pressInUpdateWindow(const QString &key) {
   const QStringList windows = visibleWindows(kUpdateWindowTitle);
   ASSERT_EQ(windows.size(), 1);
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows[0]});
-  xdotool({QStringLiteral("key"), QStringLiteral("--window"), windows[0], key});
+  pressInWindow(windows[0], key);
 }
 
 // Sets the test variables for the application started next and clears them again.
