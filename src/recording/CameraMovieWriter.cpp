@@ -24,7 +24,7 @@ qint64 CameraMovieWriter::videoBitRate(int width, int height) {
   return std::max<qint64>(6'000'000, 6 * qint64(width) * qint64(height));
 }
 
-Result<void> CameraMovieWriter::setup(const QString &path, int width, int height) {
+QFuture<CameraMovieWriter::Prepared> CameraMovieWriter::prepare(const QString &path, int width, int height) {
   MovieWriterSettings settings;
   settings.path = path;
   settings.container = MovieWriterSettings::Container::fragmentedMov;
@@ -35,12 +35,27 @@ Result<void> CameraMovieWriter::setup(const QString &path, int width, int height
   settings.fragmentSeconds = 2;
   settings.tune = QStringLiteral("zerolatency");
   settings.videoQueueCapacity = videoQueueCapacity;
-  if (const Result<void> opened = m_sink.open(settings); !opened) return opened;
+  return m_sink.prepare(settings).then(QtFuture::Launch::Sync,
+                                       [path, size = settings.videoSize](RecordingMovieSink::Prepared movie) {
+                                         return Prepared{path, size, std::move(movie)};
+                                       });
+}
+
+Result<void> CameraMovieWriter::setup(const QString &path, int width, int height) {
+  QFuture<Prepared> preparing = prepare(path, width, height);
+  preparing.waitForFinished();
+  return setup(preparing.result());
+}
+
+void CameraMovieWriter::discard(const Prepared &prepared) { (void)m_sink.discard(prepared.movie); }
+
+Result<void> CameraMovieWriter::setup(const Prepared &prepared) {
+  if (const Result<void> opened = m_sink.open(prepared.movie); !opened) return opened;
   {
     std::lock_guard lock(m_mutex);
-    m_path = path;
-    m_width = settings.videoSize.width();
-    m_height = settings.videoSize.height();
+    m_path = prepared.path;
+    m_width = prepared.size.width();
+    m_height = prepared.size.height();
     m_timeline.reset();
     m_sessionStart.reset();
     m_lastTime.reset();

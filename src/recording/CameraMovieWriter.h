@@ -4,6 +4,7 @@
 #include "platform/Result.h"
 #include "recording/RecordingPauseTimeline.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,20 @@ public:
   // Six bits per pixel a second, at least 6 Mbit/s.
   [[nodiscard]] static qint64 videoBitRate(int width, int height);
 
+  // A movie made for setup: its file replaced and its header written.
+  struct Prepared {
+    QString path;
+    QSize size;
+    RecordingMovieSink::Prepared movie;
+  };
+  // Starts making the movie on the writer's worker: the encoder and its
+  // threads take tens of milliseconds to start.
+  [[nodiscard]] QFuture<Prepared> prepare(const QString &path, int width, int height);
+  // Writes into a prepared movie from here on.
+  [[nodiscard]] Result<void> setup(const Prepared &prepared);
+  // Stops a prepared movie that will not be written and deletes its file.
+  void discard(const Prepared &prepared);
+  // Prepares, waits, and sets up.
   [[nodiscard]] Result<void> setup(const QString &path, int width, int height);
   [[nodiscard]] bool isSetUp() const;
   void writeVideoFrame(const QImage &frame, double uptime);

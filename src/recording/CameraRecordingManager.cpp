@@ -169,19 +169,38 @@ void CameraRecordingManager::start(const QString &outputPath, const QString &dev
 
 void CameraRecordingManager::beginWriting(const QString &outputPath, std::function<void(bool)> done) {
   if (m_isWriting) return done(true);
-  auto setUp = m_source ? m_writer.setup(outputPath, m_frameSize.width(), m_frameSize.height())
-                        : Result<void>(Failure(QStringLiteral("No camera is running.")));
-  if (!setUp) {
-    logPlain(lcRecording, QStringLiteral("Camera recording failed to start: ") + setUp.errorMessage());
-    m_isRunning = false;
-    m_activeDeviceID.reset();
-    hidePreview();
-    stopSession([done = std::move(done)] { done(false); });
-    return;
-  }
+  if (!m_source) return failWriting(QStringLiteral("No camera is running."), std::move(done));
+  // The encoder starts on the writer's worker: it starts threads of its own, tens of milliseconds.
+  const quint64 generation = ++m_writingGeneration;
+  QPointer<CameraRecordingManager> self(this);
+  FutureContinuation::whenReady(
+      m_writer.prepare(outputPath, m_frameSize.width(), m_frameSize.height()), this,
+      [self, generation, done = std::move(done)](const CameraMovieWriter::Prepared &movie) mutable {
+        if (!self) return;
+        // The camera was closed meanwhile, or a newer request makes its own movie: this one goes.
+        if (generation != self->m_writingGeneration || !self->m_source || self->m_isWriting) {
+          self->m_writer.discard(movie);
+          return done(self->m_isWriting);
+        }
+        // A stop that came meanwhile found nothing written: as with a camera that
+        // opened late, the writing starts and the caller, told so, cancels it.
+        self->writeInto(movie, std::move(done));
+      });
+}
+
+void CameraRecordingManager::writeInto(const CameraMovieWriter::Prepared &movie, std::function<void(bool)> done) {
+  if (auto setUp = m_writer.setup(movie); !setUp) return failWriting(setUp.errorMessage(), std::move(done));
   m_isWriting = true;
-  m_activeOutputPath = outputPath;
+  m_activeOutputPath = movie.path;
   done(true);
+}
+
+void CameraRecordingManager::failWriting(const QString &message, std::function<void(bool)> done) {
+  logPlain(lcRecording, QStringLiteral("Camera recording failed to start: ") + message);
+  m_isRunning = false;
+  m_activeDeviceID.reset();
+  hidePreview();
+  stopSession([done = std::move(done)] { done(false); });
 }
 
 void CameraRecordingManager::stop(std::function<void(const std::optional<CameraRecordingResult> &)> done) {

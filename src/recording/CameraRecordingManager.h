@@ -75,6 +75,8 @@ private:
   void showPreview(std::optional<quint32> displayID);
   void hidePreview();
   void beginWriting(const QString &outputPath, std::function<void(bool)> done);
+  void writeInto(const CameraMovieWriter::Prepared &movie, std::function<void(bool)> done);
+  void failWriting(const QString &message, std::function<void(bool)> done);
   // Stops the source on a worker thread, then calls `done` here.
   void stopSession(std::function<void()> done);
   void takeFrame(const QImage &frame, double uptime);
@@ -85,6 +87,8 @@ private:
   bool m_isRunning = false;
   bool m_isWriting = false;
   bool m_isStarting = false;
+  // Counts the movies asked for: only the newest is written into.
+  quint64 m_writingGeneration = 0;
   std::optional<QString> m_activeDeviceID;
   QString m_activeOutputPath;
   bool m_previewShown = false;

@@ -52,6 +52,27 @@ TEST_F(CameraRecordingManagerTest, AStartWhileThePreviewIsOpeningWaitsForItAndRe
   EXPECT_GT(QFileInfo(movie).size(), 0);
 }
 
+// The camera's movie is made on a worker; a camera closed meanwhile writes
+// nothing and leaves no file behind.
+TEST_F(CameraRecordingManagerTest, ACameraClosedWhileItsMovieIsMadeWritesNothing) {
+  std::optional<bool> previewed;
+  camera.startPreview(CameraDevices::kTestPatternID, std::nullopt, [&](bool running) { previewed = running; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return previewed.has_value(); }, 10000));
+  ASSERT_EQ(previewed, true);
+  std::optional<bool> started;
+  camera.start(movie, CameraDevices::kTestPatternID, std::nullopt, [&](bool writing) { started = writing; });
+  EXPECT_FALSE(started.has_value()) << "the start waits for its movie";
+  EXPECT_FALSE(camera.isWriting());
+  bool cancelled = false;
+  camera.cancel([&] { cancelled = true; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return cancelled && started.has_value(); }, 10000));
+  EXPECT_EQ(started, false);
+  EXPECT_FALSE(camera.isWriting());
+  EXPECT_FALSE(camera.isRunning());
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(movie); }, 5000)) << "the movie made for it is deleted";
+  EXPECT_EQ(testsupport::openFilesNamed(QFileInfo(movie).fileName()), 0);
+}
+
 // A camera that delivers frames but whose opening was not yet answered (the
 // GUI thread has not run again) belongs to nobody yet: a manager destroyed
 // then must stop it itself, or its frames go on into a freed object.

@@ -30,14 +30,6 @@ bool runXdotool(const QStringList &arguments) { return QProcess::execute(QString
 
 void waitFor(int milliseconds) { testsupport::waitUntil([] { return false; }, milliseconds); }
 
-// Files of this process open under a name, wherever they lie now.
-int openFilesNamed(const QString &name) {
-  int count = 0;
-  for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-    if (fd.symLinkTarget().contains(name)) ++count;
-  return count;
-}
-
 class RecordingManagerTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -242,7 +234,7 @@ TEST_F(RecordingManagerTest, AStartDiscardedWhileItsMovieIsMadeNeverRecords) {
   waitFor(1000);
   EXPECT_EQ(manager.state(), ScreenRecordingState::idle);
   EXPECT_FALSE(states.contains(ScreenRecordingState::recording));
-  EXPECT_EQ(openFilesNamed(RecordingSession::kScreenMovie), 0) << "the movie made for the start is closed";
+  EXPECT_EQ(testsupport::openFilesNamed(RecordingSession::kScreenMovie), 0) << "the movie made for the start is closed";
   EXPECT_EQ(folderCount(), 0);
   EXPECT_TRUE(finished.isEmpty());
   EXPECT_TRUE(alerts.isEmpty());

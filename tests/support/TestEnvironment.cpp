@@ -49,4 +49,12 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
   return true;
 }
 
+int openFilesNamed(const QString &name) {
+  int count = 0;
+  const QDir descriptors(QStringLiteral("/proc/self/fd"));
+  for (const QFileInfo &fd : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (fd.symLinkTarget().contains(name)) ++count;
+  return count;
+}
+
 }  // namespace testsupport

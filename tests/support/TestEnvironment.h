@@ -28,6 +28,9 @@ bool haveSessionBus();
 // Spins the Qt event loop until `done` holds or the timeout passes.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
+// Files this process holds open whose path contains `name`, wherever they lie now.
+int openFilesNamed(const QString &name);
+
 }  // namespace testsupport
 
 #include <QColor>
