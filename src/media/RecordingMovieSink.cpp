@@ -23,13 +23,6 @@ QFuture<RecordingMovieSink::Prepared> RecordingMovieSink::prepare(const MovieWri
   });
 }
 
-Result<void> RecordingMovieSink::open(const MovieWriterSettings &settings,
-                                      std::function<void(const Failure &)> onFailure) {
-  QFuture<Prepared> preparing = prepare(settings);
-  preparing.waitForFinished();
-  return open(preparing.result(), std::move(onFailure));
-}
-
 Result<void> RecordingMovieSink::open(const Prepared &prepared, std::function<void(const Failure &)> onFailure) {
   if (!prepared) return Failure{QStringLiteral("No movie was prepared.")};
   if (!*prepared) return prepared->error();

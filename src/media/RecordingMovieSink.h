@@ -34,9 +34,6 @@ public:
   // the movie is taken out of `prepared`. `onFailure` hears the new movie's
   // first failure on its encoding thread.
   [[nodiscard]] Result<void> open(const Prepared &prepared, std::function<void(const Failure &)> onFailure = {});
-  // Prepares, waits, and opens.
-  [[nodiscard]] Result<void> open(const MovieWriterSettings &settings,
-                                  std::function<void(const Failure &)> onFailure = {});
   // Stops a prepared movie that will not be opened and deletes its file, on the worker.
   QFuture<void> discard(const Prepared &prepared);
   [[nodiscard]] bool isOpen() const;

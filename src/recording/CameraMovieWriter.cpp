@@ -41,12 +41,6 @@ QFuture<CameraMovieWriter::Prepared> CameraMovieWriter::prepare(const QString &p
                                        });
 }
 
-Result<void> CameraMovieWriter::setup(const QString &path, int width, int height) {
-  QFuture<Prepared> preparing = prepare(path, width, height);
-  preparing.waitForFinished();
-  return setup(preparing.result());
-}
-
 void CameraMovieWriter::discard(const Prepared &prepared) { (void)m_sink.discard(prepared.movie); }
 
 Result<void> CameraMovieWriter::setup(const Prepared &prepared) {

@@ -52,8 +52,6 @@ public:
   [[nodiscard]] Result<void> setup(const Prepared &prepared);
   // Stops a prepared movie that will not be written and deletes its file.
   void discard(const Prepared &prepared);
-  // Prepares, waits, and sets up.
-  [[nodiscard]] Result<void> setup(const QString &path, int width, int height);
   [[nodiscard]] bool isSetUp() const;
   void writeVideoFrame(const QImage &frame, double uptime);
   void pause(double uptime);

@@ -67,13 +67,6 @@ QFuture<ScreenRecordingWriter::Prepared> ScreenRecordingWriter::prepareWriter(co
   });
 }
 
-Result<void> ScreenRecordingWriter::setupWriter(const QString &path, int width, int height, bool includesSystemAudio,
-                                                bool includesMicrophone) {
-  QFuture<Prepared> preparing = prepareWriter(path, width, height, includesSystemAudio, includesMicrophone);
-  preparing.waitForFinished();
-  return setupWriter(preparing.result());
-}
-
 void ScreenRecordingWriter::discard(const Prepared &prepared) { (void)m_sink.discard(prepared.movie); }
 
 Result<void> ScreenRecordingWriter::setupWriter(const Prepared &prepared) {

@@ -68,9 +68,6 @@ public:
   [[nodiscard]] Result<void> setupWriter(const Prepared &prepared);
   // Stops a prepared movie that will not be written and deletes its file.
   void discard(const Prepared &prepared);
-  // Prepares, waits, and sets up.
-  [[nodiscard]] Result<void> setupWriter(const QString &path, int width, int height, bool includesSystemAudio,
-                                         bool includesMicrophone);
 
   void writeVideoFrame(const ScreenStreamFrame &frame);
   void writeAudioSample(const float *interleaved, int frameCount, int channels, double uptime,

@@ -1,6 +1,7 @@
 #include "media/RecordingMovieSink.h"
 
 #include "media/MovieProbe.h"
+#include "support/MovieSetUp.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ void appendSecond(RecordingMovieSink &sink) {
 TEST(RecordingMovieSink, ASinkDestroyedWhileClosingWaitsForTheWholeMovie) {
   const auto settings = sinkSettings(QStringLiteral("closing.mov"));
   auto sink = std::make_unique<RecordingMovieSink>();
-  ASSERT_TRUE(sink->open(settings).ok());
+  ASSERT_TRUE(testsupport::openNow(*sink, settings).ok());
   appendSecond(*sink);
   QFuture<bool> closed = sink->close([](const Result<void> &finished) { return finished.ok(); });
   EXPECT_FALSE(sink->isOpen());
@@ -59,7 +60,7 @@ TEST(RecordingMovieSink, ASinkDestroyedWhileClosingWaitsForTheWholeMovie) {
 TEST(RecordingMovieSink, TheFollowUpRunsAfterTheFileIsClosed) {
   const auto settings = sinkSettings(QStringLiteral("follow-up.mov"));
   RecordingMovieSink sink;
-  ASSERT_TRUE(sink.open(settings).ok());
+  ASSERT_TRUE(testsupport::openNow(sink, settings).ok());
   appendSecond(sink);
   QFuture<double> measured = sink.close([path = settings.path](const Result<void> &finished) {
     const auto probe = finished ? MovieProbe::probe(path) : std::nullopt;
@@ -74,13 +75,13 @@ TEST(RecordingMovieSink, AbandoningOrDroppingAnOpenMovieDeletesIt) {
   const auto dropped = sinkSettings(QStringLiteral("dropped.mov"));
   {
     RecordingMovieSink sink;
-    ASSERT_TRUE(sink.open(abandoned).ok());
+    ASSERT_TRUE(testsupport::openNow(sink, abandoned).ok());
     appendSecond(sink);
     QFuture<void> gone = sink.abandon();
     gone.waitForFinished();
     EXPECT_FALSE(QFileInfo::exists(abandoned.path));
 
-    ASSERT_TRUE(sink.open(dropped).ok());
+    ASSERT_TRUE(testsupport::openNow(sink, dropped).ok());
     appendSecond(sink);
   }
   EXPECT_FALSE(QFileInfo::exists(dropped.path));
@@ -90,9 +91,9 @@ TEST(RecordingMovieSink, OpeningAgainAbandonsTheMovieBefore) {
   const auto first = sinkSettings(QStringLiteral("first.mov"));
   const auto second = sinkSettings(QStringLiteral("second.mov"));
   RecordingMovieSink sink;
-  ASSERT_TRUE(sink.open(first).ok());
+  ASSERT_TRUE(testsupport::openNow(sink, first).ok());
   appendSecond(sink);
-  ASSERT_TRUE(sink.open(second).ok());
+  ASSERT_TRUE(testsupport::openNow(sink, second).ok());
   EXPECT_FALSE(QFileInfo::exists(first.path));
   appendSecond(sink);
   QFuture<bool> closed = sink.close([](const Result<void> &finished) { return finished.ok(); });
@@ -116,9 +117,9 @@ TEST(RecordingMovieSink, NothingOpenTakesNoFramesAndClosesWithoutFailure) {
 TEST(RecordingMovieSink, AFailedOpenKeepsTheMovieAlreadyOpen) {
   const auto kept = sinkSettings(QStringLiteral("kept.mov"));
   RecordingMovieSink sink;
-  ASSERT_TRUE(sink.open(kept).ok());
+  ASSERT_TRUE(testsupport::openNow(sink, kept).ok());
   auto unwritable = sinkSettings(QStringLiteral("no-such-folder/x.mov"));
-  EXPECT_FALSE(sink.open(unwritable).ok());
+  EXPECT_FALSE(testsupport::openNow(sink, unwritable).ok());
   EXPECT_TRUE(sink.isOpen());
   appendSecond(sink);
   QFuture<bool> closed = sink.close([](const Result<void> &finished) { return finished.ok(); });
@@ -130,7 +131,7 @@ TEST(RecordingMovieSink, AMovieIsMadeOnTheWorkerAndOpensOnce) {
   const auto closing = sinkSettings(QStringLiteral("closing-first.mov"));
   const auto next = sinkSettings(QStringLiteral("made-after.mov"));
   RecordingMovieSink sink;
-  ASSERT_TRUE(sink.open(closing).ok());
+  ASSERT_TRUE(testsupport::openNow(sink, closing).ok());
   appendSecond(sink);
   QFuture<bool> closed = sink.close([](const Result<void> &finished) { return finished.ok(); });
   QThread *madeOn = nullptr;

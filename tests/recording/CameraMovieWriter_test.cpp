@@ -2,6 +2,7 @@
 
 #include "support/FileSizeLimit.h"
 #include "support/MovieInspection.h"
+#include "support/MovieSetUp.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ TEST_F(CameraWriterTest, TheBitRateHasAFloor) {
 
 TEST_F(CameraWriterTest, FramesBeforeTheSetUpAreIgnoredAndTheFirstTakenStartsTheMovie) {
   writer.writeVideoFrame(cameraFrame(), 4.0);
-  ASSERT_TRUE(writer.setup(path, 320, 240).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 320, 240).ok());
   for (int i = 0; i < 30; ++i) writer.writeVideoFrame(cameraFrame(), 5.0 + i / 30.0);
   const auto result = finish();
   ASSERT_TRUE(result);
@@ -63,7 +64,7 @@ TEST_F(CameraWriterTest, FramesBeforeTheSetUpAreIgnoredAndTheFirstTakenStartsThe
 }
 
 TEST_F(CameraWriterTest, TheFirstFrameAfterAResumeIsShiftedNotDropped) {
-  ASSERT_TRUE(writer.setup(path, 320, 240).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 320, 240).ok());
   writer.writeVideoFrame(cameraFrame(Qt::red), 1.0);
   writer.writeVideoFrame(cameraFrame(Qt::red), 1.5);
   // Paused at the instant of the last frame: the first frame after the
@@ -86,7 +87,7 @@ TEST_F(CameraWriterTest, TheFirstFrameAfterAResumeIsShiftedNotDropped) {
 }
 
 TEST_F(CameraWriterTest, AMovieWithoutFramesIsDeleted) {
-  ASSERT_TRUE(writer.setup(path, 320, 240).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 320, 240).ok());
   writer.pause(1);
   writer.writeVideoFrame(cameraFrame(), 2);
   EXPECT_FALSE(finish());
@@ -94,7 +95,7 @@ TEST_F(CameraWriterTest, AMovieWithoutFramesIsDeleted) {
 }
 
 TEST_F(CameraWriterTest, AnIncompleteFinishKeepsThePartialMovieWithItsFrames) {
-  ASSERT_TRUE(writer.setup(path, 320, 240).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 320, 240).ok());
   QImage noise(320, 240, QImage::Format_RGB32);
   std::optional<CameraRecordingResult> result;
   {
@@ -119,7 +120,7 @@ TEST_F(CameraWriterTest, AnIncompleteFinishKeepsThePartialMovieWithItsFrames) {
 }
 
 TEST_F(CameraWriterTest, CancellingDeletesTheMovie) {
-  ASSERT_TRUE(writer.setup(path, 320, 240).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 320, 240).ok());
   writer.writeVideoFrame(cameraFrame(), 1);
   bool cancelled = false;
   writer.cancel(&context, [&] { cancelled = true; });

@@ -2,6 +2,7 @@
 
 #include "RecordingFrames.h"
 #include "recording/ScreenRecordingWriter.h"
+#include "support/MovieSetUp.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ constexpr double kStart = 100.0;
 class InputJournalTest : public testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(writer.setupWriter(folder.filePath(QStringLiteral("screen.mov")), 160, 120, false, false).ok());
+    ASSERT_TRUE(testsupport::setUpNow(writer, folder.filePath(QStringLiteral("screen.mov")), 160, 120, false, false).ok());
     pointer.beginCapturing({QRectF(0, 0, 1600, 1200), 160, 120}, false, QPointF(10, 10));
     keys.beginCapturing();
     // The movie's timeline starts here.

@@ -4,6 +4,7 @@
 #include "media/MovieFragments.h"
 #include "support/FileSizeLimit.h"
 #include "support/MovieInspection.h"
+#include "support/MovieSetUp.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ TEST_F(ScreenWriterTest, TheVideoBitRateHasAFloor) {
 }
 
 TEST_F(ScreenWriterTest, TheTimelineStartsAtTheFirstFrameAndAudioBeforeItIsDropped) {
-  ASSERT_TRUE(writer.setupWriter(path, 160, 120, true, false).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 160, 120, true, false).ok());
   audio(99.5, 4800);
   for (int i = 0; i < 30; ++i) writer.writeVideoFrame(streamFrame(100 + i / 30.0));
   audio(100.0, 48000);
@@ -69,7 +70,7 @@ TEST_F(ScreenWriterTest, TheTimelineStartsAtTheFirstFrameAndAudioBeforeItIsDropp
 }
 
 TEST_F(ScreenWriterTest, PausesMeasuredOnTheClockAreCutOutOfEveryTrack) {
-  ASSERT_TRUE(writer.setupWriter(path, 160, 120, false, true).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 160, 120, false, true).ok());
   // Two seconds, a three-second pause (a still screen: no frame at all), two seconds more.
   for (int i = 0; i < 60; ++i) writer.writeVideoFrame(streamFrame(10 + i / 30.0));
   for (int i = 0; i < 20; ++i) audio(10 + i * 0.1, 4800, ScreenRecordingAudioKind::microphone, 1);
@@ -96,7 +97,7 @@ TEST_F(ScreenWriterTest, PausesMeasuredOnTheClockAreCutOutOfEveryTrack) {
 }
 
 TEST_F(ScreenWriterTest, APauseBeforeTheFirstFrameStartsTheMovieAtTheResume) {
-  ASSERT_TRUE(writer.setupWriter(path, 160, 120, false, false).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 160, 120, false, false).ok());
   writer.pause(5);
   writer.writeVideoFrame(streamFrame(6));
   writer.resume(8);
@@ -111,7 +112,7 @@ TEST_F(ScreenWriterTest, APauseBeforeTheFirstFrameStartsTheMovieAtTheResume) {
 }
 
 TEST_F(ScreenWriterTest, WithoutFramesThereIsNoStartAndNoLength) {
-  ASSERT_TRUE(writer.setupWriter(path, 160, 120, true, false).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 160, 120, true, false).ok());
   audio(1, 4800);
   const auto result = finish();
   EXPECT_FALSE(result.sessionStartUptime);
@@ -119,7 +120,7 @@ TEST_F(ScreenWriterTest, WithoutFramesThereIsNoStartAndNoLength) {
 }
 
 TEST_F(ScreenWriterTest, AFailureIsToldOnceAndTravelsInTheResult) {
-  ASSERT_TRUE(writer.setupWriter(path, 320, 240, false, false).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 320, 240, false, false).ok());
   std::atomic<int> failures = 0;
   writer.setOnFailure([&](const Failure &) { ++failures; });
   QImage noise(320, 240, QImage::Format_RGB32);
@@ -144,7 +145,7 @@ TEST_F(ScreenWriterTest, AFailureIsToldOnceAndTravelsInTheResult) {
 }
 
 TEST_F(ScreenWriterTest, AfterAFailureTheMovieKeepsItsWholeFragmentsAndTheirLength) {
-  ASSERT_TRUE(writer.setupWriter(path, 320, 240, false, false).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 320, 240, false, false).ok());
   std::atomic<int> failures = 0;
   writer.setOnFailure([&](const Failure &) { ++failures; });
   // Two whole fragments of a still picture reach the disk.
@@ -179,7 +180,7 @@ TEST_F(ScreenWriterTest, AfterAFailureTheMovieKeepsItsWholeFragmentsAndTheirLeng
 }
 
 TEST_F(ScreenWriterTest, CancellingRemovesThePartialMovie) {
-  ASSERT_TRUE(writer.setupWriter(path, 160, 120, false, false).ok());
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 160, 120, false, false).ok());
   writer.writeVideoFrame(streamFrame(1));
   bool cancelled = false;
   writer.cancel(&context, [&] { cancelled = true; });
@@ -197,7 +198,7 @@ TEST_F(ScreenWriterTest, AWriterDestroyedWhileFinishingLeavesTheWholeMovieAndSti
   {
     ScreenRecordingWriter leaving;
     leaving.videoQueueCapacity = 10000;
-    ASSERT_TRUE(leaving.setupWriter(path, 160, 120, false, false).ok());
+    ASSERT_TRUE(testsupport::setUpNow(leaving, path, 160, 120, false, false).ok());
     for (int i = 0; i < 60; ++i) leaving.writeVideoFrame(streamFrame(100 + i / 30.0));
     leaving.finishWriting(&context, [&](const ScreenRecordingWriterResult &r) { result = r; });
   }
