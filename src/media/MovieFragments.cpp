@@ -39,7 +39,9 @@ MovieFragments layout(int fd, qint64 fileBytes) {
   qint64 complete = 0;
   std::optional<qint64> openFragment;
   bool first = true;
+  bool startsWithFtyp = false;
   bool sawMoov = false;
+  int wholeBoxes = 0;
   while (fileBytes - position >= 8) {
     unsigned char header[16];
     if (!readAt(fd, position, header, 8)) break;
@@ -56,8 +58,10 @@ MovieFragments layout(int fd, qint64 fileBytes) {
       size = fileBytes - position;  // the box runs to the end of the file
     }
     if (first && type != "ftyp") break;
+    startsWithFtyp = true;
     first = false;
     if (size < headerBytes || size > fileBytes - position) break;  // cut short, or no box at all
+    ++wholeBoxes;
     const qint64 end = position + size;
     if (type == "moov") sawMoov = true;
     if (type == "moof") {
@@ -72,6 +76,7 @@ MovieFragments layout(int fd, qint64 fileBytes) {
     position = end;
   }
   result.hasHeader = sawMoov && complete > 0;
+  result.headerCutShort = startsWithFtyp && !sawMoov && wholeBoxes <= 1;
   result.completeBytes = complete;
   return result;
 }

@@ -15,6 +15,9 @@
 struct MovieFragments {
   // The file starts with "ftyp" and holds a whole "moov": a movie's header.
   bool hasHeader = false;
+  // The file starts with "ftyp" and ends before its "moov" is whole: the
+  // writer stopped while it wrote the header, so no picture or sound is in it.
+  bool headerCutShort = false;
   // Fragments whose "moof" and "mdat" are both whole.
   int completeFragments = 0;
   // Bytes up to the end of the last whole box that leaves no fragment half-made.

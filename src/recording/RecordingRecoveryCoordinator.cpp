@@ -119,8 +119,10 @@ RecoveryOutcome recoverFolder(const RecordingSession &session) {
   const auto manifest = movie ? rebuiltManifest(session, *movie) : std::nullopt;
   if (!manifest) {
     // A movie of ours that never got footage (the recording ended in its
-    // first seconds) is a failed recording: its folder goes, as one does at a finish.
-    const bool oursWithoutFootage = fragments && (fragments->hasHeader || fragments->fileBytes == 0);
+    // first seconds, maybe between the two writes of its header) is a failed
+    // recording: its folder goes, as one does at a finish.
+    const bool oursWithoutFootage =
+        fragments && (fragments->hasHeader || fragments->headerCutShort || fragments->fileBytes == 0);
     if (oursWithoutFootage && holdsOnlyRecordedFiles(session)) {
       logLine(lcRecording, QStringLiteral("Removed an interrupted recording without footage: ") + session.path());
       RecordingSessionStore::deleteSession(session);

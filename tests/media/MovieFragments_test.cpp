@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -108,6 +110,43 @@ TEST(MovieFragments, AHeaderWithoutFragmentsHoldsNoFootage) {
   EXPECT_FALSE(layout->hasPartialTail());
 }
 
+// Where a writer may stop inside its header: it writes "ftyp" and "moov" apart.
+struct HeaderCut {
+  const char *name;
+  std::function<QByteArray(const QByteArray &header)> keep;
+  bool cutShort;
+};
+
+class MovieHeaderCuts : public testing::TestWithParam<HeaderCut> {};
+
+TEST_P(MovieHeaderCuts, AreToldFromAWholeHeaderAndFromWhatIsNoMovie) {
+  const QByteArray movie = fragmentedMovie(1);
+  const QByteArray header = movie.left(movie.indexOf("moof") - 4);
+  ASSERT_EQ(header.mid(4, 4), QByteArray("ftyp"));
+  const QString path = fragmentsPath(QStringLiteral("cut-header.mov"));
+  const QByteArray kept = GetParam().keep(header);
+  testsupport::writeFile(path, kept);
+  const auto layout = MovieFragments::trimPartialTail(path);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->headerCutShort, GetParam().cutShort);
+  EXPECT_FALSE(layout->hasHeader && layout->headerCutShort);
+  EXPECT_EQ(layout->completeFragments, 0);
+  EXPECT_EQ(testsupport::readFile(path), kept) << "nothing is cut from a header";
+}
+
+qsizetype ftypEnd(const QByteArray &header) { return qsizetype(quint8(header[3])); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, MovieHeaderCuts,
+    testing::Values(HeaderCut{"ftypAlone", [](const QByteArray &h) { return h.left(ftypEnd(h)); }, true},
+                    HeaderCut{"ftypCutShort", [](const QByteArray &h) { return h.left(ftypEnd(h) - 4); }, true},
+                    HeaderCut{"moovCutShort", [](const QByteArray &h) { return h.left(ftypEnd(h) + 40); }, true},
+                    HeaderCut{"wholeHeader", [](const QByteArray &h) { return h; }, false},
+                    HeaderCut{"ftypThenAnotherBox",
+                              [](const QByteArray &h) -> QByteArray { return h.left(ftypEnd(h)) + box("free", 16, 8); }, false},
+                    HeaderCut{"noFtyp", [](const QByteArray &h) -> QByteArray { return box("mdat", 16, 8) + h.mid(ftypEnd(h)); }, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(MovieFragments, WhatIsNoMovieOfOursIsNeverCut) {
   const QString garbage = fragmentsPath(QStringLiteral("garbage.mov"));
   const QByteArray text("not a movie at all, and long enough to look at");
@@ -115,6 +154,7 @@ TEST(MovieFragments, WhatIsNoMovieOfOursIsNeverCut) {
   const auto trimmed = MovieFragments::trimPartialTail(garbage);
   ASSERT_TRUE(trimmed);
   EXPECT_FALSE(trimmed->hasHeader);
+  EXPECT_FALSE(trimmed->headerCutShort);
   EXPECT_EQ(testsupport::readFile(garbage), text);
 
   const QString fifo = fragmentsPath(QStringLiteral("fifo.mov"));

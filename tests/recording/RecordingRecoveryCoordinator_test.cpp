@@ -163,6 +163,13 @@ TEST_F(RecoveryTest, AFolderWhoseRecordingNeverGotFootageIsRemovedUnlessItHoldsW
   writeHeaderOnlyMovie(early.filePath(QStringLiteral("screen.mov")));
   writeFile(early.filePath(QStringLiteral("input.journal")), "{}\n");
   writeFile(early.filePath(QStringLiteral("finish.reserve")), QByteArray(4096, '\0'));
+  // Killed between the two writes of its header: "ftyp" and nothing more.
+  const RecordingSession inHeader = folder(QStringLiteral("InHeader.glimmora-rec"));
+  const QString inHeaderMovie = inHeader.filePath(QStringLiteral("screen.mov"));
+  writeHeaderOnlyMovie(inHeaderMovie);
+  const QByteArray header = readFile(inHeaderMovie);
+  ASSERT_EQ(header.mid(4, 4), QByteArray("ftyp"));
+  writeFile(inHeaderMovie, header.left(quint8(header[3])));
   const RecordingSession tiny = folder(QStringLiteral("Tiny.glimmora-rec"));
   writeRecoveryMovie(tiny.filePath(QStringLiteral("screen.mov")), 0.05);
   const RecordingSession worked = folder(QStringLiteral("Worked.glimmora-rec"));
@@ -173,6 +180,7 @@ TEST_F(RecoveryTest, AFolderWhoseRecordingNeverGotFootageIsRemovedUnlessItHoldsW
   EXPECT_TRUE(alerts.isEmpty());
   EXPECT_TRUE(imported.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(early.path()));
+  EXPECT_FALSE(QFileInfo::exists(inHeader.path()));
   EXPECT_FALSE(QFileInfo::exists(tiny.path()));
   EXPECT_TRUE(QFileInfo::exists(worked.filePath(QStringLiteral("edit.json"))));
   EXPECT_FALSE(QFileInfo::exists(worked.filePath(QStringLiteral("capture.json"))));
