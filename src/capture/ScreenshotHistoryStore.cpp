@@ -57,6 +57,7 @@ struct ScreenshotHistoryStore::FirstLoad {
   ScreenshotHistoryFile::Stamp journal;
   ScreenshotHistoryFile::Contents contents;
   QList<ScreenshotHistoryItem> items;
+  ScreenshotHistoryRuns runs;
   QSet<QUuid> dropped;
 };
 
@@ -108,6 +109,7 @@ ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, Screenshot
           loaded.items.prepend(newest);
           loaded.items.removeFirst();
         }
+        loaded.runs = ScreenshotHistoryRuns(loaded.items);
         return loaded;
       });
   FutureContinuation::whenReady(m_loading->future, this, [this](const FirstLoad &) { ensureLoaded(); });
@@ -126,7 +128,7 @@ void ScreenshotHistoryStore::ensureLoaded() const {
 
 std::function<QList<ScreenshotHistoryItem>()> ScreenshotHistoryStore::itemsOnWorker() const {
   if (m_loading) return [future = m_loading->future] { return future.result().items; };
-  return [items = m_items] { return items; };
+  return [runs = m_runs] { return runs.toList(); };
 }
 
 void ScreenshotHistoryStore::finishFirstLoad(FirstLoad read) {
@@ -140,7 +142,7 @@ void ScreenshotHistoryStore::finishFirstLoad(FirstLoad read) {
   m_droppedRecords.unite(read.dropped);
   m_writer->start(std::move(contents.items), read.file, read.journal, contents.journalApplied, unreadable,
                   std::move(contents.undecodable));
-  setItems(std::move(read.items));
+  setItems(std::move(read.items), std::move(read.runs));
   // Also when the read found nothing: whoever showed the list unread shows it now.
   Q_EMIT loaded();
   if (std::exchange(m_orphanSearchWaits, false)) recoverOrphanedCaptures();
@@ -182,9 +184,10 @@ bool ScreenshotHistoryStore::isInHistory(const QUrl &file) const {
   return file.isLocalFile() && AppPaths::isInside(file.toLocalFile(), historyDirectory());
 }
 
-void ScreenshotHistoryStore::setItems(QList<ScreenshotHistoryItem> items) {
+void ScreenshotHistoryStore::setItems(QList<ScreenshotHistoryItem> items, ScreenshotHistoryRuns runs) {
   if (items == m_items) return;
   m_items = std::move(items);
+  m_runs = std::move(runs);
   Q_EMIT itemsChanged();
 }
 
@@ -194,6 +197,7 @@ void ScreenshotHistoryStore::setItems(QList<ScreenshotHistoryItem> items) {
 void ScreenshotHistoryStore::insertFirst(ScreenshotHistoryItem item, const QStringList &syncFirst) {
   ensureLoaded();
   m_items.prepend(item);
+  m_runs.insert(0, item);
   Q_EMIT itemsChanged();
   writeChange(item, syncFirst);
 }
@@ -202,6 +206,7 @@ void ScreenshotHistoryStore::replaceItem(qsizetype index, ScreenshotHistoryItem 
   ensureLoaded();
   if (!(std::as_const(m_items)[index] == item)) {
     m_items[index] = item;
+    m_runs.replace(index, item);
     Q_EMIT itemsChanged();
   }
   writeChange(item);
@@ -215,7 +220,9 @@ QSet<QUuid> ScreenshotHistoryStore::removeItems(const std::function<bool(const S
     removed.insert(item.id);
     return true;
   });
-  if (!removed.isEmpty()) Q_EMIT itemsChanged();
+  if (removed.isEmpty()) return removed;
+  m_runs.removeIf([&](const ScreenshotHistoryItem &item) { return removed.contains(item.id); });
+  Q_EMIT itemsChanged();
   return removed;
 }
 
@@ -237,12 +244,16 @@ void ScreenshotHistoryStore::writeRemoval(const QSet<QUuid> &ids) {
 
 void ScreenshotHistoryStore::applyMerge(const ScreenshotHistoryMerge &merge) {
   bool changed = false;
-  if (!merge.removed.isEmpty())
-    changed |= m_items.removeIf([&](const ScreenshotHistoryItem &item) { return merge.removed.contains(item.id); }) > 0;
+  const auto removedByMerge = [&](const ScreenshotHistoryItem &item) { return merge.removed.contains(item.id); };
+  if (!merge.removed.isEmpty() && m_items.removeIf(removedByMerge) > 0) {
+    m_runs.removeIf(removedByMerge);
+    changed = true;
+  }
   for (const ScreenshotHistoryItem &item : merge.replaced) {
     const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto &known) { return known.id == item.id; });
     if (it == m_items.end() || *it == item) continue;
     *it = item;
+    m_runs.replace(it - m_items.begin(), item);
     changed = true;
   }
   if (!merge.added.isEmpty()) {
@@ -261,7 +272,9 @@ void ScreenshotHistoryStore::insertByDate(const ScreenshotHistoryItem &item) {
   ensureLoaded();
   const auto at = std::find_if(m_items.cbegin(), m_items.cend(),
                                [&](const ScreenshotHistoryItem &other) { return other.createdAt < item.createdAt; });
-  m_items.insert(at - m_items.cbegin(), item);
+  const qsizetype index = at - m_items.cbegin();
+  m_items.insert(index, item);
+  m_runs.insert(index, item);
 }
 
 void ScreenshotHistoryStore::waitForPendingWrites() {
@@ -295,7 +308,8 @@ void ScreenshotHistoryStore::load() {
       m_droppedRecords.insert(item.id);
   }
   ScreenshotHistoryFile::sortNewestFirst(kept);
-  setItems(std::move(kept));
+  ScreenshotHistoryRuns runs(kept);
+  setItems(std::move(kept), std::move(runs));
 }
 
 void ScreenshotHistoryStore::loadInBackground() {
@@ -304,9 +318,9 @@ void ScreenshotHistoryStore::loadInBackground() {
   const quint64 generation = ++m_checkGeneration;
   FutureContinuation::whenReady(
       QtConcurrent::run(QThreadPool::globalInstance(),
-                        [items = m_items, folder = historyDirectory(), &recordings = std::as_const(m_recordings)] {
+                        [runs = m_runs, folder = historyDirectory(), &recordings = std::as_const(m_recordings)] {
                           QSet<QUuid> vanished;
-                          for (const ScreenshotHistoryItem &item : items)
+                          for (const ScreenshotHistoryItem &item : runs.toList())
                             if (!QFileInfo::exists(item.url(folder, recordings).toLocalFile())) vanished.insert(item.id);
                           return vanished;
                         }),
@@ -472,13 +486,12 @@ void ScreenshotHistoryStore::recoverOrphanedCaptures() {
     return;
   }
   // The names recorded are gathered there too, from a shared copy of the list.
-  m_importPool->start([this, folder = historyDirectory(), items = m_items]() mutable {
+  m_importPool->start([this, folder = historyDirectory(), runs = m_runs]() mutable {
     QSet<QString> recorded;
-    recorded.reserve(items.size());
-    for (const ScreenshotHistoryItem &item : std::as_const(items))
+    recorded.reserve(runs.size());
+    for (const ScreenshotHistoryItem &item : runs.toList())
       if (!item.recordingSessionPath) recorded.insert(item.fileName);
-    // Let go before the long listing, so that a change of the list meanwhile copies nothing.
-    items = QList<ScreenshotHistoryItem>();
+    runs = ScreenshotHistoryRuns();
     QList<ScreenshotHistoryImport::OrphanedCapture> orphans =
         ScreenshotHistoryImport::findOrphanedCaptures(folder, recorded, &m_cancelImports);
     if (orphans.isEmpty()) return;

@@ -4,6 +4,7 @@
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotHistoryImport.h"
 #include "capture/ScreenshotHistoryItem.h"
+#include "capture/ScreenshotHistoryRuns.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -178,7 +179,7 @@ private:
   // the writer are only used after it.
   void ensureLoaded() const;
   void finishFirstLoad(FirstLoad read);
-  void setItems(QList<ScreenshotHistoryItem> items);
+  void setItems(QList<ScreenshotHistoryItem> items, ScreenshotHistoryRuns runs);
   // `syncFirst`: files the record stands for that are not on the disk yet.
   void insertFirst(ScreenshotHistoryItem item, const QStringList &syncFirst = {});
   void replaceItem(qsizetype index, ScreenshotHistoryItem item);
@@ -210,6 +211,9 @@ private:
   QString m_root;
   ScreenshotHistoryRecordings &m_recordings;
   QList<ScreenshotHistoryItem> m_items;
+  // The same records for workers, changed in step with m_items: the list
+  // itself is never shared with a worker, so no change on the GUI thread copies it.
+  ScreenshotHistoryRuns m_runs;
   // The first read while it runs; taken in by ensureLoaded.
   std::unique_ptr<Loading> m_loading;
   bool m_orphanSearchWaits = false;  // for the first read

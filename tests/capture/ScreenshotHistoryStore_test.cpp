@@ -490,6 +490,32 @@ TEST_F(HistoryStoreTest, TheFirstCaptureAfterTheReadMovesNoRecord) {
   EXPECT_EQ(store.items().constData() + 1, newest) << "the records were moved into another list";
 }
 
+// A worker reading the records (the library's scan) holds them while a
+// capture comes in: the list on the GUI thread is not copied for it.
+TEST_F(HistoryStoreTest, ACaptureWhileAWorkerReadsTheRecordsMovesNoRecord) {
+  {
+    ScreenshotHistoryStore first(root(), recordings);
+    for (const char *name : {"a.png", "b.png", "c.png"})
+      first.importScreenshot(png(QString::fromLatin1(name)), std::nullopt, std::nullopt);
+  }
+  ScreenshotHistoryStore store(root(), recordings);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store.isLoaded(); }));
+  QTest::qWait(10);
+  ASSERT_EQ(store.items().size(), 3);
+  const auto onWorker = store.itemsOnWorker();
+  const ScreenshotHistoryItem *newest = store.items().constData();
+  store.importScreenshot(png(QStringLiteral("d.png")), std::nullopt, std::nullopt);
+  ASSERT_EQ(store.items().size(), 4);
+  EXPECT_EQ(store.items().constData() + 1, newest) << "the records were copied into another list";
+  const QList<ScreenshotHistoryItem> read = QtConcurrent::run(onWorker).result();
+  ASSERT_EQ(read.size(), 3) << "the worker reads the records as they were";
+  EXPECT_EQ(read.first().id, store.items().at(1).id);
+  // Every change after reaches the next worker.
+  store.rename(store.items().at(2).id, QStringLiteral("renamed"));
+  store.deleteItem(store.items().at(3));
+  EXPECT_EQ(QtConcurrent::run(store.itemsOnWorker()).result(), store.items());
+}
+
 // The tray's refresh looks for the files on a worker; the records whose
 // files are gone then leave the list, and the file with the next write.
 TEST_F(HistoryStoreTest, ALoadInTheBackgroundDropsVanishedFilesLater) {
