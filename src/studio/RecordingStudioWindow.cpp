@@ -5,6 +5,7 @@
 #include "annotation/widgets/AnnotationEditorWorkspaceBackground.h"
 #include "desktop/AppActivationPolicy.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
+#include "platform/BackingStoreMemory.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/inspector/StudioInspector.h"
 #include "studio/StudioActionFooter.h"
@@ -442,6 +443,7 @@ void RecordingStudioWindow::paintEvent(QPaintEvent *) {
 
 void RecordingStudioWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  BackingStoreMemory::prepare(window()->backingStore(), window()->size());
   m_policy->enter();
   layoutStage();
   setFocus(Qt::OtherFocusReason);

@@ -13,6 +13,7 @@
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/widgets/InspectorBackgroundFillPicker.h"
 #include "desktop/AppActivationPolicy.h"
+#include "platform/BackingStoreMemory.h"
 #include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/FutureContinuation.h"
@@ -599,6 +600,7 @@ void AnnotationEditorWindow::morph(const std::function<void()> &change) {
 
 void AnnotationEditorWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  BackingStoreMemory::prepare(window()->backingStore(), window()->size());
   setFocusedField(std::nullopt);
   // Files chosen earlier may be gone, and packs installed meanwhile.
   m_collaborators.wallpapers.reload();

@@ -1045,7 +1045,9 @@ bool StudioTimelineDock::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::MouseMove) {
     setSkimX(m_viewport->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition()).x());
   } else if (event->type() == QEvent::Enter) {
-    setSkimX(m_viewport->mapFromGlobal(QCursor::pos()).x());
+    // The event says where the pointer is; asking the X server would wait on it.
+    const auto *enter = dynamic_cast<const QEnterEvent *>(event);
+    setSkimX(m_viewport->mapFromGlobal(enter ? enter->globalPosition() : QPointF(QCursor::pos())).x());
   } else if (event->type() == QEvent::Leave) {
     const QPoint inDock = mapFromGlobal(QCursor::pos());
     const QRect lanesArea(kGutterWidth, kControlRowHeight + 1, m_viewport->width(),
