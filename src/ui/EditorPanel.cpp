@@ -4,10 +4,12 @@
 #include "ui/Drawing.h"
 #include "ui/Palette.h"
 
+#include <QFuture>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -25,31 +27,52 @@ QRectF EditorPanel::cardRect() const {
   return QRectF(rect()).adjusted(std::round(m_leadingMargin), kMargin, -kMargin, -kMargin);
 }
 
+struct EditorPanel::Coming {
+  PictureKey key;
+  QFuture<QImage> picture;
+};
+
+QImage EditorPanel::drawPicture(const PictureKey &key, QRectF card) {
+  QImage picture(key.pixels, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(key.ratio);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  paintCard(painter, card, key.dark);
+  return picture;
+}
+
+void EditorPanel::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  const qreal ratio = devicePixelRatioF();
+  const PictureKey key{(QSizeF(size()) * ratio).toSize(), ratio, AppearanceScope::isDark(this)};
+  if (key.pixels.isEmpty() || (!m_picture.isNull() && m_pictureKey == key) || (m_coming && m_coming->key == key)) return;
+  m_coming = std::make_shared<Coming>(
+      Coming{key, QtConcurrent::run([key, card = cardRect()] { return drawPicture(key, card); })});
+}
+
 void EditorPanel::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   const bool dark = AppearanceScope::isDark(this);
   const qreal ratio = painter.device()->devicePixelRatioF();
   if (!Drawing::fallsOnDevicePixels(painter)) {
     // Drawn into a scaled or shifted picture: the kept pixels would not land on the device's.
-    paintCard(painter, dark);
+    paintCard(painter, cardRect(), dark);
     return;
   }
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureDark != dark) {
-    m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_picture.setDevicePixelRatio(ratio);
-    m_picture.fill(Qt::transparent);
-    QPainter picture(&m_picture);
-    paintCard(picture, dark);
-    m_pictureDark = dark;
+  const PictureKey key{(QSizeF(size()) * ratio).toSize(), ratio, dark};
+  if (m_picture.isNull() || m_pictureKey != key) {
+    // The worker's picture when it is for this size (waiting for the rest of
+    // it, or drawing it here if it has not started), else one drawn now.
+    m_picture = m_coming && m_coming->key == key ? m_coming->picture.result() : drawPicture(key, cardRect());
+    m_pictureKey = key;
+    m_coming.reset();
   }
   // The paint event's clip keeps the copy to the repainted part.
   painter.drawImage(QPointF(0, 0), m_picture);
 }
 
-void EditorPanel::paintCard(QPainter &painter, bool dark) const {
+void EditorPanel::paintCard(QPainter &painter, QRectF card, bool dark) {
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF card = cardRect();
   const QPainterPath shape = Drawing::continuousRoundedRect(card, kCornerRadius);
   Drawing::shadow(painter, shape, QColor::fromRgbF(0, 0, 0, dark ? 0.3f : 0.06f), 9, QPointF(0, 6));
   painter.fillPath(shape, Palette::editorPanel().resolve(dark));

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 // The rounded card that holds an editor's side panel: the content at a fixed
 // width and the full height offered, on the editor panel colour with a hairline
 // border, a bright edge along its top and a soft shadow; 8 points of margin at
@@ -21,14 +23,27 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
-  void paintCard(QPainter &painter, bool dark) const;
+  // What the card's picture is drawn for.
+  struct PictureKey {
+    QSize pixels;
+    qreal ratio = 1;
+    bool dark = false;
+    bool operator==(const PictureKey &) const = default;
+  };
+  struct Coming;
+  static QImage drawPicture(const PictureKey &key, QRectF card);
+  static void paintCard(QPainter &painter, QRectF card, bool dark);
 
   qreal m_leadingMargin;
   QWidget *m_content;
   // The card as last drawn, shadow included: every repaint of a control on
   // it repaints the card under the control, and the shadow is a blur.
   QImage m_picture;
-  bool m_pictureDark = false;
+  PictureKey m_pictureKey;
+  // The picture for the size the panel was last given, drawn on a worker
+  // meanwhile: the blur is done by the time the window first paints.
+  std::shared_ptr<Coming> m_coming;
 };
