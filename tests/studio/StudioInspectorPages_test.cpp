@@ -25,6 +25,7 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/InspectorTile.h"
 #include "ui/Motion.h"
+#include "support/WindowsShown.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -236,7 +237,9 @@ TEST_F(StudioInspectorPagesTest, SectionsFollowTheRecordingAndSummariseTheirStat
     manifest.pointerSynthesized = true;
     manifest.pressEffectsBaked = false;
   });
+  const testsupport::WindowsShown windows;
   open();
+  EXPECT_EQ(windows.other(inspector.get()), QStringList()) << "a section or control shown before it was placed";
   EXPECT_TRUE(section("Camera")->isHidden()) << "no camera was recorded";
   EXPECT_TRUE(section("Captions")->isHidden()) << "no microphone, no subtitles";
   EXPECT_TRUE(section("Keystrokes")->isHidden());

@@ -4,6 +4,7 @@
 #include "studio/StudioCameraLayoutPicker.h"
 #include "studio/StudioCameraLayoutTile.h"
 #include "studio/StudioModelTestSupport.h"
+#include "support/WindowsShown.h"
 #include "studio/inspector/StudioFeatureSections.h"
 #include "studio/inspector/StudioInspector.h"
 #include "ui/InspectorSegmented.h"
@@ -262,6 +263,7 @@ TEST_F(StudioInspectorTest, PagesAndSectionsAreBuiltWhenTheyFirstShow) {
   EXPECT_FALSE(inspector->pageWidget());
   model->setSelectedTextID(std::nullopt);
 
+  testsupport::WindowsShown windows;
   inspector->show();
   ASSERT_TRUE(inspector->pageWidget());
   EXPECT_EQ(shown(), Kind::look);
@@ -283,6 +285,7 @@ TEST_F(StudioInspectorTest, PagesAndSectionsAreBuiltWhenTheyFirstShow) {
   EXPECT_TRUE(nudge->isVisible()) << "built from the model: a sped-up clip without its badge";
   model->setShowsSpeedBadge(true);
   EXPECT_FALSE(nudge->isVisible()) << "and following it";
+  EXPECT_EQ(windows.other(inspector.get()), QStringList()) << "a control shown before it was in its column is a window of its own";
 }
 
 // The Camera and Captions sections, folded, build nothing; their headers follow the model all the same.

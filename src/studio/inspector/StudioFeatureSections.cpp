@@ -59,24 +59,24 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
     style.camera.isVisible = on;
     m_model.setStyle(style);
   });
+  addSection(QStringLiteral("Camera"), camera);
   follow(camera, model, {&M::styleChanged, &M::hasCameraVideoChanged}, [this, camera] {
     const bool visible = m_model.style().camera.isVisible;
     camera->setVisible(m_model.hasCameraVideo());
     camera->setOn(visible);
     camera->setDetail(visible ? std::optional(Summaries::cameraSummary(m_model)) : std::nullopt);
   });
-  addSection(QStringLiteral("Camera"), camera);
 
   // Zoom.
   auto *zoom = inspector.section(QStringLiteral("Zoom"), tr("Zoom"), std::nullopt, model.zoomEnabled(), tr("Enable zooms"),
                                  deferred([this] { return zoomControls(); }));
   connect(zoom, &EditorSection::flipped, this, [this](bool on) { m_model.setZoomEnabled(on); });
+  addSection(QStringLiteral("Zoom"), zoom);
   follow(zoom, model, {&M::zoomEnabledChanged, &M::zoomCuesChanged, &M::clipTimelineChanged}, [this, zoom] {
     zoom->setOn(m_model.zoomEnabled());
     zoom->setDetail(m_model.zoomEnabled() ? std::optional(Summaries::zoomSummary(int(m_model.zoomTimelineBlocks().size())))
                                           : std::nullopt);
   });
-  addSection(QStringLiteral("Zoom"), zoom);
 
   // Cursor: shown for recordings whose pointer is drawn by the Studio.
   auto *cursor = inspector.section(QStringLiteral("Cursor"), tr("Cursor"), std::nullopt, !model.style().hidesCursor,
@@ -93,6 +93,7 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
   });
   resetCursor->setObjectName(QStringLiteral("StudioResetCursorSize"));
   cursor->addTrailing(resetCursor);
+  addSection(QStringLiteral("Cursor"), cursor);
   follow(cursor, model, {&M::styleChanged, &M::manifestChanged, &M::showsClickEffectsChanged},
          [this, cursor, resetCursor] {
            const RecordingStudioStyle &style = m_model.style();
@@ -105,7 +106,6 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
            // A scale that is not a number is not the default either.
            resetCursor->setVisible(!(style.cursorScale == kDefaultCursorScale) && !style.hidesCursor);
          });
-  addSection(QStringLiteral("Cursor"), cursor);
 
   // Captions.
   addSection(QStringLiteral("Captions"), StudioCaptionsControls::section(model, inspector));
@@ -115,6 +115,7 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
                                  tr("Show keystrokes"), deferred([this] { return placementControls(false); }));
   keys->content()->setToolTip(tr("Shortcuts you pressed while recording appear as a caption"));
   connect(keys, &EditorSection::flipped, this, [this](bool on) { m_model.setShowsKeystrokes(on); });
+  addSection(QStringLiteral("Keystrokes"), keys);
   follow(keys, model, {&M::keystrokeTimelineChanged, &M::showsKeystrokesChanged, &M::keystrokePlacementChanged},
          [this, keys] {
            keys->setVisible(!m_model.keystrokeTimeline().events().empty());
@@ -123,13 +124,13 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
                                ? std::optional(Summaries::placementSummary(m_model.keystrokePlacement()))
                                : std::nullopt);
          });
-  addSection(QStringLiteral("Keystrokes"), keys);
 
   // Speed badge.
   auto *badge = inspector.section(QStringLiteral("Speed Badge"), tr("Speed Badge"), std::nullopt, model.showsSpeedBadge(),
                                   tr("Show speed badge"), deferred([this] { return placementControls(true); }));
   badge->content()->setToolTip(tr("Sped-up clips carry a \u201c2\u00d7 \u203a\u203a\u203a\u201d badge while they play"));
   connect(badge, &EditorSection::flipped, this, [this](bool on) { m_model.setShowsSpeedBadge(on); });
+  addSection(QStringLiteral("Speed Badge"), badge);
   follow(badge, model, {&M::speedBadgeTimelineChanged, &M::showsSpeedBadgeChanged, &M::speedBadgePlacementChanged},
          [this, badge] {
            badge->setVisible(!m_model.speedBadgeTimeline().spans().empty());
@@ -138,17 +139,16 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
                                 ? std::optional(Summaries::placementSummary(m_model.speedBadgePlacement()))
                                 : std::nullopt);
          });
-  addSection(QStringLiteral("Speed Badge"), badge);
 
   // Clip: the selected clip, or the one under the playhead.
   auto *clip = inspector.section(QStringLiteral("Clip"), tr("Clip"), std::nullopt, std::nullopt, QString(),
                                  deferred([this] { return clipControls(); }));
+  addSection(QStringLiteral("Clip"), clip);
   follow(clip, model, {&M::clipTimelineChanged, &M::selectedClipIDChanged, &M::currentTimeChanged}, [this, clip] {
     const auto shown = Summaries::shownClip(m_model);
     clip->setVisible(shown.has_value());
     clip->setDetail(shown ? std::optional(Summaries::clipSummary(m_model.clipTimeline(), *shown)) : std::nullopt);
   });
-  addSection(QStringLiteral("Clip"), clip);
 
   // Audio.
   auto *audio = inspector.section(QStringLiteral("Audio"), tr("Audio"), std::nullopt, std::nullopt, QString(),
@@ -159,6 +159,7 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
   removeAudio->setObjectName(QStringLiteral("StudioRemoveReplacementAudio"));
   audio->addTrailing(useRecorded);
   audio->addTrailing(removeAudio);
+  addSection(QStringLiteral("Audio"), audio);
   follow(audio, model, {&M::replacementAudioChanged, &M::hasRecordedAudioChanged, &M::audioVolumeChanged},
          [this, audio, useRecorded, removeAudio] {
            const bool replaced = m_model.replacementAudio().has_value();
@@ -166,7 +167,6 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
            removeAudio->setVisible(replaced && !m_model.hasRecordedAudio());
            audio->setDetail(Summaries::audioSummary(m_model));
          });
-  addSection(QStringLiteral("Audio"), audio);
 }
 
 void StudioFeatureSections::addSection(const QString &title, EditorSection *section) {
@@ -209,13 +209,15 @@ QWidget *StudioFeatureSections::cursorControls() {
   auto *clicks = new InspectorToggleRow(tr("Click highlights"), m_model.showsClickEffects());
   clicks->setObjectName(QStringLiteral("StudioClickHighlights"));
   connect(clicks->toggle(), &InspectorToggle::flipped, this, [this](bool on) { m_model.setShowsClickEffects(on); });
+  // In their column before anything shows them: a control shown without a parent is a window of its own.
+  QWidget *controls = column(8, {new InspectorHalfField(size), clicks});
   using M = RecordingStudioModel;
   follow(size, m_model, {&M::styleChanged, &M::manifestChanged, &M::showsClickEffectsChanged}, [this, size, clicks] {
     size->setValue(Summaries::shownNumber(m_model.style().cursorScale));
     clicks->setVisible(m_model.canShowPressEffects());
     clicks->toggle()->setOn(m_model.showsClickEffects());
   });
-  return column(8, {new InspectorHalfField(size), clicks});
+  return controls;
 }
 
 QWidget *StudioFeatureSections::placementControls(bool speedBadge) {
@@ -270,6 +272,7 @@ QWidget *StudioFeatureSections::clipControls() {
   connect(nudge->toggle(), &InspectorToggle::flipped, this, [this](bool on) {
     if (on) m_model.setShowsSpeedBadge(true);
   });
+  QWidget *controls = column(8, {speedRow, nudge});
   using M = RecordingStudioModel;
   // The playhead moves many times a second: only another clip, speed or badge is redrawn.
   auto shown = std::make_shared<std::optional<std::tuple<QUuid, double, bool, bool>>>();
@@ -286,5 +289,5 @@ QWidget *StudioFeatureSections::clipControls() {
            nudge->setVisible(clip && clip->speed > 1.001 && !m_model.showsSpeedBadge());
            nudge->toggle()->setOn(m_model.showsSpeedBadge());
          });
-  return column(8, {speedRow, nudge});
+  return controls;
 }
