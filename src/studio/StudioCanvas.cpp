@@ -473,6 +473,12 @@ void StudioCanvas::mouseReleaseEvent(QMouseEvent *event) {
   togglePlayback();
 }
 
+void StudioCanvas::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // A worker makes the shadow for the new size by the next paint.
+  m_shadow.prepare(canvasRect().size().toSize(), devicePixelRatioF(), AppearanceScope::isDark(this));
+}
+
 void StudioCanvas::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

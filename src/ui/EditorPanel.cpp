@@ -4,12 +4,10 @@
 #include "ui/Drawing.h"
 #include "ui/Palette.h"
 
-#include <QFuture>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -27,11 +25,6 @@ QRectF EditorPanel::cardRect() const {
   return QRectF(rect()).adjusted(std::round(m_leadingMargin), kMargin, -kMargin, -kMargin);
 }
 
-struct EditorPanel::Coming {
-  PictureKey key;
-  QFuture<QImage> picture;
-};
-
 QImage EditorPanel::drawPicture(const PictureKey &key, QRectF card) {
   QImage picture(key.pixels, QImage::Format_ARGB32_Premultiplied);
   picture.setDevicePixelRatio(key.ratio);
@@ -45,9 +38,8 @@ void EditorPanel::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   const qreal ratio = devicePixelRatioF();
   const PictureKey key{(QSizeF(size()) * ratio).toSize(), ratio, AppearanceScope::isDark(this)};
-  if (key.pixels.isEmpty() || (!m_picture.isNull() && m_pictureKey == key) || (m_coming && m_coming->key == key)) return;
-  m_coming = std::make_shared<Coming>(
-      Coming{key, QtConcurrent::run([key, card = cardRect()] { return drawPicture(key, card); })});
+  if (key.pixels.isEmpty() || (!m_picture.isNull() && m_pictureKey == key)) return;
+  m_coming.start(key, [key, card = cardRect()] { return drawPicture(key, card); });
 }
 
 void EditorPanel::paintEvent(QPaintEvent *) {
@@ -63,9 +55,8 @@ void EditorPanel::paintEvent(QPaintEvent *) {
   if (m_picture.isNull() || m_pictureKey != key) {
     // The worker's picture when it is for this size (waiting for the rest of
     // it, or drawing it here if it has not started), else one drawn now.
-    m_picture = m_coming && m_coming->key == key ? m_coming->picture.result() : drawPicture(key, cardRect());
+    m_picture = m_coming.isFor(key) ? m_coming.take() : drawPicture(key, cardRect());
     m_pictureKey = key;
-    m_coming.reset();
   }
   // The paint event's clip keeps the copy to the repainted part.
   painter.drawImage(QPointF(0, 0), m_picture);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/PictureOnWorker.h"
+
 #include <QImage>
 #include <QWidget>
-
-#include <memory>
 
 // The rounded card that holds an editor's side panel: the content at a fixed
 // width and the full height offered, on the editor panel colour with a hairline
@@ -33,7 +33,6 @@ private:
     bool dark = false;
     bool operator==(const PictureKey &) const = default;
   };
-  struct Coming;
   static QImage drawPicture(const PictureKey &key, QRectF card);
   static void paintCard(QPainter &painter, QRectF card, bool dark);
 
@@ -45,5 +44,5 @@ private:
   PictureKey m_pictureKey;
   // The picture for the size the panel was last given, drawn on a worker
   // meanwhile: the blur is done by the time the window first paints.
-  std::shared_ptr<Coming> m_coming;
+  PictureOnWorker<PictureKey> m_coming;
 };

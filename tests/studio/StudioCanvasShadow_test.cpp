@@ -43,6 +43,14 @@ TEST_P(CanvasShadow, IsThePictureOfAFullBlur) {
   EXPECT_EQ(differing, 0);
   // Not blank: the shadow is there to compare.
   EXPECT_GT(qAlpha(direct.pixel(direct.width() / 2, direct.height() - 1 - int(20 * c.pixelRatio))), 0);
+
+  // Made on a worker when the size is known ahead; one made for another size is not taken.
+  StudioCanvasShadow ahead;
+  ahead.prepare(c.size, c.pixelRatio, c.isDark);
+  EXPECT_TRUE(ahead.picture(c.size, c.pixelRatio, c.isDark) == direct);
+  StudioCanvasShadow elsewhere;
+  elsewhere.prepare(c.size + QSize(8, 8), c.pixelRatio, !c.isDark);
+  EXPECT_TRUE(elsewhere.picture(c.size, c.pixelRatio, c.isDark) == direct);
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndRatios, CanvasShadow, testing::ValuesIn(kShadowCases),

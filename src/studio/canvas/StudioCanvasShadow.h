@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PictureOnWorker.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -19,6 +21,9 @@ public:
   // The shadow of a canvas of `size` points, to be drawn kMargin points above
   // and left of the canvas's corner.
   [[nodiscard]] const QImage &picture(QSize size, qreal pixelRatio, bool isDark);
+  // Has a worker make the picture for these, for picture() to take: called
+  // when the canvas gets a new size, the work is done by the next paint.
+  void prepare(QSize size, qreal pixelRatio, bool isDark);
   // The same picture blurred in full.
   [[nodiscard]] static QImage drawn(QSize size, qreal pixelRatio, bool isDark);
 
@@ -29,8 +34,14 @@ private:
     bool isDark = false;
     bool operator==(const Key &) const = default;
   };
+  // The picture for `key`, stretched from `source` when that is the small
+  // shadow of the key's ratio and appearance (else drawn anew).
+  static QImage compose(const Key &key, const QImage &source);
+  [[nodiscard]] static Key sourceKey(const Key &key);
+
   Key m_key;
   QImage m_picture;
   Key m_sourceKey;
   QImage m_source;
+  PictureOnWorker<Key> m_coming;
 };

@@ -467,6 +467,8 @@ private:
 StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults &defaults, QWidget *parent)
     : QWidget(parent), m_model(model), m_defaults(defaults) {
   setObjectName(QStringLiteral("StudioTimelineDock"));
+  // Its paint covers it whole: the window's ground is not filled under it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
   buildControls();
