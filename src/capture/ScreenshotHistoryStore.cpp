@@ -485,12 +485,13 @@ void ScreenshotHistoryStore::recoverOrphanedCaptures() {
     m_orphanSearchWaits = true;
     return;
   }
-  // The names recorded are gathered there too, from a shared copy of the list.
+  // The names recorded are gathered there too, from the records' runs.
   m_importPool->start([this, folder = historyDirectory(), runs = m_runs]() mutable {
     QSet<QString> recorded;
     recorded.reserve(runs.size());
     for (const ScreenshotHistoryItem &item : runs.toList())
       if (!item.recordingSessionPath) recorded.insert(item.fileName);
+    // Let go before the long listing.
     runs = ScreenshotHistoryRuns();
     QList<ScreenshotHistoryImport::OrphanedCapture> orphans =
         ScreenshotHistoryImport::findOrphanedCaptures(folder, recorded, &m_cancelImports);
