@@ -81,6 +81,21 @@ protected:
     return folder;
   }
 
+  // A store opened over three captures, its first read taken in by itself as
+  // at a launch (until then the read's result shares the list).
+  std::unique_ptr<ScreenshotHistoryStore> reopenedOverThreeCaptures() {
+    {
+      ScreenshotHistoryStore first(root(), recordings);
+      for (const char *name : {"a.png", "b.png", "c.png"})
+        first.importScreenshot(png(QString::fromLatin1(name)), std::nullopt, std::nullopt);
+    }
+    auto store = std::make_unique<ScreenshotHistoryStore>(root(), recordings);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return store->isLoaded(); }));
+    QTest::qWait(10);
+    EXPECT_EQ(store->items().size(), 3);
+    return store;
+  }
+
   static QByteArray manifest(double duration, int width, int height) {
     return QStringLiteral(R"({"version":1,"createdAt":"2024-05-06T07:08:09Z","duration":%1,"pixelWidth":%2,"pixelHeight":%3,"pixelScale":1,"includesSystemAudio":false,"includesMicrophone":false})")
         .arg(duration)
@@ -474,16 +489,8 @@ TEST_F(HistoryStoreTest, TheFirstReadArrivesByItselfAndWorkersMayWaitForIt) {
 // in without moving the records already there (every one of them, at tens of
 // thousands, on the GUI thread).
 TEST_F(HistoryStoreTest, TheFirstCaptureAfterTheReadMovesNoRecord) {
-  {
-    ScreenshotHistoryStore first(root(), recordings);
-    for (const char *name : {"a.png", "b.png", "c.png"})
-      first.importScreenshot(png(QString::fromLatin1(name)), std::nullopt, std::nullopt);
-  }
-  ScreenshotHistoryStore store(root(), recordings);
-  // Taken in by itself, as at a launch; until then the read's result shares the list.
-  ASSERT_TRUE(testsupport::waitUntil([&] { return store.isLoaded(); }));
-  QTest::qWait(10);
-  ASSERT_EQ(store.items().size(), 3);
+  const auto opened = reopenedOverThreeCaptures();
+  ScreenshotHistoryStore &store = *opened;
   const ScreenshotHistoryItem *newest = store.items().constData();
   store.importScreenshot(png(QStringLiteral("d.png")), std::nullopt, std::nullopt);
   ASSERT_EQ(store.items().size(), 4);
@@ -493,15 +500,8 @@ TEST_F(HistoryStoreTest, TheFirstCaptureAfterTheReadMovesNoRecord) {
 // A worker reading the records (the library's scan) holds them while a
 // capture comes in: the list on the GUI thread is not copied for it.
 TEST_F(HistoryStoreTest, ACaptureWhileAWorkerReadsTheRecordsMovesNoRecord) {
-  {
-    ScreenshotHistoryStore first(root(), recordings);
-    for (const char *name : {"a.png", "b.png", "c.png"})
-      first.importScreenshot(png(QString::fromLatin1(name)), std::nullopt, std::nullopt);
-  }
-  ScreenshotHistoryStore store(root(), recordings);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return store.isLoaded(); }));
-  QTest::qWait(10);
-  ASSERT_EQ(store.items().size(), 3);
+  const auto opened = reopenedOverThreeCaptures();
+  ScreenshotHistoryStore &store = *opened;
   const auto onWorker = store.itemsOnWorker();
   const ScreenshotHistoryItem *newest = store.items().constData();
   store.importScreenshot(png(QStringLiteral("d.png")), std::nullopt, std::nullopt);
