@@ -23,6 +23,10 @@ namespace {
 constexpr std::size_t kPicturesAhead = 6;
 constexpr int kSoundRate = 48000;
 constexpr std::size_t kSoundAheadSamples = kSoundRate * 2;  // one second of stereo
+// How far the sound may run ahead while no picture waits: a movie may hold its
+// sound well before its pictures (an encoder that delays pictures writes the
+// sound first), and the first picture must still come.
+constexpr std::size_t kSoundAheadWithoutPictureSamples = kSoundAheadSamples * 10;
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -52,7 +56,8 @@ struct MoviePlayer::Worker {
     std::unique_lock guard(lock);
     while (true) {
       wake.wait(guard, [this] {
-        return stop || seekTo || (!atEnd && pictures.size() < kPicturesAhead && sound.size() < kSoundAheadSamples);
+        const std::size_t soundAhead = pictures.empty() ? kSoundAheadWithoutPictureSamples : kSoundAheadSamples;
+        return stop || seekTo || (!atEnd && pictures.size() < kPicturesAhead && sound.size() < soundAhead);
       });
       if (stop) return;
       if (seekTo) {

@@ -32,6 +32,9 @@ struct Recipe {
   // The length of the sound when it differs from the movie's.
   std::optional<double> audioSeconds;
   bool video = true;
+  // The whole sound is stored before the first picture, as an encoder that
+  // holds its pictures back may leave it.
+  bool soundFirst = false;
   // The clockwise turn a player applies when showing the movie.
   int rotation = 0;
   double toneHz = 440;
@@ -83,7 +86,9 @@ struct PacketFree {
   void operator()(AVPacket *packet) const { av_packet_free(&packet); }
 };
 
-inline bool drain(AVFormatContext *format, AVCodecContext *codec, AVStream *stream, AVFrame *frame) {
+// `interleave` off stores the packets in the order they come.
+inline bool drain(AVFormatContext *format, AVCodecContext *codec, AVStream *stream, AVFrame *frame,
+                  bool interleave = true) {
   if (avcodec_send_frame(codec, frame) < 0) return false;
   std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
   while (true) {
@@ -94,7 +99,8 @@ inline bool drain(AVFormatContext *format, AVCodecContext *codec, AVStream *stre
     if (packet->duration == 0 && codec->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
     av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    if (av_interleaved_write_frame(format, packet.get()) < 0) return false;
+    if ((interleave ? av_interleaved_write_frame(format, packet.get()) : av_write_frame(format, packet.get())) < 0)
+      return false;
   }
 }
 
@@ -164,7 +170,8 @@ inline bool write(const QString &path, const Recipe &recipe, QString *error = nu
   if (avformat_write_header(format, nullptr) < 0) return fail("header refused");
 
   std::unique_ptr<AVFrame, detail::FrameFree> frame(av_frame_alloc());
-  if (video) {
+  const bool interleave = !recipe.soundFirst;
+  const auto writePictures = [&]() -> bool {
     const int frames = int(std::lround(recipe.seconds * recipe.fps));
     SwsContext *scaler = sws_getContext(recipe.size.width(), recipe.size.height(), AV_PIX_FMT_BGRA, recipe.size.width(),
                                         recipe.size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -179,12 +186,13 @@ inline bool write(const QString &path, const Recipe &recipe, QString *error = nu
       const int stride[1] = {int(picture.bytesPerLine())};
       sws_scale(scaler, source, stride, 0, recipe.size.height(), frame->data, frame->linesize);
       frame->pts = index;
-      if (!detail::drain(format, video.get(), videoStream, frame.get())) return fail("video encoding failed");
+      if (!detail::drain(format, video.get(), videoStream, frame.get(), interleave)) return fail("video encoding failed");
     }
     sws_freeContext(scaler);
-    if (!detail::drain(format, video.get(), videoStream, nullptr)) return fail("video flush failed");
-  }
-  if (audio) {
+    if (!detail::drain(format, video.get(), videoStream, nullptr, interleave)) return fail("video flush failed");
+    return true;
+  };
+  const auto writeSound = [&]() -> bool {
     const int total = int(std::lround(recipe.audioSeconds.value_or(recipe.seconds) * 48000));
     const int size = audio->frame_size > 0 ? audio->frame_size : 1024;
     for (int start = 0; start < total; start += size) {
@@ -200,10 +208,14 @@ inline bool write(const QString &path, const Recipe &recipe, QString *error = nu
           samples[i] = float(0.5 * std::sin(2 * M_PI * recipe.toneHz * (start + i) / 48000.0));
       }
       frame->pts = start;
-      if (!detail::drain(format, audio.get(), audioStream, frame.get())) return fail("audio encoding failed");
+      if (!detail::drain(format, audio.get(), audioStream, frame.get(), interleave)) return fail("audio encoding failed");
     }
-    if (!detail::drain(format, audio.get(), audioStream, nullptr)) return fail("audio flush failed");
-  }
+    if (!detail::drain(format, audio.get(), audioStream, nullptr, interleave)) return fail("audio flush failed");
+    return true;
+  };
+  if (recipe.soundFirst && audio && !writeSound()) return false;
+  if (video && !writePictures()) return false;
+  if (!recipe.soundFirst && audio && !writeSound()) return false;
   if (av_write_trailer(format) < 0) return fail("trailer refused");
   return true;
 }

@@ -18,12 +18,13 @@ using namespace std::chrono_literals;
 constexpr int kPlayerFinishDeadlineMs = 30000;
 
 QString playerMovie(const QString &name = QStringLiteral("player.mov"),
-                    std::optional<double> audioSeconds = std::nullopt) {
+                    std::optional<double> audioSeconds = std::nullopt, bool soundFirst = false) {
   const QString path = testsupport::sandboxHome() + QLatin1Char('/') + name;
   if (!QFile::exists(path)) {
     testmovie::Recipe recipe;
     recipe.seconds = 1.5;
     recipe.audioSeconds = audioSeconds;
+    recipe.soundFirst = soundFirst;
     QString error;
     EXPECT_TRUE(testmovie::write(path, recipe, &error)) << error.toStdString();
   }
@@ -93,6 +94,23 @@ TEST(MoviePlayer, PlaysToTheEndWhenTheSoundEndsFirst) {
   ASSERT_FALSE(watched.shown.isEmpty());
   EXPECT_EQ(watched.shown.last(), 14);
   EXPECT_FALSE(watched.player.isPlaying());
+}
+
+// The reader hands over up to a second of sound stored before the first
+// picture; paused, nothing plays that sound away.
+TEST(MoviePlayer, AMovieWhoseSoundIsStoredFirstShowsItsFirstPictureAndPlays) {
+  WatchedMoviePlayer watched;
+  const QString movie = playerMovie(QStringLiteral("sound-first.mov"), 2.5, true);
+  watched.player.open(movie, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return watched.player.isOpen(); }, 5000));
+  if (!watched.player.hasSound()) GTEST_SKIP() << "no audio output to play the sound on";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !watched.player.frame().isNull(); }, 5000));
+  EXPECT_EQ(testmovie::frameIndex(watched.player.frame()), 0);
+  watched.shown.clear();
+  watched.player.play();
+  ASSERT_TRUE(watched.playsToTheEnd()) << "stopped at picture " << (watched.shown.isEmpty() ? -1 : watched.shown.last());
+  ASSERT_FALSE(watched.shown.isEmpty());
+  EXPECT_EQ(watched.shown.last(), 14);
 }
 
 TEST(MoviePlayer, ReportsAFileItCannotPlay) {
