@@ -168,6 +168,7 @@ TEST_F(UnsplashClientTest, KeyLeftInTheSettingsMovesIntoTheKeychain) {
   EXPECT_EQ(api.requests().last().headers.value("authorization"), QByteArray("Client-ID old-key"));
   EXPECT_TRUE(testsupport::waitUntil([&] { return !defaults->contains(UnsplashClient::kLegacyAccessKeyKey); }));
   EXPECT_EQ(keychain.items.value(UnsplashClient::kKeychainAccount), QStringLiteral("old-key"));
+  defaults->waitUntilWritten();
   EXPECT_FALSE(testsupport::readFile(defaults->filePath()).contains("old-key"));
 }
 
@@ -265,6 +266,7 @@ TEST_F(UnsplashClientTest, AKeyThatReachedTheKeychainIsTheOnlyOne) {
   EXPECT_EQ(api.requests().last().headers.value("authorization"), QByteArray("Client-ID user-key"));
   EXPECT_FALSE(defaults->contains(UnsplashClient::kLegacyAccessKeyKey));
   EXPECT_FALSE(defaults->contains(UnsplashClient::kConfiguredKeyKey));
+  defaults->waitUntilWritten();
   const QByteArray file = testsupport::readFile(defaults->filePath());
   EXPECT_FALSE(file.contains("old-key") || file.contains("configured-key"));
 
