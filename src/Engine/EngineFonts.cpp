@@ -1,8 +1,8 @@
 #include "EngineFonts.h"
 
 #include "Engine/EngineLog.h"
+#include "platform/ResourceFont.h"
 
-#include <QFontDatabase>
 
 #include <array>
 #include <atomic>
@@ -34,7 +34,7 @@ void registerFonts() {
     }};
     std::array<bool, 3> found{};
     for (const File &file : files) {
-      if (QFontDatabase::addApplicationFont(QString::fromLatin1(file.path)) >= 0)
+      if (ResourceFont::add(QString::fromLatin1(file.path)) >= 0)
         found[static_cast<std::size_t>(file.family)] = true;
       else
         logWarning(lcEngine, QStringLiteral("The font %1 could not be registered").arg(QLatin1String(file.path)));

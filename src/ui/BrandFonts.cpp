@@ -1,5 +1,6 @@
 #include "BrandFonts.h"
 
+#include "platform/ResourceFont.h"
 #include "ui/Font.h"
 
 #include <QFontDatabase>
@@ -24,7 +25,7 @@ bool registerFiles() {
   bool any = false;
   // Both files are always attempted; the first success does not stop the second.
   for (const char *file : {":/fonts/JetBrainsMono-Regular.ttf", ":/fonts/JetBrainsMono-Medium.ttf"})
-    any = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 || any;
+    any = ResourceFont::add(QString::fromLatin1(file)) >= 0 || any;
   if (any) g_loaded.store(true);
   return any;
 }

@@ -1,5 +1,6 @@
 #include "Font.h"
 
+#include "platform/ResourceFont.h"
 #include "ui/BrandFonts.h"
 
 #include <QFontDatabase>
@@ -23,7 +24,7 @@ QString registerInter() {
   QString family;
   for (const char *file : {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf", ":/fonts/Inter-SemiBold.otf",
                            ":/fonts/Inter-Bold.otf"}) {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    const int id = ResourceFont::add(QString::fromLatin1(file));
     if (id >= 0 && family.isEmpty() && !QFontDatabase::applicationFontFamilies(id).isEmpty())
       family = QFontDatabase::applicationFontFamilies(id).constFirst();
   }

@@ -1,3 +1,4 @@
+#include "platform/ResourceFont.h"
 #include "ui/BrandFonts.h"
 #include "ui/Font.h"
 
@@ -5,6 +6,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include "support/TestEnvironment.h"
 
@@ -90,4 +93,31 @@ TEST(Fonts, RegisteredOnWorkersTheyResolveOnThisThread) {
   EXPECT_EQ(QFontInfo(Font::system(13, QFont::DemiBold)).family(), QStringLiteral("Inter"));
   ASSERT_TRUE(BrandFonts::isLoaded());
   EXPECT_EQ(QFontInfo(BrandFonts::monospaced(11, QFont::Medium)).family(), QStringLiteral("JetBrains Mono"));
+}
+
+// Fonts are registered where they lie in the resources; the glyphs drawn must
+// come from those bytes.
+TEST(ResourceFont, RegistersACompiledInFontThatDrawsAndRefusesAMissingOne) {
+  const int id = ResourceFont::add(QStringLiteral(":/fonts/Comfortaa-Bold.ttf"));
+  ASSERT_GE(id, 0);
+  ASSERT_FALSE(QFontDatabase::applicationFontFamilies(id).isEmpty());
+  EXPECT_EQ(QFontDatabase::applicationFontFamilies(id).constFirst(), QStringLiteral("Comfortaa"));
+  QFont font(QStringLiteral("Comfortaa"));
+  font.setPixelSize(40);
+  font.setBold(true);
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Comfortaa"));
+  QImage picture(400, 80, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Glimmora 42"));
+  }
+  int dark = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 500) << "the glyphs were drawn";
+
+  EXPECT_EQ(ResourceFont::add(QStringLiteral(":/fonts/NoSuchFont.ttf")), -1);
 }
