@@ -96,11 +96,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -516,10 +514,9 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
     qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
   m_launchTurns->then([this] { m_menuBarExtra->setInserted(showMenuBarIcon()); });
-  // The first picture read loads the image plugins (some 20 ms): on a worker
-  // from here, once the first calls are answered, and no longer in the
-  // mascot's first picture on this thread.
-  m_launchTurns->then([] { QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); }); });
+  // Qt's image plugins load at the first picture read through Qt, not here: a
+  // capture has them loaded while its tool runs, and the mascot's pictures
+  // are read without them.
   m_launchTurns->then([this] { m_updater->start(); });
   m_delegate->applicationDidFinishLaunching(options.loginLaunch, *m_launchTurns);
   if (!options.files.isEmpty()) m_delegate->openFiles(options.files);

@@ -2,6 +2,7 @@
 #include "GlimmoraProcess.h"
 
 #include <QDBusPendingReply>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -195,5 +196,35 @@ TEST(AppLaunch, ASmallCaptureOpensSharp) {
   // Every source pixel shows at least once, whole.
   EXPECT_GE(pure, qint64(image.width()) * image.height());
   EXPECT_LT(blended, pure / 50) << "pure " << pure << ", blended " << blended;
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+namespace {
+
+// Whether the process has Qt's image plugins mapped.
+bool holdsImagePlugins(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+}  // namespace
+
+// The mascot shows from a login launch on, and nothing else reads pictures
+// then: Qt's image plugins, a megabyte with their libraries, stay unloaded
+// until a capture starts, whose picture is read with them.
+TEST(AppLaunch, ALoginLaunchLoadsTheImagePluginsOnlyWhenACaptureStarts) {
+  writeDefaults(R"({"glimmora.welcomeDone": true})");
+  Glimmora app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo"))) << "the mascot shows";
+  pause(1500);
+  EXPECT_FALSE(holdsImagePlugins(app.pid()));
+
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  QDBusPendingReply<QString> reply = call;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  EXPECT_FALSE(QImage(reply.value()).isNull());
+  EXPECT_TRUE(testsupport::waitUntil([&] { return holdsImagePlugins(app.pid()); }));
   EXPECT_EQ(app.terminate(), 0);
 }

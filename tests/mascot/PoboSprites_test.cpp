@@ -156,6 +156,8 @@ TEST(PoboSprites, EveryPoseHasItsPictureAtItsSize) {
     const QImage art = MascotArt::picture(PoboSprites::assetName(pose.name));
     ASSERT_FALSE(art.isNull());
     EXPECT_EQ(art.size(), QSize(pose.width, pose.height));
+    EXPECT_EQ(art, QImage(QStringLiteral(":/mascot/") + PoboSprites::assetName(pose.name) + QStringLiteral(".png")))
+        << "read as Qt's reader reads it";
     std::optional<PoboBitmap> pixels = PoboPixels::straightRGBA(art);
     ASSERT_TRUE(pixels);
     const PoboBitmap green = *pixels;
