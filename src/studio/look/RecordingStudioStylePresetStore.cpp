@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 #include <set>
 
@@ -202,8 +201,8 @@ void RecordingStudioStylePresetStore::setActivePreset(const std::optional<QUuid>
 }
 
 QString RecordingStudioStylePresetStore::normalizedName(const QString &name) {
-  static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-  return name.split(whitespace, Qt::SkipEmptyParts).join(QLatin1Char(' ')).left(kLongestName);
+  // Runs of white space become one space, none at either end.
+  return name.simplified().left(kLongestName);
 }
 
 bool RecordingStudioStylePresetStore::sameName(const QString &a, const QString &b) {
