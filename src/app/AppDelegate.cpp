@@ -16,7 +16,6 @@
 #include "settings/model/SettingsTab.h"
 #include "settings/model/WelcomeProgress.h"
 #include "ui/ApplicationPalette.h"
-#include "ui/BrandFonts.h"
 #include "ui/FailureAlert.h"
 
 #include <QApplication>
@@ -105,7 +104,6 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &t
   // for one step at most. Read the desktop's appearance before the first
   // window paints; what Qt draws itself (alerts, file dialogs, menus) follows it too.
   turns.then([] {
-    BrandFonts::registerFonts();
     Appearance::shared();
     ApplicationPalette::follow();
   });

@@ -504,9 +504,11 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   // The fonts' files are read on workers from here, so that the first window
   // that needs them (a plain launch shows the library a few turns on) finds
   // them read, or waits for the rest only. A login launch shows no window:
-  // the interface font waits for the first that asks for it.
-  if (!options.loginLaunch) Font::registerInBackground();
-  BrandFonts::registerFonts();
+  // the fonts wait for the first text that asks for them.
+  if (!options.loginLaunch) {
+    Font::registerInBackground();
+    BrandFonts::registerFonts();
+  }
   // What a call on the bus reaches is bound before the name goes up; the tray,
   // the updater and what the delegate starts follow it, a step per turn.
   configurePreviewPresentation();
@@ -514,9 +516,9 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
     qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
   m_launchTurns->then([this] { m_menuBarExtra->setInserted(showMenuBarIcon()); });
-  // Qt's image plugins load at the first picture read through Qt, not here: a
-  // capture has them loaded while its tool runs, and the mascot's pictures
-  // are read without them.
+  // Qt's image plugins and the font configuration load at their first use,
+  // not here: a capture has them loaded while its tool runs (GuiLibraries),
+  // the mascot's pictures are read without them, and a login launch draws no text.
   m_launchTurns->then([this] { m_updater->start(); });
   m_delegate->applicationDidFinishLaunching(options.loginLaunch, *m_launchTurns);
   if (!options.files.isEmpty()) m_delegate->openFiles(options.files);

@@ -8,7 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CapturePng.h"
 #include "platform/Displays.h"
-#include "platform/ImagePlugins.h"
+#include "platform/GuiLibraries.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ScreenGrabber.h"
 #include "capture/CaptureLog.h"
@@ -226,8 +226,8 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
   const auto hidden =
       std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture(area) : HiddenWindows());
 
-  // The tool's file is read as soon as it is written.
-  ImagePlugins::loadInBackground();
+  // The tool's file is read as soon as it is written, and notices follow.
+  GuiLibraries::loadInBackground();
   auto *process = new QProcess(this);
   process->setStandardOutputFile(QProcess::nullDevice());
   const auto run = std::make_shared<ToolRun>();

@@ -45,11 +45,22 @@ bool isLoaded() {
   std::optional<QFuture<bool>> registration;
   {
     const std::lock_guard guard(g_lock);
+    // Nobody asked before: the files are registered now, on this thread (a
+    // millisecond once the font database is up).
+    if (!g_registration) g_registration = QtConcurrent::run(&registerFiles);
     registration = g_registration;
   }
-  // Registered by then almost always: the launch started it long before. One
-  // not yet begun is taken over by this thread.
-  return registration && registration->result();
+  // A registration not yet begun is taken over by this thread.
+  return registration->result();
+}
+
+void finishRegistration() {
+  std::optional<QFuture<bool>> registration;
+  {
+    const std::lock_guard guard(g_lock);
+    registration = g_registration;
+  }
+  if (registration) registration->waitForFinished();
 }
 
 QFont monospaced(qreal size, QFont::Weight weight) {

@@ -78,7 +78,7 @@ void finishRegistrations() {
     worker = g_interWorker;
   }
   if (worker) worker->waitForFinished();
-  (void)BrandFonts::isLoaded();
+  BrandFonts::finishRegistration();
 }
 
 QFont sized(QFont font, qreal size) {

@@ -201,30 +201,35 @@ TEST(AppLaunch, ASmallCaptureOpensSharp) {
 
 namespace {
 
-// Whether the process has Qt's image plugins mapped.
-bool holdsImagePlugins(qint64 pid) {
+// Whether the process has mapped a file whose path holds `part`.
+bool maps(qint64 pid, const QByteArray &part) {
   QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
 }
+
+const QByteArray kImagePlugins("/imageformats/");
+const QByteArray kFontCaches("/cache/fontconfig/");
 
 }  // namespace
 
 // The mascot shows from a login launch on, and nothing else reads pictures
-// then: Qt's image plugins, a megabyte with their libraries, stay unloaded
-// until a capture starts, whose picture is read with them.
-TEST(AppLaunch, ALoginLaunchLoadsTheImagePluginsOnlyWhenACaptureStarts) {
-  writeDefaults(R"({"glimmora.welcomeDone": true})");
+// or draws text then: Qt's image plugins and the font configuration, two
+// megabytes with their libraries and caches, stay unloaded until a capture
+// starts, whose picture and notices need them.
+TEST(AppLaunch, ALoginLaunchLoadsImagePluginsAndFontsOnlyWhenACaptureStarts) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "poboIntroduced": true})");
   Glimmora app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo"))) << "the mascot shows";
   pause(1500);
-  EXPECT_FALSE(holdsImagePlugins(app.pid()));
+  EXPECT_FALSE(maps(app.pid(), kImagePlugins));
+  EXPECT_FALSE(maps(app.pid(), kFontCaches));
 
   QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
   ASSERT_TRUE(finished(call));
   QDBusPendingReply<QString> reply = call;
   ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
   EXPECT_FALSE(QImage(reply.value()).isNull());
-  EXPECT_TRUE(testsupport::waitUntil([&] { return holdsImagePlugins(app.pid()); }));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return maps(app.pid(), kImagePlugins) && maps(app.pid(), kFontCaches); }));
   EXPECT_EQ(app.terminate(), 0);
 }

@@ -54,19 +54,14 @@ TEST_P(TypeScale, HasItsSizeInPointsAndItsWeight) {
 INSTANTIATE_TEST_SUITE_P(Font, TypeScale, testing::ValuesIn(kFontRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(BrandFonts, WithoutRegistrationTheNumericFontIsTheSystemFixedPitchFace) {
-  // Registration lasts for the process: ctest runs each test alone, but a
-  // whole-binary run may have registered the fonts in an earlier test.
-  if (BrandFonts::isLoaded()) GTEST_SKIP() << "the brand fonts were registered earlier in this process";
+// Nothing registers the faces before a monospaced font is asked for: the
+// first one asked for registers them, rather than settling for the system's.
+TEST(BrandFonts, TheFirstNumericFontAskedForRegistersTheFaces) {
   const QFont numeric = Font::inspectorNumeric();
-  EXPECT_EQ(numeric.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-  EXPECT_NE(numeric.family(), QStringLiteral("JetBrains Mono"));
+  EXPECT_EQ(numeric.family(), QStringLiteral("JetBrains Mono"));
+  EXPECT_EQ(QFontInfo(numeric).family(), QStringLiteral("JetBrains Mono"));
   EXPECT_NEAR(pixelSize(numeric), 11, 0.6);
   EXPECT_EQ(numeric.weight(), QFont::Medium);
-  // Decided once: registering later does not change it.
-  BrandFonts::registerFonts();
-  EXPECT_TRUE(BrandFonts::isLoaded());
-  EXPECT_EQ(Font::inspectorNumeric().family(), numeric.family());
 }
 
 TEST(BrandFonts, RegisteredFacesAreChosenByWeight) {

@@ -1,0 +1,14 @@
+#pragma once
+
+// What Qt loads at the first picture read and the first text drawn: every
+// image plugin of the system with their libraries, and the font configuration
+// (5-30 ms, two megabytes resident). A launch that shows only the mascot and
+// the tray needs neither; a capture about to show its picture and notices has
+// them loaded on workers while its tool runs.
+namespace GuiLibraries {
+
+// Loads both on workers the first time it is called; later calls do nothing.
+// Any thread.
+void loadInBackground();
+
+}  // namespace GuiLibraries
