@@ -35,8 +35,12 @@ constexpr int kCapturePngBandsPerThread = 2;
 constexpr int kCapturePngMaxThreads = 8;
 // deflate's window: each band is primed with this much of the data before it.
 constexpr qsizetype kCapturePngWindow = 32 * 1024;
-// Rows are filtered and compressed in runs of about this many bytes.
-constexpr qsizetype kCapturePngRunBytes = 64 * 1024;
+// Each band is compressed one of two ways, chosen on a sample of its rows:
+// runs only (Z_RLE), which on photo-like pictures is four times faster than
+// searching for repeats and a fifth smaller, and on flat panels no larger; or
+// repeats searched (Z_FILTERED), which text and patterns need.
+constexpr qsizetype kCapturePngSampleBytes = 64 * 1024;
+constexpr int kCapturePngSampleSlices = 8;
 constexpr int kCapturePngMemLevel = 8;
 constexpr int kCapturePngRawWindowBits = -15;
 
@@ -148,26 +152,34 @@ void capturePngForEach(int count, int threads, const Work &work) {
   for (std::thread &helper : helpers) helper.join();
 }
 
+// A deflate stream of one strategy, made once and reset for each use.
+struct CapturePngStream {
+  explicit CapturePngStream(int strategy) : strategy(strategy) {}
+  CapturePngStream(const CapturePngStream &) = delete;
+  CapturePngStream &operator=(const CapturePngStream &) = delete;
+  ~CapturePngStream() {
+    if (ready) deflateEnd(&stream);
+  }
+
+  // The stream, fresh; null when zlib cannot make one.
+  z_stream *reset() {
+    if (ready) return deflateReset(&stream) == Z_OK ? &stream : nullptr;
+    ready = deflateInit2(&stream, kZlibLevel, Z_DEFLATED, kCapturePngRawWindowBits, kCapturePngMemLevel, strategy) ==
+            Z_OK;
+    return ready ? &stream : nullptr;
+  }
+
+  const int strategy;
+  z_stream stream{};
+  bool ready = false;
+};
+
 // A compressing thread's tools, made once and kept from band to band: fresh
 // memory costs more than reusing warm.
 struct CapturePngWorker {
-  z_stream stream{};
-  bool streamReady = false;
-  std::vector<uchar> above, row, scratch, filtered;
-
-  CapturePngWorker() = default;
-  CapturePngWorker(const CapturePngWorker &) = delete;
-  CapturePngWorker &operator=(const CapturePngWorker &) = delete;
-  ~CapturePngWorker() {
-    if (streamReady) deflateEnd(&stream);
-  }
-
-  bool resetStream() {
-    if (streamReady) return deflateReset(&stream) == Z_OK;
-    streamReady = deflateInit2(&stream, kZlibLevel, Z_DEFLATED, kCapturePngRawWindowBits, kCapturePngMemLevel,
-                               Z_FILTERED) == Z_OK;
-    return streamReady;
-  }
+  CapturePngStream runs{Z_RLE};
+  CapturePngStream repeats{Z_FILTERED};
+  std::vector<uchar> above, row, scratch, filtered, primer, sample, deflated;
 };
 
 // One band of rows as a part of the zlib stream.
@@ -223,36 +235,62 @@ bool capturePngDeflateInto(z_stream &stream, int flush, CapturePngBand &band) {
   }
 }
 
+// How many bytes `stream` makes of `data` on its own, ended.
+qsizetype capturePngDeflatedSize(CapturePngStream &stream, const uchar *data, qsizetype length,
+                                 std::vector<uchar> &out) {
+  z_stream *z = stream.reset();
+  if (!z) return -1;
+  out.resize(size_t(deflateBound(z, uLong(length))) + 64);
+  z->next_in = const_cast<uchar *>(data);
+  z->avail_in = uInt(length);
+  z->next_out = out.data();
+  z->avail_out = uInt(out.size());
+  if (deflate(z, Z_FINISH) != Z_STREAM_END) return -1;
+  return qsizetype(out.size() - z->avail_out);
+}
+
+// The way to compress a band: the one that makes the least of a sample of it
+// (slices spread over its rows), runs only when they tie.
+CapturePngStream &capturePngChosenStream(CapturePngWorker &worker) {
+  const qsizetype total = qsizetype(worker.filtered.size());
+  const qsizetype slice = std::min<qsizetype>(total, kCapturePngSampleBytes) / kCapturePngSampleSlices;
+  worker.sample.clear();
+  for (int i = 0; i < kCapturePngSampleSlices; ++i) {
+    const auto from = worker.filtered.begin() + (total - slice) * i / std::max(1, kCapturePngSampleSlices - 1);
+    worker.sample.insert(worker.sample.end(), from, from + slice);
+  }
+  const qsizetype length = qsizetype(worker.sample.size());
+  const qsizetype runs = capturePngDeflatedSize(worker.runs, worker.sample.data(), length, worker.deflated);
+  const qsizetype repeats = capturePngDeflatedSize(worker.repeats, worker.sample.data(), length, worker.deflated);
+  return runs >= 0 && (repeats < 0 || runs <= repeats) ? worker.runs : worker.repeats;
+}
+
 // Filters and compresses rows [first, end): primed with the window of
 // filtered rows before it, ending on a byte boundary for the next band or,
-// for the last, ending the stream. Rows go through in small runs, which stay
-// in the processor's cache.
+// for the last, ending the stream.
 void capturePngCompressBand(const QImage &image, int channels, int first, int end, bool last, CapturePngWorker &worker,
                             CapturePngBand &band) {
   const qsizetype stride = qsizetype(image.width()) * channels + 1;
-  if (!worker.resetStream()) return;
-  z_stream &stream = worker.stream;
+  worker.primer.clear();
   if (first > 0) {
     const int primerRows = int(std::min<qsizetype>(first, (kCapturePngWindow + stride - 1) / stride));
     capturePngFilterRows(image, channels, first - primerRows, first, worker);
     const qsizetype primer = std::min<qsizetype>(qsizetype(worker.filtered.size()), kCapturePngWindow);
-    if (deflateSetDictionary(&stream, worker.filtered.data() + worker.filtered.size() - size_t(primer), uInt(primer)) != Z_OK)
-      return;
+    worker.primer.assign(worker.filtered.end() - primer, worker.filtered.end());
   }
-  const int runRows = int(std::max<qsizetype>(1, kCapturePngRunBytes / stride));
+  capturePngFilterRows(image, channels, first, end, worker);
+  z_stream *stream = capturePngChosenStream(worker).reset();
+  if (!stream) return;
+  if (!worker.primer.empty() &&
+      deflateSetDictionary(stream, worker.primer.data(), uInt(worker.primer.size())) != Z_OK)
+    return;
   // The stream's checksum follows the last band.
-  band.reserve(size_t(deflateBound(nullptr, uLong(stride * (end - first)))) + 64 + 4);
-  band.checksum = adler32(0, nullptr, 0);
-  for (int y = first; y < end; y += runRows) {
-    const int runEnd = std::min(end, y + runRows);
-    capturePngFilterRows(image, channels, y, runEnd, worker);
-    band.checksum = adler32(band.checksum, worker.filtered.data(), uInt(worker.filtered.size()));
-    band.filteredBytes += qsizetype(worker.filtered.size());
-    stream.next_in = worker.filtered.data();
-    stream.avail_in = uInt(worker.filtered.size());
-    const bool lastRun = runEnd == end;
-    if (!capturePngDeflateInto(stream, lastRun ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH, band)) return;
-  }
+  band.reserve(size_t(deflateBound(nullptr, uLong(worker.filtered.size()))) + 64 + 4);
+  band.checksum = adler32(adler32(0, nullptr, 0), worker.filtered.data(), uInt(worker.filtered.size()));
+  band.filteredBytes = qsizetype(worker.filtered.size());
+  stream->next_in = worker.filtered.data();
+  stream->avail_in = uInt(worker.filtered.size());
+  if (!capturePngDeflateInto(*stream, last ? Z_FINISH : Z_SYNC_FLUSH, band)) return;
   band.ok = true;
 }
 

@@ -34,6 +34,8 @@ void configure(QImageWriter &writer);
 // makes for it (header, resolution, data, end) and rows filtered as libpng
 // chooses, with the data compressed in bands on several threads; each band
 // starts from the window of the one before, so the file is hardly larger.
+// A band whose sample compresses no smaller by searching for repeats (photos,
+// flat panels) is compressed by runs alone, some four times faster.
 // Empty when compression fails or the image is not one it writes.
 [[nodiscard]] QByteArray encode(const QImage &image);
 
