@@ -1,6 +1,7 @@
 #include "AnnotationWallpaperStore.h"
 
 #include "annotation/AnnotationLog.h"
+#include "annotation/AnnotationNetwork.h"
 #include "annotation/BoundedDownload.h"
 #include "platform/ArchiveExtractor.h"
 #include "platform/Log.h"
@@ -103,7 +104,7 @@ bool isSafeFileIdentifier(const QString &text) {
 }
 
 AnnotationWallpaperStore::AnnotationWallpaperStore(UserDefaults &defaults, QString wallpapersDirectory,
-                                                   QList<AnnotationWallpaperPack> packs, QNetworkAccessManager *network,
+                                                   QList<AnnotationWallpaperPack> packs, AnnotationNetwork *network,
                                                    QObject *parent)
     : QObject(parent),
       m_defaults(defaults),
@@ -243,7 +244,7 @@ void AnnotationWallpaperStore::installPack(const AnnotationWallpaperPack &pack) 
   const QString id = pack.id;
   const QString wallpapers = m_wallpapersDirectory;
   BoundedDownload::get(
-      *m_network, pack.remoteURL, {kMaximumPackDownloadBytes, kPackTimeoutMs}, this,
+      m_network->manager(), pack.remoteURL, {kMaximumPackDownloadBytes, kPackTimeoutMs}, this,
       [this, id, wallpapers, target](Result<BoundedDownload::Downloaded> received) {
         if (!received) return finishInstall(id, Result<void>(received.error()));
         if (!received->file) return finishInstall(id, Result<void>::failure(downloadFailedText(received->httpStatus)));

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
+class AnnotationNetwork;
 class UserDefaults;
 
 // A downloadable archive of wallpaper images. The id names the pack's folder,
@@ -45,7 +45,7 @@ public:
 
   // Starts a reload.
   AnnotationWallpaperStore(UserDefaults &defaults, QString wallpapersDirectory, QList<AnnotationWallpaperPack> packs,
-                           QNetworkAccessManager *network, QObject *parent = nullptr);
+                           AnnotationNetwork *network, QObject *parent = nullptr);
   ~AnnotationWallpaperStore() override;
 
   [[nodiscard]] const QList<AnnotationCustomWallpaper> &recentWallpapers() const { return m_recent; }
@@ -94,7 +94,7 @@ private:
   UserDefaults &m_defaults;
   QString m_wallpapersDirectory;
   QList<AnnotationWallpaperPack> m_packs;
-  QNetworkAccessManager *m_network;
+  AnnotationNetwork *m_network;
   QList<AnnotationCustomWallpaper> m_recent;
   QMap<QString, QList<AnnotationCustomWallpaper>> m_installed;
   QSet<QString> m_installing;

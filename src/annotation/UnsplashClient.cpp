@@ -1,5 +1,6 @@
 #include "UnsplashClient.h"
 
+#include "annotation/AnnotationNetwork.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/BoundedDownload.h"
 #include "platform/AtomicFile.h"
@@ -138,7 +139,7 @@ std::optional<UnsplashPhoto> UnsplashPhoto::fromJson(const QJsonValue &value) {
 
 // MARK: client
 
-UnsplashClient::UnsplashClient(QNetworkAccessManager &network, Keychain &keychain, UserDefaults &defaults,
+UnsplashClient::UnsplashClient(AnnotationNetwork &network, Keychain &keychain, UserDefaults &defaults,
                                QObject *parent)
     : QObject(parent), m_network(network), m_keychain(keychain), m_defaults(defaults) {}
 
@@ -233,7 +234,7 @@ void UnsplashClient::request(const QUrl &url, std::function<void(Result<QByteArr
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Authorization", "Client-ID " + key->toUtf8());
     request.setRawHeader("Accept-Version", "v1");
-    QNetworkReply *reply = m_network.get(request);
+    QNetworkReply *reply = m_network.manager().get(request);
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
       reply->deleteLater();
       const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -306,7 +307,7 @@ void UnsplashClient::download(const UnsplashPhoto &photo, const QString &folder,
   if (isWholeImageFile(destination)) return done(destination);
 
   BoundedDownload::get(
-      m_network, photo.backgroundURL(), {kMaximumUnsplashImageBytes}, this,
+      m_network.manager(), photo.backgroundURL(), {kMaximumUnsplashImageBytes}, this,
       [this, photo, folder, destination, done](Result<BoundedDownload::Downloaded> received) {
         if (!received) return done(Failure(UnsplashClientError::system, received.errorMessage()));
         if (!received->file) return done(unsplashFailure(UnsplashClientError::http, received->httpStatus));

@@ -11,7 +11,7 @@
 #include <optional>
 
 class Keychain;
-class QNetworkAccessManager;
+class AnnotationNetwork;
 class QNetworkReply;
 class UserDefaults;
 
@@ -70,7 +70,7 @@ public:
     bool hasMore = false;
   };
 
-  UnsplashClient(QNetworkAccessManager &network, Keychain &keychain, UserDefaults &defaults, QObject *parent = nullptr);
+  UnsplashClient(AnnotationNetwork &network, Keychain &keychain, UserDefaults &defaults, QObject *parent = nullptr);
   ~UnsplashClient() override;
 
   [[nodiscard]] QUrl apiBase() const;
@@ -102,7 +102,7 @@ private:
   void keepOnlyInKeychain(const QString &key);
   void answerKeyWaiters(const std::optional<QString> &key);
 
-  QNetworkAccessManager &m_network;
+  AnnotationNetwork &m_network;
   Keychain &m_keychain;
   UserDefaults &m_defaults;
   // The key known to be in the keychain, once read or saved.

@@ -1,14 +1,13 @@
 #include "AnnotationServices.h"
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
+#include "annotation/AnnotationNetwork.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/render/AnnotationProgressiveBlurPreviewWorker.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
-
-#include <QNetworkAccessManager>
 
 // Declared in the order they are built: what uses another comes after it.
 struct AnnotationServices::Parts {
@@ -19,7 +18,7 @@ struct AnnotationServices::Parts {
                    &network),
         presets(defaults) {}
 
-  QNetworkAccessManager network;
+  AnnotationNetwork network;
   UnsplashClient unsplashClient;
   UnsplashBrowser unsplash;
   AnnotationWallpaperStore wallpapers;

@@ -1,4 +1,5 @@
 #include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/AnnotationNetwork.h"
 #include "platform/UserDefaults.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestArchive.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -92,7 +92,7 @@ protected:
 
   QString root;
   std::unique_ptr<UserDefaults> defaults;
-  QNetworkAccessManager network;
+  AnnotationNetwork network;
   testsupport::LocalHttpServer server;
   std::unique_ptr<AnnotationWallpaperStore> store;
 };

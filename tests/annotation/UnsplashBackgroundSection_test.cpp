@@ -1,4 +1,5 @@
 #include "annotation/UnsplashBrowser.h"
+#include "annotation/AnnotationNetwork.h"
 #include "annotation/widgets/UnsplashBackgroundSection.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +59,7 @@ TEST(UnsplashSection, KeyFormThenSearchResults) {
   }
   api.answer("/api/topics/wallpapers/photos", {200, QJsonDocument(photos).toJson(), {}});
 
-  QNetworkAccessManager network;
+  AnnotationNetwork network;
   testsupport::InMemoryKeychain keychain;
   UnsplashClient client(network, keychain, defaults);
   UnsplashBrowser browser(client, root + "/Wallpapers/Unsplash");

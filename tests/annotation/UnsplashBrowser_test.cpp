@@ -1,4 +1,5 @@
 #include "annotation/UnsplashBrowser.h"
+#include "annotation/AnnotationNetwork.h"
 #include "AnnotationTestImages.h"
 #include "platform/UserDefaults.h"
 #include "support/InMemoryKeychain.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
@@ -79,7 +79,7 @@ protected:
 
   QString root;
   LocalHttpServer api;
-  QNetworkAccessManager network;
+  AnnotationNetwork network;
   testsupport::InMemoryKeychain keychain;
   QMap<int, QStringList> repeats;
   std::unique_ptr<UserDefaults> defaults;

@@ -1,4 +1,5 @@
 #include "annotation/UnsplashClient.h"
+#include "annotation/AnnotationNetwork.h"
 #include "AnnotationTestImages.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
@@ -84,7 +84,7 @@ protected:
   QString root;
   LocalHttpServer api;
   LocalHttpServer images;
-  QNetworkAccessManager network;
+  AnnotationNetwork network;
   testsupport::InMemoryKeychain keychain;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<UnsplashClient> client;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
+#include "annotation/AnnotationNetwork.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -68,7 +68,7 @@ struct WallpaperPickerServices {
   }
 
   QString root;
-  QNetworkAccessManager network;
+  AnnotationNetwork network;
   testsupport::InMemoryKeychain keychain;
   std::unique_ptr<UserDefaults> ownDefaults;
   UserDefaults *defaults = nullptr;

@@ -4,6 +4,7 @@
 // on a clock the test moves, and stand-ins for the services a test cannot run
 // for real (the exporters, the transcriber, the notifier, the alert, the shelf).
 #include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/AnnotationNetwork.h"
 #include "annotation/UnsplashBrowser.h"
 #include "annotation/UnsplashClient.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
@@ -40,7 +41,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
 #include <QSemaphore>
@@ -247,7 +247,7 @@ struct Services {
   FakeCameraMatte cameraMatte;
   ManualStudioScheduler scheduler;
   QThreadPool loading;
-  QNetworkAccessManager network;
+  AnnotationNetwork network;
   testsupport::InMemoryKeychain keychain;
   UnsplashClient unsplashClient{network, keychain, defaults};
   UnsplashBrowser unsplash{unsplashClient, folder.filePath(QStringLiteral("Wallpapers/Unsplash"))};
