@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppRecording.h"
+#include "app/ApplicationIcon.h"
 #include "app/GlimmoraApp.h"
 #include "app/IntentsAdaptor.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -14,7 +15,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QSessionManager>
 
 #include <memory>
@@ -26,7 +26,7 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("Glimmora"));
   QApplication::setApplicationVersion(QStringLiteral(GLIMMORA_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("glimmora"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/glimmora.svg")));
+  const ApplicationIcon icon(QStringLiteral(":/icons/glimmora.svg"));
   QApplication::setQuitOnLastWindowClosed(false);
   std::unique_ptr<GuiStallWatchdog> stallWatchdog;
   if (GuiStallWatchdog::isWanted()) stallWatchdog = std::make_unique<GuiStallWatchdog>();

@@ -233,3 +233,26 @@ TEST(AppLaunch, ALoginLaunchLoadsImagePluginsAndFontsOnlyWhenACaptureStarts) {
   EXPECT_TRUE(testsupport::waitUntil([&] { return maps(app.pid(), kImagePlugins) && maps(app.pid(), kFontCaches); }));
   EXPECT_EQ(app.terminate(), 0);
 }
+
+// The window icon comes with the first window of the task bar: the mascot's
+// panels show without it (drawing it loads the SVG engine), and a reopen's
+// library window has it.
+TEST(AppLaunch, TheWindowIconComesWithTheFirstTaskBarWindow) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "poboIntroduced": true})");
+  Glimmora app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
+  pause(1000);
+  EXPECT_FALSE(maps(app.pid(), "/iconengines/"));
+
+  int status = -1;
+  run(QStringLiteral(GLIMMORA_BINARY), {}, &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
+  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
+  EXPECT_TRUE(testsupport::waitUntil([&] {
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), library, QStringLiteral("_NET_WM_ICON")})
+        .contains(QLatin1String("Icon ("));
+  })) << "the library window has the icon";
+  EXPECT_EQ(app.terminate(), 0);
+}
