@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,9 @@ class DesktopServices : public testing::Test {
 protected:
   void SetUp() override {
     if (!testsupport::haveSessionBus()) GTEST_SKIP() << "needs a session bus (the test script provides one)";
+    // The tests run side by side in processes of their own on one session bus:
+    // each holds the desktop's names alone, or one would answer another's calls.
+    ASSERT_TRUE(m_busNames.lock()) << m_busNames.error();
     m_desktop = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "desktop"));
     ASSERT_TRUE(m_desktop->isConnected());
   }
@@ -273,8 +277,15 @@ protected:
     m_names << name;
     return m_desktop->registerObject(path, object, QDBusConnection::ExportScriptableSlots) && m_desktop->registerService(name);
   }
+  QLockFile m_busNames{sharedLockPath()};
   std::unique_ptr<QDBusConnection> m_desktop;
   QStringList m_names;
+
+private:
+  static QString sharedLockPath() {
+    const QString base = qEnvironmentVariable("GLIMMORA_TEST_TMP", QStringLiteral("/tmp"));
+    return base + QStringLiteral("/glimmora-desktop-services.lock");
+  }
 };
 
 TEST_F(DesktopServices, ClickingTheNotificationShowsTheFileInTheFileManager) {
