@@ -19,21 +19,14 @@ private:
   BoundedImageCache::Lease m_lease;
 };
 
-QThreadPool &thumbnailPool() {
-  static QThreadPool *pool = [] {
-    auto *threads = new QThreadPool;
-    threads->setMaxThreadCount(CaptureLibraryThumbnails::kSlots);
-    return threads;
-  }();
-  return *pool;
-}
-
 }  // namespace
 
 CaptureLibraryThumbnails::CaptureLibraryThumbnails(const CaptureLibraryAnalyzer::Services &pictures, QObject *parent)
     : QObject(parent),
       decoder([pictures](const CaptureLibraryItem &item) { return decode(pictures, item); }),
-      m_cache(std::make_unique<BoundedImageCache>(kCacheBytes, kCacheCount)) {
+      m_cache(std::make_unique<BoundedImageCache>(kCacheBytes, kCacheCount)),
+      m_pool(std::make_unique<QThreadPool>()) {
+  m_pool->setMaxThreadCount(kSlots);
   m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());
 }
 
@@ -85,7 +78,7 @@ void CaptureLibraryThumbnails::pump() {
     ++m_running;
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
-    FutureContinuation::whenReady(QtConcurrent::run(&thumbnailPool(), [decode = decoder, item = next.item] { return decode ? decode(item) : QImage(); }), this, [this, next, generation](const QImage &image) {
+    FutureContinuation::whenReady(QtConcurrent::run(m_pool.get(), [decode = decoder, item = next.item] { return decode ? decode(item) : QImage(); }), this, [this, next, generation](const QImage &image) {
           --m_running;
           const bool cancelled = m_runningTickets.take(next.ticket);
           if (!cancelled && next.context) {
