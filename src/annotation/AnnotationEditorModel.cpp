@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 using Engine::AnnoShape;
@@ -42,7 +43,13 @@ AnnotationCommitResult fileFailure(const Failure &error) {
 // Members left empty take the shared instances; without saved styles none is active.
 AnnotationEditorModel::Services withSharedInstances(AnnotationEditorModel::Services services) {
   if (!services.activePreset) services.activePreset = [] { return std::optional<AnnotationBackgroundPreset>(); };
-  if (!services.render) services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
+  if (!services.pictures) services.pictures = QThreadPool::globalInstance();
+  if (!services.render)
+    services.render = [pool = services.pictures](const QUrl &source, const QList<Engine::AnnoShape> &shapes,
+                                                 const QList<Engine::ArrowBinding> &bindings,
+                                                 const AnnotationBackgroundSettings &background) {
+      return AnnotationRenderer::renderToTemporaryFileInBackground(*pool, source, shapes, bindings, background);
+    };
   if (!services.findSensitiveRegions) services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
   if (!services.leaseWallpaperCache)
     services.leaseWallpaperCache = [] {
@@ -71,6 +78,8 @@ AnnotationEditorModel::~AnnotationEditorModel() { m_engine.onChange = nullptr; }
 ScreenshotHistoryStore &AnnotationEditorModel::history() const {
   return *m_services.history;
 }
+
+QThreadPool &AnnotationEditorModel::pictures() const { return *m_services.pictures; }
 
 UserDefaults &AnnotationEditorModel::defaults() const {
   return m_services.defaults ? *m_services.defaults : UserDefaults::standard();
@@ -226,7 +235,7 @@ void AnnotationEditorModel::requestPreviewImage(const QUrl &url) {
   const bool lowResolution = GlimmoraPreferences::lowResolutionEditorPreview(defaults());
   const int longerSide = std::max(m_imageSize.width(), m_imageSize.height());
   assign(m_isPreviewDownscaled, lowResolution && longerSide > kPreviewImageMaxPixelSize, Property::isPreviewDownscaled);
-  FutureContinuation::whenReady(QtConcurrent::run([url, lowResolution] {
+  FutureContinuation::whenReady(QtConcurrent::run(m_services.pictures, [url, lowResolution] {
                                   return lowResolution ? ScreenshotImageLoader::downsampledImage(url, kPreviewImageMaxPixelSize)
                                                        : ScreenshotImageLoader::fullResolutionImage(url);
                                 }),

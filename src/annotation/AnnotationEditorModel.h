@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
 class ScreenshotHistoryStore;
 class UserDefaults;
 struct AnnotationBackgroundPreset;
@@ -111,6 +112,10 @@ public:
     std::function<std::shared_ptr<void>()> leaseWallpaperCache;
     // The keys held now; Alt stands for option, Ctrl for command.
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+    // Where the capture is decoded and rendered. Qt's painting splits large
+    // fills over its global pool and waits for them on the GUI thread, so
+    // the application keeps long decodes out of that pool.
+    QThreadPool *pictures = nullptr;
   };
 
   explicit AnnotationEditorModel(QObject *parent = nullptr);
@@ -283,6 +288,8 @@ public:
 
   // The capture history the model commits to.
   [[nodiscard]] ScreenshotHistoryStore &history() const;
+  // Where the capture and its pictures are decoded.
+  [[nodiscard]] QThreadPool &pictures() const;
 
 Q_SIGNALS:
   void changed(AnnotationEditorModel::Property property);

@@ -9,6 +9,8 @@
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 
+#include <QThreadPool>
+
 // Declared in the order they are built: what uses another comes after it.
 struct AnnotationServices::Parts {
   Parts(UserDefaults &defaults, Keychain &keychain, const QString &supportDirectory)
@@ -18,6 +20,7 @@ struct AnnotationServices::Parts {
                    &network),
         presets(defaults) {}
 
+  QThreadPool pictures;
   AnnotationNetwork network;
   UnsplashClient unsplashClient;
   UnsplashBrowser unsplash;
@@ -39,3 +42,5 @@ AnnotationEditorCollaborators AnnotationServices::editor() const {
 }
 
 AnnotationBackgroundPresetStore &AnnotationServices::presets() const { return m_parts->presets; }
+
+QThreadPool &AnnotationServices::pictures() const { return m_parts->pictures; }

@@ -7,12 +7,14 @@
 #include <memory>
 
 class Keychain;
+class QThreadPool;
 class UserDefaults;
 
 // The long-lived objects of the annotation windows, built once by the
 // application: the recent and downloaded wallpapers, the saved screenshot
 // styles, the photo search, the wallpaper previews, the canvas's preview
-// renders and the colour chooser. The Studio's look page shares the
+// renders, the colour chooser and the pool the editors decode and render
+// their captures on. The Studio's look page shares the
 // wallpapers, the photo search, the previews and the colour chooser.
 class AnnotationServices final {
 public:
@@ -24,6 +26,7 @@ public:
 
   [[nodiscard]] AnnotationEditorCollaborators editor() const;
   [[nodiscard]] AnnotationBackgroundPresetStore &presets() const;
+  [[nodiscard]] QThreadPool &pictures() const;
 
 private:
   struct Parts;

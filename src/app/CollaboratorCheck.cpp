@@ -73,7 +73,8 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"render", bool(annotationModel.render)},
          {"findSensitiveRegions", bool(annotationModel.findSensitiveRegions)},
          {"leaseWallpaperCache", bool(annotationModel.leaseWallpaperCache)},
-         {"keyboardModifiers", bool(annotationModel.keyboardModifiers)}});
+         {"keyboardModifiers", bool(annotationModel.keyboardModifiers)},
+         {"pictures", annotationModel.pictures != nullptr}});
 
   check(missing, "PoboEnvironment",
         {{"now", bool(pobo.now)},

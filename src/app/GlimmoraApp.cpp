@@ -99,6 +99,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -122,14 +123,22 @@ bool isImageFile(const QUrl &url) {
 }
 
 // What an annotation window's editor model uses: the shared history,
-// settings, saved styles, renderer, recogniser, wallpaper cache and keyboard.
+// settings, saved styles, renderer, recogniser, wallpaper cache, keyboard
+// and the annotation windows' pool.
 AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &history,
-                                                        AnnotationBackgroundPresetStore &presets) {
+                                                        const AnnotationServices &annotation) {
   AnnotationEditorModel::Services services;
   services.history = &history;
   services.defaults = &UserDefaults::standard();
+  AnnotationBackgroundPresetStore &presets = annotation.presets();
   services.activePreset = [&presets] { return presets.activePreset(); };
-  services.render = &AnnotationRenderer::renderToTemporaryFileInBackground;
+  QThreadPool *pictures = &annotation.pictures();
+  services.pictures = pictures;
+  services.render = [pictures](const QUrl &source, const QList<Engine::AnnoShape> &shapes,
+                               const QList<Engine::ArrowBinding> &bindings,
+                               const AnnotationBackgroundSettings &background) {
+    return AnnotationRenderer::renderToTemporaryFileInBackground(*pictures, source, shapes, bindings, background);
+  };
   services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
   services.leaseWallpaperCache = [] {
     return std::shared_ptr<void>(
@@ -469,7 +478,7 @@ void GlimmoraApp::registerScenes() {
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
     return new AnnotationEditorWindow(
         url, m_annotation->editor(), annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy,
-        std::make_unique<AnnotationEditorModel>(annotationModelServices(*m_history, m_annotation->presets())));
+        std::make_unique<AnnotationEditorModel>(annotationModelServices(*m_history, *m_annotation)));
   });
   m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
                                                       m_recording->projects(), m_annotation->editor().picker());
@@ -492,7 +501,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 
 QStringList GlimmoraApp::unboundCollaborators() const {
   return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
-                                    annotationModelServices(*m_history, m_annotation->presets()),
+                                    annotationModelServices(*m_history, *m_annotation),
                                     m_pobo->environment(), *m_library, *m_settings) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelf, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +

@@ -68,7 +68,7 @@ struct ScreenshotHistoryStore::Loading {
 ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, ScreenshotHistoryRecordings &recordings,
                                                QObject *parent)
     : QObject(parent), m_root(std::move(rootDirectory)), m_recordings(recordings),
-      m_importPool(std::make_unique<QThreadPool>()) {
+      m_importPool(std::make_unique<QThreadPool>()), m_checkPool(std::make_unique<QThreadPool>()) {
   ScreenshotHistoryWriter::Callbacks callbacks;
   callbacks.merged = [this](ScreenshotHistoryMerge merge) {
     QMetaObject::invokeMethod(this, [this, merge = std::move(merge)] { applyMerge(merge); }, Qt::QueuedConnection);
@@ -80,6 +80,7 @@ ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, Screenshot
       ScreenshotHistoryWriter::Paths{historyFilePath(), journalFilePath(), recoveryFilePath(), m_root},
       std::move(callbacks));
   m_importPool->setMaxThreadCount(1);
+  m_checkPool->setMaxThreadCount(1);
   // Tens of thousands of records take a while to parse and to look for on the
   // disk: the first read runs on the import thread (before any import), and
   // the GUI thread goes on until the list is first used or the read is done.
@@ -317,7 +318,7 @@ void ScreenshotHistoryStore::loadInBackground() {
   // The list as it is now: records added meanwhile have their files.
   const quint64 generation = ++m_checkGeneration;
   FutureContinuation::whenReady(
-      QtConcurrent::run(QThreadPool::globalInstance(),
+      QtConcurrent::run(m_checkPool.get(),
                         [runs = m_runs, folder = historyDirectory(), &recordings = std::as_const(m_recordings)] {
                           QSet<QUuid> vanished;
                           for (const ScreenshotHistoryItem &item : runs.toList())

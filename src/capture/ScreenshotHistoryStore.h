@@ -224,5 +224,8 @@ private:
   std::unique_ptr<ScreenshotHistoryWriter> m_writer;
   // One thread: background imports complete in the order asked for.
   std::unique_ptr<QThreadPool> m_importPool;
+  // One thread: the look for vanished files, apart from imports (it stats every
+  // record) and from Qt's global pool, which painting waits on.
+  std::unique_ptr<QThreadPool> m_checkPool;
   std::atomic<bool> m_cancelImports{false};
 };

@@ -5,9 +5,10 @@
 #include "shelf/ShelfLog.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 CaptureShelf::CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_clock(clock) {}
+    : QObject(parent), m_defaults(defaults), m_clock(clock), m_work(std::make_unique<QThreadPool>()) {}
 
 CaptureShelf::~CaptureShelf() {
   // The clock may outlive the shelf; nothing of it may run after.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 
+class QThreadPool;
 class ShelfClock;
 class UserDefaults;
 
@@ -45,6 +46,10 @@ public:
 
   // Everything outside the shelf; the application installs it at start.
   CaptureShelfServices services;
+
+  // Where the shelf's pictures are decoded and its files saved and copied:
+  // a pool of its own, as Qt's painting waits on the global one.
+  [[nodiscard]] QThreadPool &work() const { return *m_work; }
 
   // State.
   [[nodiscard]] const QList<ShelfItem> &items() const { return m_items; }
@@ -191,4 +196,6 @@ private:
   quint64 m_exportSaveRequests = 0;
   std::optional<quint64> m_motionEnd;
   QSet<QString> m_compressedCopies;
+  // Last: destroyed first, it waits for what runs on it.
+  std::unique_ptr<QThreadPool> m_work;
 };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -37,7 +38,7 @@ void CaptureShelf::add(const QUrl &url) {
 void CaptureShelf::addInBackground(const QUrl &url, std::function<void()> added) {
   const bool wantsCard = isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot);
   const auto decode = services.thumbnail;
-  QFuture<QImage> picture = QtConcurrent::run([decode, url, wantsCard] {
+  QFuture<QImage> picture = QtConcurrent::run(m_work.get(), [decode, url, wantsCard] {
     return wantsCard && decode ? decode(url, kThumbnailPixels) : QImage();
   });
   FutureContinuation::whenReady(picture, this, [this, url, added = std::move(added)](QImage decoded) {

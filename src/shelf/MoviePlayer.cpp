@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -141,7 +142,9 @@ private:
   std::shared_ptr<Worker> m_worker;
 };
 
-MoviePlayer::MoviePlayer(QObject *parent) : QObject(parent), m_ticker(new QTimer(this)) {
+MoviePlayer::MoviePlayer(QObject *parent)
+    : QObject(parent), m_ticker(new QTimer(this)), m_opening(std::make_unique<QThreadPool>()) {
+  m_opening->setMaxThreadCount(1);
   m_ticker->setInterval(10);
   connect(m_ticker, &QTimer::timeout, this, &MoviePlayer::tick);
 }
@@ -178,7 +181,7 @@ void MoviePlayer::open(const QString &path, bool autoplay) {
   using Opened = std::shared_ptr<Opening>;
   const quint64 request = ++m_openRequest;
   FutureContinuation::whenReady(
-      QtConcurrent::run([path, options] { return std::make_shared<Opening>(MovieReader::open(path, options)); }), this, [this, request, output, autoplay](const Opened &reader) {
+      QtConcurrent::run(m_opening.get(), [path, options] { return std::make_shared<Opening>(MovieReader::open(path, options)); }), this, [this, request, output, autoplay](const Opened &reader) {
         if (request == m_openRequest) start(std::move(*reader), output, autoplay);
       });
 }

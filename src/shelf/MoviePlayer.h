@@ -10,6 +10,7 @@
 
 class QAudioDevice;
 class QAudioSink;
+class QThreadPool;
 class QTimer;
 
 // Plays one movie: decoding runs on a worker thread a few pictures ahead of
@@ -78,4 +79,6 @@ private:
   bool m_isFinished = false;
   QImage m_frame;
   QString m_error;
+  // Opens movies, one at a time; Qt's painting waits on the global pool.
+  std::unique_ptr<QThreadPool> m_opening;
 };

@@ -312,8 +312,9 @@ private:
 // MARK: Strip
 
 RecordingStudioStyleStrip::RecordingStudioStyleStrip(RecordingStudioLookModel &model,
-                                                     RecordingStudioStylePresetStore &presetStore, QWidget *parent)
-    : QWidget(parent), m_model(model), m_store(presetStore), m_row(new QWidget), m_rowLayout(new QHBoxLayout(m_row)) {
+                                                     RecordingStudioStylePresetStore &presetStore,
+                                                     QThreadPool &posters, QWidget *parent)
+    : QWidget(parent), m_model(model), m_posters(posters), m_store(presetStore), m_row(new QWidget), m_rowLayout(new QHBoxLayout(m_row)) {
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto *scroll = new QScrollArea;
@@ -384,7 +385,7 @@ void RecordingStudioStyleStrip::loadPoster() {
     refresh();
     return;
   }
-  FutureContinuation::whenReady(QtConcurrent::run([path] { return poster(path); }), this, [this, generation](const QImage &image) {
+  FutureContinuation::whenReady(QtConcurrent::run(&m_posters, [path] { return poster(path); }), this, [this, generation](const QImage &image) {
     if (generation != m_posterGeneration) return;  // a newer movie asked since
     m_poster = image;
     refresh();

@@ -15,6 +15,7 @@ class InspectorTextField;
 class KitLabel;
 class QHBoxLayout;
 
+class QThreadPool;
 class RecordingStudioLookModel;
 
 // A miniature of the recording in a style: its background, the screen card
@@ -41,8 +42,9 @@ public:
   static constexpr int kColumnWidth = 56;
   static constexpr double kTileAspect = 14.0 / 9.0;
 
+  // The poster frame is decoded on `posters`.
   RecordingStudioStyleStrip(RecordingStudioLookModel &model, RecordingStudioStylePresetStore &presetStore,
-                            QWidget *parent = nullptr);
+                            QThreadPool &posters, QWidget *parent = nullptr);
   ~RecordingStudioStyleStrip() override;
 
   // When the poster frame of a movie is taken: half-way, but no later than one second.
@@ -89,6 +91,7 @@ private:
   void closeNameEditor();
 
   RecordingStudioLookModel &m_model;
+  QThreadPool &m_posters;
   RecordingStudioStylePresetStore &m_store;
   QImage m_poster;
   QString m_posterPath;

@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -165,7 +166,7 @@ TEST(AnnotationRenderFile, FailuresLeaveTheOldFileWhole) {
 
 TEST(AnnotationRenderFile, TemporaryRenderCarriesTheLook) {
   const QUrl source = renderedSource("temporary.png");
-  auto future = AnnotationRenderer::renderToTemporaryFileInBackground(source, {}, {}, gradientLook());
+  auto future = AnnotationRenderer::renderToTemporaryFileInBackground(*QThreadPool::globalInstance(), source, {}, {}, gradientLook());
   ASSERT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
   const Result<QUrl> result = future.result();
   ASSERT_TRUE(result.ok());

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ namespace {
 
 class StyleStripTest : public testing::Test {
 protected:
-  StyleStripTest() { strip = std::make_unique<RecordingStudioStyleStrip>(model, store); }
+  StyleStripTest() { strip = std::make_unique<RecordingStudioStyleStrip>(model, store, posters); }
 
   const RecordingStudioStylePreset &preset(const QString &name) const {
     for (const auto &candidate : store.presets())
@@ -54,6 +55,7 @@ protected:
   UserDefaults defaults{folder.filePath("defaults.json")};
   RecordingStudioStylePresetStore store{defaults};
   RecordingStudioLookModel model;
+  QThreadPool posters;
   std::unique_ptr<RecordingStudioStyleStrip> strip;
 };
 

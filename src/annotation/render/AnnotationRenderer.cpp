@@ -142,20 +142,20 @@ Result<void> renderToFile(const QUrl &sourceURL, const QList<Engine::AnnoShape> 
   return Result<void>::success();
 }
 
-QFuture<Result<void>> renderInBackground(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
                                          const QList<Engine::ArrowBinding> &bindings,
                                          const AnnotationBackgroundSettings &backgroundSettings,
                                          const QUrl &destination, ImageType type) {
-  return QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
+  return QtConcurrent::run(&pool, [=]() {
     return renderToFile(sourceURL, shapes, bindings, backgroundSettings, destination, type);
   });
 }
 
-QFuture<Result<QUrl>> renderToTemporaryFileInBackground(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+QFuture<Result<QUrl>> renderToTemporaryFileInBackground(QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
                                                         const QList<Engine::ArrowBinding> &bindings,
                                                         const AnnotationBackgroundSettings &backgroundSettings) {
   return QtConcurrent::run(
-      QThreadPool::globalInstance(), [sourceURL, shapes, bindings, backgroundSettings]() -> Result<QUrl> {
+      &pool, [sourceURL, shapes, bindings, backgroundSettings]() -> Result<QUrl> {
         const Result<QImage> image = render(sourceURL, shapes, bindings, backgroundSettings);
         if (!image) return image.error();
         const auto path =

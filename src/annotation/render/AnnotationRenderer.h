@@ -11,6 +11,7 @@
 
 class QImage;
 class QPainter;
+class QThreadPool;
 namespace Engine {
 struct AnnoShape;
 struct ArrowBinding;
@@ -42,17 +43,17 @@ enum class ImageType { png, jpeg, heic };
                                         const QList<Engine::ArrowBinding> &bindings,
                                         const AnnotationBackgroundSettings &backgroundSettings,
                                         const QUrl &destination, ImageType type);
-// The same on the global thread pool ("Save a Copy As…").
-[[nodiscard]] QFuture<Result<void>> renderInBackground(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+// The same on `pool` ("Save a Copy As…").
+[[nodiscard]] QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
                                                        const QList<Engine::ArrowBinding> &bindings,
                                                        const AnnotationBackgroundSettings &backgroundSettings,
                                                        const QUrl &destination, ImageType type);
 
-// Renders on the global thread pool into a new private temporary PNG named
+// Renders on `pool` into a new private temporary PNG named
 // "Glimmora_Annotated_" and six characters; `corruptFile` when the source
 // cannot be read, a file-system error when the PNG cannot be written.
 [[nodiscard]] QFuture<Result<QUrl>> renderToTemporaryFileInBackground(
-    const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes, const QList<Engine::ArrowBinding> &bindings,
+    QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes, const QList<Engine::ArrowBinding> &bindings,
     const AnnotationBackgroundSettings &backgroundSettings);
 
 // Draws shapes given in page coordinates (pixels of a `pageSize` image) scaled

@@ -773,7 +773,7 @@ void AnnotationEditorWindow::saveAs() {
     const auto shapes = model.engine().document().shapes();
     const auto bindings = model.engine().document().bindings();
     FutureContinuation::whenReady(
-        AnnotationRenderer::renderInBackground(image, shapes, bindings, model.backgroundSettings(), *destination,
+        AnnotationRenderer::renderInBackground(model.pictures(), image, shapes, bindings, model.backgroundSettings(), *destination,
                                                imageTypeOf(format)),
         self.data(), [self](const Result<void> &result) {
           if (!self) return;

@@ -713,7 +713,7 @@ void AnnotationStyleStrip::reloadThumbnail() {
     Q_EMIT thumbnailChanged();
     return;
   }
-  FutureContinuation::whenReady(QtConcurrent::run([source] { return thumbnail(source); }), this,
+  FutureContinuation::whenReady(QtConcurrent::run(&m_model.pictures(), [source] { return thumbnail(source); }), this,
                                 [this, generation](const QImage &image) {
                                   if (generation != m_thumbnailGeneration) return;
                                   m_thumbnail = image;

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -144,16 +145,17 @@ void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, RecordingProj
     return QtFuture::makeReadyFuture(Result<QUrl>(ShelfRecordingFiles::deliverable(movie)));
   };
   services.copyMovieToClipboard = &ShelfRecordingFiles::copyToClipboard;
-  services.saveMovie = [](const QUrl &movie, const QUrl &destination) {
-    return QtConcurrent::run([movie, destination] { return ShelfRecordingFiles::save(movie, destination); });
+  QThreadPool *work = &shelf.work();
+  services.saveMovie = [work](const QUrl &movie, const QUrl &destination) {
+    return QtConcurrent::run(work, [movie, destination] { return ShelfRecordingFiles::save(movie, destination); });
   };
-  services.saveMovieToDefaultLocation = [](const QUrl &movie) {
+  services.saveMovieToDefaultLocation = [work](const QUrl &movie) {
     const QString folder = GlimmoraPreferences::exportDirectory();
-    return QtConcurrent::run([movie, folder] { return ShelfRecordingFiles::saveToFolder(movie, folder); });
+    return QtConcurrent::run(work, [movie, folder] { return ShelfRecordingFiles::saveToFolder(movie, folder); });
   };
   services.videoPlaceholder = &videoPlaceholderImage;
-  services.videoThumbnail = [](const QUrl &movie, int maxPixelSize) {
-    return QtConcurrent::run([movie, maxPixelSize] { return ShelfRecordingFiles::thumbnail(movie, maxPixelSize); });
+  services.videoThumbnail = [work](const QUrl &movie, int maxPixelSize) {
+    return QtConcurrent::run(work, [movie, maxPixelSize] { return ShelfRecordingFiles::thumbnail(movie, maxPixelSize); });
   };
 
   services.presentSaveFailure = &askAfterSaveFailure;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 QFuture<Result<RecordingMediaInfo>> ProbingMediaInspector::inspect(const QString &path) {
-  return QtConcurrent::run([path]() -> Result<RecordingMediaInfo> {
+  return QtConcurrent::run(&m_pool, [path]() -> Result<RecordingMediaInfo> {
     const auto probe = MovieProbe::probe(path);
     if (!probe) return Failure(QCoreApplication::translate("Studio", "The movie could not be read."));
     if (!probe->durationSeconds || !std::isfinite(*probe->durationSeconds))
@@ -22,7 +22,7 @@ QFuture<Result<RecordingMediaInfo>> ProbingMediaInspector::inspect(const QString
 }
 
 QFuture<std::optional<double>> ProbingMediaInspector::cameraAspect(const QString &path) {
-  return QtConcurrent::run([path]() -> std::optional<double> {
+  return QtConcurrent::run(&m_pool, [path]() -> std::optional<double> {
     const auto probe = MovieProbe::probe(path);
     if (!probe || !probe->displaySize || probe->displaySize->width() == 0 || probe->displaySize->height() == 0)
       return std::nullopt;
@@ -31,7 +31,7 @@ QFuture<std::optional<double>> ProbingMediaInspector::cameraAspect(const QString
 }
 
 QFuture<std::optional<double>> ProbingMediaInspector::soundDuration(const QString &path) {
-  return QtConcurrent::run([path]() -> std::optional<double> {
+  return QtConcurrent::run(&m_pool, [path]() -> std::optional<double> {
     const auto probe = MovieProbe::probe(path);
     if (!probe || probe->audioTracks.isEmpty() || !probe->durationSeconds) return std::nullopt;
     return *probe->durationSeconds;

@@ -2,10 +2,16 @@
 
 #include "studio/model/RecordingMediaInspector.h"
 
-// Reads files with the movie probe on worker threads.
+#include <QThreadPool>
+
+// Reads files with the movie probe on a pool of its own: a probe decodes the
+// first frames, and Qt's painting waits on the global pool.
 class ProbingMediaInspector final : public RecordingMediaInspector {
 public:
   [[nodiscard]] QFuture<Result<RecordingMediaInfo>> inspect(const QString &path) override;
   [[nodiscard]] QFuture<std::optional<double>> cameraAspect(const QString &path) override;
   [[nodiscard]] QFuture<std::optional<double>> soundDuration(const QString &path) override;
+
+private:
+  QThreadPool m_pool;
 };

@@ -53,6 +53,8 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
 
 RecordingStudioModel::~RecordingStudioModel() = default;
 
+QThreadPool &RecordingStudioModel::loadingPool() const { return m_services.loading; }
+
 QUrl RecordingStudioModel::screenURL() const { return m_session ? m_session->screenURL() : m_sessionURL; }
 
 double RecordingStudioModel::sourceVideoAspect() const {

@@ -53,6 +53,7 @@ class RecordingAudioClipPlaybackInput;
 class RecordingOverlayImageStore;
 class RecordingRedactionPreviewSource;
 class RecordingStudioMotionTimelineBuild;
+class QThreadPool;
 class RecordingStudioLookModel;
 class RecordingTimelineThumbnailStore;
 class StudioCameraBeautyPreviewSource;
@@ -105,6 +106,8 @@ public:
   [[nodiscard]] StudioUndoManager &editUndoManager() { return m_undo; }
   // What the look views read and write: the style and the saved style applied.
   [[nodiscard]] RecordingStudioLookModel &lookModel() const { return *m_lookModel; }
+  // The pool the window loads and decodes its media on.
+  [[nodiscard]] QThreadPool &loadingPool() const;
 
   // --- Lifecycle -----------------------------------------------------------
   // Opens the project: asynchronous, once; failures go to loadError().

@@ -107,7 +107,7 @@ void RecordingStudioModel::importImage(std::shared_ptr<MediaImportBatch> batch, 
   }
   const QString path = QDir(batch->folder).filePath(*name);
   const auto store = m_overlayImages;
-  auto decoded = QtConcurrent::run([store, path] { return store->image(path); });
+  auto decoded = QtConcurrent::run(&m_services.loading, [store, path] { return store->image(path); });
   FutureContinuation::whenReady(decoded, this, [this, batch, source, name = *name, path](
                                                    const std::shared_ptr<const RecordingOverlayImage> &picture) {
     const auto range = sourceRange(batch->pictureCursor, 4, 0.1);
@@ -202,7 +202,7 @@ void RecordingStudioModel::loadOverlayMedia() {
   m_mediaLoadTask = task;
   const auto store = m_overlayImages;
   const auto cancelled = task.flag();
-  auto decoding = QtConcurrent::run([store, folder, pictures, cancelled] {
+  auto decoding = QtConcurrent::run(&m_services.loading, [store, folder, pictures, cancelled] {
     for (const QString &name : pictures) {
       if (cancelled->load()) return;
       // A name that is not a bare file name never reaches outside the folder.
