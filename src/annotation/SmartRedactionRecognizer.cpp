@@ -294,10 +294,10 @@ QList<SmartRedactionRegion> recognizeSensitiveRegions(const QUrl &imageURL,
   return regionsOfLines(lines, image.size());
 }
 
-QFuture<QList<SmartRedactionRegion>> sensitiveRegions(const QUrl &image,
+QFuture<QList<SmartRedactionRegion>> sensitiveRegions(QThreadPool &pool, const QUrl &image,
                                                       std::shared_ptr<RecognitionCancellation> cancellation) {
   if (!cancellation) cancellation = std::make_shared<RecognitionCancellation>();
-  return QtConcurrent::run(QThreadPool::globalInstance(),
+  return QtConcurrent::run(&pool,
                            [image, cancellation] { return recognizeSensitiveRegions(image, *cancellation); });
 }
 

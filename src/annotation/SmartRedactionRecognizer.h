@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QThreadPool;
 class QUrl;
 struct RecognizedTextLine;
 
@@ -58,12 +59,12 @@ struct TextRange {
 // backtrack quadratically over long runs of digits and separators.
 inline constexpr int kRuleTimeLimitMilliseconds = 200;
 
-// Recognises `image` on the global thread pool. Never fails: an unreadable
+// Recognises `image` on `pool`. Never fails: an unreadable
 // file, an image without text, a failed and a cancelled recognition all give
 // an empty list. A cancellation that arrives after the recognition finished
 // does not empty the result: callers check their own state when it arrives.
 [[nodiscard]] QFuture<QList<SmartRedactionRegion>> sensitiveRegions(
-    const QUrl &image, std::shared_ptr<RecognitionCancellation> cancellation);
+    QThreadPool &pool, const QUrl &image, std::shared_ptr<RecognitionCancellation> cancellation);
 
 // The same work on the calling thread.
 [[nodiscard]] QList<SmartRedactionRegion> recognizeSensitiveRegions(const QUrl &image,

@@ -15,7 +15,7 @@ bool AppCameraMatteMovies::isComplete(const QUrl &cameraURL) const {
 QFuture<void> AppCameraMatteMovies::generate(const QUrl &cameraURL) {
   if (!cameraURL.isLocalFile()) return QtFuture::makeReadyFuture();
   const QString path = cameraURL.toLocalFile();
-  return QtConcurrent::run([path](QPromise<void> &promise) {
+  return QtConcurrent::run(&m_pool, [path](QPromise<void> &promise) {
     const render::StudioRenderOps *ops = render::studioRenderOps();
     auto generator = render::StudioCameraMatteGenerator::create(
         ops, render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now));

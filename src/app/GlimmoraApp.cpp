@@ -139,7 +139,9 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
                                const AnnotationBackgroundSettings &background) {
     return AnnotationRenderer::renderToTemporaryFileInBackground(*pictures, source, shapes, bindings, background);
   };
-  services.findSensitiveRegions = &SmartRedactionRecognizer::sensitiveRegions;
+  services.findSensitiveRegions = [pictures](const QUrl &image, std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> cancellation) {
+    return SmartRedactionRecognizer::sensitiveRegions(*pictures, image, std::move(cancellation));
+  };
   services.leaseWallpaperCache = [] {
     return std::shared_ptr<void>(
         std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));

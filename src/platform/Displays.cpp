@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -57,13 +58,29 @@ QList<DisplayInfo> outputs(XcbConnection &x) {
   return displays;
 }
 
+// The calling thread's connection, kept: the list is asked for at every
+// capture and shelf placement, and a new connection costs the set-up and the
+// atoms' round trips each time. Opened again when the server closed it or
+// the process was pointed at another display.
+XcbConnection *keptConnection() {
+  thread_local std::unique_ptr<XcbConnection> kept;
+  thread_local QByteArray keptDisplay;
+  const QByteArray display = qgetenv("DISPLAY");
+  if (!kept || !kept->isValid() || xcb_connection_has_error(kept->get()) || display != keptDisplay) {
+    kept = std::make_unique<XcbConnection>();
+    keptDisplay = display;
+  }
+  return kept->isValid() ? kept.get() : nullptr;
+}
+
 }  // namespace
 
 namespace Displays {
 
 QList<DisplayInfo> list() {
-  XcbConnection x;
-  if (!x.isValid()) return {};
+  XcbConnection *kept = keptConnection();
+  if (!kept) return {};
+  XcbConnection &x = *kept;
   QList<DisplayInfo> displays;
   if (const auto version = randrVersion(x.get())) {
     displays = *version >= std::pair(1, 5) ? monitors(x) : outputs(x);

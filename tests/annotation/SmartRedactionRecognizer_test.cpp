@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -240,7 +241,7 @@ TEST(SmartRedactionRecognizer, RegionsOfATurnedJpegAreInUprightCoordinates) {
   const QImage stored = upright.transformed(QTransform().rotate(-90));
   const QUrl file =
       annotationtest::writeFile(QStringLiteral("sensitive-turned.jpg"), annotationtest::jpegWithOrientation(stored, 6));
-  const auto regions = sensitiveRegions(file, std::make_shared<RecognitionCancellation>()).result();
+  const auto regions = sensitiveRegions(*QThreadPool::globalInstance(), file, std::make_shared<RecognitionCancellation>()).result();
   annotationtest::expectCoversExactlyTheSecrets(covers(regions, upright.size()));
 }
 
@@ -260,7 +261,7 @@ TEST(SmartRedactionRecognizer, FailuresAndCancellationGiveNothing) {
   const QUrl fixture = annotationtest::writeImage(QStringLiteral("cancelled.png"), annotationtest::sensitiveFixture());
   auto cancelled = std::make_shared<RecognitionCancellation>();
   cancelled->cancel();
-  EXPECT_TRUE(sensitiveRegions(fixture, cancelled).result().isEmpty());
+  EXPECT_TRUE(sensitiveRegions(*QThreadPool::globalInstance(), fixture, cancelled).result().isEmpty());
 }
 
 TEST(TextSymbols, TheRecogniserPollsItsCancellationWhileItWorks) {

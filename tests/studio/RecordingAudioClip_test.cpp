@@ -5,6 +5,8 @@
 #include "platform/JsonReader.h"
 #include "support/TestEnvironment.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -178,7 +180,7 @@ TEST(AudioPeaks, LoadsFromMoviesAndGivesNothingWithoutSound) {
   int asked = 0;
   EXPECT_TRUE(RecordingAudioPeaks::load(toneFile, [&asked] { return ++asked > 3; }).empty());
   EXPECT_EQ(asked, 4) << "asked before every chunk, stopping at the first yes";
-  auto background = RecordingAudioPeaks::loadInBackground(toneFile);
+  auto background = RecordingAudioPeaks::loadInBackground(*QThreadPool::globalInstance(), toneFile);
   background.waitForFinished();
   ASSERT_EQ(background.resultCount(), 1);
   EXPECT_EQ(background.result(), peaks);

@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -178,14 +179,14 @@ TEST_F(RecordingTranscriptionMovieTest, MoviesWithoutSpeechOrSound) {
 TEST_F(RecordingTranscriptionMovieTest, AWorkerReportsProgressAndCanBeCancelled) {
   const QString movie = narratedMovie("worker", QStringLiteral("Hello there, this runs on a worker."), 1.0, true);
   ASSERT_FALSE(movie.isEmpty());
-  auto future = RecordingTranscriptionService::start(movie);
+  auto future = RecordingTranscriptionService::start(*QThreadPool::globalInstance(), movie);
   future.waitForFinished();
   ASSERT_EQ(future.resultCount(), 1);
   ASSERT_TRUE(future.result()) << future.result().error().message.toStdString();
   EXPECT_GE(future.result()->words.front().start, 0.95) << "a narration starting late keeps its place in the movie";
   EXPECT_EQ(future.progressValue(), 1000);
 
-  auto cancelled = RecordingTranscriptionService::start(movie);
+  auto cancelled = RecordingTranscriptionService::start(*QThreadPool::globalInstance(), movie);
   cancelled.cancel();
   cancelled.waitForFinished();
   EXPECT_EQ(cancelled.resultCount(), 0) << "a cancelled transcription hands back nothing";

@@ -265,8 +265,8 @@ std::vector<float> load(const QString &path, const std::function<bool()> &cancel
   return accumulator.finish();
 }
 
-QFuture<std::vector<float>> loadInBackground(const QString &path) {
-  return QtConcurrent::run([path](QPromise<std::vector<float>> &promise) {
+QFuture<std::vector<float>> loadInBackground(QThreadPool &pool, const QString &path) {
+  return QtConcurrent::run(&pool, [path](QPromise<std::vector<float>> &promise) {
     auto peaks = load(path, [&promise] { return promise.isCanceled(); });
     if (!promise.isCanceled()) promise.addResult(std::move(peaks));
   });

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QThreadPool;
+
 class JsonReader;
 class MovieReader;
 
@@ -138,7 +140,7 @@ inline constexpr int kBucket = 200;
 // Peaks of a file; empty on any failure or once `cancelled` answers true
 // (asked before each decoded chunk).
 [[nodiscard]] std::vector<float> load(const QString &path, const std::function<bool()> &cancelled = {});
-// The same on a worker thread; cancelling the future stops the decoding.
-[[nodiscard]] QFuture<std::vector<float>> loadInBackground(const QString &path);
+// The same on `pool`; cancelling the future stops the decoding.
+[[nodiscard]] QFuture<std::vector<float>> loadInBackground(QThreadPool &pool, const QString &path);
 
 }  // namespace RecordingAudioPeaks

@@ -1,6 +1,7 @@
 #include "ProbingMediaInspector.h"
 
 #include "media/MovieProbe.h"
+#include "studio/lanes/RecordingAudioClip.h"
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
@@ -36,4 +37,8 @@ QFuture<std::optional<double>> ProbingMediaInspector::soundDuration(const QStrin
     if (!probe || probe->audioTracks.isEmpty() || !probe->durationSeconds) return std::nullopt;
     return *probe->durationSeconds;
   });
+}
+
+QFuture<std::vector<float>> ProbingMediaInspector::audioPeaks(const QString &path) {
+  return RecordingAudioPeaks::loadInBackground(m_peaks, path);
 }

@@ -4,14 +4,18 @@
 
 #include <QThreadPool>
 
-// Reads files with the movie probe on a pool of its own: a probe decodes the
-// first frames, and Qt's painting waits on the global pool.
+// Reads files with the movie probe on a pool of its own, and their sound for
+// the waveforms on a thread apart (a long recording takes seconds): a probe
+// decodes the first frames, and Qt's painting waits on the global pool.
 class ProbingMediaInspector final : public RecordingMediaInspector {
 public:
+  ProbingMediaInspector() { m_peaks.setMaxThreadCount(1); }
   [[nodiscard]] QFuture<Result<RecordingMediaInfo>> inspect(const QString &path) override;
   [[nodiscard]] QFuture<std::optional<double>> cameraAspect(const QString &path) override;
   [[nodiscard]] QFuture<std::optional<double>> soundDuration(const QString &path) override;
+  [[nodiscard]] QFuture<std::vector<float>> audioPeaks(const QString &path) override;
 
 private:
   QThreadPool m_pool;
+  QThreadPool m_peaks;
 };

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What the Studio model needs to know of a movie before it plays it.
 struct RecordingMediaInfo {
@@ -28,4 +29,6 @@ public:
   [[nodiscard]] virtual QFuture<std::optional<double>> cameraAspect(const QString &path) = 0;
   // The length in seconds of a file's sound; none when it has no readable sound track.
   [[nodiscard]] virtual QFuture<std::optional<double>> soundDuration(const QString &path) = 0;
+  // The peaks of a file's sound for its waveform; empty on any failure.
+  [[nodiscard]] virtual QFuture<std::vector<float>> audioPeaks(const QString &path) = 0;
 };

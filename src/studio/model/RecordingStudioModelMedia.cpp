@@ -245,7 +245,7 @@ void RecordingStudioModel::loadOverlaySounds(const StudioTask &task, QStringList
 
 void RecordingStudioModel::loadPeaks(const QString &fileName, const QString &path) {
   if (m_audioPeaks.contains(fileName)) return;
-  FutureContinuation::whenReady(RecordingAudioPeaks::loadInBackground(path), this,
+  FutureContinuation::whenReady(m_services.media.audioPeaks(path), this,
                                 [this, fileName](const std::vector<float> &peaks) {
                                   m_audioPeaks.insert(fileName, peaks);
                                   Q_EMIT audioPeaksChanged();

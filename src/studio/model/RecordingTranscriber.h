@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QThreadPool>
 
 // Turns a recording's narration into subtitle cues and timed words.
 class RecordingTranscriber {
@@ -15,10 +16,15 @@ public:
   [[nodiscard]] virtual QFuture<Result<RecordingTranscript>> transcribe(const QString &screenMoviePath) = 0;
 };
 
-// The on-device transcription service.
+// The on-device transcription service, on a thread of its own: a
+// transcription takes minutes, and Qt's painting waits on the global pool.
 class DeviceRecordingTranscriber final : public RecordingTranscriber {
 public:
+  DeviceRecordingTranscriber() { m_pool.setMaxThreadCount(1); }
   [[nodiscard]] QFuture<Result<RecordingTranscript>> transcribe(const QString &screenMoviePath) override {
-    return RecordingTranscriptionService::start(screenMoviePath);
+    return RecordingTranscriptionService::start(m_pool, screenMoviePath);
   }
+
+private:
+  QThreadPool m_pool;
 };

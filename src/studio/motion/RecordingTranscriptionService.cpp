@@ -177,8 +177,8 @@ Result<RecordingTranscript> transcribe(const QString &screenMoviePath, const std
   return transcript;
 }
 
-QFuture<Result<RecordingTranscript>> start(const QString &screenMoviePath) {
-  return QtConcurrent::run([screenMoviePath](QPromise<Result<RecordingTranscript>> &promise) {
+QFuture<Result<RecordingTranscript>> start(QThreadPool &pool, const QString &screenMoviePath) {
+  return QtConcurrent::run(&pool, [screenMoviePath](QPromise<Result<RecordingTranscript>> &promise) {
     promise.setProgressRange(0, 1000);
     auto result = transcribe(
         screenMoviePath, [&promise](double share) { promise.setProgressValue(int(std::lround(share * 1000))); },

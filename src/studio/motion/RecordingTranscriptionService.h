@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class QThreadPool;
+
 // The narration of a recording as timed words and the caption lines grouped from them.
 struct RecordingTranscript {
   std::vector<RecordingTranscriptWord> words;
@@ -60,8 +62,8 @@ enum class TranscriptionError {
                                                      const std::function<void(double)> &progress = {},
                                                      const std::function<bool()> &isCanceled = {});
 
-// The same on a worker thread. Progress runs from 0 to 1000; a cancelled
-// future gets no result.
-[[nodiscard]] QFuture<Result<RecordingTranscript>> start(const QString &screenMoviePath);
+// The same on `pool`. Progress runs from 0 to 1000; a cancelled future gets
+// no result.
+[[nodiscard]] QFuture<Result<RecordingTranscript>> start(QThreadPool &pool, const QString &screenMoviePath);
 
 }  // namespace RecordingTranscriptionService
