@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -39,7 +40,10 @@ Result<RecordingSourceCatalog::Content> RecordingSourceCatalog::readScreen() {
 }
 
 RecordingSourceCatalog::RecordingSourceCatalog(Loader loader, qint64 ownPid)
-    : m_loader(std::move(loader)), m_ownPid(ownPid) {}
+    : m_loader(std::move(loader)), m_ownPid(ownPid), m_reader(std::make_unique<QThreadPool>()) {
+  m_reader->setMaxThreadCount(1);
+  m_reader->setExpiryTimeout(-1);
+}
 
 RecordingSourceCatalog::~RecordingSourceCatalog() = default;
 
@@ -52,7 +56,7 @@ void RecordingSourceCatalog::refresh(std::function<void()> finished) {
   setErrorMessage(std::nullopt);
   QPointer<RecordingSourceCatalog> self(this);
   auto loader = m_loader;
-  auto future = QtConcurrent::run([loader] { return loader(); });
+  auto future = QtConcurrent::run(m_reader.get(), [loader] { return loader(); });
   FutureContinuation::whenReady(future, this, [self, finished = std::move(finished)](const Result<Content> &loaded) {
     if (!self) return;
     self->apply(loaded);

@@ -9,7 +9,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 // The displays and application windows a screen recording can be made of.
 // Lives on the interface thread; the X server is read on a worker thread.
@@ -65,4 +68,7 @@ private:
   QList<WindowList::Window> m_windows;
   bool m_isLoading = false;
   std::optional<QString> m_errorMessage;
+  // One thread, kept: its X connection keeps what it learnt of the windows
+  // between refreshes, and Qt's painting waits on the global pool.
+  std::unique_ptr<QThreadPool> m_reader;
 };

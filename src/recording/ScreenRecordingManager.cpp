@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
@@ -68,7 +69,8 @@ QString keptFootageText(double seconds) {
 }  // namespace
 
 ScreenRecordingManager::ScreenRecordingManager(CameraRecordingManager &camera, QObject *parent)
-    : QObject(parent), m_camera(camera) {
+    : QObject(parent), m_camera(camera), m_devices(std::make_unique<QThreadPool>()) {
+  m_devices->setMaxThreadCount(1);
   m_timer.setInterval(kElapsedTimerIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { updateElapsedTime(); });
 }
@@ -159,7 +161,7 @@ void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32>
   QPointer<ScreenRecordingManager> self(this);
   using Availability = ScreenRecordingCaptureOptions::Availability;
   FutureContinuation::whenReady(
-      QtConcurrent::run([chosen] {
+      QtConcurrent::run(m_devices.get(), [chosen] {
         (void)mediaBackend();
         return ScreenRecordingCaptureOptions::checkDevices(chosen);
       }),

@@ -17,10 +17,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct CameraRecordingResult;
 class CameraRecordingManager;
+class QThreadPool;
 class RecordingInputJournal;
 class SleepInhibitor;
 
@@ -174,4 +176,6 @@ private:
   std::unique_ptr<RecordingInputJournal> m_inputJournal;
   // Told apart so that a start task outlived by its recording gives up.
   quint64 m_startGeneration = 0;
+  // Lists the devices of a start, apart from Qt's global pool, which painting waits on.
+  std::unique_ptr<QThreadPool> m_devices;
 };
