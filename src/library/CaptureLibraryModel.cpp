@@ -12,6 +12,7 @@
 #include "platform/FutureContinuation.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -495,21 +496,60 @@ void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, c
     edits.push_back({revision, int(row), item});
     inPlace.insert(item.id);
   }
+  // Items leave and arrive in one pass over the list each: one by one, every
+  // step moved all the items after it (a batch of new captures on top of
+  // 50 000 moved the whole list once per capture).
+  std::vector<size_t> leaving;
   for (const CaptureLibraryItem *item : gone) {
     if (inPlace.contains(item->id) || !m_visibleIDs.contains(item->id)) continue;
-    if (const auto position = visibleIndexOf(*item)) {
-      m_visibleItems.erase(m_visibleItems.begin() + qsizetype(*position));
-      edits.push_back({revision, int(*position), std::nullopt});
-    }
+    if (const auto position = visibleIndexOf(*item)) leaving.push_back(*position);
     m_visibleIDs.remove(item->id);
   }
+  std::sort(leaving.begin(), leaving.end(), std::greater<>());
+  leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+  // From the last: each step's row holds in the list the steps before left.
+  for (const size_t position : leaving) edits.push_back({revision, int(position), std::nullopt});
+  if (!leaving.empty()) {
+    size_t kept = leaving.back();
+    for (size_t read = kept, next = leaving.size(); read < m_visibleItems.size(); ++read) {
+      if (next > 0 && leaving[next - 1] == read) {
+        --next;
+        continue;
+      }
+      if (kept != read) m_visibleItems[kept] = std::move(m_visibleItems[read]);
+      ++kept;
+    }
+    m_visibleItems.resize(kept);
+  }
+  std::vector<CaptureLibraryItem> arriving;
   for (const size_t position : change.changed) {
     const CaptureLibraryItem &item = now[position];
     if (inPlace.contains(item.id) || !scopeSelects(m_scope, item, analyses)) continue;
-    const size_t row = visiblePosition(item);
-    m_visibleItems.insert(m_visibleItems.begin() + qsizetype(row), item);
+    arriving.push_back(item);
     m_visibleIDs.insert(item.id);
-    edits.push_back({revision, int(row), item});
+  }
+  const auto precedes = [&](const CaptureLibraryItem &a, const CaptureLibraryItem &b) {
+    return sortsBefore(a, b, m_sortOrder, collator);
+  };
+  std::sort(arriving.begin(), arriving.end(), precedes);
+  if (!arriving.empty()) {
+    // Merged from the back into the grown list; the order is total (ids break ties).
+    const size_t firstStep = edits.size();
+    size_t shown = m_visibleItems.size();
+    m_visibleItems.resize(shown + arriving.size());
+    for (size_t write = m_visibleItems.size(), next = arriving.size(); next > 0;) {
+      --write;
+      if (shown > 0 && precedes(arriving[next - 1], m_visibleItems[shown - 1])) {
+        m_visibleItems[write] = std::move(m_visibleItems[shown - 1]);
+        --shown;
+      } else {
+        edits.push_back({revision, int(write), arriving[next - 1]});
+        m_visibleItems[write] = std::move(arriving[next - 1]);
+        --next;
+      }
+    }
+    // From the first: each arrival's row counts those before it.
+    std::reverse(edits.begin() + qsizetype(firstStep), edits.end());
   }
   if (!edits.empty()) {
     m_contentRevision = revision;

@@ -307,6 +307,13 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
          add(QStringLiteral("Batch a"), 120);
          add(QStringLiteral("Batch b"), 999, QStringLiteral("more words"));
        }},
+      {"a batch of captures among the others and removals between them", [this] {
+         records.erase(records.begin() + 6);
+         records.erase(records.begin() + 2);
+         for (int i = 0; i < 6; ++i) add(QStringLiteral("Burst %1").arg(i), 1001 + i);
+         add(QStringLiteral("Burst tied"), 150, std::nullopt, source("Kate", "org.kde.kate"));
+         add(QStringLiteral("Burst old"), 2, QStringLiteral("burst words"));
+       }},
   };
   const std::vector<std::optional<CaptureLibraryScope>> scopes = {
       CaptureLibraryScope::kind(CaptureLibraryFilter::all), CaptureLibraryScope::kind(CaptureLibraryFilter::texts),
