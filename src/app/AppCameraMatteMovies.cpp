@@ -1,5 +1,6 @@
 #include "AppCameraMatteMovies.h"
 
+#include "platform/BackgroundPriority.h"
 #include "studio/render/StudioCameraMatteCache.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioFaceDetector.h"
@@ -16,6 +17,7 @@ QFuture<void> AppCameraMatteMovies::generate(const QUrl &cameraURL) {
   if (!cameraURL.isLocalFile()) return QtFuture::makeReadyFuture();
   const QString path = cameraURL.toLocalFile();
   return QtConcurrent::run(&m_pool, [path](QPromise<void> &promise) {
+    BackgroundPriority::lowerCurrentThread();
     const render::StudioRenderOps *ops = render::studioRenderOps();
     auto generator = render::StudioCameraMatteGenerator::create(
         ops, render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now));

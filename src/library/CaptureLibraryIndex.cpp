@@ -4,6 +4,7 @@
 #include "library/CaptureLibraryIndexStore.h"
 #include "library/CaptureLibrarySettings.h"
 #include "platform/AppPaths.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
@@ -17,35 +18,13 @@
 #include <iterator>
 #include <cerrno>
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace {
-
-constexpr int kAnalysisNiceness = 19;
 
 // The platform's power profile, where the machine has one.
 bool machineSavesPower() {
   QFile profile(QStringLiteral("/sys/firmware/acpi/platform_profile"));
   if (!profile.open(QIODevice::ReadOnly)) return false;
   return profile.readAll().trimmed() == "low-power";
-}
-
-// Analysis yields to everything else the machine does, captures first: the
-// thread (and any helper thread of the recogniser, which inherits it) runs in
-// the batch class at the lowest niceness. Unlike the idle class it is never
-// starved for good: under a steady load the index still moves on.
-// NOTE: QThread priorities do not change ordinary Linux threads.
-void lowerThreadPriority() {
-  static thread_local bool lowered = false;
-  if (lowered) return;
-  lowered = true;
-  const sched_param batch{};
-  pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
-  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kAnalysisNiceness);
 }
 
 void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
@@ -303,7 +282,9 @@ void CaptureLibraryIndex::step() {
   auto analyzer = m_analyzer;
   FutureContinuation::whenReady(QtConcurrent::run(m_analysisPool.get(),
                     [item, previous, isRead, cancelled, sorter, analyzer]() -> std::optional<CaptureLibraryAnalyzer::Result> {
-                      lowerThreadPriority();
+                      // Yields to everything else the machine does, captures first; the
+                      // recogniser's helper threads inherit it.
+                      BackgroundPriority::lowerCurrentThread();
                       if (isRead) return CaptureLibraryAnalyzer::read(*analyzer, item, previous, cancelled.get());
                       return CaptureLibraryAnalyzer::Result{CaptureLibraryAnalyzer::sort(*previous, item, *sorter), std::nullopt};
                     }), this, [this, item, isRead](const std::optional<CaptureLibraryAnalyzer::Result> &result) {
