@@ -11,10 +11,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 QuickLookPreviewPresenter::QuickLookPreviewPresenter(CaptureShelfPresenter &shelf, QObject *parent)
-    : QObject(parent), m_shelf(shelf) {
+    : QObject(parent), m_shelf(shelf), m_loading(std::make_unique<QThreadPool>()) {
   connect(&shelf, &CaptureShelfPresenter::panelClosing, this, &QuickLookPreviewPresenter::dismiss);
 }
 
@@ -28,7 +29,7 @@ void QuickLookPreviewPresenter::show(const QUrl &url, const std::optional<QUrl> 
   m_isLoading = true;
   const QuickLookContent::ImageReading reading{&ScreenshotImageLoader::imageSize,
                                                &ScreenshotImageLoader::downsampledImage};
-  FutureContinuation::whenReady(QtConcurrent::run([url, reading] { return QuickLookContent::load(url, reading); }), this,
+  FutureContinuation::whenReady(QtConcurrent::run(m_loading.get(), [url, reading] { return QuickLookContent::load(url, reading); }), this,
             [this, request, url, editor = editorURL.value_or(url)](std::optional<QuickLookContent> content) {
         // A newer request or a dismissal came meanwhile: this one is dropped.
         if (request != m_request) return;

@@ -7,10 +7,12 @@
 #include <QRect>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class CaptureShelfPresenter;
 class QScreen;
+class QThreadPool;
 class QuickLookPanel;
 
 // The Quick Look panel of the application: shows a still or plays a
@@ -67,4 +69,6 @@ private:
   bool m_isLoading = false;
   bool m_isExpanded = false;
   std::optional<QRect> m_frameBeforeExpanding;
+  // Decodes the previews apart from Qt's global pool, which painting waits on.
+  std::unique_ptr<QThreadPool> m_loading;
 };
