@@ -51,10 +51,11 @@ AnnotationEditorModel::Services withSharedInstances(AnnotationEditorModel::Servi
       return AnnotationRenderer::renderToTemporaryFileInBackground(*pool, source, shapes, bindings, background);
     };
   if (!services.findSensitiveRegions)
-    services.findSensitiveRegions = [pool = services.pictures](const QUrl &image,
-                                                               std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> cancellation) {
-      return SmartRedactionRecognizer::sensitiveRegions(*pool, image, std::move(cancellation));
-    };
+    services.findSensitiveRegions =
+        [pool = services.pictures](const QUrl &image,
+                                   std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> cancellation) {
+          return SmartRedactionRecognizer::sensitiveRegions(*pool, image, std::move(cancellation));
+        };
   if (!services.leaseWallpaperCache)
     services.leaseWallpaperCache = [] {
       return std::shared_ptr<void>(

@@ -139,9 +139,10 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
                                const AnnotationBackgroundSettings &background) {
     return AnnotationRenderer::renderToTemporaryFileInBackground(*pictures, source, shapes, bindings, background);
   };
-  services.findSensitiveRegions = [pictures](const QUrl &image, std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> cancellation) {
-    return SmartRedactionRecognizer::sensitiveRegions(*pictures, image, std::move(cancellation));
-  };
+  services.findSensitiveRegions =
+      [pictures](const QUrl &image, std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> cancellation) {
+        return SmartRedactionRecognizer::sensitiveRegions(*pictures, image, std::move(cancellation));
+      };
   services.leaseWallpaperCache = [] {
     return std::shared_ptr<void>(
         std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));

@@ -142,7 +142,8 @@ Result<void> renderToFile(const QUrl &sourceURL, const QList<Engine::AnnoShape> 
   return Result<void>::success();
 }
 
-QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceURL,
+                                         const QList<Engine::AnnoShape> &shapes,
                                          const QList<Engine::ArrowBinding> &bindings,
                                          const AnnotationBackgroundSettings &backgroundSettings,
                                          const QUrl &destination, ImageType type) {
@@ -151,7 +152,8 @@ QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceUR
   });
 }
 
-QFuture<Result<QUrl>> renderToTemporaryFileInBackground(QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+QFuture<Result<QUrl>> renderToTemporaryFileInBackground(QThreadPool &pool, const QUrl &sourceURL,
+                                                        const QList<Engine::AnnoShape> &shapes,
                                                         const QList<Engine::ArrowBinding> &bindings,
                                                         const AnnotationBackgroundSettings &backgroundSettings) {
   return QtConcurrent::run(

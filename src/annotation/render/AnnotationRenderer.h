@@ -44,7 +44,8 @@ enum class ImageType { png, jpeg, heic };
                                         const AnnotationBackgroundSettings &backgroundSettings,
                                         const QUrl &destination, ImageType type);
 // The same on `pool` ("Save a Copy As…").
-[[nodiscard]] QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+[[nodiscard]] QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceURL,
+                                                       const QList<Engine::AnnoShape> &shapes,
                                                        const QList<Engine::ArrowBinding> &bindings,
                                                        const AnnotationBackgroundSettings &backgroundSettings,
                                                        const QUrl &destination, ImageType type);
@@ -53,8 +54,8 @@ enum class ImageType { png, jpeg, heic };
 // "Glimmora_Annotated_" and six characters; `corruptFile` when the source
 // cannot be read, a file-system error when the PNG cannot be written.
 [[nodiscard]] QFuture<Result<QUrl>> renderToTemporaryFileInBackground(
-    QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes, const QList<Engine::ArrowBinding> &bindings,
-    const AnnotationBackgroundSettings &backgroundSettings);
+    QThreadPool &pool, const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
+    const QList<Engine::ArrowBinding> &bindings, const AnnotationBackgroundSettings &backgroundSettings);
 
 // Draws shapes given in page coordinates (pixels of a `pageSize` image) scaled
 // into `imageRect` of the painter's coordinates. Redactions sample the pixels

@@ -773,8 +773,8 @@ void AnnotationEditorWindow::saveAs() {
     const auto shapes = model.engine().document().shapes();
     const auto bindings = model.engine().document().bindings();
     FutureContinuation::whenReady(
-        AnnotationRenderer::renderInBackground(model.pictures(), image, shapes, bindings, model.backgroundSettings(), *destination,
-                                               imageTypeOf(format)),
+        AnnotationRenderer::renderInBackground(model.pictures(), image, shapes, bindings, model.backgroundSettings(),
+                                               *destination, imageTypeOf(format)),
         self.data(), [self](const Result<void> &result) {
           if (!self) return;
           if (!result) self->m_model->setErrorMessage(windowFailure("Failed to save annotation: ", result.errorMessage()));
