@@ -80,7 +80,9 @@ RecordingStudioLookInspector::RecordingStudioLookInspector(RecordingStudioModel 
                                                            RecordingStudioStylePresetStore &presetStore,
                                                            const AnnotationBackgroundPickerCollaborators &background,
                                                            std::function<void()> pickWallpaper, QWidget *parent)
-    : QWidget(parent), m_model(model), m_strip(new RecordingStudioStyleStrip(model.lookModel(), presetStore, model.loadingPool())) {
+    : QWidget(parent),
+      m_model(model),
+      m_strip(new RecordingStudioStyleStrip(model.lookModel(), presetStore, model.loadingPool())) {
   m_fill = fillSwatchRow(background, std::move(pickWallpaper));
   setObjectName(QStringLiteral("StudioLookPage"));
   auto *title = new KitLabel(tr("Look"), Font::system(15, QFont::Bold), Palette::label());

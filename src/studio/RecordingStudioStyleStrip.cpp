@@ -314,7 +314,12 @@ private:
 RecordingStudioStyleStrip::RecordingStudioStyleStrip(RecordingStudioLookModel &model,
                                                      RecordingStudioStylePresetStore &presetStore,
                                                      QThreadPool &posters, QWidget *parent)
-    : QWidget(parent), m_model(model), m_posters(posters), m_store(presetStore), m_row(new QWidget), m_rowLayout(new QHBoxLayout(m_row)) {
+    : QWidget(parent),
+      m_model(model),
+      m_posters(posters),
+      m_store(presetStore),
+      m_row(new QWidget),
+      m_rowLayout(new QHBoxLayout(m_row)) {
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto *scroll = new QScrollArea;

@@ -14,8 +14,8 @@ class InspectorPopover;
 class InspectorTextField;
 class KitLabel;
 class QHBoxLayout;
-
 class QThreadPool;
+
 class RecordingStudioLookModel;
 
 // A miniature of the recording in a style: its background, the screen card

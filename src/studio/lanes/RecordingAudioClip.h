@@ -12,10 +12,9 @@
 #include <optional>
 #include <vector>
 
-class QThreadPool;
-
 class JsonReader;
 class MovieReader;
+class QThreadPool;
 
 // An added audio file laid over the edited result (editor time).
 struct RecordingAudioClip {

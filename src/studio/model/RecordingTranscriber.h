@@ -16,11 +16,10 @@ public:
   [[nodiscard]] virtual QFuture<Result<RecordingTranscript>> transcribe(const QString &screenMoviePath) = 0;
 };
 
-// The on-device transcription service, on a thread of its own: a
+// The on-device transcription service, on a pool of its own: a
 // transcription takes minutes, and Qt's painting waits on the global pool.
 class DeviceRecordingTranscriber final : public RecordingTranscriber {
 public:
-  DeviceRecordingTranscriber() { m_pool.setMaxThreadCount(1); }
   [[nodiscard]] QFuture<Result<RecordingTranscript>> transcribe(const QString &screenMoviePath) override {
     return RecordingTranscriptionService::start(m_pool, screenMoviePath);
   }
