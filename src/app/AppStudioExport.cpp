@@ -11,6 +11,7 @@
 #include "studio/export/StudioMovieExporter.h"
 #include "studio/export/StudioExportServices.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 struct AppStudioExport::Parts {
@@ -39,8 +40,8 @@ void AppStudioExport::install(CaptureShelf &shelf, CaptureLibraryModel &library)
   CaptureShelfServices &recordings = shelf.services;
   recordings.recordingNeedsRender = [deliverable](const QUrl &movie) { return deliverable->needsRender(movie); };
   recordings.resolveRecording = [deliverable](const QUrl &movie) { return deliverable->resolve(movie); };
-  recordings.saveMovie = [](const QUrl &movie, const QUrl &destination) {
-    return QtConcurrent::run([movie, destination] { return ExportFolderVideoFileActions::save(movie, destination); });
+  recordings.saveMovie = [work = &shelf.work()](const QUrl &movie, const QUrl &destination) {
+    return QtConcurrent::run(work, [movie, destination] { return ExportFolderVideoFileActions::save(movie, destination); });
   };
   recordings.saveMovieToDefaultLocation = [videoFiles = &m_parts->videoFiles](const QUrl &movie) {
     return videoFiles->saveToDefaultLocation(movie, std::nullopt);

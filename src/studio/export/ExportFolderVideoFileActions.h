@@ -2,6 +2,8 @@
 
 #include "studio/export/VideoFileActions.h"
 
+#include <QThreadPool>
+
 class UserDefaults;
 
 // Saves movies: into the export folder of the settings under a free name, or
@@ -9,6 +11,8 @@ class UserDefaults;
 // destination's extension names the other container. The new file is written
 // beside its final name and renamed into place, so a file already there stays
 // whole until the new one is complete; a movie is never saved onto itself.
+// Copies run on a pool of their own: a long one must not hold a thread of
+// Qt's global pool, which painting waits on.
 class ExportFolderVideoFileActions final : public VideoFileActions {
 public:
   explicit ExportFolderVideoFileActions(UserDefaults &defaults) : m_defaults(defaults) {}
@@ -31,4 +35,5 @@ public:
 
 private:
   UserDefaults &m_defaults;
+  QThreadPool m_copying;
 };
