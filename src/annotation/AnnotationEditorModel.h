@@ -98,8 +98,9 @@ public:
 
   // What the model uses of the rest of the application. The capture history
   // is required; other members left empty take the shared instances: the
-  // standard settings, the renderer, the recogniser, the wallpaper cache and
-  // the keyboard. Without `activePreset` no saved style is active.
+  // standard settings, the renderer, the recogniser, the wallpaper cache, the
+  // keyboard and Qt's global pool. Without `activePreset` no saved style is
+  // active.
   struct Services {
     ScreenshotHistoryStore *history = nullptr;
     UserDefaults *defaults = nullptr;

@@ -7,9 +7,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
-#include <QThreadPool>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,8 @@ TEST(AnnotationRenderFile, FailuresLeaveTheOldFileWhole) {
 
 TEST(AnnotationRenderFile, TemporaryRenderCarriesTheLook) {
   const QUrl source = renderedSource("temporary.png");
-  auto future = AnnotationRenderer::renderToTemporaryFileInBackground(*QThreadPool::globalInstance(), source, {}, {}, gradientLook());
+  auto future = AnnotationRenderer::renderToTemporaryFileInBackground(*QThreadPool::globalInstance(), source, {}, {},
+                                                                      gradientLook());
   ASSERT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
   const Result<QUrl> result = future.result();
   ASSERT_TRUE(result.ok());

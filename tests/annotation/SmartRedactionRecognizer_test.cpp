@@ -241,7 +241,8 @@ TEST(SmartRedactionRecognizer, RegionsOfATurnedJpegAreInUprightCoordinates) {
   const QImage stored = upright.transformed(QTransform().rotate(-90));
   const QUrl file =
       annotationtest::writeFile(QStringLiteral("sensitive-turned.jpg"), annotationtest::jpegWithOrientation(stored, 6));
-  const auto regions = sensitiveRegions(*QThreadPool::globalInstance(), file, std::make_shared<RecognitionCancellation>()).result();
+  const auto regions =
+      sensitiveRegions(*QThreadPool::globalInstance(), file, std::make_shared<RecognitionCancellation>()).result();
   annotationtest::expectCoversExactlyTheSecrets(covers(regions, upright.size()));
 }
 
