@@ -60,8 +60,9 @@ struct TextRange {
 inline constexpr int kRuleTimeLimitMilliseconds = 200;
 
 // Recognises `image` on `pool`. Never fails: an unreadable file, an image
-// without text, a failed and a cancelled recognition all give an empty list. A cancellation that arrives after the recognition finished
-// does not empty the result: callers check their own state when it arrives.
+// without text, a failed and a cancelled recognition all give an empty list.
+// A cancellation that arrives after the recognition finished does not empty
+// the result: callers check their own state when it arrives.
 [[nodiscard]] QFuture<QList<SmartRedactionRegion>> sensitiveRegions(
     QThreadPool &pool, const QUrl &image, std::shared_ptr<RecognitionCancellation> cancellation);
 
