@@ -64,6 +64,25 @@ TEST(StudioCameraCutoutView, WithoutAMatteThePlainBubbleStandsInAfterTheTimeOut)
   EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.render"), QStringLiteral("plain bubble")));
 }
 
+// The time-out may come before the view has its size (a busy machine lays the
+// canvas out late): the plain bubble then stands in as soon as it has one.
+TEST(StudioCameraCutoutView, ATimeOutBeforeTheViewHasItsSizeStillEndsInThePlainBubble) {
+  QWidget canvas;
+  canvas.resize(300, 200);
+  canvas.show();
+  StudioCameraCutoutView view(nullptr, &canvas, std::chrono::milliseconds(30));
+  view.setGeometry(0, 0, 0, 0);
+  view.show();
+  view.setParameters(look());
+  QSignalSpy ready(&view, &StudioCameraCutoutView::ready);
+  view.showFrame(renderfixtures::figureFrame({320, 180}, 0), 0);
+  EXPECT_FALSE(ready.wait(200)) << "nothing to draw into yet";
+  view.setGeometry(10, 10, 120, 120);
+  ASSERT_TRUE(ready.count() == 1 || ready.wait(2000));
+  EXPECT_TRUE(view.showsPlainBubble());
+  EXPECT_EQ(view.picture().size(), QSize(120, 120) * view.devicePixelRatioF());
+}
+
 TEST(StudioCameraCutoutPipeline, ALookChangeRedrawsWithoutSegmentingAgain) {
   std::atomic<int> presented{0};
   StudioCameraCutoutPipeline pipeline(render::studioRenderOps(), [&](const StudioCameraCutoutPipeline::Picture &) { ++presented; });

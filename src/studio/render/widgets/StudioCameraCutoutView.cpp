@@ -52,6 +52,8 @@ void StudioCameraCutoutView::stop() {
 void StudioCameraCutoutView::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   updateDrawable();
+  // A time-out that came while the view had no size stands in now.
+  if (m_fallBackDue) fallBackToBubble();
 }
 
 void StudioCameraCutoutView::updateDrawable() {
@@ -75,7 +77,9 @@ void StudioCameraCutoutView::present(const QImage &picture, bool plain) {
 }
 
 void StudioCameraCutoutView::fallBackToBubble() {
-  if (m_hasCutout || m_lastFrame.isNull() || width() < 1 || height() < 1) return;
+  if (m_hasCutout || m_lastFrame.isNull()) return;
+  m_fallBackDue = width() < 1 || height() < 1;
+  if (m_fallBackDue) return;
   qCDebug(lcStudioRender) << "Live cut-out shows the plain bubble: no matte came in time";
   const double scale = devicePixelRatioF();
   QImage bubble(QSize(int(std::lround(width() * scale)), int(std::lround(height() * scale))),

@@ -61,6 +61,7 @@ private:
   bool m_ready = false;
   bool m_plain = false;
   bool m_hasCutout = false;
+  bool m_fallBackDue = false;  // the time-out came before the view had a size
 };
 
 }  // namespace render
