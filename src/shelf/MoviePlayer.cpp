@@ -151,7 +151,17 @@ MoviePlayer::MoviePlayer(QObject *parent)
 
 MoviePlayer::~MoviePlayer() {
   stopSound();
+  releaseSound();
   if (m_worker) m_worker->halt();
+}
+
+// The output first: it lets go of the source it reads when it goes, and as
+// children of the player the source would go before it.
+void MoviePlayer::releaseSound() {
+  delete m_sink;
+  m_sink = nullptr;
+  delete m_sound;
+  m_sound = nullptr;
 }
 
 bool MoviePlayer::isOpen() const { return m_worker != nullptr; }
@@ -159,10 +169,7 @@ bool MoviePlayer::isOpen() const { return m_worker != nullptr; }
 void MoviePlayer::open(const QString &path, bool autoplay) {
   stopSound();
   // The output of the previous movie goes with it: it reads that movie's sound.
-  delete m_sink;
-  m_sink = nullptr;
-  delete m_sound;
-  m_sound = nullptr;
+  releaseSound();
   if (m_worker) m_worker->halt();
   m_worker.reset();
   m_ticker->stop();

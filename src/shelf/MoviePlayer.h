@@ -59,6 +59,7 @@ private:
   [[nodiscard]] MovieMicros clock() const;
   void startSound();
   void stopSound();
+  void releaseSound();
 
   std::shared_ptr<Worker> m_worker;
   SoundSource *m_sound = nullptr;
