@@ -2,6 +2,7 @@
 
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "annotation/AnnotationLog.h"
+#include "annotation/LocaleNameComparison.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
@@ -15,10 +16,7 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
-#include <unicode/coll.h>
-#include <unicode/unistr.h>
 
-#include <memory>
 
 namespace {
 
@@ -352,20 +350,8 @@ QString AnnotationBackgroundPresetStore::normalizedName(const QString &name) {
 }
 
 bool AnnotationBackgroundPresetStore::isSameName(const QString &a, const QString &b) {
-  // Primary strength ignores letter case and accents, nothing else.
-  static const std::unique_ptr<icu::Collator> collator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> made(
-        icu::Collator::createInstance(icu::Locale(QLocale().name().toUtf8().constData()), status));
-    if (U_FAILURE(status)) made.reset();
-    if (made) made->setStrength(icu::Collator::PRIMARY);
-    return made;
-  }();
-  if (!collator) return a.compare(b, Qt::CaseInsensitive) == 0;
-  UErrorCode status = U_ZERO_ERROR;
-  const auto left = icu::UnicodeString(reinterpret_cast<const char16_t *>(a.utf16()), static_cast<int32_t>(a.size()));
-  const auto right = icu::UnicodeString(reinterpret_cast<const char16_t *>(b.utf16()), static_cast<int32_t>(b.size()));
-  return collator->compare(left, right, status) == UCOL_EQUAL && U_SUCCESS(status);
+  static LocaleNameComparison comparison(QLocale().name());
+  return comparison.same(a, b);
 }
 
 QString AnnotationBackgroundPresetStore::uniqueName(const QString &base, const QStringList &taken) {
