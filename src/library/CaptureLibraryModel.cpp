@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/BackgroundPriority.h"
 #include "platform/FutureContinuation.h"
 
 #include <algorithm>
@@ -237,6 +238,8 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
                                                    : std::optional(CorpusUpdate{m_corpusGeneration, m_corpus, m_corpusItems, {}}),
                        pending = m_pendingCorpusIDs, analyses = currentAnalyses(), before = m_items,
                        beforeByID = m_itemsByID, from, listed]() mutable {
+                        // The window keeps showing the last list until this one is in.
+                        BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
                         // The history's copy goes as soon as it is read: while it is
                         // shared, the next capture's change copies the whole list.
                         // One overtaken while it waited for a thread reads nothing.

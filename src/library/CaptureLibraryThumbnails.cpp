@@ -1,6 +1,7 @@
 #include "CaptureLibraryThumbnails.h"
 
 #include "library/CaptureLibraryAnalyzer.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/BoundedImageCache.h"
 
 #include <QThreadPool>
@@ -78,7 +79,11 @@ void CaptureLibraryThumbnails::pump() {
     ++m_running;
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
-    FutureContinuation::whenReady(QtConcurrent::run(m_pool.get(), [decode = decoder, item = next.item] { return decode ? decode(item) : QImage(); }), this, [this, next, generation](const QImage &image) {
+    FutureContinuation::whenReady(QtConcurrent::run(m_pool.get(), [decode = decoder, item = next.item] {
+      // The window shows what it has meanwhile; its painting comes first.
+      BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+      return decode ? decode(item) : QImage();
+    }), this, [this, next, generation](const QImage &image) {
           --m_running;
           const bool cancelled = m_runningTickets.take(next.ticket);
           if (!cancelled && next.context) {

@@ -8,19 +8,20 @@
 
 namespace {
 
-constexpr int kBackgroundNiceness = 19;
+constexpr int kUnattendedNiceness = 19;
+constexpr int kShownNiceness = 10;
 
 }  // namespace
 
 namespace BackgroundPriority {
 
-void lowerCurrentThread() {
+void lowerCurrentThread(Work work) {
   static thread_local bool lowered = false;
   if (lowered) return;
   lowered = true;
   const sched_param batch{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
-  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), kBackgroundNiceness);
+  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), work == Work::shown ? kShownNiceness : kUnattendedNiceness);
 }
 
 }  // namespace BackgroundPriority
