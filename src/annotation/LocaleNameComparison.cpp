@@ -12,25 +12,33 @@ bool isPrintableAscii(const QString &text) {
   return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
+// Languages whose every locale collates as the root does in ICU, but for
+// the exceptions below. Told by the name alone: asking ICU, even for its
+// resource tables, touches as much of its code and data as the collator.
+constexpr const char *kRootCollationLanguages[] = {"C",  "ca", "de", "en", "eu", "fr",
+                                                    "ga", "id", "it", "ms", "nl", "pt", "sw"};
+constexpr const char *kTailoredLocales[] = {"en_US_POSIX", "fr_CA"};
+
 icu::UnicodeString unicodeString(const QString &text) {
   return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<int32_t>(text.size())};
 }
 
 }  // namespace
 
+bool LocaleNameComparison::collatesAsTheRoot(const QString &locale) {
+  const QString language = locale.section(QLatin1Char('_'), 0, 0);
+  const auto named = [&](const char *name) { return locale == QLatin1String(name); };
+  const auto speaks = [&](const char *name) { return language == QLatin1String(name); };
+  return std::none_of(std::begin(kTailoredLocales), std::end(kTailoredLocales), named) &&
+         std::any_of(std::begin(kRootCollationLanguages), std::end(kRootCollationLanguages), speaks);
+}
+
 struct LocaleNameComparison::Collator {
   std::unique_ptr<icu::Collator> collator;
 };
 
-LocaleNameComparison::LocaleNameComparison(const QString &locale) : m_locale(locale.toUtf8()) {
-  // The locale whose collation data this one uses; an empty name is the root.
-  // Reading it looks up resources only, no collation tables.
-  UErrorCode status = U_ZERO_ERROR;
-  UBool available = false;
-  const icu::Locale equivalent =
-      icu::Collator::getFunctionalEquivalent("collation", icu::Locale(m_locale.constData()), available, status);
-  m_usesRootCollation = U_SUCCESS(status) && *equivalent.getName() == '\0';
-}
+LocaleNameComparison::LocaleNameComparison(const QString &locale)
+    : m_locale(locale.toUtf8()), m_usesRootCollation(collatesAsTheRoot(locale)) {}
 
 LocaleNameComparison::~LocaleNameComparison() = default;
 

@@ -8,8 +8,8 @@
 // Whether two names are equal ignoring letter case and accents in a locale,
 // as the locale's collation sees them at primary strength. The collator (about
 // a megabyte of code and tables touched) is made at the first comparison that
-// needs it: names of printable ASCII characters compared in a locale whose
-// standard collation is the root one need none, since the root gives each of
+// needs it: names of printable ASCII characters compared in a locale known to
+// collate as the root does need none, since the root gives each of
 // those characters a weight of its own, shared only by the letter's other case.
 // Not thread-safe.
 class LocaleNameComparison final {
@@ -22,8 +22,10 @@ public:
 
   [[nodiscard]] bool same(const QString &a, const QString &b);
 
-  // Whether the locale's standard collation is the root one.
+  // Whether the locale's standard collation is known to be the root one
+  // (false where it is not known).
   [[nodiscard]] bool usesRootCollation() const { return m_usesRootCollation; }
+  [[nodiscard]] static bool collatesAsTheRoot(const QString &locale);
   // Whether a comparison has needed the collator so far.
   [[nodiscard]] bool hasMadeCollator() const { return m_collatorMade; }
 

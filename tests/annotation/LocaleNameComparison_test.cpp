@@ -2,6 +2,8 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/uloc.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
 
 #include <gtest/gtest.h>
@@ -24,20 +26,48 @@ struct ReferenceCollator {
   std::unique_ptr<icu::Collator> collator;
 };
 
-// What the shortcut rests on: under the root collation every printable ASCII
-// character weighs on its own but for the other case of a letter.
-TEST(LocaleNameComparison, EveryPairOfAsciiCharactersAnswersAsTheRootCollationDoes) {
-  ReferenceCollator root("");
-  ASSERT_TRUE(root.collator);
-  LocaleNameComparison comparison(QStringLiteral("en_US"));
-  ASSERT_TRUE(comparison.usesRootCollation());
+// Every pair of printable ASCII characters, inside a word, as the collator
+// of the locale answers and as the comparison does.
+void expectEveryAsciiPairAnswersAsTheCollator(const char *locale) {
+  ReferenceCollator reference(locale);
+  ASSERT_TRUE(reference.collator) << locale;
+  LocaleNameComparison comparison(QString::fromLatin1(locale));
   for (char16_t a = 0x20; a < 0x7f; ++a)
-    for (char16_t b = 0x20; b < 0x7f; ++b) {
+    for (char16_t b = a; b < 0x7f; ++b) {
       const QString left = QStringLiteral("Ink") + QChar(a) + QStringLiteral("x");
       const QString right = QStringLiteral("Ink") + QChar(b) + QStringLiteral("x");
-      ASSERT_EQ(comparison.same(left, right), root.same(left, right)) << int(a) << " against " << int(b);
+      ASSERT_EQ(comparison.same(left, right), reference.same(left, right))
+          << locale << ": " << int(a) << " against " << int(b);
     }
-  EXPECT_FALSE(comparison.hasMadeCollator());
+}
+
+// What the shortcut rests on: the root collation weighs every printable
+// ASCII character on its own but for the other case of a letter, and every
+// locale the comparison takes for the root's collates as the root does.
+TEST(LocaleNameComparison, EveryLocaleTakenForTheRootsCollatesAsTheRootDoes) {
+  expectEveryAsciiPairAnswersAsTheCollator("C");
+  int taken = 0;
+  for (int32_t i = 0; i < uloc_countAvailable(); ++i) {
+    const char *locale = uloc_getAvailable(i);
+    if (!LocaleNameComparison::collatesAsTheRoot(QString::fromLatin1(locale))) continue;
+    ++taken;
+    ReferenceCollator reference(locale);
+    ASSERT_TRUE(reference.collator) << locale;
+    UErrorCode status = U_ZERO_ERROR;
+    EXPECT_TRUE(reference.collator->getTailoredSet(status)->isEmpty()) << locale << " tailors characters";
+    // The attributes a locale may set without tailoring a character.
+    for (const UColAttribute attribute : {UCOL_ALTERNATE_HANDLING, UCOL_CASE_FIRST, UCOL_NUMERIC_COLLATION, UCOL_NORMALIZATION_MODE})
+      EXPECT_EQ(reference.collator->getAttribute(attribute, status), ReferenceCollator("").collator->getAttribute(attribute, status))
+          << locale << " sets attribute " << int(attribute);
+  }
+  EXPECT_GT(taken, 50);
+  expectEveryAsciiPairAnswersAsTheCollator("en_US");
+  expectEveryAsciiPairAnswersAsTheCollator("fr_FR");
+}
+
+TEST(LocaleNameComparison, LocalesThatTailorAreNotTakenForTheRoots) {
+  for (const char *locale : {"en_US_POSIX", "fr_CA", "lt_LT", "hu_HU", "da_DK", "sv_SE", "ja_JP", "zh_CN", "es_ES"})
+    EXPECT_FALSE(LocaleNameComparison::collatesAsTheRoot(QString::fromLatin1(locale))) << locale;
 }
 
 TEST(LocaleNameComparison, AnswersAsTheLocalesCollationDoes) {
@@ -80,7 +110,6 @@ TEST(LocaleNameComparison, TheCollatorIsMadeForTailoredLocalesAndOtherScriptsOnl
   EXPECT_TRUE(english.hasMadeCollator());
 
   LocaleNameComparison lithuanian(QStringLiteral("lt_LT"));
-  EXPECT_FALSE(lithuanian.usesRootCollation());
   EXPECT_FALSE(lithuanian.same(QStringLiteral("Ink"), QStringLiteral("Paper")));
   EXPECT_TRUE(lithuanian.hasMadeCollator());
 }
