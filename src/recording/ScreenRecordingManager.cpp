@@ -497,53 +497,87 @@ void ScreenRecordingManager::finishFailedStart(const QString &description) {
   });
 }
 
+namespace {
+
+// Why the input tracks or the manifest could not be written; empty when they were.
+struct SessionDocumentErrors {
+  QString input;
+  QString manifest;
+};
+
+// Encodes and writes what the Studio reads beside the movie, each document
+// flushed to the disk: on a worker, for a long recording holds long tracks.
+SessionDocumentErrors writeSessionDocuments(const RecordingSession &session, const PointerCaptureFile &input,
+                                            const CaptureManifest &manifest) {
+  SessionDocumentErrors errors;
+  const QString inputPath = session.filePath(RecordingSession::kInputCapture);
+  const auto inputBytes = input.encode();
+  if (!inputBytes) errors.input = inputBytes.errorMessage();
+  if (inputBytes) {
+    if (auto written = AtomicFile::write(inputPath, *inputBytes); !written) {
+      errors.input = written.errorMessage();
+      if (writeNewFile(inputPath, *inputBytes)) errors.input.clear();
+    }
+  }
+  // The journal held the same tracks for a recording that would not finish;
+  // its space goes to the documents still to be written.
+  QFile::remove(session.filePath(RecordingSession::kInputJournal));
+  const auto manifestBytes = manifest.encode();
+  const auto manifestWritten = manifestBytes ? AtomicFile::write(session.filePath(RecordingSession::kManifest), *manifestBytes)
+                                             : Result<void>(manifestBytes.error());
+  if (!manifestWritten) errors.manifest = manifestWritten.errorMessage();
+  return errors;
+}
+
+}  // namespace
+
 void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &result,
                                              const std::optional<CameraRecordingResult> &camera) {
+  const std::optional<RecordingSession> session = m_session;
+  const bool usable = session && result.url && result.sessionStartUptime && result.duration > kShortestUsableRecording;
+  if (!usable) {
+    finishSession(result, false, {});
+    return;
+  }
+  // What was held back for this moment is given back before anything is written.
+  QFile::remove(session->filePath(RecordingSession::kFinishReserve));
+  const double start = *result.sessionStartUptime;
+  m_manifest.duration = result.duration;
+  if (camera) {
+    m_manifest.cameraLeadIn = camera->firstFrameUptime - start;
+    m_manifest.cameraWidth = camera->pixelWidth;
+    m_manifest.cameraHeight = camera->pixelHeight;
+  }
+  // The journal's last lines go in before the recorders let go of what they hold.
+  if (m_inputJournal) m_inputJournal->close();
+  PointerCaptureFile input = m_pointerActivityRecorder.finish(start, result.duration);
+  input.keystrokes = m_keystrokeRecorder.finish(start, result.duration);
+  // The recording stays finishing until its documents are written; a quit
+  // asked for meanwhile is answered once they are.
+  FutureContinuation::whenReady(
+      QtConcurrent::run(m_devices.get(), [session = *session, input = std::move(input), manifest = m_manifest] {
+        return writeSessionDocuments(session, input, manifest);
+      }),
+      this, [this, result](const SessionDocumentErrors &errors) {
+        QStringList warnings;
+        if (!errors.input.isEmpty()) {
+          logLine(lcRecording, QStringLiteral("Failed to save recording input timeline: ") + errors.input);
+          warnings << managerTr("The screen footage was saved, but its cursor and click data could not be saved.");
+        }
+        if (!errors.manifest.isEmpty()) {
+          logLine(lcRecording, QStringLiteral("Failed to save recording manifest: ") + errors.manifest);
+          warnings << managerTr("The screen footage was saved, but some Studio metadata could not be saved.");
+        }
+        finishSession(result, true, warnings);
+      });
+}
+
+void ScreenRecordingManager::finishSession(const ScreenRecordingWriterResult &result, bool usable,
+                                           const QStringList &warnings) {
   const ScreenRecordingFinishAction action = m_finishAction;
   const std::optional<ScreenRecordingSource> source = m_currentSource;
   const std::optional<quint32> displayID = m_displayID;
   const std::optional<RecordingSession> session = m_session;
-  const bool usable = session && result.url && result.sessionStartUptime && result.duration > kShortestUsableRecording;
-  QStringList warnings;
-  if (usable) {
-    // What was held back for this moment is given back before anything is written.
-    QFile::remove(session->filePath(RecordingSession::kFinishReserve));
-    const double start = *result.sessionStartUptime;
-    m_manifest.duration = result.duration;
-    if (camera) {
-      m_manifest.cameraLeadIn = camera->firstFrameUptime - start;
-      m_manifest.cameraWidth = camera->pixelWidth;
-      m_manifest.cameraHeight = camera->pixelHeight;
-    }
-    // The journal's last lines go in before the recorders let go of what they hold.
-    if (m_inputJournal) m_inputJournal->close();
-    PointerCaptureFile input = m_pointerActivityRecorder.finish(start, result.duration);
-    input.keystrokes = m_keystrokeRecorder.finish(start, result.duration);
-    const QString inputPath = session->filePath(RecordingSession::kInputCapture);
-    const auto inputBytes = input.encode();
-    QString inputError = inputBytes ? QString() : inputBytes.errorMessage();
-    if (inputBytes) {
-      if (auto written = AtomicFile::write(inputPath, *inputBytes); !written) {
-        inputError = written.errorMessage();
-        if (writeNewFile(inputPath, *inputBytes)) inputError.clear();
-      }
-    }
-    // The journal held the same tracks for a recording that would not finish;
-    // its space goes to the documents still to be written.
-    QFile::remove(session->filePath(RecordingSession::kInputJournal));
-    if (!inputError.isEmpty()) {
-      logLine(lcRecording, QStringLiteral("Failed to save recording input timeline: ") + inputError);
-      warnings << managerTr("The screen footage was saved, but its cursor and click data could not be saved.");
-    }
-    const auto manifestBytes = m_manifest.encode();
-    const auto manifestWritten = manifestBytes
-                                     ? AtomicFile::write(session->filePath(RecordingSession::kManifest), *manifestBytes)
-                                     : Result<void>(manifestBytes.error());
-    if (!manifestWritten) {
-      logLine(lcRecording, QStringLiteral("Failed to save recording manifest: ") + manifestWritten.errorMessage());
-      warnings << managerTr("The screen footage was saved, but some Studio metadata could not be saved.");
-    }
-  }
   cleanupAfterRecording();
 
   if (!usable) {

@@ -145,6 +145,7 @@ private:
   void handleWriterFailure(const Failure &failure);
   void finishFailedStart(const QString &description);
   void finalizeSession(const ScreenRecordingWriterResult &result, const std::optional<CameraRecordingResult> &camera);
+  void finishSession(const ScreenRecordingWriterResult &result, bool usable, const QStringList &warnings);
   void cleanupAfterRecording();
   void removeAreaOutline();
   void hideRecordingBar();
@@ -176,6 +177,7 @@ private:
   std::unique_ptr<RecordingInputJournal> m_inputJournal;
   // Told apart so that a start task outlived by its recording gives up.
   quint64 m_startGeneration = 0;
-  // Lists the devices of a start, apart from Qt's global pool, which painting waits on.
+  // Lists the devices of a start and writes a finished recording's documents,
+  // apart from Qt's global pool, which painting waits on.
   std::unique_ptr<QThreadPool> m_devices;
 };

@@ -186,6 +186,32 @@ TEST_F(RecordingManagerTest, ADiscardLeavesNoFolderAndARestartRecordsAgain) {
   EXPECT_TRUE(alerts.isEmpty());
 }
 
+// The quit comes while the recording finishes: it waits for the movie and the
+// documents beside it, and the Studio does not open.
+TEST_F(RecordingManagerTest, AQuitDuringTheFinishIsAnsweredWithTheWholeRecording) {
+  manager.startRecording(wholeDisplay());
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  const auto folder = manager.activeSessionDirectoryURL();
+  ASSERT_TRUE(folder);
+  waitFor(800);
+  manager.stopRecording();
+  ASSERT_EQ(manager.state(), ScreenRecordingState::finishing);
+  std::optional<std::optional<RecordingSession>> answer;
+  bool documentsWereWritten = false;
+  manager.finishRecordingForTermination([&](const std::optional<RecordingSession> &session) {
+    answer = session;
+    documentsWereWritten = session && CaptureManifest::read(session->filePath(QStringLiteral("capture.json"))) &&
+                           PointerCaptureFile::read(session->filePath(QStringLiteral("input.json")));
+  });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 20000));
+  ASSERT_TRUE(answer->has_value());
+  EXPECT_EQ((*answer)->directoryURL, *folder);
+  EXPECT_TRUE(documentsWereWritten) << "the answer comes once the documents are in";
+  EXPECT_EQ(manager.state(), ScreenRecordingState::idle);
+  EXPECT_TRUE(finished.isEmpty()) << "a quit opens no Studio";
+  EXPECT_TRUE(alerts.isEmpty());
+}
+
 TEST_F(RecordingManagerTest, ARecordingWithoutFootageIsAFailure) {
   // Paused the moment it records, then stopped: not one frame reaches the movie.
   QObject::connect(&manager, &ScreenRecordingManager::stateChanged, &manager, [this] {
