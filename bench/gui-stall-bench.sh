@@ -25,7 +25,9 @@
 # there; while another client reads the whole screen the X server answers
 # nobody, so the stalls logged then are not counted.
 # GLIMMORA_BENCH_WRAP="<command ...>" starts the application under that
-# command, e.g. "perf record -g -o /tmp/stall.perf" to see where a stall goes.
+# command, e.g. "perf record -g -o /tmp/stall.perf" to see where a stall goes;
+# GLIMMORA_BENCH_STALL_TIMES=1 lists every stall with the monotonic time it
+# was logged, to find it in a "perf record -k CLOCK_MONOTONIC".
 # Usage: bench/gui-stall-bench.sh [HISTORY [BUILD_DIR]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -347,6 +349,9 @@ except subprocess.TimeoutExpired:
     process.kill()
     process.wait()
 
+if os.environ.get("GLIMMORA_BENCH_STALL_TIMES") == "1":
+    for logged, milliseconds, culprit in stalls:
+        print("stall logged at %.3f: %d ms, the longest event: %s" % (logged, milliseconds, culprit))
 print("%-28s %12s %7s  %s" % ("road", "longest", "stalls", "what held the thread / notes"))
 for name, worst, count, note in roads:
     if worst:
