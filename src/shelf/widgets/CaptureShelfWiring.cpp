@@ -9,6 +9,7 @@
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
+#include "platform/BackgroundPriority.h"
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
 #include "platform/FutureContinuation.h"
@@ -155,7 +156,11 @@ void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, RecordingProj
   };
   services.videoPlaceholder = &videoPlaceholderImage;
   services.videoThumbnail = [work](const QUrl &movie, int maxPixelSize) {
-    return QtConcurrent::run(work, [movie, maxPixelSize] { return ShelfRecordingFiles::thumbnail(movie, maxPixelSize); });
+    return QtConcurrent::run(work, [movie, maxPixelSize] {
+      // The card shows a placeholder meanwhile; a recording's Studio opens beside it.
+      BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+      return ShelfRecordingFiles::thumbnail(movie, maxPixelSize);
+    });
   };
 
   services.presentSaveFailure = &askAfterSaveFailure;
