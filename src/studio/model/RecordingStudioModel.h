@@ -620,9 +620,11 @@ private:
   void importNext(std::shared_ptr<MediaImportBatch> batch);
   void importImage(std::shared_ptr<MediaImportBatch> batch, const QUrl &source);
   void importAudio(std::shared_ptr<MediaImportBatch> batch, const QUrl &source);
+  void measureImportedSound(std::shared_ptr<MediaImportBatch> batch, const QUrl &source, const QString &name);
   void loadOverlaySounds(const StudioTask &task, QStringList names, bool opened);
   void setMediaImportError(const std::optional<QString> &message);
-  [[nodiscard]] std::optional<QString> copyIntoProject(const QUrl &source, const QString &folder) const;
+  // Any thread.
+  [[nodiscard]] static std::optional<QString> copyIntoProject(const QUrl &source, const QString &folder);
   void loadPeaks(const QString &fileName, const QString &path);
   void setOverlayImageRevision(int value);
 

@@ -85,7 +85,7 @@ void RecordingStudioModel::importNext(std::shared_ptr<MediaImportBatch> batch) {
   }
 }
 
-std::optional<QString> RecordingStudioModel::copyIntoProject(const QUrl &source, const QString &folder) const {
+std::optional<QString> RecordingStudioModel::copyIntoProject(const QUrl &source, const QString &folder) {
   const QString suffix = QFileInfo(source.toLocalFile()).suffix().toLower();
   const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                        (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
@@ -99,17 +99,28 @@ std::optional<QString> RecordingStudioModel::copyIntoProject(const QUrl &source,
 }
 
 void RecordingStudioModel::importImage(std::shared_ptr<MediaImportBatch> batch, const QUrl &source) {
-  const auto name = copyIntoProject(source, batch->folder);
-  if (!name) {
-    batch->refused.append(source.fileName());
-    importNext(batch);
-    return;
-  }
-  const QString path = QDir(batch->folder).filePath(*name);
+  struct Imported {
+    std::optional<QString> name;
+    std::shared_ptr<const RecordingOverlayImage> picture;
+  };
+  // The copy and its decoding, off the GUI thread.
   const auto store = m_overlayImages;
-  auto decoded = QtConcurrent::run(&m_services.loading, [store, path] { return store->image(path); });
-  FutureContinuation::whenReady(decoded, this, [this, batch, source, name = *name, path](
-                                                   const std::shared_ptr<const RecordingOverlayImage> &picture) {
+  auto imported = QtConcurrent::run(&m_services.loading, [store, source, folder = batch->folder] {
+    Imported result;
+    result.name = copyIntoProject(source, folder);
+    if (result.name) result.picture = store->image(QDir(folder).filePath(*result.name));
+    return result;
+  });
+  FutureContinuation::whenReady(imported, this, [this, batch, source](const Imported &result) {
+    if (!result.name) {
+      if (m_isTornDown) return;
+      batch->refused.append(source.fileName());
+      importNext(batch);
+      return;
+    }
+    const QString name = *result.name;
+    const QString path = QDir(batch->folder).filePath(name);
+    const std::shared_ptr<const RecordingOverlayImage> &picture = result.picture;
     const auto range = sourceRange(batch->pictureCursor, 4, 0.1);
     if (!picture || m_isTornDown || !range) {
       QFile::remove(path);
@@ -146,15 +157,25 @@ void RecordingStudioModel::importImage(std::shared_ptr<MediaImportBatch> batch, 
 }
 
 void RecordingStudioModel::importAudio(std::shared_ptr<MediaImportBatch> batch, const QUrl &source) {
-  const auto name = copyIntoProject(source, batch->folder);
-  if (!name) {
-    batch->refused.append(source.fileName());
-    importNext(batch);
-    return;
-  }
-  const QString path = QDir(batch->folder).filePath(*name);
+  // A sound file may be large: copied off the GUI thread.
+  auto copied = QtConcurrent::run(&m_services.loading, [source, folder = batch->folder] { return copyIntoProject(source, folder); });
+  FutureContinuation::whenReady(copied, this, [this, batch, source](const std::optional<QString> &name) {
+    if (!name || m_isTornDown) {
+      if (name) QFile::remove(QDir(batch->folder).filePath(*name));
+      if (m_isTornDown) return;
+      batch->refused.append(source.fileName());
+      importNext(batch);
+      return;
+    }
+    measureImportedSound(batch, source, *name);
+  });
+}
+
+void RecordingStudioModel::measureImportedSound(std::shared_ptr<MediaImportBatch> batch, const QUrl &source,
+                                                const QString &name) {
+  const QString path = QDir(batch->folder).filePath(name);
   FutureContinuation::whenReady(m_services.media.soundDuration(path), this,
-                                [this, batch, source, name = *name, path](const std::optional<double> &length) {
+                                [this, batch, source, name, path](const std::optional<double> &length) {
                                   if (!length || !std::isfinite(*length) || *length < 0.1 || m_isTornDown) {
                                     QFile::remove(path);
                                     if (m_isTornDown) return;
