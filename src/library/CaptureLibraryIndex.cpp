@@ -7,6 +7,7 @@
 #include "platform/BackgroundPriority.h"
 #include "platform/UserDefaults.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
@@ -19,6 +20,8 @@
 #include <cerrno>
 
 namespace {
+
+constexpr qint64 kPowerProfileCheckMs = 5000;
 
 // The platform's power profile, where the machine has one.
 bool machineSavesPower() {
@@ -83,7 +86,14 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);
   m_pauseTimer.setSingleShot(true);
   connect(&m_pauseTimer, &QTimer::timeout, this, &CaptureLibraryIndex::step);
-  shouldPause = [isRecording = std::move(isRecording)] { return isRecording() || machineSavesPower(); };
+  // The profile is read again at most every few seconds, not before every capture analysed.
+  shouldPause = [isRecording = std::move(isRecording), profileAge = QElapsedTimer(), savesPower = false]() mutable {
+    if (!profileAge.isValid() || profileAge.hasExpired(kPowerProfileCheckMs)) {
+      savesPower = machineSavesPower();
+      profileAge.start();
+    }
+    return isRecording() || savesPower;
+  };
 }
 
 CaptureLibraryIndex::~CaptureLibraryIndex() {
