@@ -523,8 +523,9 @@ SessionDocumentErrors writeSessionDocuments(const RecordingSession &session, con
   // its space goes to the documents still to be written.
   QFile::remove(session.filePath(RecordingSession::kInputJournal));
   const auto manifestBytes = manifest.encode();
-  const auto manifestWritten = manifestBytes ? AtomicFile::write(session.filePath(RecordingSession::kManifest), *manifestBytes)
-                                             : Result<void>(manifestBytes.error());
+  const QString manifestPath = session.filePath(RecordingSession::kManifest);
+  const auto manifestWritten =
+      manifestBytes ? AtomicFile::write(manifestPath, *manifestBytes) : Result<void>(manifestBytes.error());
   if (!manifestWritten) errors.manifest = manifestWritten.errorMessage();
   return errors;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // ICU's own answer at primary strength, the reference the comparison must give.
@@ -46,6 +48,7 @@ void expectEveryAsciiPairAnswersAsTheCollator(const char *locale) {
 // locale the comparison takes for the root's collates as the root does.
 TEST(LocaleNameComparison, EveryLocaleTakenForTheRootsCollatesAsTheRootDoes) {
   expectEveryAsciiPairAnswersAsTheCollator("C");
+  const ReferenceCollator root("");
   int taken = 0;
   for (int32_t i = 0; i < uloc_countAvailable(); ++i) {
     const char *locale = uloc_getAvailable(i);
@@ -54,10 +57,12 @@ TEST(LocaleNameComparison, EveryLocaleTakenForTheRootsCollatesAsTheRootDoes) {
     ReferenceCollator reference(locale);
     ASSERT_TRUE(reference.collator) << locale;
     UErrorCode status = U_ZERO_ERROR;
-    EXPECT_TRUE(reference.collator->getTailoredSet(status)->isEmpty()) << locale << " tailors characters";
+    const std::unique_ptr<icu::UnicodeSet> tailored(reference.collator->getTailoredSet(status));
+    EXPECT_TRUE(tailored && tailored->isEmpty()) << locale << " tailors characters";
     // The attributes a locale may set without tailoring a character.
-    for (const UColAttribute attribute : {UCOL_ALTERNATE_HANDLING, UCOL_CASE_FIRST, UCOL_NUMERIC_COLLATION, UCOL_NORMALIZATION_MODE})
-      EXPECT_EQ(reference.collator->getAttribute(attribute, status), ReferenceCollator("").collator->getAttribute(attribute, status))
+    for (const UColAttribute attribute :
+         {UCOL_ALTERNATE_HANDLING, UCOL_CASE_FIRST, UCOL_NUMERIC_COLLATION, UCOL_NORMALIZATION_MODE})
+      EXPECT_EQ(reference.collator->getAttribute(attribute, status), root.collator->getAttribute(attribute, status))
           << locale << " sets attribute " << int(attribute);
   }
   EXPECT_GT(taken, 50);

@@ -158,7 +158,8 @@ void RecordingStudioModel::importImage(std::shared_ptr<MediaImportBatch> batch, 
 
 void RecordingStudioModel::importAudio(std::shared_ptr<MediaImportBatch> batch, const QUrl &source) {
   // A sound file may be large: copied off the GUI thread.
-  auto copied = QtConcurrent::run(&m_services.loading, [source, folder = batch->folder] { return copyIntoProject(source, folder); });
+  auto copied = QtConcurrent::run(&m_services.loading,
+                                  [source, folder = batch->folder] { return copyIntoProject(source, folder); });
   FutureContinuation::whenReady(copied, this, [this, batch, source](const std::optional<QString> &name) {
     if (!name || m_isTornDown) {
       if (name) QFile::remove(QDir(batch->folder).filePath(*name));
