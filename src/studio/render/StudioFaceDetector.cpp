@@ -1,9 +1,11 @@
 #include "StudioFaceDetector.h"
 
+#include "platform/BackgroundPriority.h"
 #include "studio/render/StudioRenderLog.h"
 
 #include <QFile>
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace render {
@@ -12,6 +14,20 @@ namespace {
 
 const char kShapeModel[] = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
 constexpr int kMostFaces = 8;
+
+// Reading the models takes seconds on a busy machine. Not on Qt's global
+// pool: painting splits its work over that pool and waits for it, and two
+// reads there held every paint of the process for that long. One read at a
+// time, yielding to the interface; the pool waits for a read at exit.
+struct ModelReading {
+  ModelReading() { pool.setMaxThreadCount(1); }
+  QThreadPool pool;
+};
+
+QThreadPool &modelReading() {
+  static ModelReading reading;
+  return reading.pool;
+}
 
 class DlibFaceDetector final : public StudioFaceDetector {
 public:
@@ -45,7 +61,10 @@ std::unique_ptr<StudioFaceDetector> makeStudioFaceDetector(const StudioRenderOps
     qCDebug(lcStudioRender) << "No face landmarks: the render module or the shape model is missing";
     return nullptr;
   }
-  QFuture<void *> detector = QtConcurrent::run([ops] { return ops->createFaceDetector(kShapeModel); });
+  QFuture<void *> detector = QtConcurrent::run(&modelReading(), [ops] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+    return ops->createFaceDetector(kShapeModel);
+  });
   if (loading == StudioFaceModelLoading::now && !detector.result()) return nullptr;
   return std::make_unique<DlibFaceDetector>(ops, std::move(detector));
 }
