@@ -24,7 +24,6 @@ public:
 
   // Whether the locale's standard collation is known to be the root one
   // (false where it is not known).
-  [[nodiscard]] bool usesRootCollation() const { return m_usesRootCollation; }
   [[nodiscard]] static bool collatesAsTheRoot(const QString &locale);
   // Whether a comparison has needed the collator so far.
   [[nodiscard]] bool hasMadeCollator() const { return m_collatorMade; }
