@@ -41,7 +41,8 @@ void AppStudioExport::install(CaptureShelf &shelf, CaptureLibraryModel &library)
   recordings.recordingNeedsRender = [deliverable](const QUrl &movie) { return deliverable->needsRender(movie); };
   recordings.resolveRecording = [deliverable](const QUrl &movie) { return deliverable->resolve(movie); };
   recordings.saveMovie = [work = &shelf.work()](const QUrl &movie, const QUrl &destination) {
-    return QtConcurrent::run(work, [movie, destination] { return ExportFolderVideoFileActions::save(movie, destination); });
+    return QtConcurrent::run(work,
+                             [movie, destination] { return ExportFolderVideoFileActions::save(movie, destination); });
   };
   recordings.saveMovieToDefaultLocation = [videoFiles = &m_parts->videoFiles](const QUrl &movie) {
     return videoFiles->saveToDefaultLocation(movie, std::nullopt);

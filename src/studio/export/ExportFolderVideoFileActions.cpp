@@ -80,7 +80,8 @@ Result<void> ExportFolderVideoFileActions::save(const QUrl &source, const QUrl &
 QFuture<Result<QUrl>> ExportFolderVideoFileActions::saveToDefaultLocation(
     const QUrl &source, const std::optional<QString> &suggestedFileName) {
   const QString folder = GlimmoraPreferences::exportDirectory(m_defaults);
-  return QtConcurrent::run(&m_copying, [folder, source, suggestedFileName] { return saveInto(folder, source, suggestedFileName); });
+  return QtConcurrent::run(&m_copying,
+                           [folder, source, suggestedFileName] { return saveInto(folder, source, suggestedFileName); });
 }
 
 Result<QUrl> ExportFolderVideoFileActions::saveInto(const QString &folder, const QUrl &source,
