@@ -63,6 +63,10 @@ bool RecordingSession::hasUnsavedDraft() const {
 void RecordingSession::removeDraftDocument() const { QFile::remove(filePath(kDraftDocument)); }
 
 Result<void> RecordingSession::updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const {
+  // Read, change, write as one: the Studio stamps times on a worker while the
+  // library may rename the same project on the GUI thread.
+  static QMutex updating;
+  const QMutexLocker lock(&updating);
   RecordingProjectMetadata metadata = RecordingProjectMetadata::read(filePath(kProjectMetadata)).value_or(RecordingProjectMetadata{});
   metadata.version = 1;
   if (mutation) mutation(metadata);

@@ -71,6 +71,7 @@ struct RecordingSession {
   // The one writer of "project.json": reads it (an undecodable one counts as
   // empty), sets its version, applies the change and writes it back. Never
   // creates the folder: a folder that is gone, or a write that fails, is a failure.
+  // Callable from any thread: one update runs at a time.
   [[nodiscard]] Result<void> updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const;
 
   // How edit documents are read until the Studio's own type stands in: a JSON

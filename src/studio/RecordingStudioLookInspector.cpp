@@ -82,7 +82,7 @@ RecordingStudioLookInspector::RecordingStudioLookInspector(RecordingStudioModel 
                                                            std::function<void()> pickWallpaper, QWidget *parent)
     : QWidget(parent),
       m_model(model),
-      m_strip(new RecordingStudioStyleStrip(model.lookModel(), presetStore, model.loadingPool())) {
+      m_strip(new RecordingStudioStyleStrip(model.lookModel(), presetStore)) {
   m_fill = fillSwatchRow(background, std::move(pickWallpaper));
   setObjectName(QStringLiteral("StudioLookPage"));
   auto *title = new KitLabel(tr("Look"), Font::system(15, QFont::Bold), Palette::label());

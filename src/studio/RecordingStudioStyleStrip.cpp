@@ -2,6 +2,7 @@
 
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "platform/AppWindowSharing.h"
+#include "platform/BackgroundPriority.h"
 #include "media/MovieProbe.h"
 #include "media/MovieReader.h"
 #include "platform/FutureContinuation.h"
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -48,6 +50,16 @@ constexpr int kStripCaptionSpacing = 4;
 constexpr qreal kStripTileRadius = 8;
 
 QColor stripGrey(double whiteLevel) { return QColor::fromRgbF(whiteLevel, whiteLevel, whiteLevel); }
+
+// One worker decodes the poster frames, yielding to the window that shows them.
+QThreadPool &posterPool() {
+  static QThreadPool *pool = [] {
+    auto *created = new QThreadPool;
+    created->setMaxThreadCount(1);
+    return created;
+  }();
+  return *pool;
+}
 
 // A warning line of the name popover: a symbol and a text in the warning colour.
 class StripWarningRow final : public QWidget {
@@ -312,11 +324,9 @@ private:
 // MARK: Strip
 
 RecordingStudioStyleStrip::RecordingStudioStyleStrip(RecordingStudioLookModel &model,
-                                                     RecordingStudioStylePresetStore &presetStore,
-                                                     QThreadPool &posters, QWidget *parent)
+                                                     RecordingStudioStylePresetStore &presetStore, QWidget *parent)
     : QWidget(parent),
       m_model(model),
-      m_posters(posters),
       m_store(presetStore),
       m_row(new QWidget),
       m_rowLayout(new QHBoxLayout(m_row)) {
@@ -390,7 +400,10 @@ void RecordingStudioStyleStrip::loadPoster() {
     refresh();
     return;
   }
-  FutureContinuation::whenReady(QtConcurrent::run(&m_posters, [path] { return poster(path); }), this, [this, generation](const QImage &image) {
+  FutureContinuation::whenReady(QtConcurrent::run(&posterPool(), [path] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+    return poster(path);
+  }), this, [this, generation](const QImage &image) {
     if (generation != m_posterGeneration) return;  // a newer movie asked since
     m_poster = image;
     refresh();

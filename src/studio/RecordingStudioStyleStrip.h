@@ -14,7 +14,6 @@ class InspectorPopover;
 class InspectorTextField;
 class KitLabel;
 class QHBoxLayout;
-class QThreadPool;
 
 class RecordingStudioLookModel;
 
@@ -42,9 +41,8 @@ public:
   static constexpr int kColumnWidth = 56;
   static constexpr double kTileAspect = 14.0 / 9.0;
 
-  // The poster frame is decoded on `posters`.
   RecordingStudioStyleStrip(RecordingStudioLookModel &model, RecordingStudioStylePresetStore &presetStore,
-                            QThreadPool &posters, QWidget *parent = nullptr);
+                            QWidget *parent = nullptr);
   ~RecordingStudioStyleStrip() override;
 
   // When the poster frame of a movie is taken: half-way, but no later than one second.
@@ -91,7 +89,6 @@ private:
   void closeNameEditor();
 
   RecordingStudioLookModel &m_model;
-  QThreadPool &m_posters;
   RecordingStudioStylePresetStore &m_store;
   QImage m_poster;
   QString m_posterPath;

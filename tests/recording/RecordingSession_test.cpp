@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using testsupport::readFile;
@@ -172,6 +175,35 @@ TEST_F(RecordingSessionTest, TheStudiosNormaliserDecidesWhatEqualEditsAre) {
   });
   EXPECT_FALSE(session.hasUnsavedDraft());
   RecordingSession::setEditDocumentNormalizer({});
+}
+
+TEST_F(RecordingSessionTest, MetadataUpdatesFromTwoThreadsNeverUndoEachOther) {
+  // The Studio stamps its times on a worker while the library renames on the GUI thread.
+  const RecordingSession session = folderAt(QStringLiteral("Both.glimmora-rec"));
+  const QString path = session.filePath(QStringLiteral("project.json"));
+  const QDateTime base(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
+  constexpr int kRounds = 60;
+  std::atomic<int> lostNames = 0;
+  std::atomic<int> lostTimes = 0;
+  std::thread stamping([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      (void)session.updateProjectMetadata([&](RecordingProjectMetadata &m) { m.savedAt = base.addSecs(round); });
+      const auto read = RecordingProjectMetadata::read(path);
+      if (!read || read->savedAt != base.addSecs(round)) ++lostTimes;
+    }
+  });
+  for (int round = 0; round < kRounds; ++round) {
+    (void)session.updateProjectMetadata([&](RecordingProjectMetadata &m) { m.displayName = QString::number(round); });
+    const auto read = RecordingProjectMetadata::read(path);
+    if (!read || read->displayName != QString::number(round)) ++lostNames;
+  }
+  stamping.join();
+  EXPECT_EQ(lostNames, 0);
+  EXPECT_EQ(lostTimes, 0);
+  const auto last = RecordingProjectMetadata::read(path);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->displayName, QString::number(kRounds - 1));
+  EXPECT_EQ(last->savedAt, base.addSecs(kRounds - 1));
 }
 
 TEST_F(RecordingSessionTest, MetadataUpdatesKeepOtherFieldsAndNeverCreateAFolder) {

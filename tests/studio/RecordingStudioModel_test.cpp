@@ -69,6 +69,7 @@ TEST_F(StudioModelTest, ANeverEditedProjectOpensWithAutomaticZoomsAndOneClip) {
   EXPECT_TRUE(model->hasUnsavedChanges()) << "never saved";
   EXPECT_TRUE(model->hasNeverBeenSaved());
   EXPECT_TRUE(services.registry.hasLoadedEditor(project.url()));
+  model->waitUntilProjectFilesWritten();
   const auto metadata = RecordingProjectMetadata::read(project.file("project.json"));
   ASSERT_TRUE(metadata && metadata->lastOpenedAt);
   EXPECT_TRUE(model->player().hasItem());
@@ -262,11 +263,14 @@ TEST_F(StudioModelTest, ABurstOfChangesWritesOneDraftAQuarterSecondAfterTheLast)
   for (int i = 0; i < 5; ++i) {
     model->setKeystrokePlacement(i % 2 ? RecordingKeystrokePlacement::topLeft : RecordingKeystrokePlacement::topRight);
     services.scheduler.advance(0.1);
+    model->waitUntilProjectFilesWritten();
     EXPECT_FALSE(QFile::exists(project.file("edit.draft.json"))) << i;
   }
   services.scheduler.advance(0.149);
+  model->waitUntilProjectFilesWritten();
   EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
   services.scheduler.advance(0.002);
+  model->waitUntilProjectFilesWritten();
   const auto draft = project.readEdit("edit.draft.json");
   ASSERT_TRUE(draft);
   EXPECT_EQ(*draft, model->currentDocument()) << "the draft reads back equal";
@@ -275,6 +279,7 @@ TEST_F(StudioModelTest, ABurstOfChangesWritesOneDraftAQuarterSecondAfterTheLast)
   // Back to the saved state: the draft goes.
   model->setKeystrokePlacement(RecordingKeystrokePlacement::bottomCenter);
   services.scheduler.advance(0.25);
+  model->waitUntilProjectFilesWritten();
   EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
   EXPECT_FALSE(model->hasUnsavedChanges());
 }
@@ -283,6 +288,7 @@ TEST_F(StudioModelTest, SavingWritesTheEditStampsTheProjectAndFlashes) {
   auto model = open();
   model->addText(2);
   services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
   ASSERT_TRUE(QFile::exists(project.file("edit.draft.json")));
   QSignalSpy flash(model.get(), &RecordingStudioModel::saveFlashChanged);
   ASSERT_TRUE(model->saveProject());
@@ -290,6 +296,7 @@ TEST_F(StudioModelTest, SavingWritesTheEditStampsTheProjectAndFlashes) {
   EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
   EXPECT_FALSE(model->hasUnsavedChanges());
   EXPECT_FALSE(model->hasNeverBeenSaved());
+  model->waitUntilProjectFilesWritten();
   EXPECT_TRUE(RecordingProjectMetadata::read(project.file("project.json"))->savedAt);
   EXPECT_TRUE(model->saveFlash());
   services.scheduler.advance(1.39);
@@ -349,6 +356,7 @@ TEST_F(StudioModelTest, DiscardingReturnsToTheSavedEdit) {
   model->setShowsKeystrokes(true);
   model->addText(1);
   services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
   ASSERT_TRUE(QFile::exists(project.file("edit.draft.json")));
   model->discardChanges();
   EXPECT_FALSE(model->showsKeystrokes());
@@ -363,6 +371,7 @@ TEST_F(StudioModelTest, DiscardingWithAnUnreadableEditLeavesNoDraftAfterClosing)
   auto model = open();
   model->addText(1);
   services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
   ASSERT_TRUE(QFile::exists(project.file("edit.draft.json")));
   model->discardChanges();
   EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
@@ -406,6 +415,7 @@ TEST_F(StudioModelTest, TheLookColumnEditsTheModelsStyle) {
   model->lookModel().setStyle(look);
   EXPECT_EQ(motion.size(), 1) << "the shadow rebuilds nothing";
   services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
   const auto draft = project.readEdit("edit.draft.json");
   ASSERT_TRUE(draft);
   EXPECT_EQ(draft->appliedStyle(), model->style());

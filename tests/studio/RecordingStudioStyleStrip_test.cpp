@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -22,7 +21,7 @@ namespace {
 
 class StyleStripTest : public testing::Test {
 protected:
-  StyleStripTest() { strip = std::make_unique<RecordingStudioStyleStrip>(model, store, posters); }
+  StyleStripTest() { strip = std::make_unique<RecordingStudioStyleStrip>(model, store); }
 
   const RecordingStudioStylePreset &preset(const QString &name) const {
     for (const auto &candidate : store.presets())
@@ -55,7 +54,6 @@ protected:
   UserDefaults defaults{folder.filePath("defaults.json")};
   RecordingStudioStylePresetStore store{defaults};
   RecordingStudioLookModel model;
-  QThreadPool posters;
   std::unique_ptr<RecordingStudioStyleStrip> strip;
 };
 

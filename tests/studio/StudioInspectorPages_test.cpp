@@ -166,6 +166,7 @@ TEST_F(StudioInspectorPagesTest, TheBackgroundRowPreviewsOnHoverAndSetsTheFillOn
   EXPECT_FALSE(model->editUndoManager().canUndo()) << "a look setting makes no undo step";
   EXPECT_TRUE(model->hasUnsavedChanges());
   services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
   EXPECT_TRUE(QFile::exists(project.file(QStringLiteral("edit.draft.json"))));
 
   // A fill set elsewhere (a saved style) moves the row's mark.

@@ -1,6 +1,7 @@
 #include "RecordingTimelineThumbnailStore.h"
 
 #include "media/MovieReader.h"
+#include "platform/BackgroundPriority.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -11,7 +12,7 @@
 
 namespace {
 
-// One worker decodes thumbnails; a reader stays open between requests.
+// One worker decodes thumbnails, yielding to the window that shows them.
 QThreadPool &thumbnailPool() {
   static QThreadPool *pool = [] {
     auto *created = new QThreadPool;
@@ -115,6 +116,7 @@ void RecordingTimelineThumbnailStore::renderNext() {
   const QString path = m_moviePath;
   const auto alive = m_alive;
   thumbnailPool().start([self, alive, path, key, time] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
     if (!alive->load()) return;
     QImage thumbnail;
     if (auto reader = MovieReader::open(path, {MovieReader::Streams::video})) {

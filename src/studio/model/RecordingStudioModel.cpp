@@ -13,6 +13,7 @@
 #include "studio/render/StudioRenderOpsModule.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -34,7 +35,8 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
       })),
       m_overlayImages(std::make_shared<RecordingOverlayImageStore>()),
       m_timelineThumbnails(new RecordingTimelineThumbnailStore(this)), m_lookModel(new RecordingStudioLookModel(this)),
-      m_timeObserver(new QTimer(this)) {
+      m_timeObserver(new QTimer(this)), m_projectFiles(std::make_unique<QThreadPool>()) {
+  m_projectFiles->setMaxThreadCount(1);
   RecordingStudioStyle look;
   look.background = RecordingStudioDefaults::background();
   m_lookModel->setStyle(look);
@@ -52,8 +54,6 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
 }
 
 RecordingStudioModel::~RecordingStudioModel() = default;
-
-QThreadPool &RecordingStudioModel::loadingPool() const { return m_services.loading; }
 
 QUrl RecordingStudioModel::screenURL() const { return m_session ? m_session->screenURL() : m_sessionURL; }
 
@@ -97,6 +97,8 @@ void RecordingStudioModel::teardown() {
     (void)writeDraftNow();
     setIsLoaded(false);
   }
+  // The folder may go right after (deleting the project): nothing is written into it later.
+  waitUntilProjectFilesWritten();
   m_services.registry.unregisterEditor(this);
   m_loadTask.cancel();
   for (StudioTask *task : {&m_exportTask, &m_audioExportTask, &m_replacementAudioTask, &m_transcriptionTask,

@@ -106,8 +106,6 @@ public:
   [[nodiscard]] StudioUndoManager &editUndoManager() { return m_undo; }
   // What the look views read and write: the style and the saved style applied.
   [[nodiscard]] RecordingStudioLookModel &lookModel() const { return *m_lookModel; }
-  // The pool the window loads and decodes its media on.
-  [[nodiscard]] QThreadPool &loadingPool() const;
 
   // --- Lifecycle -----------------------------------------------------------
   // Opens the project: asynchronous, once; failures go to loadError().
@@ -147,6 +145,9 @@ public:
   void cancelPendingDraftSave() override;
   // Writes the draft now, or removes it when the edit equals the saved document.
   [[nodiscard]] Result<void> writeDraftNow() override;
+  // Returns once every project file handed to the worker (a draft after a
+  // change, the times of opening and saving) is written or has failed.
+  void waitUntilProjectFilesWritten();
   // Writes "edit.json"; a failure shows the shared alert and gives false.
   bool saveProject();
   // Returns to the saved document; asynchronous.
@@ -549,7 +550,9 @@ private:
   void applyDocumentTimeline(const RecordingEditDocument &document, std::function<void()> done);
   void finishDocumentTimeline();
   void setIsApplyingDocument(bool value);
-  void removeOutdatedFinalVideos(const RecordingEditDocument &document);
+  // The draft's write (or removal) for the current state, unless none is due.
+  [[nodiscard]] std::function<Result<void>()> draftStore();
+  void stampProject(std::function<void(RecordingProjectMetadata &)> stamp, QString failure);
   void flashSaveConfirmation();
   void writeClipTimeline(const RecordingClipTimeline &timeline);
   [[nodiscard]] RecordingClipTimeline documentClipTimeline(const RecordingEditDocument &document) const;
@@ -849,4 +852,7 @@ private:
   bool m_draftDiscarded = false;
   // A draft that could not be written has been logged once.
   bool m_reportedDraftFailure = false;
+  // One thread: the project's files are written in the order handed over,
+  // off the GUI thread. Declared last, so that it is joined first.
+  std::unique_ptr<QThreadPool> m_projectFiles;
 };

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -29,6 +30,11 @@ template <typename Item>
 std::optional<std::vector<Item>> unlessEmpty(const std::vector<Item> &items) {
   if (items.empty()) return std::nullopt;
   return items;
+}
+
+void removeOutdatedFinalVideos(const RecordingSession &session, const RecordingEditDocument &document) {
+  if (!session.existingFinalURL()) return;
+  if (!session.freshFinalURL(document.toJson())) session.removeFinalVideos();
 }
 
 }  // namespace
@@ -195,37 +201,56 @@ void RecordingStudioModel::scheduleProjectSave() {
   setHasUnsavedChanges(true);
   m_projectSaveTask.cancel();
   m_projectSaveTask = StudioTask::make();
-  m_services.scheduler.schedule(kDraftDelay, this, m_projectSaveTask, [this] { (void)writeDraftNow(); });
+  // The draft is written on the worker: an edit never waits for the disk.
+  m_services.scheduler.schedule(kDraftDelay, this, m_projectSaveTask, [this] {
+    if (auto store = draftStore()) m_projectFiles->start([store = std::move(store)] { (void)store(); });
+  });
 }
 
 void RecordingStudioModel::cancelPendingDraftSave() {
   m_projectSaveTask.cancel();
   m_projectSaveTask = {};
+  // What follows writes or removes the same files: a draft under way lands first.
+  waitUntilProjectFilesWritten();
+}
+
+void RecordingStudioModel::waitUntilProjectFilesWritten() { m_projectFiles->waitForDone(); }
+
+std::function<Result<void>()> RecordingStudioModel::draftStore() {
+  if (!m_isLoaded || !m_session) return {};
+  // Discarded changes of a project without a readable saved edit stay discarded.
+  if (m_draftDiscarded) return {};
+  const RecordingEditDocument document = currentDocument();
+  const bool isSaved = m_lastSavedDocument && *m_lastSavedDocument == document;
+  setHasUnsavedChanges(!isSaved);
+  return [session = *m_session, document, isSaved, name = projectDisplayName()] {
+    Result<void> result = Result<void>::success();
+    if (isSaved) {
+      session.removeDraftDocument();
+    } else {
+      result = RecordingEditDocumentFiles::writeDraft(session.path(), document);
+      if (!result)
+        logWarning(lcStudioModel,
+                   QStringLiteral("The draft of “%1” could not be written: %2").arg(name, result.errorMessage()));
+    }
+    removeOutdatedFinalVideos(session, document);
+    return result;
+  };
 }
 
 Result<void> RecordingStudioModel::writeDraftNow() {
-  if (!m_isLoaded || !m_session) return Result<void>::success();
-  // Discarded changes of a project without a readable saved edit stay discarded.
-  if (m_draftDiscarded) return Result<void>::success();
-  const RecordingEditDocument document = currentDocument();
-  Result<void> result = Result<void>::success();
-  if (m_lastSavedDocument && *m_lastSavedDocument == document) {
-    m_session->removeDraftDocument();
-    setHasUnsavedChanges(false);
-  } else {
-    result = RecordingEditDocumentFiles::writeDraft(m_session->path(), document);
-    if (!result)
-      logWarning(lcStudioModel, QStringLiteral("The draft of “%1” could not be written: %2")
-                                    .arg(projectDisplayName(), result.errorMessage()));
-    setHasUnsavedChanges(true);
-  }
-  removeOutdatedFinalVideos(document);
-  return result;
+  const auto store = draftStore();
+  if (!store) return Result<void>::success();
+  waitUntilProjectFilesWritten();
+  return store();
 }
 
-void RecordingStudioModel::removeOutdatedFinalVideos(const RecordingEditDocument &document) {
-  if (!m_session || !m_session->existingFinalURL()) return;
-  if (!m_session->freshFinalURL(document.toJson())) m_session->removeFinalVideos();
+void RecordingStudioModel::stampProject(std::function<void(RecordingProjectMetadata &)> stamp, QString failure) {
+  if (!m_session) return;
+  m_projectFiles->start([session = *m_session, stamp = std::move(stamp), failure = std::move(failure)] {
+    if (const auto stamped = session.updateProjectMetadata(stamp); !stamped)
+      logWarning(lcStudioModel, failure.arg(stamped.errorMessage()));
+  });
 }
 
 bool RecordingStudioModel::saveProject() {
@@ -243,12 +268,10 @@ bool RecordingStudioModel::saveProject() {
   m_lastSavedDocument = document;
   m_draftDiscarded = false;
   setHasUnsavedChanges(false);
-  // The edit is saved either way; only the project's time of saving is missing.
-  if (const auto stamped = m_session->updateProjectMetadata(
-          [](RecordingProjectMetadata &metadata) { metadata.savedAt = QDateTime::currentDateTimeUtc(); });
-      !stamped)
-    logWarning(lcStudioModel, QStringLiteral("The time of saving could not be written: %1").arg(stamped.errorMessage()));
-  removeOutdatedFinalVideos(document);
+  // The edit is saved either way; only the project's time of saving could be missing.
+  stampProject([now = QDateTime::currentDateTimeUtc()](RecordingProjectMetadata &metadata) { metadata.savedAt = now; },
+               QStringLiteral("The time of saving could not be written: %1"));
+  removeOutdatedFinalVideos(*m_session, document);
   // Pictures and sounds that neither the saved edit nor a draft names any more go with the save.
   QSet<QString> referenced;
   for (const RecordingImageOverlay &overlay : m_imageOverlays) referenced.insert(overlay.fileName);

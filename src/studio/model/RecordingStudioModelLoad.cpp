@@ -236,10 +236,9 @@ void RecordingStudioModel::finishOpening() {
       setHasUnsavedChanges(false);
       m_lastSavedDocument = currentDocument();
     }
-    if (const auto stamped = m_session->updateProjectMetadata(
-            [](RecordingProjectMetadata &metadata) { metadata.lastOpenedAt = QDateTime::currentDateTimeUtc(); });
-        !stamped)
-      logWarning(lcStudioModel, QStringLiteral("The time of opening could not be written: %1").arg(stamped.errorMessage()));
+    stampProject(
+        [now = QDateTime::currentDateTimeUtc()](RecordingProjectMetadata &metadata) { metadata.lastOpenedAt = now; },
+        QStringLiteral("The time of opening could not be written: %1"));
   }
   m_documentToOpen.reset();
   m_services.registry.registerEditor(this);
