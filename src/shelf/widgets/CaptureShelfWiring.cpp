@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -175,8 +176,14 @@ void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, RecordingProj
   services.isQuickLookVisible = [&quickLook] { return quickLook.isVisible(); };
   services.pin = [&pins](const QUrl &file) { pins.pin(file); };
   services.closePanelIfEmpty = [&presenter] { presenter.closeIfEmpty(); };
-  services.openAnnotation = [&presenter](const QUrl &file) { presenter.onAnnotate(file); };
-  services.openVideoEditor = [&presenter](const QUrl &movie) { presenter.onEditVideo(movie); };
+  // An editor is a window's worth of work: it opens in a turn of its own, after
+  // the card and the notice of the capture that asked for it have been handled.
+  services.openAnnotation = [&presenter](const QUrl &file) {
+    QTimer::singleShot(0, &presenter, [&presenter, file] { presenter.onAnnotate(file); });
+  };
+  services.openVideoEditor = [&presenter](const QUrl &movie) {
+    QTimer::singleShot(0, &presenter, [&presenter, movie] { presenter.onEditVideo(movie); });
+  };
 }
 
 }  // namespace CaptureShelfWiring
