@@ -313,6 +313,40 @@ TEST_F(CanvasStage, SelectedShapesDrawSharpOverASceneBlurKeptWhileTheyMove) {
   EXPECT_TRUE(canvas->keptSceneBlur().isNull());
 }
 
+TEST_F(CanvasStage, TheLiveSceneBlurIsMadeOncePerChangeOfTheSceneOrItsShapes) {
+  AnnotationBackgroundSettings settings = look();
+  settings.progressiveBlur.isEnabled = true;
+  settings.progressiveBlur.focusSize = 0;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  addShape(rectangle("box", 20, 4, 60, 30, true));
+  model->engine().onChange();
+  const QImage first = canvas->grab().toImage();
+  ASSERT_FALSE(canvas->settledScene().has_value());
+  const qint64 kept = canvas->keptLiveBlur().cacheKey();
+  ASSERT_FALSE(canvas->keptLiveBlur().isNull());
+  // A repaint of the same scene (the settled one fading in, a neighbour's update) reuses it.
+  const QImage again = canvas->grab().toImage();
+  EXPECT_EQ(canvas->keptLiveBlur().cacheKey(), kept);
+  EXPECT_EQ(again, first);
+
+  // The box moved into the sharp focus at the centre shows there at once.
+  const QPointF centre = canvas->stage().imageFrame.center();
+  model->engine().document().update(sid("box"), [](Engine::AnnoShape &shape) {
+    shape.x = 120;
+    shape.y = 85;
+  });
+  model->engine().onChange();
+  const QImage moved = canvas->grab().toImage();
+  EXPECT_NE(canvas->keptLiveBlur().cacheKey(), kept);
+  EXPECT_NE(moved.pixelColor(centre.toPoint()), first.pixelColor(centre.toPoint()));
+
+  // A selection draws the shapes sharp over a blur of its own.
+  model->engine().setSelectedIds({sid("box")});
+  model->engine().onChange();
+  (void)canvas->grab();
+  EXPECT_TRUE(canvas->keptLiveBlur().isNull());
+}
+
 TEST_F(CanvasStage, ClippedBlurSwapsInABlurredScreenshot) {
   AnnotationBackgroundSettings settings = look();
   settings.progressiveBlur.isEnabled = true;

@@ -309,6 +309,8 @@ void AnnotationCanvas::hideEvent(QHideEvent *event) {
   m_settledScene.reset();
   m_sceneBlurKey.reset();
   m_sceneBlurStack = {};
+  m_liveBlurKey.reset();
+  m_liveBlurStack = {};
   m_wallpaperIdentity.clear();
   m_wallpaperImage = {};
   m_wallpaperLease.reset();
@@ -487,6 +489,9 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
   if (!shapesOver) {
     m_sceneBlurKey.reset();
     m_sceneBlurStack = {};
+  } else {
+    m_liveBlurKey.reset();
+    m_liveBlurStack = {};
   }
   // The live stack is hidden once the settled scene has fully faded in.
   if (!settled || m_settleOpacity < 1) {
@@ -509,7 +514,12 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
         m_surface->drawContents(painter);
         painter.restore();
       } else {
-        painter.drawImage(target, sceneBlurStack(current, area, true));
+        const auto key = [&] { return std::pair(sceneBlurKey(current, area), sceneSettleKey(current)); };
+        if (!m_liveBlurKey || *m_liveBlurKey != key()) {
+          m_liveBlurStack = sceneBlurStack(current, area, true);
+          m_liveBlurKey = key();  // after drawing, as above
+        }
+        painter.drawImage(target, m_liveBlurStack);
       }
     }
   }

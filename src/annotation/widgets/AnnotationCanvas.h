@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AnnotationEditorModel;
 class AnnotationCropOverlay;
@@ -52,6 +53,8 @@ public:
   [[nodiscard]] const QImage &progressivelyBlurredImage() const { return m_blurredImage; }
   // The blurred scene kept while shapes are selected or move; null otherwise.
   [[nodiscard]] const QImage &keptSceneBlur() const { return m_sceneBlurStack; }
+  // The blurred scene with its shapes, kept while nothing is selected; null otherwise.
+  [[nodiscard]] const QImage &keptLiveBlur() const { return m_liveBlurStack; }
   // How far the settled scene has faded in over the live blur (0 … 1).
   [[nodiscard]] double settledSceneOpacity() const { return m_settleOpacity; }
 
@@ -160,6 +163,10 @@ private:
   [[nodiscard]] SceneBlurKey sceneBlurKey(const AnnotationCanvasStage &stage, const QRect &area) const;
   std::optional<SceneBlurKey> m_sceneBlurKey;
   QImage m_sceneBlurStack;
+  // The stack with the shapes drawn in, kept while the scene and its shapes
+  // stay as they are: repaints (the settled scene fading in over it) reuse it.
+  std::optional<std::pair<SceneBlurKey, AnnotationSceneSettleKey>> m_liveBlurKey;
+  QImage m_liveBlurStack;
 
   // The look before a change, drawn over the canvas while it fades out.
   QWidget *m_lookFade = nullptr;
