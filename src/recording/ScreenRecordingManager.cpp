@@ -308,9 +308,12 @@ void ScreenRecordingManager::finishStart(quint64 generation, ScreenRecordingSour
   m_inputJournal = std::make_unique<RecordingInputJournal>(
       session.filePath(RecordingSession::kInputJournal), m_pointerActivityRecorder, m_keystrokeRecorder, m_writer,
       std::chrono::milliseconds(qint64(ScreenRecordingWriter::kFragmentSeconds * 1000)));
-  if (auto reserved = SpaceReserve::create(session.filePath(RecordingSession::kFinishReserve), kFinishReserveBytes);
-      !reserved)
-    logLine(lcRecording, reserved.errorMessage());
+  // Allocating the space waits on the file system's journal: on the worker,
+  // in line before the finish that gives it back.
+  (void)QtConcurrent::run(m_devices.get(), [reserve = session.filePath(RecordingSession::kFinishReserve)] {
+    if (auto reserved = SpaceReserve::create(reserve, kFinishReserveBytes); !reserved)
+      logLine(lcRecording, reserved.errorMessage());
+  });
 
   m_startedAt = MonotonicClock::now();
   m_pausedAt.reset();
@@ -540,8 +543,6 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
     finishSession(result, false, {});
     return;
   }
-  // What was held back for this moment is given back before anything is written.
-  QFile::remove(session->filePath(RecordingSession::kFinishReserve));
   const double start = *result.sessionStartUptime;
   m_manifest.duration = result.duration;
   if (camera) {
@@ -557,6 +558,8 @@ void ScreenRecordingManager::finalizeSession(const ScreenRecordingWriterResult &
   // asked for meanwhile is answered once they are.
   FutureContinuation::whenReady(
       QtConcurrent::run(m_devices.get(), [session = *session, input = std::move(input), manifest = m_manifest] {
+        // What was held back for this moment is given back before anything is written.
+        QFile::remove(session.filePath(RecordingSession::kFinishReserve));
         return writeSessionDocuments(session, input, manifest);
       }),
       this, [this, result](const SessionDocumentErrors &errors) {

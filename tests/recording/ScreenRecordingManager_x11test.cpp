@@ -344,7 +344,8 @@ TEST_F(RecordingManagerTest, AWriterFailureSaysHowMuchWasKeptAndLeavesNoEmptyFil
   ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
   const QString folder = manager.activeSessionDirectoryURL().value_or(QUrl()).toLocalFile();
   const QString movie = folder + QStringLiteral("/screen.mov");
-  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/finish.reserve"))) << "space is held back for the finish";
+  EXPECT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/finish.reserve")); }))
+      << "space is held back for the finish";
   ASSERT_TRUE(testsupport::waitUntil([&] {
     const auto layout = MovieFragments::inspect(movie);
     return layout && layout->completeFragments >= 1;
