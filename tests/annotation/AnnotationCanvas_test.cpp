@@ -249,7 +249,11 @@ TEST_F(CanvasStage, SettledSceneFadesInOverTheLiveBlur) {
   ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
   ASSERT_TRUE(testsupport::waitUntil([&] { return canvas->settledScene().has_value(); }, 10000));
   EXPECT_LT(canvas->settledSceneOpacity(), 1.0);
+  (void)canvas->grab();
+  EXPECT_FALSE(canvas->keptLiveBlur().isNull()) << "the fade draws over the live blur, kept between its frames";
   EXPECT_TRUE(testsupport::waitUntil([&] { return canvas->settledSceneOpacity() == 1.0; }, 3000));
+  (void)canvas->grab();
+  EXPECT_TRUE(canvas->keptLiveBlur().isNull()) << "the settled scene covers it";
 }
 
 TEST_F(CanvasStage, LiveSceneBlurKeepsTheFocusSharpAndBlursAwayFromIt) {

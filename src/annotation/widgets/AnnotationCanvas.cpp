@@ -522,6 +522,10 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
         painter.drawImage(target, m_liveBlurStack);
       }
     }
+  } else {
+    // The settled scene covers it now.
+    m_liveBlurKey.reset();
+    m_liveBlurStack = {};
   }
   if (settled) {
     painter.setOpacity(m_settleOpacity);
