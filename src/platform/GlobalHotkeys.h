@@ -36,7 +36,7 @@ public:
   // grabbed for every Caps Lock / Num Lock state, or when any grab of this
   // process already holds it; nothing stays grabbed then.
   [[nodiscard]] virtual Result<Handle> grab(quint32 keysym, Qt::KeyboardModifiers modifiers, quint32 id) = 0;
-  // Releases one grab; unknown handles are ignored.
+  // Releases one grab, done at the X server when it returns; unknown handles are ignored.
   virtual void release(Handle handle) = 0;
 
   // What the key with this hardware code shows without modifiers (its first

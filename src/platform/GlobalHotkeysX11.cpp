@@ -208,7 +208,10 @@ void GlobalHotkeysX11::release(Handle handle) {
   const auto it = d->grabs.find(handle);
   if (it == d->grabs.end()) return;
   for (xcb_keycode_t keycode : it->second.keycodes) d->ungrab(keycode, it->second.modifiers);
-  xcb_flush(d->connection);
+  // A round trip: once this returns the server has let the keys go, so
+  // another client (or another shortcut) can take them at once.
+  XcbReply<xcb_get_input_focus_reply_t> done(
+      xcb_get_input_focus_reply(d->connection, xcb_get_input_focus(d->connection), nullptr));
   d->grabs.erase(it);
 }
 
