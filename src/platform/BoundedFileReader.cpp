@@ -32,9 +32,11 @@ std::optional<QByteArray> resolvedPath(const QByteArray &path) {
   return QByteArray(resolved);
 }
 
-}  // namespace
+// A writer that replaces the document by renaming a new file over it can do
+// so between the judging and the opening: that is tried again, a few times.
+constexpr int kAttempts = 4;
 
-Result<QByteArray> read(const QString &path, qint64 maxBytes, Links links) {
+Result<QByteArray> readOnce(const QString &path, qint64 maxBytes, Links links, bool &swapped) {
   QByteArray target = QFile::encodeName(path);
   struct stat entry {};
   if (::lstat(target.constData(), &entry) != 0) {
@@ -69,12 +71,14 @@ Result<QByteArray> read(const QString &path, qint64 maxBytes, Links links) {
     if (error == ELOOP) return failure(Error::refused, path, QStringLiteral("became a link"));
     return failure(Error::unreadable, path, QStringLiteral("cannot be opened: ") + systemError(error));
   }
-  // What was opened must be what was judged: a swap in between is refused.
+  // What was opened must be what was judged: a swap in between is judged again.
   struct stat opened {};
   if (::fstat(file.get(), &opened) != 0)
     return failure(Error::unreadable, path, QStringLiteral("cannot be read: ") + systemError(errno));
-  if (!S_ISREG(opened.st_mode) || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)
+  if (!S_ISREG(opened.st_mode) || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino) {
+    swapped = true;
     return failure(Error::refused, path, QStringLiteral("changed while it was opened"));
+  }
 
   QByteArray bytes;
   bytes.resize(qsizetype(std::min<qint64>(opened.st_size, maxBytes)) + 1);
@@ -96,6 +100,16 @@ Result<QByteArray> read(const QString &path, qint64 maxBytes, Links links) {
   if (length > maxBytes) return failure(Error::refused, path, tooLarge);
   bytes.truncate(qsizetype(length));
   return bytes;
+}
+
+}  // namespace
+
+Result<QByteArray> read(const QString &path, qint64 maxBytes, Links links) {
+  for (int attempt = 1;; ++attempt) {
+    bool swapped = false;
+    auto bytes = readOnce(path, maxBytes, links, swapped);
+    if (!swapped || attempt == kAttempts) return bytes;
+  }
 }
 
 Result<QByteArray> readDocument(const QString &path, qint64 maxBytes) {

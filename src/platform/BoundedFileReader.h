@@ -10,8 +10,9 @@
 // `maxBytes`, reached without leaving its folder: a link is followed only to a
 // file in the same folder, so a link to a device or to a file elsewhere is
 // refused, and a pipe or device in the document's place is refused without
-// being opened for waiting. Nothing here blocks or grows past the limit.
-// Any thread.
+// being opened for waiting. A document replaced by a rename while it is read
+// is read again, so a writer's atomic replace is never taken for a swap.
+// Nothing here blocks or grows past the limit. Any thread.
 namespace BoundedFileReader {
 
 enum class Error {

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +141,42 @@ TEST_F(BoundedFileReaderTest, AnOversizedDocumentIsRefusedUnreadAndKept) {
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().kind<Error>(), Error::refused);
   EXPECT_EQ(QFileInfo(path + QStringLiteral(".recovery")).size(), 200'000'000);
+}
+
+TEST_F(BoundedFileReaderTest, ADocumentReplacedByRenameWhileItIsReadIsReadNotKeptAside) {
+  // Writers replace a document by renaming a new file over it; a reader that
+  // meets a rename must read one whole version and leave the document in place.
+  testsupport::writeFile(path, "0");
+  std::atomic<bool> writing = true;
+  std::thread writer([&] {
+    const QByteArray staged = QFile::encodeName(path + QStringLiteral(".new"));
+    for (int round = 1; round <= 1000; ++round) {
+      testsupport::writeFile(QFile::decodeName(staged), QByteArray::number(round));
+      std::rename(staged.constData(), QFile::encodeName(path).constData());
+    }
+    writing = false;
+  });
+  int reads = 0;
+  int failures = 0;
+  qint64 last = 0;
+  bool ordered = true;
+  while (writing) {
+    const auto bytes = BoundedFileReader::readDocument(path, 100);
+    ++reads;
+    if (!bytes) {
+      ++failures;
+      continue;
+    }
+    const qint64 version = bytes->toLongLong();
+    ordered = ordered && version >= last;
+    last = version;
+  }
+  writer.join();
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(ordered) << "every read is one whole version, never an older one";
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".recovery")));
+  EXPECT_EQ(testsupport::readFile(path), QByteArray("1000"));
 }
 
 }  // namespace
