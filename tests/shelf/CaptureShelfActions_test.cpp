@@ -67,7 +67,7 @@ protected:
   }
   void TearDown() override {
     release.release(100);
-    QThreadPool::globalInstance()->waitForDone();
+    shelf.work().waitForDone();
     ShelfActionTest::TearDown();
   }
   std::atomic<QThread *> ranOn = nullptr;
@@ -97,9 +97,7 @@ TEST_F(ShelfHeldSaveTest, ACardDismissedWhileItsSaveRunsDropsTheResult) {
   shelf.dismiss(id);
   const QList<ShelfItem> before = shelf.items();
   release.release();
-  QThreadPool::globalInstance()->waitForDone();
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  drainWork();
   EXPECT_FALSE(shelf.item(id));
   EXPECT_EQ(shelf.items(), before) << "no other card is touched";
   EXPECT_FALSE(shelf.item(other)->flash);

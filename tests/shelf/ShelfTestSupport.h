@@ -164,9 +164,10 @@ protected:
     clock.advance(CaptureShelf::kMotionMs);
     return !shelf.isMoving();
   }
-  // Waits for the work on the global pool (thumbnails, compression, text
-  // recognition) and takes in its answers.
-  static void drainWork() {
+  // Waits for the shelf's own work (thumbnails, saves, compression) and the
+  // global pool's (text recognition), then takes in their answers.
+  void drainWork() {
+    shelf.work().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
   }
