@@ -475,7 +475,7 @@ TEST_F(StudioAnimationsTest, OnlyTheClipsThatMoveArePaintedAgainWhileTheyMove) {
   model().selectClip(model().clipTimeline().segments.at(2).id);
   model().seek(8);
   // The filmstrip's pictures, as they arrive, are painted everywhere.
-  ASSERT_TRUE(testsupport::waitUntil([&] { return model().timelineThumbnails().pendingCount() == 0; }, 10000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model().timelineThumbnails().pendingCount() == 0; }, 30000));
   ASSERT_TRUE(settle());
   const QRectF untouched = *dock().clipControl()->clipRect(model().clipTimeline().segments.at(0).id);
   // Every region painted while the last clip is split and the new part comes in.

@@ -24,7 +24,8 @@ QThreadPool &thumbnailPool() {
 
 }  // namespace
 
-RecordingTimelineThumbnailStore::RecordingTimelineThumbnailStore(QObject *parent) : QObject(parent) {
+RecordingTimelineThumbnailStore::RecordingTimelineThumbnailStore(QObject *parent)
+    : QObject(parent), m_reader(std::make_shared<std::unique_ptr<MovieReader>>()) {
   m_thaw.setSingleShot(true);
   connect(&m_thaw, &QTimer::timeout, this, [this] {
     m_frozenLevel.reset();
@@ -44,6 +45,7 @@ void RecordingTimelineThumbnailStore::prepare(const QString &moviePath, double d
   // Thumbnails already being made for the previous movie are dropped when they arrive.
   m_alive->store(false);
   m_alive = std::make_shared<std::atomic<bool>>(true);
+  m_reader = std::make_shared<std::unique_ptr<MovieReader>>();
   m_rendering = false;
   m_moviePath = moviePath;
   m_duration = std::isfinite(duration) && duration > 0 ? duration : 0;
@@ -61,6 +63,7 @@ void RecordingTimelineThumbnailStore::prepare(const QString &moviePath, double d
 void RecordingTimelineThumbnailStore::releaseResources() {
   m_alive->store(false);
   m_alive = std::make_shared<std::atomic<bool>>(true);
+  m_reader = std::make_shared<std::unique_ptr<MovieReader>>();
   m_rendering = false;
   m_moviePath.clear();
   m_duration = 0;
@@ -115,14 +118,23 @@ void RecordingTimelineThumbnailStore::renderNext() {
   QPointer<RecordingTimelineThumbnailStore> self(this);
   const QString path = m_moviePath;
   const auto alive = m_alive;
-  thumbnailPool().start([self, alive, path, key, time] {
+  const auto reader = m_reader;
+  // The last one asked for lets the movie go; a later request opens it again.
+  const bool last = m_queue.empty();
+  thumbnailPool().start([self, alive, reader, path, key, time, last] {
     BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
     if (!alive->load()) return;
     QImage thumbnail;
-    if (auto reader = MovieReader::open(path, {MovieReader::Streams::video})) {
-      if ((*reader)->seek(time))
+    // Opening a movie costs more than a seek in it: one stays open for the queue.
+    if (!*reader)
+      if (auto opened = MovieReader::open(path, {MovieReader::Streams::video})) *reader = std::move(opened.value());
+    if (*reader) {
+      if ((*reader)->seek(time)) {
         if (auto frame = (*reader)->nextVideoFrame())
           thumbnail = frame->image.scaledToHeight(kThumbnailHeight, Qt::SmoothTransformation);
+      }
+      // A movie that failed once is opened afresh for the next try.
+      if (last || thumbnail.isNull()) reader->reset();
     }
     // Back on the GUI thread (the application object lives there); the store may be gone by then.
     QMetaObject::invokeMethod(

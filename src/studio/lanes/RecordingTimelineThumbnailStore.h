@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class MovieReader;
+
 // The filmstrip of the screen movie, sampled at levels that double in
 // density: level L holds slots duration ÷ 32 ÷ 2^L apart. Thumbnails are
 // rendered on a worker thread and stored on the GUI thread.
@@ -78,6 +80,8 @@ private:
   bool m_rendering = false;
   QTimer m_thaw;
   std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+  // The movie the worker has open, used only there, one job at a time.
+  std::shared_ptr<std::unique_ptr<MovieReader>> m_reader;
 };
 
 inline size_t qHash(const RecordingTimelineThumbnailStore::Key &key, size_t seed = 0) noexcept {
