@@ -11,6 +11,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "desktop/GlimmoraPreferences.h"
 #include "desktop/ScreenshotImageLoader.h"
+#include "Engine/EngineImageOpsModule.h"
 #include "platform/BoundedImageCache.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
@@ -76,6 +77,10 @@ AnnotationEditorModel::AnnotationEditorModel(Services services, QObject *parent)
       m_smartRedaction(m_services.findSensitiveRegions) {
   m_engine.onChange = [this] { notifyEngineChanged(); };
   m_published = derived();
+  // The window's first shadows and blurs need the image operations' module.
+  // Loaded (once per process) while the window is still being built, it is
+  // ready by the first paint instead of loading on it.
+  m_services.pictures->start([] { (void)Engine::engineImageOps(); });
 }
 
 AnnotationEditorModel::~AnnotationEditorModel() { m_engine.onChange = nullptr; }
