@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -33,7 +34,15 @@ RecordingTimelineThumbnailStore::RecordingTimelineThumbnailStore(QObject *parent
   });
 }
 
-RecordingTimelineThumbnailStore::~RecordingTimelineThumbnailStore() { m_alive->store(false); }
+RecordingTimelineThumbnailStore::~RecordingTimelineThumbnailStore() {
+  m_alive->store(false);
+  letReaderGo();
+}
+
+void RecordingTimelineThumbnailStore::letReaderGo() {
+  // Closing a movie joins its decoder's threads: done on the worker, after any job still using it.
+  thumbnailPool().start([reader = std::exchange(m_reader, std::make_shared<std::unique_ptr<MovieReader>>())] {});
+}
 
 void RecordingTimelineThumbnailStore::prepare(const QString &moviePath) {
   m_moviePath = moviePath;
@@ -45,7 +54,7 @@ void RecordingTimelineThumbnailStore::prepare(const QString &moviePath, double d
   // Thumbnails already being made for the previous movie are dropped when they arrive.
   m_alive->store(false);
   m_alive = std::make_shared<std::atomic<bool>>(true);
-  m_reader = std::make_shared<std::unique_ptr<MovieReader>>();
+  letReaderGo();
   m_rendering = false;
   m_moviePath = moviePath;
   m_duration = std::isfinite(duration) && duration > 0 ? duration : 0;
@@ -63,7 +72,7 @@ void RecordingTimelineThumbnailStore::prepare(const QString &moviePath, double d
 void RecordingTimelineThumbnailStore::releaseResources() {
   m_alive->store(false);
   m_alive = std::make_shared<std::atomic<bool>>(true);
-  m_reader = std::make_shared<std::unique_ptr<MovieReader>>();
+  letReaderGo();
   m_rendering = false;
   m_moviePath.clear();
   m_duration = 0;

@@ -68,6 +68,7 @@ Q_SIGNALS:
 
 private:
   void renderNext();
+  void letReaderGo();
   void stored(Key key, const QImage &thumbnail);
 
   QString m_moviePath;
