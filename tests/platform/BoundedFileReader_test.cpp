@@ -156,13 +156,12 @@ TEST_F(BoundedFileReaderTest, ADocumentReplacedByRenameWhileItIsReadIsReadNotKep
     }
     writing = false;
   });
-  int reads = 0;
   int failures = 0;
   qint64 last = 0;
   bool ordered = true;
-  while (writing) {
+  // Read at least once, however late this thread gets to run.
+  do {
     const auto bytes = BoundedFileReader::readDocument(path, 100);
-    ++reads;
     if (!bytes) {
       ++failures;
       continue;
@@ -170,9 +169,8 @@ TEST_F(BoundedFileReaderTest, ADocumentReplacedByRenameWhileItIsReadIsReadNotKep
     const qint64 version = bytes->toLongLong();
     ordered = ordered && version >= last;
     last = version;
-  }
+  } while (writing);
   writer.join();
-  EXPECT_GT(reads, 0);
   EXPECT_EQ(failures, 0);
   EXPECT_TRUE(ordered) << "every read is one whole version, never an older one";
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".recovery")));
