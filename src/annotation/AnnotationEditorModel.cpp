@@ -12,6 +12,7 @@
 #include "desktop/GlimmoraPreferences.h"
 #include "desktop/ScreenshotImageLoader.h"
 #include "Engine/EngineImageOpsModule.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/BoundedImageCache.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
@@ -80,7 +81,10 @@ AnnotationEditorModel::AnnotationEditorModel(Services services, QObject *parent)
   // The window's first shadows and blurs need the image operations' module.
   // Loaded (once per process) while the window is still being built, it is
   // ready by the first paint instead of loading on it.
-  m_services.pictures->start([] { (void)Engine::engineImageOps(); });
+  m_services.pictures->start([yields = m_services.picturesYield] {
+    if (yields) BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+    (void)Engine::engineImageOps();
+  });
 }
 
 AnnotationEditorModel::~AnnotationEditorModel() { m_engine.onChange = nullptr; }
@@ -90,6 +94,8 @@ ScreenshotHistoryStore &AnnotationEditorModel::history() const {
 }
 
 QThreadPool &AnnotationEditorModel::pictures() const { return *m_services.pictures; }
+
+bool AnnotationEditorModel::picturesYield() const { return m_services.picturesYield; }
 
 UserDefaults &AnnotationEditorModel::defaults() const {
   return m_services.defaults ? *m_services.defaults : UserDefaults::standard();
@@ -245,7 +251,8 @@ void AnnotationEditorModel::requestPreviewImage(const QUrl &url) {
   const bool lowResolution = GlimmoraPreferences::lowResolutionEditorPreview(defaults());
   const int longerSide = std::max(m_imageSize.width(), m_imageSize.height());
   assign(m_isPreviewDownscaled, lowResolution && longerSide > kPreviewImageMaxPixelSize, Property::isPreviewDownscaled);
-  FutureContinuation::whenReady(QtConcurrent::run(m_services.pictures, [url, lowResolution] {
+  FutureContinuation::whenReady(QtConcurrent::run(m_services.pictures, [url, lowResolution, yields = m_services.picturesYield] {
+                                  if (yields) BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
                                   return lowResolution ? ScreenshotImageLoader::downsampledImage(url, kPreviewImageMaxPixelSize)
                                                        : ScreenshotImageLoader::fullResolutionImage(url);
                                 }),

@@ -117,6 +117,10 @@ public:
     // fills over its global pool and waits for them on the GUI thread, so
     // the application keeps long decodes out of that pool.
     QThreadPool *pictures = nullptr;
+    // `pictures` is the editors' own pool, which does only what a window waits
+    // to show: its threads yield to the GUI thread. A shared pool's threads
+    // are left as they are.
+    bool picturesYield = false;
   };
 
   explicit AnnotationEditorModel(QObject *parent = nullptr);
@@ -291,6 +295,8 @@ public:
   [[nodiscard]] ScreenshotHistoryStore &history() const;
   // Where the capture and its pictures are decoded.
   [[nodiscard]] QThreadPool &pictures() const;
+  // Whether a job on `pictures()` lowers its thread first (see Services).
+  [[nodiscard]] bool picturesYield() const;
 
 Q_SIGNALS:
   void changed(AnnotationEditorModel::Property property);

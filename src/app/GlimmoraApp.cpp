@@ -134,6 +134,7 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
   services.activePreset = [&presets] { return presets.activePreset(); };
   QThreadPool *pictures = &annotation.pictures();
   services.pictures = pictures;
+  services.picturesYield = true;
   services.render = [pictures](const QUrl &source, const QList<Engine::AnnoShape> &shapes,
                                const QList<Engine::ArrowBinding> &bindings,
                                const AnnotationBackgroundSettings &background) {

@@ -6,6 +6,7 @@
 #include "annotation/widgets/AnnotationStylePreview.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "platform/AppWindowSharing.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/AtomicFile.h"
 #include "platform/FutureContinuation.h"
 #include "ui/AppearanceScope.h"
@@ -713,7 +714,10 @@ void AnnotationStyleStrip::reloadThumbnail() {
     Q_EMIT thumbnailChanged();
     return;
   }
-  FutureContinuation::whenReady(QtConcurrent::run(&m_model.pictures(), [source] { return thumbnail(source); }), this,
+  FutureContinuation::whenReady(QtConcurrent::run(&m_model.pictures(), [source, yields = m_model.picturesYield()] {
+                                  if (yields) BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+                                  return thumbnail(source);
+                                }), this,
                                 [this, generation](const QImage &image) {
                                   if (generation != m_thumbnailGeneration) return;
                                   m_thumbnail = image;
