@@ -135,6 +135,13 @@ QThreadPool &userInitiatedPool() {
   return *pool;
 }
 
+// Let go on a worker: at 50 000 items a list or a table takes tens of
+// milliseconds to free.
+template <typename T>
+void freeOnWorker(T value) {
+  (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(value)] {});
+}
+
 }  // namespace
 
 // What the visible list and the facets of a scan were made for: they hold
@@ -160,7 +167,14 @@ struct CaptureLibraryModel::Scanned {
   std::optional<FacetCounts> facets;
   std::optional<VisibleList> visible;
   std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;  // a copy of the list, for views
+  std::optional<ComparedWithShown> compared;
 };
+
+std::optional<CaptureLibraryModel::ComparedWithShown> CaptureLibraryModel::compareWithShown(
+    const std::shared_ptr<const std::vector<CaptureLibraryItem>> &shown, const std::vector<CaptureLibraryItem> &items) {
+  if (!shown) return std::nullopt;
+  return ComparedWithShown{shown, *shown == items};
+}
 
 CaptureLibraryModel::VisibleList CaptureLibraryModel::visibleListOf(const std::vector<CaptureLibraryItem> &items,
                                                                     const std::optional<CaptureLibraryScope> &scope,
@@ -231,13 +245,13 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
     const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};
     // The list is made with the scan unless a search is typed (or waits to run), which runs over the documents.
     const bool listed = CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
-    FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+    FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
                       [history = services.history ? services.history() : CaptureLibraryHistory{}, historyDirectory = m_pendingHistoryDirectory,
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled,
                        corpus = m_corpusRebuilding ? std::nullopt
                                                    : std::optional(CorpusUpdate{m_corpusGeneration, m_corpus, m_corpusItems, {}}),
                        pending = m_pendingCorpusIDs, analyses = currentAnalyses(), before = m_items,
-                       beforeByID = m_itemsByID, from, listed]() mutable {
+                       beforeByID = m_itemsByID, shown = m_visibleShared, from, listed]() mutable {
                         // The window keeps showing the last list until this one is in.
                         BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
                         // The history's copy goes as soon as it is read: while it is
@@ -261,14 +275,14 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
                           if (listed) {
                             scanned->visible = visibleListOf(items, from.scope, from.order, analyses);
                             scanned->shared = std::make_shared<const std::vector<CaptureLibraryItem>>(scanned->visible->items);
+                            scanned->compared = compareWithShown(shown, scanned->visible->items);
                           }
                         }
                         return scanned;
-                      }), this, [this, generation](const std::shared_ptr<Scanned> &scanned) {
+                      }), this, [this, generation](std::shared_ptr<Scanned> scanned) {
           if (generation == m_refreshGeneration) applyScan(*scanned);
-          // What nobody took (all of a scan overtaken by a newer one) is freed
-          // on a worker: at 50 000 items its tables take tens of milliseconds.
-          (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(*scanned)] {});
+          // What nobody took (all of a scan overtaken by a newer one).
+          freeOnWorker(std::move(scanned));
         });
   });
   m_searchTimer.setSingleShot(true);
@@ -408,7 +422,7 @@ void CaptureLibraryModel::applyScan(Scanned &scanned) {
     const bool searching = !CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive();
     if (scanned.visible && scanned.from == now && !searching) {
       ++m_searchGeneration;
-      apply(std::move(*scanned.visible), {}, std::move(scanned.shared));
+      apply(std::move(*scanned.visible), {}, std::move(scanned.shared), scanned.compared);
     } else if (searching) {
       updateVisibleItems();
     }
@@ -580,7 +594,7 @@ void CaptureLibraryModel::shareAmendedList() {
   auto steps = visibleEditsSince(m_sharedBaseRevision);
   if (!steps) return;
   const int revision = m_contentRevision;
-  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
                     [base = m_sharedBase, steps = std::move(*steps)] {
                       auto list = std::make_shared<std::vector<CaptureLibraryItem>>(*base);
                       for (const CaptureLibraryVisibleEdit &step : steps) {
@@ -590,9 +604,9 @@ void CaptureLibraryModel::shareAmendedList() {
                           list->erase(list->begin() + step.row);
                       }
                       return std::shared_ptr<const std::vector<CaptureLibraryItem>>(std::move(list));
-                    }), this, [this, revision](const std::shared_ptr<const std::vector<CaptureLibraryItem>> &list) {
+                    }), this, [this, revision](std::shared_ptr<const std::vector<CaptureLibraryItem>> list) {
         // A later change (in place or whole) asked for its own.
-        if (revision != m_contentRevision || m_visibleShared) return;
+        if (revision != m_contentRevision || m_visibleShared) return freeOnWorker(std::move(list));
         m_visibleShared = list;
         (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_sharedBase, list)] {});
         m_sharedBaseRevision = revision;
@@ -656,17 +670,19 @@ void CaptureLibraryModel::recount(bool list) {
     FacetCounts facets;
     std::optional<VisibleList> visible;
     std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;
+    std::optional<ComparedWithShown> compared;
   };
-  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
-                    [items = m_items, analyses = currentAnalyses(), from, listed] {
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
+                    [items = m_items, analyses = currentAnalyses(), shown = m_visibleShared, from, listed] {
                       auto made = std::make_shared<Recounted>();
                       made->facets = facetCountsOf(*items, analyses);
                       if (listed) {
                         made->visible = visibleListOf(*items, from.scope, from.order, analyses);
                         made->shared = std::make_shared<const std::vector<CaptureLibraryItem>>(made->visible->items);
+                        made->compared = compareWithShown(shown, made->visible->items);
                       }
                       return made;
-                    }), this, [this, from, items = std::weak_ptr(m_items)](const std::shared_ptr<Recounted> &made) {
+                    }), this, [this, from, items = std::weak_ptr(m_items)](std::shared_ptr<Recounted> made) {
         m_recounting = false;
         // Counts of other items, or of analyses since amended by id, would undo those amendments.
         const bool sameItems = items.lock() == m_items;
@@ -675,12 +691,12 @@ void CaptureLibraryModel::recount(bool list) {
         const bool searching = !CaptureLibrarySearch::tokens(m_searchText).isEmpty() || m_searchTimer.isActive();
         if (made->visible && sameItems && from.scope == m_scope && from.order == m_sortOrder && !searching) {
           ++m_searchGeneration;
-          apply(std::move(*made->visible), {}, std::move(made->shared));
+          apply(std::move(*made->visible), {}, std::move(made->shared), made->compared);
         }
         // A scope, order or search chosen since made its own list; new items need one made again.
         const bool listLost = made->visible && !sameItems;
         if (!facetsHold || listLost) m_recountAgain = listLost || m_recountAgain.value_or(false);
-        (void)QtConcurrent::run(&userInitiatedPool(), [unused = made] {});
+        freeOnWorker(std::move(made));
         if (const auto again = std::exchange(m_recountAgain, std::nullopt)) recount(*again);
       });
 }
@@ -782,23 +798,41 @@ void CaptureLibraryModel::updateVisibleItems() {
   // list is made on a worker (the documents only when searching) and the
   // window keeps the list it shows until the latest one lands.
   m_listing = true;
-  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+  struct Listed {
+    VisibleList list;
+    std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;
+    std::optional<ComparedWithShown> compared;
+  };
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
                     [items = m_items, scope = m_scope, order = m_sortOrder,
-                     corpus = tokens.isEmpty() ? QHash<QString, QString>() : m_corpus, analyses = currentAnalyses(), tokens] {
-                      auto list = std::make_shared<VisibleList>(visibleListOf(*items, scope, order, analyses, tokens, corpus));
-                      return std::make_pair(list, std::make_shared<const std::vector<CaptureLibraryItem>>(list->items));
-                    }), this, [this, generation, tokens, items = std::weak_ptr(m_items)](const auto &made) {
-        if (generation != m_searchGeneration) return;
+                     corpus = tokens.isEmpty() ? QHash<QString, QString>() : m_corpus, analyses = currentAnalyses(), tokens,
+                     shown = m_visibleShared] {
+                      auto made = std::make_shared<Listed>();
+                      made->list = visibleListOf(*items, scope, order, analyses, tokens, corpus);
+                      made->shared = std::make_shared<const std::vector<CaptureLibraryItem>>(made->list.items);
+                      made->compared = compareWithShown(shown, made->list.items);
+                      return made;
+                    }), this, [this, generation, tokens, items = std::weak_ptr(m_items)](std::shared_ptr<Listed> made) {
+        if (generation != m_searchGeneration) return freeOnWorker(std::move(made));
         // Items that a scan replaced meanwhile are listed again.
-        if (items.lock() != m_items) return updateVisibleItems();
-        apply(std::move(*made.first), tokens, made.second);
+        if (items.lock() != m_items) {
+          freeOnWorker(std::move(made));
+          return updateVisibleItems();
+        }
+        apply(std::move(made->list), tokens, std::move(made->shared), made->compared);
+        freeOnWorker(std::move(made));
       });
 }
 
 void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
-                                std::shared_ptr<const std::vector<CaptureLibraryItem>> shared) {
+                                std::shared_ptr<const std::vector<CaptureLibraryItem>> shared,
+                                const std::optional<ComparedWithShown> &compared) {
   m_listing = false;
-  if (list.items != m_visibleItems || tokens != m_searchTokens) {
+  // The worker's comparison holds while the copy it compared with is the one shown.
+  const bool compareHolds = compared && m_visibleShared && !compared->shown.owner_before(m_visibleShared) &&
+                            !m_visibleShared.owner_before(compared->shown);
+  const bool sameItems = compareHolds ? compared->same : list.items == m_visibleItems;
+  if (!sameItems || tokens != m_searchTokens) {
     m_searchTokens = tokens;
     // The list replaced is freed on a worker: it may hold tens of thousands.
     (void)QtConcurrent::run(&userInitiatedPool(), [items = std::exchange(m_visibleItems, std::move(list.items)),
@@ -831,15 +865,16 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
   const quint64 generation = ++m_corpusGeneration;
   m_corpusRebuilding = true;
   // What is stale is found on the worker too: it compares every item.
-  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
                     [corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}, items = m_items,
                      pending = m_pendingCorpusIDs, analyses = currentAnalyses()]() mutable {
                       updatedCorpus(corpus, *items, pending, analyses);
                       return std::make_shared<CorpusUpdate>(std::move(corpus));
-                    }), this, [this, generation](const std::shared_ptr<CorpusUpdate> &corpus) {
-        if (generation != m_corpusGeneration) return;
+                    }), this, [this, generation](std::shared_ptr<CorpusUpdate> corpus) {
+        if (generation != m_corpusGeneration) return freeOnWorker(std::move(corpus));
         m_corpusRebuilding = false;
         adoptCorpus(*corpus);
+        freeOnWorker(std::move(corpus));
         if (!m_searchText.isEmpty()) updateVisibleItems();
       });
 }
@@ -863,7 +898,7 @@ void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
   if (stale.empty()) return;
   // The documents go into copies of the tables on the worker: a scan or a
   // search may share them, and a change here would copy them all.
-  FutureContinuation::whenReady(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
                     [stale, analyses = currentAnalyses(), corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}]() mutable {
                       for (const CaptureLibraryItem &item : stale) {
                         const auto analysis = analyses.constFind(item.id);
@@ -874,9 +909,10 @@ void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
                         corpus.built.insert(item.id);
                       }
                       return std::make_shared<CorpusUpdate>(std::move(corpus));
-                    }), this, [this, generation](const std::shared_ptr<CorpusUpdate> &corpus) {
-        if (generation != m_corpusGeneration) return;
+                    }), this, [this, generation](std::shared_ptr<CorpusUpdate> corpus) {
+        if (generation != m_corpusGeneration) return freeOnWorker(std::move(corpus));
         adoptCorpus(*corpus);
+        freeOnWorker(std::move(corpus));
         if (!m_searchText.isEmpty()) updateVisibleItems();
       });
 }

@@ -263,9 +263,21 @@ private:
   // last one shared and the steps since (while they are kept).
   void shareAmendedList();
   void scheduleSearch();
-  // Publishes a visible list made whole; `shared`, a copy of it made off the GUI thread for views.
+  // Whether a list made on a worker equals the shared copy of the visible
+  // list when the work began: compared there, as at 50 000 items the
+  // comparison takes milliseconds.
+  struct ComparedWithShown {
+    std::weak_ptr<const std::vector<CaptureLibraryItem>> shown;
+    bool same = false;
+  };
+  [[nodiscard]] static std::optional<ComparedWithShown> compareWithShown(
+      const std::shared_ptr<const std::vector<CaptureLibraryItem>> &shown, const std::vector<CaptureLibraryItem> &items);
+  // Publishes a visible list made whole; `shared`, a copy of it made off the
+  // GUI thread for views; `compared`, the worker's comparison, taken while
+  // the copy it was made with is still the one shown.
   void apply(VisibleList list, const QStringList &tokens,
-             std::shared_ptr<const std::vector<CaptureLibraryItem>> shared = nullptr);
+             std::shared_ptr<const std::vector<CaptureLibraryItem>> shared = nullptr,
+             const std::optional<ComparedWithShown> &compared = std::nullopt);
   [[nodiscard]] int analysesRevision() const;
   [[nodiscard]] QHash<QString, CaptureAnalysis> currentAnalyses() const;
   void setOperationTitle(const std::optional<QString> &title);
@@ -289,6 +301,7 @@ private:
   // Shared with the scans, which compare against them off the GUI thread.
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   std::vector<CaptureLibraryItem> m_visibleItems;
+  // While set, a copy of m_visibleItems as they stand: every change to them drops it.
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_visibleShared;
   // The last list shared and its revision: a change in place is applied to a copy of it on a worker.
   std::shared_ptr<const std::vector<CaptureLibraryItem>> m_sharedBase;

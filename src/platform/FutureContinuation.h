@@ -27,4 +27,20 @@ void whenReady(const QFuture<T> &future, QObject *context, Handler handler) {
   watcher->setFuture(future);
 }
 
+// As whenReady, for a future nobody else reads: the handler gets the result
+// itself, moved out of the future. Otherwise the watcher's copy would be the
+// last one when the handler hands its own to a worker, and a large result
+// would be freed on the context's thread when the watcher goes.
+template <typename T, typename Handler>
+void whenReadyTaking(const QFuture<T> &future, QObject *context, Handler handler) {
+  static_assert(!std::is_void_v<T>, "a void future has nothing to take");
+  auto *watcher = new QFutureWatcher<T>(context);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handler = std::move(handler)]() mutable {
+    watcher->deleteLater();
+    QFuture<T> finished = watcher->future();
+    handler(finished.takeResult());
+  });
+  watcher->setFuture(future);
+}
+
 }  // namespace FutureContinuation

@@ -682,3 +682,37 @@ TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
   }
   EXPECT_EQ(nonEmpty, 4 * int(scopes.size())) << "every scope of the table lists something";
 }
+
+// A list made again on a worker is compared there with the one shown: the
+// same items change nothing, other items replace them, in either order of
+// choices.
+TEST_F(LibraryModelTest, AListMadeAgainChangesTheShownOneOnlyWhenItsItemsDiffer) {
+  add(QStringLiteral("a"), 1);
+  add(QStringLiteral("b"), 2);
+  ASSERT_TRUE(refreshAndWait());
+  ASSERT_TRUE(listed());
+  ASSERT_NE(model->sharedVisibleItems(), nullptr);
+  const QStringList newest{QStringLiteral("b"), QStringLiteral("a")};
+  ASSERT_EQ(visibleNames(), newest);
+  QSignalSpy changed(model.get(), &CaptureLibraryModel::visibleItemsChanged);
+  const int revision = model->contentRevision();
+
+  // Every item is a screenshot: the same list.
+  model->setScope(CaptureLibraryScope::kind(CaptureLibraryFilter::screenshots));
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(model->contentRevision(), revision);
+  EXPECT_EQ(visibleNames(), newest);
+
+  model->setSortOrder(CaptureLibrarySort::oldest);
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(visibleNames(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->sharedVisibleItems() != nullptr; }));
+  EXPECT_EQ(model->sharedVisibleItems()->front().name, QStringLiteral("a"));
+
+  model->setSortOrder(CaptureLibrarySort::newest);
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(visibleNames(), newest);
+}

@@ -1,0 +1,66 @@
+#include "platform/FutureContinuation.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A value that says where its last owner let it go.
+struct Tracked {
+  Tracked(std::shared_ptr<std::optional<bool>> freedOnCaller, Qt::HANDLE caller)
+      : freedOnCaller(std::move(freedOnCaller)), caller(caller) {}
+  ~Tracked() { *freedOnCaller = QThread::currentThreadId() == caller; }
+  std::shared_ptr<std::optional<bool>> freedOnCaller;
+  Qt::HANDLE caller;
+};
+
+TEST(FutureContinuation, TakingHandsTheHandlerTheOnlyReferenceSoItCanFreeItElsewhere) {
+  QObject context;
+  QThreadPool pool;
+  auto freedOnCaller = std::make_shared<std::optional<bool>>();
+  const Qt::HANDLE caller = QThread::currentThreadId();
+  long owners = 0;
+  bool handled = false;
+  FutureContinuation::whenReadyTaking(
+      QtConcurrent::run(&pool, [freedOnCaller, caller] { return std::make_shared<Tracked>(freedOnCaller, caller); }),
+      &context, [&](std::shared_ptr<Tracked> taken) {
+        owners = taken.use_count();
+        handled = true;
+        (void)QtConcurrent::run(&pool, [last = std::move(taken)] {});
+      });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return handled; }));
+  EXPECT_EQ(owners, 1);
+  pool.waitForDone();
+  // The watcher is gone too by now, and held nothing.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(freedOnCaller->has_value());
+  EXPECT_FALSE(**freedOnCaller);
+}
+
+TEST(FutureContinuation, NeitherRunsOnceTheContextIsGone) {
+  QThreadPool pool;
+  bool handled = false;
+  {
+    QObject context;
+    FutureContinuation::whenReadyTaking(QtConcurrent::run(&pool, [] {
+                                          QThread::msleep(50);
+                                          return 1;
+                                        }),
+                                        &context, [&](int) { handled = true; });
+    FutureContinuation::whenReady(QtConcurrent::run(&pool, [] { return 2; }), &context, [&](int) { handled = true; });
+  }
+  pool.waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(handled);
+}
+
+}  // namespace
