@@ -3,6 +3,7 @@
 #include "CaptureShelf.h"
 
 #include "desktop/GlimmoraPreferences.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingSession.h"
 #include "platform/FutureContinuation.h"
@@ -39,6 +40,8 @@ void CaptureShelf::addInBackground(const QUrl &url, std::function<void()> added)
   const bool wantsCard = isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot);
   const auto decode = services.thumbnail;
   QFuture<QImage> picture = QtConcurrent::run(m_work.get(), [decode, url, wantsCard] {
+    // The capture has its answer already; its card yields to the windows.
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
     return wantsCard && decode ? decode(url, kThumbnailPixels) : QImage();
   });
   FutureContinuation::whenReady(picture, this, [this, url, added = std::move(added)](QImage decoded) {
