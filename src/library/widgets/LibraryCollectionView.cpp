@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -31,11 +32,18 @@ QVariant CaptureLibraryItemsModel::data(const QModelIndex &index, int role) cons
   }
 }
 
+CaptureLibraryItemsModel::CaptureLibraryItemsModel(QObject *parent)
+    : QAbstractListModel(parent), m_release(std::make_unique<QThreadPool>()) {
+  m_release->setMaxThreadCount(1);
+}
+
+CaptureLibraryItemsModel::~CaptureLibraryItemsModel() = default;
+
 void CaptureLibraryItemsModel::reset(std::shared_ptr<const std::vector<CaptureLibraryItem>> items) {
   beginResetModel();
   if (!items) items = std::make_shared<const std::vector<CaptureLibraryItem>>();
   // The list let go may be the last of tens of thousands of items: freed on a worker.
-  (void)QtConcurrent::run([old = std::exchange(m_items, std::move(items)), added = std::exchange(m_added, {})] {});
+  (void)QtConcurrent::run(m_release.get(), [old = std::exchange(m_items, std::move(items)), added = std::exchange(m_added, {})] {});
   m_order.reset();
   m_rows.reset();
   m_scans = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CaptureLibraryIndex;
+class QThreadPool;
 class CaptureLibraryThumbnails;
 class QMenu;
 class SpringAnimator;
@@ -40,7 +41,8 @@ class CaptureLibraryItemsModel final : public QAbstractListModel {
   Q_OBJECT
 public:
   static constexpr int kItemRole = Qt::UserRole + 1;
-  using QAbstractListModel::QAbstractListModel;
+  explicit CaptureLibraryItemsModel(QObject *parent = nullptr);
+  ~CaptureLibraryItemsModel() override;
   [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
   void reset(std::shared_ptr<const std::vector<CaptureLibraryItem>> items);
@@ -67,6 +69,9 @@ private:
   std::deque<CaptureLibraryItem> m_added;
   mutable std::optional<QHash<QString, int>> m_rows;
   mutable int m_scans = 0;  // asks answered without the table since the last change
+  // Where a list let go is freed: not Qt's global pool, whose threads the
+  // painting of large areas waits for on the GUI thread.
+  std::unique_ptr<QThreadPool> m_release;
 };
 
 // The library's collection: the visible items as a grid of tiles or a list
