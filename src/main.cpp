@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "app/AppLog.h"
 #include "platform/DataFolderLock.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/GuiStallWatchdog.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -28,6 +30,8 @@ int main(int argc, char *argv[]) {
   QApplication::setDesktopFileName(QStringLiteral("glimmora"));
   const ApplicationIcon icon(QStringLiteral(":/icons/glimmora.svg"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // Before any worker lowers itself: Qt's painting waits for this pool.
+  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
   std::unique_ptr<GuiStallWatchdog> stallWatchdog;
   if (GuiStallWatchdog::isWanted()) stallWatchdog = std::make_unique<GuiStallWatchdog>();
 

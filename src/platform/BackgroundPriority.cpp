@@ -1,5 +1,10 @@
 #include "BackgroundPriority.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <memory>
+
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -22,6 +27,24 @@ void lowerCurrentThread(Work work) {
   const sched_param batch{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
   setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), work == Work::shown ? kShownNiceness : kUnattendedNiceness);
+}
+
+void keepThreadsAtNormalPriority(QThreadPool &pool) {
+  pool.setExpiryTimeout(-1);
+  // Each job holds its thread until all are started, so that every start
+  // makes a thread of its own rather than reusing one.
+  auto started = std::make_shared<QSemaphore>();
+  auto go = std::make_shared<QSemaphore>();
+  const int count = pool.maxThreadCount();
+  for (int i = 0; i < count; ++i)
+    pool.start([started, go] {
+      started->release();
+      go->acquire();
+      go->release();
+    });
+  go->release();
+  // Back once all are made; their jobs end at once.
+  started->acquire(count);
 }
 
 }  // namespace BackgroundPriority

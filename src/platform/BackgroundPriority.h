@@ -6,6 +6,8 @@
 // under a steady load it still moves on. Helper threads a library starts
 // from it inherit the same.
 // NOTE: QThread priorities do not change ordinary Linux threads (Qt 6.4).
+class QThreadPool;
+
 namespace BackgroundPriority {
 
 enum class Work {
@@ -20,5 +22,13 @@ enum class Work {
 // Lowers the calling thread, once per thread; meant for threads of a pool
 // that does only such work.
 void lowerCurrentThread(Work work = Work::unattended);
+
+// A thread starts with the niceness and class of the thread that starts it.
+// A lowered worker's large image operation hands parts of it to Qt's global
+// pool, which then starts its threads lowered and keeps them; the GUI
+// thread's paints hand work to that pool too and wait for it. Called on a
+// thread that is not lowered (the GUI thread, at start), this starts all of
+// `pool`'s threads there and keeps them for good.
+void keepThreadsAtNormalPriority(QThreadPool &pool);
 
 }  // namespace BackgroundPriority

@@ -8,7 +8,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,49 @@ TEST(BackgroundPriority, EachLevelMovesItsThreadToTheBatchClassOnceAndLeavesTheC
   const ThreadPriority after = currentPriority();
   EXPECT_EQ(after.policy, caller.policy);
   EXPECT_EQ(after.niceness, caller.niceness);
+}
+
+// What a pool's threads run at when only a lowered thread hands it work.
+std::vector<ThreadPriority> poolPrioritiesFromALoweredThread(QThreadPool &pool) {
+  std::vector<ThreadPriority> seen;
+  QMutex guard;
+  std::thread([&] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::unattended);
+    const int jobs = pool.maxThreadCount() * 3;
+    QSemaphore done;
+    for (int i = 0; i < jobs; ++i)
+      pool.start([&] {
+        const ThreadPriority priority = currentPriority();
+        {
+          const QMutexLocker locked(&guard);
+          seen.push_back(priority);
+        }
+        done.release();
+      });
+    done.acquire(jobs);
+  }).join();
+  return seen;
+}
+
+TEST(BackgroundPriority, APoolKeptAtNormalPriorityStaysThereWhateverStartsItsWork) {
+  const ThreadPriority caller = currentPriority();
+  if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  {
+    // The fault: threads a lowered thread starts are lowered.
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    const auto seen = poolPrioritiesFromALoweredThread(pool);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().niceness, 19);
+  }
+  QThreadPool pool;
+  pool.setMaxThreadCount(2);
+  BackgroundPriority::keepThreadsAtNormalPriority(pool);
+  EXPECT_EQ(pool.expiryTimeout(), -1);
+  for (const ThreadPriority &priority : poolPrioritiesFromALoweredThread(pool)) {
+    EXPECT_EQ(priority.niceness, caller.niceness);
+    EXPECT_EQ(priority.policy, caller.policy);
+  }
 }
 
 }  // namespace

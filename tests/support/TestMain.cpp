@@ -1,5 +1,7 @@
 // Test entry shared by every test binary: each process runs in a fresh home
 // folder so that no test can touch the user's files or another test's state.
+#include "platform/BackgroundPriority.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,8 @@ int main(int argc, char **argv) {
   {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
+    // As the application does: the pool Qt's painting waits for keeps its threads at normal priority.
+    BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
     status = RUN_ALL_TESTS();
     // Work a test left on the pool (a font being registered) finishes while
     // the application it uses is still there.
