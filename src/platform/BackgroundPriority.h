@@ -27,8 +27,8 @@ void lowerCurrentThread(Work work = Work::unattended);
 // A lowered worker's large image operation hands parts of it to Qt's global
 // pool, which then starts its threads lowered and keeps them; the GUI
 // thread's paints hand work to that pool too and wait for it. Called on a
-// thread that is not lowered (the GUI thread, at start), this starts all of
-// `pool`'s threads there and keeps them for good.
+// thread that is not lowered, on an idle pool (the GUI thread, at start),
+// this starts all of `pool`'s threads there and keeps them for good.
 void keepThreadsAtNormalPriority(QThreadPool &pool);
 
 }  // namespace BackgroundPriority

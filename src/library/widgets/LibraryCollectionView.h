@@ -15,9 +15,9 @@
 #include <vector>
 
 class CaptureLibraryIndex;
-class QThreadPool;
 class CaptureLibraryThumbnails;
 class QMenu;
+class QThreadPool;
 class SpringAnimator;
 
 // What the window hands the collection at every change of the model.
