@@ -72,14 +72,14 @@ protected:
     EXPECT_EQ(policy.activeWindowCount(), 0);
   }
 
-  AnnotationEditorWindow &open(const QUrl &url, bool shown = true) {
+  AnnotationEditorWindow &open(const QUrl &url) {
     windows.push_back(
         std::make_unique<AnnotationEditorWindow>(
             url, parts.editor(), services, policy,
             std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store})));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
-    if (shown) window.show();
+    window.show();
     return window;
   }
   AnnotationEditorWindow &openLoaded() {
@@ -152,29 +152,8 @@ TEST_F(AnnotationWindowTest, ALoadedCaptureShowsItsNameTheDockAndNothingToSave) 
   EXPECT_EQ(window.minimumWidth(), 760);
 }
 
-TEST_F(AnnotationWindowTest, TheInspectorIsBuiltAfterTheFirstPaintOrWhenAskedWithTheWindowsState) {
-  AnnotationEditorWindow &shown = open(capture);
-  EXPECT_FALSE(shown.isInspectorBuilt());
-  ASSERT_TRUE(testsupport::waitUntil([&] { return shown.isInspectorBuilt(); }));
-  EXPECT_TRUE(shown.inspector()->isVisible());
-  EXPECT_EQ(shown.inspector()->width(), AnnotationEditorWindow::kInspectorWidth);
-
-  // Never painted, it is built when asked, and disabled while the window crops.
-  AnnotationEditorWindow &hidden = open(capture, false);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return hidden.hasImage(); }));
-  hidden.enterCrop();
-  ASSERT_TRUE(hidden.model().isCropping());
-  EXPECT_FALSE(hidden.isInspectorBuilt());
-  ASSERT_NE(hidden.inspector(), nullptr);
-  EXPECT_FALSE(hidden.inspector()->isEnabled());
-  hidden.exitCrop();
-  EXPECT_TRUE(hidden.inspector()->isEnabled());
-}
-
 TEST_F(AnnotationWindowTest, HidingTheInspectorEndsAFillPreview) {
   AnnotationEditorWindow &window = openLoaded();
-  // A preview comes from the inspector's pickers.
-  ASSERT_NE(window.inspector(), nullptr);
   AnnotationBackgroundSettings look = window.model().backgroundSettings();
   look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().first());
   ASSERT_TRUE(window.model().setBackgroundSettings(look));

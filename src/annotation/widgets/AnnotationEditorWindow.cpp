@@ -18,7 +18,6 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
-#include "ui/DeferredPanelContent.h"
 #include "ui/EditorCloseGuard.h"
 #include "ui/EditorHeader.h"
 #include "ui/EditorPanel.h"
@@ -204,11 +203,25 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, const Annotation
   auto *inspectorLayout = new QVBoxLayout(inspectorColumn);
   inspectorLayout->setContentsMargins(0, 0, 0, 0);
   inspectorLayout->setSpacing(0);
-  // The inspector's many controls are built after the window's first paint:
-  // the canvas column shows at once, the panel a frame later.
-  m_inspectorSlot = new DeferredPanelContent([this] { return buildInspector(); });
-  connect(m_inspectorSlot, &DeferredPanelContent::built, this, [this] { refreshHeader(); });
-  inspectorLayout->addWidget(m_inspectorSlot, 1);
+  m_inspector = new AnnotationEditorInspector(*m_model, UserDefaults::standard(), m_collaborators.wallpapers,
+                                              m_collaborators.colorPanel, [this] { setFocusedField(std::nullopt); });
+  m_inspector->onPickWallpaper = [this] { pickCustomWallpaper(); };
+  m_inspector->onFocusedFieldChange = [this](std::optional<AnnotationEditorFocusedField> field) { m_focusedField = field; };
+  auto *styles = new AnnotationStyleStrip(*m_model, m_collaborators.presets, m_collaborators.wallpaperPreviews,
+                                         [this] { setFocusedField(std::nullopt); });
+  // An applied style comes in along the window spring.
+  styles->showLookChange = [this](const std::function<void()> &change) {
+    if (m_canvas)
+      m_canvas->transitionLook(change, Animation::morph());
+    else
+      change();
+  };
+  m_inspector->setSlotView(AnnotationEditorInspector::Slot::savedStyles, styles);
+  m_inspector->setSlotView(AnnotationEditorInspector::Slot::wallpaperFill,
+                           InspectorBackgroundFillPicker::forModel(
+                               m_collaborators.picker(), *m_model, AnnotationBackgroundFillLibrary::wallpaper,
+                               [this] { setFocusedField(std::nullopt); }, [this] { pickCustomWallpaper(); }));
+  inspectorLayout->addWidget(m_inspector, 1);
   auto *footer = new QWidget;
   auto *footerRow = new QHBoxLayout(footer);
   footerRow->setContentsMargins(14, 10, 14, 14);
@@ -264,34 +277,6 @@ AnnotationEditorWindow::~AnnotationEditorWindow() {
   m_canvas = nullptr;
   m_model->releaseEditorResources();
   m_policy->leave();
-}
-
-AnnotationEditorInspector *AnnotationEditorWindow::inspector() {
-  return static_cast<AnnotationEditorInspector *>(m_inspectorSlot->content());
-}
-
-QWidget *AnnotationEditorWindow::buildInspector() {
-  m_inspector = new AnnotationEditorInspector(*m_model, UserDefaults::standard(), m_collaborators.wallpapers,
-                                              m_collaborators.colorPanel, [this] { setFocusedField(std::nullopt); });
-  m_inspector->onPickWallpaper = [this] { pickCustomWallpaper(); };
-  m_inspector->onFocusedFieldChange = [this](std::optional<AnnotationEditorFocusedField> field) { m_focusedField = field; };
-  auto *styles = new AnnotationStyleStrip(*m_model, m_collaborators.presets, m_collaborators.wallpaperPreviews,
-                                         [this] { setFocusedField(std::nullopt); });
-  // An applied style comes in along the window spring.
-  styles->showLookChange = [this](const std::function<void()> &change) {
-    if (m_canvas)
-      m_canvas->transitionLook(change, Animation::morph());
-    else
-      change();
-  };
-  m_inspector->setSlotView(AnnotationEditorInspector::Slot::savedStyles, styles);
-  m_inspector->setSlotView(AnnotationEditorInspector::Slot::wallpaperFill,
-                           InspectorBackgroundFillPicker::forModel(
-                               m_collaborators.picker(), *m_model, AnnotationBackgroundFillLibrary::wallpaper,
-                               [this] { setFocusedField(std::nullopt); }, [this] { pickCustomWallpaper(); }));
-
-  if (m_focusedField) m_inspector->setFocusedField(m_focusedField);
-  return m_inspector;
 }
 
 void AnnotationEditorWindow::buildHeader() {
@@ -370,7 +355,7 @@ QString AnnotationEditorWindow::headerSubtitle() const {
 
 void AnnotationEditorWindow::setFocusedField(std::optional<AnnotationEditorFocusedField> field) {
   m_focusedField = field;
-  if (m_inspector) m_inspector->setFocusedField(field);
+  m_inspector->setFocusedField(field);
 }
 
 // MARK: refreshing
@@ -437,7 +422,7 @@ void AnnotationEditorWindow::refreshHeader() {
   m_footerDone->setEnabled(!busy && !cropping);
   m_footerDone->setTitle(m_isFinishing ? tr("Saving…") : tr("Done"));
   m_panel->setVisible(m_isInspectorPresented || inspectorReveal() > 0);
-  if (m_inspector) m_inspector->setEnabled(!cropping && !m_model->isCommitting());
+  m_inspector->setEnabled(!cropping && !m_model->isCommitting());
   setMinimumWidth(m_isInspectorPresented ? 1088 : kColumnMinWidth);
   setEnabled(true);
   m_column->setAttribute(Qt::WA_TransparentForMouseEvents, m_model->isCommitting());

@@ -73,9 +73,7 @@ public:
   [[nodiscard]] EditorHeader *header() const { return m_header; }
   [[nodiscard]] AnnotationToolDock *toolDock() const { return m_dock; }
   [[nodiscard]] GlassCropBar *cropBar() const { return m_cropBar; }
-  // Built after the window's first paint; asking for it builds it now.
-  [[nodiscard]] AnnotationEditorInspector *inspector();
-  [[nodiscard]] bool isInspectorBuilt() const { return m_inspector != nullptr; }
+  [[nodiscard]] AnnotationEditorInspector *inspector() const { return m_inspector; }
   [[nodiscard]] GlassIconButton *saveButton() const { return m_save; }
   [[nodiscard]] GlassIconButton *inspectorToggle() const { return m_inspectorToggle; }
   [[nodiscard]] GlassIconButton *headerSaveAsButton() const { return m_headerSaveAs; }
@@ -132,7 +130,6 @@ private:
   class CanvasColumn;
   void buildHeader();
   void buildChrome();
-  QWidget *buildInspector();
   void runCommand(int command);
   void configureCloseGuard();
   void windowChanged(QWidget *window);
@@ -191,7 +188,6 @@ private:
   class SpringAnimator *m_inspectorReveal = nullptr;
   class SpringAnimator *m_cropMorph = nullptr;
   bool m_shownCropping = false;
-  class DeferredPanelContent *m_inspectorSlot = nullptr;
   AnnotationEditorInspector *m_inspector = nullptr;
   GlassIconButton *m_footerSaveAs = nullptr;
   GlassActionCapsule *m_footerDone = nullptr;
