@@ -608,7 +608,7 @@ void CaptureLibraryModel::shareAmendedList() {
         // A later change (in place or whole) asked for its own.
         if (revision != m_contentRevision || m_visibleShared) return freeOnWorker(std::move(list));
         m_visibleShared = list;
-        (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_sharedBase, list)] {});
+        freeOnWorker(std::exchange(m_sharedBase, list));
         m_sharedBaseRevision = revision;
       });
 }
@@ -838,7 +838,7 @@ void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
     (void)QtConcurrent::run(&userInitiatedPool(), [items = std::exchange(m_visibleItems, std::move(list.items)),
                                                    ids = std::exchange(m_visibleIDs, std::move(list.ids)),
                                                    old = std::exchange(m_visibleShared, std::move(shared))] {});
-    (void)QtConcurrent::run(&userInitiatedPool(), [base = std::exchange(m_sharedBase, m_visibleShared)] {});
+    freeOnWorker(std::exchange(m_sharedBase, m_visibleShared));
     ++m_contentRevision;
     m_sharedBaseRevision = m_contentRevision;
     m_visibleEdits.clear();
@@ -848,7 +848,7 @@ void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
     // The same items: a copy for views made with them serves the list as it stands.
     if (!m_visibleShared && shared) {
       m_visibleShared = shared;
-      (void)QtConcurrent::run(&userInitiatedPool(), [base = std::exchange(m_sharedBase, std::move(shared))] {});
+      freeOnWorker(std::exchange(m_sharedBase, std::move(shared)));
       m_sharedBaseRevision = m_contentRevision;
     }
     (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(list), shared = std::move(shared)] {});
