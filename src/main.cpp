@@ -9,6 +9,7 @@
 #include "platform/DataFolderLock.h"
 #include "platform/BackgroundPriority.h"
 #include "platform/GuiStallWatchdog.h"
+#include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
 
@@ -21,7 +22,9 @@
 
 #include <memory>
 
-int main(int argc, char *argv[]) {
+namespace {
+
+int run(int argc, char *argv[]) {
   // Lines keep the wording they are written with; the category still filters them.
   qSetMessagePattern(QStringLiteral("%{message}"));
   QApplication application(argc, argv);
@@ -106,3 +109,8 @@ int main(int argc, char *argv[]) {
   instance.publish();
   return application.exec();
 }
+
+}  // namespace
+
+// Everything of the application is gone when run() returns.
+int main(int argc, char *argv[]) { ProcessExit::withoutLibraryTeardown(run(argc, argv)); }

@@ -1,6 +1,7 @@
 // Test entry shared by every test binary: each process runs in a fresh home
 // folder so that no test can touch the user's files or another test's state.
 #include "platform/BackgroundPriority.h"
+#include "platform/ProcessExit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -84,5 +85,5 @@ int main(int argc, char **argv) {
     std::error_code ignored;
     std::filesystem::remove_all(sandbox, ignored);
   }
-  return status;
+  ProcessExit::withoutLibraryTeardown(status);
 }
