@@ -4,10 +4,24 @@
 #include <QFutureWatcher>
 #include <QObject>
 
+#include <cstring>
+#include <source_location>
 #include <type_traits>
 #include <utility>
 
 namespace FutureContinuation {
+
+namespace detail {
+
+// The watcher is named after the call that made it ("File.cpp:42"): a stall
+// logged while its handler ran then says which handler it was.
+inline void nameAfter(QObject &watcher, const std::source_location &where) {
+  const char *file = where.file_name();
+  if (const char *slash = std::strrchr(file, '/')) file = slash + 1;
+  watcher.setObjectName(QLatin1StringView(file) + QLatin1Char(':') + QString::number(where.line()));
+}
+
+}  // namespace detail
 
 // Runs `handler` on the context's thread once `future` is ready, with its
 // result (nothing for a void future), and never once the context is gone:
@@ -15,8 +29,10 @@ namespace FutureContinuation {
 // QFuture::then(context, ...) asserts when the context dies first, which a
 // window closed during a background render does. Call on the context's thread.
 template <typename T, typename Handler>
-void whenReady(const QFuture<T> &future, QObject *context, Handler handler) {
+void whenReady(const QFuture<T> &future, QObject *context, Handler handler,
+               const std::source_location &where = std::source_location::current()) {
   auto *watcher = new QFutureWatcher<T>(context);
+  detail::nameAfter(*watcher, where);
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handler = std::move(handler)]() mutable {
     watcher->deleteLater();
     if constexpr (std::is_void_v<T>)
@@ -32,9 +48,11 @@ void whenReady(const QFuture<T> &future, QObject *context, Handler handler) {
 // last one when the handler hands its own to a worker, and a large result
 // would be freed on the context's thread when the watcher goes.
 template <typename T, typename Handler>
-void whenReadyTaking(const QFuture<T> &future, QObject *context, Handler handler) {
+void whenReadyTaking(const QFuture<T> &future, QObject *context, Handler handler,
+                     const std::source_location &where = std::source_location::current()) {
   static_assert(!std::is_void_v<T>, "a void future has nothing to take");
   auto *watcher = new QFutureWatcher<T>(context);
+  detail::nameAfter(*watcher, where);
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handler = std::move(handler)]() mutable {
     watcher->deleteLater();
     QFuture<T> finished = watcher->future();

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPromise>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -61,6 +63,22 @@ TEST(FutureContinuation, NeitherRunsOnceTheContextIsGone) {
   pool.waitForDone();
   QCoreApplication::processEvents();
   EXPECT_FALSE(handled);
+}
+
+// A stall logged while a handler runs names the watcher: it names the call.
+TEST(FutureContinuation, TheWatcherIsNamedAfterTheCallThatMadeIt) {
+  QObject context;
+  QThreadPool pool;
+  QPromise<int> never;
+  const int line = __LINE__ + 1;
+  FutureContinuation::whenReady(never.future(), &context, [](int) {});
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&pool, [] { return 1; }), &context, [](int) {});
+  const int takingLine = line + 1;
+  QSet<QString> names;
+  for (const QObject *child : context.children()) names << child->objectName();
+  EXPECT_EQ(names, (QSet<QString>{QStringLiteral("FutureContinuation_test.cpp:%1").arg(line),
+                                QStringLiteral("FutureContinuation_test.cpp:%1").arg(takingLine)}));
+  pool.waitForDone();
 }
 
 }  // namespace
