@@ -3,6 +3,7 @@
 #include "library/CaptureFeaturePrint.h"
 #include "library/LibraryLog.h"
 #include "platform/AtomicFile.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/BoundedFileReader.h"
 #include "platform/JsonCoding.h"
 
@@ -33,6 +34,11 @@ struct CaptureLibraryIndexStore::Worker {
     pool.setExpiryTimeout(-1);
     pool.setObjectName(QStringLiteral("CaptureLibraryIndexStore"));
   }
+
+  // Every task begins here. The entries are written after each analysis, and
+  // on a full file system making a file can take tens of milliseconds of CPU:
+  // the thread yields to the interface, as the analysis does.
+  static void yieldToInterface() { BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown); }
 };
 
 CaptureLibraryIndexStore::CaptureLibraryIndexStore(QString directory)
@@ -51,6 +57,7 @@ QString CaptureLibraryIndexStore::filePath(const QString &id, const QString &ext
 
 QFuture<QHash<QString, CaptureAnalysis>> CaptureLibraryIndexStore::loadAll() {
   return QtConcurrent::run(&d->pool, [directory = m_directory] {
+    Worker::yieldToInterface();
     QHash<QString, CaptureAnalysis> result;
     const QDir folder(directory);
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
@@ -65,6 +72,7 @@ QFuture<QHash<QString, CaptureAnalysis>> CaptureLibraryIndexStore::loadAll() {
 
 QFuture<bool> CaptureLibraryIndexStore::save(const CaptureAnalysis &analysis, const std::optional<QByteArray> &featurePrint) {
   return QtConcurrent::run(&d->pool, [this, analysis, featurePrint] {
+    Worker::yieldToInterface();
     auto fail = [this](const QString &reason) {
       // One line per run: a full disk or a read-only folder would otherwise log every capture.
       if (!d->saveFailureLogged) logLine(lcLibrary, QStringLiteral("Failed to save Library index entry: ") + reason);
@@ -87,6 +95,7 @@ QFuture<bool> CaptureLibraryIndexStore::save(const CaptureAnalysis &analysis, co
 
 QFuture<void> CaptureLibraryIndexStore::remove(const QStringList &ids) {
   return QtConcurrent::run(&d->pool, [this, ids] {
+    Worker::yieldToInterface();
     for (const QString &id : ids) {
       d->prints.remove(id);
       QFile::remove(filePath(id, QStringLiteral("json")));
@@ -97,6 +106,7 @@ QFuture<void> CaptureLibraryIndexStore::remove(const QStringList &ids) {
 
 QFuture<QStringList> CaptureLibraryIndexStore::nearest(const QString &id, const QStringList &among, int limit) {
   return QtConcurrent::run(&d->pool, [this, id, among, limit] {
+    Worker::yieldToInterface();
     auto print = [this](const QString &key) -> std::optional<QByteArray> {
       if (const auto it = d->prints.constFind(key); it != d->prints.constEnd()) return *it;
       const auto read = BoundedFileReader::readDocument(filePath(key, QStringLiteral("print")), kMaximumPrintBytes);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+
 namespace {
 
 class IndexStore : public testing::Test {
@@ -37,6 +40,23 @@ TEST_F(IndexStore, FilesAreNamedByTheFirstHalfOfTheSha256OfTheId) {
   ASSERT_TRUE(store.save(analysis(QStringLiteral("abc")), QByteArray("print")).result());
   EXPECT_TRUE(QFile::exists(directory + QStringLiteral("/ba7816bf8f01cfea414140de5dae2223.json")));
   EXPECT_EQ(testsupport::readFile(directory + QStringLiteral("/ba7816bf8f01cfea414140de5dae2223.print")), QByteArray("print"));
+}
+
+// Entries are written after every analysis: the writing thread yields to the interface.
+TEST_F(IndexStore, ItsThreadRunsBelowTheInterface) {
+  if (getpriority(PRIO_PROCESS, 0) != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  CaptureLibraryIndexStore store(directory);
+  ASSERT_TRUE(store.save(analysis(QStringLiteral("abc")), QByteArray("print")).result());
+  int seen = 0;
+  for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    // The kernel keeps the first 15 bytes of a thread's name.
+    if (!testsupport::readFile(QStringLiteral("/proc/self/task/%1/comm").arg(task)).startsWith("CaptureLibraryI")) continue;
+    ++seen;
+    const id_t thread = task.toUInt();
+    EXPECT_EQ(getpriority(PRIO_PROCESS, thread), 10);
+    EXPECT_EQ(sched_getscheduler(pid_t(thread)), SCHED_BATCH);
+  }
+  EXPECT_EQ(seen, 1);
 }
 
 TEST_F(IndexStore, LoadsOnlyReadableAnalysisFiles) {
