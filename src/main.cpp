@@ -27,10 +27,22 @@ namespace {
 int run(int argc, char *argv[]) {
   // Lines keep the wording they are written with; the category still filters them.
   qSetMessagePattern(QStringLiteral("%{message}"));
-  QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Glimmora"));
   QApplication::setApplicationVersion(QStringLiteral(GLIMMORA_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("glimmora"));
+
+  // One instance per data folder, whatever the session: a launch that finds
+  // the folder held hands its files to the holder when it answers on this
+  // session bus, and otherwise does not start (two writers of one history
+  // would each replace the other's records).
+  DataFolderLock folderLock(AppPaths::applicationSupportDirectory());
+  const DataFolderLock::State folder = folderLock.acquire();
+  // Such a launch shows no window. Its connection to the display would only
+  // keep the display server (and so the running instance's paints) waiting
+  // while it sets up.
+  if (folder == DataFolderLock::State::heldByAnother) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QApplication application(argc, argv);
   const ApplicationIcon icon(QStringLiteral(":/icons/glimmora.svg"));
   QApplication::setQuitOnLastWindowClosed(false);
   // Before any worker lowers itself: Qt's painting waits for this pool.
@@ -56,12 +68,6 @@ int run(int argc, char *argv[]) {
   // Caught from before the service shows on the bus; handled once the event loop runs.
   UnixSignalWatcher signals;
 
-  // One instance per data folder, whatever the session: a launch that finds
-  // the folder held hands its files to the holder when it answers on this
-  // session bus, and otherwise does not start (two writers of one history
-  // would each replace the other's records).
-  DataFolderLock folderLock(AppPaths::applicationSupportDirectory());
-  const DataFolderLock::State folder = folderLock.acquire();
   if (folder == DataFolderLock::State::heldByAnother) {
     const Result<void> forwarded =
         SingleInstance::forwardToHolder(paths, [&folderLock] { return folderLock.holderProcessID(); }, 3000);

@@ -104,6 +104,8 @@ TEST(AppLaunch, ACaptureAskedForAtTheStartIsTakenBeforeTheLibraryOpens) {
   EXPECT_EQ(app.terminate(), 0);
 }
 
+// The second launch never connects to the display: one it cannot reach
+// changes nothing.
 TEST(AppLaunch, ASecondLaunchHandsItsImageToTheFirst) {
   writeDefaults(R"({"glimmora.welcomeDone": true})");
   Glimmora app({QStringLiteral("--autostart")});
@@ -115,6 +117,11 @@ TEST(AppLaunch, ASecondLaunchHandsItsImageToTheFirst) {
 
   QProcess second;
   second.setWorkingDirectory(testsupport::sandboxHome());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  int nowhere = 250;
+  while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(nowhere))) ++nowhere;
+  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(nowhere));
+  second.setProcessEnvironment(environment);
   second.start(QStringLiteral(GLIMMORA_BINARY), {QStringLiteral("some.png")});
   ASSERT_TRUE(second.waitForFinished(15000));
   EXPECT_EQ(second.exitCode(), 0);
