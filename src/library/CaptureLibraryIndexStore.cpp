@@ -35,9 +35,9 @@ struct CaptureLibraryIndexStore::Worker {
     pool.setObjectName(QStringLiteral("CaptureLibraryIndexStore"));
   }
 
-  // Every task begins here. The entries are written after each analysis, and
-  // on a full file system making a file can take tens of milliseconds of CPU:
-  // the thread yields to the interface, as the analysis does.
+  // Every task begins here. An entry is written after each analysis, and on a
+  // file system without a journal making a file can take tens of milliseconds
+  // of CPU: the thread yields to the interface, as the analysis does.
   static void yieldToInterface() { BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown); }
 };
 
