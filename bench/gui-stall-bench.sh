@@ -16,7 +16,9 @@
 #   slider drag   the settings' compression quality slider dragged end to end
 #   recording     a full-screen recording started and stopped through D-Bus
 # The application runs with GLIMMORA_WATCH_STALLS=1: its watchdog logs every
-# gap over 50 ms of the GUI thread ("glimmora.stall"), which this script
+# gap over 50 ms of the GUI thread ("glimmora.stall"), how much of it the
+# thread was on a CPU and how much it waited for one (the rest it was
+# blocked), which this script
 # attributes to the road that was running. Uses the build in BUILD_DIR, else
 # $GLIMMORA_BUILD_DIR, else build/test; a Release build logs stalls as well
 # (the variable turns the watchdog on), so both kinds can be compared.
@@ -108,13 +110,14 @@ for i in range(records):
 with open(os.path.join(data, "history.json"), "w") as out:
     json.dump(items, out)
 
-stalls = []  # (monotonic time logged, milliseconds, culprit)
+stalls = []  # (monotonic time logged, milliseconds, culprit with the time on a CPU)
 def read(stream):
-    pattern = re.compile(r"GUI thread stalled (\d+) ms; the longest event: (.*)")
+    pattern = re.compile(r"GUI thread stalled (\d+) ms \((\d+ ms on a CPU[^)]*)\); the longest event: (.*)")
     for line in stream:
         found = pattern.search(line)
         if found:
-            stalls.append((time.monotonic(), int(found.group(1)), found.group(2).strip()))
+            stalls.append((time.monotonic(), int(found.group(1)),
+                           "%s; %s" % (found.group(3).strip(), found.group(2))))
 
 def wait_until(test, timeout=60.0, step=0.01):
     end = time.monotonic() + timeout

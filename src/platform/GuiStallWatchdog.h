@@ -13,7 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcStall)
 // should fire every few milliseconds and, when it comes late by more than the
 // threshold, logs under "glimmora.stall" how long the thread was held and by
 // what (the event that ran longest meanwhile: its receiver's class and name
-// and the event's type).
+// and the event's type), and how much of the gap the thread spent on a CPU
+// and how much runnable while others had the CPUs: the rest it was blocked.
 // Thread-safety: lives and works on the thread that made it.
 class GuiStallWatchdog final : public QObject {
   Q_OBJECT
@@ -30,7 +31,8 @@ public:
   [[nodiscard]] qint64 longestStallMs() const { return m_longestMs; }
 
 Q_SIGNALS:
-  void stalled(qint64 milliseconds, const QString &culprit);
+  // runnableMilliseconds is -1 where the kernel does not tell it.
+  void stalled(qint64 milliseconds, const QString &culprit, qint64 onCpuMilliseconds, qint64 runnableMilliseconds);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +43,14 @@ private:
   QTimer *m_timer;
   QElapsedTimer m_clock;
   qint64 m_lastTickMs = 0;
+  // On a CPU, and runnable while other threads had the CPUs (-1 when not known).
+  struct ThreadTimes {
+    qint64 onCpuNs = 0;
+    qint64 runnableNs = -1;
+  };
+  [[nodiscard]] ThreadTimes readThreadTimes() const;
+  int m_schedstat = -1;
+  ThreadTimes m_lastTick;
   // The event being dispatched and when it started; described only when it held the thread.
   struct Running {
     const char *className = nullptr;
