@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -549,6 +550,40 @@ TEST_F(LibraryWindowTest, AppsSectionFoldsOnItsSpringAndAtOnceUnderReducedMotion
   EXPECT_FALSE(rows()->isVisible());
   defaults->setBool(QStringLiteral("captureLibrary.appsExpanded"), true);
   EXPECT_TRUE(rows()->isVisible());
+}
+
+// A count that changes (as it does every few hundred milliseconds while a
+// large library is analysed) is taken by the row shown, which rolls to it; a
+// row that comes or goes makes the sidebar anew.
+TEST_F(LibraryWindowTest, TheSidebarTakesNewCountsInItsRowsAndIsMadeAnewForNewRows) {
+  CaptureSource editor;
+  editor.appName = QStringLiteral("Editor");
+  addRecord(QStringLiteral("one"), 1, std::nullopt, editor);
+  open();
+  const auto row = [&](const QString &title) -> QAbstractButton * {
+    QCoreApplication::processEvents();
+    for (QAbstractButton *button : view->findChildren<QAbstractButton *>())
+      if (button->accessibleName().startsWith(title + QStringLiteral(", "))) return button;
+    return nullptr;
+  };
+  QPointer<QAbstractButton> editorRow = row(QStringLiteral("Editor"));
+  ASSERT_NE(editorRow, nullptr);
+  EXPECT_EQ(editorRow->accessibleName(), QStringLiteral("Editor, 1"));
+
+  addRecord(QStringLiteral("two"), 2, std::nullopt, editor);
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return editorRow && editorRow->accessibleName() == QStringLiteral("Editor, 2"); }))
+      << "the row shown takes the count";
+  EXPECT_EQ(row(QStringLiteral("Editor")), editorRow.data());
+
+  CaptureSource viewer;
+  viewer.appName = QStringLiteral("Viewer");
+  addRecord(QStringLiteral("three"), 3, std::nullopt, viewer);
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return row(QStringLiteral("Viewer")) != nullptr; }));
+  ASSERT_NE(row(QStringLiteral("Editor")), nullptr);
+  EXPECT_EQ(row(QStringLiteral("Editor"))->accessibleName(), QStringLiteral("Editor, 2"));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return editorRow.isNull(); })) << "made anew with the new row";
 }
 
 TEST_F(LibraryWindowTest, ErrorAlertShowsTheMessageAsPlainTextAndOkClearsIt) {

@@ -117,6 +117,16 @@ public:
     setAccessibleName(m_title + QStringLiteral(", ") + QLocale().toString(m_count));
   }
 
+  [[nodiscard]] int count() const { return m_count; }
+  // Rolls to `count` when `animated`.
+  void setCount(int count, bool animated) {
+    if (count == m_count) return;
+    m_count = count;
+    m_countText->setText(QLocale().toString(count), animated);
+    setAccessibleName(m_title + QStringLiteral(", ") + QLocale().toString(m_count));
+    update();
+  }
+
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
@@ -539,6 +549,34 @@ protected:
 
 }  // namespace
 
+// What the sidebar shows: sections of rows under their headers, the first
+// straight in the column and the others in boxes that fold.
+struct CaptureLibraryView::SidebarSection {
+  QString header;
+  std::optional<bool> expanded;  // set when the header folds the section
+  std::function<void()> toggle;
+  QString boxName;  // empty for the rows straight in the column
+  struct Row {
+    QString title;
+    int count = 0;
+    bool selected = false;
+    CaptureLibraryScope target;
+    std::function<void(QPainter &, QRectF, QColor)> icon;
+  };
+  std::vector<Row> rows;
+
+  [[nodiscard]] QString key(const Row &row) const { return boxName + QLatin1Char('/') + row.title; }
+  // The widgets stay when only counts differ.
+  [[nodiscard]] static bool sameShape(const std::vector<SidebarSection> &a, const std::vector<SidebarSection> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SidebarSection &x, const SidebarSection &y) {
+      return x.header == y.header && x.expanded == y.expanded && x.boxName == y.boxName &&
+             std::equal(x.rows.begin(), x.rows.end(), y.rows.begin(), y.rows.end(), [](const Row &r, const Row &t) {
+               return r.title == t.title && r.selected == t.selected && r.target == t.target;
+             });
+    });
+  }
+};
+
 struct CaptureLibraryView::Parts {
   QSplitter *splitter = nullptr;
   QWidget *sidebar = nullptr;
@@ -574,7 +612,8 @@ struct CaptureLibraryView::Parts {
   std::vector<std::function<void()>> foldAppliers;  // size each folding section's rows to its spring
   int inspectorWidth = 316;
   QString emptySignature;
-  QHash<QString, int> shownCounts;  // the sidebar's counts as last shown, by section and title
+  std::vector<SidebarSection> sidebarShown;
+  QHash<QString, QPointer<LibrarySidebarRowButton>> sidebarRows;  // by section and title
 };
 
 CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index,
@@ -1054,80 +1093,99 @@ void CaptureLibraryView::settingChanged(const QString &key) {
   }
 }
 
+std::vector<CaptureLibraryView::SidebarSection> CaptureLibraryView::sidebarSections() const {
+  const auto scope = m_model.scope();
+  std::vector<SidebarSection> sections;
+  SidebarSection &library = sections.emplace_back();
+  library.header = viewTr("Library");
+  for (const auto filter : enumCases<CaptureLibraryFilter>()) {
+    const auto target = CaptureLibraryScope::kind(filter);
+    const bool selected = scope == target || (!scope && filter == CaptureLibraryFilter::all);
+    library.rows.push_back({captureLibraryFilterTitle(filter), m_model.count(filter), selected, target,
+                            [filter](QPainter &painter, QRectF box, QColor ink) {
+                              viewPaintSymbol(painter, viewFilterSymbol(filter), box, 14, ink);
+                            }});
+  }
+  const bool analyze = viewStoredBool(m_defaults, kAnalyzeCapturesKey, true);
+  if (analyze && !m_model.categoryFacets().empty()) {
+    SidebarSection &categories = sections.emplace_back();
+    const bool expanded = viewStoredBool(m_defaults, kCategoriesExpandedKey, true);
+    categories.header = viewTr("Categories");
+    categories.expanded = expanded;
+    categories.toggle = [this, expanded] { m_defaults.setBool(kCategoriesExpandedKey, !expanded); };
+    categories.boxName = QStringLiteral("LibrarySidebarCategoryRows");
+    for (const auto &facet : m_model.categoryFacets()) {
+      const auto target = CaptureLibraryScope::category(facet.category);
+      const QString symbol = captureCategorySymbol(facet.category);
+      categories.rows.push_back({captureCategoryTitle(facet.category), facet.count, scope == target, target,
+                                 [symbol](QPainter &painter, QRectF box, QColor ink) {
+                                   viewPaintSymbol(painter, SymbolImage::contains(symbol) ? symbol : QStringLiteral("folder"),
+                                                   box, 14, ink);
+                                 }});
+    }
+  }
+  if (!m_model.appFacets().empty()) {
+    SidebarSection &apps = sections.emplace_back();
+    const bool expanded = viewStoredBool(m_defaults, kAppsExpandedKey, true);
+    apps.header = viewTr("Apps");
+    apps.expanded = expanded;
+    apps.toggle = [this, expanded] { m_defaults.setBool(kAppsExpandedKey, !expanded); };
+    apps.boxName = QStringLiteral("LibrarySidebarAppRows");
+    for (const auto &facet : m_model.appFacets()) {
+      const auto target = CaptureLibraryScope::app(facet.id);
+      const QIcon icon = LibraryAppIcons::icon(facet.bundleIdentifier);
+      apps.rows.push_back({facet.name, facet.count, scope == target, target, [icon](QPainter &painter, QRectF box, QColor ink) {
+                             if (icon.isNull())
+                               viewPaintSymbol(painter, QStringLiteral("macwindow"), box, 14, ink);
+                             else
+                               icon.paint(&painter, box.toRect());
+                           }});
+    }
+  }
+  return sections;
+}
+
 void CaptureLibraryView::refreshSidebar() {
   Parts &p = *m_parts;
+  std::vector<SidebarSection> sections = sidebarSections();
+  p.title->setText(scopeTitle());
+  // The analysis of a large library changes the counts every few hundred
+  // milliseconds: the rows shown take them in place, rolling to them.
+  if (p.sidebarScroll->widget() && SidebarSection::sameShape(sections, p.sidebarShown)) {
+    for (const SidebarSection &section : sections)
+      for (const SidebarSection::Row &row : section.rows)
+        if (LibrarySidebarRowButton *button = p.sidebarRows.value(section.key(row))) button->setCount(row.count, isVisible());
+    p.sidebarShown = std::move(sections);
+    return;
+  }
   const int scrollValue = p.sidebarScroll->verticalScrollBar() ? p.sidebarScroll->verticalScrollBar()->value() : 0;
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(10, 0, 10, 28);
   column->setSpacing(1);
-  const auto scope = m_model.scope();
-  QHash<QString, int> counts;
-  QVBoxLayout *rows = column;
-  const auto addRow = [&](const QString &title, int count, bool selected, const CaptureLibraryScope &target,
-                          std::function<void(QPainter &, QRectF, QColor)> icon) {
-    // A count that changes while the window is up rolls to its new value.
-    const QString key = rows->parentWidget() ? rows->parentWidget()->objectName() + QLatin1Char('/') + title : title;
-    const auto shown = p.shownCounts.constFind(key);
-    auto *row = new LibrarySidebarRowButton(title, count, shown != p.shownCounts.cend() ? std::optional(*shown) : std::nullopt,
-                                            isVisible(), selected, std::move(icon));
-    counts.insert(key, count);
-    connect(row, &QAbstractButton::clicked, this, [this, target] { m_model.setScope(target); });
-    rows->addWidget(row);
-  };
-  // The rows of a folding section, in a box whose height the fold spring sets.
-  const auto beginSection = [&](const QString &name) {
-    auto *box = new QWidget;
-    box->setObjectName(name);
-    rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(1);
-    column->addWidget(box);
-  };
-  const auto endSection = [&] { rows = column; };
-  column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Library"), std::nullopt, {}));
-  for (const auto filter : enumCases<CaptureLibraryFilter>()) {
-    const auto target = CaptureLibraryScope::kind(filter);
-    const bool selected = scope == target || (!scope && filter == CaptureLibraryFilter::all);
-    addRow(captureLibraryFilterTitle(filter), m_model.count(filter), selected, target,
-           [filter](QPainter &painter, QRectF box, QColor ink) {
-             viewPaintSymbol(painter, viewFilterSymbol(filter), box, 14, ink);
-           });
-  }
-  const bool analyze = viewStoredBool(m_defaults, kAnalyzeCapturesKey, true);
-  if (analyze && !m_model.categoryFacets().empty()) {
-    const bool expanded = viewStoredBool(m_defaults, kCategoriesExpandedKey, true);
-    column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Categories"), expanded, [this, expanded] {
-      m_defaults.setBool(kCategoriesExpandedKey, !expanded);
-    }));
-    beginSection(QStringLiteral("LibrarySidebarCategoryRows"));
-    for (const auto &facet : m_model.categoryFacets()) {
-      const auto target = CaptureLibraryScope::category(facet.category);
-      const QString symbol = captureCategorySymbol(facet.category);
-      addRow(captureCategoryTitle(facet.category), facet.count, scope == target, target,
-             [symbol](QPainter &painter, QRectF box, QColor ink) {
-               viewPaintSymbol(painter, SymbolImage::contains(symbol) ? symbol : QStringLiteral("folder"), box, 14, ink);
-             });
+  QHash<QString, QPointer<LibrarySidebarRowButton>> buttons;
+  for (const SidebarSection &section : sections) {
+    column->addWidget(new LibrarySidebarHeaderWidget(section.header, section.expanded, section.toggle));
+    QVBoxLayout *rows = column;
+    if (!section.boxName.isEmpty()) {
+      // The rows of a folding section, in a box whose height the fold spring sets.
+      auto *box = new QWidget;
+      box->setObjectName(section.boxName);
+      rows = new QVBoxLayout(box);
+      rows->setContentsMargins(0, 0, 0, 0);
+      rows->setSpacing(1);
+      column->addWidget(box);
     }
-    endSection();
-  }
-  if (!m_model.appFacets().empty()) {
-    const bool expanded = viewStoredBool(m_defaults, kAppsExpandedKey, true);
-    column->addWidget(new LibrarySidebarHeaderWidget(viewTr("Apps"), expanded, [this, expanded] {
-      m_defaults.setBool(kAppsExpandedKey, !expanded);
-    }));
-    beginSection(QStringLiteral("LibrarySidebarAppRows"));
-    for (const auto &facet : m_model.appFacets()) {
-      const auto target = CaptureLibraryScope::app(facet.id);
-      const QIcon icon = LibraryAppIcons::icon(facet.bundleIdentifier);
-      addRow(facet.name, facet.count, scope == target, target, [icon](QPainter &painter, QRectF box, QColor ink) {
-        if (icon.isNull())
-          viewPaintSymbol(painter, QStringLiteral("macwindow"), box, 14, ink);
-        else
-          icon.paint(&painter, box.toRect());
-      });
+    for (const SidebarSection::Row &row : section.rows) {
+      // A count that changes while the window is up rolls to its new value.
+      const QString key = section.key(row);
+      const LibrarySidebarRowButton *before = p.sidebarRows.value(key);
+      auto *button = new LibrarySidebarRowButton(row.title, row.count, before ? std::optional(before->count()) : std::nullopt,
+                                                 isVisible(), row.selected, row.icon);
+      buttons.insert(key, button);
+      connect(button, &QAbstractButton::clicked, this, [this, target = row.target] { m_model.setScope(target); });
+      rows->addWidget(button);
     }
-    endSection();
   }
   column->addStretch(1);
   delete p.sidebarScroll->takeWidget();
@@ -1135,8 +1193,8 @@ void CaptureLibraryView::refreshSidebar() {
   content->setAutoFillBackground(false);
   for (const auto &apply : p.foldAppliers) apply();
   p.sidebarScroll->verticalScrollBar()->setValue(scrollValue);
-  p.shownCounts = std::move(counts);
-  p.title->setText(scopeTitle());
+  p.sidebarRows = std::move(buttons);
+  p.sidebarShown = std::move(sections);
 }
 
 void CaptureLibraryView::pushCollection() {

@@ -78,7 +78,9 @@ protected:
 
 private:
   struct Parts;
+  struct SidebarSection;
   void build();
+  [[nodiscard]] std::vector<SidebarSection> sidebarSections() const;
   void refreshSidebar();
   void refreshDetail();
   void refreshToolbar();
