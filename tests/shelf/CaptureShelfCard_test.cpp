@@ -150,6 +150,37 @@ TEST_F(ShelfCardTest, ChipsMenuEntriesAndDoubleClickCallTheShelf) {
   EXPECT_EQ(shelf.item(second)->flash, ShelfFlash::pinned());
 }
 
+// A card keeps what it draws at rest, and draws anew for a new picture or
+// another appearance, whose border differs.
+TEST_F(ShelfCardTest, ARestingCardDrawsItsNewPictureAndItsBorderInTheNewAppearance) {
+  Appearance::shared().forceReducedMotion(true);
+  Appearance::shared().forceDark(false);
+  auto card = cardFor(addStill(QColor(70, 130, 180)));
+  card->setAttribute(Qt::WA_DontShowOnScreen);
+  card->show();
+  QCoreApplication::processEvents();
+  const auto drawn = [&] { return card->grab().toImage(); };
+  const QPoint middle(card->width() / 2, card->height() / 2);
+  const QPoint edge(card->width() / 2, 0);  // on the border
+  const QImage light = drawn();
+  EXPECT_EQ(light.pixelColor(middle).rgb(), QColor(70, 130, 180).rgb());
+
+  ShelfItem repainted = card->item();
+  QImage red(repainted.thumbnail.size(), QImage::Format_ARGB32_Premultiplied);
+  red.fill(QColor(200, 40, 40));
+  repainted.thumbnail = red;
+  card->setItem(repainted);
+  EXPECT_EQ(drawn().pixelColor(middle).rgb(), QColor(200, 40, 40).rgb());
+
+  const QColor lightEdge = drawn().pixelColor(edge);
+  Appearance::shared().forceDark(true);
+  QCoreApplication::processEvents();
+  EXPECT_NE(drawn().pixelColor(edge).rgb(), lightEdge.rgb()) << "the border follows the appearance";
+  EXPECT_EQ(drawn().pixelColor(middle).rgb(), QColor(200, 40, 40).rgb());
+  Appearance::shared().forceDark(std::nullopt);
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
 // The card's looks: bare, under the pointer, confirming, busy, and a recording.
 TEST_F(ShelfCardTest, LooksAsDesigned) {
   defaults().setBool(QStringLiteral("afterCapture.recording.openVideoEditor"), false);

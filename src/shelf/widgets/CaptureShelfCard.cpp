@@ -86,6 +86,7 @@ void CaptureShelfCard::setItem(ShelfItem item) {
   if (item.thumbnail.cacheKey() != m_item.thumbnail.cacheKey()) {
     m_filled = QImage();
     m_blurred = QImage();
+    m_face = QImage();
   }
   m_item = std::move(item);
   refresh();
@@ -199,47 +200,69 @@ const QImage &CaptureShelfCard::blurredThumbnail() {
   return m_blurred;
 }
 
+const QImage &CaptureShelfCard::restingFace() {
+  const QImage &filled = filledThumbnail();
+  const QColor border = Palette::strongHairline().resolve(this);
+  if (m_face.isNull() || m_face.size() != filled.size() || m_faceBorder != border) {
+    m_face = QImage(filled.size(), QImage::Format_ARGB32_Premultiplied);
+    m_face.setDevicePixelRatio(filled.devicePixelRatio());
+    m_face.fill(Qt::transparent);
+    QPainter painter(&m_face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF bounds = cardBounds();
+    painter.setClipPath(Drawing::continuousRoundedRect(bounds, CaptureShelfMetrics::kCardCornerRadius));
+    painter.drawImage(bounds, filled);
+    painter.setClipping(false);
+    Drawing::strokeInside(painter, bounds, CaptureShelfMetrics::kCardCornerRadius, 1.0, border);
+    m_faceBorder = border;
+  }
+  return m_face;
+}
+
 void CaptureShelfCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setOpacity(m_opacity * (isDragged() ? 0.35 : 1.0));
   const QRectF bounds = cardBounds();
-  const QPainterPath shape = Drawing::continuousRoundedRect(bounds, CaptureShelfMetrics::kCardCornerRadius);
-  painter.save();
-  painter.setClipPath(shape);
   const Overlay now = overlay();
   const double fade = m_coverFade->value();
   const Overlay shown = now == Overlay::none ? m_shownOverlay : now;
+  if (fade <= 0 || shown == Overlay::none) {
+    painter.drawImage(QPointF(0, 0), restingFace());
+    return;
+  }
+  const QPainterPath shape = Drawing::continuousRoundedRect(bounds, CaptureShelfMetrics::kCardCornerRadius);
+  painter.save();
+  painter.setClipPath(shape);
   const bool blurs = shown == Overlay::activity || shown == Overlay::flash || shown == Overlay::actions;
   painter.drawImage(bounds, filledThumbnail());
-  if (blurs && fade > 0) {
+  if (blurs) {
     painter.save();
     painter.setOpacity(painter.opacity() * fade);
     painter.drawImage(bounds, blurredThumbnail());
     painter.restore();
   }
-  if (fade > 0) {
-    painter.save();
-    painter.setOpacity(painter.opacity() * std::clamp(fade, 0.0, 1.0));
-    switch (shown) {
-    case Overlay::activity:
-      paintStatus(painter, ShelfCardTexts::status(m_item.activity.value_or(ShelfActivity::compressing)), true);
-      break;
-    case Overlay::flash:
-      paintStatus(painter, m_item.flash ? m_item.flash->text() : QString(), false);
-      break;
-    case Overlay::actions:
-      painter.fillRect(bounds, QColor(0, 0, 0, 46));
-      break;
-    case Overlay::playBadge:
-      paintPlayBadge(painter);
-      break;
-    case Overlay::none:
-      break;
-    }
-    painter.restore();
+  painter.save();
+  painter.setOpacity(painter.opacity() * std::clamp(fade, 0.0, 1.0));
+  switch (shown) {
+  case Overlay::activity:
+    paintStatus(painter, ShelfCardTexts::status(m_item.activity.value_or(ShelfActivity::compressing)), true);
+    break;
+  case Overlay::flash:
+    paintStatus(painter, m_item.flash ? m_item.flash->text() : QString(), false);
+    break;
+  case Overlay::actions:
+    painter.fillRect(bounds, QColor(0, 0, 0, 46));
+    break;
+  case Overlay::playBadge:
+    paintPlayBadge(painter);
+    break;
+  case Overlay::none:
+    break;
   }
+  painter.restore();
   painter.restore();
   Drawing::strokeInside(painter, bounds, CaptureShelfMetrics::kCardCornerRadius, 1.0, Palette::strongHairline().resolve(this));
 }

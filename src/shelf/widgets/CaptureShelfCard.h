@@ -70,6 +70,7 @@ private:
   void paintPlayBadge(QPainter &painter);
   [[nodiscard]] const QImage &filledThumbnail();
   [[nodiscard]] const QImage &blurredThumbnail();
+  [[nodiscard]] const QImage &restingFace();
 
   CaptureShelf &m_shelf;
   ShelfItem m_item;
@@ -84,4 +85,9 @@ private:
   int m_spinnerStep = 0;
   QImage m_filled;
   QImage m_blurred;
+  // The card with no cover, as drawn: the picture in its rounded shape with
+  // its border, for the border of the shape asks of the raster engine
+  // hundreds of spans handed out to other threads at every paint.
+  QImage m_face;
+  QColor m_faceBorder;
 };
