@@ -122,6 +122,7 @@ public:
   void setCount(int count, bool animated) {
     if (count == m_count) return;
     m_count = count;
+    m_countWidth = -1;
     m_countText->setText(QLocale().toString(count), animated);
     setAccessibleName(m_title + QStringLiteral(", ") + QLocale().toString(m_count));
     update();
@@ -141,27 +142,54 @@ protected:
     const QColor quiet = m_selected ? Palette::onSelectedRow().resolve(this) : Palette::tertiaryLabel().resolve(this);
     const QRectF content = QRectF(rect()).adjusted(10, 0, -10, 0);
     const QRectF iconBox(content.left(), content.center().y() - 9, 18, 18);
-    if (m_icon) m_icon(painter, iconBox, quiet);
-    QFont countFont = Font::dsBody();
-    const QString count = QLocale().toString(m_count);
-    const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
-    painter.setFont(countFont);
+    if (m_icon) painter.drawImage(iconBox.topLeft(), icon(quiet));
+    // A rolling count repaints its row at every frame: the measures are kept.
+    const QFont font = Font::dsBody();
+    if (m_countWidth < 0) m_countWidth = QFontMetricsF(font).horizontalAdvance(QLocale().toString(m_count));
+    painter.setFont(font);
     painter.setPen(quiet);
-    m_countText->paint(painter, QRectF(content.right() - countWidth, 0, countWidth, height()), Qt::AlignRight);
-    painter.setFont(Font::dsBody());
+    m_countText->paint(painter, QRectF(content.right() - m_countWidth, 0, m_countWidth, height()), Qt::AlignRight);
     painter.setPen(ink);
     const qreal titleLeft = iconBox.right() + 10;
-    const qreal titleWidth = content.right() - countWidth - 8 - titleLeft;
-    painter.drawText(QRectF(titleLeft, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(Font::dsBody()).elidedText(m_title, Qt::ElideRight, titleWidth));
+    const qreal titleWidth = content.right() - m_countWidth - 8 - titleLeft;
+    if (titleWidth != m_elidedWidth) {
+      m_elidedWidth = titleWidth;
+      m_elidedTitle = QFontMetricsF(font).elidedText(m_title, Qt::ElideRight, titleWidth);
+    }
+    painter.drawText(QRectF(titleLeft, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, m_elidedTitle);
+  }
+  void changeEvent(QEvent *event) override {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_countWidth = m_elidedWidth = -1;
   }
 
 private:
+  // The icon drawn in `ink`, kept until the ink or the pixel ratio changes.
+  const QImage &icon(const QColor &ink) {
+    const qreal ratio = devicePixelRatioF();
+    if (m_iconImage.isNull() || m_iconInk != ink || m_iconImage.devicePixelRatio() != ratio) {
+      m_iconImage = QImage((QSizeF(18, 18) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+      m_iconImage.setDevicePixelRatio(ratio);
+      m_iconImage.fill(Qt::transparent);
+      QPainter painter(&m_iconImage);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      m_icon(painter, QRectF(0, 0, 18, 18), ink);
+      m_iconInk = ink;
+    }
+    return m_iconImage;
+  }
+
   QString m_title;
   int m_count;
   bool m_selected;
   std::function<void(QPainter &, QRectF, QColor)> m_icon;
   LibraryNumericText *m_countText;
+  qreal m_countWidth = -1;
+  qreal m_elidedWidth = -1;
+  QString m_elidedTitle;
+  QImage m_iconImage;
+  QColor m_iconInk;
 };
 
 // The title of a sidebar section, with a chevron that folds it when it can.
