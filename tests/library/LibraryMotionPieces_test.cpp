@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/Motion.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,42 @@ TEST(LibraryNumericText, RollsAlongTheSpringAndAtOnceWhenMotionIsReduced) {
   text.setText(QStringLiteral("5"), true);
   EXPECT_FALSE(text.isRolling());
   EXPECT_EQ(text.text(), QStringLiteral("5"));
+}
+
+// The rightmost column with ink in `image`, or -1.
+int rightmostInk(const QImage &image) {
+  for (int x = image.width() - 1; x >= 0; --x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qAlpha(image.pixel(x, y)) > 0) return x;
+  return -1;
+}
+
+// Right-aligned text ends at the box's edge in whatever font and text it is
+// painted with last, however often it was painted before.
+TEST(LibraryNumericText, EndsAtTheRightEdgeInTheFontAndTextItIsPaintedWith) {
+  MotionPiecesPin pin(true);
+  LibraryNumericText text(QStringLiteral("1,024"));
+  const QRectF box(0, 0, 150, 60);
+  const auto paint = [&](int pixelSize) {
+    QImage image(220, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    text.paint(painter, box, Qt::AlignRight);
+    return image;
+  };
+  for (const int size : {12, 12, 30, 12}) {
+    const int right = rightmostInk(paint(size));
+    EXPECT_LE(right, 150) << size;
+    EXPECT_GE(right, 140) << size;
+  }
+  text.setText(QStringLiteral("10,000,000"), false);
+  const int right = rightmostInk(paint(12));
+  EXPECT_LE(right, 150);
+  EXPECT_GE(right, 140);
 }
 
 TEST(LibraryCardStack, KeepsCardsByIdAndLetsLeavingOnesFadeOut) {

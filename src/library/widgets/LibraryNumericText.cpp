@@ -35,10 +35,20 @@ std::vector<bool> LibraryNumericText::rollingCharacters(const QString &from, con
   return rolling;
 }
 
+const LibraryNumericText::Advances &LibraryNumericText::measured(Advances &kept, const QString &text, const QFont &font) {
+  if (kept.text == text && kept.font == font && kept.starts.size() == size_t(text.size())) return kept;
+  const QFontMetricsF metrics(font);
+  kept.text = text;
+  kept.font = font;
+  kept.starts.clear();
+  for (qsizetype i = 0; i < text.size(); ++i) kept.starts.push_back(metrics.horizontalAdvance(text.left(i)));
+  kept.width = metrics.horizontalAdvance(text);
+  return kept;
+}
+
 void LibraryNumericText::paint(QPainter &painter, const QRectF &box, Qt::Alignment alignment) const {
   const QFontMetricsF metrics(painter.font());
-  const auto left = [&](const QString &text) {
-    const qreal width = metrics.horizontalAdvance(text);
+  const auto left = [&](qreal width) {
     if (alignment & Qt::AlignRight) return box.right() - width;
     if (alignment & Qt::AlignHCenter) return box.center().x() - width / 2;
     return box.left();
@@ -46,7 +56,7 @@ void LibraryNumericText::paint(QPainter &painter, const QRectF &box, Qt::Alignme
   const qreal baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
   const double progress = std::clamp(m_progress->value(), 0.0, 1.0);
   if (progress >= 1.0 || m_from == m_text) {
-    painter.drawText(QPointF(left(m_text), baseline), m_text);
+    painter.drawText(QPointF(left(measured(m_textAdvances, m_text, painter.font()).width), baseline), m_text);
     return;
   }
   painter.save();
@@ -54,11 +64,12 @@ void LibraryNumericText::paint(QPainter &painter, const QRectF &box, Qt::Alignme
   const qreal travel = metrics.height() * 0.8;
   const qreal opacity = painter.opacity();
   // Draws `text` with its rolling characters moved by `shift` at `strength`, the rest still.
-  const auto draw = [&](const QString &text, const std::vector<bool> &rolling, qreal shift, qreal strength,
-                        bool drawStill) {
-    const qreal x0 = left(text);
+  const auto draw = [&](const QString &text, Advances &advances, const std::vector<bool> &rolling, qreal shift,
+                        qreal strength, bool drawStill) {
+    const Advances &measures = measured(advances, text, painter.font());
+    const qreal x0 = left(measures.width);
     for (qsizetype i = 0; i < text.size(); ++i) {
-      const qreal x = x0 + metrics.horizontalAdvance(text.left(i));
+      const qreal x = x0 + measures.starts[size_t(i)];
       if (rolling[size_t(i)]) {
         painter.setOpacity(opacity * strength);
         painter.drawText(QPointF(x, baseline + shift), QString(text[i]));
@@ -68,7 +79,7 @@ void LibraryNumericText::paint(QPainter &painter, const QRectF &box, Qt::Alignme
       }
     }
   };
-  draw(m_from, rollingCharacters(m_text, m_from), -travel * progress, 1.0 - progress, false);
-  draw(m_text, rollingCharacters(m_from, m_text), travel * (1.0 - progress), progress, true);
+  draw(m_from, m_fromAdvances, rollingCharacters(m_text, m_from), -travel * progress, 1.0 - progress, false);
+  draw(m_text, m_textAdvances, rollingCharacters(m_from, m_text), travel * (1.0 - progress), progress, true);
   painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -34,7 +35,19 @@ Q_SIGNALS:
   void changed();
 
 private:
+  // Where each character of a text starts and how wide the text is, in one font.
+  struct Advances {
+    QString text;
+    QFont font;
+    std::vector<qreal> starts;
+    qreal width = 0;
+  };
+  // A roll repaints at every frame: the advances are measured once a text and font.
+  static const Advances &measured(Advances &kept, const QString &text, const QFont &font);
+
   QString m_from;
   QString m_text;
   SpringAnimator *m_progress;
+  mutable Advances m_fromAdvances;
+  mutable Advances m_textAdvances;
 };
