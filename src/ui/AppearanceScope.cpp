@@ -12,10 +12,10 @@ constexpr const char *kForcedDark = "glimmoraForcedDark";
 namespace AppearanceScope {
 
 bool isDark(const QWidget *widget) {
-  for (const QWidget *w = widget; w; w = w->parentWidget()) {
-    const QVariant forced = w->property(kForcedDark);
-    if (forced.isValid()) return forced.toBool();
-  }
+  // Asked at every paint of every widget: a widget's own dynamic properties
+  // are read without a search of its class's declared properties by name.
+  for (const QWidget *w = widget; w; w = w->parentWidget())
+    if (w->dynamicPropertyNames().contains(kForcedDark)) return w->property(kForcedDark).toBool();
   return Appearance::shared().isDark();
 }
 
