@@ -586,6 +586,33 @@ TEST_F(LibraryWindowTest, TheSidebarTakesNewCountsInItsRowsAndIsMadeAnewForNewRo
   EXPECT_TRUE(testsupport::waitUntil([&] { return editorRow.isNull(); })) << "made anew with the new row";
 }
 
+// Two apps of one name have a row each, and each row takes its own count.
+TEST_F(LibraryWindowTest, TwoAppsOfOneNameEachKeepTheirOwnCount) {
+  CaptureSource first;
+  first.appName = QStringLiteral("Notes");
+  first.bundleIdentifier = QStringLiteral("org.first.Notes");
+  CaptureSource second = first;
+  second.bundleIdentifier = QStringLiteral("org.second.Notes");
+  addRecord(QStringLiteral("a"), 1, std::nullopt, first);
+  addRecord(QStringLiteral("b"), 2, std::nullopt, first);
+  addRecord(QStringLiteral("c"), 3, std::nullopt, first);
+  addRecord(QStringLiteral("d"), 4, std::nullopt, second);
+  open();
+  const auto counts = [&] {
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (QAbstractButton *button : view->findChildren<QAbstractButton *>())
+      if (button->accessibleName().startsWith(QStringLiteral("Notes, "))) names << button->accessibleName();
+    names.sort();
+    return names;
+  };
+  ASSERT_EQ(counts(), QStringList({QStringLiteral("Notes, 1"), QStringLiteral("Notes, 3")}));
+  addRecord(QStringLiteral("e"), 5, std::nullopt, first);
+  model->refresh();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return counts() == QStringList({QStringLiteral("Notes, 1"), QStringLiteral("Notes, 4")}); }))
+      << counts().join(QStringLiteral("; ")).toStdString();
+}
+
 TEST_F(LibraryWindowTest, ErrorAlertShowsTheMessageAsPlainTextAndOkClearsIt) {
   open();
   const QString message = QStringLiteral("<b>disk</b> full & <i>gone</i>");

@@ -641,7 +641,7 @@ struct CaptureLibraryView::Parts {
   int inspectorWidth = 316;
   QString emptySignature;
   std::vector<SidebarSection> sidebarShown;
-  QHash<QString, QPointer<LibrarySidebarRowButton>> sidebarRows;  // by section and title
+  std::vector<QPointer<LibrarySidebarRowButton>> sidebarRows;  // in the order of sidebarShown's rows
 };
 
 CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index,
@@ -1180,18 +1180,25 @@ void CaptureLibraryView::refreshSidebar() {
   // The analysis of a large library changes the counts every few hundred
   // milliseconds: the rows shown take them in place, rolling to them.
   if (p.sidebarScroll->widget() && SidebarSection::sameShape(sections, p.sidebarShown)) {
+    auto button = p.sidebarRows.begin();
     for (const SidebarSection &section : sections)
       for (const SidebarSection::Row &row : section.rows)
-        if (LibrarySidebarRowButton *button = p.sidebarRows.value(section.key(row))) button->setCount(row.count, isVisible());
+        if (LibrarySidebarRowButton *shown = *button++) shown->setCount(row.count, isVisible());
     p.sidebarShown = std::move(sections);
     return;
   }
+  // A count that changes while the window is up rolls to its new value.
+  QHash<QString, int> shownCounts;
+  auto shown = p.sidebarRows.cbegin();
+  for (const SidebarSection &section : p.sidebarShown)
+    for (const SidebarSection::Row &row : section.rows)
+      if (const LibrarySidebarRowButton *button = *shown++) shownCounts.insert(section.key(row), button->count());
   const int scrollValue = p.sidebarScroll->verticalScrollBar() ? p.sidebarScroll->verticalScrollBar()->value() : 0;
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(10, 0, 10, 28);
   column->setSpacing(1);
-  QHash<QString, QPointer<LibrarySidebarRowButton>> buttons;
+  std::vector<QPointer<LibrarySidebarRowButton>> buttons;
   for (const SidebarSection &section : sections) {
     column->addWidget(new LibrarySidebarHeaderWidget(section.header, section.expanded, section.toggle));
     QVBoxLayout *rows = column;
@@ -1205,12 +1212,11 @@ void CaptureLibraryView::refreshSidebar() {
       column->addWidget(box);
     }
     for (const SidebarSection::Row &row : section.rows) {
-      // A count that changes while the window is up rolls to its new value.
-      const QString key = section.key(row);
-      const LibrarySidebarRowButton *before = p.sidebarRows.value(key);
-      auto *button = new LibrarySidebarRowButton(row.title, row.count, before ? std::optional(before->count()) : std::nullopt,
+      const auto before = shownCounts.constFind(section.key(row));
+      auto *button = new LibrarySidebarRowButton(row.title, row.count,
+                                                 before != shownCounts.cend() ? std::optional(*before) : std::nullopt,
                                                  isVisible(), row.selected, row.icon);
-      buttons.insert(key, button);
+      buttons.push_back(button);
       connect(button, &QAbstractButton::clicked, this, [this, target = row.target] { m_model.setScope(target); });
       rows->addWidget(button);
     }
