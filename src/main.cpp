@@ -24,6 +24,48 @@
 
 namespace {
 
+struct CommandLine {
+  QStringList paths;  // absolute
+  bool loginLaunch = false;
+};
+
+CommandLine parseCommandLine(const QCoreApplication &application) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Screen captures, recordings and their editors."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption autostart(QStringLiteral("autostart"), QStringLiteral("Started by the session at login."));
+  parser.addOption(autostart);
+  parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Image files to open."), QStringLiteral("[FILE...]"));
+  parser.process(application);
+
+  CommandLine line;
+  line.loginLaunch = parser.isSet(autostart);
+  for (const QString &argument : parser.positionalArguments()) {
+    const QUrl url(argument);
+    line.paths << QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
+  }
+  return line;
+}
+
+// A launch that finds the data folder held hands its files to the holder.
+// It shows nothing, so it sets up no GUI: a connection to the display would
+// keep the display server (and so the running instance's paints) waiting,
+// and the GUI's set-up would take the CPU from the instance that opens them.
+int handOverToHolder(int argc, char *argv[], const DataFolderLock &folderLock) {
+  QCoreApplication application(argc, argv);
+  const CommandLine line = parseCommandLine(application);
+  const Result<void> forwarded =
+      SingleInstance::forwardToHolder(line.paths, [&folderLock] { return folderLock.holderProcessID(); }, 3000);
+  if (forwarded) return 0;
+  const auto holder = folderLock.holderProcessID();
+  logLine(lcApp, QStringLiteral("Glimmora is already running with the data folder %1%2, and %3. Quit it there to start "
+                                "Glimmora here.")
+                     .arg(folderLock.folder(), holder ? QStringLiteral(" (process %1)").arg(*holder) : QString(),
+                          forwarded.errorMessage()));
+  return 1;
+}
+
 int run(int argc, char *argv[]) {
   // Lines keep the wording they are written with; the category still filters them.
   qSetMessagePattern(QStringLiteral("%{message}"));
@@ -37,10 +79,7 @@ int run(int argc, char *argv[]) {
   // would each replace the other's records).
   DataFolderLock folderLock(AppPaths::applicationSupportDirectory());
   const DataFolderLock::State folder = folderLock.acquire();
-  // Such a launch shows no window. Its connection to the display would only
-  // keep the display server (and so the running instance's paints) waiting
-  // while it sets up.
-  if (folder == DataFolderLock::State::heldByAnother) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (folder == DataFolderLock::State::heldByAnother) return handOverToHolder(argc, argv, folderLock);
 
   QApplication application(argc, argv);
   const ApplicationIcon icon(QStringLiteral(":/icons/glimmora.svg"));
@@ -50,35 +89,11 @@ int run(int argc, char *argv[]) {
   std::unique_ptr<GuiStallWatchdog> stallWatchdog;
   if (GuiStallWatchdog::isWanted()) stallWatchdog = std::make_unique<GuiStallWatchdog>();
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Screen captures, recordings and their editors."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption autostart(QStringLiteral("autostart"), QStringLiteral("Started by the session at login."));
-  parser.addOption(autostart);
-  parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Image files to open."), QStringLiteral("[FILE...]"));
-  parser.process(application);
-
-  QStringList paths;
-  for (const QString &argument : parser.positionalArguments()) {
-    const QUrl url(argument);
-    paths << QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
-  }
+  const CommandLine line = parseCommandLine(application);
+  const QStringList &paths = line.paths;
 
   // Caught from before the service shows on the bus; handled once the event loop runs.
   UnixSignalWatcher signals;
-
-  if (folder == DataFolderLock::State::heldByAnother) {
-    const Result<void> forwarded =
-        SingleInstance::forwardToHolder(paths, [&folderLock] { return folderLock.holderProcessID(); }, 3000);
-    if (forwarded) return 0;
-    const auto holder = folderLock.holderProcessID();
-    logLine(lcApp, QStringLiteral("Glimmora is already running with the data folder %1%2, and %3. Quit it there to start "
-                                  "Glimmora here.")
-                       .arg(folderLock.folder(), holder ? QStringLiteral(" (process %1)").arg(*holder) : QString(),
-                            forwarded.errorMessage()));
-    return 1;
-  }
   if (folder == DataFolderLock::State::failed)
     logLine(lcApp, QStringLiteral("Could not lock the data folder: %1").arg(folderLock.errorString()));
 
@@ -107,7 +122,7 @@ int run(int argc, char *argv[]) {
                    [&glimmora](QSessionManager &) { glimmora.requestSystemQuit(); });
 
   GlimmoraApp::LaunchOptions options;
-  options.loginLaunch = parser.isSet(autostart);
+  options.loginLaunch = line.loginLaunch;
   for (const QString &path : paths) options.files << QUrl::fromLocalFile(path);
   glimmora.launch(options);
   // The name goes up before the event loop runs: a call that comes in waits
