@@ -18,6 +18,7 @@ void KitLabel::setText(const QString &text) {
   if (text == m_text) return;
   m_text = text;
   setAccessibleName(text);
+  forgetMeasures();
   updateGeometry();
   update();
 }
@@ -29,12 +30,14 @@ void KitLabel::setColor(const DynamicColor &color) {
 
 void KitLabel::setFont(const QFont &font) {
   m_font = font;
+  forgetMeasures();
   updateGeometry();
   update();
 }
 
 void KitLabel::setWraps(bool wraps) {
   m_wraps = wraps;
+  forgetMeasures();
   QSizePolicy policy = sizePolicy();
   // A fixed vertical policy would cap a wrapped text at its one-line height.
   policy.setVerticalPolicy(wraps ? QSizePolicy::Minimum : QSizePolicy::Fixed);
@@ -54,9 +57,17 @@ void KitLabel::setAlignment(Qt::Alignment alignment) {
   update();
 }
 
+void KitLabel::forgetMeasures() {
+  m_sizeHint = QSize();
+  m_heightForWidthOf = -1;
+}
+
 QSize KitLabel::sizeHint() const {
-  const QFontMetricsF metrics(m_font);
-  return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
+  if (!m_sizeHint.isValid()) {
+    const QFontMetricsF metrics(m_font);
+    m_sizeHint = QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
+  }
+  return m_sizeHint;
 }
 
 QSize KitLabel::minimumSizeHint() const {
@@ -68,9 +79,13 @@ QSize KitLabel::minimumSizeHint() const {
 
 int KitLabel::heightForWidth(int width) const {
   if (!m_wraps) return sizeHint().height();
-  const QFontMetricsF metrics(m_font);
-  const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap, m_text);
-  return int(std::ceil(std::max(bounds.height(), metrics.height())));
+  if (width != m_heightForWidthOf) {
+    const QFontMetricsF metrics(m_font);
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap, m_text);
+    m_heightForWidth = int(std::ceil(std::max(bounds.height(), metrics.height())));
+    m_heightForWidthOf = width;
+  }
+  return m_heightForWidth;
 }
 
 void KitLabel::paintEvent(QPaintEvent *) {

@@ -36,4 +36,9 @@ private:
   bool m_wraps = false;
   Qt::TextElideMode m_elide = Qt::ElideRight;
   Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+  // Layouts ask for the measures many times a pass: kept until the text, font or wrapping change.
+  void forgetMeasures();
+  mutable QSize m_sizeHint;
+  mutable int m_heightForWidth = -1;
+  mutable int m_heightForWidthOf = -1;
 };
