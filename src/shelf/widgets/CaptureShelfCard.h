@@ -86,8 +86,8 @@ private:
   QImage m_filled;
   QImage m_blurred;
   // The card with no cover, as drawn: the picture in its rounded shape with
-  // its border, for the border of the shape asks of the raster engine
-  // hundreds of spans handed out to other threads at every paint.
+  // its border. Kept, as stroking the border has the raster engine hand
+  // hundreds of spans to other threads at every paint.
   QImage m_face;
   QColor m_faceBorder;
 };
