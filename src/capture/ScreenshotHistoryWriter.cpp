@@ -230,13 +230,15 @@ void ScreenshotHistoryWriter::Shared::process(std::vector<HistoryChange> &batch)
     apply(change);
   }
 
+  // With nothing new and the journal empty, the file already holds the list: a
+  // fold would write the same bytes again, which takes a while for a long history.
+  if (lines.isEmpty() && !wholeWriteNeeded && (!compactAsked || journalBytes == 0)) return;
   const bool whole = wholeWriteNeeded || compactAsked || fileBytes < kWholeFileBelowBytes ||
                      journalBytes + lines.size() > fileBytes / kJournalShare;
   if (whole) {
     writeWhole();
     return;
   }
-  if (lines.isEmpty()) return;
   if (const auto appended = ScreenshotHistoryFile::appendToJournal(paths.journal, lines); !appended) {
     logSaveFailure(appended.errorMessage());
     // The journal may hold part of a line now; the next write puts the whole list down instead.

@@ -73,7 +73,7 @@ public:
   // once `syncFirst` (files the record stands for) are synced to the disk.
   void put(const ScreenshotHistoryItem &item, const QStringList &syncFirst = {});
   void remove(const QSet<QUuid> &ids);
-  // Writes the file whole and empties the journal.
+  // Writes the file whole and empties the journal, unless the file holds everything already.
   void compact();
 
   // Returns once everything handed over so far is written or has failed.

@@ -1038,6 +1038,35 @@ TEST_F(HistoryStoreTest, ALongHistoryAppendsEachChangeAndIsWrittenWholeAtTheEnd)
   EXPECT_TRUE(found);
 }
 
+// The end of a store folds the journal once; with nothing journaled (no
+// change, or the fold already done) the file is left as it is.
+TEST_F(HistoryStoreTest, TheEndRewritesALongHistoryOnlyWhenItsJournalHoldsChanges) {
+  writeLargeHistory(root(), 5000);
+  const QString path = root() + QStringLiteral("/history.json");
+  const ScreenshotHistoryFile::Stamp untouched = ScreenshotHistoryFile::stampOf(path);
+  ScreenshotHistoryFile::Stamp folded;
+  {
+    ScreenshotHistoryStore store(root(), recordings);
+    ASSERT_EQ(store.items().size(), 5000);
+    store.finishPendingWork();
+    EXPECT_EQ(ScreenshotHistoryFile::stampOf(path), untouched) << "no change, no rewrite";
+    store.rename(store.items()[3].id, QStringLiteral("journaled"));
+    store.waitForPendingWrites();
+    ASSERT_TRUE(QFileInfo::exists(store.journalFilePath()));
+    store.finishPendingWork();
+    folded = ScreenshotHistoryFile::stampOf(path);
+    EXPECT_NE(folded, untouched);
+  }
+  EXPECT_EQ(ScreenshotHistoryFile::stampOf(path), folded) << "the store's own end writes nothing more";
+  EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/history.journal")));
+  EXPECT_EQ(ScreenshotHistoryFile::read(path).items[3].displayName, QStringLiteral("journaled"));
+  {
+    ScreenshotHistoryStore again(root(), recordings);
+    EXPECT_EQ(again.items()[3].displayName, QStringLiteral("journaled"));
+  }
+  EXPECT_EQ(ScreenshotHistoryFile::stampOf(path), folded) << "nor does the end of a store that changed nothing";
+}
+
 // Captures in the History folder without a record (lost to a crash or to a
 // second writer) are recorded again at launch; companions and what is no
 // image are left alone.
