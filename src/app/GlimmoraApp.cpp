@@ -215,7 +215,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
                                       *m_pobo, this)),
       m_studioExport(std::make_unique<AppStudioExport>()), m_launchTurns(new LaunchTurns(this)) {
   // exit(), not quit(): quitting must not look like the user closing each window.
-  terminate = [] { QCoreApplication::exit(0); };
+  // A long history takes a while to write whole: that happens first, while the windows still paint.
+  terminate = [history = m_history.get()] { history->writeWholeThen([] { QCoreApplication::exit(0); }); };
   // The quit waits for the history's last write, and ends its imports, before the windows go.
   if (auto *application = QCoreApplication::instance()) {
     connect(application, &QCoreApplication::aboutToQuit, m_history.get(), &ScreenshotHistoryStore::finishPendingWork);

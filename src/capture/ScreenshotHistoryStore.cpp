@@ -296,6 +296,13 @@ void ScreenshotHistoryStore::finishPendingWork() {
   waitForPendingWrites();
 }
 
+void ScreenshotHistoryStore::writeWholeThen(std::function<void()> then) {
+  ensureLoaded();
+  flushDroppedRecords();
+  // The store outlives the write (its end waits for it); a call posted to it goes with it.
+  m_writer->compact([this, then = std::move(then)] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); });
+}
+
 void ScreenshotHistoryStore::load() {
   // The first load is the read the constructor began.
   ensureLoaded();

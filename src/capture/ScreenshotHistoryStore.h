@@ -154,6 +154,10 @@ public:
   // When the application quits: ends the imports in progress (those already
   // complete are recorded), then waits for the last write.
   void finishPendingWork();
+  // Before the quit: writes the file whole without holding this thread, then
+  // calls `then` on it, so that finishPendingWork finds little or nothing
+  // left to write. Not called when the store is gone first.
+  void writeWholeThen(std::function<void()> then);
 
   // Replaces the display image with the rendering, keeps the unedited image as
   // its base image and writes the sidecar, all in one transaction; marks the

@@ -25,6 +25,8 @@ struct HistoryChange {
   ScreenshotHistoryItem item;
   QSet<QUuid> ids;
   QStringList syncFirst;
+  // Called on the writer's thread once the change is written (or failed).
+  std::function<void()> done;
 };
 
 // Puts a file's bytes on the disk; a file that is gone needs nothing.
@@ -265,6 +267,8 @@ void ScreenshotHistoryWriter::Shared::drain() {
       batch.swap(pending);
     }
     process(batch);
+    for (const HistoryChange &change : batch)
+      if (change.done) change.done();
   }
 }
 
@@ -306,14 +310,16 @@ void ScreenshotHistoryWriter::Shared::handOver(HistoryChange change, QThreadPool
 }
 
 void ScreenshotHistoryWriter::put(const ScreenshotHistoryItem &item, const QStringList &syncFirst) {
-  d->handOver(HistoryChange{HistoryChange::Kind::put, item, {}, syncFirst}, *m_pool);
+  d->handOver(HistoryChange{HistoryChange::Kind::put, item, {}, syncFirst, {}}, *m_pool);
 }
 
 void ScreenshotHistoryWriter::remove(const QSet<QUuid> &ids) {
-  d->handOver(HistoryChange{HistoryChange::Kind::remove, {}, ids, {}}, *m_pool);
+  d->handOver(HistoryChange{HistoryChange::Kind::remove, {}, ids, {}, {}}, *m_pool);
 }
 
-void ScreenshotHistoryWriter::compact() { d->handOver(HistoryChange{HistoryChange::Kind::compact, {}, {}, {}}, *m_pool); }
+void ScreenshotHistoryWriter::compact(std::function<void()> done) {
+  d->handOver(HistoryChange{HistoryChange::Kind::compact, {}, {}, {}, std::move(done)}, *m_pool);
+}
 
 void ScreenshotHistoryWriter::waitUntilWritten() {
   std::unique_lock guard(d->mutex);

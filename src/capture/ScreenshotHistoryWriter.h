@@ -73,8 +73,9 @@ public:
   // once `syncFirst` (files the record stands for) are synced to the disk.
   void put(const ScreenshotHistoryItem &item, const QStringList &syncFirst = {});
   void remove(const QSet<QUuid> &ids);
-  // Writes the file whole and empties the journal, unless the file holds everything already.
-  void compact();
+  // Writes the file whole and empties the journal, unless the file holds
+  // everything already; then calls `done` on the writer's thread (it must only post).
+  void compact(std::function<void()> done = {});
 
   // Returns once everything handed over so far is written or has failed.
   void waitUntilWritten();

@@ -1067,6 +1067,43 @@ TEST_F(HistoryStoreTest, TheEndRewritesALongHistoryOnlyWhenItsJournalHoldsChange
   EXPECT_EQ(ScreenshotHistoryFile::stampOf(path), folded) << "nor does the end of a store that changed nothing";
 }
 
+// Before a quit the journal is folded on the writer's thread; the caller
+// hears of it on its own thread once the file holds everything, and not at
+// all when the store went first.
+TEST_F(HistoryStoreTest, WritesWholeBeforeTheQuitAndSaysSoOnItsOwnThread) {
+  writeLargeHistory(root(), 5000);
+  const QString path = root() + QStringLiteral("/history.json");
+  {
+    ScreenshotHistoryStore store(root(), recordings);
+    store.rename(store.items()[7].id, QStringLiteral("journaled"));
+    store.waitForPendingWrites();
+    ASSERT_TRUE(QFileInfo::exists(store.journalFilePath()));
+    int told = 0;
+    store.writeWholeThen([&] {
+      EXPECT_EQ(QThread::currentThread(), store.thread());
+      EXPECT_FALSE(QFileInfo::exists(store.journalFilePath()));
+      EXPECT_EQ(ScreenshotHistoryFile::read(path).items[7].displayName, QStringLiteral("journaled"));
+      ++told;
+    });
+    EXPECT_EQ(told, 0) << "told only from the event loop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told > 0; }, 10000));
+    const ScreenshotHistoryFile::Stamp folded = ScreenshotHistoryFile::stampOf(path);
+    store.finishPendingWork();
+    EXPECT_EQ(ScreenshotHistoryFile::stampOf(path), folded) << "the quit has nothing left to write";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+  }
+  int told = 0;
+  {
+    ScreenshotHistoryStore store(root(), recordings);
+    store.rename(store.items()[7].id, QStringLiteral("again"));
+    store.writeWholeThen([&] { ++told; });
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(ScreenshotHistoryFile::read(path).items[7].displayName, QStringLiteral("again"));
+}
+
 // Captures in the History folder without a record (lost to a crash or to a
 // second writer) are recorded again at launch; companions and what is no
 // image are left alone.
