@@ -59,7 +59,7 @@ void KitLabel::setAlignment(Qt::Alignment alignment) {
 
 void KitLabel::forgetMeasures() {
   m_sizeHint = QSize();
-  m_heightForWidthOf = -1;
+  m_heights.fill({});
 }
 
 QSize KitLabel::sizeHint() const {
@@ -79,13 +79,14 @@ QSize KitLabel::minimumSizeHint() const {
 
 int KitLabel::heightForWidth(int width) const {
   if (!m_wraps) return sizeHint().height();
-  if (width != m_heightForWidthOf) {
-    const QFontMetricsF metrics(m_font);
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap, m_text);
-    m_heightForWidth = int(std::ceil(std::max(bounds.height(), metrics.height())));
-    m_heightForWidthOf = width;
-  }
-  return m_heightForWidth;
+  for (const HeightOfWidth &kept : m_heights)
+    if (kept.known && kept.width == width) return kept.height;
+  const QFontMetricsF metrics(m_font);
+  const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap, m_text);
+  const int height = int(std::ceil(std::max(bounds.height(), metrics.height())));
+  m_heights[m_nextHeight] = {true, width, height};
+  m_nextHeight = (m_nextHeight + 1) % m_heights.size();
+  return height;
 }
 
 void KitLabel::paintEvent(QPaintEvent *) {

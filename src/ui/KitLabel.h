@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 // A text drawn by the kit: always plain text (never rich text, so outside
 // text such as file names shows as written), in a font and a colour that
 // resolves with the appearance. One line, cut at the end or middle, or
@@ -38,7 +40,13 @@ private:
   Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
   // Layouts ask for the measures many times a pass: kept until the text, font or wrapping change.
   void forgetMeasures();
+  // Nested layouts ask at their minimum widths as well as at the one given: a few widths are kept.
+  struct HeightOfWidth {
+    bool known = false;
+    int width = 0;
+    int height = 0;
+  };
   mutable QSize m_sizeHint;
-  mutable int m_heightForWidth = -1;
-  mutable int m_heightForWidthOf = -1;
+  mutable std::array<HeightOfWidth, 4> m_heights;
+  mutable std::size_t m_nextHeight = 0;
 };

@@ -20,6 +20,13 @@ TEST(KitLabel, MeasuresFollowTheTextTheFontAndTheWrapping) {
   const int narrow = label.heightForWidth(120);
   EXPECT_GT(narrow, oneLine);
   EXPECT_EQ(label.heightForWidth(2000), oneLine);
+  // Asked at more widths than it keeps, each still gets its own height.
+  for (int width = 60; width <= 2000; width += 97) {
+    KitLabel fresh(label.text(), Font::system(26), Palette::label());
+    fresh.setWraps(true);
+    EXPECT_EQ(label.heightForWidth(width), fresh.heightForWidth(width)) << width;
+  }
+  EXPECT_EQ(label.heightForWidth(120), narrow);
   label.setText(QStringLiteral("A much longer title than before, and longer again, and then some more words"));
   EXPECT_GT(label.heightForWidth(120), narrow);
   label.setFont(Font::system(13));
