@@ -31,6 +31,9 @@ constexpr int kSceneSettleDelayMs = 200;
 constexpr int kSceneSettleFadeMs = 180;
 // Blurred copies stacked over the sharp scene while it is edited.
 constexpr int kSceneBlurLevels = 3;
+// The least blurred copy is made at half the size (a quarter, at twice this
+// radius) once its radius in pixels of the smaller copy is at least this.
+constexpr double kSceneBlurSigmaPerShrink = 1.5;
 
 bool movesShapes(const Engine::AnnoInteraction &interaction) {
   return std::holds_alternative<Engine::Interaction::Translating>(interaction) ||
@@ -461,19 +464,37 @@ QImage AnnotationCanvas::sceneBlurStack(const AnnotationCanvasStage &current, co
   const auto &blur = m_model.backgroundSettings().progressiveBlur;
   const double baseRadius =
       std::max(0.5, std::min(current.canvasFrame.width(), current.canvasFrame.height()) * blur.strength / 1000);
+  // A blurred copy holds no detail finer than its radius: the copies are made
+  // at a fraction of the size when even the least blurred one allows it, and
+  // the layer they make together is drawn back up over the sharp scene once.
+  const double sharpestSigma = 1.0 / kSceneBlurLevels * baseRadius * ratio;
+  const int shrink = sharpestSigma >= kSceneBlurSigmaPerShrink * 4 ? 4
+                     : sharpestSigma >= kSceneBlurSigmaPerShrink * 2 ? 2
+                                                                     : 1;
+  const QSize small((scene.width() + shrink - 1) / shrink, (scene.height() + shrink - 1) / shrink);
+  const QImage source =
+      shrink == 1 ? scene : scene.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage layer(source.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter layerPainter(&layer);
+    for (int level = 0; level < kSceneBlurLevels; ++level) {
+      auto copy = Engine::RedactionEffects::gaussianBlurred(
+          source, (level + 1.0) / kSceneBlurLevels * baseRadius * ratio / shrink);
+      if (!copy) continue;
+      {
+        QPainter maskPainter(&*copy);
+        maskPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        maskPainter.drawImage(0, 0,
+                              AnnotationProgressiveBlurBlendMask::image(copy->size(), blur, level, kSceneBlurLevels));
+      }
+      layerPainter.drawImage(0, 0, *copy);
+    }
+  }
   QImage stacked = scene;
   QPainter stackPainter(&stacked);
-  for (int level = 0; level < kSceneBlurLevels; ++level) {
-    auto copy =
-        Engine::RedactionEffects::gaussianBlurred(scene, (level + 1.0) / kSceneBlurLevels * baseRadius * ratio);
-    if (!copy) continue;
-    {
-      QPainter maskPainter(&*copy);
-      maskPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-      maskPainter.drawImage(0, 0, AnnotationProgressiveBlurBlendMask::image(copy->size(), blur, level, kSceneBlurLevels));
-    }
-    stackPainter.drawImage(0, 0, *copy);
-  }
+  stackPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+  stackPainter.drawImage(QRect(QPoint(0, 0), scene.size()), layer);
   return stacked;
 }
 
