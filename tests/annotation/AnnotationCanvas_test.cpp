@@ -256,27 +256,39 @@ TEST_F(CanvasStage, SettledSceneFadesInOverTheLiveBlur) {
   EXPECT_TRUE(canvas->keptLiveBlur().isNull()) << "the settled scene covers it";
 }
 
+// Strong blurs make their copies smaller and draw them back up: the copies
+// still cover the whole image, on every side.
 TEST_F(CanvasStage, LiveSceneBlurKeepsTheFocusSharpAndBlursAwayFromIt) {
-  AnnotationBackgroundSettings settings = look();
-  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
-  const QImage sharp = canvas->grab().toImage();
-  settings.progressiveBlur.isEnabled = true;
-  settings.progressiveBlur.focusSize = 0;
-  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
-  // A selection keeps the scene from settling, so the live stack shows.
-  addShape(rectangle("box", 40, 30, 100, 60, true));
-  model->engine().setSelectedIds({sid("box")});
-  model->engine().onChange();
-  const QRectF image = canvas->stage().imageFrame;
-  const QImage blurred = canvas->grab().toImage();
-  ASSERT_FALSE(canvas->settledScene().has_value());
-  // The quadrants meet at the image's centre (the focus) and along its middle
-  // lines: crisp at the centre, smeared where the vertical line meets the top.
-  const auto colourAt = [](const QImage &picture, QPointF point) { return picture.pixelColor(point.toPoint()); };
-  const QPointF nearCentre = image.center() + QPointF(2, 2);
-  const QPointF farEdge(image.center().x() + 1, image.top() + 3);
-  EXPECT_EQ(colourAt(blurred, nearCentre), colourAt(sharp, nearCentre));
-  EXPECT_NE(colourAt(blurred, farEdge), colourAt(sharp, farEdge));
+  for (const double strength : {18.0, 60.0, 140.0}) {
+    SCOPED_TRACE(strength);
+    AnnotationBackgroundSettings settings = look();
+    ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+    const QImage sharp = canvas->grab().toImage();
+    settings.progressiveBlur.isEnabled = true;
+    settings.progressiveBlur.focusSize = 0;
+    settings.progressiveBlur.strength = strength;
+    ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+    // A selection keeps the scene from settling, so the live stack shows.
+    addShape(rectangle("box", 40, 30, 100, 60, true));
+    model->engine().setSelectedIds({sid("box")});
+    model->engine().onChange();
+    const QRectF image = canvas->stage().imageFrame;
+    const QImage blurred = canvas->grab().toImage();
+    ASSERT_FALSE(canvas->settledScene().has_value());
+    // The quadrants meet at the image's centre (the focus) and along its middle
+    // lines: crisp at the centre, smeared where the middle lines meet the edges.
+    const auto colourAt = [](const QImage &picture, QPointF point) { return picture.pixelColor(point.toPoint()); };
+    const QPointF nearCentre = image.center() + QPointF(2, 2);
+    EXPECT_EQ(colourAt(blurred, nearCentre), colourAt(sharp, nearCentre));
+    for (const QPointF farEdge : {QPointF(image.center().x() + 1, image.top() + 3),
+                                  QPointF(image.center().x() + 1, image.bottom() - 3),
+                                  QPointF(image.left() + 3, image.center().y() + 1),
+                                  QPointF(image.right() - 3, image.center().y() + 1)})
+      EXPECT_NE(colourAt(blurred, farEdge), colourAt(sharp, farEdge)) << farEdge.x() << "," << farEdge.y();
+    model->engine().document().deleteShapes({sid("box")});
+    model->engine().setSelectedIds({});
+    model->engine().onChange();
+  }
 }
 
 TEST_F(CanvasStage, SelectedShapesDrawSharpOverASceneBlurKeptWhileTheyMove) {
