@@ -1,5 +1,6 @@
 #include "ScreenshotImageLoader.h"
 
+#include "platform/GuiLibraries.h"
 #include "platform/HeifCodec.h"
 
 #include <QBuffer>
@@ -78,6 +79,8 @@ std::optional<QByteArray> jpegWithBoundedMetadata(const QString &path) {
 class ImageSource {
 public:
   explicit ImageSource(const QString &path) {
+    // Deciding from the content loads every image plugin; a lowered worker must not be the one that does.
+    GuiLibraries::waitForImagePlugins();
     if (auto bounded = jpegWithBoundedMetadata(path)) {
       m_buffer.setData(*bounded);
       m_buffer.open(QIODevice::ReadOnly);

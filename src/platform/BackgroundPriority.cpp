@@ -3,6 +3,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <memory>
 
 #include <pthread.h>
@@ -15,6 +16,18 @@ namespace {
 
 constexpr int kUnattendedNiceness = 19;
 constexpr int kShownNiceness = 10;
+
+// Below the process's own priority: a worker that lowered itself, or an idle-class thread.
+bool runsLowered() {
+  int policy = SCHED_OTHER;
+  sched_param parameters{};
+  if (pthread_getschedparam(pthread_self(), &policy, &parameters) == 0 && (policy == SCHED_BATCH || policy == SCHED_IDLE))
+    return true;
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+  const int process = getpriority(PRIO_PROCESS, id_t(getpid()));
+  return errno == 0 && own > process;
+}
 
 }  // namespace
 
@@ -45,6 +58,17 @@ void keepThreadsAtNormalPriority(QThreadPool &pool) {
   go->release();
   // Back once all are made; their jobs end at once.
   started->acquire(count);
+}
+
+void runAtNormalPriority(const std::function<void()> &work) {
+  if (!runsLowered()) return work();
+  QSemaphore done;
+  if (!QThreadPool::globalInstance()->tryStart([&] {
+        work();
+        done.release();
+      }))
+    return work();
+  done.acquire();
 }
 
 }  // namespace BackgroundPriority

@@ -8,6 +8,8 @@
 // NOTE: QThread priorities do not change ordinary Linux threads (Qt 6.4).
 class QThreadPool;
 
+#include <functional>
+
 namespace BackgroundPriority {
 
 enum class Work {
@@ -30,5 +32,14 @@ void lowerCurrentThread(Work work = Work::unattended);
 // thread that is not lowered, on an idle pool (the GUI thread, at start),
 // this starts all of `pool`'s threads there and keeps them for good.
 void keepThreadsAtNormalPriority(QThreadPool &pool);
+
+// Runs `work` at normal priority and returns when it is done: on the calling
+// thread when that is not lowered, else on a free thread of Qt's global pool
+// (which the application keeps at normal priority) while the caller waits;
+// with none free, on the caller after all. For work that holds a lock the
+// GUI thread takes too, such as loading a library under the dynamic
+// loader's: a lowered thread would hold it as long as other work keeps the
+// processors.
+void runAtNormalPriority(const std::function<void()> &work);
 
 }  // namespace BackgroundPriority

@@ -11,4 +11,9 @@ namespace GuiLibraries {
 // Any thread.
 void loadInBackground();
 
+// Returns once the image plugins are loaded, loading them at normal priority
+// if need be (see BackgroundPriority::runAtNormalPriority): a lowered worker
+// calls it before its first read. Any thread.
+void waitForImagePlugins();
+
 }  // namespace GuiLibraries

@@ -1,5 +1,6 @@
 #include "PlatformModule.h"
 
+#include "platform/BackgroundPriority.h"
 #include "platform/Log.h"
 #include "platform/PlatformModulePath.h"
 
@@ -14,7 +15,9 @@
 
 namespace PlatformModule {
 
-QFunctionPointer resolve(const char *moduleName, const char *entry) {
+namespace {
+
+QFunctionPointer resolveHere(const char *moduleName, const char *entry) {
   QStringList folders;
   if (QCoreApplication::instance())
     folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/glimmora");
@@ -32,6 +35,16 @@ QFunctionPointer resolve(const char *moduleName, const char *entry) {
   }
   logWarning(lcPlatform, QStringLiteral("The module %1 was not found").arg(QString::fromLatin1(moduleName)));
   return nullptr;
+}
+
+}  // namespace
+
+QFunctionPointer resolve(const char *moduleName, const char *entry) {
+  // Loading holds the dynamic loader's lock, which the GUI thread takes too
+  // (Qt's plugins, a thread's first thread-local object).
+  QFunctionPointer function = nullptr;
+  BackgroundPriority::runAtNormalPriority([&] { function = resolveHere(moduleName, entry); });
+  return function;
 }
 
 namespace {

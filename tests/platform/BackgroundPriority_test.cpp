@@ -12,6 +12,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -103,6 +104,38 @@ TEST(BackgroundPriority, APoolKeptAtNormalPriorityStaysThereWhateverStartsItsWor
     EXPECT_EQ(priority.niceness, caller.niceness);
     EXPECT_EQ(priority.policy, caller.policy);
   }
+}
+
+// Work that holds a lock the GUI thread takes runs at normal priority, and the caller waits for it.
+TEST(BackgroundPriority, WorkAskedForAtNormalPriorityRunsThereAndIsDoneOnReturn) {
+  const ThreadPriority caller = currentPriority();
+  if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  // As the application does at start.
+  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
+  const auto observe = [](ThreadPriority &seen, std::thread::id &where) {
+    BackgroundPriority::runAtNormalPriority([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      seen = currentPriority();
+      where = std::this_thread::get_id();
+    });
+  };
+  ThreadPriority seen;
+  std::thread::id where;
+  observe(seen, where);
+  EXPECT_EQ(where, std::this_thread::get_id()) << "a thread at normal priority runs it itself";
+
+  std::thread::id lowered;
+  ThreadPriority loweredSeen;
+  std::thread([&] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::unattended);
+    lowered = std::this_thread::get_id();
+    loweredSeen = currentPriority();
+    observe(seen, where);
+  }).join();
+  ASSERT_EQ(loweredSeen.niceness, 19);
+  EXPECT_NE(where, lowered);
+  EXPECT_EQ(seen.niceness, 0);
+  EXPECT_EQ(seen.policy, caller.policy);
 }
 
 }  // namespace

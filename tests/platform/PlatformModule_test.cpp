@@ -1,10 +1,20 @@
 #include "platform/PlatformModule.h"
 
+#include "platform/BackgroundPriority.h"
+
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include <stdexcept>
+#include <thread>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,4 +55,35 @@ TEST(PlatformModule, CallOrGivesTheFallbackForEitherFailure) {
   EXPECT_EQ(PlatformModule::callOr(&kTable, "doubling", call(3), -7), 6);
   EXPECT_EQ(PlatformModule::callOr(&kTable, "doubling", call(-3), -7), -7);
   EXPECT_EQ(PlatformModule::callOr(static_cast<const Table *>(nullptr), "doubling", call(3), -7), -7);
+}
+
+namespace {
+
+struct ProbeTable {
+  std::size_t size;
+  int policy;
+  int niceness;
+};
+
+}  // namespace
+
+// A lowered thread's load happens on a thread at normal priority: loading
+// holds the loader's lock that the GUI thread takes too.
+TEST(PlatformModule, ALoweredThreadHasItsModuleLoadedAtNormalPriority) {
+  const int callerNiceness = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+  if (callerNiceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  // As the application does at start.
+  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
+  const ProbeTable *seen = nullptr;
+  int loaderNiceness = 0;
+  std::thread([&] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::unattended);
+    loaderNiceness = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+    seen = static_cast<const ProbeTable *>(
+        PlatformModule::resolveTable("libglimmora_test_priorityprobe.so", "glimmora_priority_probe", sizeof(ProbeTable)));
+  }).join();
+  ASSERT_EQ(loaderNiceness, 19);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->niceness, 0);
+  EXPECT_EQ(seen->policy, SCHED_OTHER);
 }
