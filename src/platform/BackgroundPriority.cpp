@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include <pthread.h>
 #include <sched.h>
@@ -62,13 +64,23 @@ void keepThreadsAtNormalPriority(QThreadPool &pool) {
 
 void runAtNormalPriority(const std::function<void()> &work) {
   if (!runsLowered()) return work();
-  QSemaphore done;
-  if (!QThreadPool::globalInstance()->tryStart([&] {
-        work();
-        done.release();
-      }))
-    return work();
-  done.acquire();
+  auto done = std::make_shared<QSemaphore>();
+  // Qt's painting hands its fills to that pool and waits for them: its thread
+  // only starts one of its own for the work, which starts as it is, at
+  // normal priority.
+  const bool started = QThreadPool::globalInstance()->tryStart([&work, done] {
+    const auto run = [&work, done] {
+      work();
+      done->release();
+    };
+    try {
+      std::thread(run).detach();
+    } catch (const std::system_error &) {
+      run();
+    }
+  });
+  if (!started) return work();
+  done->acquire();
 }
 
 }  // namespace BackgroundPriority

@@ -34,9 +34,9 @@ void lowerCurrentThread(Work work = Work::unattended);
 void keepThreadsAtNormalPriority(QThreadPool &pool);
 
 // Runs `work` at normal priority and returns when it is done: on the calling
-// thread when that is not lowered, else on a free thread of Qt's global pool
-// (which the application keeps at normal priority) while the caller waits;
-// with none free, on the caller after all. For work that holds a lock the
+// thread when that is not lowered, else on a thread that a free thread of
+// Qt's global pool (which the application keeps at normal priority) starts,
+// while the caller waits; with none free, on the caller after all. For work that holds a lock the
 // GUI thread takes too, such as loading a library under the dynamic
 // loader's: a lowered thread would hold it as long as other work keeps the
 // processors.

@@ -112,11 +112,14 @@ TEST(BackgroundPriority, WorkAskedForAtNormalPriorityRunsThereAndIsDoneOnReturn)
   if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
   // As the application does at start.
   BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
-  const auto observe = [](ThreadPriority &seen, std::thread::id &where) {
+  // Qt's painting waits for the global pool's threads: none is held by the work.
+  int busyPoolThreads = -1;
+  const auto observe = [&busyPoolThreads](ThreadPriority &seen, std::thread::id &where) {
     BackgroundPriority::runAtNormalPriority([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       seen = currentPriority();
       where = std::this_thread::get_id();
+      busyPoolThreads = QThreadPool::globalInstance()->activeThreadCount();
     });
   };
   ThreadPriority seen;
@@ -134,6 +137,7 @@ TEST(BackgroundPriority, WorkAskedForAtNormalPriorityRunsThereAndIsDoneOnReturn)
   }).join();
   ASSERT_EQ(loweredSeen.niceness, 19);
   EXPECT_NE(where, lowered);
+  EXPECT_EQ(busyPoolThreads, 0);
   EXPECT_EQ(seen.niceness, 0);
   EXPECT_EQ(seen.policy, caller.policy);
 }
