@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Work that runs beside the interface yields to it: its thread moves to the
 // batch class, which never preempts the interface when it wakes, at a
 // raised niceness. Unlike the idle class it is never starved for good:
@@ -7,8 +9,6 @@
 // from it inherit the same.
 // NOTE: QThread priorities do not change ordinary Linux threads (Qt 6.4).
 class QThreadPool;
-
-#include <functional>
 
 namespace BackgroundPriority {
 
@@ -36,10 +36,10 @@ void keepThreadsAtNormalPriority(QThreadPool &pool);
 // Runs `work` at normal priority and returns when it is done: on the calling
 // thread when that is not lowered, else on a thread that a free thread of
 // Qt's global pool (which the application keeps at normal priority) starts,
-// while the caller waits; with none free, on the caller after all. For work that holds a lock the
-// GUI thread takes too, such as loading a library under the dynamic
-// loader's: a lowered thread would hold it as long as other work keeps the
-// processors.
+// while the caller waits; with none free, on the caller after all. For work
+// that holds a lock the GUI thread takes too, such as loading a library
+// under the dynamic loader's: a lowered thread would hold it for as long as
+// other work keeps the processors.
 void runAtNormalPriority(const std::function<void()> &work);
 
 }  // namespace BackgroundPriority

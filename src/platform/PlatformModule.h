@@ -20,7 +20,8 @@ inline constexpr char kImageOpsModuleName[] = "libglimmora_imageops.so";
 
 // The entry point `entry` of the module file `moduleName`, loaded once and
 // kept for the rest of the process; null, with a warning in the log, when it
-// cannot be found or loaded.
+// cannot be found or loaded. A lowered thread has it loaded at normal
+// priority (BackgroundPriority::runAtNormalPriority).
 [[nodiscard]] QFunctionPointer resolve(const char *moduleName, const char *entry);
 
 // The table of functions that the module's `entry` (no arguments, returns a
