@@ -1,5 +1,7 @@
 #include "TextSymbols.h"
 
+#include "platform/SerialImageOps.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -38,7 +40,7 @@ int textSymbolsThreshold(const std::array<qint64, 256> &histogram, qint64 total)
 }  // namespace
 
 InkLines measureInkLines(const QImage &source) {
-  const QImage grey = source.format() == QImage::Format_Grayscale8 ? source : source.convertToFormat(QImage::Format_Grayscale8);
+  const QImage grey = SerialImageOps::converted(source, QImage::Format_Grayscale8);
   if (grey.isNull()) return {};
   std::array<qint64, 256> histogram{};
   for (int y = 0; y < grey.height(); ++y) {
@@ -79,18 +81,16 @@ QImage preparedForRecognition(const QImage &source) {
   if (image.hasAlphaChannel()) {
     QImage flattened(image.size(), QImage::Format_RGB32);
     flattened.fill(Qt::white);
-    QPainter painter(&flattened);
-    painter.drawImage(0, 0, image);
-    painter.end();
+    SerialImageOps::paint(flattened, [&](QPainter &painter) { painter.drawImage(0, 0, image); });
     image = flattened;
   }
-  image = image.convertToFormat(QImage::Format_Grayscale8);
+  image = SerialImageOps::converted(image, QImage::Format_Grayscale8);
   const InkLines lines = measureInkLines(image);
   // The recogniser reads dark ink on paper; left to itself it tries each
   // doubtful line again inverted, which costs more than inverting once.
   if (lines.darkGround) image.invertPixels();
   if (lines.medianHeight > 0 && lines.medianHeight < kSmallLineHeight)
-    image = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = SerialImageOps::smoothlyScaled(image, image.size() * 2);
   return image;
 }
 

@@ -1,7 +1,9 @@
 #include "ScreenshotImageLoader.h"
 
+#include "platform/BackgroundPriority.h"
 #include "platform/GuiLibraries.h"
 #include "platform/HeifCodec.h"
+#include "platform/SerialImageOps.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -112,10 +114,10 @@ bool isPaletteFormat(QImage::Format format) {
 QImage scaledToFit(const QImage &image, int maxSide) {
   if (image.isNull() || std::max(image.width(), image.height()) <= maxSide) return image;
   const QImage source = isPaletteFormat(image.format())
-                            ? image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                            : QImage::Format_RGB32)
+                            ? SerialImageOps::converted(image, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                                       : QImage::Format_RGB32)
                             : image;
-  return source.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return SerialImageOps::smoothlyScaled(source, source.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo({1, 1}));
 }
 
 }  // namespace
@@ -147,9 +149,12 @@ QImage downsampledImage(const QUrl &file, double maxPixelSize) {
   const QSize stored = reader.size();
   // The reader scales while decoding where the format allows it (JPEG), so a
   // thumbnail never holds the full image in memory. The scaled size is in the
-  // stored orientation; the long side is the same either way.
+  // stored orientation; the long side is the same either way. A PNG's reader
+  // decodes it whole and then scales it as Qt does, which a lowered worker
+  // leaves to scaledToFit (SerialImageOps.h).
   if (stored.isValid() && std::max(stored.width(), stored.height()) > maxSide &&
-      !isPaletteFormat(reader.imageFormat())) {
+      !isPaletteFormat(reader.imageFormat()) &&
+      !(reader.format() == "png" && BackgroundPriority::currentThreadIsLowered())) {
     QSize scaled = stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
     scaled = scaled.expandedTo(QSize(1, 1));
     reader.setScaledSize(scaled);

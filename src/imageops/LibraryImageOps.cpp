@@ -4,6 +4,7 @@
 #include "imageops/ImageMat.h"
 #include "library/CaptureFeaturePrintLayout.h"
 #include "library/CaptureTextPreparation.h"
+#include "platform/SerialImageOps.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -31,7 +32,7 @@ void normalise(float *values, int count) {
 
 std::optional<QByteArray> featurePrint(const QImage &image) {
   if (image.isNull() || image.width() < 1 || image.height() < 1) return std::nullopt;
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const QImage rgb = SerialImageOps::converted(image, QImage::Format_RGB888);
   const cv::Mat source(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()), size_t(rgb.bytesPerLine()));
   cv::Mat small;
   cv::resize(source, small, cv::Size(kPrintSide, kPrintSide), 0, 0, cv::INTER_AREA);
@@ -93,14 +94,12 @@ std::optional<QByteArray> featurePrint(const QImage &image) {
 
 
 QImage grayscaleOf(const QImage &source) {
-  if (!source.hasAlphaChannel()) return source.convertToFormat(QImage::Format_Grayscale8);
+  if (!source.hasAlphaChannel()) return SerialImageOps::converted(source, QImage::Format_Grayscale8);
   // Transparent pixels read as white paper.
   QImage flattened(source.size(), QImage::Format_RGB32);
   flattened.fill(Qt::white);
-  QPainter painter(&flattened);
-  painter.drawImage(0, 0, source);
-  painter.end();
-  return flattened.convertToFormat(QImage::Format_Grayscale8);
+  SerialImageOps::paint(flattened, [&](QPainter &painter) { painter.drawImage(0, 0, source); });
+  return SerialImageOps::converted(flattened, QImage::Format_Grayscale8);
 }
 
 // A run of letter-sized edge shapes side by side: a candidate line of text.

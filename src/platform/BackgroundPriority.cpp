@@ -19,8 +19,11 @@ namespace {
 constexpr int kUnattendedNiceness = 19;
 constexpr int kShownNiceness = 10;
 
-// Below the process's own priority: a worker that lowered itself, or an idle-class thread.
-bool runsLowered() {
+}  // namespace
+
+namespace BackgroundPriority {
+
+bool currentThreadIsLowered() {
   int policy = SCHED_OTHER;
   sched_param parameters{};
   if (pthread_getschedparam(pthread_self(), &policy, &parameters) == 0 && (policy == SCHED_BATCH || policy == SCHED_IDLE))
@@ -30,10 +33,6 @@ bool runsLowered() {
   const int process = getpriority(PRIO_PROCESS, id_t(getpid()));
   return errno == 0 && own > process;
 }
-
-}  // namespace
-
-namespace BackgroundPriority {
 
 void lowerCurrentThread(Work work) {
   static thread_local bool lowered = false;
@@ -63,7 +62,7 @@ void keepThreadsAtNormalPriority(QThreadPool &pool) {
 }
 
 void runAtNormalPriority(const std::function<void()> &work) {
-  if (!runsLowered()) return work();
+  if (!currentThreadIsLowered()) return work();
   auto done = std::make_shared<QSemaphore>();
   // Qt's painting hands its fills to that pool and waits for them: its thread
   // only starts one of its own for the work, which starts as it is, at

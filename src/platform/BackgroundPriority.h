@@ -25,6 +25,10 @@ enum class Work {
 // that does only such work.
 void lowerCurrentThread(Work work = Work::unattended);
 
+// Whether the calling thread runs below the process's own priority: a worker
+// that lowered itself, a thread such a worker started, or an idle-class one.
+bool currentThreadIsLowered();
+
 // A thread starts with the niceness and class of the thread that starts it.
 // A lowered worker's large image operation hands parts of it to Qt's global
 // pool, which then starts its threads lowered and keeps them; the GUI

@@ -1,6 +1,7 @@
 #include "TextRecognizer.h"
 
 #include "platform/PlatformModule.h"
+#include "platform/SerialImageOps.h"
 #include "platform/TextRecognizerEngine.h"
 
 #include <QImage>
@@ -63,6 +64,6 @@ std::vector<RecognizedTextLine> TextRecognizer::recognizeLines(const QImage &sou
   const std::function<bool()> cancelled = isCancelled ? isCancelled : [] { return false; };
   if (source.isNull() || source.width() < 1 || source.height() < 1 || cancelled()) return {};
   if (!d->initialise()) return {};
-  const QImage image = source.format() == QImage::Format_Grayscale8 ? source : source.convertToFormat(QImage::Format_Grayscale8);
+  const QImage image = SerialImageOps::converted(source, QImage::Format_Grayscale8);
   return d->engine->recognizeLines(image, cancelled);
 }

@@ -3,6 +3,7 @@
 #include "media/MovieReader.h"
 #include "media/MovieRemux.h"
 #include "platform/AtomicFile.h"
+#include "platform/SerialImageOps.h"
 #include "recording/RecordingSession.h"
 
 #include <QClipboard>
@@ -61,7 +62,7 @@ QImage thumbnail(const QUrl &movie, int maxPixelSize) {
   if (!frame) return {};
   const int side = std::max(1, maxPixelSize);
   if (frame->image.width() <= side && frame->image.height() <= side) return frame->image.copy();
-  return frame->image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return SerialImageOps::smoothlyScaled(frame->image, frame->image.size().scaled(side, side, Qt::KeepAspectRatio).expandedTo({1, 1}));
 }
 
 }  // namespace ShelfRecordingFiles

@@ -5,6 +5,7 @@
 #include "annotation/render/AnnotationMockupEffectsRenderer.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/ScreenshotFileError.h"
+#include "platform/SerialImageOps.h"
 
 #include <QPainter>
 #include <QThreadPool>
@@ -22,8 +23,8 @@ namespace AnnotationScenePreviewRenderer {
 Result<QImage> downscaled(const QImage &image, double scale) {
   const int width = std::max(1, int(std::round(image.width() * scale)));
   const int height = std::max(1, int(std::round(image.height() * scale)));
-  QImage reduced = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage reduced = SerialImageOps::converted(SerialImageOps::smoothlyScaled(image, QSize(width, height)),
+                                                   QImage::Format_ARGB32_Premultiplied);
   if (reduced.isNull()) return ScreenshotFileError::writeUnknown(QStringLiteral("reduced preview"));
   return reduced;
 }

@@ -2,6 +2,7 @@
 
 #include "media/MovieReader.h"
 #include "platform/BackgroundPriority.h"
+#include "platform/SerialImageOps.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -140,7 +141,9 @@ void RecordingTimelineThumbnailStore::renderNext() {
     if (*reader) {
       if ((*reader)->seek(time)) {
         if (auto frame = (*reader)->nextVideoFrame())
-          thumbnail = frame->image.scaledToHeight(kThumbnailHeight, Qt::SmoothTransformation);
+          thumbnail = SerialImageOps::smoothlyScaled(
+              frame->image, QSize(std::max(1, qRound(frame->image.width() * double(kThumbnailHeight) / std::max(1, frame->image.height()))),
+                                  kThumbnailHeight));
       }
       // A movie that failed once is opened afresh for the next try.
       if (last || thumbnail.isNull()) reader->reset();
