@@ -1,6 +1,7 @@
 #include "StudioCameraMatteGenerator.h"
 
 #include "media/MovieReader.h"
+#include "platform/SerialImageOps.h"
 #include "studio/render/StudioFaceDetector.h"
 #include "studio/render/StudioRenderLog.h"
 #include "studio/render/StudioRenderOpsModule.h"
@@ -30,7 +31,7 @@ QImage greyOf(const QImage &mask) {
   }
   if (mask.depth() == 32) {
     QImage grey(mask.size(), QImage::Format_Grayscale8);
-    const QImage source = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage source = SerialImageOps::converted(mask, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < mask.height(); ++y) {
       const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
       uchar *out = grey.scanLine(y);
@@ -91,7 +92,7 @@ std::optional<QImage> StudioCameraMatteGenerator::mask(const QImage &frame, doub
   if (m_faces && ++m_framesSinceFaces >= kFaceInterval) {
     m_framesSinceFaces = 0;
     m_faceBoxes.clear();
-    for (const StudioDetectedFace &face : m_faces->detect(input.convertToFormat(QImage::Format_Grayscale8)))
+    for (const StudioDetectedFace &face : m_faces->detect(SerialImageOps::converted(input, QImage::Format_Grayscale8)))
       m_faceBoxes.push_back(face.box);
   }
   QImage found = m_ops->personMask(input, m_faceBoxes.data(), int(m_faceBoxes.size()), m_previous);
