@@ -5,6 +5,7 @@
 #include "library/widgets/LibraryCollectionView.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -466,6 +467,42 @@ TEST_F(CollectionBridgeTest, RepaintsDrawOnlyTheVisibleCellsAndCopyThemAfterward
     EXPECT_GE(delegate.cellsDrawn() - drawn, shown);
     EXPECT_LT(differingPixels(copied, direct), copied.width() * copied.height() / 200);
   }
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+TEST_F(CollectionBridgeTest, AnAnalysisIsDrawnOnlyWhileASearchShowsItsMatches) {
+  const auto show = [&](QStringList tokens) {
+    CaptureLibraryCollection value;
+    value.items = std::make_shared<const std::vector<CaptureLibraryItem>>(collectionItems(30));
+    value.revision = 1;
+    value.searchTokens = std::move(tokens);
+    view.apply(std::move(value));
+  };
+  show({});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  PaintCounter paints(view.viewport());
+  const auto paintsAfterAnAnalysis = [&] {
+    QTest::qWait(20);
+    paints.count = 0;
+    view.analysesChanged();
+    for (int i = 0; i < 10 && paints.count == 0; ++i) QTest::qWait(10);
+    return paints.count;
+  };
+  EXPECT_EQ(paintsAfterAnAnalysis(), 0) << "without a search the cells show nothing of it";
+  show({QStringLiteral("invoice")});
+  EXPECT_GT(paintsAfterAnAnalysis(), 0) << "its text may hold new matches";
 }
 
 }  // namespace

@@ -698,7 +698,9 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibrar
     refreshStatus();
     refreshDetail();
   });
-  connect(&m_index, &CaptureLibraryIndex::analysesChanged, m_collection->viewport(), qOverload<>(&QWidget::update));
+  // An analysis of a large library comes in every few hundred milliseconds;
+  // the cells show none of it unless a search is on.
+  connect(&m_index, &CaptureLibraryIndex::analysesChanged, m_collection, [this] { m_collection->analysesChanged(); });
   connect(&m_defaults, &UserDefaults::valueChanged, this, &CaptureLibraryView::settingChanged);
   connect(&m_recorder, &ScreenRecordingManager::stateChanged, this, [this] {
     refreshToolbar();

@@ -132,6 +132,10 @@ LibraryCollectionView::LibraryCollectionView(CaptureLibraryThumbnails &thumbnail
 
 LibraryCollectionView::~LibraryCollectionView() = default;
 
+void LibraryCollectionView::analysesChanged() {
+  if (!m_value.searchTokens.isEmpty()) viewport()->update();
+}
+
 void LibraryCollectionView::apply(CaptureLibraryCollection value) {
   CaptureLibraryCollection old = std::exchange(m_value, std::move(value));
   m_updating = true;

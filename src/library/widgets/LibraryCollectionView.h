@@ -97,6 +97,9 @@ public:
   [[nodiscard]] int animatingSelectionCount() const { return int(m_selectionSprings.size()); }
   // The index whose analyses the cells draw search matches from.
   void setIndex(const CaptureLibraryIndex *index);
+  // The index's analyses changed: the cells show them only as the matches of
+  // a search, so they are drawn again only while one is on.
+  void analysesChanged();
 
   // Where actions go; refused while the value is busy.
   std::function<void(CaptureLibraryAction)> onAction;
