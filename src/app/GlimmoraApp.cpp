@@ -443,7 +443,7 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
   PoboPanelServices panel = PoboStandardServices::panel(*m_library, *m_libraryThumbnails);
   QPointer<GlimmoraApp> self(this);
   panel.annotate = [self](const QUrl &url) {
-    if (self) self->m_windows->open(kAnnotationScene, url);
+    if (self) self->m_windows->openInTurns(kAnnotationScene, url);
   };
   panel.editVideo = [self](const QUrl &url) {
     if (self) self->openInStudio(url);
@@ -549,7 +549,7 @@ void GlimmoraApp::configurePreviewPresentation() {
     if (self) self->openLibraryWindow();
   });
   auto annotate = [self](const QUrl &url) {
-    if (self) self->m_windows->open(kAnnotationScene, url);
+    if (self) self->m_windows->openInTurns(kAnnotationScene, url);
   };
   auto editVideo = [self](const QUrl &url) {
     if (self) self->openInStudio(url);
@@ -595,18 +595,7 @@ void GlimmoraApp::configurePreviewPresentation() {
       });
 }
 
-void GlimmoraApp::openLibraryWindow() {
-  // Built on this turn and shown on the next: the two together would hold the
-  // thread too long. A window already made shows at once.
-  if (m_windows->window(kLibraryScene)) {
-    m_windows->open(kLibraryScene);
-    return;
-  }
-  if (!m_windows->prepare(kLibraryScene)) return;
-  QTimer::singleShot(0, this, [self = QPointer<GlimmoraApp>(this)] {
-    if (self) self->m_windows->open(kLibraryScene);
-  });
-}
+void GlimmoraApp::openLibraryWindow() { m_windows->openInTurns(kLibraryScene); }
 
 void GlimmoraApp::openInStudio(const QUrl &url) {
   const QUrl target = m_history->editorURL(url);
@@ -618,7 +607,7 @@ Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> d
                                       const std::optional<CaptureSource> &source) {
   QPointer<GlimmoraApp> self(this);
   m_shelfPresenter->onAnnotate = [self](const QUrl &url) {
-    if (self) self->m_windows->open(kAnnotationScene, url);
+    if (self) self->m_windows->openInTurns(kAnnotationScene, url);
   };
   m_shelfPresenter->onEditVideo = [self](const QUrl &url) {
     if (self) self->openInStudio(url);
@@ -644,9 +633,9 @@ void GlimmoraApp::openFiles(const QList<QUrl> &urls) {
           // was refused (a pipe, a device, a huge file) is never read. The
           // store has said why.
           if (imported)
-            self->m_windows->open(kAnnotationScene, imported.value());
+            self->m_windows->openInTurns(kAnnotationScene, imported.value());
           else if (ScreenshotFileError::kindOf(imported.error()) != ScreenshotFileError::Kind::refused)
-            self->m_windows->open(kAnnotationScene, url);
+            self->m_windows->openInTurns(kAnnotationScene, url);
           Q_EMIT self->fileOpened(url);
         });
   }

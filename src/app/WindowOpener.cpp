@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -91,12 +93,46 @@ QWidget *WindowOpener::open(const QString &id) {
 }
 
 QWidget *WindowOpener::open(const QString &id, const QUrl &value) {
+  bool created = false;
+  QWidget *window = make(id, value, created);
+  return window ? present(window, created, id) : nullptr;
+}
+
+void WindowOpener::openInTurns(const QString &id) {
+  if (window(id)) {
+    open(id);
+    return;
+  }
+  if (QWidget *made = prepare(id)) inTurns(made, [this, id](QWidget *) { open(id); });
+}
+
+void WindowOpener::openInTurns(const QString &id, const QUrl &value) {
+  bool created = false;
+  QWidget *made = make(id, value, created);
+  if (!made) return;
+  if (!created) {
+    present(made, false, id);
+    return;
+  }
+  inTurns(made, [this, id](QWidget *window) { present(window, true, id); });
+}
+
+void WindowOpener::inTurns(QWidget *window, const std::function<void(QWidget *)> &show) {
+  // Both steps go with the window if it is closed meanwhile.
+  QTimer::singleShot(0, window, [window, show] {
+    window->ensurePolished();
+    if (QLayout *layout = window->layout()) layout->activate();
+    QTimer::singleShot(0, window, [window, show] { show(window); });
+  });
+}
+
+QWidget *WindowOpener::make(const QString &id, const QUrl &value, bool &created) {
   auto it = m_scenes.find(id);
   if (it == m_scenes.end() || !it->group) return nullptr;
   Scene &scene = *it;
   const QUrl key = standardized(value);
   QPointer<QWidget> &slot = scene.byValue[key];
-  const bool created = !slot;
+  created = !slot;
   if (created) {
     slot = scene.group(key);
     if (!slot) {
@@ -116,7 +152,7 @@ QWidget *WindowOpener::open(const QString &id, const QUrl &value) {
     });
   }
   if (created) setUp(scene, slot);
-  return present(slot, created, id);
+  return slot;
 }
 
 QWidget *WindowOpener::window(const QString &id) const {

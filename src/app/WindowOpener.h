@@ -35,6 +35,11 @@ public:
   // The window made, or the one there already; null for an unknown identifier.
   QWidget *prepare(const QString &id);
   QWidget *open(const QString &id, const QUrl &value);
+  // Opens as open() does, but a window not made yet is built on this turn of
+  // the event loop, laid out on the next and shown on the one after: a window
+  // costly to build then never holds the thread as long as the three together.
+  void openInTurns(const QString &id);
+  void openInTurns(const QString &id, const QUrl &value);
 
   [[nodiscard]] QWidget *window(const QString &id) const;
   [[nodiscard]] QWidget *window(const QString &id, const QUrl &value) const;
@@ -71,6 +76,9 @@ private:
   };
 
   void setUp(Scene &scene, QWidget *window);
+  // The window of `value`, made and set up if need be (`created` says so).
+  QWidget *make(const QString &id, const QUrl &value, bool &created);
+  void inTurns(QWidget *window, const std::function<void(QWidget *)> &show);
   QWidget *present(QWidget *window, bool created, const QString &id);
 
   QHash<QString, Scene> m_scenes;

@@ -3,7 +3,13 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,4 +122,57 @@ TEST(WindowOpener, APreparedWindowShowsLaterAsOneOpenedAtOnce) {
   EXPECT_EQ(opener.prepare(QStringLiteral("nope")), nullptr);
   direct->close();
   prepared->close();
+}
+
+TEST(WindowOpener, AWindowOpenedInTurnsIsBuiltLaidOutAndShownOnThreeTurns) {
+  WindowOpener opener;
+  std::vector<QPointer<QWidget>> made;
+  const auto window = [&] {
+    auto *made_ = new QWidget;
+    (new QVBoxLayout(made_))->addWidget(new QLabel(QStringLiteral("text")));
+    made.push_back(made_);
+    return made_;
+  };
+  opener.registerGroup(QStringLiteral("G"), QStringLiteral("Group"), QSize(300, 200), [&](const QUrl &) { return window(); });
+  opener.registerWindow(QStringLiteral("S"), QStringLiteral("Single"), QSize(300, 200), window);
+  QSignalSpy opened(&opener, &WindowOpener::windowOpened);
+  const auto polished = [](QWidget *w) { return w->testAttribute(Qt::WA_WState_Polished); };
+
+  const QUrl picture = QUrl::fromLocalFile(QStringLiteral("/tmp/turns.png"));
+  opener.openInTurns(QStringLiteral("G"), picture);
+  opener.openInTurns(QStringLiteral("S"));
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(opener.window(QStringLiteral("G"), picture), made[0]);
+  for (const auto &w : made) {
+    EXPECT_FALSE(polished(w));
+    EXPECT_FALSE(w->isVisible());
+  }
+  // Posted after the layout step and before the show it posts in turn.
+  std::vector<std::pair<bool, bool>> between;
+  QTimer::singleShot(0, [&] {
+    for (const auto &w : made) between.emplace_back(polished(w), w->isVisible());
+  });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return made[0]->isVisible() && made[1]->isVisible(); }));
+  ASSERT_EQ(between.size(), 2u);
+  for (const auto &[laidOut, shown] : between) {
+    EXPECT_TRUE(laidOut);
+    EXPECT_FALSE(shown);
+  }
+  EXPECT_EQ(opened.count(), 2);
+
+  // A window there already shows at once, and is announced no more.
+  made[0]->hide();
+  opener.openInTurns(QStringLiteral("G"), picture);
+  EXPECT_TRUE(made[0]->isVisible());
+  EXPECT_EQ(made.size(), 2u);
+  EXPECT_EQ(opened.count(), 2);
+
+  // One deleted before it shows (as the application's end deletes them) takes its steps with it.
+  opener.openInTurns(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/deleted.png")));
+  ASSERT_EQ(made.size(), 3u);
+  delete made[2];
+  QTest::qWait(20);
+  EXPECT_EQ(opened.count(), 2);
+  for (const auto &w : made)
+    if (w) w->close();
 }
