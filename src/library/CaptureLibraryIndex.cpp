@@ -5,6 +5,7 @@
 #include "library/CaptureLibrarySettings.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundPriority.h"
+#include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
 
 #include <QElapsedTimer>
@@ -74,6 +75,7 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
       m_store(std::make_unique<CaptureLibraryIndexStore>(directory)),
       m_analysisPool(std::make_unique<QThreadPool>()),
       m_syncPool(std::make_unique<QThreadPool>()),
+      m_analysisHandOver(std::make_unique<QThreadPool>()),
       m_cancelled(std::make_shared<std::atomic<bool>>(false)),
       m_sorter(std::make_shared<CaptureLibraryRuleSorter>()),
       m_analyzer(std::make_shared<const CaptureLibraryAnalyzer::Services>(analyzer)) {
@@ -81,6 +83,7 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
   m_analysisPool->setMaxThreadCount(1);
   m_analysisPool->setThreadPriority(QThread::LowPriority);
   m_syncPool->setMaxThreadCount(1);
+  m_analysisHandOver->setMaxThreadCount(1);
   m_publishTimer.setSingleShot(true);
   m_publishTimer.setTimerType(Qt::CoarseTimer);
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);
@@ -98,11 +101,13 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
 
 CaptureLibraryIndex::~CaptureLibraryIndex() {
   m_cancelled->store(true);
+  m_analysisHandOver->waitForDone();
   m_analysisPool->waitForDone();
 }
 
 void CaptureLibraryIndex::finishAnalysing() {
   m_cancelled->store(true);
+  m_analysisHandOver->waitForDone();
   m_analysisPool->waitForDone();
 }
 
@@ -290,7 +295,7 @@ void CaptureLibraryIndex::step() {
   auto cancelled = m_cancelled;
   auto sorter = m_sorter;
   auto analyzer = m_analyzer;
-  FutureContinuation::whenReady(QtConcurrent::run(m_analysisPool.get(),
+  FutureContinuation::whenReady(runHandedOver(*m_analysisHandOver, *m_analysisPool,
                     [item, previous, isRead, cancelled, sorter, analyzer]() -> std::optional<CaptureLibraryAnalyzer::Result> {
                       // Yields to everything else the machine does, captures first; the
                       // recogniser's helper threads inherit it.

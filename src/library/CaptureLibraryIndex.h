@@ -113,6 +113,8 @@ private:
   std::unique_ptr<QThreadPool> m_analysisPool;
   // Plans the syncs, one at a time, apart from the analysis (which runs at the lowest priority).
   std::unique_ptr<QThreadPool> m_syncPool;
+  // Starts each analysis on its lowered pool, so that this thread never waits for that pool's lock.
+  std::unique_ptr<QThreadPool> m_analysisHandOver;
   quint64 m_syncGeneration = 0;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::shared_ptr<const CaptureLibrarySorter> m_sorter;

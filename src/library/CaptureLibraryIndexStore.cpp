@@ -5,13 +5,13 @@
 #include "platform/AtomicFile.h"
 #include "platform/BackgroundPriority.h"
 #include "platform/BoundedFileReader.h"
+#include "platform/HandedOverRun.h"
 #include "platform/JsonCoding.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -26,6 +26,8 @@ constexpr qint64 kMaximumPrintBytes = qint64(1) << 20;
 // Touched only by tasks of the one-thread pool.
 struct CaptureLibraryIndexStore::Worker {
   QThreadPool pool;
+  // Starts the tasks there: the GUI thread never waits for the lowered thread's lock (HandedOverRun.h).
+  QThreadPool handOver;
   QHash<QString, QByteArray> prints;
   bool saveFailureLogged = false;
 
@@ -33,7 +35,9 @@ struct CaptureLibraryIndexStore::Worker {
     pool.setMaxThreadCount(1);
     pool.setExpiryTimeout(-1);
     pool.setObjectName(QStringLiteral("CaptureLibraryIndexStore"));
+    handOver.setMaxThreadCount(1);
   }
+
 
   // Every task begins here. An entry is written after each analysis, and on a
   // file system without a journal making a file can take tens of milliseconds
@@ -44,7 +48,10 @@ struct CaptureLibraryIndexStore::Worker {
 CaptureLibraryIndexStore::CaptureLibraryIndexStore(QString directory)
     : m_directory(std::move(directory)), d(std::make_unique<Worker>()) {}
 
-CaptureLibraryIndexStore::~CaptureLibraryIndexStore() { d->pool.waitForDone(); }
+CaptureLibraryIndexStore::~CaptureLibraryIndexStore() {
+  d->handOver.waitForDone();
+  d->pool.waitForDone();
+}
 
 QString CaptureLibraryIndexStore::fileStem(const QString &id) {
   const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256);
@@ -56,7 +63,7 @@ QString CaptureLibraryIndexStore::filePath(const QString &id, const QString &ext
 }
 
 QFuture<QHash<QString, CaptureAnalysis>> CaptureLibraryIndexStore::loadAll() {
-  return QtConcurrent::run(&d->pool, [directory = m_directory] {
+  return runHandedOver(d->handOver, d->pool, [directory = m_directory] {
     Worker::yieldToInterface();
     QHash<QString, CaptureAnalysis> result;
     const QDir folder(directory);
@@ -71,7 +78,7 @@ QFuture<QHash<QString, CaptureAnalysis>> CaptureLibraryIndexStore::loadAll() {
 }
 
 QFuture<bool> CaptureLibraryIndexStore::save(const CaptureAnalysis &analysis, const std::optional<QByteArray> &featurePrint) {
-  return QtConcurrent::run(&d->pool, [this, analysis, featurePrint] {
+  return runHandedOver(d->handOver, d->pool, [this, analysis, featurePrint] {
     Worker::yieldToInterface();
     auto fail = [this](const QString &reason) {
       // One line per run: a full disk or a read-only folder would otherwise log every capture.
@@ -94,7 +101,7 @@ QFuture<bool> CaptureLibraryIndexStore::save(const CaptureAnalysis &analysis, co
 }
 
 QFuture<void> CaptureLibraryIndexStore::remove(const QStringList &ids) {
-  return QtConcurrent::run(&d->pool, [this, ids] {
+  return runHandedOver(d->handOver, d->pool, [this, ids] {
     Worker::yieldToInterface();
     for (const QString &id : ids) {
       d->prints.remove(id);
@@ -105,7 +112,7 @@ QFuture<void> CaptureLibraryIndexStore::remove(const QStringList &ids) {
 }
 
 QFuture<QStringList> CaptureLibraryIndexStore::nearest(const QString &id, const QStringList &among, int limit) {
-  return QtConcurrent::run(&d->pool, [this, id, among, limit] {
+  return runHandedOver(d->handOver, d->pool, [this, id, among, limit] {
     Worker::yieldToInterface();
     auto print = [this](const QString &key) -> std::optional<QByteArray> {
       if (const auto it = d->prints.constFind(key); it != d->prints.constEnd()) return *it;

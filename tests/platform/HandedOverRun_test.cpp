@@ -1,0 +1,81 @@
+#include "platform/HandedOverRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+// A one-thread pool whose thread waits in a job until let go.
+struct HeldPool {
+  QThreadPool pool;
+  QSemaphore started;
+  QSemaphore go;
+
+  HeldPool() {
+    pool.setMaxThreadCount(1);
+    pool.start([this] {
+      started.release();
+      go.acquire();
+    });
+    started.acquire();
+  }
+  ~HeldPool() {
+    go.release();
+    pool.waitForDone();
+  }
+};
+
+TEST(HandedOverRun, TheWorkRunsOnItsPoolAndItsStartIsLeftToTheHandOverThread) {
+  QThreadPool target;
+  target.setMaxThreadCount(1);
+  HeldPool handOver;
+  std::atomic<QThread *> ranOn{nullptr};
+  QFuture<int> future = runHandedOver(handOver.pool, target, [&] {
+    ranOn = QThread::currentThread();
+    return 42;
+  });
+  // The caller came back without starting it: that waits for the hand-over thread.
+  QThread::msleep(50);
+  EXPECT_EQ(ranOn.load(), nullptr);
+  EXPECT_EQ(target.activeThreadCount(), 0);
+  EXPECT_FALSE(future.isFinished());
+
+  handOver.go.release();
+  future.waitForFinished();
+  EXPECT_EQ(future.result(), 42);
+  ASSERT_NE(ranOn.load(), nullptr);
+  EXPECT_NE(ranOn.load(), QThread::currentThread());
+  EXPECT_TRUE(target.contains(ranOn.load()));
+}
+
+TEST(HandedOverRun, WorkCancelledBeforeItStartsNeverRuns) {
+  QThreadPool target;
+  bool ran = false;
+  QFuture<void> future;
+  {
+    HeldPool handOver;
+    future = runHandedOver(handOver.pool, target, [&] { ran = true; });
+    future.cancel();
+  }
+  target.waitForDone();
+  future.waitForFinished();
+  EXPECT_TRUE(future.isCanceled());
+  EXPECT_FALSE(ran);
+
+  // Jobs keep the order they were asked for in.
+  QThreadPool handOver;
+  handOver.setMaxThreadCount(1);
+  target.setMaxThreadCount(1);
+  std::vector<int> order;
+  QFuture<void> last;
+  for (int i = 0; i < 20; ++i) last = runHandedOver(handOver, target, [&order, i] { order.push_back(i); });
+  last.waitForFinished();
+  ASSERT_EQ(order.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(order[size_t(i)], i);
+}
+
+}  // namespace
