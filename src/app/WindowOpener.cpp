@@ -118,7 +118,7 @@ void WindowOpener::openInTurns(const QString &id, const QUrl &value) {
 }
 
 void WindowOpener::inTurns(QWidget *window, const std::function<void(QWidget *)> &show) {
-  // Both steps go with the window if it is closed meanwhile.
+  // Both steps go with the window if it is deleted meanwhile.
   QTimer::singleShot(0, window, [window, show] {
     window->ensurePolished();
     if (QLayout *layout = window->layout()) layout->activate();
