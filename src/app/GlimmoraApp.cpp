@@ -599,7 +599,7 @@ void GlimmoraApp::openLibraryWindow() { m_windows->openInTurns(kLibraryScene); }
 
 void GlimmoraApp::openInStudio(const QUrl &url) {
   const QUrl target = m_history->editorURL(url);
-  m_windows->open(kStudioScene, target);
+  m_windows->openInTurns(kStudioScene, target);
   if (m_studioProjects->hasLoadedEditor(target)) m_shelf->dismissVideo(target);
 }
 
