@@ -3,7 +3,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>

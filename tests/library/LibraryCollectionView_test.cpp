@@ -5,7 +5,6 @@
 #include "library/widgets/LibraryCollectionView.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QSemaphore>
 #include <QThreadPool>
 
