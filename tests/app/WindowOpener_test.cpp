@@ -127,10 +127,10 @@ TEST(WindowOpener, AWindowOpenedInTurnsIsBuiltLaidOutAndShownOnThreeTurns) {
   WindowOpener opener;
   std::vector<QPointer<QWidget>> made;
   const auto window = [&] {
-    auto *made_ = new QWidget;
-    (new QVBoxLayout(made_))->addWidget(new QLabel(QStringLiteral("text")));
-    made.push_back(made_);
-    return made_;
+    auto *built = new QWidget;
+    (new QVBoxLayout(built))->addWidget(new QLabel(QStringLiteral("text")));
+    made.push_back(built);
+    return built;
   };
   opener.registerGroup(QStringLiteral("G"), QStringLiteral("Group"), QSize(300, 200), [&](const QUrl &) { return window(); });
   opener.registerWindow(QStringLiteral("S"), QStringLiteral("Single"), QSize(300, 200), window);
