@@ -27,6 +27,7 @@ bool convertsPixelByPixel(QImage::Format format) {
 }
 
 void copyMetadata(const QImage &from, QImage &to) {
+  to.setColorSpace(from.colorSpace());
   to.setDotsPerMeterX(from.dotsPerMeterX());
   to.setDotsPerMeterY(from.dotsPerMeterY());
   to.setDevicePixelRatio(from.devicePixelRatio());
@@ -101,7 +102,6 @@ QImage areaReduced(const QImage &source, const QSize &size) {
     for (size_t i = 0; i < sum.size(); ++i) out[i] = uchar(std::clamp(int(sum[i] + 0.5f), 0, 255));
   }
   copyMetadata(source, result);
-  result.setColorSpace(source.colorSpace());
   return result;
 }
 
@@ -116,15 +116,18 @@ QImage converted(const QImage &image, QImage::Format format) {
   QImage result(image.size(), format);
   if (result.isNull()) return {};
   const int rows = std::max(1, int((kConversionSplitBytes - 1) / image.bytesPerLine()));
+  // The conversion may give the pixels a colour space of its own.
+  QColorSpace space;
   for (int top = 0; top < image.height(); top += rows) {
     const int count = std::min(rows, image.height() - top);
     const QImage part = bandOf(image, top, count).convertToFormat(format);
     if (part.isNull()) return {};
     const size_t length = size_t(std::min(part.bytesPerLine(), result.bytesPerLine()));
     for (int y = 0; y < count; ++y) std::memcpy(result.scanLine(top + y), part.constScanLine(y), length);
-    if (top == 0) result.setColorSpace(part.colorSpace());
+    if (top == 0) space = part.colorSpace();
   }
   copyMetadata(image, result);
+  result.setColorSpace(space);
   return result;
 }
 
@@ -153,7 +156,6 @@ QImage smoothlyScaled(const QImage &image, const QSize &size) {
       painter.drawImage(QPoint(0, 0), image);
     });
     copyMetadata(image, result);
-    result.setColorSpace(image.colorSpace());
     return result;
   }
   const QImage source = native ? image
@@ -173,7 +175,6 @@ QImage smoothlyScaled(const QImage &image, const QSize &size) {
     painter.drawImage(whole, reduced);
   });
   copyMetadata(source, result);
-  result.setColorSpace(source.colorSpace());
   return result;
 }
 
