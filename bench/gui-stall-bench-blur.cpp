@@ -1,8 +1,8 @@
 // The annotation canvas with the scene blur on a 4K capture at fit: one
 // repaint while a selected shape is dragged (the blurred scene is kept and the
-// shapes draw over it) against one repaint of the live stack with nothing
-// selected (the scene and its blurred copies made anew, as every repaint did
-// before the blur was kept).
+// shapes draw over it) against a change with nothing selected, from its
+// repaint (the scene painted, its blur asked of the preview worker) until its
+// blur is made and drawn.
 #include "Engine/AnnoEditor.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationEditorModel.h"
@@ -94,6 +94,9 @@ void BM_SceneBlurDragRepaint(benchmark::State &state) {
   engine.setSelectedIds({bench.shapes.first()});
   engine.onChange();
   QImage target(bench.canvas->size(), QImage::Format_ARGB32_Premultiplied);
+  // The blur of the scene under the shapes, made once before the drag.
+  bench.canvas->render(&target);
+  while (bench.canvas->isBlurringScene()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   double step = 0;
   for (auto _ : state) {
     step += 4;
@@ -117,6 +120,8 @@ void BM_SceneBlurLiveStackRepaint(benchmark::State &state) {
     step += 4;
     engine.document().update(bench.shapes.first(), [step](Engine::AnnoShape &shape) { shape.x = 150 + step; });
     engine.onChange();
+    bench.canvas->render(&target);
+    while (bench.canvas->isBlurringScene()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     bench.canvas->render(&target);
     benchmark::DoNotOptimize(target);
   }

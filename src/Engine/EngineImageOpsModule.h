@@ -21,7 +21,8 @@ struct EngineImageOps {
   std::size_t size = sizeof(EngineImageOps);
   std::optional<QImage> (*gaussianBlurred)(const QImage &image, double sigma);
   std::optional<QImage> (*pixelatedBy)(const QImage &image, double block);
-  QImage (*progressivelyBlurred)(const QImage &image, const QImage &mask, double sigma, int levels);
+  QImage (*progressivelyBlurred)(const QImage &image, const QImage &mask, double sigma, int levels,
+                                 double reducedDeviation);
   QImage (*enlargedMask)(const QImage &mask, const QSize &size);
   QImage (*warped)(const QImage &image, const QTransform &map, const QRect &region);
 };

@@ -6,9 +6,10 @@ namespace Engine::SceneImageOps {
 
 // Each gives a null image, the documented failure, when the module is missing.
 
-QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigma, int levels) {
+QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigma, int levels,
+                            double reducedDeviation) {
   return PlatformModule::callOr(engineImageOps(), "progressive blur", [&](const EngineImageOps &ops) {
-    return ops.progressivelyBlurred(image, mask, sigma, levels);
+    return ops.progressivelyBlurred(image, mask, sigma, levels, reducedDeviation);
   });
 }
 

@@ -15,8 +15,12 @@ namespace Engine::SceneImageOps {
 // spaced blur levels mixed by the mask. `mask` is Grayscale8 of any size: it
 // is stretched over the image. The blurred levels are smooth, so they are
 // made and mixed at a reduced size and only their mix with the sharp image
-// is done at full size. Null for a null image or mask.
-[[nodiscard]] QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigma, int levels);
+// is done at full size: each at the smallest whole reduction that leaves it
+// `reducedDeviation` pixels of deviation. Four keep the Gaussian's shape; a
+// preview redrawn while it is edited can do with less. Null for a null image
+// or mask.
+[[nodiscard]] QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigma, int levels,
+                                          double reducedDeviation = 4);
 
 // A Grayscale8 mask stretched to `size` with bilinear interpolation, pixel
 // centres aligned.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -41,63 +43,96 @@ std::optional<QImage> pixelatedBy(const QImage &image, double block) {
   return result;
 }
 
-// Mixes `next` into `out` by `weight8` (0 keeps `out`, 255 takes `next`),
-// a band of rows at a time so the float weights stay small.
+// `image` averaged down by a whole `factor`. OpenCV's fast path takes only
+// sizes that are exact multiples of it, and a general area resize costs some
+// twenty times as much: the edges are first repeated out to the next multiple.
+cv::Mat reducedBy(const cv::Mat &image, int factor) {
+  if (factor <= 1) return image;
+  const int right = (factor - image.cols % factor) % factor, bottom = (factor - image.rows % factor) % factor;
+  cv::Mat padded = image;
+  if (right || bottom) cv::copyMakeBorder(image, padded, 0, bottom, 0, right, cv::BORDER_REPLICATE);
+  cv::Mat reduced;
+  cv::resize(padded, reduced, cv::Size(padded.cols / factor, padded.rows / factor), 0, 0, cv::INTER_AREA);
+  return reduced;
+}
+
+// What reducedBy() made, enlarged bilinearly by `factor` into `out`, whose
+// size is the one it was made from.
+void enlargeInto(const cv::Mat &reduced, int factor, cv::Mat &out) {
+  const cv::Size whole(reduced.cols * factor, reduced.rows * factor);
+  if (whole == out.size()) {
+    cv::resize(reduced, out, whole, 0, 0, cv::INTER_LINEAR);
+    return;
+  }
+  cv::Mat enlarged;
+  cv::resize(reduced, enlarged, whole, 0, 0, cv::INTER_LINEAR);
+  enlarged(cv::Rect(cv::Point(0, 0), out.size())).copyTo(out);
+}
+
+// Mixes `next` into `out` by `weight8` (0 keeps `out`, 255 takes `next`), in
+// whole numbers rounded to the nearest level: a float mix costs several times
+// as much at full size. Bands of rows that are all one or the other are
+// skipped or copied.
 void blendSceneInto(cv::Mat &out, const cv::Mat &next, const cv::Mat &weight8) {
+  CV_Assert(out.type() == CV_8UC4 && next.type() == CV_8UC4 && weight8.type() == CV_8UC1);
   constexpr int kBlendBandRows = 128;
-  cv::Mat weight, rest;
+  std::vector<uchar> weights(std::size_t(out.cols) * 4);
   for (int top = 0; top < out.rows; top += kBlendBandRows) {
     const cv::Range rows(top, std::min(out.rows, top + kBlendBandRows));
     const cv::Mat bandWeight8 = weight8.rowRange(rows);
     double low = 0, high = 0;
     cv::minMaxLoc(bandWeight8, &low, &high);
     if (high == 0) continue;
-    cv::Mat bandOut = out.rowRange(rows);
     if (low == 255) {
+      cv::Mat bandOut = out.rowRange(rows);
       next.rowRange(rows).copyTo(bandOut);
       continue;
     }
-    bandWeight8.convertTo(weight, CV_32F, 1 / 255.0);
-    cv::subtract(cv::Scalar(1.0), weight, rest);
-    cv::blendLinear(bandOut, next.rowRange(rows), rest, weight, bandOut);
+    const int bytes = out.cols * 4;
+    for (int y = rows.start; y < rows.end; ++y) {
+      const uchar *weight = weight8.ptr<uchar>(y);
+      // One weight per byte: the loop below is then one the compiler vectorises.
+      for (int x = 0; x < out.cols; ++x) std::fill_n(&weights[std::size_t(x) * 4], 4, weight[x]);
+      uchar *to = out.ptr<uchar>(y);
+      const uchar *from = next.ptr<uchar>(y);
+      for (int i = 0; i < bytes; ++i) {
+        // In 16 bits, which the sums fit: round(v / 255) for v up to 255 × 255.
+        const std::uint16_t w = weights[std::size_t(i)];
+        const auto v = std::uint16_t(to[i] * (255 - w) + from[i] * w + 128);
+        to[i] = uchar(std::uint16_t(v + (v >> 8)) >> 8);
+      }
+    }
   }
 }
 
-QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigma, int levels) {
+QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigma, int levels, double reducedDeviation) {
   if (image.isNull() || mask.isNull() || mask.format() != QImage::Format_Grayscale8 || levels < 1) return {};
   const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const cv::Mat full = ImageMat::readView(source, CV_8UC4);
   const cv::Mat maskMat = ImageMat::readView(mask, CV_8UC1);
   if (!(sigma > 0)) return source;
-  // The weakest level's deviation sets the reduced size: four pixels of
-  // deviation there keep the Gaussian's shape.
-  // Whole factors take OpenCV's fast averaging path.
-  const int reduction = std::max(1, int(std::floor(sigma / levels / 4)));
-  const cv::Size small(std::max(1, full.cols / reduction), std::max(1, full.rows / reduction));
-  cv::Mat reduced;
-  if (small == full.size())
-    reduced = full;
-  else
-    cv::resize(full, reduced, small, 0, 0, cv::INTER_AREA);
-  const double scaleX = double(small.width) / full.cols, scaleY = double(small.height) / full.rows;
+  // The weakest level's deviation sets the reduced size.
+  const double leastDeviation = std::max(1.0, reducedDeviation);
+  const int reduction = std::max(1, int(std::floor(sigma / levels / leastDeviation)));
+  const cv::Mat reduced = reducedBy(full, reduction);
   cv::Mat smallMask;
-  cv::resize(maskMat, smallMask, small, 0, 0, cv::INTER_LINEAR);
+  cv::resize(maskMat, smallMask, reduced.size(), 0, 0, cv::INTER_LINEAR);
 
   // The blurred levels 1 … n mixed by the mask at the reduced size: below the
   // first level's share the first level itself, which the full-size mix fades in.
   cv::Mat blurred, level, weight8;
   for (int index = 1; index <= levels; ++index) {
-    const double deviation = sigma * index / levels;
+    const double deviation = sigma * index / levels / reduction;
     // Each level blurs a further reduced copy where its deviation allows.
-    const int further = std::max(1, int(std::floor(deviation * std::min(scaleX, scaleY) / 4)));
-    if (further > 1 && small.width / further >= 2 && small.height / further >= 2) {
-      cv::Mat tiny, tinyBlurred;
-      cv::resize(reduced, tiny, cv::Size(small.width / further, small.height / further), 0, 0, cv::INTER_AREA);
-      const double tinyDeviationX = deviation * tiny.cols / full.cols, tinyDeviationY = deviation * tiny.rows / full.rows;
-      cv::GaussianBlur(tiny, tinyBlurred, cv::Size(0, 0), tinyDeviationX, tinyDeviationY, cv::BORDER_REPLICATE);
-      cv::resize(tinyBlurred, level, small, 0, 0, cv::INTER_LINEAR);
+    const int further = std::max(1, int(std::floor(deviation / leastDeviation)));
+    if (further > 1 && reduced.cols / further >= 2 && reduced.rows / further >= 2) {
+      cv::Mat tinyBlurred;
+      cv::GaussianBlur(reducedBy(reduced, further), tinyBlurred, cv::Size(0, 0), deviation / further, 0,
+                       cv::BORDER_REPLICATE);
+      level.create(reduced.size(), reduced.type());
+      enlargeInto(tinyBlurred, further, level);
     } else {
-      cv::GaussianBlur(reduced, level, cv::Size(0, 0), deviation * scaleX, deviation * scaleY, cv::BORDER_REPLICATE);
+      cv::GaussianBlur(reduced, level, cv::Size(0, 0), deviation, 0, cv::BORDER_REPLICATE);
     }
     if (index == 1) {
       blurred = level.clone();
@@ -111,10 +146,7 @@ QImage progressivelyBlurred(const QImage &image, const QImage &mask, double sigm
   QImage result = LargeBitmap::create(source.size());
   if (result.isNull()) return result;
   cv::Mat out = ImageMat::view(result, CV_8UC4);
-  if (blurred.size() == full.size())
-    blurred.copyTo(out);
-  else
-    cv::resize(blurred, out, full.size(), 0, 0, cv::INTER_LINEAR);
+  enlargeInto(blurred, reduction, out);
   cv::Mat sharpShare8;
   cv::resize(maskMat, sharpShare8, full.size(), 0, 0, cv::INTER_LINEAR);
   // Weight of the sharp image: 255 at mask 0, none from the first level's share on.

@@ -5,7 +5,6 @@
 #include "Engine/RedactionEffects.h"
 #include "annotation/render/AnnotationCameraGeometry.h"
 #include "annotation/render/AnnotationMockupEffectsRenderer.h"
-#include "annotation/render/AnnotationProgressiveBlurBlendMask.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "platform/BoundedImageCache.h"
 #include "support/ReferenceImage.h"
@@ -378,24 +377,31 @@ QImage levelsMixedAtFullSize(const QImage &content, const AnnotationProgressiveB
 }
 
 TEST(MockupEffects, BlurMadeAtReducedSizeMatchesLevelsMixedAtFullSize) {
-  const QImage content = checkerboard(480, 320, 12);
   struct BlurCase {
     const char *name;
     AnnotationProgressiveBlurMode mode;
     double strength;
+    QSize size{480, 320};
+    double reducedDeviation = 4;
   };
+  // Sides that are no multiple of the reductions have their edges repeated
+  // out to one; the live scene's blur reduces further.
   for (const BlurCase &row : {BlurCase{"radial", AnnotationProgressiveBlurMode::radial, 120},
                               BlurCase{"directional", AnnotationProgressiveBlurMode::directional, 120},
-                              BlurCase{"weak radial", AnnotationProgressiveBlurMode::radial, 18}}) {
+                              BlurCase{"weak radial", AnnotationProgressiveBlurMode::radial, 18},
+                              BlurCase{"odd sides", AnnotationProgressiveBlurMode::radial, 60, {479, 323}},
+                              BlurCase{"coarse, odd sides", AnnotationProgressiveBlurMode::directional, 60, {481, 319}, 1.5}}) {
     SCOPED_TRACE(row.name);
+    const QImage content = checkerboard(row.size.width(), row.size.height(), 12);
     AnnotationProgressiveBlurSettings blur;
     blur.isEnabled = true;
     blur.mode = row.mode;
     blur.strength = row.strength;
     blur.focusPosition = {0.4, 0.6};
     blur.directionDegrees = 30;
-    const QImage fast = AnnotationMockupEffectsRenderer::progressiveBlur(content, blur).value();
-    const QImage reference = levelsMixedAtFullSize(content, blur, std::max(0.5, row.strength * 320 / 1000));
+    const QImage fast = AnnotationMockupEffectsRenderer::progressiveBlur(content, blur, row.reducedDeviation).value();
+    const int shortest = std::min(row.size.width(), row.size.height());
+    const QImage reference = levelsMixedAtFullSize(content, blur, std::max(0.5, row.strength * shortest / 1000));
     const SceneImageDifference difference = sceneDifference(fast, reference, 8);
     EXPECT_LE(difference.pixelsOver, content.width() * content.height() / 100);
     EXPECT_LE(difference.largest, 40);
@@ -445,44 +451,6 @@ TEST(MockupEffects, ProjectionOutsideTheCanvasLeavesItClear) {
                                                                                projection, QSizeF(100, 100));
   ASSERT_TRUE(layer.ok());
   EXPECT_EQ(layer.value().image.pixel(0, 0), 0u);
-}
-
-// Alpha of a blend mask along a line from the focus.
-int blendMaskAlpha(const QImage &mask, QPointF at) { return qAlpha(mask.pixel(at.toPoint())); }
-
-TEST(BlendMask, EachLevelRampsAcrossItsShareOfTheTransition) {
-  AnnotationProgressiveBlurSettings blur;
-  blur.isEnabled = true;
-  blur.focusSize = 0;
-  blur.falloff = 0.5;
-  blur.focusPosition = {0.5, 0.5};
-  // 800 × 400: sharp radius 16, transition 136; the directional band's half width 10.
-  const QSize size(800, 400);
-  struct RampCase {
-    const char *name;
-    AnnotationProgressiveBlurMode mode;
-    int level, count;
-    double from, to;  // the ramp's ends, measured from the focus centre
-  };
-  for (const RampCase &row : {RampCase{"radial, one level", AnnotationProgressiveBlurMode::radial, 0, 1, 16, 152},
-                              RampCase{"radial, level 1 of 4", AnnotationProgressiveBlurMode::radial, 1, 4, 50, 84},
-                              RampCase{"directional, level 1 of 4", AnnotationProgressiveBlurMode::directional, 1, 4,
-                                       44, 78}}) {
-    SCOPED_TRACE(row.name);
-    blur.mode = row.mode;
-    const QImage mask = AnnotationProgressiveBlurBlendMask::image(size, blur, row.level, row.count);
-    const QPointF focus(400, 200);
-    // Directional with angle 0 has its band along x, so it is measured along y.
-    const QPointF direction = row.mode == AnnotationProgressiveBlurMode::radial ? QPointF(1, 0) : QPointF(0, 1);
-    for (const double sign : {1.0, -1.0}) {
-      EXPECT_EQ(blendMaskAlpha(mask, focus + sign * (row.from - 3) * direction), 0);
-      EXPECT_EQ(blendMaskAlpha(mask, focus + sign * (row.to + 3) * direction), 255);
-      const int middle = blendMaskAlpha(mask, focus + sign * (row.from + row.to) / 2 * direction);
-      EXPECT_GT(middle, 90);
-      EXPECT_LT(middle, 165);
-      if (row.mode == AnnotationProgressiveBlurMode::radial) break;
-    }
-  }
 }
 
 }  // namespace

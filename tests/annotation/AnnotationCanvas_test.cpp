@@ -65,6 +65,12 @@ protected:
     model->engine().document().add(shape);
     model->engine().onChange();
   }
+  // The canvas once the blur of its scene that a paint asked for is made.
+  QImage blurredGrab() {
+    (void)canvas->grab();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !canvas->isBlurringScene(); }, 10000));
+    return canvas->grab().toImage();
+  }
   void drag(QPointF from, QPointF to) {
     QTest::mousePress(canvas.get(), Qt::LeftButton, {}, from.toPoint());
     QTest::mouseMove(canvas.get(), ((from + to) / 2).toPoint());
@@ -273,7 +279,7 @@ TEST_F(CanvasStage, LiveSceneBlurKeepsTheFocusSharpAndBlursAwayFromIt) {
     model->engine().setSelectedIds({sid("box")});
     model->engine().onChange();
     const QRectF image = canvas->stage().imageFrame;
-    const QImage blurred = canvas->grab().toImage();
+    const QImage blurred = blurredGrab();
     ASSERT_FALSE(canvas->settledScene().has_value());
     // The quadrants meet at the image's centre (the focus) and along its middle
     // lines: crisp at the centre, smeared where the middle lines meet the edges.
@@ -300,7 +306,7 @@ TEST_F(CanvasStage, SelectedShapesDrawSharpOverASceneBlurKeptWhileTheyMove) {
   addShape(rectangle("box", 20, 4, 120, 40, true));
   model->engine().setSelectedIds({sid("box")});
   model->engine().onChange();
-  const QImage first = canvas->grab().toImage();
+  const QImage first = blurredGrab();
   const qint64 kept = canvas->keptSceneBlur().cacheKey();
   ASSERT_FALSE(canvas->keptSceneBlur().isNull());
   const QRectF image = canvas->stage().imageFrame;
@@ -321,11 +327,11 @@ TEST_F(CanvasStage, SelectedShapesDrawSharpOverASceneBlurKeptWhileTheyMove) {
   // A change of the look makes the blur again; a cleared selection lets it go.
   settings.progressiveBlur.strength = 30;
   ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
-  (void)canvas->grab();
+  (void)blurredGrab();
   EXPECT_NE(canvas->keptSceneBlur().cacheKey(), kept);
   model->engine().setSelectedIds({});
   model->engine().onChange();
-  (void)canvas->grab();
+  (void)blurredGrab();
   EXPECT_TRUE(canvas->keptSceneBlur().isNull());
 }
 
@@ -336,7 +342,7 @@ TEST_F(CanvasStage, TheLiveSceneBlurIsMadeOncePerChangeOfTheSceneOrItsShapes) {
   ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
   addShape(rectangle("box", 20, 4, 60, 30, true));
   model->engine().onChange();
-  const QImage first = canvas->grab().toImage();
+  const QImage first = blurredGrab();
   ASSERT_FALSE(canvas->settledScene().has_value());
   const qint64 kept = canvas->keptLiveBlur().cacheKey();
   ASSERT_FALSE(canvas->keptLiveBlur().isNull());
@@ -345,21 +351,25 @@ TEST_F(CanvasStage, TheLiveSceneBlurIsMadeOncePerChangeOfTheSceneOrItsShapes) {
   EXPECT_EQ(canvas->keptLiveBlur().cacheKey(), kept);
   EXPECT_EQ(again, first);
 
-  // The box moved into the sharp focus at the centre shows there at once.
+  // The box moved into the sharp focus at the centre: the paint asks for a
+  // blur, and until it is made the last one shows, never the scene unblurred.
   const QPointF centre = canvas->stage().imageFrame.center();
   model->engine().document().update(sid("box"), [](Engine::AnnoShape &shape) {
     shape.x = 120;
     shape.y = 85;
   });
   model->engine().onChange();
-  const QImage moved = canvas->grab().toImage();
+  const QImage meanwhile = canvas->grab().toImage();
+  EXPECT_TRUE(canvas->isBlurringScene()) << "the blur is made off the GUI thread";
+  EXPECT_EQ(meanwhile, first);
+  const QImage moved = blurredGrab();
   EXPECT_NE(canvas->keptLiveBlur().cacheKey(), kept);
   EXPECT_NE(moved.pixelColor(centre.toPoint()), first.pixelColor(centre.toPoint()));
 
   // A selection draws the shapes sharp over a blur of its own.
   model->engine().setSelectedIds({sid("box")});
   model->engine().onChange();
-  (void)canvas->grab();
+  (void)blurredGrab();
   EXPECT_TRUE(canvas->keptLiveBlur().isNull());
 }
 

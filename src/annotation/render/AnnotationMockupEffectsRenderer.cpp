@@ -92,7 +92,8 @@ QImage blurMask(const QSize &size, const AnnotationProgressiveBlurSettings &sett
   return Engine::SceneImageOps::enlargedMask(blurMaskGrid(size, settings), size);
 }
 
-Result<QImage> progressiveBlur(const QImage &image, const AnnotationProgressiveBlurSettings &settings) {
+Result<QImage> progressiveBlur(const QImage &image, const AnnotationProgressiveBlurSettings &settings,
+                               double reducedDeviation) {
   if (!blurIsActive(settings)) return image;
   if (image.width() < 1 || image.height() < 1) return blurFailure();
   const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -100,7 +101,7 @@ Result<QImage> progressiveBlur(const QImage &image, const AnnotationProgressiveB
   const QImage mask = blurMaskGrid(source.size(), settings);
   if (mask.isNull()) return blurFailure();
   QImage result =
-      Engine::SceneImageOps::progressivelyBlurred(source, mask, geometry.renderRadius, kMockupBlurLevels);
+      Engine::SceneImageOps::progressivelyBlurred(source, mask, geometry.renderRadius, kMockupBlurLevels, reducedDeviation);
   if (result.isNull()) return blurFailure();
   return result;
 }

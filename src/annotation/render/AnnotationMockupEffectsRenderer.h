@@ -22,8 +22,11 @@ namespace AnnotationMockupEffectsRenderer {
 // The image unchanged unless the blur is enabled and stronger than 0.01;
 // otherwise each pixel is blurred by the render radius scaled by the mask
 // (0 inside the focus, rising to 1 across the transition), edges repeated
-// outwards. An empty image fails with progressiveBlurFailed.
-[[nodiscard]] Result<QImage> progressiveBlur(const QImage &image, const AnnotationProgressiveBlurSettings &settings);
+// outwards. An empty image fails with progressiveBlurFailed. The blurred levels
+// are made as small as leaves each `reducedDeviation` pixels of deviation (see
+// Engine::SceneImageOps::progressivelyBlurred): a preview can take less.
+[[nodiscard]] Result<QImage> progressiveBlur(const QImage &image, const AnnotationProgressiveBlurSettings &settings,
+                                             double reducedDeviation = 4);
 
 // The blur mask over a size: 0 (sharp) to 1 (fully blurred), one byte per pixel.
 [[nodiscard]] QImage blurMask(const QSize &size, const AnnotationProgressiveBlurSettings &settings);

@@ -52,13 +52,18 @@ Result<QImage> render(const QImage &source, const QList<Engine::AnnoShape> &shap
 
 struct AnnotationProgressiveBlurPreviewWorker::Private {
   QThreadPool pool;  // one thread: renders run one at a time
+  QThreadPool scenePool;  // one thread: the live scene's blurs
 };
 
 AnnotationProgressiveBlurPreviewWorker::AnnotationProgressiveBlurPreviewWorker() : d(std::make_unique<Private>()) {
   d->pool.setMaxThreadCount(1);
+  d->scenePool.setMaxThreadCount(1);
 }
 
-AnnotationProgressiveBlurPreviewWorker::~AnnotationProgressiveBlurPreviewWorker() { d->pool.waitForDone(); }
+AnnotationProgressiveBlurPreviewWorker::~AnnotationProgressiveBlurPreviewWorker() {
+  d->scenePool.waitForDone();
+  d->pool.waitForDone();
+}
 
 QFuture<QImage> AnnotationProgressiveBlurPreviewWorker::render(const QImage &source,
                                                                const AnnotationProgressiveBlurSettings &settings,
@@ -83,5 +88,17 @@ QFuture<QImage> AnnotationProgressiveBlurPreviewWorker::renderScene(const QImage
     if (cancelled && cancelled->load()) return {};
     return AnnotationScenePreviewRenderer::render(source, shapes, bindings, settings, contentPixelWidth, pageSize)
         .valueOr(QImage());
+  });
+}
+
+QFuture<QImage> AnnotationProgressiveBlurPreviewWorker::blurScene(const QImage &scene,
+                                                                  const AnnotationProgressiveBlurSettings &settings,
+                                                                  const AnnotationPreviewCancellation &cancelled) {
+  // Each blurred level is made as small as leaves it this deviation in pixels:
+  // the scene is blurred again at every edit, and the settled one follows.
+  constexpr double kLiveReducedDeviation = 1.5;
+  return QtConcurrent::run(&d->scenePool, [scene, settings, cancelled]() -> QImage {
+    if (cancelled && cancelled->load()) return {};
+    return AnnotationMockupEffectsRenderer::progressiveBlur(scene, settings, kLiveReducedDeviation).valueOr(QImage());
   });
 }

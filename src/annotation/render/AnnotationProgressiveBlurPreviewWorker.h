@@ -54,8 +54,10 @@ namespace AnnotationScenePreviewRenderer {
 
 }  // namespace AnnotationScenePreviewRenderer
 
-// Runs the canvas's preview renders one at a time off the GUI thread. Results
-// are null images when there is no preview (a failure or a withdrawn request).
+// Runs the canvas's preview renders one at a time off the GUI thread, and the
+// blurs of its live scene one at a time beside them, so that an edit never
+// waits for a settled scene. Results are null images when there is no preview
+// (a failure or a withdrawn request).
 class AnnotationProgressiveBlurPreviewWorker final {
 public:
   AnnotationProgressiveBlurPreviewWorker();
@@ -71,6 +73,9 @@ public:
                                             const QList<Engine::ArrowBinding> &bindings,
                                             const AnnotationBackgroundSettings &settings, double contentPixelWidth,
                                             QSizeF pageSize, const AnnotationPreviewCancellation &cancelled);
+  // A scene the canvas painted, blurred as the settled scene will be, coarser.
+  [[nodiscard]] QFuture<QImage> blurScene(const QImage &scene, const AnnotationProgressiveBlurSettings &settings,
+                                          const AnnotationPreviewCancellation &cancelled);
 
 private:
   struct Private;

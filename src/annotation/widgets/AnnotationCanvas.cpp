@@ -4,8 +4,6 @@
 #include "Engine/widgets/AnnoCanvasView.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
-#include "annotation/render/AnnotationProgressiveBlurBlendMask.h"
-#include "Engine/RedactionEffects.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationCropOverlay.h"
 #include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
@@ -29,11 +27,6 @@ constexpr int kBlurPreviewDelayMs = 12;
 constexpr int kSceneSettleDelayMs = 200;
 // The settled scene fades in over the live blur, easing out.
 constexpr int kSceneSettleFadeMs = 180;
-// Blurred copies stacked over the sharp scene while it is edited.
-constexpr int kSceneBlurLevels = 3;
-// The least blurred copy is made at half the size (a quarter, at twice this
-// radius) once its radius in pixels of the smaller copy is at least this.
-constexpr double kSceneBlurSigmaPerShrink = 1.5;
 
 bool movesShapes(const Engine::AnnoInteraction &interaction) {
   return std::holds_alternative<Engine::Interaction::Translating>(interaction) ||
@@ -310,10 +303,8 @@ void AnnotationCanvas::hideEvent(QHideEvent *event) {
   m_reducedSourceID = 0;
   m_blurredSourceID = 0;
   m_settledScene.reset();
-  m_sceneBlurKey.reset();
-  m_sceneBlurStack = {};
-  m_liveBlurKey.reset();
-  m_liveBlurStack = {};
+  dropBlurredScene(m_sceneBlur);
+  dropBlurredScene(m_liveBlur);
   m_wallpaperIdentity.clear();
   m_wallpaperImage = {};
   m_wallpaperLease.reset();
@@ -449,53 +440,38 @@ AnnotationCanvas::SceneBlurKey AnnotationCanvas::sceneBlurKey(const AnnotationCa
                       palette().cacheKey()};
 }
 
-QImage AnnotationCanvas::sceneBlurStack(const AnnotationCanvasStage &current, const QRect &area, bool drawShapes) {
+QImage AnnotationCanvas::paintedScene(const AnnotationCanvasStage &current, const QRect &area, bool drawShapes) {
   const qreal ratio = devicePixelRatioF();
-  // The sharp scene, then blurred copies that show more and more away from
-  // the focus, each through its blend mask.
   QImage scene(area.size(), QImage::Format_ARGB32_Premultiplied);
   scene.fill(Qt::transparent);
-  {
-    QPainter scenePainter(&scene);
-    scenePainter.translate(-QPointF(area.topLeft()));
-    scenePainter.scale(ratio, ratio);
-    paintScene(scenePainter, current, drawShapes);
-  }
-  const auto &blur = m_model.backgroundSettings().progressiveBlur;
-  const double baseRadius =
-      std::max(0.5, std::min(current.canvasFrame.width(), current.canvasFrame.height()) * blur.strength / 1000);
-  // A blurred copy holds no detail finer than its radius: the copies are made
-  // at a fraction of the size when even the least blurred one allows it, and
-  // the layer they make together is drawn back up over the sharp scene once.
-  const double sharpestSigma = 1.0 / kSceneBlurLevels * baseRadius * ratio;
-  const int shrink = sharpestSigma >= kSceneBlurSigmaPerShrink * 4 ? 4
-                     : sharpestSigma >= kSceneBlurSigmaPerShrink * 2 ? 2
-                                                                     : 1;
-  const QSize small((scene.width() + shrink - 1) / shrink, (scene.height() + shrink - 1) / shrink);
-  const QImage source =
-      shrink == 1 ? scene : scene.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  QImage layer(source.size(), QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
-  {
-    QPainter layerPainter(&layer);
-    for (int level = 0; level < kSceneBlurLevels; ++level) {
-      auto copy = Engine::RedactionEffects::gaussianBlurred(
-          source, (level + 1.0) / kSceneBlurLevels * baseRadius * ratio / shrink);
-      if (!copy) continue;
-      {
-        QPainter maskPainter(&*copy);
-        maskPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        maskPainter.drawImage(0, 0,
-                              AnnotationProgressiveBlurBlendMask::image(copy->size(), blur, level, kSceneBlurLevels));
-      }
-      layerPainter.drawImage(0, 0, *copy);
-    }
-  }
-  QImage stacked = scene;
-  QPainter stackPainter(&stacked);
-  stackPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-  stackPainter.drawImage(QRect(QPoint(0, 0), scene.size()), layer);
-  return stacked;
+  QPainter scenePainter(&scene);
+  scenePainter.translate(-QPointF(area.topLeft()));
+  scenePainter.scale(ratio, ratio);
+  paintScene(scenePainter, current, drawShapes);
+  return scene;
+}
+
+void AnnotationCanvas::blurScene(BlurredScene &blurred, const BlurredSceneKey &key, const QImage &scene) {
+  if (blurred.cancelled) blurred.cancelled->store(true);
+  auto cancelled = std::make_shared<std::atomic_bool>(false);
+  blurred.cancelled = cancelled;
+  blurred.making = key;
+  FutureContinuation::whenReady(
+      m_previewWorker.blurScene(scene, m_model.backgroundSettings().progressiveBlur, cancelled), this,
+      [this, &blurred, cancelled, key, scene](const QImage &image) {
+        if (cancelled->load()) return;
+        blurred.key = key;
+        // Without the image module the scene stays sharp.
+        blurred.image = image.isNull() ? scene : image;
+        blurred.making.reset();
+        blurred.cancelled.reset();
+        update();
+      });
+}
+
+void AnnotationCanvas::dropBlurredScene(BlurredScene &blurred) {
+  if (blurred.cancelled) blurred.cancelled->store(true);
+  blurred = {};
 }
 
 void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasStage &current) {
@@ -507,14 +483,7 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
   // While shapes are selected or move, the blur of the scene under them is
   // kept and they draw sharp over it: a drag repaints without blurring.
   const bool shapesOver = m_hasActiveInteraction || movesShapes(engine.interaction()) || !engine.selectedIds().isEmpty();
-  if (!shapesOver) {
-    m_sceneBlurKey.reset();
-    m_sceneBlurStack = {};
-  } else {
-    m_liveBlurKey.reset();
-    m_liveBlurStack = {};
-  }
-  // The live stack is hidden once the settled scene has fully faded in.
+  // The live blur is hidden once the settled scene has fully faded in.
   if (!settled || m_settleOpacity < 1) {
     const QRect area = QRectF(current.canvasFrame.topLeft() * ratio, current.canvasFrame.size() * ratio)
                            .toAlignedRect()
@@ -522,31 +491,46 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
                                                                   int(std::ceil(height() * ratio)))));
     if (!area.isEmpty()) {
       const QRectF target(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio);
-      if (shapesOver) {
-        if (!m_sceneBlurKey || *m_sceneBlurKey != sceneBlurKey(current, area)) {
-          m_sceneBlurStack = sceneBlurStack(current, area, false);
-          // Read after drawing: the stage fill may have asked for its wallpaper.
-          m_sceneBlurKey = sceneBlurKey(current, area);
-        }
-        painter.drawImage(target, m_sceneBlurStack);
+      BlurredScene &wanted = shapesOver ? m_sceneBlur : m_liveBlur;
+      BlurredScene &other = shapesOver ? m_liveBlur : m_sceneBlur;
+      const auto key = [&] {
+        return BlurredSceneKey(sceneBlurKey(current, area),
+                               shapesOver ? AnnotationSceneSettleKey() : sceneSettleKey(current));
+      };
+      QImage sharp;
+      if (wanted.key != key() && wanted.making != key()) {
+        sharp = paintedScene(current, area, !shapesOver);
+        // Read after drawing: the stage fill may have asked for its wallpaper.
+        blurScene(wanted, key(), sharp);
+      }
+      if (wanted.key) dropBlurredScene(other);
+      // Until the blur is made, the last one made stands in for it: of the
+      // scene, of the scene without its shapes, or the settled scene. Before
+      // the first, the scene shows sharp.
+      bool shapesDrawn = false;
+      if (!wanted.image.isNull() || !other.image.isNull()) {
+        const BlurredScene &shown = wanted.image.isNull() ? other : wanted;
+        painter.drawImage(target, shown.image);
+        shapesDrawn = &shown == &m_liveBlur;
+      } else if (m_settledScene) {
+        painter.drawImage(current.canvasFrame, m_settledScene->image);
+        shapesDrawn = true;
+      } else {
+        if (sharp.isNull()) sharp = paintedScene(current, area, !shapesOver);
+        painter.drawImage(target, sharp);
+        shapesDrawn = !shapesOver;
+      }
+      if (shapesOver || !shapesDrawn) {
         painter.save();
         if (current.clipsForegroundToCanvas) painter.setClipRect(current.canvasFrame);
         painter.setTransform(current.projection.forward.transform(), true);
         m_surface->drawContents(painter);
         painter.restore();
-      } else {
-        const auto key = [&] { return std::pair(sceneBlurKey(current, area), sceneSettleKey(current)); };
-        if (!m_liveBlurKey || *m_liveBlurKey != key()) {
-          m_liveBlurStack = sceneBlurStack(current, area, true);
-          m_liveBlurKey = key();  // after drawing, as above
-        }
-        painter.drawImage(target, m_liveBlurStack);
       }
     }
   } else {
     // The settled scene covers it now.
-    m_liveBlurKey.reset();
-    m_liveBlurStack = {};
+    dropBlurredScene(m_liveBlur);
   }
   if (settled) {
     painter.setOpacity(m_settleOpacity);

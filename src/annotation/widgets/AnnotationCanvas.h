@@ -51,10 +51,14 @@ public:
   [[nodiscard]] bool hasActiveInteraction() const { return m_hasActiveInteraction; }
   [[nodiscard]] const std::optional<AnnotationSceneSettleResult> &settledScene() const { return m_settledScene; }
   [[nodiscard]] const QImage &progressivelyBlurredImage() const { return m_blurredImage; }
-  // The blurred scene kept while shapes are selected or move; null otherwise.
-  [[nodiscard]] const QImage &keptSceneBlur() const { return m_sceneBlurStack; }
-  // The blurred scene with its shapes, kept while nothing is selected; null otherwise.
-  [[nodiscard]] const QImage &keptLiveBlur() const { return m_liveBlurStack; }
+  // The blurred scene kept while shapes are selected or move; null otherwise
+  // and until the first is made.
+  [[nodiscard]] QImage keptSceneBlur() const { return m_sceneBlur.key ? m_sceneBlur.image : QImage(); }
+  // The blurred scene with its shapes, kept while nothing is selected; null
+  // otherwise and until the first is made.
+  [[nodiscard]] QImage keptLiveBlur() const { return m_liveBlur.key ? m_liveBlur.image : QImage(); }
+  // Whether a blur of the scene the canvas last painted is still being made.
+  [[nodiscard]] bool isBlurringScene() const { return m_sceneBlur.making || m_liveBlur.making; }
   // How far the settled scene has faded in over the live blur (0 … 1).
   [[nodiscard]] double settledSceneOpacity() const { return m_settleOpacity; }
 
@@ -89,8 +93,6 @@ private:
   void syncSurface(const AnnotationCanvasStage &stage);
   void paintScene(QPainter &painter, const AnnotationCanvasStage &stage, bool drawShapes);
   void paintSceneBlur(QPainter &painter, const AnnotationCanvasStage &stage);
-  // The sharp scene with its blurred copies stacked over it, in device pixels of `area`.
-  [[nodiscard]] QImage sceneBlurStack(const AnnotationCanvasStage &stage, const QRect &area, bool drawShapes);
   void dragTo(QPointF viewPoint);
   void finishDrag(QPointF viewPoint);
   void hoverAt(std::optional<QPointF> viewPoint);
@@ -143,8 +145,7 @@ private:
   QTimer m_settleDebounce;
   QVariantAnimation m_settleFade;
 
-  // While shapes are selected or move, the blurred stack of the scene without
-  // them, made once per change of the scene; the shapes draw over it.
+  // What a blurred scene was painted from.
   struct SceneBlurKey {
     qint64 source = 0;
     AnnotationBackgroundSettings settings;
@@ -161,12 +162,24 @@ private:
     bool operator==(const SceneBlurKey &) const = default;
   };
   [[nodiscard]] SceneBlurKey sceneBlurKey(const AnnotationCanvasStage &stage, const QRect &area) const;
-  std::optional<SceneBlurKey> m_sceneBlurKey;
-  QImage m_sceneBlurStack;
-  // The stack with the shapes drawn in, kept while the scene and its shapes
-  // stay as they are: repaints (the settled scene fading in over it) reuse it.
-  std::optional<std::pair<SceneBlurKey, AnnotationSceneSettleKey>> m_liveBlurKey;
-  QImage m_liveBlurStack;
+  // The shapes' part is empty for a scene painted without them.
+  using BlurredSceneKey = std::pair<SceneBlurKey, AnnotationSceneSettleKey>;
+  // A scene painted here and blurred on the preview worker, once per change:
+  // repaints reuse it, and after a change it is drawn until the next is made.
+  struct BlurredScene {
+    std::optional<BlurredSceneKey> key;  // what `image` shows; none for the sharp scene drawn meanwhile
+    QImage image;
+    std::optional<BlurredSceneKey> making;
+    AnnotationPreviewCancellation cancelled;
+  };
+  // The sharp scene in device pixels of `area`.
+  [[nodiscard]] QImage paintedScene(const AnnotationCanvasStage &stage, const QRect &area, bool drawShapes);
+  void blurScene(BlurredScene &blurred, const BlurredSceneKey &key, const QImage &scene);
+  static void dropBlurredScene(BlurredScene &blurred);
+  // While shapes are selected or move, the scene without them, which they
+  // draw over; otherwise the scene with them.
+  BlurredScene m_sceneBlur;
+  BlurredScene m_liveBlur;
 
   // The look before a change, drawn over the canvas while it fades out.
   QWidget *m_lookFade = nullptr;
