@@ -5,6 +5,7 @@
 #include "annotation/render/AnnotationMockupEffectsRenderer.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/ScreenshotFileError.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/SerialImageOps.h"
 
 #include <QPainter>
@@ -98,6 +99,8 @@ QFuture<QImage> AnnotationProgressiveBlurPreviewWorker::blurScene(const QImage &
   // the scene is blurred again at every edit, and the settled one follows.
   constexpr double kLiveReducedDeviation = 1.5;
   return QtConcurrent::run(&d->scenePool, [scene, settings, cancelled]() -> QImage {
+    // The window waits for it, but never before its own events.
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
     if (cancelled && cancelled->load()) return {};
     return AnnotationMockupEffectsRenderer::progressiveBlur(scene, settings, kLiveReducedDeviation).valueOr(QImage());
   });

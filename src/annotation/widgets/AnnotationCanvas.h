@@ -167,7 +167,7 @@ private:
   // A scene painted here and blurred on the preview worker, once per change:
   // repaints reuse it, and after a change it is drawn until the next is made.
   struct BlurredScene {
-    std::optional<BlurredSceneKey> key;  // what `image` shows; none for the sharp scene drawn meanwhile
+    std::optional<BlurredSceneKey> key;  // what `image` shows; none before the first is made
     QImage image;
     std::optional<BlurredSceneKey> making;
     AnnotationPreviewCancellation cancelled;
