@@ -249,6 +249,35 @@ TEST_F(CanvasStage, SceneSettlesOnlyWhileNothingIsSelected) {
   EXPECT_FALSE(canvas->settledScene().has_value());
 }
 
+// Once the settled scene covers the canvas no other blur is kept: a selection
+// then shows it, not the scene unblurred, until the blur under the shapes is made.
+TEST_F(CanvasStage, ASelectionAfterTheSceneSettledShowsItsBlurUntilItsOwnIsMade) {
+  AnnotationBackgroundSettings settings = look();
+  settings.progressiveBlur.isEnabled = true;
+  settings.progressiveBlur.focusSize = 0;
+  ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  addShape(rectangle("box", 120, 85, 40, 30, true));
+  model->engine().setSelectedIds({});
+  model->engine().onChange();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return canvas->settledSceneOpacity() == 1.0; }, 10000));
+  const QImage settled = canvas->grab().toImage();
+  ASSERT_TRUE(canvas->keptLiveBlur().isNull());
+  const QRectF image = canvas->stage().imageFrame;
+  const QPoint farCorner = (image.topLeft() + QPointF(3, 3)).toPoint();
+
+  model->engine().setSelectedIds({sid("box")});
+  model->engine().onChange();
+  const QImage meanwhile = canvas->grab().toImage();
+  ASSERT_FALSE(canvas->settledScene().has_value());
+  EXPECT_TRUE(canvas->isBlurringScene());
+  EXPECT_EQ(meanwhile.pixelColor(farCorner), settled.pixelColor(farCorner));
+  const QImage made = blurredGrab();
+  EXPECT_FALSE(canvas->keptSceneBlur().isNull());
+  // The blur under the shapes, made coarser, differs a little from the settled one.
+  const QColor a = made.pixelColor(farCorner), b = settled.pixelColor(farCorner);
+  EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 24);
+}
+
 TEST_F(CanvasStage, SettledSceneFadesInOverTheLiveBlur) {
   AnnotationBackgroundSettings settings = look();
   settings.progressiveBlur.isEnabled = true;

@@ -303,6 +303,7 @@ void AnnotationCanvas::hideEvent(QHideEvent *event) {
   m_reducedSourceID = 0;
   m_blurredSourceID = 0;
   m_settledScene.reset();
+  m_withdrawnSettledScene = {};
   dropBlurredScene(m_sceneBlur);
   dropBlurredScene(m_liveBlur);
   m_wallpaperIdentity.clear();
@@ -503,7 +504,10 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
         // Read after drawing: the stage fill may have asked for its wallpaper.
         blurScene(wanted, key(), sharp);
       }
-      if (wanted.key) dropBlurredScene(other);
+      if (wanted.key) {
+        dropBlurredScene(other);
+        m_withdrawnSettledScene = {};
+      }
       // Until the blur is made, the last one made stands in for it: of the
       // scene, of the scene without its shapes, or the settled scene. Before
       // the first, the scene shows sharp.
@@ -512,8 +516,8 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
         const BlurredScene &shown = wanted.image.isNull() ? other : wanted;
         painter.drawImage(target, shown.image);
         shapesDrawn = &shown == &m_liveBlur;
-      } else if (m_settledScene) {
-        painter.drawImage(current.canvasFrame, m_settledScene->image);
+      } else if (m_settledScene || !m_withdrawnSettledScene.isNull()) {
+        painter.drawImage(current.canvasFrame, m_settledScene ? m_settledScene->image : m_withdrawnSettledScene);
         shapesDrawn = true;
       } else {
         if (sharp.isNull()) sharp = paintedScene(current, area, !shapesOver);
@@ -722,10 +726,12 @@ void AnnotationCanvas::refreshPreviews() {
     m_settleKey = settleKey;
     if (m_settleCancel) m_settleCancel->store(true);
     m_settleDebounce.stop();
-    if (!settleKey.isEligible)
+    if (!settleKey.isEligible) {
+      if (m_settledScene) m_withdrawnSettledScene = m_settledScene->image;
       m_settledScene.reset();
-    else
+    } else {
       m_settleDebounce.start();
+    }
   }
 }
 

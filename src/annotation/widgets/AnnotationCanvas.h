@@ -137,6 +137,8 @@ private:
   qint64 m_reducedSourceID = 0;
   qint64 m_blurredSourceID = 0;
   std::optional<AnnotationSceneSettleResult> m_settledScene;
+  // The settled scene a selection withdrew, drawn until a blur is made.
+  QImage m_withdrawnSettledScene;
   std::optional<AnnotationProgressiveBlurPreviewKey> m_blurKey;
   std::optional<AnnotationSceneSettleKey> m_settleKey;
   AnnotationPreviewCancellation m_blurCancel;
