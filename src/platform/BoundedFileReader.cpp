@@ -32,8 +32,8 @@ std::optional<QByteArray> resolvedPath(const QByteArray &path) {
   return QByteArray(resolved);
 }
 
-// A writer that replaces the document by renaming a new file over it can do
-// so between the judging and the opening: that is tried again, a few times.
+// Something other than a regular file put in the document's place between
+// the judging and the opening is judged again, a few times.
 constexpr int kAttempts = 4;
 
 Result<QByteArray> readOnce(const QString &path, qint64 maxBytes, Links links, bool &swapped) {
@@ -71,11 +71,15 @@ Result<QByteArray> readOnce(const QString &path, qint64 maxBytes, Links links, b
     if (error == ELOOP) return failure(Error::refused, path, QStringLiteral("became a link"));
     return failure(Error::unreadable, path, QStringLiteral("cannot be opened: ") + systemError(error));
   }
-  // What was opened must be what was judged: a swap in between is judged again.
+  // What was opened must be a regular file: anything else swapped in after
+  // the judging is judged again. A regular file renamed over the judged one
+  // is a writer's newer version, read like it (its size is checked as it is
+  // read): however often a busy writer renames, the reader never takes that
+  // for a document to refuse and move aside.
   struct stat opened {};
   if (::fstat(file.get(), &opened) != 0)
     return failure(Error::unreadable, path, QStringLiteral("cannot be read: ") + systemError(errno));
-  if (!S_ISREG(opened.st_mode) || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino) {
+  if (!S_ISREG(opened.st_mode)) {
     swapped = true;
     return failure(Error::refused, path, QStringLiteral("changed while it was opened"));
   }
