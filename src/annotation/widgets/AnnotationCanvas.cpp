@@ -509,8 +509,8 @@ void AnnotationCanvas::paintSceneBlur(QPainter &painter, const AnnotationCanvasS
         m_withdrawnSettledScene = {};
       }
       // Until the blur is made, the last one made stands in for it: of the
-      // scene, of the scene without its shapes, or the settled scene. Before
-      // the first, the scene shows sharp.
+      // scene, of the scene without its shapes, or the settled scene (also one
+      // a selection just withdrew). Before the first, the scene shows sharp.
       bool shapesDrawn = false;
       if (!wanted.image.isNull() || !other.image.isNull()) {
         const BlurredScene &shown = wanted.image.isNull() ? other : wanted;
