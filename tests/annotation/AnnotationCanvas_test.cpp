@@ -60,6 +60,13 @@ protected:
     settings.cornerRadius = 0.05;
     return settings;
   }
+  // The look with the scene blur on and no sharp focus, so every edge blurs.
+  AnnotationBackgroundSettings unfocusedBlurLook() const {
+    AnnotationBackgroundSettings settings = look();
+    settings.progressiveBlur.isEnabled = true;
+    settings.progressiveBlur.focusSize = 0;
+    return settings;
+  }
   void addShape(const Engine::AnnoShape &shape) {
     model->engine().markUndo();
     model->engine().document().add(shape);
@@ -252,9 +259,7 @@ TEST_F(CanvasStage, SceneSettlesOnlyWhileNothingIsSelected) {
 // Once the settled scene covers the canvas no other blur is kept: a selection
 // then shows it, not the scene unblurred, until the blur under the shapes is made.
 TEST_F(CanvasStage, ASelectionAfterTheSceneSettledShowsItsBlurUntilItsOwnIsMade) {
-  AnnotationBackgroundSettings settings = look();
-  settings.progressiveBlur.isEnabled = true;
-  settings.progressiveBlur.focusSize = 0;
+  AnnotationBackgroundSettings settings = unfocusedBlurLook();
   ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
   addShape(rectangle("box", 120, 85, 40, 30, true));
   model->engine().setSelectedIds({});
@@ -327,9 +332,7 @@ TEST_F(CanvasStage, LiveSceneBlurKeepsTheFocusSharpAndBlursAwayFromIt) {
 }
 
 TEST_F(CanvasStage, SelectedShapesDrawSharpOverASceneBlurKeptWhileTheyMove) {
-  AnnotationBackgroundSettings settings = look();
-  settings.progressiveBlur.isEnabled = true;
-  settings.progressiveBlur.focusSize = 0;
+  AnnotationBackgroundSettings settings = unfocusedBlurLook();
   ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
   // A solid box at the top edge, where the blur is strongest.
   addShape(rectangle("box", 20, 4, 120, 40, true));
@@ -365,9 +368,7 @@ TEST_F(CanvasStage, SelectedShapesDrawSharpOverASceneBlurKeptWhileTheyMove) {
 }
 
 TEST_F(CanvasStage, TheLiveSceneBlurIsMadeOncePerChangeOfTheSceneOrItsShapes) {
-  AnnotationBackgroundSettings settings = look();
-  settings.progressiveBlur.isEnabled = true;
-  settings.progressiveBlur.focusSize = 0;
+  AnnotationBackgroundSettings settings = unfocusedBlurLook();
   ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
   addShape(rectangle("box", 20, 4, 60, 30, true));
   model->engine().onChange();
