@@ -17,7 +17,11 @@
 namespace {
 
 constexpr int kUnattendedNiceness = 19;
-constexpr int kShownNiceness = 10;
+// Not much above the unattended work: a kernel that keeps a thread's debt
+// across sleeps (EEVDF) lets each batch thread at a niceness of 10 hold a CPU
+// for a whole tick while an interface thread that has just done a burst of
+// work waits, many times over in one paint.
+constexpr int kShownNiceness = 17;
 
 }  // namespace
 

@@ -53,7 +53,7 @@ TEST_F(IndexStore, ItsThreadRunsBelowTheInterface) {
     if (!testsupport::readFile(QStringLiteral("/proc/self/task/%1/comm").arg(task)).startsWith("CaptureLibraryI")) continue;
     ++seen;
     const id_t thread = task.toUInt();
-    EXPECT_EQ(getpriority(PRIO_PROCESS, thread), 10);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, thread), 17);
     EXPECT_EQ(sched_getscheduler(pid_t(thread)), SCHED_BATCH);
   }
   EXPECT_EQ(seen, 1);

@@ -53,10 +53,10 @@ TEST(BackgroundPriority, EachLevelMovesItsThreadToTheBatchClassOnceAndLeavesTheC
   EXPECT_EQ(unattended.first.policy, SCHED_BATCH);
   EXPECT_EQ(unattended.first.niceness, 19);
   EXPECT_EQ(shown.first.policy, SCHED_BATCH);
-  EXPECT_EQ(shown.first.niceness, 10);
+  EXPECT_EQ(shown.first.niceness, 17);
   // A thread is lowered once: a later call asks nothing of it.
   EXPECT_EQ(unattended.second.niceness, 19);
-  EXPECT_EQ(shown.second.niceness, 10);
+  EXPECT_EQ(shown.second.niceness, 17);
 
   const ThreadPriority after = currentPriority();
   EXPECT_EQ(after.policy, caller.policy);
