@@ -360,7 +360,9 @@ TEST_F(StudioInspectorPagesTest, TheZoomPageTunesTheCueLiveAndFixesItsTarget) {
 
 TEST_F(StudioInspectorPagesTest, TheCaptionsPageListsCorrectsAndRemovesTheLines) {
   project.writeManifest([](CaptureManifest &manifest) { manifest.includesMicrophone = true; });
+  const testsupport::WindowsShown windows;
   open();
+  EXPECT_EQ(windows.other(inspector.get()), QStringList()) << "the section shows with its column, never as a window";
   EXPECT_EQ(section("Captions")->detail(), "Transcribe");
   find<InspectorActionButton>(QStringLiteral("StudioTranscribe"))->click();
   EXPECT_EQ(section("Captions")->detail(), "Transcribing…");

@@ -251,7 +251,10 @@ EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector) 
           &M::showsSubtitlesChanged},
          [&model, editorSection, spinner] {
            const bool toggle = Summaries::hasCaptionsToggle(model);
-           editorSection->setVisible(StudioInspectorContent::hasCaptions(model));
+           // Shown before the column takes it, the section would flash up as a
+           // window of its own; unless hidden, it shows with the column.
+           const bool shows = StudioInspectorContent::hasCaptions(model);
+           if (editorSection->parentWidget() || !shows) editorSection->setVisible(shows);
            editorSection->setOn(toggle ? std::optional(model.showsSubtitles()) : std::nullopt);
            editorSection->setDetail(toggle && !model.showsSubtitles() ? std::nullopt
                                                                       : std::optional(Summaries::captionsSummary(model)));
