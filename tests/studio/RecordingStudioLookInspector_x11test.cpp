@@ -40,6 +40,8 @@ TEST(RecordingStudioLookInspector, ShowsStylesAndCameraLayoutsInTheStudioWindow)
   window.resize(900, 620);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // The inspector's page comes on the turns after the window's first frame.
+  ASSERT_TRUE(waitUntil([&] { return window.lookInspector() != nullptr; }));
   RecordingStudioLookInspector *inspector = window.lookInspector();
   RecordingStudioStyleStrip *strip = inspector->styleStrip();
   ASSERT_TRUE(waitUntil([&] { return !strip->posterImage().isNull(); }));

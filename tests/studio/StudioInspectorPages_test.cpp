@@ -59,6 +59,7 @@ protected:
                                                   *exportController);
     inspector->resize(312, 900);
     inspector->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
   }
 
   template <typename T>

@@ -68,6 +68,7 @@ protected:
                                                   *exportController);
     inspector->resize(312, 800);
     inspector->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
   }
 
   using Kind = StudioInspectorContent::Kind;
@@ -247,7 +248,7 @@ TEST_F(StudioInspectorTest, AFoldedSectionIsRememberedForEveryInspector) {
 }
 
 // Nothing is built for a page or a section the user has not seen yet.
-TEST_F(StudioInspectorTest, PagesAndSectionsAreBuiltWhenTheyFirstShow) {
+TEST_F(StudioInspectorTest, APageIsBuiltAfterTheFirstPaintAndASectionWhenItShows) {
   model = openedModel(services, project.url());
   ASSERT_TRUE(model->isLoaded());
   model->setClipSpeed(2, model->clipTimeline().segments.front().id);
@@ -265,7 +266,9 @@ TEST_F(StudioInspectorTest, PagesAndSectionsAreBuiltWhenTheyFirstShow) {
 
   testsupport::WindowsShown windows;
   inspector->show();
-  ASSERT_TRUE(inspector->pageWidget());
+  inspector->repaint();
+  EXPECT_FALSE(inspector->pageWidget()) << "the first frame goes without the page";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
   EXPECT_EQ(shown(), Kind::look);
   ASSERT_TRUE(inspector->lookInspector());
   ASSERT_TRUE(inspector->featureSections());

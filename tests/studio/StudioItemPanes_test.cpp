@@ -624,6 +624,7 @@ TEST_F(StudioItemPanesTest, EachItemPageHoldsItsPane) {
                             exportController);
   inspector.resize(312, 900);
   inspector.show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return inspector.pageWidget() != nullptr; }));
   model->addText(2);
   EXPECT_TRUE(inspector.pageWidget()->findChild<StudioTextInspectorControls *>());
   model->setSelectedTextID(std::nullopt);

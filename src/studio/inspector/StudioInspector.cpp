@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,15 +105,23 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, MotionTransaction 
                       &RecordingStudioModel::subtitleTimelineChanged, &RecordingStudioModel::zoomEnabledChanged})
     connect(&m_model, signal, this, &StudioInspector::refresh);
   connect(&m_model, &RecordingStudioModel::isCroppingVideoChanged, this, &StudioInspector::updateBackShortcut);
-  // The page is built when the inspector first shows: a window opened with
-  // the inspector hidden builds none.
+  // The page is built once the inspector has painted without it (paintEvent):
+  // a window opened with the inspector hidden builds none.
   m_content = StudioInspectorContent::choose(m_model, m_page);
 }
 
 void StudioInspector::animated(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
 
-void StudioInspector::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
+void StudioInspector::paintEvent(QPaintEvent *) {
+  if (m_hasBuiltPage || m_pageComing) return;
+  // The window's first frame holds enough: the page is built, and first
+  // painted, on the turns after it, over the empty panel.
+  m_pageComing = true;
+  QTimer::singleShot(0, this, &StudioInspector::buildPage);
+}
+
+void StudioInspector::buildPage() {
+  m_pageComing = false;
   if (!m_hasBuiltPage) rebuild();
 }
 

@@ -48,7 +48,7 @@ public:
   [[nodiscard]] RecordingStudioLookInspector *lookInspector() const { return m_lookInspector; }
   // The back button of a sub-page; none on the look page.
   [[nodiscard]] StudioInspectorBackButton *backButton() const { return m_backButton; }
-  // The page shown; none before the inspector first shows.
+  // The page shown; none before the inspector has first painted.
   [[nodiscard]] QWidget *pageWidget() const { return m_pageWidget; }
   [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
 
@@ -78,10 +78,12 @@ public:
   [[nodiscard]] StudioFeatureSections *featureSections() const { return m_featureSections; }
 
 protected:
-  void showEvent(QShowEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   void refresh();
+  // Builds the page if it is still to come.
+  void buildPage();
   void rebuild();
   [[nodiscard]] QWidget *lookPage();
   [[nodiscard]] QWidget *captionsPage();
@@ -113,6 +115,7 @@ private:
   StudioInspectorContent m_content;
   bool m_hadCaptions = false;
   bool m_hasBuiltPage = false;
+  bool m_pageComing = false;
   QScrollArea *m_scroll;
   QWidget *m_pageWidget = nullptr;
   RecordingStudioLookInspector *m_lookInspector = nullptr;
