@@ -277,6 +277,15 @@ void ScreenRecordingManager::wireCallbacks() {
 void ScreenRecordingManager::finishStart(quint64 generation, ScreenRecordingSource source,
                                          ScreenRecordingCaptureOptions options, ScreenRecordingCaptureTarget target,
                                          RecordingSession session) {
+  // Named before the stream starts: once it grabs frames, every round trip to
+  // the X server waits behind them.
+  std::optional<CaptureManifest::Source> named;
+  if (source.kind == ScreenRecordingSource::Kind::window) {
+    for (const WindowList::Window &window : WindowList::onScreenWindows())
+      if (window.id == source.windowID) named = ScreenRecordingSource::windowSource(window);
+  } else if (services.captureSource) {
+    named = services.captureSource(source);
+  }
   m_pointerActivityRecorder.start(target.inputMapping, target.tracksDynamicGeometry);
   m_keystrokeRecorder.start();
   if (auto started = m_capture.startCapture(target); !started) return finishFailedStart(started.errorMessage());
@@ -297,12 +306,7 @@ void ScreenRecordingManager::finishStart(quint64 generation, ScreenRecordingSour
   manifest.pressEffectsEnabled = true;
   manifest.includesSystemAudio = options.includesSystemAudio;
   manifest.includesMicrophone = options.microphoneDeviceID.has_value();
-  if (source.kind == ScreenRecordingSource::Kind::window) {
-    for (const WindowList::Window &window : WindowList::onScreenWindows())
-      if (window.id == source.windowID) manifest.source = ScreenRecordingSource::windowSource(window);
-  } else if (services.captureSource) {
-    manifest.source = services.captureSource(source);
-  }
+  manifest.source = named;
   m_manifest = manifest;
   // From here on, what the pointer and the keys do survives a crash with the movie.
   m_inputJournal = std::make_unique<RecordingInputJournal>(

@@ -84,9 +84,17 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
   const bool sound = PulseAudioCapture::sources().has_value();
   UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), sound);
   runXdotool({QStringLiteral("mousemove"), QStringLiteral("50"), QStringLiteral("50")});
+  const CaptureManifest::Source named{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("notes.txt")};
+  int namings = 0;
+  manager.services.captureSource = [&](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
+    ++namings;
+    EXPECT_EQ(source.displayID, display.id);
+    return named;
+  };
   manager.startRecording(wholeDisplay());
   EXPECT_EQ(manager.state(), ScreenRecordingState::starting);
   ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  EXPECT_EQ(namings, 1);
   const double started = MonotonicClock::now();
   const auto folder = manager.activeSessionDirectoryURL();
   ASSERT_TRUE(folder);
@@ -121,6 +129,7 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
   EXPECT_EQ(manifest->pressEffectsBaked, false);
   EXPECT_EQ(manifest->pressEffectsEnabled, true);
   EXPECT_FALSE(manifest->cameraLeadIn);
+  EXPECT_EQ(manifest->source, named);
 
   const auto input = PointerCaptureFile::read(finished[0].filePath(QStringLiteral("input.json")));
   ASSERT_TRUE(input);
