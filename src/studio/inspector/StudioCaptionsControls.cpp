@@ -206,7 +206,7 @@ std::optional<double> editorTime(const RecordingStudioModel &model, const Record
   return model.clipTimeline().editorTime((cue.start + cue.end) / 2);
 }
 
-EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector) {
+EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector, QWidget *column) {
   // The section's body is built when it first shows; its header follows the model from the start.
   auto *content = new StudioDeferredContent([&model, &inspector] {
     auto *slot = new Slot;
@@ -240,6 +240,9 @@ EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector) 
   });
   auto *editorSection = inspector.section(QStringLiteral("Captions"), captionsText("Captions"), std::nullopt, std::nullopt,
                                           captionsText("Show subtitles"), content);
+  // In its column before it follows the model: shown without a parent, it
+  // would flash up as a window of its own.
+  editorSection->setParent(column);
   QObject::connect(editorSection, &EditorSection::flipped, editorSection,
                    [&model](bool on) { model.setShowsSubtitles(on); });
   auto *spinner = new Spinner;
@@ -251,10 +254,7 @@ EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector) 
           &M::showsSubtitlesChanged},
          [&model, editorSection, spinner] {
            const bool toggle = Summaries::hasCaptionsToggle(model);
-           // Shown before the column takes it, the section would flash up as a
-           // window of its own; unless hidden, it shows with the column.
-           const bool shows = StudioInspectorContent::hasCaptions(model);
-           if (editorSection->parentWidget() || !shows) editorSection->setVisible(shows);
+           editorSection->setVisible(StudioInspectorContent::hasCaptions(model));
            editorSection->setOn(toggle ? std::optional(model.showsSubtitles()) : std::nullopt);
            editorSection->setDetail(toggle && !model.showsSubtitles() ? std::nullopt
                                                                       : std::optional(Summaries::captionsSummary(model)));

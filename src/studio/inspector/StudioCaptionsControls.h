@@ -17,8 +17,9 @@ class StudioSubtitleTimestamp;
 // the captions page (transcription, the subtitle style and list, the "Edit
 // Video" tab of cutting by transcript).
 namespace StudioCaptionsControls {
-// The "Captions" section, shown while the recording may have captions.
-[[nodiscard]] EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector);
+// The "Captions" section, shown while the recording may have captions; made
+// a child of `column`, whose layout then takes it.
+[[nodiscard]] EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector, QWidget *column);
 // The content of the captions page's body.
 [[nodiscard]] QWidget *pageContent(RecordingStudioModel &model, StudioInspector &inspector);
 // Where a subtitle plays in the edited video: its start, else its middle; none when both are cut.

@@ -108,7 +108,7 @@ StudioFeatureSections::StudioFeatureSections(RecordingStudioModel &model, Studio
          });
 
   // Captions.
-  addSection(QStringLiteral("Captions"), StudioCaptionsControls::section(model, inspector));
+  addSection(QStringLiteral("Captions"), StudioCaptionsControls::section(model, inspector, this));
 
   // Keystrokes.
   auto *keys = inspector.section(QStringLiteral("Keystrokes"), tr("Keystrokes"), std::nullopt, model.showsKeystrokes(),
