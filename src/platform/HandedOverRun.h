@@ -2,20 +2,29 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
-// A lowered pool's thread takes its pool's lock after every job, to take the
-// next one. Preempted while it holds it, it keeps it for as long as other work
-// keeps the processors, and a GUI thread starting the next job there waits
-// all that time (59 ms seen, on no processor). runHandedOver() runs `work` on
-// `pool` as QtConcurrent::run would, but the start there is made by a thread
-// of `handOver`, a pool of one thread at the caller's priority that does
-// nothing else: the caller only takes the lock that thread shares with it.
-// The future is cancelled before the work starts if asked to.
+// A lowered pool's thread holds locks the GUI thread takes too, and preempted
+// while it holds one it keeps it for as long as other work keeps the
+// processors (59 ms seen, on no processor):
+// - its pool's lock, taken after every job to take the next one, which a GUI
+//   thread starting the next job there waits for;
+// - the future's lock, held while it reports the result and wakes the
+//   future's watchers, which the GUI thread, woken at once, takes to read it
+//   (35 ms seen).
+// runHandedOver() runs `work` on `pool` as QtConcurrent::run would, but a
+// thread of `handOver`, a pool of one thread at the caller's priority that
+// does nothing else, starts it there, waits for it and reports its result:
+// the caller only shares locks with that thread, and the lowered thread's
+// last act, waking it, takes no lock. The future is cancelled before the
+// work starts if asked to.
 template <typename Function>
 QFuture<std::invoke_result_t<Function>> runHandedOver(QThreadPool &handOver, QThreadPool &pool, Function work) {
   using Result = std::invoke_result_t<Function>;
@@ -23,16 +32,21 @@ QFuture<std::invoke_result_t<Function>> runHandedOver(QThreadPool &handOver, QTh
   QFuture<Result> future = promise->future();
   promise->start();
   handOver.start([&pool, promise, work = std::move(work)]() mutable {
-    pool.start([promise, work = std::move(work)]() mutable {
+    // Lives until the work is done: the hand-over thread waits for it.
+    QSemaphore done;
+    [[maybe_unused]] std::conditional_t<std::is_void_v<Result>, std::monostate, std::optional<Result>> result;
+    pool.start([&] {
       if (!promise->isCanceled()) {
-        if constexpr (std::is_void_v<Result>) {
-          work();
-        } else {
-          promise->addResult(work());
-        }
+        if constexpr (std::is_void_v<Result>) work();
+        else result.emplace(work());
       }
-      promise->finish();
+      done.release();
     });
+    done.acquire();
+    if constexpr (!std::is_void_v<Result>) {
+      if (result) promise->addResult(std::move(*result));
+    }
+    promise->finish();
   });
   return future;
 }

@@ -29,7 +29,7 @@ struct HeldPool {
   }
 };
 
-TEST(HandedOverRun, TheWorkRunsOnItsPoolAndItsStartIsLeftToTheHandOverThread) {
+TEST(HandedOverRun, TheWorkRunsOnItsPoolAndItsStartAndReportAreLeftToTheHandOverThread) {
   QThreadPool target;
   target.setMaxThreadCount(1);
   HeldPool handOver;
@@ -38,6 +38,9 @@ TEST(HandedOverRun, TheWorkRunsOnItsPoolAndItsStartIsLeftToTheHandOverThread) {
     ranOn = QThread::currentThread();
     return 42;
   });
+  // A continuation run where the future is finished: the thread that reported it.
+  std::atomic<QThread *> reportedOn{nullptr};
+  QFuture<void> reported = future.then(QtFuture::Launch::Sync, [&](int) { reportedOn = QThread::currentThread(); });
   // The caller came back without starting it: that waits for the hand-over thread.
   QThread::msleep(50);
   EXPECT_EQ(ranOn.load(), nullptr);
@@ -50,6 +53,9 @@ TEST(HandedOverRun, TheWorkRunsOnItsPoolAndItsStartIsLeftToTheHandOverThread) {
   ASSERT_NE(ranOn.load(), nullptr);
   EXPECT_NE(ranOn.load(), QThread::currentThread());
   EXPECT_TRUE(target.contains(ranOn.load()));
+  reported.waitForFinished();
+  ASSERT_NE(reportedOn.load(), nullptr);
+  EXPECT_TRUE(handOver.pool.contains(reportedOn.load()));
 }
 
 TEST(HandedOverRun, WorkCancelledBeforeItStartsNeverRuns) {
