@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QLabel>
@@ -553,8 +554,9 @@ TEST_F(LibraryWindowTest, AppsSectionFoldsOnItsSpringAndAtOnceUnderReducedMotion
 }
 
 // A count that changes (as it does every few hundred milliseconds while a
-// large library is analysed) is taken by the row shown, which rolls to it; a
-// row that comes or goes makes the sidebar anew.
+// large library is analysed) is taken at once by the row shown, which paints
+// it once rather than at every frame of a roll; a row that comes or goes makes
+// the sidebar anew.
 TEST_F(LibraryWindowTest, TheSidebarTakesNewCountsInItsRowsAndIsMadeAnewForNewRows) {
   CaptureSource editor;
   editor.appName = QStringLiteral("Editor");
@@ -575,6 +577,21 @@ TEST_F(LibraryWindowTest, TheSidebarTakesNewCountsInItsRowsAndIsMadeAnewForNewRo
   ASSERT_TRUE(testsupport::waitUntil([&] { return editorRow && editorRow->accessibleName() == QStringLiteral("Editor, 2"); }))
       << "the row shown takes the count";
   EXPECT_EQ(row(QStringLiteral("Editor")), editorRow.data());
+  {
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject *, QEvent *event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+      }
+    } counter;
+    editorRow->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LE(counter.paints, 2) << "the count was painted at every frame after it changed";
+    editorRow->removeEventFilter(&counter);
+  }
 
   CaptureSource viewer;
   viewer.appName = QStringLiteral("Viewer");

@@ -21,6 +21,7 @@
 #include "ui/GlassConfirmButton.h"
 #include "ui/GlassSurface.h"
 #include "ui/Palette.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/SymbolImage.h"
 
 #include <QAbstractButton>
@@ -727,6 +728,7 @@ QWidget *CaptureLibraryInspector::textSection(const CaptureLibraryItem &item) {
   if (m_index.readingCount() + m_index.sortingCount() >= 1) {
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
+    row->addWidget(new ProgressSpinner(12, content));
     row->addWidget(inspectorLabel(inspectorTr("Reading text…"), Font::dsCaption(), Palette::secondaryLabel(), content));
     row->addStretch(1);
     column->addLayout(row);

@@ -15,7 +15,6 @@
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryCollectionView.h"
 #include "library/widgets/LibraryLabel.h"
-#include "library/widgets/LibraryNumericText.h"
 #include "library/widgets/LibraryPresenceEffect.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
@@ -29,6 +28,7 @@
 #include "ui/GlassSurface.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 #include "updates/UpdaterManager.h"
@@ -48,7 +48,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -101,30 +100,27 @@ QString viewFilterSymbol(CaptureLibraryFilter filter) {
   return {};
 }
 
-// One selectable row of the sidebar: icon, title and count.
+// One selectable row of the sidebar: icon, title and count. The counts change
+// as the analysis goes, every second or so for a large library, and take their
+// new values at once: a roll at each would repaint the rows without rest.
 class LibrarySidebarRowButton final : public QAbstractButton {
 public:
-  // `shownCount` is the count the row showed before, which rolls to `count` when `animated`.
-  LibrarySidebarRowButton(QString title, int count, std::optional<int> shownCount, bool animated, bool selected,
-                          std::function<void(QPainter &, QRectF, QColor)> icon)
-      : m_title(std::move(title)), m_count(count), m_selected(selected), m_icon(std::move(icon)),
-        m_countText(new LibraryNumericText(QLocale().toString(shownCount.value_or(count)), this)) {
-    connect(m_countText, &LibraryNumericText::changed, this, qOverload<>(&QWidget::update));
-    m_countText->setText(QLocale().toString(count), animated && shownCount && *shownCount != count);
+  LibrarySidebarRowButton(QString title, int count, bool selected, std::function<void(QPainter &, QRectF, QColor)> icon)
+      : m_title(std::move(title)), m_count(count), m_countText(QLocale().toString(count)), m_selected(selected),
+        m_icon(std::move(icon)) {
     setFixedHeight(30);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(m_title + QStringLiteral(", ") + QLocale().toString(m_count));
+    setAccessibleName(m_title + QStringLiteral(", ") + m_countText);
   }
 
   [[nodiscard]] int count() const { return m_count; }
-  // Rolls to `count` when `animated`.
-  void setCount(int count, bool animated) {
+  void setCount(int count) {
     if (count == m_count) return;
     m_count = count;
+    m_countText = QLocale().toString(count);
     m_countWidth = -1;
-    m_countText->setText(QLocale().toString(count), animated);
-    setAccessibleName(m_title + QStringLiteral(", ") + QLocale().toString(m_count));
+    setAccessibleName(m_title + QStringLiteral(", ") + m_countText);
     update();
   }
 
@@ -143,12 +139,12 @@ protected:
     const QRectF content = QRectF(rect()).adjusted(10, 0, -10, 0);
     const QRectF iconBox(content.left(), content.center().y() - 9, 18, 18);
     if (m_icon) painter.drawImage(iconBox.topLeft(), icon(quiet));
-    // A rolling count repaints its row at every frame: the measures are kept.
     const QFont font = Font::dsBody();
-    if (m_countWidth < 0) m_countWidth = QFontMetricsF(font).horizontalAdvance(QLocale().toString(m_count));
+    if (m_countWidth < 0) m_countWidth = QFontMetricsF(font).horizontalAdvance(m_countText);
     painter.setFont(font);
     painter.setPen(quiet);
-    m_countText->paint(painter, QRectF(content.right() - m_countWidth, 0, m_countWidth, height()), Qt::AlignRight);
+    painter.drawText(QRectF(content.right() - m_countWidth, 0, m_countWidth, height()), Qt::AlignVCenter | Qt::AlignRight,
+                     m_countText);
     painter.setPen(ink);
     const qreal titleLeft = iconBox.right() + 10;
     const qreal titleWidth = content.right() - m_countWidth - 8 - titleLeft;
@@ -182,9 +178,9 @@ private:
 
   QString m_title;
   int m_count;
+  QString m_countText;
   bool m_selected;
   std::function<void(QPainter &, QRectF, QColor)> m_icon;
-  LibraryNumericText *m_countText;
   qreal m_countWidth = -1;
   qreal m_elidedWidth = -1;
   QString m_elidedTitle;
@@ -593,7 +589,6 @@ struct CaptureLibraryView::SidebarSection {
   };
   std::vector<Row> rows;
 
-  [[nodiscard]] QString key(const Row &row) const { return boxName + QLatin1Char('/') + row.title; }
   // The widgets stay when only counts differ.
   [[nodiscard]] static bool sameShape(const std::vector<SidebarSection> &a, const std::vector<SidebarSection> &b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SidebarSection &x, const SidebarSection &y) {
@@ -628,9 +623,9 @@ struct CaptureLibraryView::Parts {
   LibraryListHeader *listHeader = nullptr;
   QWidget *emptyPage = nullptr;
   QLabel *statusLeft = nullptr;
-  QProgressBar *statusSpinner = nullptr;
+  ProgressSpinner *statusSpinner = nullptr;
   QLabel *statusRight = nullptr;
-  QProgressBar *indexSpinner = nullptr;
+  ProgressSpinner *indexSpinner = nullptr;
   LibraryNoticePill *notice = nullptr;
   LibraryPresenceEffect *noticePresence = nullptr;
   LibraryPresenceEffect *sortOfferPresence = nullptr;
@@ -929,12 +924,8 @@ void CaptureLibraryView::build() {
   p.browser = new QStackedWidget;
   p.loadingPage = new QWidget;
   auto *loadingColumn = new QVBoxLayout(p.loadingPage);
-  auto *loadingBar = new QProgressBar;
-  loadingBar->setRange(0, 0);
-  loadingBar->setTextVisible(false);
-  loadingBar->setFixedSize(120, 6);
   loadingColumn->addStretch(1);
-  loadingColumn->addWidget(loadingBar, 0, Qt::AlignCenter);
+  loadingColumn->addWidget(new ProgressSpinner(32), 0, Qt::AlignCenter);
   loadingColumn->addStretch(1);
   p.browser->addWidget(p.loadingPage);
   p.collectionPage = new QWidget;
@@ -964,19 +955,13 @@ void CaptureLibraryView::build() {
   statusRow->setContentsMargins(16, 0, 16, 0);
   statusRow->setSpacing(8);
   QFont statusFont = Font::dsCaption();
-  p.statusSpinner = new QProgressBar;
-  p.statusSpinner->setRange(0, 0);
-  p.statusSpinner->setTextVisible(false);
-  p.statusSpinner->setFixedSize(40, 4);
+  p.statusSpinner = new ProgressSpinner(12);
   statusRow->addWidget(p.statusSpinner);
   p.statusLeft = viewLabel(QString(), statusFont, Palette::tertiaryLabel(), status);
   p.statusLeft->setObjectName(QStringLiteral("LibraryStatusSummary"));
   statusRow->addWidget(p.statusLeft);
   statusRow->addStretch(1);
-  p.indexSpinner = new QProgressBar;
-  p.indexSpinner->setRange(0, 0);
-  p.indexSpinner->setTextVisible(false);
-  p.indexSpinner->setFixedSize(40, 4);
+  p.indexSpinner = new ProgressSpinner(12);
   statusRow->addWidget(p.indexSpinner);
   p.statusRight = viewLabel(QString(), statusFont, Palette::tertiaryLabel(), status);
   p.statusRight->setObjectName(QStringLiteral("LibraryStatusProgress"));
@@ -1180,21 +1165,15 @@ void CaptureLibraryView::refreshSidebar() {
   std::vector<SidebarSection> sections = sidebarSections();
   p.title->setText(scopeTitle());
   // The analysis of a large library changes the counts every few hundred
-  // milliseconds: the rows shown take them in place, rolling to them.
+  // milliseconds: the rows shown take them in place.
   if (p.sidebarScroll->widget() && SidebarSection::sameShape(sections, p.sidebarShown)) {
     auto button = p.sidebarRows.begin();
     for (const SidebarSection &section : sections)
       for (const SidebarSection::Row &row : section.rows)
-        if (LibrarySidebarRowButton *shown = *button++) shown->setCount(row.count, isVisible());
+        if (LibrarySidebarRowButton *shown = *button++) shown->setCount(row.count);
     p.sidebarShown = std::move(sections);
     return;
   }
-  // A count that changes while the window is up rolls to its new value.
-  QHash<QString, int> shownCounts;
-  auto shown = p.sidebarRows.cbegin();
-  for (const SidebarSection &section : p.sidebarShown)
-    for (const SidebarSection::Row &row : section.rows)
-      if (const LibrarySidebarRowButton *button = *shown++) shownCounts.insert(section.key(row), button->count());
   const int scrollValue = p.sidebarScroll->verticalScrollBar() ? p.sidebarScroll->verticalScrollBar()->value() : 0;
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
@@ -1214,10 +1193,7 @@ void CaptureLibraryView::refreshSidebar() {
       column->addWidget(box);
     }
     for (const SidebarSection::Row &row : section.rows) {
-      const auto before = shownCounts.constFind(section.key(row));
-      auto *button = new LibrarySidebarRowButton(row.title, row.count,
-                                                 before != shownCounts.cend() ? std::optional(*before) : std::nullopt,
-                                                 isVisible(), row.selected, row.icon);
+      auto *button = new LibrarySidebarRowButton(row.title, row.count, row.selected, row.icon);
       buttons.push_back(button);
       connect(button, &QAbstractButton::clicked, this, [this, target = row.target] { m_model.setScope(target); });
       rows->addWidget(button);
