@@ -13,6 +13,7 @@
 #include "ui/MotionTransition.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
+#include "ui/ProgressSpinner.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -25,31 +26,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace {
 // How long the play or pause symbol stays before it fades.
 constexpr int kFlashMilliseconds = 560;
 constexpr int kFlashFadeMilliseconds = 300;
-constexpr int kSpinSpokes = 12;
-constexpr int kSpinStepMilliseconds = 83;
-
-// An indeterminate progress wheel: spokes fading behind the leading one.
-void paintSpinner(QPainter &painter, QPointF centre, double radius, int step, bool isDark) {
-  painter.save();
-  painter.translate(centre);
-  for (int i = 0; i < kSpinSpokes; ++i) {
-    const int age = (step - i + kSpinSpokes) % kSpinSpokes;
-    QColor spoke = isDark ? QColor(Qt::white) : QColor(Qt::black);
-    spoke.setAlphaF(float(0.75 * (1.0 - double(age) / kSpinSpokes) + 0.1));
-    painter.setPen(QPen(spoke, radius * 0.16, Qt::SolidLine, Qt::RoundCap));
-    const double angle = 2 * std::numbers::pi * i / kSpinSpokes - std::numbers::pi / 2;
-    const QPointF direction(std::cos(angle), std::sin(angle));
-    painter.drawLine(direction * radius * 0.5, direction * radius);
-  }
-  painter.restore();
-}
 }  // namespace
 
 StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidget *parent)
@@ -101,9 +83,9 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidg
   });
   connect(&m_model, &RecordingStudioModel::cameraLayoutTimelineChanged, this, &StudioCanvas::layoutTimelineChanged);
   m_spinTicker = new QTimer(this);
-  m_spinTicker->setInterval(kSpinStepMilliseconds);
+  m_spinTicker->setInterval(ProgressSpinner::kStepMilliseconds);
   connect(m_spinTicker, &QTimer::timeout, this, [this] {
-    m_spinStep = (m_spinStep + 1) % kSpinSpokes;
+    m_spinStep = (m_spinStep + 1) % ProgressSpinner::kSpokes;
     if (!isShowingLoading()) m_spinTicker->stop();
     repaintCanvas();
   });
@@ -498,7 +480,8 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   } else {
     painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
     if (isShowingLoading())
-      paintSpinner(painter, QPointF(canvas.width() / 2, canvas.height() / 2), 16, m_spinStep, isDark);
+      ProgressSpinner::paint(painter, QPointF(canvas.width() / 2, canvas.height() / 2), 16, m_spinStep,
+                             isDark ? QColor::fromRgbF(1, 1, 1, 0.85f) : QColor::fromRgbF(0, 0, 0, 0.85f));
   }
   if (!m_model.isLoaded()) dropCutout();
   if (m_model.isLoaded()) {

@@ -21,7 +21,7 @@ void ProgressSpinner::paint(QPainter &painter, const QPointF &centre, double rad
     const int age = (step - i + kSpokes) % kSpokes;
     QColor spoke = ink;
     spoke.setAlphaF(float(ink.alphaF() * (0.85 * (1.0 - double(age) / kSpokes) + 0.15)));
-    painter.setPen(QPen(spoke, std::max(1.0, radius * 0.2), Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(spoke, std::max(1.0, radius * 0.16), Qt::SolidLine, Qt::RoundCap));
     const double angle = 2 * std::numbers::pi * i / kSpokes - std::numbers::pi / 2;
     const QPointF direction(std::cos(angle), std::sin(angle));
     painter.drawLine(direction * radius * 0.5, direction * radius);

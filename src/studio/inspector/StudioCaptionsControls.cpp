@@ -16,6 +16,7 @@
 #include "ui/InspectorToggle.h"
 #include "ui/KitButton.h"
 #include "ui/Palette.h"
+#include "ui/ProgressSpinner.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -245,7 +246,7 @@ EditorSection *section(RecordingStudioModel &model, StudioInspector &inspector, 
   editorSection->setParent(column);
   QObject::connect(editorSection, &EditorSection::flipped, editorSection,
                    [&model](bool on) { model.setShowsSubtitles(on); });
-  auto *spinner = new Spinner;
+  auto *spinner = new ProgressSpinner(12);
   spinner->setObjectName(QStringLiteral("StudioTranscribingIndicator"));
   editorSection->addTrailing(spinner);
   using M = RecordingStudioModel;

@@ -27,6 +27,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
+#include "ui/ProgressSpinner.h"
 
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
@@ -274,7 +275,7 @@ QWidget *StudioInspector::captionsPage() {
   auto *toggle = new InspectorToggle(tr("Show subtitles"), m_model.showsSubtitles());
   toggle->setObjectName(QStringLiteral("StudioShowSubtitles"));
   connect(toggle, &InspectorToggle::flipped, this, [this](bool on) { m_model.setShowsSubtitles(on); });
-  auto *spinner = new StudioInspectorKit::Spinner;
+  auto *spinner = new ProgressSpinner(12);
   spinner->setObjectName(QStringLiteral("StudioTranscribingIndicator"));
   QWidget *header = pageHeader(tr("Captions"), QStringLiteral("captions.bubble"), tr("Look"),
                                [this] { setPage(std::nullopt); }, spinner);

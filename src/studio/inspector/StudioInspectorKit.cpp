@@ -1,10 +1,8 @@
 #include "StudioInspectorKit.h"
 
 #include "studio/model/RecordingStudioModel.h"
-#include "ui/Palette.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace StudioInspectorKit {
@@ -48,35 +46,6 @@ void Slot::setContent(QWidget *content) {
   }
   m_content = content;
   if (content) m_layout->addWidget(content);
-}
-
-Spinner::Spinner(QWidget *parent) : QWidget(parent) { setFixedSize(24, 24); }
-
-// It turns only while it shows.
-void Spinner::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (!m_timer) m_timer = startTimer(60);
-}
-
-void Spinner::hideEvent(QHideEvent *event) {
-  QWidget::hideEvent(event);
-  if (m_timer) killTimer(m_timer);
-  m_timer = 0;
-}
-
-void Spinner::timerEvent(QTimerEvent *) {
-  m_turn = (m_turn + 30) % 360;
-  update();
-}
-
-void Spinner::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(Palette::secondaryLabel().resolve(this), 1.6);
-  pen.setCapStyle(Qt::RoundCap);
-  painter.setPen(pen);
-  const QRectF ring(6, 6, 12, 12);
-  painter.drawArc(ring, -m_turn * 16, 270 * 16);
 }
 
 }  // namespace StudioInspectorKit

@@ -33,20 +33,4 @@ private:
   QWidget *m_content = nullptr;
 };
 
-// The smallest spinning progress indicator, centred in 24 by 24 points.
-class Spinner final : public QWidget {
-public:
-  explicit Spinner(QWidget *parent = nullptr);
-
-protected:
-  void paintEvent(QPaintEvent *event) override;
-  void timerEvent(QTimerEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-  void hideEvent(QHideEvent *event) override;
-
-private:
-  int m_turn = 0;
-  int m_timer = 0;
-};
-
 }  // namespace StudioInspectorKit
