@@ -11,9 +11,9 @@
 #include "ui/Font.h"
 #include "ui/Motion.h"
 #include "ui/MotionTransition.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
-#include "ui/ProgressSpinner.h"
 
 #include <QCursor>
 #include <QFontMetricsF>

@@ -26,8 +26,8 @@
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PlainToolTip.h"
-#include "ui/SymbolImage.h"
 #include "ui/ProgressSpinner.h"
+#include "ui/SymbolImage.h"
 
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
