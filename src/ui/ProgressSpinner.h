@@ -8,14 +8,14 @@ class QPointF;
 
 // An indeterminate progress indicator: a wheel of spokes fading behind the
 // leading one, turning a step twelve times a second and only while it shows.
-// A step repaints only its own square: a busy bar of the style repaints its
-// groove at every frame, and each frame there waits for the X server.
+// Each step repaints only its own square; the style's busy bar repainted at
+// every frame, and every repaint waits for the X server.
 class ProgressSpinner final : public QWidget {
 public:
   static constexpr int kSpokes = 12;
   static constexpr int kStepMilliseconds = 83;
 
-  // `diameter` in points: 10 for a mini indicator, 32 for a regular one.
+  // `diameter` in points: 12 for a mini indicator, 32 for a regular one.
   explicit ProgressSpinner(int diameter, QWidget *parent = nullptr);
 
   [[nodiscard]] bool isTurning() const { return m_timer != 0; }

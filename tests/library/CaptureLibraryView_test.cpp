@@ -23,9 +23,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QScreen>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QLabel>
