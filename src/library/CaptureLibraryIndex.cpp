@@ -74,7 +74,7 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
       m_defaults(defaults),
       m_store(std::make_unique<CaptureLibraryIndexStore>(directory)),
       m_analysisPool(std::make_unique<QThreadPool>()),
-      m_syncPool(std::make_unique<QThreadPool>()),
+      m_sync(std::make_unique<HandedOverPool>(1, BackgroundPriority::Work::shown)),
       m_analysisHandOver(std::make_unique<QThreadPool>()),
       m_cancelled(std::make_shared<std::atomic<bool>>(false)),
       m_sorter(std::make_shared<CaptureLibraryRuleSorter>()),
@@ -82,7 +82,6 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
   // One item at a time, in the background.
   m_analysisPool->setMaxThreadCount(1);
   m_analysisPool->setThreadPriority(QThread::LowPriority);
-  m_syncPool->setMaxThreadCount(1);
   m_analysisHandOver->setMaxThreadCount(1);
   m_publishTimer.setSingleShot(true);
   m_publishTimer.setTimerType(Qt::CoarseTimer);
@@ -163,7 +162,7 @@ void CaptureLibraryIndex::sync(std::shared_ptr<const std::vector<CaptureLibraryI
   rules.autoSortSince = CaptureLibrarySettings::autoSortSince(m_defaults);
   // Copies of the tables (shared until the GUI thread changes them): the plan reads them as they are now.
   FutureContinuation::whenReady(
-      QtConcurrent::run(m_syncPool.get(),
+      m_sync->run(
                         [items, complete, rules, generation, revision = m_revision, analyses = m_analyses,
                          unpublished = m_unpublished, unreadable = m_unreadable, inFlight = m_inFlight] {
                           auto plan = std::make_shared<SyncPlan>();
@@ -213,7 +212,7 @@ void CaptureLibraryIndex::applySync(SyncPlan &plan) {
   bool dropped = false;
   if (plan.kept && plan.revision == m_revision) {
     dropped = true;
-    (void)QtConcurrent::run(m_syncPool.get(), [old = std::exchange(m_analyses, std::move(*plan.kept))] {});
+    (void)m_sync->run([old = std::exchange(m_analyses, std::move(*plan.kept))] {});
   } else {
     for (const QString &id : std::as_const(plan.gone)) dropped = m_analyses.remove(id) || dropped;
   }
@@ -228,7 +227,7 @@ void CaptureLibraryIndex::applySync(SyncPlan &plan) {
   // The queues replaced are freed on the sync thread: tens of thousands of items on a first run.
   auto reads = std::exchange(m_readQueue, std::move(plan.reads));
   auto sorts = std::exchange(m_sortQueue, std::move(plan.sorts));
-  (void)QtConcurrent::run(m_syncPool.get(), [reads = std::move(reads), sorts = std::move(sorts)] {});
+  (void)m_sync->run([reads = std::move(reads), sorts = std::move(sorts)] {});
   m_unsortedExistingCount = plan.existing;
   updateCounts();
   if (plan.analyze && m_readingCount + m_sortingCount >= 1 && !m_running) drain();
@@ -356,7 +355,7 @@ void CaptureLibraryIndex::publish() {
   // analyses stay unpublished (and known) until it is in.
   m_merging = true;
   const QHash<QString, CaptureAnalysis> fresh = m_unpublished;
-  FutureContinuation::whenReady(QtConcurrent::run(m_syncPool.get(),
+  FutureContinuation::whenReady(m_sync->run(
                                                   [analyses = m_analyses, fresh]() mutable {
                                                     for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it)
                                                       analyses.insert(it.key(), it.value());
@@ -366,7 +365,7 @@ void CaptureLibraryIndex::publish() {
                                   m_merging = false;
                                   // Changed meanwhile: merged again from what they are now.
                                   if (revision != m_revision) return publish();
-                                  (void)QtConcurrent::run(m_syncPool.get(), [old = std::exchange(m_analyses, std::move(*merged))] {});
+                                  (void)m_sync->run([old = std::exchange(m_analyses, std::move(*merged))] {});
                                   QSet<QString> ids;
                                   for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it) {
                                     ids.insert(it.key());

@@ -21,6 +21,7 @@ struct Services;
 }
 class CaptureLibraryIndexStore;
 class CaptureLibrarySorter;
+class HandedOverPool;
 class QThreadPool;
 class UserDefaults;
 
@@ -111,8 +112,9 @@ private:
   UserDefaults &m_defaults;
   std::unique_ptr<CaptureLibraryIndexStore> m_store;
   std::unique_ptr<QThreadPool> m_analysisPool;
-  // Plans the syncs, one at a time, apart from the analysis (which runs at the lowest priority).
-  std::unique_ptr<QThreadPool> m_syncPool;
+  // Plans the syncs, one at a time, apart from the analysis (which runs at the lowest priority),
+  // and merges and frees the tables: tens of thousands of entries, which the windows yield to.
+  std::unique_ptr<HandedOverPool> m_sync;
   // Starts each analysis on its lowered pool, so that this thread never waits for that pool's lock.
   std::unique_ptr<QThreadPool> m_analysisHandOver;
   quint64 m_syncGeneration = 0;

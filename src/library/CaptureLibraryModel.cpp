@@ -6,11 +6,10 @@
 #include <QClipboard>
 #include <QCollator>
 #include <QGuiApplication>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/BackgroundPriority.h"
 #include "platform/FutureContinuation.h"
+#include "platform/HandedOverRun.h"
 
 #include <algorithm>
 #include <functional>
@@ -126,12 +125,9 @@ bool scopeSelects(const std::optional<CaptureLibraryScope> &scope, const Capture
 // How soon a scan is tried again while every thread of its pool is busy.
 constexpr int kBusyPoolRetryMs = 25;
 
-QThreadPool &userInitiatedPool() {
-  static QThreadPool *pool = [] {
-    auto *threads = new QThreadPool;
-    threads->setMaxThreadCount(2);
-    return threads;
-  }();
+// The lists and tables a window shows: below the interface, above the analysis.
+HandedOverPool &userInitiatedPool() {
+  static auto *pool = new HandedOverPool(2, BackgroundPriority::Work::shown);
   return *pool;
 }
 
@@ -139,7 +135,7 @@ QThreadPool &userInitiatedPool() {
 // milliseconds to free.
 template <typename T>
 void freeOnWorker(T value) {
-  (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(value)] {});
+  (void)userInitiatedPool().run([unused = std::move(value)] {});
 }
 
 }  // namespace
@@ -235,8 +231,7 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
     // The history is taken when the scan can start: a copy held while the
     // scan waits for a thread would make each capture meanwhile copy the
     // whole list on this thread.
-    QThreadPool &pool = userInitiatedPool();
-    if (pool.activeThreadCount() >= pool.maxThreadCount()) {
+    if (userInitiatedPool().isBusy()) {
       m_refreshTimer.start(kBusyPoolRetryMs);
       return;
     }
@@ -245,7 +240,7 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
     const DerivedFrom from{m_scope, m_sortOrder, analysesRevision()};
     // The list is made with the scan unless a search is typed (or waits to run), which runs over the documents.
     const bool listed = CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
-    FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
+    FutureContinuation::whenReadyTaking(userInitiatedPool().run(
                       [history = services.history ? services.history() : CaptureLibraryHistory{}, historyDirectory = m_pendingHistoryDirectory,
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled,
                        corpus = m_corpusRebuilding ? std::nullopt
@@ -253,7 +248,6 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
                        pending = m_pendingCorpusIDs, analyses = currentAnalyses(), before = m_items,
                        beforeByID = m_itemsByID, shown = m_visibleShared, from, listed]() mutable {
                         // The window keeps showing the last list until this one is in.
-                        BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
                         // The history's copy goes as soon as it is read: while it is
                         // shared, the next capture's change copies the whole list.
                         // One overtaken while it waited for a thread reads nothing.
@@ -435,7 +429,7 @@ void CaptureLibraryModel::applyScan(Scanned &scanned) {
   Q_EMIT refreshed();
   if (m_index) m_index->sync(m_items, scanned.scan.complete);
   // The items replaced (or found equal) are freed on a worker, now that the index holds them no more.
-  (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(scanned.scan.items), before = std::move(before),
+  (void)userInitiatedPool().run([unused = std::move(scanned.scan.items), before = std::move(before),
                                                  beforeByID = std::move(beforeByID)] {});
 }
 
@@ -594,7 +588,7 @@ void CaptureLibraryModel::shareAmendedList() {
   auto steps = visibleEditsSince(m_sharedBaseRevision);
   if (!steps) return;
   const int revision = m_contentRevision;
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReadyTaking(userInitiatedPool().run(
                     [base = m_sharedBase, steps = std::move(*steps)] {
                       auto list = std::make_shared<std::vector<CaptureLibraryItem>>(*base);
                       for (const CaptureLibraryVisibleEdit &step : steps) {
@@ -672,7 +666,7 @@ void CaptureLibraryModel::recount(bool list) {
     std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;
     std::optional<ComparedWithShown> compared;
   };
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReadyTaking(userInitiatedPool().run(
                     [items = m_items, analyses = currentAnalyses(), shown = m_visibleShared, from, listed] {
                       auto made = std::make_shared<Recounted>();
                       made->facets = facetCountsOf(*items, analyses);
@@ -703,7 +697,7 @@ void CaptureLibraryModel::recount(bool list) {
 
 void CaptureLibraryModel::adoptFacets(FacetCounts counts) {
   // The tables replaced are freed on a worker: one entry an item.
-  (void)QtConcurrent::run(&userInitiatedPool(),
+  (void)userInitiatedPool().run(
                           [categories = std::exchange(m_categoryCounts, std::move(counts.categories)),
                            counted = std::exchange(m_countedCategories, std::move(counts.counted)),
                            apps = std::exchange(m_appCounts, std::move(counts.apps))] {});
@@ -803,7 +797,7 @@ void CaptureLibraryModel::updateVisibleItems() {
     std::shared_ptr<const std::vector<CaptureLibraryItem>> shared;
     std::optional<ComparedWithShown> compared;
   };
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReadyTaking(userInitiatedPool().run(
                     [items = m_items, scope = m_scope, order = m_sortOrder,
                      corpus = tokens.isEmpty() ? QHash<QString, QString>() : m_corpus, analyses = currentAnalyses(), tokens,
                      shown = m_visibleShared] {
@@ -835,7 +829,7 @@ void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
   if (!sameItems || tokens != m_searchTokens) {
     m_searchTokens = tokens;
     // The list replaced is freed on a worker: it may hold tens of thousands.
-    (void)QtConcurrent::run(&userInitiatedPool(), [items = std::exchange(m_visibleItems, std::move(list.items)),
+    (void)userInitiatedPool().run([items = std::exchange(m_visibleItems, std::move(list.items)),
                                                    ids = std::exchange(m_visibleIDs, std::move(list.ids)),
                                                    old = std::exchange(m_visibleShared, std::move(shared))] {});
     freeOnWorker(std::exchange(m_sharedBase, m_visibleShared));
@@ -851,7 +845,7 @@ void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
       freeOnWorker(std::exchange(m_sharedBase, std::move(shared)));
       m_sharedBaseRevision = m_contentRevision;
     }
-    (void)QtConcurrent::run(&userInitiatedPool(), [unused = std::move(list), shared = std::move(shared)] {});
+    (void)userInitiatedPool().run([unused = std::move(list), shared = std::move(shared)] {});
   }
   QSet<QString> kept;
   for (const QString &id : std::as_const(m_selection))
@@ -865,7 +859,7 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
   const quint64 generation = ++m_corpusGeneration;
   m_corpusRebuilding = true;
   // What is stale is found on the worker too: it compares every item.
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReadyTaking(userInitiatedPool().run(
                     [corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}, items = m_items,
                      pending = m_pendingCorpusIDs, analyses = currentAnalyses()]() mutable {
                       updatedCorpus(corpus, *items, pending, analyses);
@@ -882,7 +876,7 @@ void CaptureLibraryModel::rebuildCorpus(const QSet<QString> &changed) {
 void CaptureLibraryModel::adoptCorpus(CorpusUpdate &corpus) {
   for (const QString &id : std::as_const(corpus.built)) m_pendingCorpusIDs.remove(id);
   // The replaced tables are freed on a worker: tens of thousands of strings.
-  (void)QtConcurrent::run(&userInitiatedPool(), [old = std::exchange(m_corpus, std::move(corpus.documents)),
+  (void)userInitiatedPool().run([old = std::exchange(m_corpus, std::move(corpus.documents)),
                                                  oldItems = std::exchange(m_corpusItems, std::move(corpus.items))] {});
 }
 
@@ -898,7 +892,7 @@ void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
   if (stale.empty()) return;
   // The documents go into copies of the tables on the worker: a scan or a
   // search may share them, and a change here would copy them all.
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&userInitiatedPool(),
+  FutureContinuation::whenReadyTaking(userInitiatedPool().run(
                     [stale, analyses = currentAnalyses(), corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}]() mutable {
                       for (const CaptureLibraryItem &item : stale) {
                         const auto analysis = analyses.constFind(item.id);

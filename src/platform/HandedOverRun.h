@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BackgroundPriority.h"
+
 #include <QFuture>
 #include <QPromise>
 #include <QSemaphore>
@@ -50,3 +52,40 @@ QFuture<std::invoke_result_t<Function>> runHandedOver(QThreadPool &handOver, QTh
   });
   return future;
 }
+
+// A pool of `threads` lowered workers (BackgroundPriority), each job started
+// and reported as runHandedOver() does, by a hand-over pool of as many
+// threads: the caller never takes a lock a lowered thread may hold.
+class HandedOverPool {
+public:
+  HandedOverPool(int threads, BackgroundPriority::Work work) : m_work(work) {
+    m_workers.setMaxThreadCount(threads);
+    m_handOver.setMaxThreadCount(threads);
+  }
+  HandedOverPool(const HandedOverPool &) = delete;
+  HandedOverPool &operator=(const HandedOverPool &) = delete;
+  ~HandedOverPool() { waitForDone(); }
+
+  template <typename Function>
+  QFuture<std::invoke_result_t<Function>> run(Function work) {
+    return runHandedOver(m_handOver, m_workers, [level = m_work, work = std::move(work)]() mutable {
+      BackgroundPriority::lowerCurrentThread(level);
+      return work();
+    });
+  }
+
+  // Whether every worker has a job, running or waiting to: a hand-over
+  // thread is taken for as long as its job is.
+  [[nodiscard]] bool isBusy() const { return m_handOver.activeThreadCount() >= m_handOver.maxThreadCount(); }
+
+  // The hand-over threads first: each waits for its own job only.
+  void waitForDone() {
+    m_handOver.waitForDone();
+    m_workers.waitForDone();
+  }
+
+private:
+  BackgroundPriority::Work m_work;
+  QThreadPool m_workers;
+  QThreadPool m_handOver;
+};

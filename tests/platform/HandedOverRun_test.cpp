@@ -84,4 +84,44 @@ TEST(HandedOverRun, WorkCancelledBeforeItStartsNeverRuns) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(order[size_t(i)], i);
 }
 
+TEST(HandedOverPool, ItsJobsRunLoweredOnAsManyWorkersAsAskedAndItIsBusyWhileAllAreTaken) {
+  HandedOverPool pool(2, BackgroundPriority::Work::shown);
+  EXPECT_FALSE(pool.isBusy());
+  QSemaphore started;
+  QSemaphore go;
+  std::atomic<int> lowered{0};
+  std::atomic<int> running{0};
+  std::atomic<int> mostAtOnce{0};
+  const auto job = [&](int value) {
+    return [&, value] {
+      if (BackgroundPriority::currentThreadIsLowered()) ++lowered;
+      const int now = ++running;
+      for (int most = mostAtOnce.load(); now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+      }
+      started.release();
+      go.acquire();
+      --running;
+      return value;
+    };
+  };
+  QFuture<int> first = pool.run(job(1));
+  started.acquire();
+  // One of two workers taken.
+  EXPECT_FALSE(pool.isBusy());
+  QFuture<int> second = pool.run(job(2));
+  QFuture<int> third = pool.run(job(3));
+  started.acquire();
+  EXPECT_TRUE(pool.isBusy());
+  EXPECT_EQ(running.load(), 2);
+
+  go.release(3);
+  EXPECT_EQ(first.result() + second.result() + third.result(), 6);
+  pool.waitForDone();
+  EXPECT_EQ(lowered.load(), 3);
+  EXPECT_EQ(mostAtOnce.load(), 2);
+  EXPECT_FALSE(pool.isBusy());
+  // The caller is left as it was.
+  EXPECT_FALSE(BackgroundPriority::currentThreadIsLowered());
+}
+
 }  // namespace
