@@ -1,6 +1,7 @@
 #include "AppStudioExport.h"
 
 #include "library/CaptureLibraryModel.h"
+#include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
 #include "shelf/CaptureShelf.h"
 #include "studio/export/DesktopExportNotifier.h"
@@ -10,9 +11,6 @@
 #include "studio/export/StudioAudioFileExporter.h"
 #include "studio/export/StudioMovieExporter.h"
 #include "studio/export/StudioExportServices.h"
-
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 struct AppStudioExport::Parts {
   // Declared in the order they are needed: the render and the Studio windows
@@ -41,8 +39,7 @@ void AppStudioExport::install(CaptureShelf &shelf, CaptureLibraryModel &library)
   recordings.recordingNeedsRender = [deliverable](const QUrl &movie) { return deliverable->needsRender(movie); };
   recordings.resolveRecording = [deliverable](const QUrl &movie) { return deliverable->resolve(movie); };
   recordings.saveMovie = [work = &shelf.work()](const QUrl &movie, const QUrl &destination) {
-    return QtConcurrent::run(work,
-                             [movie, destination] { return ExportFolderVideoFileActions::save(movie, destination); });
+    return work->run([movie, destination] { return ExportFolderVideoFileActions::save(movie, destination); });
   };
   recordings.saveMovieToDefaultLocation = [videoFiles = &m_parts->videoFiles](const QUrl &movie) {
     return videoFiles->saveToDefaultLocation(movie, std::nullopt);

@@ -1,13 +1,9 @@
 #include "CaptureLibraryThumbnails.h"
 
 #include "library/CaptureLibraryAnalyzer.h"
-#include "platform/BackgroundPriority.h"
 #include "platform/BoundedImageCache.h"
-
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include "platform/FutureContinuation.h"
+#include "platform/HandedOverRun.h"
 
 namespace {
 
@@ -26,8 +22,7 @@ CaptureLibraryThumbnails::CaptureLibraryThumbnails(const CaptureLibraryAnalyzer:
     : QObject(parent),
       decoder([pictures](const CaptureLibraryItem &item) { return decode(pictures, item); }),
       m_cache(std::make_unique<BoundedImageCache>(kCacheBytes, kCacheCount)),
-      m_pool(std::make_unique<QThreadPool>()) {
-  m_pool->setMaxThreadCount(kSlots);
+      m_pool(std::make_unique<HandedOverPool>(kSlots, BackgroundPriority::Work::shown)) {
   m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());
 }
 
@@ -79,9 +74,8 @@ void CaptureLibraryThumbnails::pump() {
     ++m_running;
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
-    FutureContinuation::whenReady(QtConcurrent::run(m_pool.get(), [decode = decoder, item = next.item] {
-      // The window shows what it has meanwhile; its painting comes first.
-      BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+    // The window shows what it has meanwhile; its painting comes first.
+    FutureContinuation::whenReady(m_pool->run([decode = decoder, item = next.item] {
       return decode ? decode(item) : QImage();
     }), this, [this, next, generation](const QImage &image) {
           --m_running;

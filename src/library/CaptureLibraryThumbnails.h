@@ -16,7 +16,7 @@ namespace CaptureLibraryAnalyzer {
 struct Services;
 }
 class BoundedImageCache;
-class QThreadPool;
+class HandedOverPool;
 
 // Small pictures of captures for every view that shows one: decoded off the
 // GUI thread at most 640 pixels a side, at most four at once (later requests
@@ -75,5 +75,5 @@ private:
   Ticket m_nextTicket = 1;
   // Its own, so that the decodes still running end before the service
   // (a process that exits meanwhile would unload what they use).
-  std::unique_ptr<QThreadPool> m_pool;
+  std::unique_ptr<HandedOverPool> m_pool;
 };

@@ -1,14 +1,15 @@
 #include "CaptureShelf.h"
 
+#include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
 #include "shelf/ShelfClock.h"
 #include "shelf/ShelfLog.h"
 
 #include <QFile>
-#include <QThreadPool>
+#include <QThread>
 
 CaptureShelf::CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_clock(clock), m_work(std::make_unique<QThreadPool>()) {}
+    : QObject(parent), m_defaults(defaults), m_clock(clock), m_work(std::make_unique<HandedOverPool>(QThread::idealThreadCount(), BackgroundPriority::Work::shown)) {}
 
 CaptureShelf::~CaptureShelf() {
   // The clock may outlive the shelf; nothing of it may run after.

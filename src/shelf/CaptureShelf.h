@@ -17,7 +17,7 @@
 #include <optional>
 #include <set>
 
-class QThreadPool;
+class HandedOverPool;
 class ShelfClock;
 class UserDefaults;
 
@@ -49,7 +49,7 @@ public:
 
   // Where the shelf's pictures are decoded and its files saved and copied:
   // a pool of its own, as Qt's painting waits on the global one.
-  [[nodiscard]] QThreadPool &work() const { return *m_work; }
+  [[nodiscard]] HandedOverPool &work() const { return *m_work; }
 
   // State.
   [[nodiscard]] const QList<ShelfItem> &items() const { return m_items; }
@@ -197,5 +197,5 @@ private:
   std::optional<quint64> m_motionEnd;
   QSet<QString> m_compressedCopies;
   // Last: destroyed first, it waits for what runs on it.
-  std::unique_ptr<QThreadPool> m_work;
+  std::unique_ptr<HandedOverPool> m_work;
 };

@@ -4,6 +4,7 @@
 #include "CaptureShelf.h"
 
 #include "platform/AppPaths.h"
+#include "platform/HandedOverRun.h"
 #include "platform/Trash.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
@@ -14,8 +15,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -95,7 +94,7 @@ void CaptureShelf::saveToExportFolder(const QUuid &id) {
   m_exportSaves.insert(id, request);
   const auto saveImage = services.saveImageToDefaultLocation;
   QFuture<Result<QUrl>> saving =
-      saveImage ? QtConcurrent::run(m_work.get(), [saveImage, source = card->url] { return saveImage(source); })
+      saveImage ? m_work->run([saveImage, source = card->url] { return saveImage(source); })
                 : QtFuture::makeReadyFuture(Result<QUrl>::failure(QStringLiteral("Saving is not available")));
   FutureContinuation::whenReady(saving, this, [this, id, request](const Result<QUrl> &saved) {
     const bool current = m_exportSaves.value(id) == request;
@@ -221,7 +220,7 @@ void CaptureShelf::compress(const QUuid &id) {
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   m_compressionTasks.insert(id, cancelled);
   QFuture<Result<CompressedCopy>> compressing =
-      QtConcurrent::run(m_work.get(), [compressCopy = services.compressToTemporaryJPEG, source = card->url] {
+      m_work->run([compressCopy = services.compressToTemporaryJPEG, source = card->url] {
         return compressCopy(source, kCompressionQuality);
       });
   FutureContinuation::whenReady(compressing, this, [this, id, cancelled](const Result<CompressedCopy> &result) {

@@ -3,7 +3,7 @@
 #include "CaptureShelf.h"
 
 #include "desktop/GlimmoraPreferences.h"
-#include "platform/BackgroundPriority.h"
+#include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingSession.h"
 #include "platform/FutureContinuation.h"
@@ -12,8 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -39,9 +37,8 @@ void CaptureShelf::add(const QUrl &url) {
 void CaptureShelf::addInBackground(const QUrl &url, std::function<void()> added) {
   const bool wantsCard = isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot);
   const auto decode = services.thumbnail;
-  QFuture<QImage> picture = QtConcurrent::run(m_work.get(), [decode, url, wantsCard] {
-    // The capture has its answer already; its card yields to the windows.
-    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+  // The capture has its answer already; its card yields to the windows.
+  QFuture<QImage> picture = m_work->run([decode, url, wantsCard] {
     return wantsCard && decode ? decode(url, kThumbnailPixels) : QImage();
   });
   FutureContinuation::whenReady(picture, this, [this, url, added = std::move(added)](QImage decoded) {

@@ -2,10 +2,10 @@
 
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "platform/AppWindowSharing.h"
-#include "platform/BackgroundPriority.h"
 #include "media/MovieProbe.h"
 #include "media/MovieReader.h"
 #include "platform/FutureContinuation.h"
+#include "platform/HandedOverRun.h"
 #include "studio/MiniatureDrawings.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/look/RecordingStudioLookModel.h"
@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -52,12 +51,8 @@ constexpr qreal kStripTileRadius = 8;
 QColor stripGrey(double whiteLevel) { return QColor::fromRgbF(whiteLevel, whiteLevel, whiteLevel); }
 
 // One worker decodes the poster frames, yielding to the window that shows them.
-QThreadPool &posterPool() {
-  static QThreadPool *pool = [] {
-    auto *created = new QThreadPool;
-    created->setMaxThreadCount(1);
-    return created;
-  }();
+HandedOverPool &posterPool() {
+  static auto *pool = new HandedOverPool(1, BackgroundPriority::Work::shown);
   return *pool;
 }
 
@@ -400,10 +395,7 @@ void RecordingStudioStyleStrip::loadPoster() {
     refresh();
     return;
   }
-  FutureContinuation::whenReady(QtConcurrent::run(&posterPool(), [path] {
-    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
-    return poster(path);
-  }), this, [this, generation](const QImage &image) {
+  FutureContinuation::whenReady(posterPool().run([path] { return poster(path); }), this, [this, generation](const QImage &image) {
     if (generation != m_posterGeneration) return;  // a newer movie asked since
     m_poster = image;
     refresh();

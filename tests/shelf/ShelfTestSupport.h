@@ -5,6 +5,7 @@
 // and answer.
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
+#include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"

@@ -5,7 +5,7 @@
 #include "annotation/render/AnnotationMockupEffectsRenderer.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "capture/ScreenshotFileError.h"
-#include "platform/BackgroundPriority.h"
+#include "platform/HandedOverRun.h"
 #include "platform/SerialImageOps.h"
 
 #include <QPainter>
@@ -53,12 +53,12 @@ Result<QImage> render(const QImage &source, const QList<Engine::AnnoShape> &shap
 
 struct AnnotationProgressiveBlurPreviewWorker::Private {
   QThreadPool pool;  // one thread: renders run one at a time
-  QThreadPool scenePool;  // one thread: the live scene's blurs
+  // One thread: the live scene's blurs. The window waits for them, but never before its own events.
+  HandedOverPool scenePool{1, BackgroundPriority::Work::shown};
 };
 
 AnnotationProgressiveBlurPreviewWorker::AnnotationProgressiveBlurPreviewWorker() : d(std::make_unique<Private>()) {
   d->pool.setMaxThreadCount(1);
-  d->scenePool.setMaxThreadCount(1);
 }
 
 AnnotationProgressiveBlurPreviewWorker::~AnnotationProgressiveBlurPreviewWorker() {
@@ -98,9 +98,7 @@ QFuture<QImage> AnnotationProgressiveBlurPreviewWorker::blurScene(const QImage &
   // Each blurred level is made as small as leaves it this deviation in pixels:
   // the scene is blurred again at every edit, and the settled one follows.
   constexpr double kLiveReducedDeviation = 1.5;
-  return QtConcurrent::run(&d->scenePool, [scene, settings, cancelled]() -> QImage {
-    // The window waits for it, but never before its own events.
-    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+  return d->scenePool.run([scene, settings, cancelled]() -> QImage {
     if (cancelled && cancelled->load()) return {};
     return AnnotationMockupEffectsRenderer::progressiveBlur(scene, settings, kLiveReducedDeviation).valueOr(QImage());
   });

@@ -9,10 +9,10 @@
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
-#include "platform/BackgroundPriority.h"
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
 #include "platform/FutureContinuation.h"
+#include "platform/HandedOverRun.h"
 #include "shelf/ShelfRecordingFiles.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/PinnedScreenshotPresenter.h"
@@ -28,9 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -147,19 +145,18 @@ void install(CaptureShelf &shelf, ScreenshotHistoryStore &history, RecordingProj
     return QtFuture::makeReadyFuture(Result<QUrl>(ShelfRecordingFiles::deliverable(movie)));
   };
   services.copyMovieToClipboard = &ShelfRecordingFiles::copyToClipboard;
-  QThreadPool *work = &shelf.work();
+  HandedOverPool *work = &shelf.work();
   services.saveMovie = [work](const QUrl &movie, const QUrl &destination) {
-    return QtConcurrent::run(work, [movie, destination] { return ShelfRecordingFiles::save(movie, destination); });
+    return work->run([movie, destination] { return ShelfRecordingFiles::save(movie, destination); });
   };
   services.saveMovieToDefaultLocation = [work](const QUrl &movie) {
     const QString folder = GlimmoraPreferences::exportDirectory();
-    return QtConcurrent::run(work, [movie, folder] { return ShelfRecordingFiles::saveToFolder(movie, folder); });
+    return work->run([movie, folder] { return ShelfRecordingFiles::saveToFolder(movie, folder); });
   };
   services.videoPlaceholder = &videoPlaceholderImage;
   services.videoThumbnail = [work](const QUrl &movie, int maxPixelSize) {
-    return QtConcurrent::run(work, [movie, maxPixelSize] {
-      // The card shows a placeholder meanwhile; a recording's Studio opens beside it.
-      BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+    // The card shows a placeholder meanwhile; a recording's Studio opens beside it.
+    return work->run([movie, maxPixelSize] {
       return ShelfRecordingFiles::thumbnail(movie, maxPixelSize);
     });
   };

@@ -1,12 +1,10 @@
 #include "RecordingTimelineThumbnailStore.h"
 
 #include "media/MovieReader.h"
-#include "platform/BackgroundPriority.h"
+#include "platform/FutureContinuation.h"
+#include "platform/HandedOverRun.h"
 #include "platform/SerialImageOps.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +13,8 @@
 namespace {
 
 // One worker decodes thumbnails, yielding to the window that shows them.
-QThreadPool &thumbnailPool() {
-  static QThreadPool *pool = [] {
-    auto *created = new QThreadPool;
-    created->setMaxThreadCount(1);
-    return created;
-  }();
+HandedOverPool &thumbnailPool() {
+  static auto *pool = new HandedOverPool(1, BackgroundPriority::Work::shown);
   return *pool;
 }
 
@@ -42,7 +36,7 @@ RecordingTimelineThumbnailStore::~RecordingTimelineThumbnailStore() {
 
 void RecordingTimelineThumbnailStore::letReaderGo() {
   // Closing a movie joins its decoder's threads: done on the worker, after any job still using it.
-  thumbnailPool().start([reader = std::exchange(m_reader, std::make_shared<std::unique_ptr<MovieReader>>())] {});
+  (void)thumbnailPool().run([reader = std::exchange(m_reader, std::make_shared<std::unique_ptr<MovieReader>>())] {});
 }
 
 void RecordingTimelineThumbnailStore::prepare(const QString &moviePath) {
@@ -125,16 +119,14 @@ void RecordingTimelineThumbnailStore::renderNext() {
   m_rendering = true;
   const double step = m_duration / 32 / std::pow(2.0, key.level);
   const MovieMicros time(std::llround(key.index * step * 1e6));
-  QPointer<RecordingTimelineThumbnailStore> self(this);
   const QString path = m_moviePath;
   const auto alive = m_alive;
   const auto reader = m_reader;
   // The last one asked for lets the movie go; a later request opens it again.
   const bool last = m_queue.empty();
-  thumbnailPool().start([self, alive, reader, path, key, time, last] {
-    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
-    if (!alive->load()) return;
+  FutureContinuation::whenReady(thumbnailPool().run([alive, reader, path, time, last] {
     QImage thumbnail;
+    if (!alive->load()) return thumbnail;
     // Opening a movie costs more than a seek in it: one stays open for the queue.
     if (!*reader)
       if (auto opened = MovieReader::open(path, {MovieReader::Streams::video})) *reader = std::move(opened.value());
@@ -148,14 +140,8 @@ void RecordingTimelineThumbnailStore::renderNext() {
       // A movie that failed once is opened afresh for the next try.
       if (last || thumbnail.isNull()) reader->reset();
     }
-    // Back on the GUI thread (the application object lives there); the store may be gone by then.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, alive, key, thumbnail] {
-          if (self && alive->load()) self->stored(key, thumbnail);
-        },
-        Qt::QueuedConnection);
-  });
+    return thumbnail;
+  }), this, [this, key](const QImage &thumbnail) { stored(key, thumbnail); });
 }
 
 void RecordingTimelineThumbnailStore::stored(Key key, const QImage &thumbnail) {

@@ -1,25 +1,14 @@
 #include "ProbingMediaInspector.h"
 
 #include "media/MovieProbe.h"
-#include "platform/BackgroundPriority.h"
 #include "studio/lanes/RecordingAudioClip.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
-namespace {
-
-// The Studio shows what a probe finds when it comes; the window opening
-// beside it paints first.
-void yieldToTheWindow() { BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown); }
-
-}  // namespace
-
 QFuture<Result<RecordingMediaInfo>> ProbingMediaInspector::inspect(const QString &path) {
-  return QtConcurrent::run(&m_pool, [path]() -> Result<RecordingMediaInfo> {
-    yieldToTheWindow();
+  return m_pool.run([path]() -> Result<RecordingMediaInfo> {
     const auto probe = MovieProbe::probe(path);
     if (!probe) return Failure(QCoreApplication::translate("Studio", "The movie could not be read."));
     if (!probe->durationSeconds || !std::isfinite(*probe->durationSeconds))
@@ -33,8 +22,7 @@ QFuture<Result<RecordingMediaInfo>> ProbingMediaInspector::inspect(const QString
 }
 
 QFuture<std::optional<double>> ProbingMediaInspector::cameraAspect(const QString &path) {
-  return QtConcurrent::run(&m_pool, [path]() -> std::optional<double> {
-    yieldToTheWindow();
+  return m_pool.run([path]() -> std::optional<double> {
     const auto probe = MovieProbe::probe(path);
     if (!probe || !probe->displaySize || probe->displaySize->width() == 0 || probe->displaySize->height() == 0)
       return std::nullopt;
@@ -43,8 +31,7 @@ QFuture<std::optional<double>> ProbingMediaInspector::cameraAspect(const QString
 }
 
 QFuture<std::optional<double>> ProbingMediaInspector::soundDuration(const QString &path) {
-  return QtConcurrent::run(&m_pool, [path]() -> std::optional<double> {
-    yieldToTheWindow();
+  return m_pool.run([path]() -> std::optional<double> {
     const auto probe = MovieProbe::probe(path);
     if (!probe || probe->audioTracks.isEmpty() || !probe->durationSeconds) return std::nullopt;
     return *probe->durationSeconds;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/HandedOverRun.h"
 #include "studio/model/RecordingMediaInspector.h"
 
+#include <QThread>
 #include <QThreadPool>
 
 // Reads files with the movie probe on a pool of its own, and their sound for
@@ -16,6 +18,7 @@ public:
   [[nodiscard]] QFuture<std::vector<float>> audioPeaks(const QString &path) override;
 
 private:
-  QThreadPool m_pool;
+  // The window opening beside them paints first.
+  HandedOverPool m_pool{QThread::idealThreadCount(), BackgroundPriority::Work::shown};
   QThreadPool m_peaks;
 };
