@@ -161,49 +161,48 @@ void CaptureLibraryIndex::sync(std::shared_ptr<const std::vector<CaptureLibraryI
   rules.sortExisting = CaptureLibrarySettings::sortExistingCaptures(m_defaults);
   rules.autoSortSince = CaptureLibrarySettings::autoSortSince(m_defaults);
   // Copies of the tables (shared until the GUI thread changes them): the plan reads them as they are now.
-  FutureContinuation::whenReady(
-      m_sync->run(
-                        [items, complete, rules, generation, revision = m_revision, analyses = m_analyses,
-                         unpublished = m_unpublished, unreadable = m_unreadable, inFlight = m_inFlight] {
-                          auto plan = std::make_shared<SyncPlan>();
-                          plan->generation = generation;
-                          plan->revision = revision;
-                          plan->analyze = rules.analyze;
-                          if (!items->empty() && complete) {
-                            QSet<QString> live;
-                            live.reserve(qsizetype(items->size()));
-                            for (const CaptureLibraryItem &item : *items) live.insert(item.id);
-                            for (auto it = analyses.constBegin(); it != analyses.constEnd(); ++it)
-                              if (!live.contains(it.key())) plan->gone << it.key();
-                            if (!plan->gone.isEmpty()) {
-                              plan->kept = analyses;
-                              for (const QString &id : std::as_const(plan->gone)) plan->kept->remove(id);
-                            }
-                          }
-                          if (!rules.analyze) return plan;
-                          std::vector<CaptureLibraryItem> reads;
-                          std::vector<CaptureLibraryItem> sorts;
-                          for (const CaptureLibraryItem &item : *items) {
-                            if ((inFlight && *inFlight == item) || unreadable.contains(item.thumbnailKey)) continue;
-                            const CaptureAnalysis *known = nullptr;
-                            if (const auto it = analyses.constFind(item.id); it != analyses.constEnd()) known = &*it;
-                            else if (const auto later = unpublished.constFind(item.id); later != unpublished.constEnd())
-                              known = &*later;
-                            if (!known || !isCurrentFor(*known, item)) {
-                              reads.push_back(item);
-                              continue;
-                            }
-                            if (!rules.canSort) continue;
-                            if (known->classifier == CaptureAnalysis::Classifier::model || known->modelDeclined) continue;
-                            if (rules.isDue(item)) sorts.push_back(item);
-                            else ++plan->existing;
-                          }
-                          sortNewestFirst(reads);
-                          sortNewestFirst(sorts);
-                          plan->reads.assign(std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
-                          plan->sorts.assign(std::make_move_iterator(sorts.begin()), std::make_move_iterator(sorts.end()));
-                          return plan;
-                        }),
+  FutureContinuation::whenReady(m_sync->run(
+                  [items, complete, rules, generation, revision = m_revision, analyses = m_analyses,
+                   unpublished = m_unpublished, unreadable = m_unreadable, inFlight = m_inFlight] {
+                    auto plan = std::make_shared<SyncPlan>();
+                    plan->generation = generation;
+                    plan->revision = revision;
+                    plan->analyze = rules.analyze;
+                    if (!items->empty() && complete) {
+                      QSet<QString> live;
+                      live.reserve(qsizetype(items->size()));
+                      for (const CaptureLibraryItem &item : *items) live.insert(item.id);
+                      for (auto it = analyses.constBegin(); it != analyses.constEnd(); ++it)
+                        if (!live.contains(it.key())) plan->gone << it.key();
+                      if (!plan->gone.isEmpty()) {
+                        plan->kept = analyses;
+                        for (const QString &id : std::as_const(plan->gone)) plan->kept->remove(id);
+                      }
+                    }
+                    if (!rules.analyze) return plan;
+                    std::vector<CaptureLibraryItem> reads;
+                    std::vector<CaptureLibraryItem> sorts;
+                    for (const CaptureLibraryItem &item : *items) {
+                      if ((inFlight && *inFlight == item) || unreadable.contains(item.thumbnailKey)) continue;
+                      const CaptureAnalysis *known = nullptr;
+                      if (const auto it = analyses.constFind(item.id); it != analyses.constEnd()) known = &*it;
+                      else if (const auto later = unpublished.constFind(item.id); later != unpublished.constEnd())
+                        known = &*later;
+                      if (!known || !isCurrentFor(*known, item)) {
+                        reads.push_back(item);
+                        continue;
+                      }
+                      if (!rules.canSort) continue;
+                      if (known->classifier == CaptureAnalysis::Classifier::model || known->modelDeclined) continue;
+                      if (rules.isDue(item)) sorts.push_back(item);
+                      else ++plan->existing;
+                    }
+                    sortNewestFirst(reads);
+                    sortNewestFirst(sorts);
+                    plan->reads.assign(std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
+                    plan->sorts.assign(std::make_move_iterator(sorts.begin()), std::make_move_iterator(sorts.end()));
+                    return plan;
+                  }),
       this, [this](const std::shared_ptr<SyncPlan> &plan) { applySync(*plan); });
 }
 
@@ -356,11 +355,11 @@ void CaptureLibraryIndex::publish() {
   m_merging = true;
   const QHash<QString, CaptureAnalysis> fresh = m_unpublished;
   FutureContinuation::whenReady(m_sync->run(
-                                                  [analyses = m_analyses, fresh]() mutable {
-                                                    for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it)
-                                                      analyses.insert(it.key(), it.value());
-                                                    return std::make_shared<QHash<QString, CaptureAnalysis>>(std::move(analyses));
-                                                  }),
+                                            [analyses = m_analyses, fresh]() mutable {
+                                              for (auto it = fresh.constBegin(); it != fresh.constEnd(); ++it)
+                                                analyses.insert(it.key(), it.value());
+                                              return std::make_shared<QHash<QString, CaptureAnalysis>>(std::move(analyses));
+                                            }),
                                 this, [this, fresh, revision = m_revision](const std::shared_ptr<QHash<QString, CaptureAnalysis>> &merged) {
                                   m_merging = false;
                                   // Changed meanwhile: merged again from what they are now.

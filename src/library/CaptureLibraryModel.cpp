@@ -430,7 +430,7 @@ void CaptureLibraryModel::applyScan(Scanned &scanned) {
   if (m_index) m_index->sync(m_items, scanned.scan.complete);
   // The items replaced (or found equal) are freed on a worker, now that the index holds them no more.
   (void)userInitiatedPool().run([unused = std::move(scanned.scan.items), before = std::move(before),
-                                                 beforeByID = std::move(beforeByID)] {});
+                                 beforeByID = std::move(beforeByID)] {});
 }
 
 void CaptureLibraryModel::amend(const std::vector<CaptureLibraryItem> &before, const QHash<QString, qsizetype> &beforeByID,
@@ -697,10 +697,9 @@ void CaptureLibraryModel::recount(bool list) {
 
 void CaptureLibraryModel::adoptFacets(FacetCounts counts) {
   // The tables replaced are freed on a worker: one entry an item.
-  (void)userInitiatedPool().run(
-                          [categories = std::exchange(m_categoryCounts, std::move(counts.categories)),
-                           counted = std::exchange(m_countedCategories, std::move(counts.counted)),
-                           apps = std::exchange(m_appCounts, std::move(counts.apps))] {});
+  (void)userInitiatedPool().run([categories = std::exchange(m_categoryCounts, std::move(counts.categories)),
+                                 counted = std::exchange(m_countedCategories, std::move(counts.counted)),
+                                 apps = std::exchange(m_appCounts, std::move(counts.apps))] {});
   publishFacets(std::move(counts.appFacets));
 }
 
@@ -830,8 +829,8 @@ void CaptureLibraryModel::apply(VisibleList list, const QStringList &tokens,
     m_searchTokens = tokens;
     // The list replaced is freed on a worker: it may hold tens of thousands.
     (void)userInitiatedPool().run([items = std::exchange(m_visibleItems, std::move(list.items)),
-                                                   ids = std::exchange(m_visibleIDs, std::move(list.ids)),
-                                                   old = std::exchange(m_visibleShared, std::move(shared))] {});
+                                   ids = std::exchange(m_visibleIDs, std::move(list.ids)),
+                                   old = std::exchange(m_visibleShared, std::move(shared))] {});
     freeOnWorker(std::exchange(m_sharedBase, m_visibleShared));
     ++m_contentRevision;
     m_sharedBaseRevision = m_contentRevision;
@@ -877,7 +876,7 @@ void CaptureLibraryModel::adoptCorpus(CorpusUpdate &corpus) {
   for (const QString &id : std::as_const(corpus.built)) m_pendingCorpusIDs.remove(id);
   // The replaced tables are freed on a worker: tens of thousands of strings.
   (void)userInitiatedPool().run([old = std::exchange(m_corpus, std::move(corpus.documents)),
-                                                 oldItems = std::exchange(m_corpusItems, std::move(corpus.items))] {});
+                                 oldItems = std::exchange(m_corpusItems, std::move(corpus.items))] {});
 }
 
 void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
