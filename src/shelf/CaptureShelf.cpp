@@ -9,7 +9,8 @@
 #include <QThread>
 
 CaptureShelf::CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_clock(clock), m_work(std::make_unique<HandedOverPool>(QThread::idealThreadCount(), BackgroundPriority::Work::shown)) {}
+    : QObject(parent), m_defaults(defaults), m_clock(clock),
+      m_work(std::make_unique<HandedOverPool>(QThread::idealThreadCount(), BackgroundPriority::Work::shown)) {}
 
 CaptureShelf::~CaptureShelf() {
   // The clock may outlive the shelf; nothing of it may run after.

@@ -48,7 +48,8 @@ public:
   CaptureShelfServices services;
 
   // Where the shelf's pictures are decoded and its files saved and copied:
-  // a pool of its own, as Qt's painting waits on the global one.
+  // a pool of its own, as Qt's painting waits on the global one, whose jobs
+  // yield to the windows.
   [[nodiscard]] HandedOverPool &work() const { return *m_work; }
 
   // State.

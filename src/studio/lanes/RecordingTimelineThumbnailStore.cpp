@@ -5,7 +5,6 @@
 #include "platform/HandedOverRun.h"
 #include "platform/SerialImageOps.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
