@@ -10,9 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/FutureContinuation.h"
 
@@ -73,16 +70,11 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
     : QObject(parent),
       m_defaults(defaults),
       m_store(std::make_unique<CaptureLibraryIndexStore>(directory)),
-      m_analysisPool(std::make_unique<QThreadPool>()),
+      m_analysis(std::make_unique<HandedOverPool>(1, BackgroundPriority::Work::unattended)),
       m_sync(std::make_unique<HandedOverPool>(1, BackgroundPriority::Work::shown)),
-      m_analysisHandOver(std::make_unique<QThreadPool>()),
       m_cancelled(std::make_shared<std::atomic<bool>>(false)),
       m_sorter(std::make_shared<CaptureLibraryRuleSorter>()),
       m_analyzer(std::make_shared<const CaptureLibraryAnalyzer::Services>(analyzer)) {
-  // One item at a time, in the background.
-  m_analysisPool->setMaxThreadCount(1);
-  m_analysisPool->setThreadPriority(QThread::LowPriority);
-  m_analysisHandOver->setMaxThreadCount(1);
   m_publishTimer.setSingleShot(true);
   m_publishTimer.setTimerType(Qt::CoarseTimer);
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);
@@ -100,14 +92,12 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
 
 CaptureLibraryIndex::~CaptureLibraryIndex() {
   m_cancelled->store(true);
-  m_analysisHandOver->waitForDone();
-  m_analysisPool->waitForDone();
+  m_analysis->waitForDone();
 }
 
 void CaptureLibraryIndex::finishAnalysing() {
   m_cancelled->store(true);
-  m_analysisHandOver->waitForDone();
-  m_analysisPool->waitForDone();
+  m_analysis->waitForDone();
 }
 
 void CaptureLibraryIndex::setSorter(std::unique_ptr<CaptureLibrarySorter> sorter) { m_sorter = std::move(sorter); }
@@ -293,11 +283,8 @@ void CaptureLibraryIndex::step() {
   auto cancelled = m_cancelled;
   auto sorter = m_sorter;
   auto analyzer = m_analyzer;
-  FutureContinuation::whenReady(runHandedOver(*m_analysisHandOver, *m_analysisPool,
+  FutureContinuation::whenReady(m_analysis->run(
                     [item, previous, isRead, cancelled, sorter, analyzer]() -> std::optional<CaptureLibraryAnalyzer::Result> {
-                      // Yields to everything else the machine does, captures first; the
-                      // recogniser's helper threads inherit it.
-                      BackgroundPriority::lowerCurrentThread();
                       if (isRead) return CaptureLibraryAnalyzer::read(*analyzer, item, previous, cancelled.get());
                       return CaptureLibraryAnalyzer::Result{CaptureLibraryAnalyzer::sort(*previous, item, *sorter), std::nullopt};
                     }), this, [this, item, isRead](const std::optional<CaptureLibraryAnalyzer::Result> &result) {

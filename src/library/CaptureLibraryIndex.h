@@ -22,7 +22,6 @@ struct Services;
 class CaptureLibraryIndexStore;
 class CaptureLibrarySorter;
 class HandedOverPool;
-class QThreadPool;
 class UserDefaults;
 
 // The library's background index: reads every item once (and again when its
@@ -111,12 +110,12 @@ private:
 
   UserDefaults &m_defaults;
   std::unique_ptr<CaptureLibraryIndexStore> m_store;
-  std::unique_ptr<QThreadPool> m_analysisPool;
+  // One item at a time, in the background, yielding to everything else the
+  // machine does, captures first; the recogniser's helper threads inherit it.
+  std::unique_ptr<HandedOverPool> m_analysis;
   // Plans the syncs, one at a time, apart from the analysis (which runs at the lowest priority),
   // and merges and frees the tables: tens of thousands of entries, which the windows yield to.
   std::unique_ptr<HandedOverPool> m_sync;
-  // Starts each analysis on its lowered pool, so that this thread never waits for that pool's lock.
-  std::unique_ptr<QThreadPool> m_analysisHandOver;
   quint64 m_syncGeneration = 0;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::shared_ptr<const CaptureLibrarySorter> m_sorter;

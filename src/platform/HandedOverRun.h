@@ -22,8 +22,9 @@
 //   future's watchers, which the GUI thread, woken at once, takes to read it
 //   (35 ms seen).
 // runHandedOver() runs `work` on `pool` as QtConcurrent::run would, but a
-// thread of `handOver`, a pool of one thread at the caller's priority that
-// does nothing else, starts it there, waits for it and reports its result:
+// thread of `handOver`, a pool at the caller's priority that does nothing
+// else (a thread for each of `pool`'s), starts it there, waits for it and
+// reports its result:
 // the caller only shares locks with that thread, and the lowered thread's
 // last act, waking it, takes no lock. The future is cancelled before the
 // work starts if asked to.
