@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 
 #include "recording/CameraRecordingManager.h"
@@ -578,19 +579,11 @@ TEST_F(LibraryWindowTest, TheSidebarTakesNewCountsInItsRowsAndIsMadeAnewForNewRo
       << "the row shown takes the count";
   EXPECT_EQ(row(QStringLiteral("Editor")), editorRow.data());
   {
-    struct PaintCounter : QObject {
-      int paints = 0;
-      bool eventFilter(QObject *, QEvent *event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-      }
-    } counter;
-    editorRow->installEventFilter(&counter);
+    testsupport::PaintCounter paints(editorRow);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_LE(counter.paints, 2) << "the count was painted at every frame after it changed";
-    editorRow->removeEventFilter(&counter);
+    EXPECT_LE(paints.count, 2) << "the count was painted at every frame after it changed";
   }
 
   CaptureSource viewer;

@@ -3,6 +3,7 @@
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryCollectionView.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 
 #include <QMenu>
@@ -468,19 +469,6 @@ TEST_F(CollectionBridgeTest, RepaintsDrawOnlyTheVisibleCellsAndCopyThemAfterward
   }
 }
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
-
 TEST_F(CollectionBridgeTest, AnAnalysisIsDrawnOnlyWhileASearchShowsItsMatches) {
   const auto show = [&](QStringList tokens) {
     CaptureLibraryCollection value;
@@ -491,7 +479,7 @@ TEST_F(CollectionBridgeTest, AnAnalysisIsDrawnOnlyWhileASearchShowsItsMatches) {
   };
   show({});
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  PaintCounter paints(view.viewport());
+  testsupport::PaintCounter paints(view.viewport());
   const auto paintsAfterAnAnalysis = [&] {
     QTest::qWait(20);
     paints.count = 0;

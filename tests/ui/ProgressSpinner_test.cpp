@@ -1,5 +1,6 @@
 #include "ui/ProgressSpinner.h"
 
+#include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@
 #include <QThread>
 
 namespace {
-
-// Counts the paints a widget gets.
-struct PaintCounter : QObject {
-  int paints = 0;
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 // Turns while it shows and stands still while hidden, so a hidden status row costs nothing.
 TEST(ProgressSpinner, TurnsOnlyWhileItShows) {
@@ -51,17 +43,16 @@ TEST(ProgressSpinner, RepaintsOncePerStep) {
   QWidget window;
   window.resize(60, 60);
   auto *spinner = new ProgressSpinner(12, &window);
-  PaintCounter counter;
-  spinner->installEventFilter(&counter);
+  testsupport::PaintCounter paints(spinner);
   window.show();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return counter.paints > 0; }));
-  counter.paints = 0;
+  ASSERT_TRUE(testsupport::waitUntil([&] { return paints.count > 0; }));
+  paints.count = 0;
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   const int steps = int(clock.elapsed() / ProgressSpinner::kStepMilliseconds);
-  EXPECT_GE(counter.paints, 2);
-  EXPECT_LE(counter.paints, steps + 2);
+  EXPECT_GE(paints.count, 2);
+  EXPECT_LE(paints.count, steps + 2);
 }
 
 // The leading spoke is the darkest; the one behind it, drawn last a step ago, fades.
