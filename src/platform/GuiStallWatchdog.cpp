@@ -45,7 +45,11 @@ QString GuiStallWatchdog::Running::describe() const {
   if (!className) return QStringLiteral("nothing seen");
   const char *key = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
   QString name = QString::fromLatin1(className);
-  if (!objectName.isEmpty()) name += QStringLiteral(" \"%1\"").arg(objectName);
+  if (!objectName.isEmpty()) {
+    name += QStringLiteral(" \"%1\"").arg(objectName);
+  } else if (parentClassName) {
+    name += QStringLiteral(" of %1").arg(QString::fromLatin1(parentClassName));
+  }
   return QStringLiteral("%1 %2").arg(name, key ? QString::fromLatin1(key) : QString::number(type));
 }
 
@@ -83,7 +87,11 @@ bool GuiStallWatchdog::eventFilter(QObject *watched, QEvent *event) {
     m_slowest = m_event;
   }
   m_eventStartMs = now;
-  m_event = Running{watched->metaObject()->className(), watched->objectName(), int(event->type())};
+  ++m_events;
+  QString name = watched->objectName();
+  const QObject *parent = name.isEmpty() ? watched->parent() : nullptr;
+  m_event = Running{watched->metaObject()->className(), std::move(name),
+                    parent ? parent->metaObject()->className() : nullptr, int(event->type())};
   return false;
 }
 
@@ -105,14 +113,17 @@ void GuiStallWatchdog::tick() {
     const QString culprit = m_slowest.describe();
     m_longestMs = std::max(m_longestMs, gap);
     const QString waiting = runnableMs < 0 ? QString() : QStringLiteral(", %1 ms waiting for one").arg(runnableMs);
-    qCWarning(lcStall).noquote() << QStringLiteral("GUI thread stalled %1 ms (%2 ms on a CPU%3); the longest event: %4 (%5 ms)")
-                                        .arg(gap)
-                                        .arg(onCpuMs)
-                                        .arg(waiting, culprit)
-                                        .arg(m_slowestMs);
+    qCWarning(lcStall).noquote()
+        << QStringLiteral("GUI thread stalled %1 ms (%2 ms on a CPU%3); the longest event: %4 (%5 ms) of %6 events")
+               .arg(gap)
+               .arg(onCpuMs)
+               .arg(waiting, culprit)
+               .arg(m_slowestMs)
+               .arg(m_events);
     Q_EMIT stalled(gap, culprit, onCpuMs, runnableMs);
   }
   m_slowestMs = 0;
   m_slowest = {};
   m_eventStartMs = -1;
+  m_events = 0;
 }

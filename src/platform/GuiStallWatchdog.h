@@ -12,9 +12,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcStall)
 // Watches the thread it lives on (the GUI thread) for stalls: a timer that
 // should fire every few milliseconds and, when it comes late by more than the
 // threshold, logs under "glimmora.stall" how long the thread was held and by
-// what (the event that ran longest meanwhile: its receiver's class and name
-// and the event's type), and how much of the gap the thread spent on a CPU
-// and how much runnable while others had the CPUs: the rest it was blocked.
+// what (the event that ran longest meanwhile: its receiver's class and name,
+// or its parent's class for a receiver without a name, and the event's type;
+// then how many events ran in the gap), and how much of the gap the thread
+// spent on a CPU and how much runnable while others had the CPUs: the rest it
+// was blocked.
 // Thread-safety: lives and works on the thread that made it.
 class GuiStallWatchdog final : public QObject {
   Q_OBJECT
@@ -55,6 +57,7 @@ private:
   struct Running {
     const char *className = nullptr;
     QString objectName;
+    const char *parentClassName = nullptr;  // names an unnamed receiver, such as a bare QTimer
     int type = 0;
     [[nodiscard]] QString describe() const;
   };
@@ -63,5 +66,6 @@ private:
   // The longest event since the last tick.
   qint64 m_slowestMs = 0;
   Running m_slowest;
+  int m_events = 0;
   qint64 m_longestMs = 0;
 };

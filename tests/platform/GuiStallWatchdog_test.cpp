@@ -2,9 +2,11 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +66,19 @@ TEST(GuiStallWatchdog, CountsTheTimeTheThreadSpentOnACpu) {
   });
   EXPECT_GE(held->at(2).toLongLong(), 190);
   EXPECT_GE(held->at(0).toLongLong(), held->at(2).toLongLong() - kTickSlackMs);
+}
+
+// A bare timer has no name of its own: the class of what owns it tells whose it is.
+TEST(GuiStallWatchdog, NamesAnUnnamedReceiverByItsParentsClass) {
+  GuiStallWatchdog watchdog;
+  QSignalSpy stalls(&watchdog, &GuiStallWatchdog::stalled);
+  QBuffer owner;
+  auto *timer = new QTimer(&owner);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, [] { QThread::msleep(200); });
+  timer->start(0);
+  const auto byTheTimer = [](const QList<QVariant> &stall) {
+    return stall.at(1).toString().contains(QStringLiteral("QTimer of QBuffer Timer"));
+  };
+  EXPECT_TRUE(testsupport::waitUntil([&] { return std::any_of(stalls.cbegin(), stalls.cend(), byTheTimer); }));
 }
