@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -29,15 +30,27 @@ QString SystemSound::themeFile(const QString &eventId) {
   return {};
 }
 
-SystemSound::SystemSound(QString eventId) : m_eventId(std::move(eventId)), m_file(themeFile(m_eventId)), m_playId(g_nextId++) {}
+SystemSound::SystemSound(QString eventId, Player player)
+    : m_eventId(std::move(eventId)), m_file(themeFile(m_eventId)), m_playId(g_nextId++), m_play(std::move(player)),
+      m_player(std::make_unique<QThreadPool>()) {
+  m_player->setMaxThreadCount(1);
+}
 
 SystemSound::~SystemSound() = default;
 
-void SystemSound::play() {
-  if (!isValid()) return;
+void SystemSound::playThroughService(unsigned playId, const QByteArray &eventId, const QByteArray &file) {
   // Without its module a sound stays silent, as without a sound server.
   const auto *backend = PlatformModule::table<SystemSoundBackend>(kSystemSoundModuleName, kSystemSoundModuleEntry);
-  if (backend) backend->play(m_playId, m_eventId.toUtf8(), m_file.toUtf8());
+  if (backend) backend->play(playId, eventId, file);
+}
+
+void SystemSound::play() {
+  if (!isValid()) return;
+  // The service's client waits for the sound server's answers (its first
+  // connection, every play), and its module is loaded at the first play.
+  m_player->start([play = m_play, id = m_playId, eventId = m_eventId.toUtf8(), file = m_file.toUtf8()] {
+    play(id, eventId, file);
+  });
 }
 
 // The X bell, as the desktop's own alert sound; nothing without an X display.
