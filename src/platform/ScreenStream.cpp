@@ -12,10 +12,12 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -120,14 +122,6 @@ void releaseStreamBuffer(void *info) {
   delete ticket;
 }
 
-void sleepUntil(double seconds) {
-  timespec until{};
-  until.tv_sec = time_t(seconds);
-  until.tv_nsec = long((seconds - double(until.tv_sec)) * 1e9);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
-
 }  // namespace
 
 struct ScreenStream::Private {
@@ -154,6 +148,10 @@ struct ScreenStream::Private {
 
   std::thread thread;
   std::atomic<bool> stopRequested{false};
+  // The wait for the next frame ends at a stop: the stopping thread (the
+  // GUI's) waits for the last frame, not for the rest of a frame's interval.
+  std::mutex wakeMutex;
+  std::condition_variable wake;
   std::atomic<bool> running{false};
   mutable std::mutex statisticsMutex;
   Statistics statistics;
@@ -352,7 +350,11 @@ void ScreenStream::Private::run() {
   QString failure;
   bool failed = false;
   while (!stopRequested.load()) {
-    sleepUntil(next);
+    {
+      std::unique_lock lock(wakeMutex);
+      const double wait = std::max(0.0, next - MonotonicClock::now());
+      wake.wait_for(lock, std::chrono::duration<double>(wait), [this] { return stopRequested.load(); });
+    }
     if (stopRequested.load()) break;
     const double tick = MonotonicClock::now();
     next += interval;
@@ -451,7 +453,11 @@ Result<void> ScreenStream::start(const ScreenStreamConfiguration &configuration,
 
 void ScreenStream::stop() {
   if (!d->running.exchange(false)) return;
-  d->stopRequested = true;
+  {
+    const std::lock_guard lock(d->wakeMutex);
+    d->stopRequested = true;
+  }
+  d->wake.notify_all();
   if (d->thread.joinable()) d->thread.join();
   xcb_connection_t *c = d->x->get();
   if (d->damage) xcb_damage_destroy(c, d->damage);

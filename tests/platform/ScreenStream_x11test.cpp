@@ -107,6 +107,32 @@ TEST(ScreenStream, AStillScreenSendsAFrameASecondAndOneAtTheStop) {
   EXPECT_TRUE(log.errors.isEmpty());
 }
 
+// A stop between two frames of a slow stream ends it then, with a frame of
+// that moment, rather than at the next frame's time.
+TEST(ScreenStream, AStopBetweenFramesEndsTheStreamAtOnce) {
+  WindowOptions options;
+  options.geometry = QRect(300, 300, 120, 80);
+  options.overrideRedirect = true;
+  TestWindow window(options);
+  ASSERT_TRUE(window.show());
+  ScreenStream stream;
+  StreamLog log;
+  ScreenStreamConfiguration configuration;
+  configuration.area = QRect(300, 300, 120, 80);
+  configuration.outputSize = QSize(120, 80);
+  configuration.maximumFrameRate = 1;
+  ASSERT_TRUE(stream.start(configuration, log.onFrame(), log.onError()).ok());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }, kStreamFirstFrameMs));
+  const int before = log.frameCount();
+  // Over half an interval on: the stop takes a frame of its own.
+  x11test::settle(600);
+  const double stopped = MonotonicClock::now();
+  stream.stop();
+  ASSERT_EQ(log.frameCount(), before + 1) << "one frame at the stop";
+  EXPECT_LT(log.last().uptime - stopped, 0.25) << "taken at the stop, not at the next frame's time";
+  EXPECT_TRUE(log.errors.isEmpty());
+}
+
 TEST(ScreenStream, AWindowIsRecordedEvenWhereAnotherCoversIt) {
   WindowOptions recordedOptions;
   recordedOptions.geometry = QRect(300, 300, 240, 160);
