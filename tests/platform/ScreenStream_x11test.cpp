@@ -47,6 +47,22 @@ struct StreamLog {
   }
 };
 
+// A window the window manager leaves where it is put.
+WindowOptions placedWindow(QRect geometry) {
+  WindowOptions options;
+  options.geometry = geometry;
+  options.overrideRedirect = true;
+  return options;
+}
+
+// A stream of `area`, at its own size.
+ScreenStreamConfiguration areaStream(QRect area) {
+  ScreenStreamConfiguration configuration;
+  configuration.area = area;
+  configuration.outputSize = area.size();
+  return configuration;
+}
+
 void repaint(TestWindow &window, quint32 colour) {
   xcb_connection_t *c = window.connection().get();
   xcb_change_window_attributes(c, window.id(), XCB_CW_BACK_PIXEL, &colour);
@@ -55,17 +71,13 @@ void repaint(TestWindow &window, quint32 colour) {
 }
 
 TEST(ScreenStream, SendsTheAreasPixelsAtItsSizeStampedWhenTaken) {
-  WindowOptions options;
-  options.geometry = QRect(200, 150, 300, 200);
+  WindowOptions options = placedWindow(QRect(200, 150, 300, 200));
   options.background = 0x2060c0;
-  options.overrideRedirect = true;
   TestWindow window(options);
   ASSERT_TRUE(window.show());
   ScreenStream stream;
   StreamLog log;
-  ScreenStreamConfiguration configuration;
-  configuration.area = QRect(180, 130, 100, 60);
-  configuration.outputSize = QSize(100, 60);
+  const ScreenStreamConfiguration configuration = areaStream(QRect(180, 130, 100, 60));
   const double before = MonotonicClock::now();
   ASSERT_TRUE(stream.start(configuration, log.onFrame(), log.onError()).ok());
   ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }, kStreamFirstFrameMs));
@@ -80,16 +92,11 @@ TEST(ScreenStream, SendsTheAreasPixelsAtItsSizeStampedWhenTaken) {
 }
 
 TEST(ScreenStream, AStillScreenSendsAFrameASecondAndOneAtTheStop) {
-  WindowOptions options;
-  options.geometry = QRect(600, 400, 200, 200);
-  options.overrideRedirect = true;
-  TestWindow window(options);
+  TestWindow window(placedWindow(QRect(600, 400, 200, 200)));
   ASSERT_TRUE(window.show());
   ScreenStream stream;
   StreamLog log;
-  ScreenStreamConfiguration configuration;
-  configuration.area = QRect(600, 400, 200, 200);
-  configuration.outputSize = QSize(200, 200);
+  const ScreenStreamConfiguration configuration = areaStream(QRect(600, 400, 200, 200));
   ASSERT_TRUE(stream.start(configuration, log.onFrame(), log.onError()).ok());
   x11test::settle(2500);
   const int still = log.frameCount();
@@ -110,16 +117,11 @@ TEST(ScreenStream, AStillScreenSendsAFrameASecondAndOneAtTheStop) {
 // A stop between two frames of a slow stream ends it then, with a frame of
 // that moment, rather than at the next frame's time.
 TEST(ScreenStream, AStopBetweenFramesEndsTheStreamAtOnce) {
-  WindowOptions options;
-  options.geometry = QRect(300, 300, 120, 80);
-  options.overrideRedirect = true;
-  TestWindow window(options);
+  TestWindow window(placedWindow(QRect(300, 300, 120, 80)));
   ASSERT_TRUE(window.show());
   ScreenStream stream;
   StreamLog log;
-  ScreenStreamConfiguration configuration;
-  configuration.area = QRect(300, 300, 120, 80);
-  configuration.outputSize = QSize(120, 80);
+  ScreenStreamConfiguration configuration = areaStream(QRect(300, 300, 120, 80));
   configuration.maximumFrameRate = 1;
   ASSERT_TRUE(stream.start(configuration, log.onFrame(), log.onError()).ok());
   ASSERT_TRUE(testsupport::waitUntil([&] { return log.frameCount() >= 1; }, kStreamFirstFrameMs));
