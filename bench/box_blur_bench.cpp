@@ -1,8 +1,9 @@
 // The box blur at the sizes its callers ask for: a kit shadow's mask, a
-// transition's picture, the mascot's first shadow (nothing cached yet) and a
-// captured window's shadow.
+// transition's picture, the mascot's first shadow (nothing cached yet), a
+// captured window's shadow and the Studio canvas's card shadow.
 #include "mascot/widgets/PoboSurface.h"
 #include "platform/BoxBlur.h"
+#include "ui/Drawing.h"
 
 #include <QApplication>
 #include <QImage>
@@ -59,6 +60,22 @@ void BM_MascotShadowUncached(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_MascotShadowUncached);
+
+// The shadow under the Studio's card on a 1280×720 canvas, as the first paint
+// of a recording draws it; every round another card width, so nothing is cached.
+void BM_StudioCardShadowUncached(benchmark::State &state) {
+  QImage canvas(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
+  int width = 1000;
+  for (auto _ : state) {
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Drawing::shadow(painter, Drawing::continuousRoundedRect(QRectF(140, 80, width, 560), 14), QColor(0, 0, 0, 110),
+                    0.045 * 720 * 0.8, QPointF(0, 0.016 * 720 * 0.8));
+    width = width == 1040 ? 1000 : width + 1;
+  }
+}
+BENCHMARK(BM_StudioCardShadowUncached);
 
 }  // namespace
 

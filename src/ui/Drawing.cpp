@@ -131,6 +131,8 @@ namespace {
 // The blurred, tinted image of a shape already placed at the origin. Widgets
 // repaint their shadows often with the same shapes (a child's update repaints
 // the parent below it), so recent results are kept.
+constexpr int kReducedReach = 4;
+
 QImage blurredShape(const QPainterPath &shape, QSizeF size, const QColor &color, qreal radius, qreal scale) {
   struct Cached {
     QPainterPath shape;
@@ -153,17 +155,23 @@ QImage blurredShape(const QPainterPath &shape, QSizeF size, const QColor &color,
       }
     }
   }
-  QImage mask((size * scale).toSize() + QSize(1, 1), QImage::Format_Alpha8);
+  // Three box passes of width w give a deviation of about w / 2 (w = 2r + 1).
+  const int reach = int(std::round(radius / 2 * scale));
+  // A wide blur leaves nothing finer than a few pixels: it is made on a mask
+  // of a half to a quarter of the pixels and drawn enlarged, smoothly.
+  const int reducedReach = int(std::round(double(reach) / std::clamp(reach / kReducedReach, 1, 4)));
+  // Scaled so that the reduced box, enlarged, is the whole box (2·reach + 1) again.
+  const qreal maskScale = reducedReach == reach ? scale : scale * (2 * reducedReach + 1) / (2 * reach + 1);
+  QImage mask((size * maskScale).toSize() + QSize(1, 1), QImage::Format_Alpha8);
   mask.fill(0);
   {
     QPainter maskPainter(&mask);
     maskPainter.setRenderHint(QPainter::Antialiasing);
-    maskPainter.scale(scale, scale);
+    maskPainter.scale(maskScale, maskScale);
     maskPainter.fillPath(shape, Qt::white);
   }
-  // Three box passes of width w give a deviation of about w / 2 (w = 2r + 1).
-  BoxBlur::blur(mask, int(std::round(radius / 2 * scale)), BoxBlur::Rounding::down);
-  mask.setDevicePixelRatio(scale);
+  BoxBlur::blur(mask, reducedReach, BoxBlur::Rounding::down);
+  mask.setDevicePixelRatio(maskScale);
   const QImage image = Drawing::tinted(mask, color);
   std::lock_guard guard(lock);
   cache.insert(cache.begin(), Cached{shape, size, color.rgba(), radius, scale, image});
@@ -185,7 +193,14 @@ void shadow(QPainter &painter, const QPainterPath &shape, const QColor &color, q
   const QPointF deviceOffset = painter.transform().map(offset) - painter.transform().map(QPointF());
   painter.save();
   painter.resetTransform();
-  painter.drawImage(bounds.topLeft() + deviceOffset, tinted);
+  if (tinted.devicePixelRatio() == scale) {
+    painter.drawImage(bounds.topLeft() + deviceOffset, tinted);
+  } else {
+    // A reduced mask's image is drawn enlarged to its place.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(bounds.topLeft() + deviceOffset, QSizeF(tinted.size()) / tinted.devicePixelRatio()),
+                      tinted, QRectF(tinted.rect()));
+  }
   painter.restore();
 }
 

@@ -1,7 +1,13 @@
 #include "ui/Drawing.h"
 
+#include "platform/BoxBlur.h"
+
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -55,5 +61,52 @@ TEST(DrawingPixels, AKeptPictureFitsOnlyAnUnscaledWholePixelPlace) {
     QPainter painter(&image);
     painter.setTransform(c.transform);
     EXPECT_EQ(Drawing::fallsOnDevicePixels(painter), c.fits) << c.name;
+  }
+}
+
+// A wide shadow is blurred on a reduced mask and drawn enlarged: it must come
+// out as the full-resolution blur would, in place and in softness.
+TEST(DrawingShadow, AWideShadowMatchesTheFullResolutionBlur) {
+  struct Case {
+    qreal radius;
+    qreal ratio;
+  };
+  for (const Case c : {Case{16, 1}, Case{24, 1}, Case{40, 1}, Case{12, 2}, Case{30, 2}}) {
+    const QSize logical(360, 260);
+    const QRectF card(70, 60, 220, 130);
+    const QPointF offset(0, 7);
+    const QPainterPath shape = Drawing::continuousRoundedRect(card, 18);
+
+    QImage drawn(logical * c.ratio, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(c.ratio);
+    drawn.fill(Qt::transparent);
+    {
+      QPainter painter(&drawn);
+      Drawing::shadow(painter, shape, Qt::black, c.radius, offset);
+    }
+
+    // The blur at the device's own pixels, over the whole canvas.
+    QImage reference(logical * c.ratio, QImage::Format_Alpha8);
+    reference.fill(0);
+    {
+      QPainter painter(&reference);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.scale(c.ratio, c.ratio);
+      painter.fillPath(shape.translated(offset), Qt::white);
+    }
+    BoxBlur::blur(reference, int(std::round(c.radius / 2 * c.ratio)), BoxBlur::Rounding::down);
+
+    int worst = 0;
+    QPoint worstAt;
+    for (int y = 0; y < reference.height(); ++y)
+      for (int x = 0; x < reference.width(); ++x) {
+        const int difference = std::abs(qAlpha(drawn.pixel(x, y)) - reference.constScanLine(y)[x]);
+        if (difference > worst) worst = difference, worstAt = QPoint(x, y);
+      }
+    EXPECT_LE(worst, 3) << "radius " << c.radius << ", ratio " << c.ratio << ", at " << worstAt.x() << ","
+                        << worstAt.y();
+    // Solid well inside the card, clear well outside its reach.
+    EXPECT_EQ(qAlpha(drawn.pixel((card.center() + offset).toPoint() * c.ratio)), 255) << c.radius;
+    EXPECT_EQ(qAlpha(drawn.pixel(2, 2)), 0) << c.radius;
   }
 }
