@@ -184,10 +184,15 @@ void StudioCanvasComposition::paintGround(QPainter &painter, QSizeF canvasSize, 
                                           double shadow, const AnnotationBackgroundStyle &background) {
   const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const QSize pixels = (canvasSize * scale).toSize();
+  // A wallpaper is decoded on the pool; until it comes the ground goes without it.
+  const auto *wallpaperFill = std::get_if<AnnotationCustomWallpaper>(&background.fill);
+  const std::optional<QImage> *wallpaperImage = wallpaperFill ? &wallpaper(wallpaperFill->url, pixels) : nullptr;
+  const qint64 wallpaperKey =
+      !wallpaperImage || !*wallpaperImage ? 0 : (*wallpaperImage)->isNull() ? -1 : (*wallpaperImage)->cacheKey();
   const bool same = m_ground.pixels == pixels && m_ground.card == layout.cardRect &&
                     m_ground.cornerRadius == layout.cardCornerRadius && m_ground.shadow == shadow &&
                     m_ground.screenOpacity == layout.screenOpacity && m_ground.background == background &&
-                    !m_ground.image.isNull();
+                    m_ground.wallpaper == wallpaperKey && !m_ground.image.isNull();
   if (!same) {
     // Backgrounds and blurred shadows are costly: they are drawn again only when they change.
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -196,7 +201,10 @@ void StudioCanvasComposition::paintGround(QPainter &painter, QSizeF canvasSize, 
     QPainter ground(&image);
     ground.setRenderHint(QPainter::Antialiasing);
     const QRectF canvas(QPointF(0, 0), canvasSize);
-    AnnotationBackgroundRenderer::drawBackground(background, canvas, ground);
+    if (!wallpaperImage)
+      AnnotationBackgroundRenderer::drawBackground(background, canvas, ground);
+    else if (*wallpaperImage)
+      AnnotationBackgroundRenderer::drawWallpaper(**wallpaperImage, canvas, ground);
     const double d = std::min(canvasSize.width(), canvasSize.height());
     if (shadow > 0 && layout.screenOpacity > 0.001 && !layout.cardRect.isEmpty()) {
       ground.setOpacity(layout.screenOpacity);
@@ -205,9 +213,27 @@ void StudioCanvasComposition::paintGround(QPainter &painter, QSizeF canvasSize, 
                       QPointF(0, 0.016 * d * shadow));
     }
     ground.end();
-    m_ground = Ground{pixels, layout.cardRect, layout.cardCornerRadius, shadow, layout.screenOpacity, image, background};
+    m_ground = Ground{pixels, layout.cardRect, layout.cardCornerRadius, shadow,
+                      layout.screenOpacity, image, background, wallpaperKey};
   }
   painter.drawImage(QPointF(0, 0), m_ground.image);
+}
+
+const std::optional<QImage> &StudioCanvasComposition::wallpaper(const QUrl &url, QSize pixels) {
+  if (m_wallpaper && m_wallpaper->url == url && m_wallpaper->pixels == pixels) return m_wallpaper->image;
+  // While a window is resized, the last size of the file stands in.
+  std::optional<QImage> standIn = m_wallpaper && m_wallpaper->url == url ? m_wallpaper->image : std::nullopt;
+  m_wallpaper = Wallpaper{url, pixels, std::move(standIn)};
+  FutureContinuation::whenReady(
+      QtConcurrent::run(&m_pool,
+                        [url, pixels] { return AnnotationBackgroundRenderer::loadImageForAspectFill(url, QSizeF(pixels)); }),
+      this, [this, url, pixels](const QImage &image) {
+        // Another file or size asked for since is on its way instead.
+        if (!m_wallpaper || m_wallpaper->url != url || m_wallpaper->pixels != pixels) return;
+        m_wallpaper->image = image;
+        Q_EMIT wallpaperReady();
+      });
+  return m_wallpaper->image;
 }
 
 StudioCanvasComposition::CompositorKey StudioCanvasComposition::currentKey(QSize pixels) const {

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
+#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -111,6 +112,8 @@ Q_SIGNALS:
   void intermediateFrameReady();
   // A frame of the current compositor was composed on the pool.
   void frameComposed();
+  // The background's wallpaper was decoded on the pool for the canvas's size.
+  void wallpaperReady();
 
 private:
   // The background with the card's shadow, drawn once for what decides it.
@@ -122,7 +125,18 @@ private:
     double screenOpacity = 0;
     QImage image;
     AnnotationBackgroundStyle background;
+    // The wallpaper drawn: its image's key, 0 while it was decoded, -1 when unreadable.
+    qint64 wallpaper = 0;
   };
+  // A wallpaper background at the canvas's pixel size, decoded on the pool:
+  // no image while it is decoded (or one of another size of the same file,
+  // standing in), a null one when the file cannot be read.
+  struct Wallpaper {
+    QUrl url;
+    QSize pixels;
+    std::optional<QImage> image;
+  };
+  [[nodiscard]] const std::optional<QImage> &wallpaper(const QUrl &url, QSize pixels);
   void paintGround(QPainter &painter, QSizeF canvasSize, const RecordingStudioLayout &layout, double shadow,
                    const AnnotationBackgroundStyle &background);
   void paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
@@ -188,4 +202,5 @@ private:
   std::optional<QPointF> m_bubbleOffset;
   bool m_cutoutDrawsCamera = false;
   Ground m_ground;
+  std::optional<Wallpaper> m_wallpaper;
 };

@@ -10,8 +10,12 @@
 #include "studio/canvas/VideoCropOverlay.h"
 #include "studio/look/RecordingStudioLookModel.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -537,3 +541,56 @@ TEST_F(CanvasEditingTest, ACropGripTakesTheModifiersOfItsOwnEvent) {
 }
 
 }  // namespace
+
+// --- The ground behind the card -----------------------------------------------------
+
+// Before the first picture the canvas draws the background itself: a
+// wallpaper is decoded on the pool, never in the paint, and shows once there.
+TEST(StudioCanvasGround, AWallpaperIsDecodedOnThePoolAndShowsWhenItComes) {
+  struct Case {
+    const char *name;
+    bool readable;
+    QColor shown;
+  };
+  for (const Case &c : {Case{"readable", true, QColor(200, 30, 40)}, Case{"unreadable", false, QColor(Qt::black)}}) {
+    Services services;
+    ProjectFolder project;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Wall.png"));
+    if (c.readable) {
+      QImage picture(64, 36, QImage::Format_RGB32);
+      picture.fill(c.shown);
+      ASSERT_TRUE(picture.save(path, "PNG"));
+    } else {
+      QFile broken(path);
+      ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+      broken.write("not a picture");
+    }
+    RecordingStudioModel model(project.url(), services.bundle());
+    RecordingStudioStyle style = model.style();
+    style.background = AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(path)});
+    model.setStyle(style);
+    StudioCanvasComposition composition(model, services.loading);
+    const auto cornerPainted = [&composition] {
+      QImage canvas(320, 180, QImage::Format_ARGB32_Premultiplied);
+      canvas.fill(Qt::transparent);
+      QPainter painter(&canvas);
+      (void)composition.compose(painter, QSizeF(canvas.size()), false, 0);
+      painter.end();
+      return canvas.pixelColor(3, 90);
+    };
+    QSignalSpy ready(&composition, &StudioCanvasComposition::wallpaperReady);
+
+    auto gate = std::make_unique<PoolGate>(services.loading);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return gate->isHolding(); }, 5000));
+    EXPECT_EQ(cornerPainted().alpha(), 0) << c.name << ": the paint leaves the wallpaper to the held pool";
+    turnEventLoop(5);
+    EXPECT_EQ(ready.count(), 0) << c.name;
+    EXPECT_EQ(cornerPainted().alpha(), 0) << c.name << ": a second paint asks for nothing more";
+
+    gate->release();
+    ASSERT_TRUE(ready.wait(5000)) << c.name;
+    EXPECT_EQ(cornerPainted(), c.shown) << c.name;
+    EXPECT_EQ(ready.count(), 1) << c.name << ": one decode for both paints";
+  }
+}

@@ -169,18 +169,21 @@ void drawBackground(const AnnotationBackgroundStyle &style, const QRectF &rect, 
                    painter.fillRect(rect, fill);
                  },
                  [&](const AnnotationCustomWallpaper &wallpaper) {
-                   const QImage image = loadImageForAspectFill(wallpaper.url, rect.size());
-                   if (image.isNull()) {
-                     drawMissingWallpaperFallback(rect, painter);
-                     return;
-                   }
-                   painter.save();
-                   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                   painter.setClipRect(rect, Qt::IntersectClip);
-                   painter.drawImage(aspectFillRect(image.size(), rect), image);
-                   painter.restore();
+                   drawWallpaper(loadImageForAspectFill(wallpaper.url, rect.size()), rect, painter);
                  }},
              style.fill);
+}
+
+void drawWallpaper(const QImage &image, const QRectF &rect, QPainter &painter) {
+  if (image.isNull()) {
+    drawMissingWallpaperFallback(rect, painter);
+    return;
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setClipRect(rect, Qt::IntersectClip);
+  painter.drawImage(aspectFillRect(image.size(), rect), image);
+  painter.restore();
 }
 
 void drawShadow(QPainter &painter, const QPainterPath &shape, const AnnotationShadowLayer &layer) {

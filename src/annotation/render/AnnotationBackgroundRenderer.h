@@ -52,8 +52,12 @@ using CanvasOverlay = std::function<void(QPainter &, const AnnotationBackgroundL
 void drawWatermark(const AnnotationWatermarkSettings &watermark, const QRectF &rect, QPainter &painter);
 
 // The fill of a style over `rect`; a wallpaper that cannot be read draws as
-// black with a faint frame.
+// black with a faint frame. A wallpaper is decoded here when the cache lacks it.
 void drawBackground(const AnnotationBackgroundStyle &style, const QRectF &rect, QPainter &painter);
+
+// A wallpaper already decoded (by loadImageForAspectFill) filling `rect`, as
+// drawBackground draws it; a null image draws as one that cannot be read.
+void drawWallpaper(const QImage &image, const QRectF &rect, QPainter &painter);
 
 // Only the shadow of `shape` (its inside stays untouched): black at the
 // layer's alpha, blurred, moved down by its offset. The canvas draws card
