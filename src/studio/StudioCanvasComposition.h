@@ -125,7 +125,7 @@ private:
     double screenOpacity = 0;
     QImage image;
     AnnotationBackgroundStyle background;
-    // The wallpaper drawn: its image's key, 0 while it was decoded, -1 when unreadable.
+    // The wallpaper drawn: its image's key, 0 when none had come yet, -1 for an unreadable file.
     qint64 wallpaper = 0;
   };
   // A wallpaper background at the canvas's pixel size, decoded on the pool:

@@ -128,11 +128,12 @@ QImage tinted(const QImage &alphaMask, const QColor &color) {
 
 namespace {
 
+// The least reach a reduced mask blurs by: blurs reaching twice as far or more are made reduced.
+constexpr int kReducedReach = 4;
+
 // The blurred, tinted image of a shape already placed at the origin. Widgets
 // repaint their shadows often with the same shapes (a child's update repaints
 // the parent below it), so recent results are kept.
-constexpr int kReducedReach = 4;
-
 QImage blurredShape(const QPainterPath &shape, QSizeF size, const QColor &color, qreal radius, qreal scale) {
   struct Cached {
     QPainterPath shape;
@@ -158,7 +159,7 @@ QImage blurredShape(const QPainterPath &shape, QSizeF size, const QColor &color,
   // Three box passes of width w give a deviation of about w / 2 (w = 2r + 1).
   const int reach = int(std::round(radius / 2 * scale));
   // A wide blur leaves nothing finer than a few pixels: it is made on a mask
-  // of a half to a quarter of the pixels and drawn enlarged, smoothly.
+  // of a half to a quarter of the pixels across and drawn enlarged, smoothly.
   const int reducedReach = int(std::round(double(reach) / std::clamp(reach / kReducedReach, 1, 4)));
   // Scaled so that the reduced box, enlarged, is the whole box (2·reach + 1) again.
   const qreal maskScale = reducedReach == reach ? scale : scale * (2 * reducedReach + 1) / (2 * reach + 1);
