@@ -9,8 +9,6 @@
 #include "platform/SerialImageOps.h"
 
 #include <QPainter>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -51,15 +49,13 @@ Result<QImage> render(const QImage &source, const QList<Engine::AnnoShape> &shap
 
 }  // namespace AnnotationScenePreviewRenderer
 
+// Both yield to the window: it waits for them, but never before its own events.
 struct AnnotationProgressiveBlurPreviewWorker::Private {
-  QThreadPool pool;  // one thread: renders run one at a time
-  // One thread: the live scene's blurs. The window waits for them, but never before its own events.
-  HandedOverPool scenePool{1, BackgroundPriority::Work::shown};
+  HandedOverPool pool{1, BackgroundPriority::Work::shown};       // one thread: renders run one at a time
+  HandedOverPool scenePool{1, BackgroundPriority::Work::shown};  // one thread: the live scene's blurs
 };
 
-AnnotationProgressiveBlurPreviewWorker::AnnotationProgressiveBlurPreviewWorker() : d(std::make_unique<Private>()) {
-  d->pool.setMaxThreadCount(1);
-}
+AnnotationProgressiveBlurPreviewWorker::AnnotationProgressiveBlurPreviewWorker() : d(std::make_unique<Private>()) {}
 
 AnnotationProgressiveBlurPreviewWorker::~AnnotationProgressiveBlurPreviewWorker() {
   d->scenePool.waitForDone();
@@ -70,7 +66,7 @@ QFuture<QImage> AnnotationProgressiveBlurPreviewWorker::render(const QImage &sou
                                                                const AnnotationProgressiveBlurSettings &settings,
                                                                double contentPixelWidth,
                                                                const AnnotationPreviewCancellation &cancelled) {
-  return QtConcurrent::run(&d->pool, [source, settings, contentPixelWidth, cancelled]() -> QImage {
+  return d->pool.run([source, settings, contentPixelWidth, cancelled]() -> QImage {
     if (cancelled && cancelled->load()) return {};
     QImage content = source;
     const double scale = source.width() > 0 ? contentPixelWidth / source.width() : 1;
@@ -85,7 +81,7 @@ QFuture<QImage> AnnotationProgressiveBlurPreviewWorker::renderScene(const QImage
                                                                     const AnnotationBackgroundSettings &settings,
                                                                     double contentPixelWidth, QSizeF pageSize,
                                                                     const AnnotationPreviewCancellation &cancelled) {
-  return QtConcurrent::run(&d->pool, [=]() -> QImage {
+  return d->pool.run([=]() -> QImage {
     if (cancelled && cancelled->load()) return {};
     return AnnotationScenePreviewRenderer::render(source, shapes, bindings, settings, contentPixelWidth, pageSize)
         .valueOr(QImage());
