@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -110,7 +111,8 @@ AnnotationWallpaperStore::AnnotationWallpaperStore(UserDefaults &defaults, QStri
       m_defaults(defaults),
       m_wallpapersDirectory(std::move(wallpapersDirectory)),
       m_packs(std::move(packs)),
-      m_network(network) {
+      m_network(network),
+      m_files(std::make_unique<QThreadPool>()) {
   QMetaObject::invokeMethod(this, &AnnotationWallpaperStore::reload, Qt::QueuedConnection);
 }
 
@@ -161,7 +163,7 @@ void AnnotationWallpaperStore::reload() {
     Q_EMIT reloadFinished();
   });
   // The settings are read here: the scan can outlive this store and its settings.
-  watcher->setFuture(QtConcurrent::run([storedRecent = storedRecentPaths(m_defaults), packFolders] {
+  watcher->setFuture(QtConcurrent::run(m_files.get(), [storedRecent = storedRecentPaths(m_defaults), packFolders] {
     Snapshot snapshot;
     for (auto it = packFolders.begin(); it != packFolders.end(); ++it)
       snapshot.installed.insert(it.key(), wallpaperPaths(it.value()));
@@ -255,7 +257,7 @@ void AnnotationWallpaperStore::installPack(const AnnotationWallpaperPack &pack) 
           if (file) finishInstall(id, watcher->result());
         });
         const QString downloaded = received->file->fileName();
-        watcher->setFuture(QtConcurrent::run([downloaded, wallpapers, target] {
+        watcher->setFuture(QtConcurrent::run(m_files.get(), [downloaded, wallpapers, target] {
           return installDownloadedArchive(downloaded, wallpapers, target);
         }));
       });

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class AnnotationNetwork;
+class QThreadPool;
 class UserDefaults;
 
 // A downloadable archive of wallpaper images. The id names the pack's folder,
@@ -99,4 +102,7 @@ private:
   QMap<QString, QList<AnnotationCustomWallpaper>> m_installed;
   QSet<QString> m_installing;
   QMap<QString, QString> m_packErrors;
+  // Scans and installs, apart from Qt's global pool, which painting waits on.
+  // Last: it waits for them first.
+  std::unique_ptr<QThreadPool> m_files;
 };

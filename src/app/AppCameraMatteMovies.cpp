@@ -26,4 +26,4 @@ QFuture<void> AppCameraMatteMovies::generate(const QUrl &cameraURL) {
   });
 }
 
-void AppCameraMatteMovies::prewarm() { render::StudioCameraMatteGenerator::prewarm(); }
+void AppCameraMatteMovies::prewarm() { render::StudioCameraMatteGenerator::prewarm(m_warming); }

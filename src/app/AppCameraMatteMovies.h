@@ -18,4 +18,6 @@ public:
 
 private:
   QThreadPool m_pool;
+  // Loads the matte's libraries ahead of the first frame, beside a long generation.
+  QThreadPool m_warming;
 };

@@ -70,9 +70,10 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
 
 AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
                          StudioProjectRegistry &studioProjects, CaptureLibraryModel &library,
-                         CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome, QObject *parent)
+                         CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome, QThreadPool &jobs,
+                         QObject *parent)
     : QObject(parent), m_history(history), m_recorder(recorder), m_pobo(pobo), m_library(library), m_libraryIndex(libraryIndex),
-      m_welcome(welcome) {
+      m_welcome(welcome), m_jobs(jobs) {
   quitServices.flushDrafts = [projects = &studioProjects] {
     // One alert names every project whose unsaved edits could not be kept.
     const QStringList failed = projects->flushDrafts();
@@ -95,7 +96,7 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &t
   // Before any call can come in: a capture asked for right at start is imported
   // after what a kill cut off is swept, never beside it.
   RecordingRecoveryCoordinator::recoverInterruptedRecordings(
-      {[history = &m_history](const RecordingSession &session) { history->importRecordingSession(session.directoryURL); },
+      m_jobs, {[history = &m_history](const RecordingSession &session) { history->importRecordingSession(session.directoryURL); },
        [recorder = &m_recorder] { return recorder->activeSessionDirectoryURL(); }});
   // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
   m_history.recoverInterruptedImports();

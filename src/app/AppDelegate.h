@@ -34,6 +34,7 @@ class CaptureLibraryModel;
 class LaunchTurns;
 class PoboHost;
 class StudioProjectRegistry;
+class QThreadPool;
 class WelcomeWindowController;
 
 // Runs the launch sequence, decides what the user sees after launch, receives
@@ -64,11 +65,11 @@ public:
   // `recorder` is finished before quitting, and its folder left alone by the launch's recovery;
   // `pobo` is started with the launch; `studioProjects` are asked before quitting; `library`
   // opens after launch or on a reopen, `libraryIndex` starts a while after launch, and
-  // `welcome` shows the welcome window at a first launch.
+  // `welcome` shows the welcome window at a first launch; the launch's recovery reads on `jobs`.
   AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
               StudioProjectRegistry &studioProjects,
               CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome,
-              QObject *parent = nullptr);
+              QThreadPool &jobs, QObject *parent = nullptr);
 
   QuitServices quitServices;
 
@@ -121,4 +122,5 @@ private:
   CaptureLibraryModel &m_library;
   CaptureLibraryIndex &m_libraryIndex;
   WelcomeWindowController &m_welcome;
+  QThreadPool &m_jobs;
 };

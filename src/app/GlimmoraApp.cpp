@@ -179,7 +179,7 @@ AnnotationEditorWindowServices annotationWindowServices(CaptureShelf &shelf, Cap
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
-    : QObject(parent),
+    : QObject(parent), m_jobs(std::make_unique<QThreadPool>()),
       m_captureExclusion(std::make_unique<PreviewWindowCaptureExclusion>(UserDefaults::standard())),
       m_ownWindows(std::make_unique<OwnWindowRegistrar>(*m_captureExclusion)),
       m_recording(std::make_unique<AppRecording>()),
@@ -209,7 +209,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
-      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_welcomeWindow, this)),
+      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_welcomeWindow, *m_jobs, this)),
       m_windows(new WindowOpener(this)),
       m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(), m_recording->bar(),
                                       *m_pobo, this)),
@@ -241,7 +241,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
   m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) { finishQuit(shouldTerminate); };
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
-  m_stills = std::make_unique<ScreenshotManager>(UserDefaults::standard(), m_captureExclusion.get());
+  m_stills = std::make_unique<ScreenshotManager>(UserDefaults::standard(), *m_jobs, m_captureExclusion.get());
   m_capture->takeStillsFrom(*m_stills);
   // The coordinator sits below the shelf: it reaches the shelf through these.
   auto &captureServices = m_capture->services;
@@ -520,8 +520,8 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   // them read, or waits for the rest only. A login launch shows no window:
   // the fonts wait for the first text that asks for them.
   if (!options.loginLaunch) {
-    Font::registerInBackground();
-    BrandFonts::registerFonts();
+    Font::registerInBackground(*m_jobs);
+    BrandFonts::registerFonts(*m_jobs);
   }
   // What a call on the bus reaches is bound before the name goes up; the tray,
   // the updater and what the delegate starts follow it, a step per turn.

@@ -32,6 +32,7 @@ class OwnWindowRegistrar;
 class PackageInstaller;
 class PinnedScreenshotPresenter;
 class PreviewWindowCaptureExclusion;
+class QThreadPool;
 class QuickLookPreviewPresenter;
 class RecordingPanelExclusion;
 class ScreenshotManager;
@@ -142,6 +143,10 @@ private:
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
 
+  // Our own short jobs (file reads, library loads, copies), apart from Qt's
+  // global pool: Qt's painting splits its fills across that one and waits for
+  // a free thread there. Everything below starts work on it, so it goes last.
+  std::unique_ptr<QThreadPool> m_jobs;
   // The registry of our own windows that still captures hide, and what
   // registers them as they show: everything below acts on it, so it goes last.
   std::unique_ptr<PreviewWindowCaptureExclusion> m_captureExclusion;

@@ -58,8 +58,9 @@ struct ScreenshotManager::ToolRun {
   bool endedQuietly = false;  // at quit: the caller hears nothing happened
 };
 
-ScreenshotManager::ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_exclusion(exclusion), m_toolPath(defaultToolPath()) {
+ScreenshotManager::ScreenshotManager(UserDefaults &defaults, QThreadPool &jobs, PreviewWindowCaptureExclusion *exclusion,
+                                     QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_jobs(jobs), m_exclusion(exclusion), m_toolPath(defaultToolPath()) {
   if (auto *application = QCoreApplication::instance())
     connect(application, &QCoreApplication::aboutToQuit, this, &ScreenshotManager::endRunningTools);
 }
@@ -227,7 +228,7 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
       std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture(area) : HiddenWindows());
 
   // The tool's file is read as soon as it is written, and notices follow.
-  GuiLibraries::loadInBackground();
+  GuiLibraries::loadInBackground(m_jobs);
   auto *process = new QProcess(this);
   process->setStandardOutputFile(QProcess::nullDevice());
   const auto run = std::make_shared<ToolRun>();

@@ -16,6 +16,7 @@
 #include <optional>
 
 class PreviewWindowCaptureExclusion;
+class QThreadPool;
 class UserDefaults;
 
 // Takes the pixels of every still capture by running the screen-capture tool
@@ -44,10 +45,11 @@ public:
 
   static constexpr const char *kToolName = "glimmora-screencapture";
 
-  // `defaults` is read for "trimFullscreenMenuBar"; the windows of
-  // `exclusion` (none: no windows) are hidden around each run of the tool.
-  explicit ScreenshotManager(UserDefaults &defaults, PreviewWindowCaptureExclusion *exclusion = nullptr,
-                             QObject *parent = nullptr);
+  // `defaults` is read for "trimFullscreenMenuBar"; the image and font
+  // libraries load on `jobs` while the tool runs; the windows of `exclusion`
+  // (none: no windows) are hidden around each run of the tool.
+  ScreenshotManager(UserDefaults &defaults, QThreadPool &jobs, PreviewWindowCaptureExclusion *exclusion = nullptr,
+                    QObject *parent = nullptr);
   ~ScreenshotManager() override;
 
   // The tool to run; by default the one beside the application, else on PATH.
@@ -112,6 +114,7 @@ private:
   [[nodiscard]] QString directory() const;
 
   UserDefaults &m_defaults;
+  QThreadPool &m_jobs;
   PreviewWindowCaptureExclusion *m_exclusion = nullptr;
   QString m_toolPath;
   QString m_directory;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCollator>
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include "platform/BackgroundPriority.h"
 #include "platform/FutureContinuation.h"
@@ -220,7 +221,7 @@ CaptureLibraryModel::FacetCounts CaptureLibraryModel::facetCountsOf(const std::v
   return counts;
 }
 
-CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent) {
+CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent), m_files(std::make_unique<QThreadPool>()) {
   m_noticeTimer.setSingleShot(true);
   connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
     m_notice.reset();

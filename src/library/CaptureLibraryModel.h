@@ -19,6 +19,7 @@
 #include <vector>
 
 class CaptureLibraryIndex;
+class QThreadPool;
 
 // The actions on library items, in menu order.
 enum class CaptureLibraryAction { open, preview, edit, rename, copy, exportItems, reveal, trash };
@@ -355,4 +356,7 @@ private:
   bool m_pendingOpen = false;
   // A move to the Trash confirmed while another operation ran; it runs next.
   std::vector<CaptureLibraryItem> m_queuedTrash;
+  // Copies, exports and moves to the Trash read and write files here, apart
+  // from Qt's global pool, which painting waits on. Last: it waits for them first.
+  std::unique_ptr<QThreadPool> m_files;
 };

@@ -141,7 +141,7 @@ void CaptureLibraryModel::copy(const std::vector<CaptureLibraryItem> &items) {
       // Reading and decoding a large file would hold the window: on a worker. Whatever
       // reaches the clipboard meanwhile is newer than this copy and stays.
       const quint64 generation = m_clipboardGeneration;
-      FutureContinuation::whenReady(QtConcurrent::run([read = services.copyImage, url = items.front().fileURL] { return read(url); }),
+      FutureContinuation::whenReady(QtConcurrent::run(m_files.get(), [read = services.copyImage, url = items.front().fileURL] { return read(url); }),
                                     this, [this, generation, done](const Result<ScreenshotFileActions::ClipboardImage> &image) {
                                       if (!image) return done(image.errorMessage());
                                       if (generation != m_clipboardGeneration) return done(std::nullopt);
@@ -205,7 +205,7 @@ void CaptureLibraryModel::exportItems(const std::vector<CaptureLibraryItem> &ite
             *failures << item.name + QStringLiteral(": ") + source.errorMessage();
             return (*next)(index + 1);
           }
-          FutureContinuation::whenReady(QtConcurrent::run([source = *source, name = item.name, folder] { return CaptureLibraryFiles::exportFile(source, name, folder); }), this, [this, item, exported, failures, next, index](const Result<QUrl> &copied) {
+          FutureContinuation::whenReady(QtConcurrent::run(m_files.get(), [source = *source, name = item.name, folder] { return CaptureLibraryFiles::exportFile(source, name, folder); }), this, [this, item, exported, failures, next, index](const Result<QUrl> &copied) {
                 if (copied) {
                   *exported << *copied;
                   if (item.isVideo && services.dismissShelfVideo) services.dismissShelfVideo(item.targetURL());
@@ -274,7 +274,7 @@ void CaptureLibraryModel::trashItems(std::vector<CaptureLibraryItem> items) {
         *failures << actionsTr("%1: close its editor before moving it to Trash.").arg(item.name);
         return (*next)(index + 1);
       }
-      FutureContinuation::whenReady(QtConcurrent::run([item] { return CaptureLibraryFiles::trash(item); }), this, [this, item, removedHistory, removedItems, failures, next, index](const Result<void> &trashed) {
+      FutureContinuation::whenReady(QtConcurrent::run(m_files.get(), [item] { return CaptureLibraryFiles::trash(item); }), this, [this, item, removedHistory, removedItems, failures, next, index](const Result<void> &trashed) {
             if (!trashed) {
               *failures << item.name + QStringLiteral(": ") + trashed.errorMessage();
             } else {

@@ -17,12 +17,12 @@ void waitForImagePlugins() {
   std::call_once(loaded, [] { BackgroundPriority::runAtNormalPriority([] { (void)QImageReader::supportedImageFormats(); }); });
 }
 
-void loadInBackground() {
+void loadInBackground(QThreadPool &pool) {
   static std::atomic<bool> started{false};
   if (started.exchange(true)) return;
-  QThreadPool::globalInstance()->start([] { waitForImagePlugins(); });
+  pool.start([] { waitForImagePlugins(); });
   // The font database reads the configuration and its caches when first asked.
-  QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
+  pool.start([] { (void)QFontDatabase::families(); });
 }
 
 }  // namespace GuiLibraries

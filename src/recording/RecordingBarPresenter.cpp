@@ -1,6 +1,5 @@
 #include "RecordingBarPresenter.h"
 
-#include "media/MediaBackend.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
@@ -10,20 +9,6 @@
 #include "recording/ScreenRecordingManager.h"
 
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <mutex>
-
-namespace {
-
-// The movie module takes a noticeable moment to load; loading it on a worker
-// while the user picks a source keeps that moment off the recording's start.
-void warmMediaModule() {
-  static std::once_flag once;
-  std::call_once(once, [] { (void)QtConcurrent::run([] { (void)mediaBackend(); }); });
-}
-
-}  // namespace
 
 RecordingBarPresenter::RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog,
                                              CameraRecordingManager &camera, QObject *parent)
@@ -59,7 +44,9 @@ void RecordingBarPresenter::showPicker() {
   panel.place(displayID);
   if (panel.present) panel.present();
   warmCameraPreviewIfEnabled(displayID);
-  warmMediaModule();
+  // The movie module takes a noticeable moment to load: loaded while the user
+  // picks a source, it is not on the recording's start.
+  m_recorder.prepareMediaModule();
 }
 
 void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {

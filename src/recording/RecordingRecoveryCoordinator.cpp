@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -149,24 +150,23 @@ RecoveryOutcome recoverFolder(const RecordingSession &session) {
 
 }  // namespace
 
-void recoverInterruptedRecordings(Services services, std::function<void(int rebuilt)> done) {
-  // The application's pool: its work is awaited when the application ends.
+void recoverInterruptedRecordings(QThreadPool &pool, Services services, std::function<void(int rebuilt)> done) {
   QObject *app = QCoreApplication::instance();
   if (!app) return;
   // Looking is read-only; changes wait until the folder of a recording running now is known.
-  QFuture<QList<RecordingSession>> looking = QtConcurrent::run([] {
+  QFuture<QList<RecordingSession>> looking = QtConcurrent::run(&pool, [] {
     QList<RecordingSession> interrupted;
     for (const RecordingSession &session : RecordingSessionStore::allSessions())
       if (!CaptureManifest::read(session.filePath(RecordingSession::kManifest))) interrupted.append(session);
     return interrupted;
   });
-  FutureContinuation::whenReady(looking, app, [app, services = std::move(services),
+  FutureContinuation::whenReady(looking, app, [app, pool = &pool, services = std::move(services),
                                                done = std::move(done)](QList<RecordingSession> interrupted) mutable {
     const auto active = services.activeSessionDirectoryURL();
     interrupted.removeIf([&](const RecordingSession &session) {
       return active && QDir::cleanPath(active->toLocalFile()) == session.path();
     });
-    QFuture<QList<RecordingSession>> rebuilding = QtConcurrent::run([interrupted = std::move(interrupted)] {
+    QFuture<QList<RecordingSession>> rebuilding = QtConcurrent::run(pool, [interrupted = std::move(interrupted)] {
       QList<RecordingSession> rebuilt;
       for (const RecordingSession &session : interrupted)
         if (recoverFolder(session) == RecoveryOutcome::rebuilt) rebuilt.append(session);

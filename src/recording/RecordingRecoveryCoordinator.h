@@ -10,6 +10,7 @@
 #include <optional>
 
 struct MovieProbe;
+class QThreadPool;
 
 // Brings back recordings that never reached their finish (the application
 // ended while recording): at launch, every project folder whose manifest is
@@ -31,8 +32,9 @@ struct Services {
   std::function<std::optional<QUrl>()> activeSessionDirectoryURL;
 };
 
-// Returns at once; `done` gets the number rebuilt once the alert (if any) has closed.
-void recoverInterruptedRecordings(Services services, std::function<void(int rebuilt)> done = {});
+// Returns at once, the folders read and changed on `pool`; `done` gets the
+// number rebuilt once the alert (if any) has closed.
+void recoverInterruptedRecordings(QThreadPool &pool, Services services, std::function<void(int rebuilt)> done = {});
 
 // The manifest of an interrupted folder, from its movie; nothing for a movie
 // without video or 0.1 s or less.

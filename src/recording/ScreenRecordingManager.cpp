@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -148,6 +149,11 @@ void ScreenRecordingManager::startRecording(const ScreenRecordingSource &source)
   QTimer::singleShot(0, this, [self, generation, displayID, source] {
     if (self) self->runStart(generation, displayID, source);
   });
+}
+
+void ScreenRecordingManager::prepareMediaModule() {
+  if (std::exchange(m_preparedMediaModule, true)) return;
+  (void)QtConcurrent::run(m_devices.get(), [] { (void)mediaBackend(); });
 }
 
 void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32> displayID,

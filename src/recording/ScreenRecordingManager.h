@@ -87,6 +87,9 @@ public:
   void setOnFinishRecording(FinishHandler handler);
   [[nodiscard]] const FinishHandler &onFinishRecording() const { return m_onFinishRecording; }
 
+  // Loads the movie module on the devices' worker, once, ahead of a start:
+  // the bar asks as it shows its picker.
+  void prepareMediaModule();
   // Accepts a start when idle; the rest runs after this returns.
   void startRecording(const ScreenRecordingSource &source);
   void pauseRecording();
@@ -177,6 +180,7 @@ private:
   std::unique_ptr<RecordingInputJournal> m_inputJournal;
   // Told apart so that a start task outlived by its recording gives up.
   quint64 m_startGeneration = 0;
+  bool m_preparedMediaModule = false;
   // Lists the devices of a start and writes a finished recording's documents,
   // apart from Qt's global pool, which painting waits on.
   std::unique_ptr<QThreadPool> m_devices;

@@ -32,12 +32,12 @@ bool registerFiles() {
 
 }  // namespace
 
-void registerFonts() {
+void registerFonts(QThreadPool &pool) {
   if (g_loaded.load()) return;
   const std::lock_guard guard(g_lock);
   // A registration under way, or one that succeeded, is not started again.
   if (g_registration && (!g_registration->isFinished() || g_registration->result())) return;
-  g_registration = QtConcurrent::run(&registerFiles);
+  g_registration = QtConcurrent::run(&pool, &registerFiles);
 }
 
 bool isLoaded() {

@@ -2,15 +2,17 @@
 
 #include <QFont>
 
+class QThreadPool;
+
 // The application's own monospaced font, JetBrains Mono, compiled into the
 // resources (":/fonts/JetBrainsMono-Regular.ttf" and "-Medium.ttf").
 namespace BrandFonts {
 
-// Registers both font files for the process on a worker and returns at once,
+// Registers both font files for the process on `pool` and returns at once,
 // for a window about to show them. Does nothing while a registration runs or
 // once one has succeeded; after a total failure a later call tries both
 // again. Failures are silent. Any thread.
-void registerFonts();
+void registerFonts(QThreadPool &pool);
 // True once at least one file was registered; never goes back to false.
 // Registers the files first when nothing asked for them before (the font
 // database keeps what it registers resident: a process that shows no

@@ -65,10 +65,10 @@ qreal logicalDpi() {
 
 namespace Font {
 
-void registerInBackground() {
+void registerInBackground(QThreadPool &pool) {
   const std::lock_guard guard(g_interLock);
   if (g_interClaimed || g_interWorker) return;
-  g_interWorker = QtConcurrent::run(&registerInter);
+  g_interWorker = QtConcurrent::run(&pool, &registerInter);
 }
 
 void finishRegistrations() {

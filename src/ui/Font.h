@@ -2,15 +2,17 @@
 
 #include <QFont>
 
+class QThreadPool;
+
 // The type scale of the interface kit. Sizes are in points, which here are
 // device-independent pixels, like every other length of the kit. "The system
 // font" is the application's interface font, Inter (compiled in), or the
 // desktop's font when Inter cannot be registered.
 namespace Font {
 
-// Registers the interface font on a worker, so that the first font asked for
+// Registers the interface font on `pool`, so that the first font asked for
 // does not wait for it. Once, at launch.
-void registerInBackground();
+void registerInBackground(QThreadPool &pool);
 // Waits for the interface and monospaced fonts' workers, if any run: the font
 // database goes with the application object, under their feet. Before the
 // application object goes.

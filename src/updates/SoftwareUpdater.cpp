@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 namespace {
@@ -85,7 +86,8 @@ SoftwareUpdater::SoftwareUpdater(UpdaterConfiguration configuration, SoftwareUpd
                                  SoftwareUpdaterObserver &observer, UserDefaults &defaults, UpdateClock &clock,
                                  UpdateApplication &application, PackageInstaller &installer, QObject *parent)
     : QObject(parent), m_configuration(std::move(configuration)), m_driver(driver), m_observer(observer),
-      m_defaults(defaults), m_clock(clock), m_application(application), m_installer(installer) {}
+      m_defaults(defaults), m_clock(clock), m_application(application), m_installer(installer),
+      m_checking(std::make_unique<QThreadPool>()) {}
 
 SoftwareUpdater::~SoftwareUpdater() {
   removePackage();
@@ -392,7 +394,8 @@ void SoftwareUpdater::downloaded(const Result<void> &result) {
   const quint64 generation = m_session->generation;
   QPointer<SoftwareUpdater> self(this);
   FutureContinuation::whenReady(
-      QtConcurrent::run([configuration = m_configuration, entry = m_session->entry, path = m_session->packagePath] {
+      QtConcurrent::run(m_checking.get(), [configuration = m_configuration, entry = m_session->entry,
+                                           path = m_session->packagePath] {
         return verifyPackage(configuration, entry, path);
       }),
       this, [self, generation](const std::optional<Failure> &failure) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class PackageInstaller;
+class QThreadPool;
 class SoftwareUpdaterDriver;
 class SoftwareUpdaterObserver;
 class UpdateApplication;
@@ -117,4 +118,7 @@ private:
   quint64 m_generation = 0;
   bool m_started = false;
   bool m_canCheck = false;
+  // Checks a downloaded package, apart from Qt's global pool, which painting
+  // waits on. Last: it waits for the check first.
+  std::unique_ptr<QThreadPool> m_checking;
 };

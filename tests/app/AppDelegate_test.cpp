@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,7 @@ PoboEnvironment stillDesktop() {
 // What a delegate is built with: a history of stills, the mascot host it starts with the launch
 // and the Studio's open projects, none here.
 struct DelegateParts {
+  QThreadPool jobs;
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
   PoboSprites sprites{&MascotArt::picture};
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
@@ -115,7 +117,7 @@ struct DelegateParts {
 // A quit guard whose surroundings the test sets.
 struct QuitHarness {
   DelegateParts parts;
-  AppDelegate delegate{parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome};
+  AppDelegate delegate{parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome, parts.jobs};
   int drafts = 0;
   int projects = 0;
   int captures = 0;
@@ -278,7 +280,7 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -312,7 +314,7 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   defaults.setBool(QStringLiteral("poboEnabled"), false);
   defaults.setBool(QStringLiteral("poboSideTab"), false);
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
@@ -353,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
   int opens = 0;
   parts.library.installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ int distance(const QColor &a, const QColor &b) {
 }
 
 TEST(StatusImage, IsTwentyHighAndAsWideAsItsClock) {
-  BrandFonts::registerFonts();
+  BrandFonts::registerFonts(*QThreadPool::globalInstance());
   const QFontMetricsF metrics(MenuBarStatusImage::monoFont(12));
   for (const QString &clock : {QStringLiteral("0:07"), QStringLiteral("59:59"), QStringLiteral("1:00:00")}) {
     const QImage image = MenuBarStatusImage::recording(clock, false);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
@@ -90,7 +91,8 @@ protected:
   QString copiesPicture() const { return QStringLiteral("cp '%1' \"$out\"").arg(picture); }
 
   UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("manager-defaults.json"))};
-  ScreenshotManager manager{defaults, nullptr};
+  QThreadPool jobs;
+  ScreenshotManager manager{defaults, jobs, nullptr};
   QString folder = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("captures"));
   QString picture;
 };
@@ -239,7 +241,7 @@ TEST_F(ScreenshotManagerTest, NoPrivateTemporaryFolderIsAFailureOfItsOwn) {
   qputenv("XDG_RUNTIME_DIR", "/nonexistent-runtime");
   qputenv("XDG_CACHE_HOME", QFile::encodeName(blocked));
   FakeTool tool(QStringLiteral("unused"), copiesPicture());
-  ScreenshotManager unplaced(defaults, nullptr);
+  ScreenshotManager unplaced(defaults, jobs, nullptr);
   unplaced.setToolPath(tool.path());
   const StillCaptureOutcome outcome = outcomeOf([&](auto done) { unplaced.captureFullscreen(std::nullopt, std::move(done)); });
   qputenv("XDG_RUNTIME_DIR", runtime);
@@ -342,7 +344,7 @@ TEST_F(ScreenshotManagerTest, EndingTheRunningToolsLeavesNoToolBehind) {
 
 TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {
   PreviewWindowCaptureExclusion exclusion(defaults);
-  ScreenshotManager hiding(defaults, &exclusion);
+  ScreenshotManager hiding(defaults, jobs, &exclusion);
   hiding.setDirectory(folder);
   FakeTool tool(QStringLiteral("hiding"), QStringLiteral("sleep 0.5; ") + copiesPicture());
   hiding.setToolPath(tool.path());
@@ -375,7 +377,7 @@ TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {
 TEST_F(ScreenshotManagerTest, TheToolIsToldWhenHiddenWindowsHaveLeft) {
   defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), false);
   PreviewWindowCaptureExclusion exclusion(defaults);
-  ScreenshotManager hiding(defaults, &exclusion);
+  ScreenshotManager hiding(defaults, jobs, &exclusion);
   hiding.setDirectory(folder);
   const QString moment = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("moment.txt"));
   const QString left = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("left.txt"));

@@ -15,6 +15,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -115,6 +116,8 @@ TEST_F(LibraryActions, CopyingOneImageReadsItOnAWorkerAndPutsItOnTheClipboard) {
   ASSERT_TRUE(idle());
   EXPECT_NE(readOn.load(), nullptr);
   EXPECT_NE(readOn.load(), QThread::currentThread());
+  // Not on Qt's global pool: the window's painting waits for a free thread there.
+  EXPECT_FALSE(QThreadPool::globalInstance()->contains(readOn.load()));
   const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -85,11 +86,12 @@ protected:
     RecordingRecoveryCoordinator::Services services;
     services.importRecordingSession = [this](const RecordingSession &session) { imported << session; };
     services.activeSessionDirectoryURL = [this] { return active; };
-    RecordingRecoveryCoordinator::recoverInterruptedRecordings(std::move(services), [&](int count) { rebuilt = count; });
+    RecordingRecoveryCoordinator::recoverInterruptedRecordings(pool, std::move(services), [&](int count) { rebuilt = count; });
     EXPECT_TRUE(testsupport::waitUntil([&] { return rebuilt.has_value(); }, 20000));
     return rebuilt.value_or(-1);
   }
 
+  QThreadPool pool;
   QList<RecordingSession> imported;
   QList<RecordingAlert> alerts;
   std::optional<QUrl> active;

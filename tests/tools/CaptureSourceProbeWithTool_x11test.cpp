@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ TEST(CaptureSourceProbeWithTool, SeesTheDragOfAnAreaSelectionDespiteTheToolsGrab
   const QRect client = window.clientGeometry();
 
   UserDefaults defaults(QDir(testsupport::sandboxHome()).filePath(QStringLiteral("road.json")));
-  ScreenshotManager manager(defaults);
+  QThreadPool jobs;
+  ScreenshotManager manager(defaults, jobs);
   manager.setToolPath(tooltest::toolPath());
   manager.setDirectory(tooltest::freshFolder(QStringLiteral("road")));
 

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ protected:
   bool finished() { return testsupport::waitUntil([this] { return done; }, 15000); }
 
   UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("manager-x11.json"))};
-  ScreenshotManager manager{defaults};
+  QThreadPool jobs;
+  ScreenshotManager manager{defaults, jobs};
   bool done = false;
   std::optional<QUrl> result;
 };
@@ -112,7 +114,8 @@ QImage capturedDisplay(ScreenshotManager &manager) {
 TEST(ScreenshotManagerExclusionX11, TheApplicationsOwnWindowsStayOutOfTheCaptureUnlessAllowed) {
   UserDefaults defaults(QDir(testsupport::sandboxHome()).filePath(QStringLiteral("exclusion-x11.json")));
   PreviewWindowCaptureExclusion exclusion(defaults);
-  ScreenshotManager manager(defaults, &exclusion);
+  QThreadPool jobs;
+  ScreenshotManager manager(defaults, jobs, &exclusion);
   manager.setToolPath(tooltest::toolPath());
   manager.setDirectory(tooltest::freshFolder(QStringLiteral("exclusion-x11")));
   OwnPanel panel;
@@ -159,7 +162,8 @@ TEST(ScreenshotManagerExclusionX11, ACaptureOfOneDisplayHidesOnlyTheWindowsOnIt)
     const auto *widget = static_cast<const QWidget *>(object);
     return LeftWindow{quint32(widget->internalWinId()), widget->frameGeometry()};
   };
-  ScreenshotManager manager(defaults, &exclusion);
+  QThreadPool jobs;
+  ScreenshotManager manager(defaults, jobs, &exclusion);
   manager.setToolPath(tooltest::toolPath());
   manager.setDirectory(tooltest::freshFolder(QStringLiteral("exclusion-displays-x11")));
   OwnPanel panel;

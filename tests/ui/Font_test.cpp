@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "support/TestEnvironment.h"
 
@@ -65,9 +66,9 @@ TEST(BrandFonts, TheFirstNumericFontAskedForRegistersTheFaces) {
 }
 
 TEST(BrandFonts, RegisteredFacesAreChosenByWeight) {
-  BrandFonts::registerFonts();
+  BrandFonts::registerFonts(*QThreadPool::globalInstance());
   ASSERT_TRUE(BrandFonts::isLoaded());
-  BrandFonts::registerFonts();  // a second call changes nothing
+  BrandFonts::registerFonts(*QThreadPool::globalInstance());  // a second call changes nothing
   EXPECT_TRUE(BrandFonts::isLoaded());
   const QFont regular = BrandFonts::monospaced(11, QFont::Light);
   const QFont medium = BrandFonts::monospaced(11, QFont::Bold);
@@ -82,9 +83,9 @@ TEST(BrandFonts, RegisteredFacesAreChosenByWeight) {
 // The launch has workers read the font files: the fonts asked for afterwards
 // on this thread are drawn in them.
 TEST(Fonts, RegisteredOnWorkersTheyResolveOnThisThread) {
-  Font::registerInBackground();
-  BrandFonts::registerFonts();
-  BrandFonts::registerFonts();  // while the first runs: nothing more
+  Font::registerInBackground(*QThreadPool::globalInstance());
+  BrandFonts::registerFonts(*QThreadPool::globalInstance());
+  BrandFonts::registerFonts(*QThreadPool::globalInstance());  // while the first runs: nothing more
   EXPECT_EQ(QFontInfo(Font::system(13, QFont::DemiBold)).family(), QStringLiteral("Inter"));
   ASSERT_TRUE(BrandFonts::isLoaded());
   EXPECT_EQ(QFontInfo(BrandFonts::monospaced(11, QFont::Medium)).family(), QStringLiteral("JetBrains Mono"));

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -80,7 +81,7 @@ State disabled() {
 QImage render(const QString &name, const std::function<QWidget *(QWidget *stage)> &make, const QList<State> &states,
               const DynamicColor &ground, QSize stageSize) {
   // As the application does at launch.
-  BrandFonts::registerFonts();
+  BrandFonts::registerFonts(*QThreadPool::globalInstance());
   QList<QList<QImage>> cells;  // per state: light, dark
   QSize cellSize;
   for (const State &state : states) {

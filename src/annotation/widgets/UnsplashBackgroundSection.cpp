@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -93,7 +94,7 @@ UnsplashBackgroundSection::UnsplashBackgroundSection(UnsplashBrowser &browser, s
       m_browser(browser),
       m_selectedURL(std::move(selectedURL)),
       m_onSelect(std::move(onSelect)),
-      m_network(new QNetworkAccessManager(this)) {
+      m_network(new QNetworkAccessManager(this)), m_decoding(std::make_unique<QThreadPool>()) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(7);
@@ -181,6 +182,8 @@ UnsplashBackgroundSection::UnsplashBackgroundSection(UnsplashBrowser &browser, s
   connect(&m_browser, &UnsplashBrowser::changed, this, &UnsplashBackgroundSection::refresh);
   refresh();
 }
+
+UnsplashBackgroundSection::~UnsplashBackgroundSection() = default;
 
 void UnsplashBackgroundSection::setSelectedURL(std::optional<QUrl> selectedURL) {
   m_selectedURL = std::move(selectedURL);
@@ -316,7 +319,7 @@ void UnsplashBackgroundSection::fetchThumbnail(const UnsplashPhoto &photo) {
                          if (!received || !received->file) return;
                          // Decoded on a worker from its own handle; the file lives until then.
                          FutureContinuation::whenReady(
-                             QtConcurrent::run([path = received->file->fileName()] {
+                             QtConcurrent::run(m_decoding.get(), [path = received->file->fileName()] {
                                QFile file(path);
                                return file.open(QIODevice::ReadOnly) ? decodedThumbnail(file) : QImage();
                              }),

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGridLayout;
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
 class QPushButton;
+class QThreadPool;
 class UnsplashBrowser;
 struct UnsplashPhoto;
 
@@ -26,6 +28,7 @@ class UnsplashBackgroundSection : public QWidget {
 public:
   UnsplashBackgroundSection(UnsplashBrowser &browser, std::optional<QUrl> selectedURL,
                             std::function<void(const QString &)> onSelect, QWidget *parent = nullptr);
+  ~UnsplashBackgroundSection() override;
 
   void setSelectedURL(std::optional<QUrl> selectedURL);
 
@@ -70,4 +73,7 @@ private:
   QLabel *m_errorLabel;
   QStringList m_shownIDs;
   QHash<QString, QImage> m_thumbnails;
+  // Decodes the downloaded thumbnails, apart from Qt's global pool, which
+  // painting waits on. Last: it waits for them first.
+  std::unique_ptr<QThreadPool> m_decoding;
 };

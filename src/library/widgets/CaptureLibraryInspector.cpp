@@ -41,6 +41,7 @@
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -294,7 +295,7 @@ QTextEdit *inspectorText(const QString &text, const QFont &font, const DynamicCo
 CaptureLibraryInspector::CaptureLibraryInspector(CaptureLibraryModel &model, CaptureLibraryIndex &index,
                                                  CaptureLibraryThumbnails &thumbnails, QWidget *parent)
     : QWidget(parent), m_model(model), m_index(index), m_thumbnails(thumbnails), m_scroll(new QScrollArea(this)),
-      m_footerHost(new QWidget(this)) {
+      m_footerHost(new QWidget(this)), m_sizing(std::make_unique<QThreadPool>()) {
   setObjectName(QStringLiteral("CaptureLibraryInspector"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -397,7 +398,7 @@ void CaptureLibraryInspector::loadSize() {
     locations.push_back(item.session ? item.session->directoryURL.toLocalFile() : item.fileURL.toLocalFile());
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   m_sizeCancelled = cancelled;
-  auto future = QtConcurrent::run([locations, cancelled] {
+  auto future = QtConcurrent::run(m_sizing.get(), [locations, cancelled] {
     qint64 total = 0;
     for (const QString &location : locations) {
       if (cancelled->load()) break;

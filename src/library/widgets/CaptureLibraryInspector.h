@@ -15,6 +15,7 @@ class CaptureLibraryModel;
 class CaptureLibraryIndex;
 class CaptureLibraryThumbnails;
 class QScrollArea;
+class QThreadPool;
 class QVBoxLayout;
 class QLabel;
 class LibraryPresenceEffect;
@@ -86,4 +87,7 @@ private:
   QPointer<LibraryCardStack> m_cardStack;
   QPointer<LibraryFoldBox> m_textFold;
   std::optional<int> m_textFoldFrom;  // the text's height before "Show All Text" or "Show Less"
+  // Sizes a selection's folders, apart from Qt's global pool, which painting
+  // waits on. Last: it waits for the sizing first.
+  std::unique_ptr<QThreadPool> m_sizing;
 };

@@ -8,7 +8,7 @@
 
 QFuture<std::optional<RecordingReplacementAudio>> ProbedReplacementAudioLoader::load(const QUrl &url,
                                                                                     const QString &displayName) {
-  return QtConcurrent::run([url, displayName] { return loadNow(url, displayName); });
+  return QtConcurrent::run(&m_probing, [url, displayName] { return loadNow(url, displayName); });
 }
 
 std::optional<RecordingReplacementAudio> ProbedReplacementAudioLoader::loadNow(const QUrl &url,

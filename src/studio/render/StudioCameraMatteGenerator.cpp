@@ -70,9 +70,9 @@ QSize StudioCameraMatteGenerator::shadowSize(double aspect) {
   return {int(std::clamp(width, 32.0, 768.0)), kShadowRows};
 }
 
-void StudioCameraMatteGenerator::prewarm() {
+void StudioCameraMatteGenerator::prewarm(QThreadPool &pool) {
   static std::once_flag once;
-  std::call_once(once, [] { (void)QtConcurrent::run([] { (void)studioRenderOps(); }); });
+  std::call_once(once, [&pool] { (void)QtConcurrent::run(&pool, [] { (void)studioRenderOps(); }); });
 }
 
 std::optional<QImage> StudioCameraMatteGenerator::mask(const QImage &frame, double time) {

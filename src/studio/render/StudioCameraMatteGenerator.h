@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+
 namespace render {
 
 
@@ -41,8 +43,8 @@ public:
   [[nodiscard]] static QSize segmentationSize(QSize frame);
   // The shadow's size for an aspect: round(aspect × 192) clamped to 32 … 768, by 192.
   [[nodiscard]] static QSize shadowSize(double aspect);
-  // Starts loading the segmentation's libraries in the background; once per process.
-  static void prewarm();
+  // Starts loading the segmentation's libraries on `pool`; once per process.
+  static void prewarm(QThreadPool &pool);
 
   // How many sequences were started, and how many shadow sources were made (for tests).
   [[nodiscard]] int sequenceCount() const { return m_sequences; }
