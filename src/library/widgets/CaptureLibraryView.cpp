@@ -53,6 +53,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -637,6 +638,11 @@ struct CaptureLibraryView::Parts {
   QString emptySignature;
   std::vector<SidebarSection> sidebarShown;
   std::vector<QPointer<LibrarySidebarRowButton>> sidebarRows;  // in the order of sidebarShown's rows
+  // The index's counts move at each capture it reads or sorts, dozens of
+  // times a second in a large library, and each move repainted the window:
+  // they are shown at once, then at most once per pause.
+  QTimer countsPause;
+  bool countsPending = false;
 };
 
 CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index,
@@ -689,9 +695,22 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibrar
     refreshNotice();
     refreshAlerts();
   });
-  connect(&m_index, &CaptureLibraryIndex::countsChanged, this, [this] {
+  m_parts->countsPause.setSingleShot(true);
+  m_parts->countsPause.setInterval(kCountsPauseMs);
+  connect(&m_parts->countsPause, &QTimer::timeout, this, [this] {
+    if (!std::exchange(m_parts->countsPending, false)) return;
     refreshStatus();
     refreshDetail();
+    m_parts->countsPause.start();
+  });
+  connect(&m_index, &CaptureLibraryIndex::countsChanged, this, [this] {
+    if (m_parts->countsPause.isActive()) {
+      m_parts->countsPending = true;
+      return;
+    }
+    refreshStatus();
+    refreshDetail();
+    m_parts->countsPause.start();
   });
   // An analysis of a large library comes in every few hundred milliseconds;
   // the cells show none of it unless a search is on.

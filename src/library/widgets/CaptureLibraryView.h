@@ -38,6 +38,8 @@ public:
   struct Services {
     std::function<void()> openSettings;
   };
+  // The index's progress in the status bar changes at most this often.
+  static constexpr int kCountsPauseMs = 250;
 
   // `capture` takes the captures its menus and empty states start; "Record
   // Screen" opens `recordingBar`'s picker while `recorder` is idle.
