@@ -33,8 +33,8 @@ class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class LaunchTurns;
 class PoboHost;
-class StudioProjectRegistry;
 class QThreadPool;
+class StudioProjectRegistry;
 class WelcomeWindowController;
 
 // Runs the launch sequence, decides what the user sees after launch, receives

@@ -695,22 +695,19 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibrar
     refreshNotice();
     refreshAlerts();
   });
+  const auto showCounts = [this] {
+    refreshStatus();
+    refreshDetail();
+    m_parts->countsPause.start();
+  };
   m_parts->countsPause.setSingleShot(true);
   m_parts->countsPause.setInterval(kCountsPauseMs);
-  connect(&m_parts->countsPause, &QTimer::timeout, this, [this] {
-    if (!std::exchange(m_parts->countsPending, false)) return;
-    refreshStatus();
-    refreshDetail();
-    m_parts->countsPause.start();
+  connect(&m_parts->countsPause, &QTimer::timeout, this, [this, showCounts] {
+    if (std::exchange(m_parts->countsPending, false)) showCounts();
   });
-  connect(&m_index, &CaptureLibraryIndex::countsChanged, this, [this] {
-    if (m_parts->countsPause.isActive()) {
-      m_parts->countsPending = true;
-      return;
-    }
-    refreshStatus();
-    refreshDetail();
-    m_parts->countsPause.start();
+  connect(&m_index, &CaptureLibraryIndex::countsChanged, this, [this, showCounts] {
+    if (m_parts->countsPause.isActive()) m_parts->countsPending = true;
+    else showCounts();
   });
   // An analysis of a large library comes in every few hundred milliseconds;
   // the cells show none of it unless a search is on.
