@@ -287,6 +287,9 @@ TEST_F(CanvasStage, SettledSceneFadesInOverTheLiveBlur) {
   AnnotationBackgroundSettings settings = look();
   settings.progressiveBlur.isEnabled = true;
   ASSERT_TRUE(model->setBackgroundSettings(settings).ok());
+  // A paint asks for the live blur before the settled scene's pause ends.
+  (void)canvas->grab();
+  ASSERT_TRUE(canvas->isBlurringScene());
   ASSERT_TRUE(testsupport::waitUntil([&] { return canvas->settledScene().has_value(); }, 10000));
   EXPECT_LT(canvas->settledSceneOpacity(), 1.0);
   (void)canvas->grab();

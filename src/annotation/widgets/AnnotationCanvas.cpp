@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -466,6 +467,10 @@ void AnnotationCanvas::blurScene(BlurredScene &blurred, const BlurredSceneKey &k
         blurred.image = image.isNull() ? scene : image;
         blurred.making.reset();
         blurred.cancelled.reset();
+        if (&blurred == &m_liveBlur && std::exchange(m_settleWaitsForLiveBlur, false)) {
+          m_settleDebounce.stop();
+          startSceneSettle();
+        }
         update();
       });
 }
@@ -724,6 +729,7 @@ void AnnotationCanvas::refreshPreviews() {
   const AnnotationSceneSettleKey settleKey = sceneSettleKey(current);
   if (settleKey != m_settleKey) {
     m_settleKey = settleKey;
+    m_settleWaitsForLiveBlur = false;
     if (m_settleCancel) m_settleCancel->store(true);
     m_settleDebounce.stop();
     if (!settleKey.isEligible) {
@@ -754,6 +760,16 @@ void AnnotationCanvas::startBlurPreview() {
 void AnnotationCanvas::startSceneSettle() {
   if (!m_settleKey || !m_settleKey->isEligible) return;
   const AnnotationSceneSettleKey key = *m_settleKey;
+  // The live blur of this scene comes first: the settled scene then fades in
+  // over it, where landing first it would replace the sharp scene at once,
+  // and the two renders do not share the processors. Asked again meanwhile,
+  // in case the live blur is dropped.
+  if (m_liveBlur.making && m_liveBlur.making->second == key) {
+    m_settleWaitsForLiveBlur = true;
+    m_settleDebounce.start();
+    return;
+  }
+  m_settleWaitsForLiveBlur = false;
   auto cancelled = std::make_shared<std::atomic_bool>(false);
   m_settleCancel = cancelled;
   FutureContinuation::whenReady(

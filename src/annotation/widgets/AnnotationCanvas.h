@@ -200,4 +200,5 @@ private:
   SurfaceKey m_surfaceKey;
   bool m_surfaceNeedsSync = true;
   double m_settleOpacity = 0;
+  bool m_settleWaitsForLiveBlur = false;  // the settled scene starts when the live blur is in
 };
