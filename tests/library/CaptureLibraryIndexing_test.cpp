@@ -61,6 +61,15 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   model.services.recordingsDirectory = [&root]() -> QString { return root + QStringLiteral("/Recordings"); };
   index.start();
   ASSERT_TRUE(testsupport::waitUntil([&] { return index.analyses().size() == qsizetype(shots.size()) && !index.isRunning(); }, 100'000));
+  // The search documents are made from the analyses on a worker, after them.
+  const auto documentsHoldTheAnalyses = [&] {
+    if (model.items().size() != shots.size()) return false;
+    for (const CaptureLibraryItem &item : model.items())
+      if (model.searchDocument(item.id) != CaptureLibrarySearch::document(item, index.analyses().value(item.id)))
+        return false;
+    return true;
+  };
+  ASSERT_TRUE(testsupport::waitUntil(documentsHoldTheAnalyses, 10'000));
 
   auto search = [&](const QString &text) {
     model.setSearchText(text);
