@@ -7,6 +7,7 @@
 #include <QCollator>
 #include <QGuiApplication>
 #include <QThreadPool>
+#include <QTimeZone>
 
 #include "platform/BackgroundPriority.h"
 #include "platform/FutureContinuation.h"
@@ -180,15 +181,17 @@ CaptureLibraryModel::VisibleList CaptureLibraryModel::visibleListOf(const std::v
                                                                     const QStringList &tokens,
                                                                     const QHash<QString, QString> &documents) {
   VisibleList list;
+  std::optional<QTimeZone> zone;
   for (const CaptureLibraryItem &item : items) {
     if (!scopeSelects(scope, item, analyses)) continue;
     if (!tokens.isEmpty()) {
       const auto document = documents.constFind(item.id);
       const auto analysis = analyses.constFind(item.id);
+      if (document == documents.constEnd() && !zone) zone = QTimeZone::systemTimeZone();
       const QString text = document != documents.constEnd()
                                ? *document
                                : CaptureLibrarySearch::document(
-                                     item, analysis != analyses.constEnd() ? std::optional(*analysis) : std::nullopt);
+                                     item, analysis != analyses.constEnd() ? std::optional(*analysis) : std::nullopt, *zone);
       if (!CaptureLibrarySearch::matches(text, tokens)) continue;
     }
     list.items.push_back(item);
@@ -346,6 +349,7 @@ void CaptureLibraryModel::updatedCorpus(CorpusUpdate &corpus, const std::vector<
                                         const QSet<QString> &pending, const QHash<QString, CaptureAnalysis> &analyses) {
   QSet<QString> live;
   live.reserve(qsizetype(items.size()));
+  const QTimeZone zone = QTimeZone::systemTimeZone();
   for (const CaptureLibraryItem &item : items) {
     live.insert(item.id);
     const auto built = corpus.items.constFind(item.id);
@@ -353,7 +357,7 @@ void CaptureLibraryModel::updatedCorpus(CorpusUpdate &corpus, const std::vector<
       continue;
     const auto analysis = analyses.constFind(item.id);
     corpus.documents.insert(item.id, CaptureLibrarySearch::document(
-                                         item, analysis != analyses.constEnd() ? std::optional(*analysis) : std::nullopt));
+                                         item, analysis != analyses.constEnd() ? std::optional(*analysis) : std::nullopt, zone));
     corpus.items.insert(item.id, item);
     corpus.built.insert(item.id);
   }
@@ -894,11 +898,13 @@ void CaptureLibraryModel::updateCorpus(const QSet<QString> &ids) {
   // search may share them, and a change here would copy them all.
   FutureContinuation::whenReadyTaking(userInitiatedPool().run(
                     [stale, analyses = currentAnalyses(), corpus = CorpusUpdate{generation, m_corpus, m_corpusItems, {}}]() mutable {
+                      const QTimeZone zone = QTimeZone::systemTimeZone();
                       for (const CaptureLibraryItem &item : stale) {
                         const auto analysis = analyses.constFind(item.id);
                         corpus.documents.insert(item.id, CaptureLibrarySearch::document(
                                                              item, analysis != analyses.constEnd() ? std::optional(*analysis)
-                                                                                                   : std::nullopt));
+                                                                                                   : std::nullopt,
+                                                             zone));
                         corpus.items.insert(item.id, item);
                         corpus.built.insert(item.id);
                       }

@@ -52,12 +52,24 @@ std::optional<ScanManifest> readManifest(const QString &folder) {
   return result;
 }
 
+// A file's date and size from one stat. The date stays in UTC: a local date
+// takes the process's time-zone lock for every file, and a scan preempted
+// while holding it stalls any GUI-thread use of the local time or of qgetenv.
+struct FileStatus {
+  QDateTime modified;
+  qint64 byteCount = 0;
+};
+
+std::optional<FileStatus> fileStatus(const QString &path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+  const qint64 milliseconds = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+  return FileStatus{QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC), qint64(status.st_blocks) * 512};
+}
+
 std::optional<QDateTime> modificationDate(const QString &path) {
-  const QFileInfo info(path);
-  if (!info.exists()) return std::nullopt;
-  const QDateTime date = info.lastModified();
-  if (!date.isValid()) return std::nullopt;
-  return date;
+  if (const auto status = fileStatus(path)) return status->modified;
+  return std::nullopt;
 }
 
 bool isRecordingFolder(const QString &path) {
@@ -107,7 +119,8 @@ CaptureLibraryItem recordingItem(const QString &key, const RecordingSession &ses
   return item;
 }
 
-CaptureLibraryItem historyItem(const CaptureLibraryHistorySnapshot &snapshot, const QString &path, const QDateTime &fileDate) {
+CaptureLibraryItem historyItem(const CaptureLibraryHistorySnapshot &snapshot, const QString &path, const FileStatus &file) {
+  const QDateTime &fileDate = file.modified;
   CaptureLibraryItem item;
   item.id = snapshot.id.toString(QUuid::WithoutBraces).toUpper();
   item.historyIDs = {snapshot.id};
@@ -124,7 +137,7 @@ CaptureLibraryItem historyItem(const CaptureLibraryHistorySnapshot &snapshot, co
   item.capturedText = snapshot.capturedText;
   item.pageURL = snapshot.pageURL;
   item.thumbnailKey = path + QLatin1Char(':') + keySeconds(fileDate);
-  item.byteCount = fileSize(path);
+  item.byteCount = file.byteCount;
   return item;
 }
 
@@ -161,9 +174,8 @@ bool recordingHasUnsavedDraft(const RecordingSession &session) {
 }
 
 qint64 fileSize(const QString &path) {
-  struct stat status {};
-  if (::stat(QFile::encodeName(path).constData(), &status) != 0) return 0;
-  return qint64(status.st_blocks) * 512;
+  const auto status = fileStatus(path);
+  return status ? status->byteCount : 0;
 }
 
 qint64 sizeOnDisk(const QString &path, const std::atomic<bool> *cancelled) {
@@ -224,14 +236,13 @@ CaptureLibraryScan scan(const CaptureLibraryHistory &history, const QString &his
     if (snapshot.sessionPath) continue;
     if (scanCancelled(cancelled)) return {};
     const QString path = historyDirectory + QLatin1Char('/') + snapshot.fileName;
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const auto file = fileStatus(path);
+    if (!file) {
       // A record whose folder cannot be read is not known to be gone.
       if (!historyFolderReadable) result.complete = false;
       continue;
     }
-    const QDateTime fileDate = info.lastModified().isValid() ? info.lastModified() : snapshot.modifiedAt;
-    result.items.push_back(historyItem(snapshot, path, fileDate));
+    result.items.push_back(historyItem(snapshot, path, *file));
   }
   return result;
 }

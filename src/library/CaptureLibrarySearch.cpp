@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QTextBoundaryFinder>
+#include <QTimeZone>
 
 #include <array>
 
@@ -94,6 +95,10 @@ QStringList tokens(const QString &query) {
 }
 
 QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &analysis) {
+  return document(item, analysis, QTimeZone::systemTimeZone());
+}
+
+QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &analysis, const QTimeZone &zone) {
   QStringList texts{item.name, item.fileURL.fileName(), item.kindTitle()};
   if (item.capturedText) texts << *item.capturedText;
   if (item.pageURL) texts << *item.pageURL;
@@ -101,7 +106,7 @@ QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnal
     texts << item.source->appName;
     if (item.source->windowTitle) texts << *item.source->windowTitle;
   }
-  texts << QLocale().toString(item.createdAt.toLocalTime().date(), QStringLiteral("dddd MMMM yyyy"));
+  texts << QLocale().toString(item.createdAt.toTimeZone(zone).date(), QStringLiteral("dddd MMMM yyyy"));
   if (analysis) {
     if (analysis->category) texts << captureCategoryTitle(*analysis->category);
     if (analysis->title) texts << *analysis->title;

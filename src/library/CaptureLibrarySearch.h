@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QTimeZone;
+
 // Library search: folded text matched by plain substrings. Pure; any thread.
 namespace CaptureLibrarySearch {
 
@@ -16,8 +18,12 @@ namespace CaptureLibrarySearch {
 
 // The folded search document of an item: its names, kind, texts, source, the
 // month and year it was made, and its analysis (category, title, keywords,
-// recognised text, transcript).
+// recognised text, transcript). The date is read in `zone`; a caller making
+// many documents passes the system's zone made once, as a local-time
+// conversion per item holds the process's time-zone lock.
 [[nodiscard]] QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &analysis);
+[[nodiscard]] QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &analysis,
+                               const QTimeZone &zone);
 
 // True when every token occurs in the document.
 [[nodiscard]] bool matches(const QString &document, const QStringList &tokens);
