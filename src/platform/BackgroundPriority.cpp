@@ -1,6 +1,7 @@
 #include "BackgroundPriority.h"
 
 #include <QSemaphore>
+#include <QtGlobal>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -23,6 +24,40 @@ constexpr int kUnattendedNiceness = 19;
 // work waits, many times over in one paint.
 constexpr int kShownNiceness = 17;
 
+// The share of the processors goes by niceness; the slice decides how long a
+// thread keeps a processor against one that wakes. With the default slice a
+// lowered thread runs on for most of a millisecond each time the interface
+// thread, the X server or Qt's fill threads wake, and a paint that waits for
+// a dozen such round trips stalls. The shortest slice the kernel takes; older
+// kernels ignore it.
+constexpr quint64 kLoweredSliceNs = 100'000;
+
+// The kernel's sched_setattr argument, version 1 (sched(7)).
+struct SchedulingAttributes {
+  quint32 size;
+  quint32 policy;
+  quint64 flags;
+  qint32 nice;
+  quint32 priority;
+  quint64 runtime;
+  quint64 deadline;
+  quint64 period;
+};
+
+bool setBatchWithShortSlice(int niceness) {
+#ifdef SYS_sched_setattr
+  SchedulingAttributes attributes{};
+  attributes.size = sizeof attributes;
+  attributes.policy = SCHED_BATCH;
+  attributes.nice = niceness;
+  attributes.runtime = kLoweredSliceNs;
+  return syscall(SYS_sched_setattr, 0, &attributes, 0) == 0;
+#else
+  (void)niceness;
+  return false;
+#endif
+}
+
 }  // namespace
 
 namespace BackgroundPriority {
@@ -42,9 +77,14 @@ void lowerCurrentThread(Work work) {
   static thread_local bool lowered = false;
   if (lowered) return;
   lowered = true;
+  const int niceness = work == Work::shown ? kShownNiceness : kUnattendedNiceness;
+  // Through the C library first, which keeps the class it set for
+  // pthread_getschedparam (and threads started from here); the slice after,
+  // as a change of class resets it.
   const sched_param batch{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
-  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), work == Work::shown ? kShownNiceness : kUnattendedNiceness);
+  if (setBatchWithShortSlice(niceness)) return;
+  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), niceness);
 }
 
 void keepThreadsAtNormalPriority(QThreadPool &pool) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QMutex>
+#include <QtGlobal>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -21,6 +22,20 @@ namespace {
 struct ThreadPriority {
   int policy = -1;
   int niceness = 0;
+  // The thread's own slice in nanoseconds; 0 for the kernel's default.
+  quint64 slice = 0;
+};
+
+// sched_setattr's argument, version 1 (sched(7)).
+struct Attributes {
+  quint32 size;
+  quint32 policy;
+  quint64 flags;
+  qint32 nice;
+  quint32 priority;
+  quint64 runtime;
+  quint64 deadline;
+  quint64 period;
 };
 
 ThreadPriority currentPriority() {
@@ -28,7 +43,22 @@ ThreadPriority currentPriority() {
   sched_param parameters{};
   pthread_getschedparam(pthread_self(), &priority.policy, &parameters);
   priority.niceness = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+  Attributes attributes{};
+  if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) == 0) priority.slice = attributes.runtime;
   return priority;
+}
+
+// Whether the kernel keeps a slice asked of an ordinary thread (Linux 6.12 on).
+bool kernelTakesThreadSlices() {
+  bool kept = false;
+  std::thread([&kept] {
+    Attributes attributes{};
+    attributes.size = sizeof attributes;
+    attributes.policy = SCHED_OTHER;
+    attributes.runtime = 300'000;
+    kept = syscall(SYS_sched_setattr, 0, &attributes, 0) == 0 && currentPriority().slice == 300'000;
+  }).join();
+  return kept;
 }
 
 // Lowers a new thread as asked, then asks again for the other level.
@@ -61,6 +91,19 @@ TEST(BackgroundPriority, EachLevelMovesItsThreadToTheBatchClassOnceAndLeavesTheC
   const ThreadPriority after = currentPriority();
   EXPECT_EQ(after.policy, caller.policy);
   EXPECT_EQ(after.niceness, caller.niceness);
+  EXPECT_EQ(after.slice, caller.slice);
+}
+
+// A lowered thread gives its processor up soon after another thread wakes.
+TEST(BackgroundPriority, LoweredThreadsTakeTheShortestSlice) {
+  if (!kernelTakesThreadSlices()) GTEST_SKIP() << "this kernel has no slices of a thread's own";
+  const ThreadPriority caller = currentPriority();
+  for (const auto work : {BackgroundPriority::Work::unattended, BackgroundPriority::Work::shown}) {
+    const auto seen = lowered(work, work).first;
+    EXPECT_EQ(seen.slice, 100'000u);
+    EXPECT_EQ(seen.policy, SCHED_BATCH);
+  }
+  EXPECT_EQ(currentPriority().slice, caller.slice);
 }
 
 // What a pool's threads run at when only a lowered thread hands it work.
