@@ -58,19 +58,25 @@ QList<DisplayInfo> outputs(XcbConnection &x) {
   return displays;
 }
 
-// The calling thread's connection, kept: the list is asked for at every
-// capture and shelf placement, and a new connection costs the set-up and the
-// atoms' round trips each time. Opened again when the server closed it or
-// the process was pointed at another display.
-XcbConnection *keptConnection() {
-  thread_local std::unique_ptr<XcbConnection> kept;
-  thread_local QByteArray keptDisplay;
+// The calling thread's connection, kept, with the server's RandR version:
+// the list is asked for several times at every capture and shelf placement,
+// and each round trip waits for the X server. Opened again when the server
+// closed it or the process was pointed at another display.
+struct KeptConnection {
+  std::unique_ptr<XcbConnection> x;
+  QByteArray display;
+  std::optional<std::pair<int, int>> randr;
+};
+
+KeptConnection *keptConnection() {
+  thread_local KeptConnection kept;
   const QByteArray display = qgetenv("DISPLAY");
-  if (!kept || !kept->isValid() || xcb_connection_has_error(kept->get()) || display != keptDisplay) {
-    kept = std::make_unique<XcbConnection>();
-    keptDisplay = display;
+  if (!kept.x || !kept.x->isValid() || xcb_connection_has_error(kept.x->get()) || display != kept.display) {
+    kept.x = std::make_unique<XcbConnection>();
+    kept.display = display;
+    kept.randr = kept.x->isValid() ? randrVersion(kept.x->get()) : std::nullopt;
   }
-  return kept->isValid() ? kept.get() : nullptr;
+  return kept.x->isValid() ? &kept : nullptr;
 }
 
 }  // namespace
@@ -78,13 +84,11 @@ XcbConnection *keptConnection() {
 namespace Displays {
 
 QList<DisplayInfo> list() {
-  XcbConnection *kept = keptConnection();
+  KeptConnection *kept = keptConnection();
   if (!kept) return {};
-  XcbConnection &x = *kept;
+  XcbConnection &x = *kept->x;
   QList<DisplayInfo> displays;
-  if (const auto version = randrVersion(x.get())) {
-    displays = *version >= std::pair(1, 5) ? monitors(x) : outputs(x);
-  }
+  if (kept->randr) displays = *kept->randr >= std::pair(1, 5) ? monitors(x) : outputs(x);
   if (displays.isEmpty()) displays.append({x.atom("root"), QStringLiteral("root"), x.rootBounds(), true});
   return primaryFirst(std::move(displays));
 }
