@@ -64,7 +64,7 @@ AnnotationEditorModel::Services withSharedInstances(AnnotationEditorModel::Servi
           std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
     };
   if (!services.keyboardModifiers)
-    services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    services.keyboardModifiers = [] { return QGuiApplication::keyboardModifiers(); };
   return services;
 }
 

@@ -111,7 +111,9 @@ public:
     AnnotationSmartRedaction::Recognizer findSensitiveRegions;
     // A lease on the decoded-wallpaper cache; the lease ends when the last copy goes.
     std::function<std::shared_ptr<void>()> leaseWallpaperCache;
-    // The keys held now; Alt stands for option, Ctrl for command.
+    // The keys held, as the latest input event gave them (asking the X server
+    // costs a round trip per pointer move); Alt stands for option, Ctrl for
+    // command.
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
     // Where the capture is decoded and rendered. Qt's painting splits large
     // fills over its global pool and waits for them on the GUI thread, so

@@ -148,7 +148,7 @@ AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &
     return std::shared_ptr<void>(
         std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
   };
-  services.keyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+  services.keyboardModifiers = [] { return QGuiApplication::keyboardModifiers(); };
   return services;
 }
 
