@@ -25,11 +25,11 @@ constexpr int kUnattendedNiceness = 19;
 constexpr int kShownNiceness = 17;
 
 // The share of the processors goes by niceness; the slice decides how long a
-// thread keeps a processor against one that wakes. With the default slice a
-// lowered thread runs on for most of a millisecond each time the interface
-// thread, the X server or Qt's fill threads wake, and a paint that waits for
-// a dozen such round trips stalls. The shortest slice the kernel takes; older
-// kernels ignore it.
+// thread keeps a processor against one that wakes. With the default slice
+// (0.7 ms, scaled up with the processor count: 2.8 ms on 15) a lowered thread
+// runs on that long each time the interface thread, the X server or Qt's fill
+// threads wake, and a paint that waits for a dozen such wake-ups stalls. The
+// shortest slice the kernel takes; kernels before 6.12 ignore it.
 constexpr quint64 kLoweredSliceNs = 100'000;
 
 // The kernel's sched_setattr argument, version 1 (sched(7)).
