@@ -1,7 +1,8 @@
 #include "BackgroundPriority.h"
 
+#include "platform/SchedulingAttributes.h"
+
 #include <QSemaphore>
-#include <QtGlobal>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -31,18 +32,6 @@ constexpr int kShownNiceness = 17;
 // threads wake, and a paint that waits for a dozen such wake-ups stalls. The
 // shortest slice the kernel takes; kernels before 6.12 ignore it.
 constexpr quint64 kLoweredSliceNs = 100'000;
-
-// The kernel's sched_setattr argument, version 1 (sched(7)).
-struct SchedulingAttributes {
-  quint32 size;
-  quint32 policy;
-  quint64 flags;
-  qint32 nice;
-  quint32 priority;
-  quint64 runtime;
-  quint64 deadline;
-  quint64 period;
-};
 
 bool setBatchWithShortSlice(int niceness) {
 #ifdef SYS_sched_setattr

@@ -1,4 +1,5 @@
 #include "platform/BackgroundPriority.h"
+#include "platform/SchedulingAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <QMutex>
-#include <QtGlobal>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -26,24 +26,12 @@ struct ThreadPriority {
   quint64 slice = 0;
 };
 
-// sched_setattr's argument, version 1 (sched(7)).
-struct Attributes {
-  quint32 size;
-  quint32 policy;
-  quint64 flags;
-  qint32 nice;
-  quint32 priority;
-  quint64 runtime;
-  quint64 deadline;
-  quint64 period;
-};
-
 ThreadPriority currentPriority() {
   ThreadPriority priority;
   sched_param parameters{};
   pthread_getschedparam(pthread_self(), &priority.policy, &parameters);
   priority.niceness = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-  Attributes attributes{};
+  SchedulingAttributes attributes{};
   if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) == 0) priority.slice = attributes.runtime;
   return priority;
 }
@@ -52,7 +40,7 @@ ThreadPriority currentPriority() {
 bool kernelTakesThreadSlices() {
   bool kept = false;
   std::thread([&kept] {
-    Attributes attributes{};
+    SchedulingAttributes attributes{};
     attributes.size = sizeof attributes;
     attributes.policy = SCHED_OTHER;
     attributes.runtime = 300'000;
