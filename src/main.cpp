@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "app/AppLog.h"
 #include "platform/DataFolderLock.h"
+#include "platform/DescriptorTable.h"
 #include "platform/BackgroundPriority.h"
 #include "platform/GuiStallWatchdog.h"
 #include "platform/ProcessExit.h"
@@ -23,6 +24,10 @@
 #include <memory>
 
 namespace {
+
+// Well above what the application holds open at once (about 80 descriptors
+// while recording beside an open library); a slot costs 8 bytes.
+constexpr int kDescriptorTableSize = 1024;
 
 struct CommandLine {
   QStringList paths;  // absolute
@@ -67,6 +72,9 @@ int handOverToHolder(int argc, char *argv[], const DataFolderLock &folderLock) {
 }
 
 int run(int argc, char *argv[]) {
+  // Before the first thread starts: later, each growth of the table would
+  // wait on whichever thread opened the file, the GUI thread's among them.
+  DescriptorTable::reserve(kDescriptorTableSize);
   // Lines keep the wording they are written with; the category still filters them.
   qSetMessagePattern(QStringLiteral("%{message}"));
   QApplication::setApplicationName(QStringLiteral("Glimmora"));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 using namespace e2e;
 using Glimmora = e2e::GlimmoraProcess;
 
@@ -261,5 +263,31 @@ TEST(AppLaunch, TheWindowIconComesWithTheFirstTaskBarWindow) {
     return run(QStringLiteral("xprop"), {QStringLiteral("-id"), library, QStringLiteral("_NET_WM_ICON")})
         .contains(QLatin1String("Icon ("));
   })) << "the library window has the icon";
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+namespace {
+
+// The slots of a process's descriptor table, as the kernel reports them.
+int descriptorTableSize(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("FDSize:")) return line.mid(7).trimmed().toInt();
+  return -1;
+}
+
+}  // namespace
+
+// The table of open files starts large enough for all the application opens
+// later: growing it while threads run waits on the thread that opens a file.
+TEST(AppLaunch, TheDescriptorTableStartsWithRoomForEveryFileLaterOpen) {
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < 1024) GTEST_SKIP() << "the limit on open files is too low";
+  writeDefaults(R"({"glimmora.welcomeDone": true, "poboIntroduced": true})");
+  Glimmora app({QStringLiteral("--autostart")});
+  ASSERT_TRUE(app.waitForService());
+  EXPECT_GE(descriptorTableSize(app.pid()), 1024);
   EXPECT_EQ(app.terminate(), 0);
 }
