@@ -1,7 +1,5 @@
 #include "BackgroundPriority.h"
 
-#include "platform/SchedulingAttributes.h"
-
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -18,34 +16,10 @@
 
 namespace {
 
+// Where the kernel refuses the idle class, niceness alone lowers a thread,
+// and work a window shows stays a little above the rest.
 constexpr int kUnattendedNiceness = 19;
-// Not much above the unattended work: a kernel that keeps a thread's debt
-// across sleeps (EEVDF) lets each batch thread at a niceness of 10 hold a CPU
-// for a whole tick while an interface thread that has just done a burst of
-// work waits, many times over in one paint.
 constexpr int kShownNiceness = 17;
-
-// The share of the processors goes by niceness; the slice decides how long a
-// thread keeps a processor against one that wakes. With the default slice
-// (0.7 ms, scaled up with the processor count: 2.8 ms on 15) a lowered thread
-// runs on that long each time the interface thread, the X server or Qt's fill
-// threads wake, and a paint that waits for a dozen such wake-ups stalls. The
-// shortest slice the kernel takes; kernels before 6.12 ignore it.
-constexpr quint64 kLoweredSliceNs = 100'000;
-
-bool setBatchWithShortSlice(int niceness) {
-#ifdef SYS_sched_setattr
-  SchedulingAttributes attributes{};
-  attributes.size = sizeof attributes;
-  attributes.policy = SCHED_BATCH;
-  attributes.nice = niceness;
-  attributes.runtime = kLoweredSliceNs;
-  return syscall(SYS_sched_setattr, 0, &attributes, 0) == 0;
-#else
-  (void)niceness;
-  return false;
-#endif
-}
 
 }  // namespace
 
@@ -66,14 +40,11 @@ void lowerCurrentThread(Work work) {
   static thread_local bool lowered = false;
   if (lowered) return;
   lowered = true;
-  const int niceness = work == Work::shown ? kShownNiceness : kUnattendedNiceness;
-  // Through the C library first, which keeps the class it set for
-  // pthread_getschedparam (and threads started from here); the slice after,
-  // as a change of class resets it.
-  const sched_param batch{};
-  pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
-  if (setBatchWithShortSlice(niceness)) return;
-  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), niceness);
+  // Through the C library, which keeps the class it set for
+  // pthread_getschedparam and the threads started from here.
+  const sched_param none{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), work == Work::shown ? kShownNiceness : kUnattendedNiceness);
 }
 
 void keepThreadsAtNormalPriority(QThreadPool &pool) {

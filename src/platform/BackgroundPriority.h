@@ -3,21 +3,23 @@
 #include <functional>
 
 // Work that runs beside the interface yields to it: its thread moves to the
-// batch class, which never preempts the interface when it wakes, at a
-// raised niceness. Unlike the idle class it is never starved for good:
-// under a steady load it still moves on. Helper threads a library starts
-// from it inherit the same.
+// idle class. Any ordinary thread that wakes takes the processor from it at
+// once; in the batch class, at any niceness, it could keep it until the next
+// tick (4 ms) whenever the interface thread woke after a burst of work. Against a busy
+// ordinary thread it still gets a small share (3 in 1027), so a steady load
+// slows it but never stops it. Helper threads a library starts from it
+// inherit the same.
 // NOTE: QThread priorities do not change ordinary Linux threads (Qt 6.4).
 class QThreadPool;
 
 namespace BackgroundPriority {
 
 enum class Work {
-  // No one waits on it (the library's text analysis, camera mattes): the
-  // lowest niceness.
+  // No one waits on it (the library's text analysis, camera mattes).
   unattended,
-  // A window shows it when it comes (thumbnails, the library's list): it
-  // still yields, by less.
+  // A window shows it when it comes (thumbnails, the library's list). In the
+  // idle class both kinds share alike; their niceness orders them where the
+  // kernel refuses the class.
   shown,
 };
 

@@ -54,7 +54,7 @@ TEST_F(IndexStore, ItsThreadRunsBelowTheInterface) {
     ++seen;
     const id_t thread = task.toUInt();
     EXPECT_EQ(getpriority(PRIO_PROCESS, thread), 17);
-    EXPECT_EQ(sched_getscheduler(pid_t(thread)), SCHED_BATCH);
+    EXPECT_EQ(sched_getscheduler(pid_t(thread)), SCHED_IDLE);
   }
   EXPECT_EQ(seen, 1);
 }

@@ -254,7 +254,7 @@ TEST_F(LibraryIndexTest, ReadsRunAtTheLowestPriority) {
   sync({item(QStringLiteral("a"))});
   ASSERT_TRUE(startAndSettle());
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
-  EXPECT_EQ(readPolicy, SCHED_BATCH);
+  EXPECT_EQ(readPolicy, SCHED_IDLE);
   EXPECT_EQ(readNiceness, 19);
   EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER) << "the test's own thread is untouched";
 }

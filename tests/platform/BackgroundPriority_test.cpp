@@ -1,5 +1,4 @@
 #include "platform/BackgroundPriority.h"
-#include "platform/SchedulingAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +21,6 @@ namespace {
 struct ThreadPriority {
   int policy = -1;
   int niceness = 0;
-  // The thread's own slice in nanoseconds; 0 for the kernel's default.
-  quint64 slice = 0;
 };
 
 ThreadPriority currentPriority() {
@@ -31,22 +28,7 @@ ThreadPriority currentPriority() {
   sched_param parameters{};
   pthread_getschedparam(pthread_self(), &priority.policy, &parameters);
   priority.niceness = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-  SchedulingAttributes attributes{};
-  if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) == 0) priority.slice = attributes.runtime;
   return priority;
-}
-
-// Whether the kernel keeps a slice asked of an ordinary thread (Linux 6.12 on).
-bool kernelTakesThreadSlices() {
-  bool kept = false;
-  std::thread([&kept] {
-    SchedulingAttributes attributes{};
-    attributes.size = sizeof attributes;
-    attributes.policy = SCHED_OTHER;
-    attributes.runtime = 300'000;
-    kept = syscall(SYS_sched_setattr, 0, &attributes, 0) == 0 && currentPriority().slice == 300'000;
-  }).join();
-  return kept;
 }
 
 // Lowers a new thread as asked, then asks again for the other level.
@@ -61,16 +43,16 @@ std::pair<ThreadPriority, ThreadPriority> lowered(BackgroundPriority::Work first
   return seen;
 }
 
-TEST(BackgroundPriority, EachLevelMovesItsThreadToTheBatchClassOnceAndLeavesTheCallerAlone) {
+TEST(BackgroundPriority, EachLevelMovesItsThreadToTheIdleClassOnceAndLeavesTheCallerAlone) {
   using Work = BackgroundPriority::Work;
   const ThreadPriority caller = currentPriority();
   if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
   const auto unattended = lowered(Work::unattended, Work::shown);
   const auto shown = lowered(Work::shown, Work::unattended);
 
-  EXPECT_EQ(unattended.first.policy, SCHED_BATCH);
+  EXPECT_EQ(unattended.first.policy, SCHED_IDLE);
   EXPECT_EQ(unattended.first.niceness, 19);
-  EXPECT_EQ(shown.first.policy, SCHED_BATCH);
+  EXPECT_EQ(shown.first.policy, SCHED_IDLE);
   EXPECT_EQ(shown.first.niceness, 17);
   // A thread is lowered once: a later call asks nothing of it.
   EXPECT_EQ(unattended.second.niceness, 19);
@@ -79,19 +61,6 @@ TEST(BackgroundPriority, EachLevelMovesItsThreadToTheBatchClassOnceAndLeavesTheC
   const ThreadPriority after = currentPriority();
   EXPECT_EQ(after.policy, caller.policy);
   EXPECT_EQ(after.niceness, caller.niceness);
-  EXPECT_EQ(after.slice, caller.slice);
-}
-
-// A lowered thread gives its processor up soon after another thread wakes.
-TEST(BackgroundPriority, LoweredThreadsTakeTheShortestSlice) {
-  if (!kernelTakesThreadSlices()) GTEST_SKIP() << "this kernel has no slices of a thread's own";
-  const ThreadPriority caller = currentPriority();
-  for (const auto work : {BackgroundPriority::Work::unattended, BackgroundPriority::Work::shown}) {
-    const auto seen = lowered(work, work).first;
-    EXPECT_EQ(seen.slice, 100'000u);
-    EXPECT_EQ(seen.policy, SCHED_BATCH);
-  }
-  EXPECT_EQ(currentPriority().slice, caller.slice);
 }
 
 // What a pool's threads run at when only a lowered thread hands it work.
@@ -125,6 +94,7 @@ TEST(BackgroundPriority, APoolKeptAtNormalPriorityStaysThereWhateverStartsItsWor
     pool.setMaxThreadCount(2);
     const auto seen = poolPrioritiesFromALoweredThread(pool);
     ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().policy, SCHED_IDLE);
     EXPECT_EQ(seen.front().niceness, 19);
   }
   QThreadPool pool;
