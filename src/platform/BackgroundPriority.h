@@ -5,10 +5,10 @@
 // Work that runs beside the interface yields to it: its thread moves to the
 // idle class. Any ordinary thread that wakes takes the processor from it at
 // once; in the batch class, at any niceness, it could keep it until the next
-// tick (4 ms) whenever the interface thread woke after a burst of work. Against a busy
-// ordinary thread it still gets a small share (3 in 1027), so a steady load
-// slows it but never stops it. Helper threads a library starts from it
-// inherit the same.
+// tick (4 ms) whenever the interface thread woke after a burst of work.
+// Against a busy ordinary thread it still gets a small share (3 in 1027), so
+// a steady load slows it but never stops it. Helper threads a library starts
+// from it inherit the same.
 // NOTE: QThread priorities do not change ordinary Linux threads (Qt 6.4).
 class QThreadPool;
 

@@ -1,5 +1,6 @@
 // Drives the built application under the test X server and session bus.
 #include "GlimmoraProcess.h"
+#include "support/DescriptorTableSize.h"
 
 #include <QDBusPendingReply>
 #include <QFile>
@@ -266,19 +267,6 @@ TEST(AppLaunch, TheWindowIconComesWithTheFirstTaskBarWindow) {
   EXPECT_EQ(app.terminate(), 0);
 }
 
-namespace {
-
-// The slots of a process's descriptor table, as the kernel reports them.
-int descriptorTableSize(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("FDSize:")) return line.mid(7).trimmed().toInt();
-  return -1;
-}
-
-}  // namespace
-
 // The table of open files starts large enough for all the application opens
 // later: growing it while threads run waits on the thread that opens a file.
 TEST(AppLaunch, TheDescriptorTableStartsWithRoomForEveryFileLaterOpen) {
@@ -288,6 +276,6 @@ TEST(AppLaunch, TheDescriptorTableStartsWithRoomForEveryFileLaterOpen) {
   writeDefaults(R"({"glimmora.welcomeDone": true, "poboIntroduced": true})");
   Glimmora app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
-  EXPECT_GE(descriptorTableSize(app.pid()), 1024);
+  EXPECT_GE(testsupport::descriptorTableSize(QString::number(app.pid())), 1024);
   EXPECT_EQ(app.terminate(), 0);
 }

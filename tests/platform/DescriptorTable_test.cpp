@@ -1,22 +1,15 @@
 #include "platform/DescriptorTable.h"
+#include "support/DescriptorTableSize.h"
 
 #include <QDir>
-#include <QFile>
+
+#include <algorithm>
 
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The slots of the process's descriptor table, as the kernel reports them.
-int tableSize() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("FDSize:")) return line.mid(7).trimmed().toInt();
-  return -1;
-}
 
 qsizetype openDescriptors() { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size(); }
 
@@ -40,7 +33,7 @@ private:
 }  // namespace
 
 TEST(DescriptorTable, GrowsToTheCountAskedAndLeavesNothingOpen) {
-  const int before = tableSize();
+  const int before = testsupport::descriptorTableSize();
   ASSERT_GT(before, 0);
   const int wanted = before * 4;
   rlimit limit{};
@@ -49,18 +42,18 @@ TEST(DescriptorTable, GrowsToTheCountAskedAndLeavesNothingOpen) {
   const qsizetype open = openDescriptors();
 
   EXPECT_TRUE(DescriptorTable::reserve(wanted));
-  EXPECT_GE(tableSize(), wanted);
+  EXPECT_GE(testsupport::descriptorTableSize(), wanted);
   EXPECT_EQ(openDescriptors(), open);
 }
 
 TEST(DescriptorTable, StopsAtTheLimitOnOpenFiles) {
-  const int before = tableSize();
+  const int before = testsupport::descriptorTableSize();
   ASSERT_GT(before, 0);
   const SoftLimit limit(rlim_t(before) * 2);
   if (!limit.applied()) GTEST_SKIP() << "the limit on open files cannot be lowered here";
 
   EXPECT_TRUE(DescriptorTable::reserve(before * 64));
-  const int after = tableSize();
+  const int after = testsupport::descriptorTableSize();
   EXPECT_GE(after, before * 2);
   EXPECT_LT(after, before * 64) << "grown past the limit on open files";
 }
