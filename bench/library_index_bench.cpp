@@ -28,6 +28,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -255,8 +256,9 @@ int main(int argc, char **argv) {
   for (const auto &[word, names] : shown) {
     std::set<QString> found;
     const QStringList tokens = CaptureLibrarySearch::tokens(word);
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const auto &item : model.items())
-      if (CaptureLibrarySearch::matches(CaptureLibrarySearch::document(item, index.analyses().value(item.id)), tokens))
+      if (CaptureLibrarySearch::matches(CaptureLibrarySearch::document(item, index.analyses().value(item.id), zone), tokens))
         found.insert(item.name);
     if (found == names) ++exact;
     for (const QString &name : names)

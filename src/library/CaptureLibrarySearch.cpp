@@ -94,10 +94,6 @@ QStringList tokens(const QString &query) {
   return result;
 }
 
-QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &analysis) {
-  return document(item, analysis, QTimeZone::systemTimeZone());
-}
-
 QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &analysis, const QTimeZone &zone) {
   QStringList texts{item.name, item.fileURL.fileName(), item.kindTitle()};
   if (item.capturedText) texts << *item.capturedText;

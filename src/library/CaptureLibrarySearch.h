@@ -18,10 +18,9 @@ namespace CaptureLibrarySearch {
 
 // The folded search document of an item: its names, kind, texts, source, the
 // month and year it was made, and its analysis (category, title, keywords,
-// recognised text, transcript). The date is read in `zone`; a caller making
+// recognised text, transcript). The date is read in `zone`: a caller making
 // many documents passes the system's zone made once, as a local-time
 // conversion per item holds the process's time-zone lock.
-[[nodiscard]] QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &analysis);
 [[nodiscard]] QString document(const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &analysis,
                                const QTimeZone &zone);
 

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimeZone>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(LibraryText, AFullScreenPageIsFoundByEachWordAndKeepsItsLines) {
   CaptureLibraryItem item;
   item.id = analysis.id;
   item.name = QStringLiteral("Glimmora capture");
-  const QString document = CaptureLibrarySearch::document(item, analysis);
+  const QString document = CaptureLibrarySearch::document(item, analysis, QTimeZone::systemTimeZone());
   for (const QString &word : page.words())
     EXPECT_TRUE(CaptureLibrarySearch::matches(document, CaptureLibrarySearch::tokens(word))) << word.toStdString();
   QStringList lines;

@@ -9,6 +9,7 @@
 #include "library/widgets/CaptureLibraryHookup.h"
 
 #include <QDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_P(AnalyzerReadsAFullScreen, EveryWordIsFoundAndEveryLineKept) {
   const auto item = imageItem(page.image, GetParam() ? QStringLiteral("page-dark") : QStringLiteral("page-light"));
   const auto result = CaptureLibraryAnalyzer::read(services, item, std::nullopt);
   ASSERT_TRUE(result);
-  const QString document = CaptureLibrarySearch::document(item, result->analysis);
+  const QString document = CaptureLibrarySearch::document(item, result->analysis, QTimeZone::systemTimeZone());
   for (const QString &word : page.words())
     EXPECT_TRUE(CaptureLibrarySearch::matches(document, CaptureLibrarySearch::tokens(word))) << word.toStdString();
   QStringList read;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   const auto documentsHoldTheAnalyses = [&] {
     if (model.items().size() != shots.size()) return false;
     for (const CaptureLibraryItem &item : model.items())
-      if (model.searchDocument(item.id) != CaptureLibrarySearch::document(item, index.analyses().value(item.id)))
+      if (model.searchDocument(item.id) != CaptureLibrarySearch::document(item, index.analyses().value(item.id), QTimeZone::systemTimeZone()))
         return false;
     return true;
   };
@@ -132,7 +133,7 @@ TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRe
   // The documents are mended on a worker.
   ASSERT_TRUE(testsupport::waitUntil([&] {
     for (const auto &item : model.items())
-      if (model.searchDocument(item.id) != CaptureLibrarySearch::document(item, index.analyses().value(item.id))) return false;
+      if (model.searchDocument(item.id) != CaptureLibrarySearch::document(item, index.analyses().value(item.id), QTimeZone::systemTimeZone())) return false;
     return true;
   }));
   const auto amended = model.categoryFacets();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST_F(LibraryModelTest, ARescanBringsTheSearchDocumentsUpToDate) {
   const auto documentsMatch = [&] {
     if (model->items().empty()) return false;
     for (const auto &item : model->items())
-      if (model->searchDocument(item.id) != CaptureLibrarySearch::document(item, std::nullopt)) return false;
+      if (model->searchDocument(item.id) != CaptureLibrarySearch::document(item, std::nullopt, QTimeZone::systemTimeZone())) return false;
     return true;
   };
   ASSERT_TRUE(testsupport::waitUntil(documentsMatch));

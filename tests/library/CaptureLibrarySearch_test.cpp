@@ -2,6 +2,8 @@
 #include "library/LibraryPrinters.h"
 #include "support/TestEnvironment.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,7 +31,7 @@ CaptureLibraryItem documentItem() {
 
 TEST(SearchDocument, HoldsNamesSourceDateAndAnalysisButNotTheBundle) {
   CaptureLibraryItem item = documentItem();
-  const QString plain = CaptureLibrarySearch::document(item, std::nullopt);
+  const QString plain = CaptureLibrarySearch::document(item, std::nullopt, QTimeZone::systemTimeZone());
   EXPECT_EQ(plain, QStringLiteral("quarterly plan\nglimmora_2026.png\nscreenshot\nkate\n") +
                        QLocale().toString(QDate(2026, 3, 4), QStringLiteral("dddd MMMM yyyy")).toCaseFolded());
   EXPECT_FALSE(plain.contains(QStringLiteral("secretbundle")));
@@ -37,7 +39,7 @@ TEST(SearchDocument, HoldsNamesSourceDateAndAnalysisButNotTheBundle) {
   analysis.category = CaptureCategory::chat;
   analysis.keywords = {QStringLiteral("team")};
   analysis.transcript = QStringLiteral("Spoken");
-  const QString withAnalysis = CaptureLibrarySearch::document(item, analysis);
+  const QString withAnalysis = CaptureLibrarySearch::document(item, analysis, QTimeZone::systemTimeZone());
   // An analysis without lines still gives an empty recognised-text line before the transcript.
   EXPECT_TRUE(withAnalysis.endsWith(QStringLiteral("\nconversations\nteam\n\nspoken"))) << withAnalysis.toStdString();
   EXPECT_TRUE(CaptureLibrarySearch::matches(withAnalysis, CaptureLibrarySearch::tokens(QStringLiteral("SPOKEN plan"))));
