@@ -32,11 +32,15 @@ struct MovieAudioChunk {
   [[nodiscard]] qsizetype frameCount() const { return qsizetype(samples.size() / 2); }
 };
 
-// Demuxes and decodes one movie file: its first video track and its first
-// audio track. Pictures come out upright in premultiplied BGRA, converted
-// straight into pooled images; sound comes out as 48 kHz stereo floats.
-// Seeking goes to the key frame before a time and decodes forward, so the
-// next picture is the one shown at that time.
+// Demuxes and decodes one movie file: its best video track and all its audio
+// tracks (a recording keeps system sound and microphone apart), mixed.
+// Pictures come out upright in premultiplied BGRA, converted straight into
+// pooled images, each lasting until the next picture's time (a still screen
+// is stored at one frame a second); sound comes out as 48 kHz stereo floats
+// placed by its time stamps: a gap is silence, an overlap is cut, and chunks
+// follow on from each other (only after a gap of over half a minute does a
+// chunk's time jump ahead). Seeking goes to the key frame before a time and
+// decodes forward, so the next picture is the one shown at that time.
 // Thread-safety: one reader is used by one thread at a time; its frames may
 // be passed to and released on any thread.
 class MovieReader {
@@ -48,7 +52,7 @@ public:
     // A picture larger than this (width × height × 4) is refused.
     qint64 maxFrameBytes = qint64(256) << 20;
     int audioSampleRate = 48000;
-    // Which audio track to decode, counted in the file's order; the best one when empty.
+    // Which audio track to decode, counted in the file's order; all of them, mixed, when empty.
     std::optional<int> audioTrack;
   };
 

@@ -99,18 +99,18 @@ Result<void> ScreenRecordingWriter::setupWriter(const Prepared &prepared) {
   return Result<void>::success();
 }
 
-void ScreenRecordingWriter::writeVideoFrame(const ScreenStreamFrame &frame) {
+bool ScreenRecordingWriter::writeVideoFrame(const ScreenStreamFrame &frame) {
   std::lock_guard lock(m_mutex);
-  if (!m_sink.isOpen() || hasFailed() || frame.image.isNull() || !std::isfinite(frame.uptime)) return;
+  if (!m_sink.isOpen() || hasFailed() || frame.image.isNull() || !std::isfinite(frame.uptime)) return false;
   // A frame taken while paused neither starts the timeline nor is written.
-  if (m_timeline.isInPause(frame.uptime)) return;
+  if (m_timeline.isInPause(frame.uptime)) return false;
   if (!m_sessionStart) m_sessionStart = frame.uptime;
   const double time = m_timeline.movieTime(frame.uptime, *m_sessionStart);
-  if (time < 0 || (m_lastVideoTime && time <= *m_lastVideoTime)) return;
-  if (m_sink.appendVideo(frame.image, micros(time))) {
-    m_lastVideoTime = time;
-    m_latestAdjustedTime = time;
-  }
+  if (time < 0 || (m_lastVideoTime && time <= *m_lastVideoTime)) return false;
+  if (!m_sink.appendVideo(frame.image, micros(time))) return false;
+  m_lastVideoTime = time;
+  m_latestAdjustedTime = time;
+  return true;
 }
 
 void ScreenRecordingWriter::writeAudioSample(const float *interleaved, int frameCount, int channels, double uptime,

@@ -69,7 +69,8 @@ public:
   // Stops a prepared movie that will not be written and deletes its file.
   void discard(const Prepared &prepared);
 
-  void writeVideoFrame(const ScreenStreamFrame &frame);
+  // False when the frame was not taken: paused, out of order, or the encoder's queue full.
+  bool writeVideoFrame(const ScreenStreamFrame &frame);
   void writeAudioSample(const float *interleaved, int frameCount, int channels, double uptime,
                         ScreenRecordingAudioKind kind);
 

@@ -1,6 +1,7 @@
 #include "media/MovieReader.h"
 
 #include "media/TestMovie.h"
+#include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -181,10 +182,13 @@ TEST(MovieReader, ReusesPooledPicturesOnceReleased) {
   EXPECT_NE(second->image.constBits(), firstPixels) << "a picture still held must not be written over";
   EXPECT_EQ(testmovie::frameIndex(first->image), 0);
   first.reset();
+  // The reader keeps the newest picture until the next one tells how long it
+  // lasts: the third is made already, the fourth goes into the freed pixels.
   auto third = reader->nextVideoFrame();
-  ASSERT_TRUE(third);
-  EXPECT_EQ(third->image.constBits(), firstPixels);
-  EXPECT_EQ(testmovie::frameIndex(third->image), 2);
+  auto fourth = reader->nextVideoFrame();
+  ASSERT_TRUE(fourth);
+  EXPECT_EQ(fourth->image.constBits(), firstPixels);
+  EXPECT_EQ(testmovie::frameIndex(fourth->image), 3);
 }
 
 TEST(MovieReader, PicturesOutliveTheirReader) {
@@ -219,6 +223,174 @@ TEST(MovieReader, StopsAtAPictureLargerThanTheLimit) {
   ASSERT_TRUE(reader);
   EXPECT_FALSE(reader->nextVideoFrame());
   EXPECT_TRUE(reader->lastError().contains(QStringLiteral("limit"))) << reader->lastError().toStdString();
+}
+
+// --- Movies as the recorder writes them ---------------------------------
+
+// Moving for half a second, still for two, a flash with a tone on both
+// tracks in the still stretch, then moving again.
+recordedmovie::Recipe stillAndMovingRecipe(QSize size = QSize(1020, 480)) {
+  recordedmovie::Recipe recipe;
+  recipe.size = size;
+  recipe.seconds = 4;
+  recipe.moving = {{0, 0.5}, {3, 4}};
+  recipe.flashes = {1.7};
+  return recipe;
+}
+
+const recordedmovie::Recorded &stillAndMoving() {
+  return recordedmovie::shared(QStringLiteral("still-and-moving.mov"), stillAndMovingRecipe());
+}
+
+std::vector<MovieVideoFrame> allPictures(MovieReader &reader) {
+  std::vector<MovieVideoFrame> pictures;
+  while (auto picture = reader.nextVideoFrame()) pictures.push_back(std::move(*picture));
+  return pictures;
+}
+
+std::vector<float> allSound(MovieReader &reader, MovieMicros *start = nullptr) {
+  std::vector<float> samples;
+  std::optional<qint64> expected;
+  while (auto chunk = reader.nextAudioChunk()) {
+    if (!expected && start) *start = chunk->time;
+    const qint64 frame = std::llround(double(chunk->time.count()) * 48000 / 1e6);
+    // Chunks follow on from each other: nothing missing, nothing twice.
+    if (expected) {
+      EXPECT_EQ(frame, *expected);
+    }
+    samples.insert(samples.end(), chunk->samples.begin(), chunk->samples.end());
+    expected = frame + chunk->frameCount();
+  }
+  return samples;
+}
+
+struct SizeRow {
+  const char *name;
+  QSize size;
+};
+
+class RecordedSize : public testing::TestWithParam<SizeRow> {};
+
+// An area of 1020 × 480 overran the picture buffer (swscale writes whole
+// vectors past a row's end) and corrupted the heap.
+TEST_P(RecordedSize, DecodesEveryPictureOfARecordingOfThatSize) {
+  recordedmovie::Recipe recipe;
+  recipe.size = GetParam().size;
+  recipe.seconds = 1.5;
+  recipe.moving = {{0, 0.2}};
+  const auto recorded = recordedmovie::record(moviePath(QStringLiteral("size-%1.mov").arg(GetParam().name)), recipe);
+  ASSERT_TRUE(recorded.ok()) << recorded.errorMessage().toStdString();
+  const auto reader = openReader(recorded->path);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->frameSize(), recipe.size);
+  const auto pictures = allPictures(*reader);
+  EXPECT_TRUE(reader->lastError().isEmpty()) << reader->lastError().toStdString();
+  ASSERT_EQ(int(pictures.size()), recorded->frameTimes.size());
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const QImage &image = pictures[i].image;
+    ASSERT_EQ(image.size(), recipe.size);
+    const QColor wanted = recordedmovie::backgroundAt(recipe, recorded->frameTimes[int(i)]);
+    EXPECT_TRUE(near(image.pixelColor(image.width() / 2, 0), wanted, 40)) << "picture " << i;
+    EXPECT_TRUE(near(image.pixelColor(image.width() - 1, 0), wanted, 40)) << "the last column of picture " << i;
+    if (recipe.size.width() >= recordedmovie::kBarcodeBits) {
+      EXPECT_EQ(recordedmovie::frameIndex(image), int(i));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RecordedSize,
+                         testing::Values(SizeRow{"smallest", {2, 2}}, SizeRow{"area_1020x480", {1020, 480}},
+                                         SizeRow{"display_1021x767_recorded", {1020, 766}},
+                                         SizeRow{"narrow_tall", {18, 642}}, SizeRow{"uhd", {3840, 2160}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RecordedMovie, EachPictureLastsUntilTheNextOnesTime) {
+  const auto &recorded = stillAndMoving();
+  const auto reader = openReader(recorded.path);
+  ASSERT_TRUE(reader);
+  const auto pictures = allPictures(*reader);
+  ASSERT_EQ(int(pictures.size()), recorded.frameTimes.size());
+  for (std::size_t i = 0; i + 1 < pictures.size(); ++i) {
+    EXPECT_NEAR(pictures[i].time.count() / 1e6, recorded.frameTimes[int(i)], 0.001) << "picture " << i;
+    EXPECT_EQ(pictures[i].duration, pictures[i + 1].time - pictures[i].time) << "picture " << i;
+  }
+  // A still second is one picture that lasts the second.
+  const auto still = std::find_if(pictures.begin(), pictures.end(), [](const auto &p) { return p.time.count() >= 499000; });
+  ASSERT_NE(still, pictures.end());
+  EXPECT_NEAR(still->time.count(), 500000, 100);
+  EXPECT_NEAR(still->duration.count(), 1000000, 100);
+}
+
+TEST(RecordedMovie, ASeekIntoAStillStretchLandsOnTheStillPicture) {
+  const auto &recorded = stillAndMoving();
+  const auto reader = openReader(recorded.path);
+  ASSERT_TRUE(reader);
+  for (const double time : {0.9, 1.4, 1.69, 1.71, 2.9, 3.06}) {
+    ASSERT_TRUE(reader->seek(MovieMicros(qint64(time * 1e6))).ok());
+    const auto picture = reader->nextVideoFrame();
+    ASSERT_TRUE(picture) << time;
+    EXPECT_EQ(recordedmovie::frameIndex(picture->image), recorded.frameShownAt(time)) << time;
+    EXPECT_LE(picture->time.count() / 1e6, time);
+    EXPECT_GT((picture->time + picture->duration).count() / 1e6, time);
+  }
+}
+
+TEST(RecordedMovie, TheSoundIsTheMixOfBothTracksEachToneAtItsFlash) {
+  const auto &recorded = stillAndMoving();
+  const auto reader = openReader(recorded.path, {MovieReader::Streams::audio});
+  ASSERT_TRUE(reader);
+  MovieMicros start{-1};
+  const auto sound = allSound(*reader, &start);
+  EXPECT_EQ(start.count(), 0);
+  EXPECT_NEAR(double(sound.size() / 2) / 48000, 4.0, 0.05);
+  const auto recipe = stillAndMovingRecipe();
+  const double system = recordedmovie::toneOnset(sound, 2, 48000, 0, recipe.systemToneHz);
+  const double microphone = recordedmovie::toneOnset(sound, 2, 48000, 0, recipe.microphoneToneHz);
+  EXPECT_NEAR(system, 1.7, 0.005);
+  EXPECT_NEAR(microphone, 1.7, 0.005);
+}
+
+TEST(RecordedMovie, OneTrackCanStillBeReadAlone) {
+  const auto &recorded = stillAndMoving();
+  MovieReader::Options options;
+  options.streams = MovieReader::Streams::audio;
+  options.audioTrack = 1;
+  const auto reader = openReader(recorded.path, options);
+  ASSERT_TRUE(reader);
+  const auto sound = allSound(*reader);
+  const auto recipe = stillAndMovingRecipe();
+  EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 0, recipe.microphoneToneHz), 1.7, 0.005);
+  EXPECT_LT(recordedmovie::toneOnset(sound, 2, 48000, 0, recipe.systemToneHz), 0) << "the speakers' tone is on the other track";
+}
+
+// Sound stays where it was heard when a track has a hole (a stalled
+// capture): the hole is silence, and what follows keeps its time.
+TEST(RecordedMovie, AGapInATrackIsSilenceAndTheSoundAfterItKeepsItsTime) {
+  auto recipe = stillAndMovingRecipe(QSize(320, 180));
+  recipe.flashes = {0.2, 2.6};
+  recipe.systemGaps = {{0.6, 1.9}};
+  recipe.microphoneGaps = {{0.01, 1.3}};
+  const auto recorded = recordedmovie::record(moviePath(QStringLiteral("gaps.mov")), recipe);
+  ASSERT_TRUE(recorded.ok()) << recorded.errorMessage().toStdString();
+  const auto reader = openReader(recorded->path, {MovieReader::Streams::audio});
+  ASSERT_TRUE(reader);
+  const auto sound = allSound(*reader);
+  EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 0, recipe.systemToneHz), 0.2, 0.005);
+  EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 0, recipe.systemToneHz, 1.0), 2.6, 0.005);
+  EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 0, recipe.microphoneToneHz), 2.6, 0.005);
+}
+
+TEST(RecordedMovie, SoundAfterASeekStartsAtTheTimeWithBothTracks) {
+  const auto &recorded = stillAndMoving();
+  const auto reader = openReader(recorded.path, {MovieReader::Streams::audio});
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(reader->seek(MovieMicros(1500000)).ok());
+  MovieMicros start{-1};
+  const auto sound = allSound(*reader, &start);
+  EXPECT_EQ(start.count(), 1500000);
+  const auto recipe = stillAndMovingRecipe();
+  EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 1.5, recipe.systemToneHz), 1.7, 0.005);
+  EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 1.5, recipe.microphoneToneHz), 1.7, 0.005);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -33,13 +34,18 @@ MovieMicros toMicros(int64_t value, AVRational timeBase) {
 // Buffers of one picture size, handed out as QImages and taken back when the
 // last copy of an image goes. The pool outlives neither its reader nor its
 // images: whichever goes last frees the buffers.
+// swscale writes whole vectors of pixels: a row of any width gets room for
+// them (its stride is rounded up to 16 pixels, 64 bytes), and the buffer
+// ends with a spare 64 bytes.
 class FramePool : public std::enable_shared_from_this<FramePool> {
 public:
   static constexpr std::size_t kKept = 8;
 
+  static qsizetype strideOf(QSize size) { return (qsizetype(size.width()) + 15) / 16 * 16 * 4; }
+
   QImage take(QSize size) {
-    const qsizetype stride = qsizetype(size.width()) * 4;
-    const std::size_t bytes = std::size_t(stride) * std::size_t(size.height());
+    const qsizetype stride = strideOf(size);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(size.height()) + 64;
     void *buffer = nullptr;
     {
       std::lock_guard guard(m_lock);
@@ -113,17 +119,40 @@ void premultiply(QImage &image) {
 
 }  // namespace
 
+// One audio track being decoded, and where its sound goes on the movie's timeline.
+struct AudioTrack {
+  int index = -1;
+  CodecContextPtr codec;
+  SwrPtr resampler;
+  // The output frame its next sample goes to; none until its first sound
+  // after opening or a seek.
+  std::optional<int64_t> next;
+  bool ended = false;
+};
+
 struct LibavMovieReader::Private {
+  // Sound that runs on from the last within 20 ms is laid end to end (time
+  // stamps jitter, resampling rounds); beyond it a gap is silence and an
+  // overlap is cut.
+  int64_t continuityFrames() const { return options.audioSampleRate / 50; }
+  // Tracks are stored interleaved by time, but no closer than this: a track
+  // that has given nothing for longer is silent up to the other tracks' time
+  // less this, so one that stops early does not hold the sound back.
+  static constexpr MovieMicros kInterleaveSlack{5000000};
+  // Sound goes out in chunks of at least this many frames (and at most four times that).
+  static constexpr int64_t kChunkFrames = 1024;
+  // A gap longer than half a minute is not filled with silence: the sound
+  // after it comes out with its own time, and the mix stays small.
+  int64_t longestFilledGapFrames() const { return int64_t(options.audioSampleRate) * 30; }
+
   Options options;
   InputFormatPtr format;
   int videoIndex = -1;
-  int audioIndex = -1;
   CodecContextPtr video;
-  CodecContextPtr audio;
+  std::vector<AudioTrack> audio;
   FramePtr frame{av_frame_alloc()};
   PacketPtr packet{av_packet_alloc()};
   SwsPtr scaler;
-  SwrPtr resampler;
   std::shared_ptr<FramePool> pool = std::make_shared<FramePool>();
   std::shared_ptr<FramePool> turnedPool = std::make_shared<FramePool>();
   int rotation = 0;
@@ -131,24 +160,38 @@ struct LibavMovieReader::Private {
   std::deque<Sample> decoded;
   bool atEnd = false;
   QString error;
-  // After a seek: pictures before this time are held back, sound before it is cut.
+  // After a seek: pictures up to this time are held back; the last of them is shown.
   std::optional<MovieMicros> videoTarget;
-  std::optional<MovieMicros> audioTarget;
   std::optional<MovieVideoFrame> heldFrame;
   struct RawFrame {
     FramePtr frame{av_frame_alloc()};
     MovieMicros time{0};
     MovieMicros duration{0};
   };
-  // A decoded picture before the target, not yet converted.
+  // A decoded picture up to the target, not yet converted.
   std::optional<RawFrame> heldRaw;
-  std::optional<MovieMicros> audioClock;
+  // The newest picture past the target: it goes out once the next picture's
+  // time tells how long it lasts (a still screen is stored at one frame a
+  // second, so no fixed rate says it).
+  std::optional<MovieVideoFrame> latest;
+  // The sound of every track added up, from output frame `mixStart` on.
+  std::vector<float> mix;
+  int64_t mixStart = 0;
+  // The time of the newest packet read, on the movie's timeline.
+  MovieMicros demuxed{0};
 
   MovieMicros frameTime(const AVFrame *decodedFrame, AVRational timeBase) const {
     int64_t stamp = decodedFrame->best_effort_timestamp;
     if (stamp == AV_NOPTS_VALUE) stamp = decodedFrame->pts;
     if (stamp == AV_NOPTS_VALUE) return MovieMicros(0);
     return toMicros(stamp, timeBase) - MovieMicros(startTime);
+  }
+
+  int64_t framesAt(MovieMicros time) const {
+    return av_rescale_rnd(time.count(), options.audioSampleRate, 1000000, AV_ROUND_NEAR_INF);
+  }
+  MovieMicros timeOfFrame(int64_t frameIndex) const {
+    return MovieMicros(av_rescale_rnd(frameIndex, 1000000, options.audioSampleRate, AV_ROUND_NEAR_INF));
   }
 
   std::optional<QImage> convert(const AVFrame *source) {
@@ -211,18 +254,38 @@ struct LibavMovieReader::Private {
     return turned;
   }
 
-  void emitVideo(MovieVideoFrame picture) {
-    if (videoTarget) {
-      if (picture.time <= *videoTarget) {
-        // Not yet: the latest picture before the target waits.
-        heldFrame = std::move(picture);
-        heldRaw.reset();
-        return;
-      }
-      releaseHeld();
-      videoTarget.reset();
+  // A picture's length when no later picture tells it: what the packet says,
+  // else the stream's rate.
+  MovieMicros statedDuration(const AVFrame *decodedFrame) const {
+    const AVStream *stream = format->streams[videoIndex];
+    if (decodedFrame->pkt_duration > 0) return toMicros(decodedFrame->pkt_duration, stream->time_base);
+    const AVRational rate = av_guess_frame_rate(format.get(), format->streams[videoIndex], nullptr);
+    if (rate.num > 0 && rate.den > 0) return MovieMicros(av_rescale(1000000, rate.den, rate.num));
+    return MovieMicros(0);
+  }
+
+  // Where the video track ends, when the file says.
+  std::optional<MovieMicros> videoEnd() const {
+    const AVStream *stream = format->streams[videoIndex];
+    if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) return std::nullopt;
+    const int64_t first = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return toMicros(first + stream->duration, stream->time_base) - MovieMicros(startTime);
+  }
+
+  // The picture before one at `time` lasts until it.
+  void settlePrevious(MovieMicros time) {
+    const auto lastsUntil = [time](MovieMicros start, MovieMicros &duration) {
+      if (time > start) duration = time - start;
+    };
+    if (latest) {
+      lastsUntil(latest->time, latest->duration);
+      decoded.emplace_back(std::move(*latest));
+      latest.reset();
+    } else if (heldRaw) {
+      lastsUntil(heldRaw->time, heldRaw->duration);
+    } else if (heldFrame) {
+      lastsUntil(heldFrame->time, heldFrame->duration);
     }
-    decoded.emplace_back(std::move(picture));
   }
 
   // The picture held back before a target, converted only now that it is shown.
@@ -239,9 +302,21 @@ struct LibavMovieReader::Private {
     heldFrame.reset();
   }
 
-  void flushHeld() {
+  // At the end of the file: the last picture lasts until the video track's end.
+  void flushPictures() {
+    const auto end = video ? videoEnd() : std::nullopt;
+    const auto lastsUntilEnd = [&end](MovieMicros start, MovieMicros &duration) {
+      if (end && *end > start) duration = std::max(duration, *end - start);
+    };
+    if (heldRaw) lastsUntilEnd(heldRaw->time, heldRaw->duration);
+    if (heldFrame) lastsUntilEnd(heldFrame->time, heldFrame->duration);
     releaseHeld();
     videoTarget.reset();
+    if (latest) {
+      lastsUntilEnd(latest->time, latest->duration);
+      decoded.emplace_back(std::move(*latest));
+      latest.reset();
+    }
   }
 
   bool receiveVideo() {
@@ -252,93 +327,140 @@ struct LibavMovieReader::Private {
         error = Libav::errorText(status);
         return false;
       }
-      const AVStream *stream = format->streams[videoIndex];
-      MovieVideoFrame picture;
-      picture.time = frameTime(frame.get(), stream->time_base);
-      int64_t length = frame->pkt_duration;
-      picture.duration = length > 0 ? toMicros(length, stream->time_base) : MovieMicros(0);
-      if (picture.duration.count() <= 0) {
-        const AVRational rate = av_guess_frame_rate(format.get(), format->streams[videoIndex], nullptr);
-        if (rate.num > 0 && rate.den > 0) picture.duration = MovieMicros(av_rescale(1000000, rate.den, rate.num));
-      }
-      if (videoTarget && picture.time <= *videoTarget) {
+      const MovieMicros time = frameTime(frame.get(), format->streams[videoIndex]->time_base);
+      const MovieMicros duration = statedDuration(frame.get());
+      settlePrevious(time);
+      if (videoTarget && time <= *videoTarget) {
         // Passed over unless it turns out to be the one shown at the target.
         if (!heldRaw) heldRaw.emplace();
         av_frame_unref(heldRaw->frame.get());
         av_frame_move_ref(heldRaw->frame.get(), frame.get());
-        heldRaw->time = picture.time;
-        heldRaw->duration = picture.duration;
+        heldRaw->time = time;
+        heldRaw->duration = duration;
         heldFrame.reset();
         continue;
+      }
+      if (videoTarget) {
+        releaseHeld();
+        videoTarget.reset();
       }
       auto image = convert(frame.get());
       av_frame_unref(frame.get());
       if (!image) return false;
-      picture.image = std::move(*image);
-      emitVideo(std::move(picture));
+      latest = MovieVideoFrame{std::move(*image), time, duration};
     }
   }
 
-  bool receiveAudio() {
+  // Adds decoded sound of a track at its time stamp: a gap stays silent, an
+  // overlap is cut, and what falls before `mixStart` (a seek's target) is dropped.
+  void place(AudioTrack &track, MovieMicros stamp, const float *samples, int64_t count) {
+    int64_t at = framesAt(stamp);
+    int64_t skip = 0;
+    if (track.next) {
+      const int64_t drift = at - *track.next;
+      if (std::abs(drift) <= continuityFrames()) {
+        at = *track.next;
+      } else if (drift < 0) {
+        skip = std::min(count, -drift);
+        at = *track.next;
+      }
+    }
+    if (at - (mixStart + int64_t(mix.size() / 2)) > longestFilledGapFrames()) {
+      // Everything before the gap goes out; the sound after it starts afresh.
+      emitSound(true);
+      mix.clear();
+      mixStart = at;
+    }
+    track.next = at + (count - skip);
+    if (at < mixStart) {
+      skip += mixStart - at;
+      at = mixStart;
+    }
+    if (skip >= count) return;
+    const std::size_t offset = std::size_t(at - mixStart) * 2;
+    const std::size_t length = std::size_t(count - skip) * 2;
+    if (mix.size() < offset + length) mix.resize(offset + length, 0.0f);
+    const float *from = samples + skip * 2;
+    for (std::size_t i = 0; i < length; ++i) mix[offset + i] += from[i];
+  }
+
+  // Hands out the mixed sound no track can add to any more.
+  void emitSound(bool ending) {
+    if (audio.empty()) return;
+    int64_t ready = ending ? mixStart : std::numeric_limits<int64_t>::max();
+    for (const AudioTrack &track : audio) {
+      if (ending) {
+        ready = std::max(ready, track.next.value_or(mixStart));
+      } else if (!track.ended) {
+        const int64_t caughtUp = framesAt(demuxed - kInterleaveSlack);
+        ready = std::min(ready, std::max({track.next.value_or(mixStart), caughtUp, mixStart}));
+      }
+    }
+    if (ready == std::numeric_limits<int64_t>::max()) return;
+    while (ready - mixStart >= (ending ? 1 : kChunkFrames)) {
+      const int64_t frames = std::min(ready - mixStart, kChunkFrames * 4);
+      MovieAudioChunk chunk;
+      chunk.time = timeOfFrame(mixStart);
+      chunk.samples.assign(std::size_t(frames) * 2, 0.0f);
+      const std::size_t filled = std::min(mix.size(), chunk.samples.size());
+      std::copy_n(mix.begin(), filled, chunk.samples.begin());
+      mix.erase(mix.begin(), mix.begin() + std::ptrdiff_t(filled));
+      mixStart += frames;
+      decoded.emplace_back(std::move(chunk));
+    }
+  }
+
+  bool receiveAudio(AudioTrack &track) {
     while (true) {
-      const int status = avcodec_receive_frame(audio.get(), frame.get());
+      const int status = avcodec_receive_frame(track.codec.get(), frame.get());
       if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
       if (status < 0) {
         error = Libav::errorText(status);
         return false;
       }
-      if (!resampler && !makeResampler()) return false;
-      const int rate = options.audioSampleRate;
-      const int capacity = int(swr_get_out_samples(resampler.get(), frame->nb_samples)) + 32;
-      MovieAudioChunk chunk;
-      chunk.samples.resize(std::size_t(capacity) * 2);
-      uint8_t *out[1] = {reinterpret_cast<uint8_t *>(chunk.samples.data())};
-      const int made = swr_convert(resampler.get(), out, capacity, const_cast<const uint8_t **>(frame->extended_data),
-                                   frame->nb_samples);
-      const MovieMicros stamped = frameTime(frame.get(), format->streams[audioIndex]->time_base);
+      if (!track.resampler && !makeResampler(track)) return false;
+      const int capacity = int(swr_get_out_samples(track.resampler.get(), frame->nb_samples)) + 32;
+      std::vector<float> samples(std::size_t(capacity) * 2);
+      uint8_t *out[1] = {reinterpret_cast<uint8_t *>(samples.data())};
+      const int made = swr_convert(track.resampler.get(), out, capacity,
+                                   const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+      const MovieMicros stamped = frameTime(frame.get(), format->streams[track.index]->time_base);
       av_frame_unref(frame.get());
       if (made < 0) {
         error = Libav::errorText(made);
         return false;
       }
-      chunk.samples.resize(std::size_t(made) * 2);
-      // Sound follows on from the last chunk; a gap or a seek restarts the clock.
-      if (!audioClock || std::abs((stamped - *audioClock).count()) > 100000) audioClock = stamped;
-      chunk.time = *audioClock;
-      *audioClock += MovieMicros(qint64(made) * 1000000 / rate);
-      if (audioTarget) {
-        const qint64 skip = (*audioTarget - chunk.time).count() * rate / 1000000;
-        if (skip >= chunk.frameCount()) continue;
-        if (skip > 0) {
-          chunk.samples.erase(chunk.samples.begin(), chunk.samples.begin() + skip * 2);
-          chunk.time = *audioTarget;
-        }
-        audioTarget.reset();
-      }
-      if (!chunk.samples.empty()) decoded.emplace_back(std::move(chunk));
+      place(track, stamped, samples.data(), made);
     }
   }
 
-  bool makeResampler() {
+  bool makeResampler(AudioTrack &track) {
+    const AVCodecContext *codec = track.codec.get();
     AVChannelLayout output{};
     av_channel_layout_default(&output, 2);
     AVChannelLayout input{};
-    if (audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio->ch_layout.nb_channels == 0)
-      av_channel_layout_default(&input, std::max(1, audio->ch_layout.nb_channels));
+    if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec->ch_layout.nb_channels == 0)
+      av_channel_layout_default(&input, std::max(1, codec->ch_layout.nb_channels));
     else
-      av_channel_layout_copy(&input, &audio->ch_layout);
+      av_channel_layout_copy(&input, &codec->ch_layout);
     SwrContext *context = nullptr;
     const int status = swr_alloc_set_opts2(&context, &output, AV_SAMPLE_FMT_FLT, options.audioSampleRate, &input,
-                                           audio->sample_fmt, audio->sample_rate, 0, nullptr);
+                                           codec->sample_fmt, codec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     av_channel_layout_uninit(&output);
-    resampler.reset(context);
-    if (status < 0 || swr_init(resampler.get()) < 0) {
+    track.resampler.reset(context);
+    if (status < 0 || swr_init(track.resampler.get()) < 0) {
       error = QStringLiteral("Cannot convert the sound");
-      resampler.reset();
+      track.resampler.reset();
       return false;
     }
     return true;
+  }
+
+  AudioTrack *audioTrackOf(int streamIndex) {
+    for (AudioTrack &track : audio)
+      if (track.index == streamIndex) return &track;
+    return nullptr;
   }
 
   // Reads and decodes until something is decoded or the movie ends.
@@ -352,24 +474,33 @@ struct LibavMovieReader::Private {
           avcodec_send_packet(video.get(), nullptr);
           receiveVideo();
         }
-        if (audio) {
-          avcodec_send_packet(audio.get(), nullptr);
-          receiveAudio();
+        for (AudioTrack &track : audio) {
+          avcodec_send_packet(track.codec.get(), nullptr);
+          receiveAudio(track);
+          track.ended = true;
         }
-        flushHeld();
+        flushPictures();
+        emitSound(true);
         atEnd = true;
         return;
       }
+      const AVStream *stream = format->streams[packet->stream_index];
+      const int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+      if (stamp != AV_NOPTS_VALUE) demuxed = std::max(demuxed, toMicros(stamp, stream->time_base) - MovieMicros(startTime));
       bool ok = true;
       if (video && packet->stream_index == videoIndex) {
+        // A damaged packet is skipped, as players do; the pictures around it still decode.
         if (avcodec_send_packet(video.get(), packet.get()) >= 0) ok = receiveVideo();
-      } else if (audio && packet->stream_index == audioIndex) {
-        if (avcodec_send_packet(audio.get(), packet.get()) >= 0) ok = receiveAudio();
+      } else if (AudioTrack *track = audioTrackOf(packet->stream_index)) {
+        if (avcodec_send_packet(track->codec.get(), packet.get()) >= 0) ok = receiveAudio(*track);
       }
       av_packet_unref(packet.get());
       if (!ok) {
-        flushHeld();
+        flushPictures();
+        emitSound(true);
         atEnd = true;
+      } else {
+        emitSound(false);
       }
     }
   }
@@ -390,46 +521,44 @@ Result<std::unique_ptr<MovieReaderEngine>> LibavMovieReader::open(const QString 
     return Failure(QStringLiteral("Cannot read %1: %2").arg(path, Libav::errorText(status)));
   d->startTime = raw->start_time == AV_NOPTS_VALUE ? 0 : raw->start_time;
 
-  const auto openDecoder = [&](AVMediaType type, int &index) -> CodecContextPtr {
-    const AVCodec *codec = nullptr;
-    index = av_find_best_stream(raw, type, -1, -1, &codec, 0);
-    if (type == AVMEDIA_TYPE_AUDIO && options.audioTrack) {
-      index = -1;
-      codec = nullptr;
-      int seen = 0;
-      for (unsigned i = 0; i < raw->nb_streams; ++i) {
-        if (raw->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || seen++ != *options.audioTrack) continue;
-        index = int(i);
-        codec = avcodec_find_decoder(raw->streams[i]->codecpar->codec_id);
-        break;
-      }
-    }
-    if (index < 0 || !codec) {
-      index = -1;
-      return nullptr;
-    }
+  const auto openDecoder = [&](int index) -> CodecContextPtr {
+    const AVCodec *codec = avcodec_find_decoder(raw->streams[index]->codecpar->codec_id);
+    if (!codec) return nullptr;
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context || avcodec_parameters_to_context(context.get(), raw->streams[index]->codecpar) < 0) return nullptr;
+    context->pkt_timebase = raw->streams[index]->time_base;
     context->thread_count = 0;
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
     return context;
   };
-  const bool wantsVideo = options.streams != Streams::audio;
-  const bool wantsAudio = options.streams != Streams::video;
-  if (wantsVideo) d->video = openDecoder(AVMEDIA_TYPE_VIDEO, d->videoIndex);
-  if (wantsAudio) d->audio = openDecoder(AVMEDIA_TYPE_AUDIO, d->audioIndex);
-  if (!d->video) d->videoIndex = -1;
-  if (!d->audio) d->audioIndex = -1;
-  if (!d->video && !d->audio) return Failure(QStringLiteral("%1 holds no stream that can be decoded").arg(path));
+  if (options.streams != Streams::audio) {
+    d->videoIndex = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (d->videoIndex >= 0) d->video = openDecoder(d->videoIndex);
+    if (!d->video) d->videoIndex = -1;
+  }
+  if (options.streams != Streams::video) {
+    // Every audio track, mixed (a recording keeps system sound and microphone
+    // apart), or the one asked for.
+    int ordinal = 0;
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+      if (raw->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+      if (options.audioTrack && ordinal++ != *options.audioTrack) continue;
+      AudioTrack track;
+      track.index = int(i);
+      track.codec = openDecoder(track.index);
+      if (track.codec) d->audio.push_back(std::move(track));
+    }
+  }
+  if (!d->video && d->audio.empty()) return Failure(QStringLiteral("%1 holds no stream that can be decoded").arg(path));
   // Only the streams decoded are read.
   for (unsigned i = 0; i < raw->nb_streams; ++i)
-    raw->streams[i]->discard = (int(i) == d->videoIndex || int(i) == d->audioIndex) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    raw->streams[i]->discard = (int(i) == d->videoIndex || d->audioTrackOf(int(i))) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   if (d->video) d->rotation = rotationOf(raw->streams[d->videoIndex]);
   return std::unique_ptr<MovieReaderEngine>(new LibavMovieReader(std::move(d)));
 }
 
 bool LibavMovieReader::hasVideo() const { return bool(d->video); }
-bool LibavMovieReader::hasAudio() const { return bool(d->audio); }
+bool LibavMovieReader::hasAudio() const { return !d->audio.empty(); }
 int LibavMovieReader::rotationDegrees() const { return d->rotation; }
 int LibavMovieReader::audioSampleRate() const { return d->options.audioSampleRate; }
 QString LibavMovieReader::lastError() const { return d->error; }
@@ -464,23 +593,30 @@ Result<void> LibavMovieReader::seek(MovieMicros time) {
   const int64_t stamp = target.count() + d->startTime;
   // Seek in the stream's own ticks, rounded down: rounding to the nearest tick
   // could land on a key frame just after the target.
-  const int stream = d->videoIndex >= 0 ? d->videoIndex : d->audioIndex;
+  const int stream = d->videoIndex >= 0 ? d->videoIndex : d->audio.front().index;
   const AVRational timeBase = d->format->streams[stream]->time_base;
   const int64_t ticks = av_rescale_q_rnd(stamp, AVRational{1, 1000000}, timeBase, AV_ROUND_DOWN);
   if (const int status = av_seek_frame(d->format.get(), stream, ticks, AVSEEK_FLAG_BACKWARD); status < 0)
     return Result<void>::failure(QStringLiteral("Cannot seek: ") + Libav::errorText(status));
   if (d->video) avcodec_flush_buffers(d->video.get());
-  if (d->audio) avcodec_flush_buffers(d->audio.get());
+  for (AudioTrack &track : d->audio) {
+    avcodec_flush_buffers(track.codec.get());
+    track.next.reset();
+    track.ended = false;
+    // Samples the resampler still holds belong before the seek.
+    track.resampler.reset();
+  }
   d->decoded.clear();
   d->heldFrame.reset();
   d->heldRaw.reset();
+  d->latest.reset();
   d->atEnd = false;
   d->error.clear();
-  d->audioClock.reset();
-  // Samples the resampler still holds belong before the seek.
-  d->resampler.reset();
   d->videoTarget = d->video ? std::optional(target) : std::nullopt;
-  d->audioTarget = d->audio ? std::optional(target) : std::nullopt;
+  // Sound starts exactly at the target.
+  d->mix.clear();
+  d->mixStart = d->framesAt(target);
+  d->demuxed = target;
   return Result<void>::success();
 }
 
@@ -505,6 +641,15 @@ void LibavMovieReader::skipTo(MovieMicros time) {
   }
   d->decoded = std::move(kept);
   if (passed) return;
+  // The newest picture, whose length is not known yet, comes after all of them.
+  if (d->latest && d->latest->time > time) {
+    if (last) d->decoded.emplace_back(std::move(*last));
+    return;
+  }
+  if (d->latest) {
+    last = std::move(*d->latest);
+    d->latest.reset();
+  }
   if (last) {
     d->heldFrame = std::move(last);
     d->heldRaw.reset();
@@ -512,5 +657,5 @@ void LibavMovieReader::skipTo(MovieMicros time) {
   d->videoTarget = time;
   // Past the file's end nothing more is decoded that would release the held
   // picture: it is the one to show.
-  if (d->atEnd) d->flushHeld();
+  if (d->atEnd) d->flushPictures();
 }

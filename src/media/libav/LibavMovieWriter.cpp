@@ -438,10 +438,18 @@ void LibavMovieWriter::Private::encodeAudio(AudioItem &item) {
   const qint64 slack = qint64(kAudioSlackSeconds * track.settings.sampleRate);
   qint64 silence = 0;
   const bool first = !track.nextSample;
+  // Until a sample reaches 0, sound is left out whole: laying the next
+  // buffer on from 0 would put the whole track late by what was cut.
+  if (first && at + frames <= 0) return;
   if (first) {
-    track.nextSample = std::max<qint64>(0, at);
-    track.fifoStart = *track.nextSample;
+    // Every track starts at 0, with silence until its first sound: the
+    // fragmented muxer moves a track's first packet to 0 whatever its time,
+    // which put a source that started late (a microphone takes a second or
+    // so) a packet at 0 and then a gap.
+    track.nextSample = 0;
+    track.fifoStart = 0;
     skip = std::max<qint64>(0, -at);
+    silence = std::max<qint64>(0, at);
   } else {
     const qint64 drift = at - *track.nextSample;
     if (drift > slack) silence = drift;

@@ -95,10 +95,12 @@ struct V4L2CameraSource::Private {
           sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
                                      size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
           if (!sws) continue;
-          QImage image(size, QImage::Format_RGB32);
-          uint8_t *planes[] = {image.bits()};
-          const int strides[] = {int(image.bytesPerLine())};
+          // swscale writes whole vectors past a row's end: rows of 16 pixels and a spare row give it room.
+          QImage padded((size.width() + 15) / 16 * 16, size.height() + 1, QImage::Format_RGB32);
+          uint8_t *planes[] = {padded.bits()};
+          const int strides[] = {int(padded.bytesPerLine())};
           sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+          const QImage image(padded.constBits(), size.width(), size.height(), padded.bytesPerLine(), QImage::Format_RGB32);
           onFrame(image.mirrored(true, false), arrived);
         }
       }
