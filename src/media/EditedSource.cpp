@@ -110,10 +110,16 @@ struct EditedSource::Private {
     std::vector<float> raw;
     bool ended = false;
     if (auto chunk = audio->nextAudioChunk()) {
+      // Sound is laid by its time: what the movie lacks before it is silence.
+      const MovieMicros gapEnd = std::min(chunk->time, segment.sourceEnd);
+      if (gapEnd > audioCursor) {
+        raw.assign(std::size_t(framesAt(gapEnd - audioCursor)) * 2, 0.0f);
+        audioCursor = gapEnd;
+      }
       const std::int64_t first = std::max<std::int64_t>(0, framesAt(audioCursor - chunk->time));
       const std::int64_t room = std::max<std::int64_t>(0, framesAt(segment.sourceEnd - chunk->time));
       const std::int64_t last = std::min<std::int64_t>(chunk->frameCount(), room);
-      if (last > first) raw.assign(chunk->samples.begin() + first * 2, chunk->samples.begin() + last * 2);
+      if (last > first) raw.insert(raw.end(), chunk->samples.begin() + first * 2, chunk->samples.begin() + last * 2);
       audioCursor = std::max(audioCursor, chunk->time + timeOfFrame(chunk->frameCount()));
       ended = audioCursor >= segment.sourceEnd;
     } else {
@@ -145,6 +151,8 @@ Result<std::unique_ptr<EditedSource>> EditedSource::open(const QString &path, st
   }
   d->duration = start;
   d->segments = std::move(segments);
+  // Sound starts where the edit does: a trimmed head is not heard.
+  if (!d->segments.empty()) d->audioCursor = d->segments.front().sourceStart;
   if (streams != MovieReader::Streams::audio) {
     MovieReader::Options options;
     options.streams = MovieReader::Streams::video;
@@ -213,13 +221,18 @@ std::optional<MovieVideoFrame> EditedSource::videoFrame(MovieMicros editorTime) 
   if (!current || s < current->time || s > current->time + kEditedForwardReach) {
     if (auto sought = d->video->seek(s); !sought) {
       d->error = sought.errorMessage();
-      return current;
+      return std::nullopt;
     }
   } else {
     d->video->skipTo(s);
   }
-  if (auto next = d->video->nextVideoFrame()) current = std::move(next);
-  else if (!d->video->lastError().isEmpty()) d->error = d->video->lastError();
+  if (auto next = d->video->nextVideoFrame()) {
+    current = std::move(next);
+  } else if (!d->video->lastError().isEmpty()) {
+    // A movie that cannot be read on shows no picture rather than the last one frozen.
+    d->error = d->video->lastError();
+    return std::nullopt;
+  }
   return current;
 }
 

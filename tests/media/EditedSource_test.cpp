@@ -1,7 +1,10 @@
 #include "media/EditedSource.h"
 
 #include "TestMovie.h"
+#include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,93 @@ TEST(EditedSource, RefusesUnreadableFilesAndEmptyEdits) {
   EXPECT_EQ((*empty)->duration(), 0s);
   EXPECT_FALSE((*empty)->videoFrame(0s));
   EXPECT_FALSE((*empty)->nextAudioChunk());
+}
+
+// --- Edits of recordings -------------------------------------------------
+
+// Moving for a second, still until 3 s (one frame a second), then moving;
+// flashes with a tone on both tracks at 1.7 s (still) and 3.6 s (moving).
+recordedmovie::Recipe editedRecipe() {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(1020, 480);
+  recipe.seconds = 5;
+  recipe.moving = {{0, 1}, {3, 5}};
+  recipe.flashes = {1.7, 3.6};
+  return recipe;
+}
+
+const recordedmovie::Recorded &editedRecording() {
+  return recordedmovie::shared(QStringLiteral("edited.mov"), editedRecipe());
+}
+
+// A trim of the head, a cut, and a stretch at twice the speed.
+std::vector<EditedSegment> trimCutAndFast() { return {{990ms, 2500ms, 1}, {3000ms, 5000ms, 2}}; }
+
+// Source times of the edit above, frame by frame at 60 frames a second.
+double sourceTimeOfTrimCutAndFast(double editor) {
+  return editor < 1.51 ? 0.99 + editor : 3.0 + (editor - 1.51) * 2;
+}
+
+// Still stretches took a picture up to a second ahead of its time (each
+// picture was taken to last 1/60 s).
+TEST(EditedRecording, EveryFrameOfTheEditShowsTheRecordedFrameDueAtItsTime) {
+  const auto &recorded = editedRecording();
+  auto source = EditedSource::open(recorded.path, trimCutAndFast(), MovieReader::Streams::video);
+  ASSERT_TRUE(source) << source.errorMessage().toStdString();
+  const int frames = int((*source)->duration().count() * 60 / 1000000);
+  int wrong = 0;
+  for (int i = 0; i < frames; ++i) {
+    const double editor = i / 60.0;
+    const auto frame = (*source)->videoFrame(secondsOf(editor));
+    ASSERT_TRUE(frame) << editor;
+    const int due = recorded.frameShownAt(sourceTimeOfTrimCutAndFast(editor) + 1e-6);
+    if (recordedmovie::frameIndex(frame->image) != due) {
+      ++wrong;
+      ADD_FAILURE() << "at " << editor << " s: frame " << recordedmovie::frameIndex(frame->image) << ", due " << due;
+    }
+    if (wrong > 5) break;
+  }
+}
+
+// The sound of both tracks follows the edit: the head trim, the cut and the
+// speed-up move each tone with its picture.
+TEST(EditedRecording, TheSoundOfBothTracksKeepsInStepWithThePicturesThroughTheEdit) {
+  const auto &recorded = editedRecording();
+  auto source = EditedSource::open(recorded.path, trimCutAndFast(), MovieReader::Streams::audio);
+  ASSERT_TRUE(source) << source.errorMessage().toStdString();
+  std::vector<float> sound;
+  std::int64_t expected = 0;
+  while (auto chunk = (*source)->nextAudioChunk()) {
+    EXPECT_EQ(std::llround(double(chunk->time.count()) * 48000 / 1e6), expected);
+    sound.insert(sound.end(), chunk->samples.begin(), chunk->samples.end());
+    expected += chunk->frameCount();
+  }
+  EXPECT_NEAR(double(expected) / 48000, 1.51 + 1.0, 0.01);
+  const auto recipe = editedRecipe();
+  // 1.7 s is 0.71 s into the edit; 3.6 s plays at 1.51 + 0.3 s.
+  for (const double hz : {recipe.systemToneHz, recipe.microphoneToneHz}) {
+    EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 0, hz), 0.71, 0.017) << hz << " Hz";
+    EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 0, hz, 1.0), 1.81, 0.017) << hz << " Hz";
+  }
+}
+
+// A recording whose end was lost (its last fragment's pictures gone, its
+// index kept) read to the end without a complaint, and an export showed its
+// last picture frozen for the rest.
+TEST(EditedRecording, AMovieCutShortGivesNoPictureBeyondItsCutButAnError) {
+  const auto &recorded = editedRecording();
+  const QString cut = testsupport::sandboxHome() + QStringLiteral("/cut-short.mov");
+  // Cut in the middle of a fragment's pictures, after its index.
+  const QByteArray bytes = testsupport::readFile(recorded.path);
+  testsupport::writeFile(cut, bytes.left(bytes.size() * 3 / 4));
+  auto source = EditedSource::open(cut, {{0s, 5s, 1}}, MovieReader::Streams::video);
+  ASSERT_TRUE(source) << source.errorMessage().toStdString();
+  std::optional<MovieMicros> failedAt;
+  for (int i = 0; i < 300 && !failedAt; ++i)
+    if (!(*source)->videoFrame(secondsOf(i / 60.0))) failedAt = secondsOf(i / 60.0);
+  ASSERT_TRUE(failedAt) << "every picture of the edit came out";
+  EXPECT_FALSE((*source)->lastError().isEmpty());
+  EXPECT_LT(*failedAt, 4500ms);
 }
 
 }  // namespace

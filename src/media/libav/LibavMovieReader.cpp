@@ -264,14 +264,6 @@ struct LibavMovieReader::Private {
     return MovieMicros(0);
   }
 
-  // Where the video track ends, when the file says.
-  std::optional<MovieMicros> videoEnd() const {
-    const AVStream *stream = format->streams[videoIndex];
-    if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) return std::nullopt;
-    const int64_t first = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return toMicros(first + stream->duration, stream->time_base) - MovieMicros(startTime);
-  }
-
   // The picture before one at `time` lasts until it.
   void settlePrevious(MovieMicros time) {
     const auto lastsUntil = [time](MovieMicros start, MovieMicros &duration) {
@@ -302,18 +294,11 @@ struct LibavMovieReader::Private {
     heldFrame.reset();
   }
 
-  // At the end of the file: the last picture lasts until the video track's end.
+  // At the end of the file the last picture keeps the length its packet states.
   void flushPictures() {
-    const auto end = video ? videoEnd() : std::nullopt;
-    const auto lastsUntilEnd = [&end](MovieMicros start, MovieMicros &duration) {
-      if (end && *end > start) duration = std::max(duration, *end - start);
-    };
-    if (heldRaw) lastsUntilEnd(heldRaw->time, heldRaw->duration);
-    if (heldFrame) lastsUntilEnd(heldFrame->time, heldFrame->duration);
     releaseHeld();
     videoTarget.reset();
     if (latest) {
-      lastsUntilEnd(latest->time, latest->duration);
       decoded.emplace_back(std::move(*latest));
       latest.reset();
     }
