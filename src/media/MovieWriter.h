@@ -16,7 +16,7 @@
 struct MovieWriterSettings {
   enum class Container {
     fragmentedMov,  // recordings: fragments on disk as they are made, so a crash leaves a playable file
-    mov,
+    mov,  // "+faststart", as mp4
     mp4,  // "+faststart": the index at the front, for exported files
     m4a,  // sound only, MPEG-4 audio with the index at the front
     wav,  // sound only, RIFF WAVE

@@ -146,6 +146,21 @@ TEST(MovieWriter, AProducerThatWaitsForRoomLosesNoFrame) {
   EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << "the index at the front";
 }
 
+// An exported QuickTime movie had its index at the end, after the media.
+TEST(MovieWriter, AQuickTimeMovieHasItsIndexBeforeItsMedia) {
+  auto settings = writerSettings(QStringLiteral("exported.mov"), {{2, 48000, 128000}});
+  settings.container = MovieWriterSettings::Container::mov;
+  auto writer = makeWriter(settings);
+  ASSERT_TRUE(writer);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(writer->appendVideo(noiseFrame(quint32(i)), MovieWriter::Micros(i * 33'333)));
+  const auto sound = tone(48000, 2);
+  ASSERT_TRUE(writer->appendAudio(0, sound.data(), 48000, MovieWriter::Micros(0)));
+  ASSERT_TRUE(writer->finish().ok());
+  const QByteArray bytes = testsupport::readFile(settings.path);
+  ASSERT_GE(bytes.indexOf("mdat"), 0);
+  EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << "the index at the front";
+}
+
 struct SoundFileCase {
   const char *name;
   MovieWriterSettings::Container container;

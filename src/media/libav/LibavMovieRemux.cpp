@@ -62,8 +62,14 @@ Result<void> remuxWithLibav(const QString &source, const QString &destination, c
   if (streams == 0) return fail(QStringLiteral("%1 holds no stream the container can carry").arg(source));
   if (const int status = avio_open(&output->pb, temporaryName.constData(), AVIO_FLAG_WRITE); status < 0)
     return fail(QStringLiteral("Cannot write %1: %2").arg(destination, Libav::errorText(status)));
-  if (const int status = avformat_write_header(output, nullptr); status < 0)
-    return fail(QStringLiteral("Cannot write %1: %2").arg(destination, Libav::errorText(status)));
+  // MPEG-4 and QuickTime files get their index before the media, as every movie we write does.
+  AVDictionary *options = nullptr;
+  if (container->name && (QByteArray(container->name).contains("mov") || QByteArray(container->name).contains("mp4")))
+    av_dict_set(&options, "movflags", "+faststart", 0);
+  const int headerWritten = avformat_write_header(output, &options);
+  av_dict_free(&options);
+  if (headerWritten < 0)
+    return fail(QStringLiteral("Cannot write %1: %2").arg(destination, Libav::errorText(headerWritten)));
 
   std::unique_ptr<AVPacket, void (*)(AVPacket *)> packet(av_packet_alloc(), [](AVPacket *p) { av_packet_free(&p); });
   while (true) {

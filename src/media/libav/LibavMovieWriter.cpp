@@ -291,11 +291,12 @@ Result<void> LibavMovieWriter::Private::open() {
       format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
       break;
     }
+    case MovieWriterSettings::Container::mov:
     case MovieWriterSettings::Container::mp4:
     case MovieWriterSettings::Container::m4a:
+      // The index before the media: a player or an upload starts without reading to the end.
       av_dict_set(&options, "movflags", "+faststart", 0);
       break;
-    case MovieWriterSettings::Container::mov:
     case MovieWriterSettings::Container::wav:
       break;
   }
