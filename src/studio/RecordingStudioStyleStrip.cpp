@@ -404,7 +404,7 @@ void RecordingStudioStyleStrip::loadPoster() {
 
 bool RecordingStudioStyleStrip::isApplied(const RecordingStudioStylePreset &preset) const {
   return m_model.appliedStylePresetID() == preset.id &&
-         StoredRecordingStudioStyle::from(m_model.pickedStyle()) == preset.style;
+         StoredRecordingStudioStyle::from(m_model.style()) == preset.style;
 }
 
 bool RecordingStudioStyleStrip::isUsedForNewRecordings(const RecordingStudioStylePreset &preset) const {
@@ -492,7 +492,7 @@ std::optional<QString> RecordingStudioStyleStrip::nameWarning() const {
 
 void RecordingStudioStyleStrip::savePreset() {
   if (!canSaveName()) return;
-  const auto saved = m_store.savePreset(m_draftName, m_model.pickedStyle());
+  const auto saved = m_store.savePreset(m_draftName, m_model.style());
   if (!saved) return;
   m_model.setAppliedStylePresetID(saved->id);
   m_store.setActivePreset(saved->id);

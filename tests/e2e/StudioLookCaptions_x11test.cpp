@@ -1,7 +1,8 @@
 // The look page's background and the captions page in the running
 // application: a swatch and a picked wallpaper become the recording's fill,
-// and a project that already holds a transcript lists its lines, takes a
-// correction and cuts the video by its words.
+// and the saved wallpaper is in the export and on the canvas when the project
+// opens again; a project that already holds a transcript lists its lines,
+// takes a correction and cuts the video by its words.
 #include "GlimmoraProcess.h"
 
 #include <QDBusPendingCall>
@@ -12,6 +13,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace e2e;
 
@@ -51,9 +54,13 @@ bool lookRecord(GlimmoraProcess &app) {
   return finished(stop) && !stop.isError();
 }
 
+// Exports are small and quick.
 QByteArray lookDefaults(bool opensStudio) {
   return QByteArray(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false, "playSounds": false,)"
                     R"( "recordingSystemAudio": true, "revealExportInFinder": false,)"
+                    R"( "recordingExportDefaultsMovedToHEVC": true, "recordingExportDefaultSettings":)"
+                    R"( "{\"quality\":\"Low\",\"speed\":\"Ultrafast\",\"codec\":\"H.264\",\"resolution\":\"480p\",)"
+                    R"(\"removeAudio\":false,\"frameRate\":\"30 fps\"}",)"
                     R"( "afterCapture.recording.showOverlay": false, "afterCapture.recording.openVideoEditor": )") +
          (opensStudio ? "true}" : "false}");
 }
@@ -67,6 +74,50 @@ QRect lookOpenedStudio(const QString &project) {
     return {};
   pause(2500);
   return clientArea(studioMainWindow());
+}
+
+bool lookNear(QColor shown, QColor colour, int tolerance) {
+  return std::abs(shown.red() - colour.red()) <= tolerance && std::abs(shown.green() - colour.green()) <= tolerance &&
+         std::abs(shown.blue() - colour.blue()) <= tolerance;
+}
+
+// How many pixels inside `area` of a screenshot show `colour`.
+int lookPixelsOf(const QString &shot, const QRect &area, QColor colour) {
+  const QImage picture(testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + shot + QStringLiteral(".png"));
+  int count = 0;
+  const QRect inside = area.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); y += 2)
+    for (int x = inside.left(); x <= inside.right(); x += 2)
+      if (lookNear(picture.pixelColor(x, y), colour, 12)) ++count;
+  return count;
+}
+
+// The movie's picture at `seconds`, as ffmpeg decodes it, kept beside the screenshots.
+QImage lookMovieFrame(const QString &movie, double seconds, const QString &name) {
+  const QString path = testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png");
+  QFile::remove(path);
+  run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"), QString::number(seconds),
+                                 QStringLiteral("-i"), movie, QStringLiteral("-frames:v"), QStringLiteral("1"), path});
+  return QImage(path);
+}
+
+QStringList lookStreamsOf(const QString &movie) {
+  const QString out = run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                                      QStringLiteral("stream=codec_type"), QStringLiteral("-of"),
+                                                      QStringLiteral("csv=p=0"), movie});
+  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+// Opens the only project from the library: its first tile, then Space.
+QRect lookOpenedFromLibrary(const QString &project) {
+  if (!waitForWindow(QStringLiteral("Glimmora Library"))) return {};
+  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  pause(1500);
+  clickScreen(windowGeometry(library).topLeft() + QPoint(350, 120));
+  pause(300);
+  xdotool({QStringLiteral("key"), QStringLiteral("space")});
+  return lookOpenedStudio(project);
 }
 
 TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
@@ -117,11 +168,11 @@ TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(testsupport::waitUntil([&] { return background().contains(QStringLiteral("customWallpaper")); }, 5000))
       << dump();
-  // The project keeps its own copy, and the picked file is the newest recent wallpaper.
-  const QString copy =
-      background().value(QStringLiteral("customWallpaper")).toObject().value(QStringLiteral("path")).toString();
-  EXPECT_EQ(QFileInfo(copy).absolutePath(), project + QStringLiteral("/media")) << dump();
-  EXPECT_EQ(QImage(copy).pixelColor(2, 2), QColor(20, 160, 90));
+  // The picked file itself is the background, with no copy in the project, and the newest recent wallpaper.
+  EXPECT_EQ(background().value(QStringLiteral("customWallpaper")).toObject().value(QStringLiteral("path")).toString(),
+            beach)
+      << dump();
+  EXPECT_TRUE(QDir(project + QStringLiteral("/media")).isEmpty());
   ASSERT_TRUE(testsupport::waitUntil(
       [] {
         return lookJson(testsupport::sandboxHome() + QStringLiteral("/config/Glimmora/defaults.json"))
@@ -133,10 +184,42 @@ TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
   EXPECT_NE(gradient, background().value(QStringLiteral("gradient")).toObject());
   pause(800);
   screenshot(QStringLiteral("look-background-wallpaper"));
+  const QColor green(20, 160, 90);
+  // The canvas, left of the inspector, shows the wallpaper around the video.
+  const QRect canvas(frame.left(), frame.top(), frame.width() - 360, frame.height() / 2);
+  EXPECT_GT(lookPixelsOf(QStringLiteral("look-background-wallpaper"), canvas, green), 500);
 
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
+  EXPECT_TRUE(QFileInfo::exists(beach));
+
+  // The saved look exports with the wallpaper around the video.
+  const QString exportFolder = testsupport::sandboxHome() + QStringLiteral("/Pictures/Glimmora");
+  QDir(exportFolder).removeRecursively();
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
+  pause(800);
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  ASSERT_TRUE(testsupport::waitUntil([&] { return lookStreamsOf(exported).contains(QStringLiteral("video")); }, 120000))
+      << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
+  const QImage movieFrame = lookMovieFrame(exported, 1, QStringLiteral("look-wallpaper-exported-frame"));
+  ASSERT_FALSE(movieFrame.isNull());
+  for (const QPoint margin : {QPoint(6, movieFrame.height() / 2), QPoint(movieFrame.width() / 2, 6)})
+    EXPECT_TRUE(lookNear(movieFrame.pixelColor(margin), green, 24)) << movieFrame.pixelColor(margin).name().toStdString();
+  pause(800);
   EXPECT_EQ(app.terminate(), 0);
+
+  // Opened again, the saved wallpaper is still the background on the canvas.
+  GlimmoraProcess again;
+  ASSERT_TRUE(again.waitForService());
+  const QRect reopened = lookOpenedFromLibrary(project);
+  ASSERT_FALSE(reopened.isEmpty());
+  pause(800);
+  screenshot(QStringLiteral("look-wallpaper-reopened"));
+  const QRect reopenedCanvas(reopened.left(), reopened.top(), reopened.width() - 360, reopened.height() / 2);
+  EXPECT_GT(lookPixelsOf(QStringLiteral("look-wallpaper-reopened"), reopenedCanvas, green), 500);
+  EXPECT_TRUE(QFileInfo::exists(beach));
+  EXPECT_EQ(again.terminate(), 0);
 }
 
 // Four spoken words in one line, as a finished transcription leaves them.
@@ -188,14 +271,7 @@ TEST(StudioCaptions, ATranscribedProjectListsItsLinesAndCutsByItsWords) {
   // Opened from the library: its first tile, then Space.
   GlimmoraProcess app;
   ASSERT_TRUE(app.waitForService());
-  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
-  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(1500);
-  clickScreen(windowGeometry(library).topLeft() + QPoint(350, 120));
-  pause(300);
-  xdotool({QStringLiteral("key"), QStringLiteral("space")});
-  const QRect frame = lookOpenedStudio(project);
+  const QRect frame = lookOpenedFromLibrary(project);
   ASSERT_FALSE(frame.isEmpty());
   const auto at = [&](int fromRight, int fromTop) { return QPoint(frame.right() + 1 + fromRight, frame.top() + fromTop); };
   const auto draft = [&] { return lookJson(project + QStringLiteral("/edit.draft.json")); };

@@ -257,6 +257,34 @@ TEST_F(StudioImportTest, ClosingDuringAnImportStopsItWithoutAMessageOrACopy) {
   EXPECT_TRUE(mediaFiles().isEmpty());
 }
 
+TEST_F(StudioImportTest, ItemsRemovedBeforeASaveComeBackByUndoWithTheirFiles) {
+  open();
+  model->importMedia({picture("logo.png", QSize(40, 20)), sound("tune.m4a", 2)}, 1);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->audioClips().size() == 1; }, 10000));
+  ASSERT_EQ(model->imageOverlays().size(), 1u);
+  const RecordingImageOverlay overlay = model->imageOverlays().front();
+  const RecordingAudioClip clip = model->audioClips().front();
+  model->removeImage(overlay.id);
+  model->removeAudioClip(clip.id);
+  ASSERT_TRUE(model->saveProject());
+  EXPECT_EQ(mediaFiles().size(), 2) << "the removed items' files stay";
+
+  model->undo();
+  model->undo();
+  EXPECT_EQ(model->imageOverlays(), std::vector<RecordingImageOverlay>{overlay});
+  EXPECT_EQ(model->audioClips(), std::vector<RecordingAudioClip>{clip});
+  ASSERT_TRUE(model->saveProject());
+  model->teardown();
+  model.reset();
+
+  // Opened again, both files load.
+  open();
+  ASSERT_EQ(model->imageOverlays().size(), 1u);
+  EXPECT_TRUE(testsupport::waitUntil(
+      [&] { return model->overlayImages().cached(project.file("media/" + overlay.fileName)) != nullptr; }, 10000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return model->audioTracksByFile().contains(clip.fileName); }, 10000));
+}
+
 TEST_F(StudioImportTest, AnOverlayWhoseFileWentOpensQuietlyWithoutItsPicture) {
   QDir().mkpath(project.file("media"));
   ASSERT_TRUE(QImage(QSize(8, 8), QImage::Format_RGB32).save(project.file("media/kept.png")));

@@ -306,40 +306,82 @@ TEST_F(StudioLookTest, OnlyANewBackgroundChosenInAnOpenProjectIsRemembered) {
   RecordingStudioDefaults::setBackground(before);
 }
 
-TEST_F(StudioLookTest, ARememberedWallpaperIsCopiedIntoANewRecordingOnlyOnceHoweverOftenItOpens) {
+// --- Wallpapers ---------------------------------------------------------------------------------
+
+QString wallpaperOf(const RecordingStudioStyle &style) {
+  const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&style.background.fill);
+  return wallpaper ? wallpaper->url.toLocalFile() : QString();
+}
+
+AnnotationBackgroundStyle wallpaperAt(const QString &path) {
+  return AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(path)});
+}
+
+void writePicture(const QString &path, QColor colour) {
+  QImage image(6, 4, QImage::Format_RGB32);
+  image.fill(colour);
+  ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+TEST_F(StudioLookTest, APickedWallpaperStaysWhereItLiesThroughSavingAndReopening) {
   const auto restore = qScopeGuard([before = RecordingStudioDefaults::background()] {
     RecordingStudioDefaults::setBackground(before);
   });
   QTemporaryDir pictures;
   const QString picked = pictures.filePath(QStringLiteral("Beach.PNG"));
-  QImage image(6, 4, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  ASSERT_TRUE(image.save(picked, "PNG"));
-  RecordingStudioDefaults::setBackground(AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(picked)}));
+  writePicture(picked, Qt::darkCyan);
   const QDir media(project.file(QStringLiteral("media")));
-  QStringList wallpapers;
-  for (int opening = 0; opening < 3; ++opening) {
+  {
     auto model = open();
-    const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&model->style().background.fill);
-    ASSERT_NE(wallpaper, nullptr);
-    wallpapers << wallpaper->url.toLocalFile();
-    EXPECT_EQ(QFileInfo(wallpapers.last()).absolutePath(), media.absolutePath()) << opening;
-    EXPECT_FALSE(QFile::exists(project.file(QStringLiteral("edit.json")))) << "never saved";
+    RecordingStudioStyle look = model->style();
+    look.background = wallpaperAt(picked);
+    model->setStyle(look);
+    EXPECT_EQ(wallpaperOf(model->style()), picked);
+    ASSERT_TRUE(model->saveProject());
+    const auto saved = project.readEdit();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(wallpaperOf(saved->appliedStyle(project.path())), picked);
+    model->teardown();
   }
-  EXPECT_EQ(wallpapers.at(1), wallpapers.at(0));
-  EXPECT_EQ(wallpapers.at(2), wallpapers.at(0));
-  EXPECT_EQ(media.entryList(QDir::Files), QStringList{QFileInfo(wallpapers.at(0)).fileName()});
-  EXPECT_EQ(QImage(wallpapers.at(0)).pixelColor(0, 0), QColor(Qt::darkCyan));
+  auto reopened = open();
+  EXPECT_EQ(wallpaperOf(reopened->style()), picked);
+  EXPECT_FALSE(reopened->style().hasMissingCustomWallpaper());
+  EXPECT_EQ(QImage(picked).pixelColor(0, 0), QColor(Qt::darkCyan));
+  EXPECT_TRUE(media.entryList(QDir::Files).isEmpty()) << "no copy of the picture";
 
-  // Another picture under the same name is another wallpaper, copied beside the first.
-  image.fill(Qt::darkMagenta);
-  ASSERT_TRUE(image.save(picked, "PNG"));
-  auto model = open();
-  const auto *changed = std::get_if<AnnotationCustomWallpaper>(&model->style().background.fill);
-  ASSERT_NE(changed, nullptr);
-  EXPECT_NE(changed->url.toLocalFile(), wallpapers.at(0));
-  EXPECT_EQ(QImage(changed->url.toLocalFile()).pixelColor(0, 0), QColor(Qt::darkMagenta));
-  EXPECT_EQ(media.entryList(QDir::Files).size(), 2);
+  // The next recording starts from the same file, also without a copy.
+  ProjectFolder next(QStringLiteral("Next"));
+  auto fresh = openedModel(services, next.url());
+  ASSERT_TRUE(fresh->isLoaded());
+  EXPECT_EQ(wallpaperOf(fresh->style()), picked);
+  EXPECT_FALSE(QDir(next.file(QStringLiteral("media"))).exists());
+}
+
+TEST_F(StudioLookTest, AWallpaperEarlierVersionsCopiedIntoTheProjectKeepsOpeningAndSaving) {
+  // As they left it: a copy named after its content in the media folder, and the edit naming it.
+  ASSERT_TRUE(QDir().mkpath(project.file(QStringLiteral("media"))));
+  const QString copy = project.file(QStringLiteral("media/wallpaper-5C1D2A0E9B7F4C3A8E6D1B2C3A4F5E6D.png"));
+  writePicture(copy, Qt::darkMagenta);
+  RecordingEditDocument document;
+  document.formatVersion = RecordingEditDocument::kCurrentFormatVersion;
+  RecordingStudioStyle stored;
+  stored.background = wallpaperAt(copy);
+  document.style = StoredRecordingStudioStyle::from(stored);
+  project.writeEdit(document);
+  {
+    auto model = open();
+    EXPECT_EQ(wallpaperOf(model->style()), copy);
+    RecordingStudioStyle look = model->style();
+    look.padding = 0.1;
+    model->setStyle(look);
+    ASSERT_TRUE(model->saveProject());
+    EXPECT_TRUE(QFile::exists(copy)) << "saving keeps the file the edit names";
+    model->teardown();
+  }
+  auto reopened = open();
+  EXPECT_EQ(wallpaperOf(reopened->style()), copy);
+  EXPECT_DOUBLE_EQ(reopened->style().padding, 0.1);
+  EXPECT_EQ(QImage(copy).pixelColor(0, 0), QColor(Qt::darkMagenta));
 }
 
 TEST_F(StudioLookTest, LeavingATileTheHoverHasLeftKeepsTheNewerPreview) {

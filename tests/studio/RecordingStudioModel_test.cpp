@@ -318,26 +318,6 @@ TEST_F(StudioModelTest, AFailedSaveShowsTheAlertAndChangesNothing) {
   EXPECT_FALSE(model->saveFlash());
 }
 
-TEST_F(StudioModelTest, SavingRemovesMediaFilesNoEditNamesAnyMore) {
-  auto model = open();
-  QDir().mkpath(project.file("media"));
-  testsupport::writeFile(project.file("media/KEPT.png"), "kept");
-  testsupport::writeFile(project.file("media/GONE.png"), "gone");
-  RecordingImageOverlay overlay;
-  overlay.id = QUuid::createUuid();
-  overlay.fileName = "KEPT.png";
-  overlay.start = 0, overlay.end = 2;
-  RecordingEditDocument document = model->currentDocument();
-  document.imageOverlays = std::vector<RecordingImageOverlay>{overlay};
-  project.writeEdit(document);
-  model->teardown();
-  QFile::remove(project.file("edit.draft.json"));
-  auto reopened = openedModel(services, project.url());
-  ASSERT_TRUE(reopened->saveProject());
-  EXPECT_TRUE(QFile::exists(project.file("media/KEPT.png")));
-  EXPECT_FALSE(QFile::exists(project.file("media/GONE.png")));
-}
-
 TEST_F(StudioModelTest, ADraftThatCannotBeWrittenIsReportedByTheFlush) {
   auto model = open();
   model->addText(1);

@@ -244,7 +244,7 @@ TEST(LayoutMorphState, TheViewportBlendsMagnificationAndAnchorAlike) {
   EXPECT_DOUBLE_EQ(blended.anchor.y(), 0.6);
 }
 
-// --- Wallpapers kept with the project -------------------------------------------------
+// --- Wallpapers of a moved project ---------------------------------------------------
 
 class ProjectWallpaper : public testing::Test {
 protected:
@@ -270,43 +270,19 @@ protected:
   }
 };
 
-TEST_F(ProjectWallpaper, APickedWallpaperIsCopiedIntoTheMediaFolderOnce) {
-  RecordingStudioLookModel look;
-  look.setWallpaperFolder(media);
-  look.setStyle(withWallpaper(picked));
-  const QString copy = wallpaperOf(look.style());
-  EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(media).absolutePath());
-  EXPECT_TRUE(copy.endsWith(QStringLiteral(".png")));
-  EXPECT_EQ(QImage(copy).pixelColor(0, 0), QColor(Qt::blue));
-  // Saved styles keep naming the picked file.
-  EXPECT_EQ(wallpaperOf(look.pickedStyle()), picked);
-  // Picking it again, or a style already in the folder, makes no new copy.
-  look.setStyle(withWallpaper(picked));
-  look.setStyle(withWallpaper(copy));
-  EXPECT_EQ(wallpaperOf(look.style()), copy);
-  EXPECT_EQ(QDir(media).entryList(QDir::Files).size(), 1);
-  // The project renders on after the picked file is gone.
-  QFile::remove(picked);
-  EXPECT_FALSE(look.style().hasMissingCustomWallpaper());
-  EXPECT_EQ(wallpaperOf(look.pickedStyle()), copy);
-}
-
-TEST_F(ProjectWallpaper, WithoutAFolderOrAReadableFileTheWallpaperStaysWhereItLies) {
-  RecordingStudioLookModel look;
-  look.setStyle(withWallpaper(picked));
-  EXPECT_EQ(wallpaperOf(look.style()), picked);
-  look.setWallpaperFolder(media);
-  const QString missing = folder.filePath(QStringLiteral("gone.png"));
-  look.setStyle(withWallpaper(missing));
-  EXPECT_EQ(wallpaperOf(look.style()), missing);
-  EXPECT_FALSE(QDir(media).exists() && !QDir(media).isEmpty());
-}
-
 TEST_F(ProjectWallpaper, AMovedProjectFindsItsWallpaperInItsOwnMediaFolder) {
   RecordingEditDocument document;
   document.style = StoredRecordingStudioStyle::from(withWallpaper(QStringLiteral("/old/place/Demo.glimmora-rec/media/w.png")));
   const QString moved = folder.filePath(QStringLiteral("Moved.glimmora-rec"));
+  ASSERT_TRUE(QDir().mkpath(moved + QStringLiteral("/media")));
+  ASSERT_TRUE(QFile::copy(picked, moved + QStringLiteral("/media/w.png")));
   EXPECT_EQ(wallpaperOf(document.appliedStyle(moved)), moved + QStringLiteral("/media/w.png"));
+  // A picture of another project's media folder, which this one does not hold, stays where it lies.
+  const QString other = QDir(media).filePath(QStringLiteral("shared.png"));
+  ASSERT_TRUE(QDir().mkpath(media));
+  ASSERT_TRUE(QFile::copy(picked, other));
+  document.style = StoredRecordingStudioStyle::from(withWallpaper(other));
+  EXPECT_EQ(wallpaperOf(document.appliedStyle(moved)), other);
   // A wallpaper outside any project stays where it lies.
   document.style = StoredRecordingStudioStyle::from(withWallpaper(picked));
   EXPECT_EQ(wallpaperOf(document.appliedStyle(moved)), picked);

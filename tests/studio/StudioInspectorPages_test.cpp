@@ -219,7 +219,9 @@ TEST_F(StudioInspectorPagesTest, APickedWallpaperBecomesTheBackgroundAndARecentW
 
   inspector->pickWallpaper();
   answerWallpaperPanel(*inspector, beach);
-  ASSERT_FALSE(wallpaperPath().isEmpty());
+  ASSERT_EQ(QDir::cleanPath(QFileInfo(wallpaperPath()).absoluteFilePath()),
+            QDir::cleanPath(QFileInfo(beach).absoluteFilePath()))
+      << "the picked file itself, not a copy";
   EXPECT_EQ(QImage(wallpaperPath()).pixelColor(0, 0), QColor(Qt::darkGreen));
   EXPECT_EQ(recent(), QStringList{QDir::cleanPath(QFileInfo(beach).absoluteFilePath())});
   EXPECT_TRUE(inspector->lookInspector()->fillRow()->moreTile()->isSelected());

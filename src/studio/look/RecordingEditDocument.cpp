@@ -229,7 +229,9 @@ RecordingStudioStyle RecordingEditDocument::appliedStyle(const QString &projectF
   const QDir media(stored.absolutePath());
   if (media.dirName() != QLatin1String("media") || !QFileInfo(media.absolutePath()).path().endsWith(QLatin1String(".glimmora-rec")))
     return applied;
-  if (const auto own = StudioMediaFiles::resolve(QDir(projectFolder).filePath(QStringLiteral("media")), stored.fileName()))
+  // A picture picked from another project's media folder is not in this one: it stays where it lies.
+  const auto own = StudioMediaFiles::resolve(QDir(projectFolder).filePath(QStringLiteral("media")), stored.fileName());
+  if (own && QFileInfo(*own).isFile())
     applied.background = AnnotationBackgroundStyle::customWallpaper({QUrl::fromLocalFile(*own)});
   return applied;
 }

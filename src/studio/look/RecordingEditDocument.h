@@ -84,8 +84,9 @@ struct RecordingEditDocument {
   // What the Studio takes over.
   [[nodiscard]] RecordingStudioStyle appliedStyle() const { return style.value(); }
   // The style of the project in `projectFolder`: a wallpaper kept in a
-  // project's media folder is taken from this project's own media folder, so
-  // a moved or copied project renders with its own copy.
+  // project's media folder (as earlier versions copied it there) is taken
+  // from this project's own media folder when it holds that file, so a moved
+  // or copied project renders with its own copy.
   [[nodiscard]] RecordingStudioStyle appliedStyle(const QString &projectFolder) const;
   [[nodiscard]] std::vector<ZoomCue> appliedZoomCues() const;
   [[nodiscard]] RecordingClipTimeline appliedClipTimeline(double sourceDuration) const;

@@ -2,7 +2,6 @@
 
 #include "studio/look/RecordingStudioStyle.h"
 
-#include <QHash>
 #include <QObject>
 #include <QSizeF>
 #include <QUrl>
@@ -23,19 +22,8 @@ public:
   // Once the recording is loaded, a new background is remembered for the next
   // recording. Makes no undo step. styleAssigned() follows every call, also
   // with an equal style; styleChanged() only a change.
-  // A wallpaper from outside the wallpaper folder is copied into it first and
-  // the style refers to the copy; the next recording remembers the original.
+  // A wallpaper is referenced where it lies, never copied.
   void setStyle(const RecordingStudioStyle &style);
-
-  // Where the recording keeps its own wallpapers (the project's media folder),
-  // so that a moved project still finds them; empty keeps wallpapers where they lie.
-  void setWallpaperFolder(const QString &folder) { m_wallpaperFolder = folder; }
-  // The style with its wallpaper in the wallpaper folder; unchanged when the
-  // file cannot be copied (it then keeps rendering from where it lies).
-  [[nodiscard]] RecordingStudioStyle keepingWallpaper(const RecordingStudioStyle &style);
-  // The style as the user picked it: a wallpaper copied here names the picked
-  // file again while that file exists. What saved styles store and compare.
-  [[nodiscard]] RecordingStudioStyle pickedStyle() const;
 
   [[nodiscard]] std::optional<QUuid> appliedStylePresetID() const { return m_appliedStylePresetID; }
   void setAppliedStylePresetID(const std::optional<QUuid> &id);
@@ -68,7 +56,4 @@ private:
   QUrl m_screenURL;
   QSizeF m_sourceVideoSize;
   bool m_isLoaded = false;
-  QString m_wallpaperFolder;
-  // Picked file → its copy, so picking it again copies it once.
-  QHash<QString, QString> m_wallpaperCopies;
 };

@@ -49,8 +49,6 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
   m_timeObserver->setInterval(20);
   connect(m_timeObserver, &QTimer::timeout, this, &RecordingStudioModel::playbackTick);
   if (RecordingSession::isSessionDirectory(url)) m_session = RecordingSession{url};
-  // Wallpapers picked for this recording are kept in its own media folder.
-  m_lookModel->setWallpaperFolder(mediaFolder());
 }
 
 RecordingStudioModel::~RecordingStudioModel() = default;

@@ -13,10 +13,7 @@
 #include "studio/model/StudioScheduler.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -272,13 +269,8 @@ bool RecordingStudioModel::saveProject() {
   stampProject([now = QDateTime::currentDateTimeUtc()](RecordingProjectMetadata &metadata) { metadata.savedAt = now; },
                QStringLiteral("The time of saving could not be written: %1"));
   removeOutdatedFinalVideos(*m_session, document);
-  // Pictures and sounds that neither the saved edit nor a draft names any more go with the save.
-  QSet<QString> referenced;
-  for (const RecordingImageOverlay &overlay : m_imageOverlays) referenced.insert(overlay.fileName);
-  for (const RecordingAudioClip &clip : m_audioClips) referenced.insert(clip.fileName);
-  const QDir media(mediaFolder());
-  for (const QString &name : media.entryList(QDir::Files | QDir::Hidden))
-    if (!referenced.contains(name)) QFile::remove(media.filePath(name));
+  // Files of the media folder stay: undo can bring back an item that no edit
+  // names now, and a look may name a picture kept there.
   m_services.projectStore.reload();
   flashSaveConfirmation();
   return true;
