@@ -5,6 +5,7 @@
 #include "studio/export/StudioExportFiles.h"
 #include "studio/export/StudioFrameCompositor.h"
 #include "support/MovieInspection.h"
+#include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -212,6 +213,91 @@ TEST_F(StudioMovieExport, TheExportedFrameIsThePreviewedFrame) {
     EXPECT_GT(psnr(composed, pictures[index]), 30.0) << "frame " << index;
   }
   QFile::remove(exported->toLocalFile());
+}
+
+// --- Recordings as the recorder makes them --------------------------------
+
+// An area of 1020 × 480: moving for a second, still until 3 s (a frame a
+// second), then moving; flashes with a tone on both tracks at 1.7 s and 3.6 s.
+recordedmovie::Recipe areaRecipe() {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(1020, 480);
+  recipe.seconds = 5;
+  recipe.moving = {{0, 1}, {3, 5}};
+  recipe.flashes = {1.7, 3.6};
+  return recipe;
+}
+
+const recordedmovie::Recorded &areaRecording() {
+  return recordedmovie::shared(QStringLiteral("export-area.mov"), areaRecipe());
+}
+
+// The head trimmed to 0.99 s, 2.5 ... 3 s cut, the rest at twice the speed.
+RecordingClipTimeline trimCutAndFast() {
+  RecordingClipTimeline timeline;
+  timeline.segments = {{QUuid::createUuid(), 0.99, 2.5, 1}, {QUuid::createUuid(), 3.0, 5.0, 2}};
+  return timeline;
+}
+
+// The first output time at which the flash colour shows, from `from` on.
+double firstFlash(const QList<QImage> &pictures, double fps, double from) {
+  for (int i = int(from * fps); i < pictures.size(); ++i) {
+    const QColor centre = movietest::centreColour(pictures[i]);
+    if (centre.red() > 200 && centre.green() < 60 && centre.blue() > 200) return i / fps;
+  }
+  return -1;
+}
+
+TEST_F(StudioMovieExport, AnEditedRecordingShowsEveryFrameDueAndBothTracksInStepWithTheirFlashes) {
+  const auto &recorded = areaRecording();
+  auto configuration = plainConfiguration(recorded.path, QSize(1020, 480), 5);
+  configuration.clipTimeline = trimCutAndFast();
+  configuration.exportSettings.frameRate = VideoExportFrameRate::fps60;
+  const auto exported = StudioMovieExporter::run(configuration, {}, nullptr);
+  ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+  const QString movie = exported->toLocalFile();
+
+  const QList<QImage> pictures = movietest::decodePictures(movie);
+  ASSERT_EQ(pictures.size(), 151);
+  int wrong = 0;
+  for (int i = 0; i < pictures.size() && wrong < 5; ++i) {
+    const auto location = configuration.clipTimeline.location(i / 60.0);
+    ASSERT_TRUE(location);
+    const int due = recorded.frameShownAt(location->sourceTime + 1e-6);
+    const int shown = recordedmovie::frameIndex(pictures[i]);
+    if (shown != due) {
+      ++wrong;
+      ADD_FAILURE() << "output frame " << i << " shows recorded frame " << shown << ", due " << due;
+    }
+  }
+
+  // Both tones sound within a frame of the flash they were recorded with.
+  const auto sound = movietest::decodeSound(movie);
+  ASSERT_FALSE(sound.samples.empty());
+  const auto recipe = areaRecipe();
+  const double flashes[] = {firstFlash(pictures, 60, 0), firstFlash(pictures, 60, 1.0)};
+  EXPECT_NEAR(flashes[0], 0.71, 1 / 60.0 + 1e-6);
+  EXPECT_NEAR(flashes[1], 1.81, 1 / 60.0 + 1e-6);
+  for (const double hz : {recipe.systemToneHz, recipe.microphoneToneHz}) {
+    EXPECT_NEAR(recordedmovie::toneOnset(sound.samples, 1, 48000, sound.start, hz), flashes[0], 1 / 60.0) << hz << " Hz";
+    EXPECT_NEAR(recordedmovie::toneOnset(sound.samples, 1, 48000, sound.start, hz, 1.0), flashes[1], 1 / 60.0)
+        << hz << " Hz";
+  }
+  QFile::remove(movie);
+}
+
+// A screen movie that cannot be read to its end exported its last picture
+// frozen and said it had succeeded.
+TEST_F(StudioMovieExport, AMovieThatCannotBeReadToItsEndFailsWithTheReadersMessageAndLeavesNoFile) {
+  const QString cut = m_folder.filePath(QStringLiteral("cut-short.mov"));
+  const QByteArray bytes = testsupport::readFile(areaRecording().path);
+  testsupport::writeFile(cut, bytes.left(bytes.size() * 3 / 4));
+  const QStringList before = filesIn(StudioExportFiles::temporaryFolder());
+  const auto exported = StudioMovieExporter::run(plainConfiguration(cut, QSize(1020, 480), 5), {}, nullptr);
+  ASSERT_FALSE(exported) << "exported " << exported->toLocalFile().toStdString();
+  EXPECT_FALSE(exported.errorMessage().isEmpty());
+  EXPECT_FALSE(RecordingStudioExporter::isCancellation(exported.error()));
+  EXPECT_EQ(filesIn(StudioExportFiles::temporaryFolder()), before);
 }
 
 }  // namespace
