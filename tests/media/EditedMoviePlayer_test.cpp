@@ -3,6 +3,7 @@
 
 #include "media/ManualPlaybackClock.h"
 #include "media/TestMovie.h"
+#include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -231,6 +232,32 @@ TEST(PlaybackAudioMix, TheGainScalesTheEditsOwnSound) {
   half.render(b.data(), 9600, 4800);
   for (std::size_t i = 0; i < a.size(); i += 97) EXPECT_NEAR(b[i], a[i] * 0.5f, 1e-5);
   EXPECT_GT(*std::max_element(a.begin(), a.end()), 0.3f);
+}
+
+// The preview played the recording's first audio track only: the
+// microphone, on the second, was never heard.
+TEST(PlaybackAudioMix, BothTracksOfARecordingPlayEachAtItsTimeThroughTheEdit) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = 4;
+  recipe.moving = {{0, 0.5}};
+  recipe.flashes = {1.5, 3.2};
+  recipe.microphoneGaps = {{0, 1.1}};
+  const auto &recorded = recordedmovie::shared(QStringLiteral("playback-mix.mov"), recipe);
+  auto sound = EditedSource::open(recorded.path, {EditedSegment{800ms, 2000ms, 1}, EditedSegment{2500ms, 4000ms, 1}},
+                                  MovieReader::Streams::audio);
+  ASSERT_TRUE(sound) << sound.errorMessage().toStdString();
+  PlaybackAudioMix mix(std::move(sound).value(), {});
+  mix.setGain(0.5);
+  std::vector<float> played(std::size_t(PlaybackAudioMix::kSampleRate) * 27 / 10 * 2);
+  // In pieces the size the sound output asks for.
+  for (std::int64_t frame = 0; frame < std::int64_t(played.size() / 2); frame += 1920)
+    mix.render(played.data() + frame * 2, frame, std::min<std::int64_t>(1920, std::int64_t(played.size() / 2) - frame));
+  for (const double hz : {recipe.systemToneHz, recipe.microphoneToneHz}) {
+    EXPECT_NEAR(recordedmovie::toneOnset(played, 2, 48000, 0, hz), 0.7, 0.005) << hz;
+    EXPECT_NEAR(recordedmovie::toneOnset(played, 2, 48000, 0, hz, 1.0), 1.9, 0.005) << hz;
+  }
+  EXPECT_LT(*std::max_element(played.begin(), played.end()), 0.5f) << "at half the gain";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shelf/MoviePlayer.h"
 
 #include "media/TestMovie.h"
+#include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -136,6 +137,30 @@ TEST(MoviePlayer, OpensInTheBackgroundAndTheLatestMovieWins) {
   EXPECT_EQ(testmovie::frameIndex(player.frame()), 0);
   EXPECT_EQ(player.duration(), 1500ms);
   EXPECT_EQ(failed.count(), 0) << "the withdrawn request reports nothing";
+}
+
+// A recording as the recorder writes it: 1020 pixels wide (the width that
+// overran the picture buffers), a still stretch at a frame a second, both
+// sound tracks. Quick Look plays it to its end, and a seek into the still
+// stretch shows the still picture.
+TEST(MoviePlayer, PlaysARecordingWithAStillStretchToItsEnd) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(1020, 480);
+  recipe.seconds = 2;
+  recipe.moving = {{0, 0.3}, {1.7, 2}};
+  const auto &recorded = recordedmovie::shared(QStringLiteral("quick-look.mov"), recipe);
+  MoviePlayer player;
+  player.open(recorded.path, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !player.frame().isNull(); }, 5000));
+  EXPECT_EQ(player.frame().size(), recipe.size);
+  player.seek(1200ms);
+  const int still = recorded.frameShownAt(1.2);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return recordedmovie::frameIndex(player.frame()) == still; }, 5000))
+      << "showing " << recordedmovie::frameIndex(player.frame()) << ", due " << still;
+  QSignalSpy finished(&player, &MoviePlayer::finished);
+  player.play();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }, kPlayerFinishDeadlineMs));
+  EXPECT_EQ(recordedmovie::frameIndex(player.frame()), int(recorded.frameTimes.size()) - 1);
 }
 
 }  // namespace

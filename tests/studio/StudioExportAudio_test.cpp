@@ -4,6 +4,8 @@
 
 #include "StudioExportFixtures.h"
 #include "support/MovieInspection.h"
+#include "support/RecordedMovie.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -201,6 +203,65 @@ TEST_F(StudioExportSound, ACancelledSoundExportLeavesNoFile) {
   ASSERT_FALSE(cancelled);
   EXPECT_TRUE(RecordingAudioExporter::isCancellation(cancelled.error()));
   EXPECT_EQ(filesIn(StudioExportFiles::temporaryFolder()), before);
+}
+
+// A recording keeps system sound and microphone on two tracks; the sound
+// export read the first and never had the microphone.
+TEST_F(StudioExportSound, BothTracksOfARecordingAreInTheSoundFileEachAtItsTimeThroughTheEdit) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = 4;
+  recipe.moving = {{0, 0.5}};
+  recipe.flashes = {1.5, 3.2};
+  // The microphone started late, as a real one does.
+  recipe.microphoneGaps = {{0, 1.1}};
+  const auto &recorded = recordedmovie::shared(QStringLiteral("sound-export.mov"), recipe);
+  RecordingClipTimeline edit;
+  edit.segments = {{QUuid::createUuid(), 0.8, 2.0, 1}, {QUuid::createUuid(), 2.5, 4.0, 1}};
+  for (const auto format : {RecordingAudioFormat::m4a, RecordingAudioFormat::wav}) {
+    RecordingAudioExporter::Configuration configuration;
+    configuration.screenURL = QUrl::fromLocalFile(recorded.path);
+    configuration.clipTimeline = edit;
+    configuration.format = format;
+    const auto exported = StudioAudioFileExporter::run(configuration, {}, nullptr);
+    ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+    std::vector<float> samples = movietest::decodeSound(exported->toLocalFile()).samples;
+    if (format == RecordingAudioFormat::wav) {
+      // decodeSound keeps planar float only: read the integers of the first channel here.
+      const QByteArray bytes = testsupport::readFile(exported->toLocalFile());
+      const qsizetype data = bytes.indexOf("data") + 8;
+      for (qsizetype i = data; i + 3 < bytes.size(); i += 4)
+        samples.push_back(float(qint16(quint16(uchar(bytes[i])) | quint16(uchar(bytes[i + 1])) << 8)) / 32767.0f);
+    }
+    ASSERT_FALSE(samples.empty()) << enumName(format).toStdString();
+    // 1.5 s plays 0.7 s into the edit, 3.2 s at 1.2 + 0.7 s.
+    for (const double hz : {recipe.systemToneHz, recipe.microphoneToneHz}) {
+      EXPECT_NEAR(recordedmovie::toneOnset(samples, 1, 48000, 0, hz), 0.7, 0.005) << enumName(format).toStdString() << hz;
+      EXPECT_NEAR(recordedmovie::toneOnset(samples, 1, 48000, 0, hz, 1.0), 1.9, 0.005) << enumName(format).toStdString() << hz;
+    }
+    QFile::remove(exported->toLocalFile());
+  }
+}
+
+TEST_F(StudioExportSound, TheVolumeScalesBothTracksOfARecording) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = 2;
+  recipe.moving = {{0, 0.5}};
+  recipe.flashes = {0.5};
+  const auto &recorded = recordedmovie::shared(QStringLiteral("sound-volume.mov"), recipe);
+  const auto level = [&](double volume) {
+    auto made = inputs(recorded.path, RecordingClipTimeline::legacyTrim(std::nullopt, std::nullopt, 2));
+    made.volume = volume;
+    auto opened = StudioExportAudio::open(made);
+    EXPECT_TRUE(opened && *opened);
+    const auto samples = opened && *opened ? everything(**opened) : std::vector<float>{};
+    return peak(samples, std::size_t(0.55 * 48000) * 2, std::size_t(0.7 * 48000) * 2);
+  };
+  const float full = level(1);
+  // The system tone (0.5) and the microphone's (0.5, at -3 dB on each side) add up.
+  EXPECT_GT(full, 0.6f);
+  EXPECT_NEAR(level(0.5), full * 0.5f, 0.02f);
 }
 
 }  // namespace
