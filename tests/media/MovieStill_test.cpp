@@ -1,6 +1,7 @@
 #include "media/MovieStill.h"
 
 #include "media/TestMovie.h"
+#include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -45,6 +46,22 @@ TEST(MovieStill, ATimePastTheEndGivesTheLastPictureAndAFileWithoutMovieNothing) 
   testsupport::writeFile(text, "hello");
   EXPECT_TRUE(MovieStill::frame(text, 0, 1920).isNull());
   EXPECT_TRUE(MovieStill::frame(QDir(testsupport::sandboxHome()).filePath(QStringLiteral("missing.mov")), 0, 1920).isNull());
+}
+
+// The shelf's and the library's tiles of a recording: the area of 1020 × 480
+// crashed the application at Stop and at every launch after it.
+TEST(MovieStill, ATileOfARecordingShowsThePictureOfTheTimeAndAStillStretchItsStillPicture) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(1020, 480);
+  recipe.seconds = 3;
+  recipe.moving = {{0, 0.5}, {2.5, 3}};
+  const auto &recorded = recordedmovie::shared(QStringLiteral("tile.mov"), recipe);
+  for (const double seconds : {0.0, 0.26, 1.6, 2.71}) {
+    const QImage full = MovieStill::frame(recorded.path, seconds, 4096);
+    ASSERT_EQ(full.size(), recipe.size) << seconds;
+    EXPECT_EQ(recordedmovie::frameIndex(full), recorded.frameShownAt(seconds)) << seconds;
+  }
+  EXPECT_EQ(MovieStill::frame(recorded.path, 1.6, 255).size(), QSize(255, 120));
 }
 
 }  // namespace
