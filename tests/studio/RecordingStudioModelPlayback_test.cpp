@@ -79,14 +79,15 @@ TEST_F(StudioPlaybackTest, ASkimShowsTheLatestHoverAndNoSupersededPictureAfterIt
   open();
   std::vector<int> shown;
   QObject::connect(&model->player(), &EditedMoviePlayer::frameChanged, [&] {
-    shown.push_back(testmovie::frameIndex(model->player().frame().screen));
+    shown.push_back(recordedmovie::frameIndex(model->player().frame().screen));
   });
-  // A sweep across the timeline faster than pictures decode (10 pictures a second).
-  for (int step = 1; step <= 80; ++step) model->setHoverPreviewTime(step * 0.1);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.empty() && shown.back() == 80; }, 5000));
+  // A sweep across the timeline faster than pictures decode.
+  for (int step = 1; step <= 80; ++step) model->setHoverPreviewTime(step * 0.1 + 0.001);
+  const int last = tenSecondRecording().frameShownAt(8.001);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.empty() && shown.back() == last; }, 5000));
   EXPECT_LT(shown.size(), 40u) << "superseded moves were dropped, not decoded one by one";
   testsupport::waitUntil([] { return false; }, 200);
-  EXPECT_EQ(testmovie::frameIndex(model->player().frame().screen), 80) << "no older picture arrived later";
+  EXPECT_EQ(recordedmovie::frameIndex(model->player().frame().screen), last) << "no older picture arrived later";
 }
 
 TEST_F(StudioPlaybackTest, TheCameraHoldsItsFirstPictureUntilItsLeadIn) {

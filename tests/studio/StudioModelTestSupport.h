@@ -36,6 +36,7 @@
 #include "studio/model/StudioProjectHousekeeping.h"
 #include "studio/model/StudioScheduler.h"
 #include "support/InMemoryKeychain.h"
+#include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -296,12 +297,24 @@ inline QString sharedMovie(const QString &name, const testmovie::Recipe &recipe)
   return path;
 }
 
-// 10 s of a 160 × 96 picture at 10 frames a second with a tone.
-inline QString tenSecondScreen() {
-  testmovie::Recipe recipe;
+// What tenSecondScreen() records: 10 s of a 160 × 96 area, moving for the
+// first three seconds and the last three (60 frames a second), still in
+// between (a frame a second), with a tone on both sound tracks at each flash.
+inline recordedmovie::Recipe tenSecondScreenRecipe() {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(160, 96);
   recipe.seconds = 10;
-  return sharedMovie(QStringLiteral("screen-10s.mov"), recipe);
+  recipe.moving = {{0, 3}, {7, 10}};
+  recipe.flashes = {0.5, 2.0, 5.0, 8.5};
+  return recipe;
 }
+
+inline const recordedmovie::Recorded &tenSecondRecording() {
+  return recordedmovie::shared(QStringLiteral("screen-10s.mov"), tenSecondScreenRecipe());
+}
+
+// The screen movie of a recording project, as our recorder writes it.
+inline QString tenSecondScreen() { return tenSecondRecording().path; }
 
 inline QString sixSecondCamera() {
   testmovie::Recipe recipe;

@@ -48,12 +48,26 @@ QList<double> frameTimes(const Recipe &recipe) {
   for (const Span &span : recipe.moving) changes.push_back(span.start);
   const auto whole = [](double seconds) { return std::round(seconds * 1e6) / 1e6; };
   QList<double> times;
+  // Frames come at a steady rate from the last change on, as a clock stamps them.
+  double anchor = 0;
+  int steps = 0;
   double time = 0;
   while (time < recipe.seconds) {
     times.append(time);
-    double next = whole(time + 1.0 / (inAny(recipe.moving, time) ? recipe.movingRate : recipe.stillRate));
+    const double rate = inAny(recipe.moving, time) ? recipe.movingRate : recipe.stillRate;
+    double next = whole(anchor + (steps + 1) / rate);
+    ++steps;
     for (double change : changes)
-      if (whole(change) > time && whole(change) < next) next = whole(change);
+      if (whole(change) > time && whole(change) < next) {
+        next = whole(change);
+        anchor = next;
+        steps = 0;
+      }
+    // A change of rate starts a new cadence too.
+    if (steps > 0 && (inAny(recipe.moving, next) ? recipe.movingRate : recipe.stillRate) != rate) {
+      anchor = next;
+      steps = 0;
+    }
     time = next;
   }
   return times;
