@@ -7,6 +7,8 @@
 
 #include <QThreadPool>
 
+#include "support/RecordedMovie.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -213,6 +215,26 @@ TEST(AudioClipReader, ReadsThePlacedPartOfTheFileInEditorTime) {
   EXPECT_EQ(before, 0.0f);
   EXPECT_NEAR(after, 0.5f, 0.05f);
   EXPECT_TRUE(reader->read(rate * 5, rate).empty());
+}
+
+// The waveform of a recording is the mix of its tracks: the microphone's
+// sound shows where the system sound is silent.
+TEST(AudioPeaks, ARecordingsPeaksShowEveryTrack) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(160, 96);
+  recipe.seconds = 2;
+  recipe.moving = {{0, 0.2}};
+  recipe.flashes = {0.5, 1.5};
+  recipe.systemGaps = {{1.2, 2.0}};
+  const auto &recorded = recordedmovie::shared(QStringLiteral("peaks.mov"), recipe);
+  const auto peaks = RecordingAudioPeaks::load(recorded.path);
+  // 25 ms a peak, and the encoder's last frame of sound rounded up.
+  ASSERT_GE(peaks.size(), 80u);
+  ASSERT_LE(peaks.size(), 82u);
+  const auto at = [&](double seconds) { return peaks[std::size_t(seconds * 40)]; };
+  EXPECT_NEAR(at(0.6), 1.0f, 0.05f) << "both tones";
+  EXPECT_GT(at(1.6), 0.3f) << "the microphone alone";
+  EXPECT_LT(at(1.0), 0.05f) << "silence between the flashes";
 }
 
 }  // namespace
