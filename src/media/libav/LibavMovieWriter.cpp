@@ -439,9 +439,13 @@ void LibavMovieWriter::Private::encodeAudio(AudioItem &item) {
   qint64 silence = 0;
   const bool first = !track.nextSample;
   if (first) {
-    track.nextSample = std::max<qint64>(0, at);
-    track.fifoStart = *track.nextSample;
+    // Every track starts at 0: without an edit list the muxer would move a
+    // later first packet to 0 and stretch it, and the sound would play early
+    // by the gap. Sound that starts later is preceded by silence.
+    track.nextSample = 0;
+    track.fifoStart = 0;
     skip = std::max<qint64>(0, -at);
+    silence = std::max<qint64>(0, at);
   } else {
     const qint64 drift = at - *track.nextSample;
     if (drift > slack) silence = drift;
