@@ -104,10 +104,10 @@ struct PulseAudioCapture::Private {
   // The first buffer waits for the server to report its position with
   // samples flowing: the first stamp places every sample after it (the
   // clock only slews), and before that report the latency is guesswork.
-  // Arrival alone is no stamp either: a sink's monitor delivers its samples
-  // as they start to play, a microphone some time after they were heard.
-  // The report comes within a round trip; a server that does not answer
-  // soon leaves the arrival time.
+  // Arrival is no stamp either: a sink's monitor delivers its samples as
+  // they start to play, a microphone some time after they were heard. The
+  // report comes within a round trip; without one soon, arrival it is.
+  static constexpr double kTimingWaitSeconds = 0.1;
   bool timingKnown(pa_stream *stream, size_t queuedBytes) {
     if (timing == Timing::fresh || timing == Timing::unavailable) return true;
     if (timing == Timing::unknown) {
@@ -132,7 +132,6 @@ struct PulseAudioCapture::Private {
     timing = Timing::unavailable;
     return true;
   }
-  static constexpr double kTimingWaitSeconds = 0.1;
 
   // When the first sample of the next buffer was heard.
   double stamp(pa_stream *stream, size_t queuedBytes, int frames) {
