@@ -80,47 +80,68 @@ struct PulseAudioCapture::Private {
   // Touched only on the main loop's thread.
   int sampleRate = 48000;
   AudioSampleClock clock{48000};
-  bool timingRequested = false;
-  bool timingFresh = false;
+  enum class Timing { unknown, requested, fresh, unavailable };
+  Timing timing = Timing::unknown;
 
-  static void readCallback(pa_stream *stream, size_t, void *userdata) {
-    auto *self = static_cast<Private *>(userdata);
-    const size_t frameBytes = sizeof(float) * size_t(self->channels);
+  static void readCallback(pa_stream *stream, size_t, void *userdata) { static_cast<Private *>(userdata)->read(stream); }
+
+  void read(pa_stream *stream) {
+    const size_t frameBytes = sizeof(float) * size_t(channels);
     while (pa_stream_readable_size(stream) > 0) {
       const size_t queued = pa_stream_readable_size(stream);
+      if (!timingKnown(stream, queued)) return;
       const void *data = nullptr;
       size_t bytes = 0;
       if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
       const int count = int(bytes / frameBytes);
       // A hole (no data) still takes its time on the sound's clock.
-      const double heard = self->stamp(stream, queued, count);
-      if (data && self->onSamples) self->onSamples(static_cast<const float *>(data), count, heard);
+      const double heard = stamp(stream, queued, count);
+      if (data && onSamples) onSamples(static_cast<const float *>(data), count, heard);
       pa_stream_drop(stream);
     }
+  }
+
+  // The first buffer waits for the server to report its position with
+  // samples flowing: the first stamp places every sample after it (the
+  // clock only slews), and before that report the latency is guesswork.
+  // Arrival is no stamp either: a sink's monitor delivers its samples as
+  // they start to play, a microphone some time after they were heard. The
+  // report comes within a round trip; without one soon, arrival it is.
+  static constexpr double kTimingWaitSeconds = 0.1;
+  bool timingKnown(pa_stream *stream, size_t queuedBytes) {
+    if (timing == Timing::fresh || timing == Timing::unavailable) return true;
+    if (timing == Timing::unknown) {
+      timing = Timing::requested;
+      pa_operation *operation = pa_stream_update_timing_info(
+          stream,
+          [](pa_stream *updated, int success, void *userdata) {
+            auto *self = static_cast<Private *>(userdata);
+            if (self->stream != updated) return;
+            self->timing = success ? Timing::fresh : Timing::unavailable;
+            self->read(updated);
+          },
+          this);
+      if (!operation) {
+        timing = Timing::unavailable;
+        return true;
+      }
+      pa_operation_unref(operation);
+    }
+    const double waited = double(queuedBytes) / (sizeof(float) * double(channels)) / sampleRate;
+    if (waited < kTimingWaitSeconds) return false;
+    timing = Timing::unavailable;
+    return true;
   }
 
   // When the first sample of the next buffer was heard.
   double stamp(pa_stream *stream, size_t queuedBytes, int frames) {
     const double now = MonotonicClock::now();
     double measured = now - double(queuedBytes) / (sizeof(float) * double(channels)) / sampleRate;
-    if (!timingRequested) {
-      // The interpolated latency is guesswork until the server has reported
-      // its position with samples flowing; until then the arrival time is
-      // the better estimate.
-      timingRequested = true;
-      if (pa_operation *operation = pa_stream_update_timing_info(
-              stream, [](pa_stream *, int success, void *userdata) {
-                if (success) static_cast<Private *>(userdata)->timingFresh = true;
-              },
-              this))
-        pa_operation_unref(operation);
-    } else if (timingFresh) {
-      pa_usec_t latency = 0;
-      int negative = 0;
-      // The latency is the age of the first sample not yet read: this one.
-      if (pa_stream_get_latency(stream, &latency, &negative) == 0)
-        measured = now - (negative ? -double(latency) : double(latency)) / 1e6;
-    }
+    pa_usec_t latency = 0;
+    int negative = 0;
+    // The latency is the age of the first sample not yet read: this one.
+    if (timing == Timing::fresh && pa_stream_get_latency(stream, &latency, &negative) == 0)
+      measured = now - (negative ? -double(latency) : double(latency)) / 1e6;
     return clock.next(measured, frames);
   }
 

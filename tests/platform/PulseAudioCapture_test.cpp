@@ -1,7 +1,9 @@
 #include "platform/PulseAudioCapture.h"
 
 #include "platform/MonotonicClock.h"
+#include "support/PlayedTone.h"
 #include "support/TestEnvironment.h"
+#include "support/VirtualMicrophone.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -17,33 +19,6 @@ namespace {
 // The test command runs a sound server with a null sink; without one these tests cannot run.
 bool haveSoundServer() { return PulseAudioCapture::sources().has_value(); }
 
-// A null sink of one test's own: other tests play into the shared sink
-// meanwhile, and its monitor would hear them.
-class OwnSink {
-public:
-  OwnSink() : m_name(QStringLiteral("glimmora_test_%1").arg(QCoreApplication::applicationPid())) {
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                          QStringLiteral("sink_name=") + m_name});
-    if (pactl.waitForFinished(10000) && pactl.exitCode() == 0)
-      m_module = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
-  }
-  ~OwnSink() {
-    if (!m_module.isEmpty())
-      QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
-  }
-  OwnSink(const OwnSink &) = delete;
-  OwnSink &operator=(const OwnSink &) = delete;
-
-  [[nodiscard]] bool loaded() const { return !m_module.isEmpty(); }
-  [[nodiscard]] const QString &name() const { return m_name; }
-  [[nodiscard]] QString monitor() const { return m_name + QStringLiteral(".monitor"); }
-
-private:
-  QString m_name;
-  QString m_module;
-};
-
 TEST(PulseAudioCapture, ListsTheServersSourcesWithMonitorsMarked) {
   if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
   const auto sources = PulseAudioCapture::sources();
@@ -54,7 +29,9 @@ TEST(PulseAudioCapture, ListsTheServersSourcesWithMonitorsMarked) {
 
 TEST(PulseAudioCapture, RecordsWhatTheComputerPlaysStampedWhenItWasHeard) {
   if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
-  const OwnSink sink;
+  // A sink of the test's own: other tests play into the shared sink
+  // meanwhile, and its monitor would hear them.
+  const testsupport::NullSink sink;
   ASSERT_TRUE(sink.loaded());
   PulseAudioCapture capture;
   std::mutex mutex;
@@ -103,6 +80,58 @@ TEST(PulseAudioCapture, RecordsWhatTheComputerPlaysStampedWhenItWasHeard) {
   EXPECT_NEAR(lastStamp - firstStamp, double(framesBeforeLast) / 48000, 0.05);
   EXPECT_FALSE(capture.isRunning());
 }
+
+struct HeardToneCase {
+  const char *name;
+  bool microphone;  // a microphone, or the monitor of a sink
+  int channels;
+};
+
+class PulseAudioCaptureHeardTone : public testing::TestWithParam<HeardToneCase> {};
+
+// The movie writer lays a track's samples end to end from its first stamp, so
+// the first buffer's stamp places all that follows: the tone must lie where
+// the first stamp and the samples before it say.
+TEST_P(PulseAudioCaptureHeardTone, TheFirstStampPlacesTheSamplesThatFollowWhereTheyWereHeard) {
+  if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
+  const auto &row = GetParam();
+  const testsupport::NullSink sink;
+  const testsupport::VirtualMicrophone microphone;
+  ASSERT_TRUE(sink.loaded() && microphone.loaded());
+  PulseAudioCapture capture;
+  std::mutex mutex;
+  double firstStamp = -1;
+  qint64 frames = 0;
+  qint64 firstLoud = -1;
+  ASSERT_TRUE(capture
+                  .start(
+                      row.microphone ? microphone.source() : sink.monitor(), row.channels, 48000,
+                      [&](const float *samples, int count, double uptime) {
+                        std::lock_guard lock(mutex);
+                        if (firstStamp < 0) firstStamp = uptime;
+                        for (int i = 0; i < count && firstLoud < 0; ++i)
+                          if (std::abs(samples[i * row.channels]) > 0.3f) firstLoud = frames + i;
+                        frames += count;
+                      },
+                      {})
+                  .ok());
+  testsupport::waitUntil([] { return false; }, 200);
+  const testsupport::PlayedTone tone({row.microphone ? microphone.sink() : sink.name()}, 0.4, 0.3);
+  ASSERT_TRUE(tone.started());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return tone.finished(); }, 5000));
+  testsupport::waitUntil([] { return false; }, 100);
+  capture.stop();
+  std::lock_guard lock(mutex);
+  ASSERT_GE(firstLoud, 0) << "the tone was heard";
+  EXPECT_NEAR(firstStamp + double(firstLoud) / 48000, tone.heardAt(), 0.003);
+}
+
+const HeardToneCase kHeardToneCases[] = {
+    {"monitor_of_a_sink", false, 2},
+    {"microphone", true, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Sources, PulseAudioCaptureHeardTone, testing::ValuesIn(kHeardToneCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PulseAudioCapture, AnUnknownSourceFailsTheStart) {
   if (!haveSoundServer()) GTEST_SKIP() << "no sound server";

@@ -10,8 +10,11 @@
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "support/FileSizeLimit.h"
+#include "support/FlashWindow.h"
 #include "support/MovieInspection.h"
+#include "support/PlayedTone.h"
 #include "support/TestEnvironment.h"
+#include "support/VirtualMicrophone.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,6 +149,79 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
   EXPECT_EQ(input->keystrokes[0].key, QStringLiteral("C"));
   EXPECT_GT(input->keystrokes[0].time, press.time);
   EXPECT_FALSE(input->travel.isEmpty());
+}
+
+// Nothing plays for the first second and a half: the null sink behind the
+// speakers and the one behind the microphone deliver their first samples
+// late. Then a tone starts in both at the instant a window turns red.
+TEST_F(RecordingManagerTest, SoundOfBothTracksIsContinuousFromTheStartAndInStepWithThePicture) {
+  if (!PulseAudioCapture::sources()) GTEST_SKIP() << "no sound server";
+  const testsupport::VirtualMicrophone microphone;
+  ASSERT_TRUE(microphone.loaded());
+  UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
+  UserDefaults::standard().setString(QStringLiteral("recordingMicrophoneDeviceID"), microphone.source());
+  const QRect area(display.bounds.topLeft() + QPoint(200, 150), QSize(320, 240));
+  testsupport::FlashWindow window(area);
+  ASSERT_TRUE(window.shown());
+  manager.startRecording({ScreenRecordingSource::Kind::area, display.id, 0, QRectF(area)});
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  waitFor(1500);
+  // Each sink starts its tone when its own queue lets it: how much later
+  // than the speakers (or earlier) the microphone hears it.
+  double microphoneLater = 0;
+  {
+    const testsupport::PlayedTone tone({QStringLiteral("@DEFAULT_SINK@"), microphone.sink()}, 0.5, 0.5,
+                                       [&] { window.flash(); });
+    ASSERT_TRUE(tone.started());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tone.finished(); }, 5000));
+    microphoneLater = tone.heardAt(1) - tone.heardAt(0);
+  }
+  waitFor(300);
+  manager.stopRecording();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 1; }, 20000));
+  EXPECT_TRUE(alerts.isEmpty());
+  const QString path = finished[0].filePath(QStringLiteral("screen.mov"));
+  const auto movie = movietest::inspect(path);
+  const auto video = movie.ofType(AVMEDIA_TYPE_VIDEO);
+  const auto sound = movie.ofType(AVMEDIA_TYPE_AUDIO);
+  ASSERT_EQ(video.size(), 1);
+  ASSERT_EQ(sound.size(), 2);
+  EXPECT_EQ(sound[0].channels, 2);
+  EXPECT_EQ(sound[1].channels, 1);
+
+  // The flash happened after the last frame that is not red was taken and
+  // before the first red one was.
+  const QList<QImage> pictures = movietest::decodePictures(path);
+  ASSERT_EQ(pictures.size(), video[0].packetTimes.size());
+  qsizetype red = 0;
+  while (red < pictures.size() && movietest::centreColour(pictures[red]).red() < 200) ++red;
+  ASSERT_LT(red, pictures.size()) << "the flash was recorded";
+  ASSERT_GT(red, 0);
+  const double flashedAfter = video[0].packetTimes[red - 1];
+  const double flashedBy = video[0].packetTimes[red];
+  EXPECT_LT(flashedBy - flashedAfter, 0.05) << "a frame at every tick of the stream";
+
+  for (int track = 0; track < 2; ++track) {
+    SCOPED_TRACE(track == 0 ? "system sound" : "microphone");
+    const QList<double> &times = sound[track].packetTimes;
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_EQ(times.first(), 0.0);
+    // One AAC frame after another: no gap and no overlap.
+    double widest = 0;
+    double narrowest = 1;
+    for (qsizetype i = 1; i < times.size(); ++i) {
+      widest = std::max(widest, times[i] - times[i - 1]);
+      narrowest = std::min(narrowest, times[i] - times[i - 1]);
+    }
+    EXPECT_NEAR(widest, 1024 / 48000.0, 1e-6);
+    EXPECT_NEAR(narrowest, 1024 / 48000.0, 1e-6);
+    // Played packet after packet from the first one's time, as a player that
+    // reads no later time stamps does.
+    const double heard = movietest::decodeSound(path, track).firstLouderThan(0.3);
+    const double later = track == 0 ? 0 : microphoneLater;
+    EXPECT_GT(heard, flashedAfter + later - 0.005);
+    EXPECT_LT(heard, flashedBy + later + 0.005);
+  }
 }
 
 TEST_F(RecordingManagerTest, APauseIsCutOutOfTheMovieAndTheElapsedTime) {

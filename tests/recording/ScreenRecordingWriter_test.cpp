@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -67,6 +68,62 @@ TEST_F(ScreenWriterTest, TheTimelineStartsAtTheFirstFrameAndAudioBeforeItIsDropp
   ASSERT_EQ(sound.size(), 1);
   EXPECT_EQ(sound[0].channels, 2);
   EXPECT_NEAR(sound[0].end, 1.0, 0.05) << "only the second after the first frame";
+}
+
+// An idle null sink's monitor, and a microphone made from one, deliver
+// nothing for up to two seconds after the stream connects (the sink sleeps
+// through the long block it rendered before); then 10 ms buffers follow,
+// stamped when they were heard. Here both start 1.21 s after the first
+// frame, and a tone is heard from 2.04 s on.
+TEST_F(ScreenWriterTest, SoundThatStartsAfterTheFirstFrameIsPrecededBySilenceFromTheMovieStart) {
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 160, 120, true, true).ok());
+  const double session = 1037.8562;
+  const double tone = session + 2.04;
+  const double end = session + 3.0;
+  struct Source {
+    ScreenRecordingAudioKind kind;
+    int channels;
+    double next;
+    int frames;  // the microphone is resampled: its first buffer is a little short
+  };
+  Source sources[] = {{ScreenRecordingAudioKind::system, 2, session + 1.2127, 480},
+                      {ScreenRecordingAudioKind::microphone, 1, session + 1.2128, 472}};
+  double frameTime = session;
+  std::vector<float> samples;
+  // Handed over in the order the capture's threads would.
+  while (frameTime < end) {
+    Source *due = nullptr;
+    for (Source &source : sources)
+      if (source.next <= frameTime && (!due || source.next < due->next)) due = &source;
+    if (!due) {
+      writer.writeVideoFrame(streamFrame(frameTime));
+      frameTime += 1 / 60.0;
+      continue;
+    }
+    samples.assign(size_t(due->frames) * size_t(due->channels), 0.0f);
+    for (int i = 0; i < due->frames; ++i) {
+      const double heard = due->next + double(i) / 48000;
+      if (heard >= tone)
+        for (int c = 0; c < due->channels; ++c) samples[size_t(i * due->channels + c)] = float(0.6 * std::sin(heard * 2760));
+    }
+    writer.writeAudioSample(samples.data(), due->frames, due->channels, due->next, due->kind);
+    due->next += double(due->frames) / 48000;
+    due->frames = 480;
+  }
+  ASSERT_FALSE(finish().error);
+  const auto sound = movietest::inspect(path).ofType(AVMEDIA_TYPE_AUDIO);
+  ASSERT_EQ(sound.size(), 2);
+  for (int track = 0; track < 2; ++track) {
+    SCOPED_TRACE(track == 0 ? "system sound" : "microphone");
+    const QList<double> &times = sound[track].packetTimes;
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_EQ(times.first(), 0.0);
+    EXPECT_NEAR(sound[track].end, end - session, 0.05) << "the track runs the movie's length";
+    for (qsizetype i = 1; i < times.size(); ++i)
+      ASSERT_NEAR(times[i] - times[i - 1], 1024 / 48000.0, 1e-6) << "packet " << i << " at " << times[i];
+    // Played packet after packet, as a player that reads no time stamps does.
+    EXPECT_NEAR(movietest::decodeSound(path, track).firstLouderThan(0.3), tone - session, 0.002);
+  }
 }
 
 TEST_F(ScreenWriterTest, PausesMeasuredOnTheClockAreCutOutOfEveryTrack) {

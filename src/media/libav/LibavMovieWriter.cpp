@@ -443,10 +443,9 @@ void LibavMovieWriter::Private::encodeAudio(AudioItem &item) {
   // buffer on from 0 would put the whole track late by what was cut.
   if (first && at + frames <= 0) return;
   if (first) {
-    // Every track starts at 0, with silence until its first sound: the
-    // fragmented muxer moves a track's first packet to 0 whatever its time,
-    // which put a source that started late (a microphone takes a second or
-    // so) a packet at 0 and then a gap.
+    // Every track starts at 0: without an edit list the muxer would move a
+    // later first packet to 0 and stretch it, and the sound would play early
+    // by the gap. Sound that starts later is preceded by silence.
     track.nextSample = 0;
     track.fifoStart = 0;
     skip = std::max<qint64>(0, -at);
