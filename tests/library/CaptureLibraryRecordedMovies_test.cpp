@@ -111,6 +111,24 @@ TEST_P(DamagedRecording, GivesAPlaceholderOnceAndNoAnalysis) {
 INSTANTIATE_TEST_SUITE_P(Movies, DamagedRecording, testing::ValuesIn(kDamageCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The final video exported into the folder, cut in half by a full disk: its
+// index promises pictures that are not there.
+TEST(FinalVideoCutInHalf, IsShownAndReadAsFarAsItPlays) {
+  const QString folder = recordingFolder("FinalCutInHalf");
+  const QString final = folder + QStringLiteral("/FinalCutInHalf.mp4");
+  const QSize size(1280, 720);
+  const auto written = librarytest::writeFinalVideo(final, size, 6);
+  ASSERT_TRUE(written) << written.errorMessage().toStdString();
+  ASSERT_TRUE(librarytest::damageMovie(final, MovieDamage::cutInHalf));
+  CaptureLibraryItem item = recordingItem(folder, 6);
+  item.fileURL = QUrl::fromLocalFile(final);
+  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  expectRecordedScreen(CaptureLibraryThumbnails::decode(pictures, item), size);
+  const auto analysis = CaptureLibraryAnalyzer::read(pictures, item, std::nullopt);
+  ASSERT_TRUE(analysis);
+  EXPECT_TRUE(analysis->analysis.hasFeaturePrint);
+}
+
 // Stopped before its first frame: a movie with sound and an empty video track.
 TEST(RecordingWithoutFootage, GivesNoPictureAndNoAnalysis) {
   const QString folder = recordingFolder("WithoutFootage");

@@ -2,6 +2,7 @@
 
 // Recordings as our recorder leaves them, and as a disk or a crash leaves
 // them damaged, for the tests of everything that reads a recording's movie.
+#include "media/MovieWriter.h"
 #include "recording/CaptureManifest.h"
 #include "recording/ScreenRecordingWriter.h"
 #include "support/MovieSetUp.h"
@@ -73,6 +74,29 @@ inline Result<void> writeRecording(const QString &path, QSize size, double secon
     return Result<void>::failure(QStringLiteral("The recording of %1 never finished").arg(path));
   if (result->error) return Result<void>::failure(result->error->message);
   return Result<void>::success();
+}
+
+// A recording's final video as the Studio exports one: MPEG-4 with its index
+// at the front, 30 frames a second and the mixed sound.
+inline Result<void> writeFinalVideo(const QString &path, QSize size, double seconds) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  MovieWriterSettings settings;
+  settings.path = path;
+  settings.container = MovieWriterSettings::Container::mp4;
+  settings.videoSize = size;
+  settings.videoBitRate = 4'000'000;
+  settings.expectedFrameRate = 30;
+  settings.bFrames = 2;
+  settings.videoQueueCapacity = 100000;
+  settings.audioTracks = {MovieWriterSettings::AudioTrack{}};
+  auto writer = MovieWriter::create(settings);
+  if (!writer) return Result<void>::failure(writer.errorMessage());
+  const int frames = int(seconds * 30);
+  for (int i = 0; i < frames; ++i)
+    (*writer)->appendVideo(recordedScreen(size, i / 30), MovieWriter::Micros(qint64(i * 1e6 / 30)));
+  const std::vector<float> sound(std::size_t(48000 * seconds) * 2, 0.05f);
+  (*writer)->appendAudio(0, sound.data(), int(48000 * seconds), MovieWriter::Micros(0));
+  return (*writer)->finish();
 }
 
 // What can become of a movie between the recorder and the next launch.
