@@ -332,9 +332,13 @@ void MoviePlayer::tick() {
     // without pictures): nothing will show, and waiting would show a blank.
     m_ticker->stop();
     m_autoplay = false;
-    m_error = tr("The movie holds no picture.");
-    logWarning(lcShelf, QStringLiteral("Cannot play movie: ") + m_error);
-    Q_EMIT failed(m_error);
+    pause();
+    // Told once; playing it again only finds the same.
+    if (m_error.isEmpty()) {
+      m_error = tr("The movie holds no picture.");
+      logWarning(lcShelf, QStringLiteral("Cannot play movie: ") + m_error);
+      Q_EMIT failed(m_error);
+    }
     return;
   }
   if (shown) {

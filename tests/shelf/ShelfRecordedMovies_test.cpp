@@ -85,6 +85,12 @@ TEST_P(DamagedShelfRecording, TheCardQuickLookAndThePlayerFailSoftly) {
   EXPECT_EQ(finished.count(), 0);
   EXPECT_TRUE(player.frame().isNull());
   EXPECT_FALSE(player.isPlaying());
+  // Played again (a click on the preview), it stays as it is.
+  player.play();
+  testsupport::waitUntil([] { return false; }, 300);
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_EQ(failed.count(), 1);
+  EXPECT_EQ(finished.count(), 0);
 }
 
 // How many pixels of `area` are light: the white text and symbol on black.
