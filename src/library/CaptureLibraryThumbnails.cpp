@@ -43,6 +43,10 @@ CaptureLibraryThumbnails::Ticket CaptureLibraryThumbnails::request(const Capture
     if (done) done(*image);
     return ticket;
   }
+  if (isUnreadable(item.thumbnailKey)) {
+    if (done) done(QImage());
+    return ticket;
+  }
   m_waiters.push_back(Request{ticket, item, context, std::move(done)});
   pump();
   return ticket;
@@ -71,6 +75,10 @@ void CaptureLibraryThumbnails::pump() {
       deliver(next, *image);
       continue;
     }
+    if (isUnreadable(next.item.thumbnailKey)) {
+      deliver(next, QImage());
+      continue;
+    }
     ++m_running;
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
@@ -80,6 +88,8 @@ void CaptureLibraryThumbnails::pump() {
     }), this, [this, next, generation](const QImage &image) {
           --m_running;
           const bool cancelled = m_runningTickets.take(next.ticket);
+          // Also for a cancelled request: its decode ran to its end.
+          if (image.isNull()) m_unreadable.insert(next.item.thumbnailKey);
           if (!cancelled && next.context) {
             if (!image.isNull()) m_cache->insert(image, next.item.thumbnailKey, generation);
             deliver(next, image);

@@ -180,6 +180,8 @@ void MoviePlayer::open(const QString &path, bool autoplay) {
   }
   m_duration = MovieMicros(0);
   m_frame = QImage();
+  m_hasShownPicture = false;
+  m_error.clear();
   const QAudioDevice output = QMediaDevices::defaultAudioOutput();
   MovieReader::Options options;
   options.streams = output.isNull() ? MovieReader::Streams::video : MovieReader::Streams::both;
@@ -325,7 +327,22 @@ void MoviePlayer::tick() {
     drained = m_worker->atEnd && !m_worker->seekTo && pictures.empty();
   }
   m_worker->wake.notify_all();
+  if (drained && m_pendingFirst && !shown && !m_hasShownPicture) {
+    // The movie ended before its first picture (no video track, or one
+    // without pictures): nothing will show, and waiting would show a blank.
+    m_ticker->stop();
+    m_autoplay = false;
+    pause();
+    // Told once; playing it again only finds the same.
+    if (m_error.isEmpty()) {
+      m_error = tr("The movie holds no picture.");
+      logWarning(lcShelf, QStringLiteral("Cannot play movie: ") + m_error);
+      Q_EMIT failed(m_error);
+    }
+    return;
+  }
   if (shown) {
+    m_hasShownPicture = true;
     m_frame = std::move(shown->image);
     m_position = shown->time;
     m_frameEnd = shown->time + std::max(shown->duration, MovieMicros(1000));

@@ -26,7 +26,8 @@ public:
   ~MoviePlayer() override;
 
   // Opens the movie in the background; the first picture follows (or
-  // `failed`), and playback starts with `autoplay`. A newer call wins.
+  // `failed`, also for a movie that ends before its first picture), and
+  // playback starts with `autoplay`. A newer call wins.
   void open(const QString &path, bool autoplay);
   void play();
   void pause();
@@ -78,6 +79,8 @@ private:
   quint64 m_openRequest = 0;
   bool m_pendingFirst = false;
   bool m_isFinished = false;
+  // A picture of this movie has been shown.
+  bool m_hasShownPicture = false;
   QImage m_frame;
   QString m_error;
   // Opens movies, one at a time; Qt's painting waits on the global pool.

@@ -3,10 +3,13 @@
 #include "library/widgets/LibraryCellDelegate.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -68,6 +71,56 @@ TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) 
   TileHostWidget again(thumbnails, tileItem(key));
   again.resize(120, 90);
   EXPECT_TRUE(tileIsRed(again.grab().toImage().pixelColor(60, 45)));
+}
+
+// How many pixels of `area` differ clearly from the colour at its top left corner.
+int inkIn(const QImage &image, const QRect &area) {
+  const QColor ground = image.pixelColor(area.topLeft());
+  int ink = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 60) ++ink;
+    }
+  return ink;
+}
+
+// A file that gives no picture is decoded once, however often its tile is
+// drawn, and shows its kind's symbol; a recording says it cannot be read.
+TEST(LibraryCellTiles, AFileWithoutAPictureIsAskedForOnceAndShowsWhyItHasNone) {
+  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  std::atomic<int> decodes = 0;
+  thumbnails.decoder = [&decodes](const CaptureLibraryItem &) {
+    ++decodes;
+    return QImage();
+  };
+  const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+  CaptureLibraryItem recording = tileItem(QStringLiteral("/tiles/broken.mov:") + stamp);
+  recording.isVideo = true;
+  const CaptureLibraryItem image = tileItem(QStringLiteral("/tiles/broken.png:") + stamp);
+  TileHostWidget recordingTile(thumbnails, recording);
+  TileHostWidget imageTile(thumbnails, image);
+  for (TileHostWidget *host : {&recordingTile, &imageTile}) {
+    host->resize(158, 109);
+    host->show();
+  }
+  ASSERT_TRUE(testsupport::waitUntil([&] { return decodes >= 2; }));
+  // Every repaint asks for the tile again.
+  for (int i = 0; i < 20; ++i) {
+    recordingTile.repaint();
+    imageTile.repaint();
+    QCoreApplication::processEvents();
+  }
+  testsupport::waitUntil([] { return false; }, 300);
+  EXPECT_EQ(decodes, 2);
+  const QImage recordingShown = recordingTile.grab().toImage();
+  const QImage imageShown = imageTile.grab().toImage();
+  const QRect symbol(64, 30, 30, 22);
+  const QRect text(10, 64, 138, 10);
+  EXPECT_GT(inkIn(recordingShown, symbol), 20) << "the video symbol";
+  EXPECT_GT(inkIn(recordingShown, text), 100) << "the sentence below it";
+  EXPECT_GT(inkIn(imageShown, QRect(64, 44, 30, 22)), 20) << "the photo symbol";
+  EXPECT_EQ(inkIn(imageShown, text), 0) << "an image says nothing";
 }
 
 // Pictures of few colours come as palette or one-bit images: they draw in their own colours, not dithered.

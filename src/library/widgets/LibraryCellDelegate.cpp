@@ -131,6 +131,36 @@ QImage cellComposedTile(const QImage *source, const CellTileLook &look) {
   return tile;
 }
 
+// The tile of a capture whose file gives no picture: its kind's symbol and,
+// where there is room, what went wrong, on the tile's ground.
+struct CellPlaceholder {
+  QString symbol;
+  QString text;
+  QColor symbolColour;
+  QColor textColour;
+};
+
+QImage cellPlaceholderTile(const CellTileLook &look, const CellPlaceholder &placeholder) {
+  QImage tile = cellComposedTile(nullptr, look);
+  QPainter painter(&tile);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF rect(QPointF(0, 0), QSizeF(look.pixels) / look.ratio);
+  const QFont font = Font::dsCaption();
+  const bool hasRoom = !placeholder.text.isEmpty() && rect.width() >= 100 && rect.height() >= 70;
+  const qreal symbolSize = std::min<qreal>(17, rect.height() * 0.45);
+  if (!hasRoom) {
+    SymbolImage::paint(painter, placeholder.symbol, rect.center(), symbolSize, placeholder.symbolColour);
+    return tile;
+  }
+  const QRectF textRect(rect.left() + 8, rect.center().y() + 4, rect.width() - 16, rect.height() / 2 - 8);
+  SymbolImage::paint(painter, placeholder.symbol, QPointF(rect.center().x(), rect.center().y() - 12), symbolSize,
+                     placeholder.symbolColour);
+  painter.setFont(font);
+  painter.setPen(placeholder.textColour);
+  painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, placeholder.text);
+  return tile;
+}
+
 QString cellElided(const QString &text, const QFont &font, qreal width, Qt::TextElideMode mode = Qt::ElideRight) {
   return QFontMetricsF(font).elidedText(text, mode, width);
 }
@@ -283,6 +313,20 @@ QImage LibraryCellDelegate::thumbnailTile(CaptureLibraryThumbnails &thumbnails, 
               }
             });
       }
+    }
+  } else if (!image && thumbnails.isUnreadable(item.thumbnailKey)) {
+    CellPlaceholder placeholder;
+    placeholder.symbol = item.isVideo ? QStringLiteral("video") : QStringLiteral("photo");
+    if (item.isVideo) placeholder.text = tr("I can't read this recording.");
+    placeholder.symbolColour = Palette::tertiaryLabel().resolve(widget);
+    placeholder.textColour = Palette::secondaryLabel().resolve(widget);
+    const QString key = QStringLiteral("unreadable/%1/%2/%3@").arg(placeholder.symbol).arg(placeholder.symbolColour.rgba())
+                            .arg(placeholder.textColour.rgba()) + lookKey;
+    if (const QImage *ready = tiles.object(key)) {
+      tile = *ready;
+    } else {
+      tile = cellPlaceholderTile(look, placeholder);
+      tiles.insert(key, new QImage(tile), int(std::max<qint64>(1, tile.sizeInBytes() / 1024)));
     }
   } else if (!image && widget && !item.thumbnailKey.isEmpty()) {
     auto &waiting = cellThumbnailWaiters()[item.thumbnailKey];

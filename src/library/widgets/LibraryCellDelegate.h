@@ -48,7 +48,9 @@ public:
   static void paintThumbnail(CaptureLibraryThumbnails &thumbnails, QPainter &painter, const QRectF &rect, qreal radius,
                              const CaptureLibraryItem &item, QWidget *widget);
   // The picture `paintThumbnail` draws for a rectangle of `size` at `ratio`:
-  // the composed tile, or its ground while the tile is not ready.
+  // the composed tile, or its ground while the tile is not ready, or for a
+  // file that gives no picture its kind's symbol (and for a recording, room
+  // given, "I can't read this recording.").
   [[nodiscard]] static QImage thumbnailTile(CaptureLibraryThumbnails &thumbnails, const QSizeF &size, qreal ratio,
                                             qreal radius, const CaptureLibraryItem &item, QWidget *widget);
   // How many thumbnails are being made ready to draw, after their decode.

@@ -19,6 +19,7 @@ QuickLookVideoView::QuickLookVideoView(const QString &path, QWidget *parent)
   setMouseTracking(true);
   connect(m_player, &MoviePlayer::frameChanged, this, qOverload<>(&QWidget::update));
   connect(m_player, &MoviePlayer::playingChanged, this, qOverload<>(&QWidget::update));
+  connect(m_player, &MoviePlayer::failed, this, qOverload<>(&QWidget::update));
   m_player->open(path, true);
 }
 
@@ -59,6 +60,16 @@ void QuickLookVideoView::paintEvent(QPaintEvent *) {
   painter.fillPath(shape, Qt::black);
   const QImage frame = m_player->frame();
   if (!frame.isNull()) painter.drawImage(picture, frame);
+  if (frame.isNull() && !m_player->error().isEmpty()) {
+    // Nothing to play: no controls, only why.
+    const QColor faint(255, 255, 255, 150);
+    SymbolImage::paint(painter, QStringLiteral("video"), picture.center() - QPointF(0, 14), 22, faint);
+    painter.setFont(Font::dsBody());
+    painter.setPen(faint);
+    painter.drawText(QRectF(picture.left() + 12, picture.center().y() + 6, picture.width() - 24, 40),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, tr("I can't read this recording."));
+    return;
+  }
   if (!m_isHovered && m_player->isPlaying()) return;
   // The controls.
   const QRectF bar = barRect();

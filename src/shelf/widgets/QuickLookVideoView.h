@@ -7,7 +7,7 @@ class MoviePlayer;
 // A movie playing inside Quick Look, with its controls along the bottom while
 // the pointer is over it or it is paused: play and pause, the time line
 // (click or drag to move), and the time. It starts playing at once and stops
-// when it goes.
+// when it goes. A movie that cannot be played says so in its place.
 class QuickLookVideoView final : public QWidget {
   Q_OBJECT
 public:
