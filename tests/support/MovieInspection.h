@@ -17,6 +17,7 @@ extern "C" {
 #include <QString>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,52 @@ inline InspectedMovie inspect(const QString &path) {
   }
   av_packet_free(&packet);
   return movie;
+}
+
+// Hands every picture of the first video stream to `take`, in presentation
+// order, as RGB32 with its presentation time in seconds; keeps none of them,
+// so that a long movie of a large screen fits in memory. False when `take`
+// says stop.
+inline void forEachPicture(const QString &path, const std::function<bool(const QImage &, double)> &take) {
+  MovieFormatPtr format = openMovie(path);
+  if (!format) return;
+  const AVCodec *codec = nullptr;
+  const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  if (index < 0) return;
+  const AVRational timeBase = format->streams[index]->time_base;
+  AVCodecContext *decoder = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(decoder, format->streams[index]->codecpar);
+  avcodec_open2(decoder, codec, nullptr);
+  AVPacket *packet = av_packet_alloc();
+  AVFrame *frame = av_frame_alloc();
+  SwsContext *sws = nullptr;
+  bool going = true;
+  const auto receive = [&] {
+    while (going && avcodec_receive_frame(decoder, frame) >= 0) {
+      sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                 frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+      const int *matrix = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+      sws_setColorspaceDetails(sws, matrix, frame->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                               0, 1 << 16, 1 << 16);
+      QImage padded((frame->width + 15) / 16 * 16, frame->height + 1, QImage::Format_RGB32);
+      uint8_t *planes[] = {padded.bits()};
+      const int strides[] = {int(padded.bytesPerLine())};
+      sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+      const int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+      const QImage picture(padded.constBits(), frame->width, frame->height, padded.bytesPerLine(), QImage::Format_RGB32);
+      going = take(picture, double(stamp) * av_q2d(timeBase));
+    }
+  };
+  while (going && av_read_frame(format.get(), packet) >= 0) {
+    if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
+    av_packet_unref(packet);
+  }
+  avcodec_send_packet(decoder, nullptr);
+  receive();
+  sws_freeContext(sws);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
 }
 
 // Every picture of the first video stream, in presentation order, as RGB32.

@@ -20,8 +20,8 @@
 
 namespace testsupport {
 
-// Plays `leadSeconds` of silence, then `toneSeconds` of a 440 Hz sine, into
-// every sink, in real time, each from a thread of its own so that every
+// Plays `leadSeconds` of silence, then `toneSeconds` of a sine (440 Hz, or
+// the sink's own frequency from `frequencies`) into every sink, in real time, each from a thread of its own so that every
 // stream's queue stays full (a stream that ran dry would skip what came
 // late). The instant each sink's tone is heard comes from that stream's
 // latency as the server reports it (what is queued plus what the sink
@@ -33,8 +33,9 @@ public:
   static constexpr int kRate = 48000;
   static constexpr int kChunk = 480;  // 10 ms
 
-  PlayedTone(const QStringList &sinks, double leadSeconds, double toneSeconds, std::function<void()> atHeard = {})
-      : m_heard(size_t(sinks.size())), m_atHeard(std::move(atHeard)) {
+  PlayedTone(const QStringList &sinks, double leadSeconds, double toneSeconds, std::function<void()> atHeard = {},
+             std::vector<double> frequencies = {})
+      : m_heard(size_t(sinks.size())), m_atHeard(std::move(atHeard)), m_frequencies(std::move(frequencies)) {
     for (auto &heard : m_heard) heard = -1;
     pa_buffer_attr attributes{};
     attributes.maxlength = quint32(-1);
@@ -72,11 +73,12 @@ private:
     const qint64 lead = qint64(leadSeconds * kRate);
     const qint64 total = lead + qint64(toneSeconds * kRate);
     std::vector<float> chunk(kChunk);
+    const double hertz = index < m_frequencies.size() ? m_frequencies[index] : 440;
     bool marked = index != 0 || !m_atHeard;
     for (qint64 at = 0; at < total; at += kChunk) {
       for (int i = 0; i < kChunk; ++i) {
         const qint64 sample = at + i;
-        chunk[size_t(i)] = sample >= lead ? float(0.6 * std::sin(double(sample - lead) * 2 * M_PI * 440 / kRate)) : 0.0f;
+        chunk[size_t(i)] = sample >= lead ? float(0.6 * std::sin(double(sample - lead) * 2 * M_PI * hertz / kRate)) : 0.0f;
       }
       if (pa_simple_write(stream, chunk.data(), chunk.size() * sizeof(float), nullptr) < 0) break;
       if (lead >= at && lead < at + kChunk) {
@@ -101,6 +103,7 @@ private:
   std::vector<pa_simple *> m_streams;
   std::vector<std::atomic<double>> m_heard;
   std::function<void()> m_atHeard;
+  std::vector<double> m_frequencies;
   std::atomic<int> m_finished{0};
   std::vector<std::thread> m_threads;
 };
