@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 
 using namespace studiotest;
 
@@ -155,6 +156,8 @@ struct RecordedFiles {
   bool input = true;
   // A narration recorded afterwards, stored as the Studio stores it.
   bool narration = false;
+  // "edit.json"; without it, the project is as the recording left it.
+  bool edited = true;
 };
 
 // A recording project as a recording leaves it.
@@ -266,9 +269,17 @@ RecordingEditDocument everyLaneEdited() {
 // Editor times across the edit, clips and zooms included.
 const std::vector<double> kEditorTimes{0, 0.35, 0.9, 1.25, 1.8, 2.4, 2.6, 3.1, 3.5, 3.74};
 
+// The clips' spans and speeds; a project never edited names its one clip anew each time it is read.
+std::vector<std::tuple<double, double, double>> clipSpans(const RecordingClipTimeline &timeline) {
+  std::vector<std::tuple<double, double, double>> spans;
+  for (const RecordingClipSegment &segment : timeline.segments)
+    spans.emplace_back(segment.sourceStart, segment.sourceEnd, segment.speed);
+  return spans;
+}
+
 // Every field of the two configurations, in the order the type declares them.
 void expectSameConfiguration(const RecordingStudioExporter::Configuration &studio,
-                             const RecordingStudioExporter::Configuration &headless) {
+                             const RecordingStudioExporter::Configuration &headless, bool clipsAreStored) {
   EXPECT_EQ(studio.screenURL, headless.screenURL);
   EXPECT_EQ(studio.cameraURL, headless.cameraURL);
   EXPECT_EQ(studio.cameraOffset, headless.cameraOffset);
@@ -305,7 +316,10 @@ void expectSameConfiguration(const RecordingStudioExporter::Configuration &studi
   }
   EXPECT_EQ(studio.canvasSize, headless.canvasSize);
   EXPECT_EQ(studio.videoCropRect, headless.videoCropRect);
-  EXPECT_TRUE(studio.clipTimeline == headless.clipTimeline) << "clip timeline";
+  EXPECT_EQ(clipSpans(studio.clipTimeline), clipSpans(headless.clipTimeline));
+  if (clipsAreStored) {
+    EXPECT_TRUE(studio.clipTimeline == headless.clipTimeline) << "clip timeline";
+  }
   EXPECT_TRUE(studio.exportSettings == headless.exportSettings) << "export settings";
   EXPECT_EQ(studio.exportSettings.toJson(), headless.exportSettings.toJson());
   EXPECT_EQ(studio.audioReplacementURL, headless.audioReplacementURL);
@@ -340,9 +354,11 @@ TEST_P(OneConfiguration, TheStudiosExportAndTheFinalVideoAgreeOnEveryField) {
   Services services;
   RecordedProjectFolder project(GetParam().files);
   project.writeManifest(GetParam().manifest);
-  RecordingEditDocument document = everyLaneEdited();
-  if (GetParam().edit) GetParam().edit(document);
-  project.writeEdit(document);
+  if (GetParam().files.edited) {
+    RecordingEditDocument document = everyLaneEdited();
+    if (GetParam().edit) GetParam().edit(document);
+    project.writeEdit(document);
+  }
 
   auto model = openedModel(services, project.url());
   ASSERT_TRUE(model->isLoaded()) << model->loadError().value_or(QString()).toStdString();
@@ -350,7 +366,7 @@ TEST_P(OneConfiguration, TheStudiosExportAndTheFinalVideoAgreeOnEveryField) {
   const auto headless = RecordingSessionRenderer::makeConfiguration(
       project.session(), RecordingEditDocumentFiles::read(project.file(QStringLiteral("edit.json"))));
   ASSERT_TRUE(headless) << headless.errorMessage().toStdString();
-  expectSameConfiguration(studio, *headless);
+  expectSameConfiguration(studio, *headless, GetParam().files.edited);
   model->teardown();
 }
 
@@ -397,6 +413,9 @@ const SameProjectCase kSameProjectCases[] = {
        d.showsSubtitles = false;
        d.showsKeystrokes = false;
      }},
+    // While the user has no saved style and no export defaults of their own.
+    {"NeverEdited", {.edited = false}, {}, {}},
+    {"NeverEditedWithACamera", {.camera = true, .edited = false}, {}, {}},
     // The narration stays the sound of the final video, as the user chose it.
     {"ReplacementNarration", {.narration = true}, {},
      [](RecordingEditDocument &d) {
