@@ -175,6 +175,13 @@ public:
       EXPECT_TRUE(input);
       if (input) testsupport::writeFile(file(QStringLiteral("input.json")), *input);
     }
+    // The picture and the sound the edit placed on its lanes.
+    QDir().mkpath(file(QStringLiteral("media")));
+    EXPECT_TRUE(screenPicture(3).save(file(QStringLiteral("media/8C2B6A57-3E51-4C5B-9E0C-0D1B5A3F7C21.png"))));
+    testmovie::Recipe music;
+    music.video = false;
+    music.seconds = 3;
+    EXPECT_TRUE(testmovie::write(file(QStringLiteral("media/2F0E4D61-7B8A-4C39-A1D2-5E6F7A8B9C0D.m4a")), music));
     if (files.narration) {
       testmovie::Recipe voice;
       voice.video = false;
@@ -241,6 +248,23 @@ RecordingEditDocument everyLaneEdited() {
   redaction.start = 1;
   redaction.end = 3;
   document.redactions = std::vector{redaction};
+  RecordingImageOverlay picture;
+  picture.id = QUuid::createUuid();
+  picture.fileName = QStringLiteral("8C2B6A57-3E51-4C5B-9E0C-0D1B5A3F7C21.png");
+  picture.displayName = QStringLiteral("logo.png");
+  picture.start = 2;
+  picture.end = 4;
+  picture.aspect = double(kScreenWidth) / kScreenHeight;
+  document.imageOverlays = std::vector{picture};
+  RecordingAudioClip music;
+  music.id = QUuid::createUuid();
+  music.fileName = QStringLiteral("2F0E4D61-7B8A-4C39-A1D2-5E6F7A8B9C0D.m4a");
+  music.displayName = QStringLiteral("theme.m4a");
+  music.start = 0.5;
+  music.trimEnd = 3;
+  music.fileDuration = 3;
+  music.volume = 0.6;
+  document.audioClips = std::vector{music};
   VideoCompressionSettings settings;
   settings.codec = VideoCompressionCodec::h264;
   settings.frameRate = VideoExportFrameRate::fps30;
@@ -367,6 +391,7 @@ TEST_P(OneConfiguration, TheStudiosExportAndTheFinalVideoAgreeOnEveryField) {
       project.session(), RecordingEditDocumentFiles::read(project.file(QStringLiteral("edit.json"))));
   ASSERT_TRUE(headless) << headless.errorMessage().toStdString();
   expectSameConfiguration(studio, *headless, GetParam().files.edited);
+  for (const RecordingAudioClip &clip : headless->audioClips) EXPECT_GE(clip.start, 0) << "added sound starts in the edit";
   model->teardown();
 }
 
@@ -413,6 +438,8 @@ const SameProjectCase kSameProjectCases[] = {
        d.showsSubtitles = false;
        d.showsKeystrokes = false;
      }},
+    // Not one this Studio writes: the clip is moved to the start of the edit.
+    {"AnAudioClipBeforeTheStart", {}, {}, [](RecordingEditDocument &d) { d.audioClips->front().start = -1.5; }},
     // While the user has no saved style and no export defaults of their own.
     {"NeverEdited", {.edited = false}, {}, {}},
     {"NeverEditedWithACamera", {.camera = true, .edited = false}, {}, {}},
