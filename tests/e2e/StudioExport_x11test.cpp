@@ -7,7 +7,14 @@
 #include <QDBusInterface>
 #include <QDBusPendingCall>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +114,110 @@ TEST(StudioExport, CopyingARecordingFromTheShelfRendersItsFinalVideoFirst) {
   EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/render.json")));
   EXPECT_EQ(exportStreamsOf(finalVideo).value(0), QStringLiteral("video"));
   // The card was never saved; a signal still quits without asking.
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// Rewrites one key of a project's "capture.json"; none removes it.
+void exportSetManifestKey(const QString &project, const QString &key, const std::optional<bool> &value) {
+  const QString path = project + QStringLiteral("/capture.json");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
+  file.close();
+  ASSERT_TRUE(manifest.contains(QStringLiteral("pixelWidth")));
+  if (value) manifest.insert(key, *value);
+  else manifest.remove(key);
+  testsupport::writeFile(path, QJsonDocument(manifest).toJson(QJsonDocument::Compact));
+}
+
+// The first press the recording kept, in seconds of the screen movie.
+std::optional<double> exportFirstPress(const QString &project) {
+  QFile file(project + QStringLiteral("/input.json"));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  for (const QJsonValue &press : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("presses")).toArray())
+    if (press.toObject().value(QStringLiteral("phase")).toString() == QStringLiteral("down"))
+      return press.toObject().value(QStringLiteral("time")).toDouble();
+  return std::nullopt;
+}
+
+QImage exportFrameAt(const QString &movie, double seconds, const QString &name) {
+  const QString picture = testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png");
+  run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), movie,
+                                 QStringLiteral("-ss"), QString::number(seconds, 'f', 3), QStringLiteral("-frames:v"),
+                                 QStringLiteral("1"), picture});
+  return QImage(picture).convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of two pictures of one size that differ clearly in some channel; -1 for pictures that do not compare.
+int exportClearlyDifferentPixels(const QImage &a, const QImage &b) {
+  if (a.isNull() || a.size() != b.size()) return -1;
+  int different = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+    const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      if (std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                    std::abs(qBlue(p[x]) - qBlue(q[x]))}) > 48)
+        ++different;
+  }
+  return different;
+}
+
+// An older manifest that does not say whether the movie holds click effects
+// gets none of the Studio's drawn into the final video that a copy from the
+// library hands out, as the Studio shows none for it; a manifest that says
+// the movie has none gets them.
+TEST(StudioExport, ACopiedFinalVideoDrawsClicksOnlyWhereTheManifestSaysTheMovieHasNone) {
+  exportForgetProjects();
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "recordingSystemAudio": false,)"
+                R"( "afterCapture.recording.openVideoEditor": false, "afterCapture.recording.showOverlay": false,)"
+                R"( "afterCapture.recording.save": false})");
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 15000));
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+  ASSERT_TRUE(exportIntent(QStringLiteral("StartScreenRecording")));
+  pause(1000);
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("900")});
+  pause(500);
+  xdotool({QStringLiteral("click"), QStringLiteral("1")});
+  pause(300);
+  screenshot(QStringLiteral("studio-export-recorded-click"));
+  pause(1200);
+  ASSERT_TRUE(exportIntent(QStringLiteral("StopScreenRecording")));
+  ASSERT_TRUE(testsupport::waitUntil([] {
+    const QStringList folders = exportProjectFolders();
+    return folders.size() == 1 && QFileInfo::exists(folders[0] + QStringLiteral("/capture.json"));
+  }, 20000));
+  const QString project = exportProjectFolders().first();
+  const auto press = exportFirstPress(project);
+  ASSERT_TRUE(press) << "the click was not recorded";
+  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
+
+  // Copies the recording's final video, rendered afresh for the manifest as it stands.
+  const auto renderedFor = [&](const std::optional<bool> &baked, const QString &name) {
+    exportSetManifestKey(project, QStringLiteral("pressEffectsBaked"), baked);
+    QFile::remove(finalVideo);
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+    pause(1000);
+    const auto frame = exportWindowFrame(QStringLiteral("Glimmora Library"));
+    if (!frame) return QImage();
+    exportClickAt(frame->topLeft() + kLibraryFirstItem);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return exportStreamsOf(finalVideo).value(0) == QStringLiteral("video"); }, 25000))
+        << name.toStdString();
+    const QString kept = testsupport::sandboxHome() + QLatin1Char('/') + name + QStringLiteral(".mov");
+    QFile::remove(kept);
+    EXPECT_TRUE(QFile::copy(finalVideo, kept));
+    return exportFrameAt(kept, *press + 0.1, name);
+  };
+  const QImage unsaid = renderedFor(std::nullopt, QStringLiteral("clicks-unsaid"));
+  const QImage baked = renderedFor(true, QStringLiteral("clicks-baked"));
+  const QImage drawn = renderedFor(false, QStringLiteral("clicks-drawn"));
+  ASSERT_FALSE(unsaid.isNull());
+  EXPECT_LT(exportClearlyDifferentPixels(unsaid, baked), 20) << "no click effect where the manifest is silent";
+  EXPECT_GT(exportClearlyDifferentPixels(drawn, baked), 100) << "the effect of a click shows where it is not in the movie";
   EXPECT_EQ(app.terminate(), 0);
 }
 

@@ -38,11 +38,14 @@ public:
   [[nodiscard]] QString file(const QString &name) const { return m_path + QLatin1Char('/') + name; }
 
   void writeManifest(bool pointerSynthesized) const {
+    writeManifest([&](CaptureManifest &manifest) { manifest.pointerSynthesized = pointerSynthesized; });
+  }
+  void writeManifest(const std::function<void(CaptureManifest &)> &change) const {
     CaptureManifest manifest;
     manifest.duration = 2;
     manifest.pixelWidth = 192;
     manifest.pixelHeight = 108;
-    manifest.pointerSynthesized = pointerSynthesized;
+    change(manifest);
     ASSERT_TRUE(CaptureManifest::writeDocument(file(QStringLiteral("capture.json")), manifest.toJson()));
   }
   void writePointer() const {
@@ -161,6 +164,53 @@ TEST(RecordingSessionRenderer, WithoutAnEditTheStudiosDefaultsApply) {
   EXPECT_FALSE(configuration->cameraURL);
   EXPECT_EQ(configuration->exportSettings, VideoCompressionSettings{});
 }
+
+struct ClickEffectsCase {
+  const char *name;
+  std::optional<bool> synthesized;
+  std::optional<bool> baked;
+  std::optional<bool> enabled;
+  // The edit's own switch; none: an edit without the key; no edit at all when `edited` is false.
+  std::optional<bool> shown;
+  bool edited;
+  bool drawn;
+};
+
+void PrintTo(const ClickEffectsCase &row, std::ostream *out) { *out << row.name; }
+
+class RendererClickEffects : public testing::TestWithParam<ClickEffectsCase> {};
+
+TEST_P(RendererClickEffects, AreDrawnOnlyOverAPointerTheMovieLeftOutWithoutEffects) {
+  const ClickEffectsCase &row = GetParam();
+  RendererProjectFolder project;
+  project.writeManifest([&](CaptureManifest &manifest) {
+    manifest.pointerSynthesized = row.synthesized;
+    manifest.pressEffectsBaked = row.baked;
+    manifest.pressEffectsEnabled = row.enabled;
+  });
+  std::optional<RecordingEditDocument> document;
+  if (row.edited) {
+    document = editWithStyle();
+    document->showsClickEffects = row.shown;
+  }
+  const auto configuration = RecordingSessionRenderer::makeConfiguration(project.session(), document);
+  ASSERT_TRUE(configuration) << configuration.errorMessage().toStdString();
+  EXPECT_EQ(configuration->showsPressEffects, row.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Manifests, RendererClickEffects,
+    testing::Values(ClickEffectsCase{"AsRecordedWithoutAnEdit", true, false, true, std::nullopt, false, true},
+                    ClickEffectsCase{"SwitchedOffInTheEdit", true, false, true, false, true, false},
+                    ClickEffectsCase{"SwitchedOnInTheEdit", true, false, false, true, true, true},
+                    ClickEffectsCase{"TheEditLeavesThemToTheRecording", true, false, false, std::nullopt, true, false},
+                    ClickEffectsCase{"NoWordOfTheRecording", true, false, std::nullopt, std::nullopt, false, true},
+                    // A manifest that does not say whether the movie holds them: they may be there.
+                    ClickEffectsCase{"OlderManifestWithoutBakedEffects", true, std::nullopt, true, true, true, false},
+                    ClickEffectsCase{"BakedIntoTheMovie", true, true, true, true, true, false},
+                    ClickEffectsCase{"RealPointerInTheMovie", false, false, true, true, true, false},
+                    ClickEffectsCase{"PointerUnsaid", std::nullopt, false, true, true, true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RecordingSessionRenderer, ACameraMovieWithoutPicturesIsRefused) {
   RendererProjectFolder project;

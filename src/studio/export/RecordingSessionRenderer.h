@@ -41,8 +41,9 @@ struct Plan {
 // add nothing, the final video while its stamp matches the edit and the
 // inputs; none when a render is needed.
 [[nodiscard]] std::optional<QUrl> deliverableWithoutRender(const RecordingSession &session, const Plan &plan);
-// The exporter configuration of the project as the Studio would set it up
-// for a fresh look at its documents (narration included).
+// The exporter configuration of the project, made as the Studio's export
+// makes it for the same edit (narration included); the size is the
+// manifest's, else the screen movie's.
 [[nodiscard]] Result<RecordingStudioExporter::Configuration> makeConfiguration(
     const RecordingSession &session, const std::optional<RecordingEditDocument> &document);
 // The deliverable, rendered when needed: the configuration, the export, and

@@ -8,6 +8,7 @@
 #include "recording/RecordingSession.h"
 #include "studio/export/ExportAspectPreset.h"
 #include "studio/export/RecordingAudioExporter.h"
+#include "studio/export/RecordingExportConfiguration.h"
 #include "studio/export/RecordingReplacementAudio.h"
 #include "studio/export/RecordingStudioExporter.h"
 #include "studio/export/ReframeTrack.h"
@@ -418,13 +419,7 @@ public:
   // timeline: waited for, or built here when no worker has started it.
   [[nodiscard]] RecordingStudioExporter::Configuration makeExportConfiguration();
   // The configuration of the edit as it stands whose motion timeline may still be building.
-  struct PendingExportConfiguration {
-    RecordingStudioExporter::Configuration configuration;
-    // Null when there is no motion (no recording).
-    std::shared_ptr<const RecordingStudioMotionTimelineBuild> motion;
-    // The configuration with its motion timeline, waited for or built on the calling thread (any thread).
-    [[nodiscard]] RecordingStudioExporter::Configuration finished() &&;
-  };
+  using PendingExportConfiguration = RecordingExportConfiguration::Pending;
   // Never waits: for work that goes on off the GUI thread.
   [[nodiscard]] PendingExportConfiguration makePendingExportConfiguration();
   [[nodiscard]] QString exportSuggestedFileName() const;

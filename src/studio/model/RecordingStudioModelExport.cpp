@@ -5,7 +5,6 @@
 #include "studio/export/DockExportProgressCoordinator.h"
 #include "studio/export/RecordingExportNotifier.h"
 #include "studio/export/VideoFileActions.h"
-#include "studio/look/RecordingStudioMotionTimelineBuild.h"
 #include "studio/model/StudioFutureResults.h"
 #include "studio/model/StudioProjectHousekeeping.h"
 
@@ -47,52 +46,49 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
   return makePendingExportConfiguration().finished();
 }
 
-RecordingStudioExporter::Configuration RecordingStudioModel::PendingExportConfiguration::finished() && {
-  if (motion) configuration.motionTimeline = motion->timeline();
-  return std::move(configuration);
-}
-
 RecordingStudioModel::PendingExportConfiguration RecordingStudioModel::makePendingExportConfiguration() {
-  PendingExportConfiguration pending;
-  RecordingStudioExporter::Configuration &configuration = pending.configuration;
-  const RecordingStudioStyle &look = style();
-  configuration.screenURL = screenURL();
-  if (m_hasCameraVideo && look.camera.isVisible && m_cameraLayoutTimeline.usesCamera() && m_session)
-    configuration.cameraURL = m_session->cameraURL();
-  configuration.cameraOffset = m_cameraOffset;
-  configuration.cameraAspect = m_cameraVideoAspect;
-  configuration.style = look;
-  configuration.cameraLayoutTimeline = m_cameraLayoutTimeline;
-  configuration.viewportTimeline = m_zoomEnabled ? m_viewportTimeline : ViewportTimeline::identity();
-  if (!look.hidesCursor && m_manifest && m_manifest->pointerSynthesized.value_or(false))
-    configuration.pointerTimeline = m_pointerTimeline;
-  configuration.showsPressEffects = canShowPressEffects() && m_showsClickEffects;
-  if (m_showsKeystrokes && !m_keystrokeTimeline.events().empty()) configuration.keystrokeTimeline = m_keystrokeTimeline;
-  configuration.keystrokePlacement = m_keystrokePlacement;
-  if (m_showsSpeedBadge && !m_speedBadgeTimeline.spans().empty()) configuration.speedBadgeTimeline = m_speedBadgeTimeline;
-  configuration.speedBadgePlacement = m_speedBadgePlacement;
-  const bool showsCues = m_showsSubtitles && !m_subtitleTimeline.cues().empty();
-  if (showsCues) configuration.subtitleTimeline = m_subtitleTimeline;
-  configuration.subtitleStyle = m_subtitleStyle;
-  if (showsCues && !m_transcriptWords.empty()) configuration.karaokeTimeline = m_karaokeTimeline;
-  configuration.canvasSize = basePreviewCanvasSize();
-  configuration.videoCropRect = m_videoCropRect;
-  configuration.clipTimeline = m_clipTimeline;
-  configuration.exportSettings = m_exportSettings;
-  if (m_replacementAudio) configuration.audioReplacementURL = m_replacementAudio->url;
-  configuration.audioVolume = m_audioVolume;
-  configuration.reframe = makeReframeTrack();
-  if ((m_exportAspect == ExportAspectPreset::original || m_exportAspectMode == ExportAspectContentMode::fit) &&
-      m_videoSize.height() > 0)
-    configuration.fitContentAspect = m_videoSize.width() / m_videoSize.height();
-  configuration.usesUniformPadding = m_exportAspect == ExportAspectPreset::original;
-  pending.motion = motionBuild(configuration.reframe).build;
-  configuration.textOverlays = m_textOverlays;
-  configuration.redactions = m_redactions;
-  configuration.imageOverlays = m_imageOverlays;
-  configuration.audioClips = m_audioClips;
-  if (m_session) configuration.mediaDirectory = QUrl::fromLocalFile(mediaFolder());
-  return pending;
+  RecordingExportConfiguration::Project project;
+  project.screenURL = screenURL();
+  project.session = m_session;
+  project.manifest = m_manifest;
+  project.sourceDuration = m_sourceDuration;
+  project.videoSize = m_videoSize;
+  project.hasCamera = m_hasCameraVideo;
+  project.cameraAspect = m_cameraVideoAspect;
+
+  // The timelines the edit has built already; the motion timeline is the preview's own build.
+  RecordingExportConfiguration::Edit edit;
+  edit.style = style();
+  edit.clipTimeline = m_clipTimeline;
+  edit.zoomEnabled = m_zoomEnabled;
+  edit.viewportTimeline = m_viewportTimeline;
+  edit.cameraLayoutTimeline = m_cameraLayoutTimeline;
+  edit.pointerTimeline = m_pointerTimeline;
+  edit.showsClickEffects = m_showsClickEffects;
+  edit.showsKeystrokes = m_showsKeystrokes;
+  edit.keystrokeTimeline = m_keystrokeTimeline;
+  edit.keystrokePlacement = m_keystrokePlacement;
+  edit.showsSpeedBadge = m_showsSpeedBadge;
+  edit.speedBadgeTimeline = m_speedBadgeTimeline;
+  edit.speedBadgePlacement = m_speedBadgePlacement;
+  edit.showsSubtitles = m_showsSubtitles;
+  edit.subtitleTimeline = m_subtitleTimeline;
+  edit.karaokeTimeline = m_karaokeTimeline;
+  edit.hasTranscriptWords = !m_transcriptWords.empty();
+  edit.subtitleStyle = m_subtitleStyle;
+  edit.exportAspect = m_exportAspect;
+  edit.exportAspectMode = m_exportAspectMode;
+  edit.videoCropRect = m_videoCropRect;
+  edit.exportSettings = m_exportSettings;
+  if (m_replacementAudio) edit.replacementAudioURL = m_replacementAudio->url;
+  edit.audioVolume = m_audioVolume;
+  edit.reframe = makeReframeTrack();
+  edit.motion = motionBuild(edit.reframe).build;
+  edit.textOverlays = m_textOverlays;
+  edit.redactions = m_redactions;
+  edit.imageOverlays = m_imageOverlays;
+  edit.audioClips = m_audioClips;
+  return RecordingExportConfiguration::make(project, std::move(edit));
 }
 
 void RecordingStudioModel::exportWith(const VideoCompressionSettings &settings) {
