@@ -10,7 +10,6 @@
 #include "support/RecordedMovie.h"
 #include "support/VirtualMicrophone.h"
 
-#include <QDBusInterface>
 #include <QDBusPendingCall>
 #include <QFileInfo>
 #include <QProcess>
@@ -173,10 +172,8 @@ QString onlyProject() {
 }
 
 bool realIntent(const QString &method) {
-  QDBusInterface intents(kService, QStringLiteral("/app/glimmora/Glimmora"), QStringLiteral("app.glimmora.Intents"));
-  intents.setTimeout(30000);
-  QDBusPendingCall call = intents.asyncCall(method);
-  if (!testsupport::waitUntil([&] { return call.isFinished(); }, 30000)) return false;
+  QDBusPendingCall call = callIntent(method);
+  if (!finished(call)) return false;
   if (call.isError()) ADD_FAILURE() << call.error().message().toStdString();
   return !call.isError();
 }

@@ -119,9 +119,11 @@ inline void forEachPicture(const QString &path, const std::function<bool(const Q
     while (going && avcodec_receive_frame(decoder, frame) >= 0) {
       sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                                  frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+      // Pictures tagged BT.709 are read with its matrix, as a player does.
       const int *matrix = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
       sws_setColorspaceDetails(sws, matrix, frame->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_DEFAULT), 1,
                                0, 1 << 16, 1 << 16);
+      // The scaler writes whole vectors: rows padded to 64 bytes and a spare row keep it inside the image.
       QImage padded((frame->width + 15) / 16 * 16, frame->height + 1, QImage::Format_RGB32);
       uint8_t *planes[] = {padded.bits()};
       const int strides[] = {int(padded.bytesPerLine())};
@@ -146,43 +148,10 @@ inline void forEachPicture(const QString &path, const std::function<bool(const Q
 // Every picture of the first video stream, in presentation order, as RGB32.
 inline QList<QImage> decodePictures(const QString &path, int limit = 100000) {
   QList<QImage> pictures;
-  MovieFormatPtr format = openMovie(path);
-  if (!format) return pictures;
-  const AVCodec *codec = nullptr;
-  const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  if (index < 0) return pictures;
-  AVCodecContext *decoder = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(decoder, format->streams[index]->codecpar);
-  avcodec_open2(decoder, codec, nullptr);
-  AVPacket *packet = av_packet_alloc();
-  AVFrame *frame = av_frame_alloc();
-  SwsContext *sws = nullptr;
-  const auto receive = [&] {
-    while (avcodec_receive_frame(decoder, frame) >= 0 && pictures.size() < limit) {
-      sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                 frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-      // Pictures tagged BT.709 are read with its matrix, as a player does.
-      const int *matrix = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
-      sws_setColorspaceDetails(sws, matrix, frame->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                               0, 1 << 16, 1 << 16);
-      // The scaler writes whole vectors: rows padded to 64 bytes and a spare row keep it inside the image.
-      QImage padded((frame->width + 15) / 16 * 16, frame->height + 1, QImage::Format_RGB32);
-      uint8_t *planes[] = {padded.bits()};
-      const int strides[] = {int(padded.bytesPerLine())};
-      sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
-      pictures.append(padded.copy(0, 0, frame->width, frame->height));
-    }
-  };
-  while (av_read_frame(format.get(), packet) >= 0 && pictures.size() < limit) {
-    if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
-    av_packet_unref(packet);
-  }
-  avcodec_send_packet(decoder, nullptr);
-  receive();
-  sws_freeContext(sws);
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&decoder);
+  forEachPicture(path, [&](const QImage &picture, double) {
+    pictures.append(picture.copy());
+    return pictures.size() < limit;
+  });
   return pictures;
 }
 
