@@ -146,6 +146,29 @@ TEST(MovieWriter, AProducerThatWaitsForRoomLosesNoFrame) {
   EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << "the index at the front";
 }
 
+// A picture of an odd side (a display of 1021 pixels) goes into the even
+// movie below it whole but for its last column and row, not squeezed.
+TEST(MovieWriter, APictureOnePixelLargerLosesItsLastColumnAndRowRatherThanBeingSqueezed) {
+  auto settings = writerSettings(QStringLiteral("odd-picture.mp4"));
+  settings.container = MovieWriterSettings::Container::mp4;
+  auto writer = makeWriter(settings);
+  ASSERT_TRUE(writer);
+  // Blue, with a red last column and row that a squeeze would blend in.
+  QImage picture(kWriterTestSize + QSize(1, 1), QImage::Format_RGB32);
+  picture.fill(QColor(0, 0, 255));
+  for (int y = 0; y < picture.height(); ++y) picture.setPixelColor(picture.width() - 1, y, Qt::red);
+  for (int x = 0; x < picture.width(); ++x) picture.setPixelColor(x, picture.height() - 1, Qt::red);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(writer->appendVideo(picture, MovieWriter::Micros(i * 33'333)));
+  ASSERT_TRUE(writer->finish().ok());
+  const QList<QImage> pictures = movietest::decodePictures(settings.path);
+  ASSERT_EQ(pictures.size(), 10);
+  const QImage &shown = pictures.last();
+  ASSERT_EQ(shown.size(), kWriterTestSize);
+  for (const QPoint at : {QPoint(shown.width() - 1, shown.height() / 2), QPoint(shown.width() / 2, shown.height() - 1),
+                          QPoint(shown.width() - 1, shown.height() - 1)})
+    EXPECT_LT(shown.pixelColor(at).red(), 40) << "no red at " << at.x() << ", " << at.y();
+}
+
 // An exported QuickTime movie had its index at the end, after the media.
 TEST(MovieWriter, AQuickTimeMovieHasItsIndexBeforeItsMedia) {
   auto settings = writerSettings(QStringLiteral("exported.mov"), {{2, 48000, 128000}});

@@ -340,12 +340,16 @@ FramePtr LibavMovieWriter::Private::convert(const VideoItem &item) {
   if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32 &&
       frame.format() != QImage::Format_ARGB32_Premultiplied)
     frame = frame.convertToFormat(QImage::Format_RGB32);
-  if (!sws || swsSource != frame.size()) {
+  // A picture one pixel wider or taller than the movie (an odd side, which
+  // 4:2:0 cannot take) loses its last column or row rather than being squeezed.
+  const QSize used(frame.width() == video->width + 1 ? video->width : frame.width(),
+                   frame.height() == video->height + 1 ? video->height : frame.height());
+  if (!sws || swsSource != used) {
     // The conversion of a large frame is split into slices across threads.
     sws.reset(sws_alloc_context());
     if (sws) {
-      av_opt_set_int(sws.get(), "srcw", frame.width(), 0);
-      av_opt_set_int(sws.get(), "srch", frame.height(), 0);
+      av_opt_set_int(sws.get(), "srcw", used.width(), 0);
+      av_opt_set_int(sws.get(), "srch", used.height(), 0);
       av_opt_set_int(sws.get(), "src_format", AV_PIX_FMT_BGRA, 0);
       av_opt_set_int(sws.get(), "dstw", video->width, 0);
       av_opt_set_int(sws.get(), "dsth", video->height, 0);
@@ -361,7 +365,7 @@ FramePtr LibavMovieWriter::Private::convert(const VideoItem &item) {
     // Screen pixels are full-range RGB; the movie is limited-range BT.709.
     const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(sws.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    swsSource = frame.size();
+    swsSource = used;
   }
   FramePtr converted;
   {
@@ -399,8 +403,8 @@ FramePtr LibavMovieWriter::Private::convert(const VideoItem &item) {
     return nullptr;
   }
   source->format = AV_PIX_FMT_BGRA;
-  source->width = frame.width();
-  source->height = frame.height();
+  source->width = used.width();
+  source->height = used.height();
   source->data[0] = const_cast<uint8_t *>(frame.constBits());
   source->linesize[0] = int(frame.bytesPerLine());
   if (const int scaled = sws_scale_frame(sws.get(), converted.get(), source.get()); scaled < 0) {
