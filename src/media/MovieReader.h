@@ -47,10 +47,18 @@ class MovieReader {
 public:
   enum class Streams { video, audio, both };
 
+  // The longest side of a picture the reader takes: more than the largest
+  // display we record (8K is 7680 pixels wide). A movie with larger pictures
+  // is refused as unreadable before anything is decoded.
+  static constexpr int kLargestSide = 8192;
+
   struct Options {
     Streams streams = Streams::both;
     // A picture larger than this (width × height × 4) is refused.
     qint64 maxFrameBytes = qint64(256) << 20;
+    // Pictures with a longer side are scaled down to it as they are converted
+    // (a tile never holds the full picture); none keeps their size.
+    std::optional<int> maxPictureSide;
     int audioSampleRate = 48000;
     // Which audio track to decode, counted in the file's order; all of them, mixed, when empty.
     std::optional<int> audioTrack;

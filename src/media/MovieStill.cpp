@@ -10,6 +10,7 @@ namespace MovieStill {
 QImage frame(const QString &path, double seconds, int maxPixelSize) {
   MovieReader::Options options;
   options.streams = MovieReader::Streams::video;
+  options.maxPictureSide = std::max(1, maxPixelSize);
   auto opened = MovieReader::open(path, options);
   if (!opened) return {};
   MovieReader &reader = *opened.value();

@@ -56,7 +56,10 @@ Result<QUrl> saveToFolder(const QUrl &movie, const QString &folder) {
 }
 
 QImage thumbnail(const QUrl &movie, int maxPixelSize) {
-  auto reader = MovieReader::open(movie.toLocalFile(), {MovieReader::Streams::video});
+  MovieReader::Options options;
+  options.streams = MovieReader::Streams::video;
+  options.maxPictureSide = std::max(1, maxPixelSize);
+  auto reader = MovieReader::open(movie.toLocalFile(), options);
   if (!reader) return {};
   auto frame = reader.value()->nextVideoFrame();
   if (!frame) return {};

@@ -309,3 +309,26 @@ TEST(UnreadableRecordings, InterruptedRecordingsComeBackAsFarAsTheyPlay) {
   EXPECT_TRUE(listed.contains(QStringLiteral("2 captures"))) << listed.toStdString();
   EXPECT_EQ(app.process.terminate(), 0);
 }
+
+// A screen movie of 16000 × 16000 took the library's tile to 4.9 GB: its
+// decoder was opened at a size no display has. A picture side beyond the
+// largest display (here 16000 × 16, cheap to write) makes it unreadable, and
+// nothing is decoded for it.
+TEST(UnreadableRecordings, AMovieLargerThanAnyDisplayIsListedAsUnreadable) {
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data")).removeRecursively();
+  const QString huge = plantRecording(1, QSize(16000, 16), 2);
+  const QString whole = plantRecording(2, QSize(1280, 720), 2);
+  LibraryGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  const QString library = shownLibrary();
+  ASSERT_FALSE(library.isEmpty());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return storedAnalyses().contains(itemID(whole)) || !processRunning(app.process.pid()); },
+                                     60000))
+      << "the index never read the whole recording";
+  ASSERT_TRUE(processRunning(app.process.pid()));
+  EXPECT_FALSE(storedAnalyses().contains(itemID(huge)));
+  pause(1000);
+  const QString listed = windowText(library, QStringLiteral("unreadable-recordings-too-large"));
+  EXPECT_EQ(unreadableTiles(listed), 1) << listed.toStdString();
+  EXPECT_EQ(app.process.terminate(), 0);
+}

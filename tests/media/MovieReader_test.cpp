@@ -1,5 +1,7 @@
 #include "media/MovieReader.h"
 
+#include "media/MovieProbe.h"
+#include "media/MovieStill.h"
 #include "media/TestMovie.h"
 #include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
@@ -391,6 +393,71 @@ TEST(RecordedMovie, SoundAfterASeekStartsAtTheTimeWithBothTracks) {
   const auto recipe = stillAndMovingRecipe();
   EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 1.5, recipe.systemToneHz), 1.7, 0.005);
   EXPECT_NEAR(recordedmovie::toneOnset(sound, 2, 48000, 1.5, recipe.microphoneToneHz), 1.7, 0.005);
+}
+
+// --- Bounds ----------------------------------------------------------------
+
+struct BoundRow {
+  const char *name;
+  QSize size;
+  bool readable;
+};
+
+class MovieReaderBound : public testing::TestWithParam<BoundRow> {};
+
+// A screen movie of 16000 × 16000 took a tile to 4.9 GB: the decoder's frame
+// threads each held pictures of that size. A side beyond the largest display
+// is refused before anything is decoded, as unreadable everywhere.
+TEST_P(MovieReaderBound, APictureSideBeyondTheLargestDisplayIsRefusedBeforeDecoding) {
+  testmovie::Recipe recipe;
+  recipe.size = GetParam().size;
+  recipe.seconds = 0.3;
+  recipe.barcodeBits = 1;
+  const QString path = writtenMovie(QStringLiteral("bound-%1.mp4").arg(GetParam().name), recipe);
+  auto reader = MovieReader::open(path, {MovieReader::Streams::video});
+  const auto probe = MovieProbe::probe(path);
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->hasVideo(), GetParam().readable);
+  EXPECT_EQ(!MovieStill::frame(path, 0, 256).isNull(), GetParam().readable);
+  if (!GetParam().readable) {
+    ASSERT_FALSE(reader.ok());
+    EXPECT_TRUE(reader.errorMessage().contains(QStringLiteral("8192"))) << reader.errorMessage().toStdString();
+    EXPECT_FALSE(MovieReader::open(path).ok()) << "its sound alone does not make it readable";
+    return;
+  }
+  ASSERT_TRUE(reader.ok()) << reader.errorMessage().toStdString();
+  const auto picture = (*reader)->nextVideoFrame();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->image.size(), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, MovieReaderBound,
+                         testing::Values(BoundRow{"wide_beyond", {16000, 16}, false},
+                                         BoundRow{"tall_beyond", {16, 8200}, false},
+                                         BoundRow{"at_the_bound", {8192, 16}, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A tile's picture is scaled down as it is converted, upright and in its
+// shape: the full picture is never held.
+TEST(MovieReader, PicturesAreMadeSmallAsTheyAreConvertedWhenAskedTo) {
+  const auto &recorded = stillAndMoving();
+  MovieReader::Options options;
+  options.streams = MovieReader::Streams::video;
+  options.maxPictureSide = 255;
+  const auto reader = openReader(recorded.path, options);
+  ASSERT_TRUE(reader);
+  const auto picture = reader->nextVideoFrame();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->image.size(), QSize(255, 120));
+  EXPECT_TRUE(near(middleColour(picture->image), recordedmovie::backgroundAt(stillAndMovingRecipe(), 0), 40));
+  testmovie::Recipe turned;
+  turned.rotation = 90;
+  options.maxPictureSide = 48;
+  const auto small = openReader(writtenMovie(QStringLiteral("small-turned.mov"), turned), options);
+  ASSERT_TRUE(small);
+  const auto upright = small->nextVideoFrame();
+  ASSERT_TRUE(upright);
+  EXPECT_EQ(upright->image.size(), QSize(28, 48)) << "160 × 96 stored sideways, shown 96 × 160";
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ std::optional<MovieProbe> probeWithLibav(const QString &path) {
         height = turnedHeight;
       }
     }
-    if (std::isfinite(width) && std::isfinite(height) && width < 1e6 && height < 1e6)
+    // Pictures larger than the reader takes make a movie without a picture to show.
+    if (std::isfinite(width) && std::isfinite(height) && width <= MovieReader::kLargestSide &&
+        height <= MovieReader::kLargestSide)
       probe.displaySize = QSize(int(std::lround(width)), int(std::lround(height)));
   }
   if (format->duration != AV_NOPTS_VALUE) probe.durationSeconds = finiteSeconds(double(format->duration) / AV_TIME_BASE);

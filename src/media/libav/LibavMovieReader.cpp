@@ -201,9 +201,13 @@ struct LibavMovieReader::Private {
       return std::nullopt;
     }
     const auto sourceFormat = AVPixelFormat(source->format);
-    scaler.reset(sws_getCachedContext(scaler.release(), stored.width(), stored.height(), sourceFormat,
-                                      stored.width(), stored.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-                                      nullptr, nullptr));
+    // A tile's picture is made small straight from the decoded one.
+    QSize made = stored;
+    if (options.maxPictureSide && std::max(stored.width(), stored.height()) > *options.maxPictureSide)
+      made = stored.scaled(QSize(*options.maxPictureSide, *options.maxPictureSide), Qt::KeepAspectRatio).expandedTo({1, 1});
+    scaler.reset(sws_getCachedContext(scaler.release(), stored.width(), stored.height(), sourceFormat, made.width(),
+                                      made.height(), AV_PIX_FMT_BGRA, made == stored ? SWS_BILINEAR : SWS_AREA,
+                                      nullptr, nullptr, nullptr));
     if (!scaler) {
       error = QStringLiteral("Cannot convert pictures of format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(sourceFormat)));
       return std::nullopt;
@@ -215,7 +219,7 @@ struct LibavMovieReader::Private {
     sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(space), fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
                              1, 0, 1 << 16, 1 << 16);
     // Upright pictures are converted straight into the image handed out.
-    QImage converted = (rotation == 0 ? pool : turnedPool)->take(stored);
+    QImage converted = (rotation == 0 ? pool : turnedPool)->take(made);
     if (converted.isNull()) {
       error = QStringLiteral("Out of memory for a picture");
       return std::nullopt;
@@ -226,14 +230,14 @@ struct LibavMovieReader::Private {
     const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(sourceFormat);
     if (descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA)) premultiply(converted);
     if (rotation == 0) return converted;
-    const QSize upright = rotation == 180 ? stored : stored.transposed();
+    const QSize upright = rotation == 180 ? made : made.transposed();
     QImage turned = pool->take(upright);
     if (turned.isNull()) {
       error = QStringLiteral("Out of memory for a picture");
       return std::nullopt;
     }
-    const int width = stored.width();
-    const int height = stored.height();
+    const int width = made.width();
+    const int height = made.height();
     for (int y = 0; y < height; ++y) {
       const auto *line = reinterpret_cast<const QRgb *>(converted.constScanLine(y));
       for (int x = 0; x < width; ++x) {
@@ -512,13 +516,26 @@ Result<std::unique_ptr<MovieReaderEngine>> LibavMovieReader::open(const QString 
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context || avcodec_parameters_to_context(context.get(), raw->streams[index]->codecpar) < 0) return nullptr;
     context->pkt_timebase = raw->streams[index]->time_base;
-    context->thread_count = 0;
+    // Each frame thread holds pictures of its own: large pictures get fewer
+    // threads, so that they hold at most about half a gigabyte.
+    const qint64 pictureBytes = qint64(context->width) * context->height * 3 / 2;
+    context->thread_count = pictureBytes > 0 ? int(std::clamp<qint64>((qint64(512) << 20) / pictureBytes, 1, 16)) : 0;
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
     return context;
   };
   if (options.streams != Streams::audio) {
     d->videoIndex = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (d->videoIndex >= 0) d->video = openDecoder(d->videoIndex);
+    if (d->videoIndex >= 0) {
+      // Refused before a decoder and its threads take memory for pictures no display of ours has.
+      const AVCodecParameters *parameters = raw->streams[d->videoIndex]->codecpar;
+      if (parameters->width > MovieReader::kLargestSide || parameters->height > MovieReader::kLargestSide)
+        return Failure(QStringLiteral("%1 has pictures of %2 × %3, larger than %4 pixels a side")
+                           .arg(path)
+                           .arg(parameters->width)
+                           .arg(parameters->height)
+                           .arg(MovieReader::kLargestSide));
+      d->video = openDecoder(d->videoIndex);
+    }
     if (!d->video) d->videoIndex = -1;
   }
   if (options.streams != Streams::video) {
