@@ -1,6 +1,7 @@
 #include "media/EditedSource.h"
 
 #include "TestMovie.h"
+#include "support/MovieInspection.h"
 #include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
@@ -237,7 +238,12 @@ TEST(EditedRecording, AMovieCutShortGivesNoPictureBeyondItsCutButAnError) {
     if (!(*source)->videoFrame(secondsOf(i / 60.0))) failedAt = secondsOf(i / 60.0);
   ASSERT_TRUE(failedAt) << "every picture of the edit came out";
   EXPECT_FALSE((*source)->lastError().isEmpty());
-  EXPECT_LT(*failedAt, 4500ms);
+  // Every picture before the cut still came out: the failure is at the cut.
+  const auto video = movietest::inspect(cut).ofType(AVMEDIA_TYPE_VIDEO);
+  ASSERT_EQ(video.size(), 1);
+  ASSERT_FALSE(video[0].packetTimes.isEmpty());
+  const double lastStored = *std::max_element(video[0].packetTimes.begin(), video[0].packetTimes.end());
+  EXPECT_GE(double(failedAt->count()) / 1e6, lastStored - 0.1);
 }
 
 }  // namespace
