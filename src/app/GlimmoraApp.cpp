@@ -320,6 +320,10 @@ GlimmoraApp::~GlimmoraApp() {
   delete m_windows->window(kLibraryScene);
   if (QWidget *window = m_settingsWindow->window()) window->close();
   if (QWidget *window = m_welcomeWindow->window()) window->close();
+  // The tray menu shows the mascot's shortcut and rebuilds whenever the
+  // history changes, which the windows going above may still make it do.
+  delete m_menuBarExtra;
+  m_menuBarExtra = nullptr;
   // The mascot reads the exports and the windows below: it goes before them.
   m_pobo.reset();
   // A quit at launch may come while the fonts are still being read.
@@ -529,7 +533,9 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   // A road left unbound does nothing at all: say which, loudly.
   if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
     qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
-  m_launchTurns->then([this] { m_menuBarExtra->setInserted(showMenuBarIcon()); });
+  m_launchTurns->then([this] {
+    if (m_menuBarExtra) m_menuBarExtra->setInserted(showMenuBarIcon());
+  });
   // Qt's image plugins and the font configuration load at their first use,
   // not here: a capture has them loaded while its tool runs (GuiLibraries),
   // the mascot's pictures are read without them, and a login launch draws no text.
@@ -540,7 +546,8 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
 
 void GlimmoraApp::evaluateScenes() {
   configurePreviewPresentation();
-  m_menuBarExtra->setInserted(showMenuBarIcon());
+  // Gone while the application goes.
+  if (m_menuBarExtra) m_menuBarExtra->setInserted(showMenuBarIcon());
 }
 
 void GlimmoraApp::configurePreviewPresentation() {

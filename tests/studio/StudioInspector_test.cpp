@@ -110,6 +110,20 @@ TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
   EXPECT_EQ(shown(), Kind::look);
 }
 
+// A page replaced just before the inspector went used to live on until the
+// next turn of the event loop, without its model: its look strip's poster
+// then arrived and read the model that had gone with the window.
+TEST_F(StudioInspectorTest, APageReplacedJustBeforeTheInspectorGoesGoesWithIt) {
+  open();
+  QPointer<QWidget> lookPage = inspector->pageWidget();
+  ASSERT_TRUE(lookPage);
+  model->addText(2);
+  ASSERT_EQ(shown(), Kind::text);
+  ASSERT_TRUE(lookPage) << "the replaced page goes on the next turn";
+  inspector.reset();
+  EXPECT_FALSE(lookPage) << "the replaced page outlived its inspector";
+}
+
 TEST_F(StudioInspectorTest, AnItemOverTheCaptionsPageGoesBackToIt) {
   project.writeManifest([](CaptureManifest &manifest) { manifest.includesMicrophone = true; });
   open();

@@ -186,9 +186,12 @@ void StudioInspector::rebuild() {
   if (page) layout->addWidget(page);
   layout->addStretch(1);
   m_pageWidget = page;
-  // The control that caused the change may still be on the stack: the old page goes later.
+  // The control that caused the change may still be on the stack: the old page
+  // goes later, and stays the inspector's own meanwhile, so that a window
+  // closed first takes it along with the model its controls read.
   if (QWidget *old = m_scroll->takeWidget()) {
     old->hide();
+    old->setParent(this);
     old->deleteLater();
   }
   m_scroll->setWidget(stack);
