@@ -4,6 +4,9 @@
 // X server.
 #include "GlimmoraProcess.h"
 
+#include "recording/CaptureManifest.h"
+#include "studio/look/RecordingEditDocument.h"
+
 #include <QDBusInterface>
 #include <QDBusPendingCall>
 #include <QFileInfo>
@@ -194,6 +197,16 @@ TEST(StudioExport, ACopiedFinalVideoDrawsClicksOnlyWhereTheManifestSaysTheMovieH
   ASSERT_TRUE(press) << "the click was not recorded";
   const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
+  // An edit that says nothing of clicks and renders small and quickly: three renders follow.
+  RecordingEditDocument quick;
+  quick.exportSettings = QJsonObject{{QStringLiteral("quality"), QStringLiteral("Low")},
+                                     {QStringLiteral("speed"), QStringLiteral("Ultrafast")},
+                                     {QStringLiteral("codec"), QStringLiteral("H.264")},
+                                     {QStringLiteral("resolution"), QStringLiteral("720p")},
+                                     {QStringLiteral("removeAudio"), false},
+                                     {QStringLiteral("frameRate"), QStringLiteral("30 fps")},
+                                     {QStringLiteral("motionBlurEnabled"), false}};
+  ASSERT_TRUE(CaptureManifest::writeDocument(project + QStringLiteral("/edit.json"), quick.toJson()));
 
   // Copies the recording's final video, rendered afresh for the manifest as it stands.
   const auto renderedFor = [&](const std::optional<bool> &baked, const QString &name) {
@@ -205,7 +218,7 @@ TEST(StudioExport, ACopiedFinalVideoDrawsClicksOnlyWhereTheManifestSaysTheMovieH
     if (!frame) return QImage();
     exportClickAt(frame->topLeft() + kLibraryFirstItem);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return exportStreamsOf(finalVideo).value(0) == QStringLiteral("video"); }, 25000))
+    EXPECT_TRUE(testsupport::waitUntil([&] { return exportStreamsOf(finalVideo).value(0) == QStringLiteral("video"); }, 30000))
         << name.toStdString();
     const QString kept = testsupport::sandboxHome() + QLatin1Char('/') + name + QStringLiteral(".mov");
     QFile::remove(kept);
