@@ -1,8 +1,16 @@
 #include "Ed25519.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 
 #include <sodium.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,19 +43,39 @@ QByteArray sign(const QByteArray &secretKey, QByteArrayView message) {
   return signature;
 }
 
-Result<void> verifyFile(const QByteArray &publicKey, const QByteArray &signature, const QString &path) {
+Result<void> verifyFile(const QByteArray &publicKey, const QByteArray &signature, const QString &path,
+                        qint64 maximumBytes) {
+  const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+  if (!file.isOpen()) return Result<void>::failure(QStringLiteral("The file could not be opened"), QString::fromLocal8Bit(std::strerror(errno)));
+  return verifyDescriptor(publicKey, signature, file.get(), maximumBytes);
+}
+
+Result<void> verifyDescriptor(const QByteArray &publicKey, const QByteArray &signature, int descriptor,
+                              qint64 maximumBytes) {
   if (publicKey.size() != kPublicKeyBytes) return Result<void>::failure(QStringLiteral("No valid public key"));
   if (signature.size() != kSignatureBytes) return Result<void>::failure(QStringLiteral("The signature is malformed"));
   if (!sodiumReady()) return Result<void>::failure(QStringLiteral("The signature library could not start"));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return Result<void>::failure(file.errorString());
-  const qint64 size = file.size();
-  // An empty file cannot be mapped; its signature is still checked.
-  const uchar *content = size > 0 ? file.map(0, size) : reinterpret_cast<const uchar *>("");
-  if (!content) return Result<void>::failure(file.errorString());
-  const bool valid = crypto_sign_verify_detached(bytes(signature), content, quint64(size), bytes(publicKey)) == 0;
-  if (size > 0) file.unmap(const_cast<uchar *>(content));
-  if (!valid) return Result<void>::failure(QStringLiteral("The signature does not match the file"));
+  QByteArray content;
+  // The size only saves copies as the bytes come: another process may change it meanwhile.
+  if (struct stat status {}; ::fstat(descriptor, &status) == 0 && status.st_size > 0 && status.st_size <= maximumBytes)
+    content.reserve(qsizetype(status.st_size) + 1);
+  constexpr qsizetype kChunk = 1 << 20;
+  while (true) {
+    if (content.size() > maximumBytes) return Result<void>::failure(QStringLiteral("The file is larger than it can be"));
+    const qsizetype had = content.size();
+    content.resize(had + kChunk);
+    const ssize_t got = ::pread(descriptor, content.data() + had, size_t(kChunk), off_t(had));
+    if (got < 0 && errno == EINTR) {
+      content.resize(had);
+      continue;
+    }
+    if (got < 0) return Result<void>::failure(QStringLiteral("The file could not be read"), QString::fromLocal8Bit(std::strerror(errno)));
+    content.resize(had + got);
+    if (got == 0) break;
+  }
+  if (content.size() > maximumBytes) return Result<void>::failure(QStringLiteral("The file is larger than it can be"));
+  if (crypto_sign_verify_detached(bytes(signature), bytes(content), quint64(content.size()), bytes(publicKey)) != 0)
+    return Result<void>::failure(QStringLiteral("The signature does not match the file"));
   return Result<void>::success();
 }
 

@@ -12,6 +12,7 @@
 #include "updates/UpdateApplication.h"
 #include "updates/UpdateFailureKind.h"
 #include "updates/UpdateFeed.h"
+#include "updates/UpdateRefusal.h"
 #include "updates/UpdateTransfer.h"
 #include "updates/UpdateVersion.h"
 #include "updates/UpdatesLog.h"
@@ -23,28 +24,68 @@
 
 namespace {
 
-// The checks a downloaded package must pass before anything installs it:
-// the maker's signature over the whole file, then its control fields (this
-// program's package, this machine, exactly the announced version, which is
-// newer than the running one). Blocking; runs on a pool thread.
+// A refused update: `kind` an UpdateFailureKind, with why beneath it.
+Failure refused(UpdateFailureKind kind, const QString &message, UpdateRefusal refusal, const QString &detail = {}) {
+  return Failure(kind, message, Failure(refusal, detail));
+}
+
+// The checks a downloaded package must pass before it is offered for
+// installing: the maker's signature over the whole file as the descriptor
+// reads it, then its control fields (this program's package, this machine,
+// exactly the announced version, which is newer than the running one). The
+// privileged helper checks its own copy again: another process of the user
+// may change this one at any time. Blocking; runs on a pool thread.
 // Nothing when the package passes; a pool's result needs a default value,
 // which Result<void> does not have.
 std::optional<Failure> verifyPackage(const UpdaterConfiguration &configuration, const UpdateFeedEntry &entry,
-                                     const QString &path) {
-  if (const Result<void> signature = Ed25519::verifyFile(configuration.publicKey, entry.signature, path); !signature)
-    return Failure(UpdateFailureKind::signatureFailed, signature.errorMessage());
+                                     const PackageInstaller::OpenPackage &package, const QString &path) {
+  if (const Result<void> signature = Ed25519::verifyDescriptor(configuration.publicKey, entry.signature, package->get(),
+                                                               configuration.maximumPackageBytes);
+      !signature)
+    return refused(UpdateFailureKind::signatureFailed, signature.errorMessage(), UpdateRefusal::signatureMismatch);
   const Result<DebianPackages::Fields> fields = DebianPackages::readFields(path);
-  if (!fields) return Failure(UpdateFailureKind::validationFailed, fields.errorMessage());
+  if (!fields)
+    return refused(UpdateFailureKind::validationFailed, fields.errorMessage(), UpdateRefusal::notAPackage, fields.error().cause);
   if (fields->package != configuration.packageName)
-    return Failure(UpdateFailureKind::validationFailed, QStringLiteral("The package is %1").arg(fields->package));
+    return refused(UpdateFailureKind::validationFailed, QStringLiteral("The package is %1").arg(fields->package),
+                   UpdateRefusal::otherProgram);
   if (fields->architecture != configuration.architecture && fields->architecture != QLatin1String("all"))
-    return Failure(UpdateFailureKind::validationFailed, QStringLiteral("The package is built for %1").arg(fields->architecture));
-  if (fields->version.contains(QLatin1Char(':')) || UpdateVersion::upstreamOf(fields->version) != entry.version)
-    return Failure(UpdateFailureKind::validationFailed,
-                   QStringLiteral("The package holds version %1, not %2").arg(fields->version, entry.version));
+    return refused(UpdateFailureKind::validationFailed, QStringLiteral("The package is built for %1").arg(fields->architecture),
+                   UpdateRefusal::otherArchitecture);
+  const QString versionProblem = QStringLiteral("The package holds version %1, not %2").arg(fields->version, entry.version);
+  if (fields->version.contains(QLatin1Char(':')))
+    return refused(UpdateFailureKind::validationFailed, versionProblem, UpdateRefusal::epoch);
+  if (UpdateVersion::upstreamOf(fields->version) != entry.version)
+    return refused(UpdateFailureKind::validationFailed, versionProblem, UpdateRefusal::otherVersion);
   if (!UpdateVersion::isNewer(entry.version, configuration.runningVersion))
-    return Failure(UpdateFailureKind::invalidUpdate, QStringLiteral("The package is not newer than this version"));
+    return refused(UpdateFailureKind::invalidUpdate, QStringLiteral("The package is not newer than this version"),
+                   UpdateRefusal::notNewer);
   return std::nullopt;
+}
+
+// The helper's refusals are refusals of the update, told as the user's own
+// check tells them; whatever else fails is a failed installation.
+struct InstallRefusal {
+  PackageInstaller::Refusal refusal;
+  UpdateFailureKind kind;
+  UpdateRefusal cause;
+};
+
+constexpr InstallRefusal kInstallRefusals[] = {
+    {PackageInstaller::Refusal::signatureMismatch, UpdateFailureKind::signatureFailed, UpdateRefusal::signatureMismatch},
+    {PackageInstaller::Refusal::notAPackage, UpdateFailureKind::validationFailed, UpdateRefusal::notAPackage},
+    {PackageInstaller::Refusal::otherProgram, UpdateFailureKind::validationFailed, UpdateRefusal::otherProgram},
+    {PackageInstaller::Refusal::otherArchitecture, UpdateFailureKind::validationFailed, UpdateRefusal::otherArchitecture},
+    {PackageInstaller::Refusal::otherVersion, UpdateFailureKind::validationFailed, UpdateRefusal::otherVersion},
+    {PackageInstaller::Refusal::epoch, UpdateFailureKind::validationFailed, UpdateRefusal::epoch},
+    {PackageInstaller::Refusal::notNewer, UpdateFailureKind::invalidUpdate, UpdateRefusal::notNewer},
+};
+
+Failure installFailure(const Failure &failure) {
+  const std::optional<PackageInstaller::Refusal> refusal = failure.kind<PackageInstaller::Refusal>();
+  for (const InstallRefusal &row : kInstallRefusals)
+    if (refusal == row.refusal) return refused(row.kind, failure.message, row.cause, failure.cause);
+  return Failure(UpdateFailureKind::installFailed, QStringLiteral("The package manager did not install it"), failure);
 }
 
 // What the log says of a failure: its message, what lies beneath it and the
@@ -78,6 +119,8 @@ struct SoftwareUpdater::Session {
   UpdateOffer offer;
   bool offering = false;  // the driver has the offer and no reply yet
   QString packagePath;
+  // The downloaded package, held open from its check to its installation.
+  PackageInstaller::OpenPackage package;
   InstallConsent consent = InstallConsent::pending;
   bool installed = false;  // the package manager installed it; the quit is left
 };
@@ -228,15 +271,20 @@ void SoftwareUpdater::feedArrived(const Result<QByteArray> &document) {
     switch (failure.kind<UpdateTransfer::FailureKind>().value_or(UpdateTransfer::FailureKind{})) {
     case UpdateTransfer::FailureKind::cancelled: end(); return;
     case UpdateTransfer::FailureKind::refused:
+      fail(refused(UpdateFailureKind::invalidUpdate, QStringLiteral("The feed failed a check"), UpdateRefusal::offSiteRedirect,
+                   failure.message));
+      return;
     case UpdateTransfer::FailureKind::tooLarge:
-      fail(Failure(UpdateFailureKind::invalidUpdate, QStringLiteral("The feed failed a check: ") + failure.message));
+      fail(refused(UpdateFailureKind::invalidUpdate, QStringLiteral("The feed failed a check"), UpdateRefusal::unreadableFeed,
+                   failure.message));
       return;
     default: fail(Failure(UpdateFailureKind::feedFailed, QStringLiteral("The feed did not load"), failure)); return;
     }
   }
   const Result<UpdateFeed> feed = UpdateFeed::fromJson(document.value());
   if (!feed) {
-    fail(Failure(UpdateFailureKind::invalidUpdate, QStringLiteral("The feed failed a check: ") + feed.errorMessage()));
+    fail(refused(UpdateFailureKind::invalidUpdate, QStringLiteral("The feed failed a check"), UpdateRefusal::unreadableFeed,
+                 feed.errorMessage()));
     return;
   }
   const UpdateFeed::Choice choice = feed->choose(m_configuration);
@@ -260,8 +308,8 @@ void SoftwareUpdater::feedArrived(const Result<QByteArray> &document) {
     return;
   }
   case UpdateFeed::Choice::Kind::invalid:
-    fail(Failure(UpdateFailureKind::invalidUpdate,
-                 QStringLiteral("The offered version %1 failed a check: %2").arg(choice.entry->version, choice.problem)));
+    fail(refused(UpdateFailureKind::invalidUpdate, QStringLiteral("The offered version %1 failed a check").arg(choice.entry->version),
+                 choice.refusal, choice.problem));
     return;
   case UpdateFeed::Choice::Kind::newer: break;
   }
@@ -381,7 +429,8 @@ void SoftwareUpdater::downloaded(const Result<void> &result) {
     switch (failure.kind<UpdateTransfer::FailureKind>().value_or(UpdateTransfer::FailureKind{})) {
     case UpdateTransfer::FailureKind::cancelled: end(); return;
     case UpdateTransfer::FailureKind::refused:
-      fail(Failure(UpdateFailureKind::invalidUpdate, QStringLiteral("The package failed a check: ") + failure.message));
+      fail(refused(UpdateFailureKind::invalidUpdate, QStringLiteral("The package failed a check"), UpdateRefusal::offSiteRedirect,
+                   failure.message));
       return;
     case UpdateTransfer::FailureKind::file:
       fail(Failure(UpdateFailureKind::preparationFailed, QStringLiteral("The download could not be kept"), failure));
@@ -389,14 +438,21 @@ void SoftwareUpdater::downloaded(const Result<void> &result) {
     default: fail(Failure(UpdateFailureKind::downloadFailed, QStringLiteral("The download failed"), failure)); return;
     }
   }
+  // From here on the package is read through this descriptor only.
+  Result<PackageInstaller::OpenPackage> package = PackageInstaller::open(m_session->packagePath);
+  if (!package) {
+    fail(Failure(UpdateFailureKind::preparationFailed, QStringLiteral("The download could not be kept"), package.error()));
+    return;
+  }
+  m_session->package = *package;
   m_observer.updateDownloaded(m_session->offer);
   if (m_session->shown) m_driver.extractionBegan();
   const quint64 generation = m_session->generation;
   QPointer<SoftwareUpdater> self(this);
   FutureContinuation::whenReady(
       QtConcurrent::run(m_checking.get(), [configuration = m_configuration, entry = m_session->entry,
-                                           path = m_session->packagePath] {
-        return verifyPackage(configuration, entry, path);
+                                           package = m_session->package, path = m_session->packagePath] {
+        return verifyPackage(configuration, entry, package, path);
       }),
       this, [self, generation](const std::optional<Failure> &failure) {
         if (self && self->current(generation)) self->verified(failure);
@@ -441,15 +497,16 @@ void SoftwareUpdater::answerReady(UpdateReply reply) {
   });
   if (!current(generation)) return;
   logLine(lcUpdates, QStringLiteral("Installing Glimmora %1 through the package manager").arg(m_session->offer.displayVersion));
-  m_installer.install(m_session->packagePath, [self, generation](const Result<void> &result) {
-    if (self && self->current(generation)) self->installed(result);
-  });
+  m_installer.install(m_session->package, m_session->entry.version, m_session->entry.signature,
+                      [self, generation](const Result<void> &result) {
+                        if (self && self->current(generation)) self->installed(result);
+                      });
 }
 
 void SoftwareUpdater::installed(const Result<void> &result) {
   removePackage();
   if (!result) {
-    fail(Failure(UpdateFailureKind::installFailed, QStringLiteral("The package manager did not install it"), result.error()));
+    fail(installFailure(result.error()));
     return;
   }
   m_session->installed = true;
@@ -493,7 +550,9 @@ void SoftwareUpdater::fail(const Failure &error) {
 }
 
 void SoftwareUpdater::removePackage() {
-  if (!m_session || m_session->packagePath.isEmpty()) return;
+  if (!m_session) return;
+  m_session->package.reset();
+  if (m_session->packagePath.isEmpty()) return;
   QFile::remove(m_session->packagePath);
   m_session->packagePath.clear();
 }

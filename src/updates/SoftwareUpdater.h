@@ -21,9 +21,11 @@ class UserDefaults;
 // The application's software updater. It reads a signed feed over https,
 // offers the newest release above the running version, downloads its package
 // to a private temporary file (never more than announced), checks the
-// package's Ed25519 signature and control fields, hands it to the system's
-// package manager once the user agreed, and has the application quit and
-// start again. A copy that cannot install (built from source, no key) is
+// package's Ed25519 signature and control fields through a descriptor it
+// keeps open, hands that descriptor to the privileged installer (which
+// checks its own copy again, since the user's folder is no shelter from the
+// user's other processes) once the user agreed, and has the application quit
+// and start again. A copy that cannot install (built from source, no key) is
 // offered the release's page only. Nothing older than the running version,
 // nothing unsigned and nothing from another host is ever installed.
 //

@@ -71,11 +71,15 @@ UpdateFeed::Choice UpdateFeed::choose(const UpdaterConfiguration &configuration)
   if (!newest) return {newerElsewhere ? Choice::Kind::unsupported : Choice::Kind::none, std::nullopt, {}};
 
   UpdateFeedEntry entry = *newest;
-  const auto invalid = [&entry](const QString &problem) { return Choice{Choice::Kind::invalid, entry, problem}; };
-  if (!configuration.accepts(entry.packageUrl)) return invalid(QStringLiteral("The package address is not accepted"));
+  const auto invalid = [&entry](UpdateRefusal refusal, const QString &problem) {
+    return Choice{Choice::Kind::invalid, entry, problem, refusal};
+  };
+  if (!configuration.accepts(entry.packageUrl))
+    return invalid(UpdateRefusal::offSiteAddress, QStringLiteral("The package address is not accepted"));
   if (entry.size <= 0 || entry.size > configuration.maximumPackageBytes)
-    return invalid(QStringLiteral("The package size is missing or too large"));
-  if (entry.signature.size() != Ed25519::kSignatureBytes) return invalid(QStringLiteral("The signature is missing or malformed"));
+    return invalid(UpdateRefusal::unusableSize, QStringLiteral("The package size is missing or too large"));
+  if (entry.signature.size() != Ed25519::kSignatureBytes)
+    return invalid(UpdateRefusal::unsignedOffer, QStringLiteral("The signature is missing or malformed"));
   if (entry.notesUrl && !configuration.accepts(*entry.notesUrl)) entry.notesUrl.reset();
   if (entry.infoPage && !configuration.accepts(*entry.infoPage)) entry.infoPage.reset();
   return {Choice::Kind::newer, entry, {}};

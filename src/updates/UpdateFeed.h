@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "updates/UpdateRefusal.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -49,6 +50,8 @@ struct UpdateFeed {
     Kind kind = Kind::none;
     std::optional<UpdateFeedEntry> entry;
     QString problem;
+    // Which check an invalid release failed.
+    UpdateRefusal refusal = UpdateRefusal::unusableSize;
   };
   // Only releases strictly newer than the running version count, and of those
   // only the newest for this architecture ("all" fits every one). That one

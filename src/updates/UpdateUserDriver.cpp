@@ -4,6 +4,7 @@
 #include "updates/UpdateApplication.h"
 #include "updates/UpdateFailureKind.h"
 #include "updates/UpdateNotes.h"
+#include "updates/UpdateRefusal.h"
 #include "updates/UpdateTransfer.h"
 #include "updates/UpdateWindow.h"
 
@@ -33,6 +34,33 @@ bool isNetworkFailure(const Failure &error) {
   using TransferKind = UpdateTransfer::FailureKind;
   return error.kind<TransferKind>() == TransferKind::network || error.underlyingKind<TransferKind>() == TransferKind::network ||
          error.code == int(UpdateFailureKind::feedFailed) || error.code == int(UpdateFailureKind::downloadFailed);
+}
+
+constexpr char kSignatureMismatch[] =
+    QT_TRANSLATE_NOOP("UpdateUserDriver", "The signature doesn't match. I only install what came from whoever made Glimmora.");
+
+// What a refused update says of its cause: a signature that does not match
+// and a package that is not the one offered are different troubles.
+QString refusalDetail(UpdateRefusal refusal) {
+  switch (refusal) {
+  case UpdateRefusal::signatureMismatch: return driverTr(kSignatureMismatch);
+  case UpdateRefusal::unsignedOffer:
+    return driverTr("The new version comes without a signature. I only install what came from whoever made Glimmora.");
+  case UpdateRefusal::notAPackage: return driverTr("The download isn't a package that I can install.");
+  case UpdateRefusal::otherProgram: return driverTr("The download is the package of another program, not of Glimmora.");
+  case UpdateRefusal::otherArchitecture: return driverTr("The package is built for another kind of computer than this one.");
+  case UpdateRefusal::otherVersion: return driverTr("The package holds another version than the one I was offered.");
+  case UpdateRefusal::epoch:
+    return driverTr("The package's version number starts with an epoch that the offered version doesn't have.");
+  case UpdateRefusal::notNewer: return driverTr("The package isn't newer than the Glimmora that is installed.");
+  case UpdateRefusal::offSiteAddress:
+    return driverTr("The package would come from another site. I only download from the Glimmora site.");
+  case UpdateRefusal::offSiteRedirect:
+    return driverTr("I was sent on to another site. I only download from the Glimmora site.");
+  case UpdateRefusal::unreadableFeed: return driverTr("I couldn't read the list of versions on the Glimmora site.");
+  case UpdateRefusal::unusableSize: return driverTr("The new version doesn't say how large it is, or it's too large.");
+  }
+  return driverTr(kSignatureMismatch);
 }
 
 }  // namespace
@@ -71,9 +99,20 @@ UpdateModel::Message UpdateUserDriver::message(const Failure &error, bool wasDow
   if (own == UpdateFailureKind::runsFromDiskImage || own == UpdateFailureKind::runsTranslocated)
     return {driverTr("I couldn't update."), driverTr("Install Glimmora from its package and open it from there.")};
   if (own == UpdateFailureKind::signatureFailed || own == UpdateFailureKind::validationFailed ||
-      own == UpdateFailureKind::invalidUpdate)
-    return {driverTr("I didn't install the update."),
-            driverTr("The signature doesn't match. I only install what came from whoever made Glimmora.")};
+      own == UpdateFailureKind::invalidUpdate) {
+    // A refusal that names no cause of its own is read by its code.
+    const std::optional<UpdateRefusal> refusal = error.underlyingKind<UpdateRefusal>();
+    QString detail;
+    if (refusal)
+      detail = refusalDetail(*refusal);
+    else if (own == UpdateFailureKind::signatureFailed)
+      detail = driverTr(kSignatureMismatch);
+    else if (own == UpdateFailureKind::validationFailed)
+      detail = driverTr("The package isn't the one I was offered.");
+    else
+      detail = driverTr("The new version failed a check, so I left it alone.");
+    return {driverTr("I didn't install the update."), detail};
+  }
   return {driverTr("I couldn't update."), driverTr("Your Glimmora stays as it was. Try again later.")};
 }
 

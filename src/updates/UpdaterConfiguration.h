@@ -24,7 +24,8 @@ struct UpdaterConfiguration {
   QString packageName = QStringLiteral("glimmora");
   QString architecture;
   Installation installation = Installation::source;
-  // The program and leading arguments that install a package file (pkexec apt-get).
+  // The program and leading arguments that install a checked package (pkexec
+  // and the privileged helper; see PackageInstaller).
   QStringList installerCommand;
   // Plain http to this machine (tests' local servers); never in a build
   // that users run.

@@ -42,6 +42,6 @@ expect("${info}" "\n Recommends: pkexec\n" "pkexec, which installs its updates")
 
 foreach(file ./usr/bin/glimmora ./usr/bin/glimmora-screencapture ./usr/share/applications/glimmora.desktop
         ./usr/share/icons/hicolor/scalable/apps/glimmora.svg ./usr/share/mime/packages/glimmora-preset.xml
-        ./usr/lib/glimmora/libglimmora_textrecognition.so)
+        ./usr/lib/glimmora/libglimmora_textrecognition.so ./usr/lib/glimmora/glimmora-update-install)
   expect("${contents}" " ${file}\n" "the file ${file}")
 endforeach()

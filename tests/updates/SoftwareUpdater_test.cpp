@@ -1,10 +1,13 @@
 // The updater end to end against a feed and packages served on 127.0.0.1,
-// signed with a key pair made here, through the real user driver and model.
+// signed with a key pair made here, through the real user driver and model,
+// installing through the real privileged helper (run without pkexec) with a
+// stand-in for apt-get.
 #include "updates/NoUpdateReason.h"
 #include "updates/SoftwareUpdater.h"
 #include "updates/SoftwareUpdaterDriver.h"
 #include "updates/SoftwareUpdaterObserver.h"
 #include "updates/UpdateFailureKind.h"
+#include "updates/UpdateRefusal.h"
 #include "updates/UpdateTransfer.h"
 #include "updates/UpdaterManager.h"
 
@@ -22,9 +25,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +41,7 @@ using namespace updatestest;
 using testsupport::LocalHttpServer;
 
 int fixtureCount = 0;
+const QString kHelper = QStringLiteral(GLIMMORA_UPDATE_INSTALL_HELPER);
 
 class SoftwareUpdaterTest : public testing::Test {
 protected:
@@ -44,13 +51,15 @@ protected:
         record(std::make_shared<FakeWindow::Record>()) {
     QDir().mkpath(folder);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    installerScript = folder + QStringLiteral("/install.sh");
-    testsupport::writeFile(installerScript,
-                           QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1/installer-arguments'\n"
-                                          "cp \"$1\" '%1/installed.deb'\nexit ${INSTALL_EXIT:-0}\n")
-                               .arg(folder)
-                               .toUtf8());
-    QFile::setPermissions(installerScript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The helper of a test build takes its package tools from here and checks with this key.
+    tools = folder + QStringLiteral("/tools");
+    writeScript(tools + QStringLiteral("/apt-get"),
+                QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1/installer-arguments'\n"
+                               "stat -c '%a' \"$(dirname \"$4\")\" > '%1/copy-folder-mode'\n"
+                               "cp \"$4\" '%1/installed.deb'\nexit ${INSTALL_EXIT:-0}\n")
+                    .arg(folder));
+    qputenv("GLIMMORA_TEST_UPDATE_TOOLS", tools.toLocal8Bit());
+    qputenv("GLIMMORA_TEST_UPDATE_PUBLIC_KEY", keys.publicKey.toBase64());
     configuration.feedUrl = server.url(QStringLiteral("/feed.json"));
     configuration.publicKey = keys.publicKey;
     configuration.runningVersion = QStringLiteral("1.0.0");
@@ -58,11 +67,20 @@ protected:
     configuration.installation = UpdaterConfiguration::Installation::package;
     configuration.allowsLoopbackHttp = true;
   }
-  ~SoftwareUpdaterTest() override { QCoreApplication::setApplicationVersion(QString()); }
+  ~SoftwareUpdaterTest() override {
+    QCoreApplication::setApplicationVersion(QString());
+    qunsetenv("GLIMMORA_TEST_UPDATE_TOOLS");
+    qunsetenv("GLIMMORA_TEST_UPDATE_PUBLIC_KEY");
+    qunsetenv("INSTALL_EXIT");
+  }
+  static void writeScript(const QString &path, const QString &text) {
+    testsupport::writeFile(path, text.toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
 
   UpdaterManager &manager() {
     if (!m_manager) {
-      installer = std::make_unique<PackageInstaller>(QStringList{installerScript});
+      installer = std::make_unique<PackageInstaller>(QStringList{kHelper});
       m_manager = std::make_unique<UpdaterManager>(
           configuration, [record = record](UpdateModel &) { return std::make_unique<FakeWindow>(record); },
           application, defaults, clock, *installer);
@@ -92,8 +110,10 @@ protected:
                                             {{"Content-Type", "application/json"}}});
     server.answer(QStringLiteral("/glimmora.deb"), LocalHttpServer::Response{200, package, {}});
   }
-  QByteArray package(const QString &version, const QString &name = QStringLiteral("glimmora")) {
-    const QByteArray bytes = testsupport::debianPackage(name, version, configuration.architecture);
+  QByteArray package(const QString &version, const QString &name = QStringLiteral("glimmora"),
+                     const QString &architecture = {}) {
+    const QByteArray bytes =
+        testsupport::debianPackage(name, version, architecture.isEmpty() ? configuration.architecture : architecture);
     EXPECT_FALSE(bytes.isEmpty());
     return bytes;
   }
@@ -129,7 +149,7 @@ protected:
   ManualClock clock;
   FakeApplication application;
   std::shared_ptr<FakeWindow::Record> record;
-  QString installerScript;
+  QString tools;
   std::unique_ptr<PackageInstaller> installer;
   std::unique_ptr<UpdaterManager> m_manager;
 };
@@ -151,10 +171,15 @@ TEST_F(SoftwareUpdaterTest, ANewerSignedVersionReachesReadyAndInstallsThroughThe
   ASSERT_TRUE(testsupport::waitUntil([&] { return application.quitRequests == 1; }, 15000));
   const QStringList arguments =
       QString::fromUtf8(testsupport::readFile(folder + QStringLiteral("/installer-arguments"))).split(u'\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(arguments.size(), 1);
-  EXPECT_TRUE(arguments[0].endsWith(QStringLiteral(".deb")));
-  // The installed file was the one downloaded and checked, and it is gone now.
-  EXPECT_FALSE(QFile::exists(arguments[0]));
+  ASSERT_EQ(arguments.size(), 4);
+  EXPECT_EQ(arguments.mid(0, 3), (QStringList{QStringLiteral("install"), QStringLiteral("--yes"), QStringLiteral("--no-remove")}));
+  // apt-get had the helper's own copy, in a folder of its own that only its
+  // owner reaches, never the download in the user's folder; both are gone now.
+  EXPECT_TRUE(arguments[3].endsWith(QStringLiteral("/glimmora.deb")));
+  EXPECT_FALSE(AppPaths::isInside(arguments[3], AppPaths::temporaryDirectory()));
+  EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/copy-folder-mode")).trimmed(), QByteArray("700"));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(arguments[3]).absolutePath()));
+  EXPECT_TRUE(leftoverPackages().isEmpty());
   EXPECT_FALSE(record->open);
   EXPECT_FALSE(manager().updater().isBusy());
 }
@@ -182,30 +207,69 @@ TEST_F(SoftwareUpdaterTest, ATamperedPackageIsRefusedWithTheSignatureMessage) {
   EXPECT_TRUE(leftoverPackages().isEmpty());
 }
 
+QString otherArchitecture() {
+  return DebianPackages::systemArchitecture() == QLatin1String("arm64") ? QStringLiteral("amd64") : QStringLiteral("arm64");
+}
+
 struct RefusedPackageCase {
   const char *name;
   QString packageName;
   QString packageVersion;
+  QString architecture;  // empty: this machine's
+  QString detail;
 };
 
 class SoftwareUpdaterRefusedPackages : public SoftwareUpdaterTest,
                                       public testing::WithParamInterface<RefusedPackageCase> {};
 
-TEST_P(SoftwareUpdaterRefusedPackages, SignedButNotTheAnnouncedPackage) {
-  serve(QStringLiteral("2.0.0"), package(GetParam().packageVersion, GetParam().packageName));
+TEST_P(SoftwareUpdaterRefusedPackages, SignedButNotTheAnnouncedPackageSaysWhy) {
+  serve(QStringLiteral("2.0.0"), package(GetParam().packageVersion, GetParam().packageName, GetParam().architecture));
   checkAndInstall();
   ASSERT_TRUE(reaches(Stage::failed));
   EXPECT_EQ(model().title(), QStringLiteral("I didn't install the update."));
+  EXPECT_EQ(model().detail(), GetParam().detail);
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/installer-arguments")));
 }
 
+const QString kOtherVersionText = QStringLiteral("The package holds another version than the one I was offered.");
+
 INSTANTIATE_TEST_SUITE_P(
     Packages, SoftwareUpdaterRefusedPackages,
-    testing::Values(RefusedPackageCase{"older_version_inside", QStringLiteral("glimmora"), QStringLiteral("0.9.0")},
-                    RefusedPackageCase{"other_version_inside", QStringLiteral("glimmora"), QStringLiteral("2.0.1")},
-                    RefusedPackageCase{"epoch_inside", QStringLiteral("glimmora"), QStringLiteral("1:2.0.0")},
-                    RefusedPackageCase{"other_package", QStringLiteral("coreutils"), QStringLiteral("2.0.0")}),
+    testing::Values(RefusedPackageCase{"older_version_inside", QStringLiteral("glimmora"), QStringLiteral("0.9.0"), {},
+                                       kOtherVersionText},
+                    RefusedPackageCase{"other_version_inside", QStringLiteral("glimmora"), QStringLiteral("2.0.1"), {},
+                                       kOtherVersionText},
+                    RefusedPackageCase{"epoch_inside", QStringLiteral("glimmora"), QStringLiteral("1:2.0.0"), {},
+                                       QStringLiteral("The package's version number starts with an epoch that the "
+                                                      "offered version doesn't have.")},
+                    RefusedPackageCase{"other_package", QStringLiteral("coreutils"), QStringLiteral("2.0.0"), {},
+                                       QStringLiteral("The download is the package of another program, not of Glimmora.")},
+                    RefusedPackageCase{"other_architecture", QStringLiteral("glimmora"), QStringLiteral("2.0.0"),
+                                       otherArchitecture(),
+                                       QStringLiteral("The package is built for another kind of computer than this one.")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SoftwareUpdaterTest, ASignedFileThatIsNoPackageSaysSo) {
+  serve(QStringLiteral("2.0.0"), QByteArray("!<arch>\nnot really a package\n"));
+  checkAndInstall();
+  ASSERT_TRUE(reaches(Stage::failed));
+  EXPECT_EQ(model().detail(), QStringLiteral("The download isn't a package that I can install."));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/installer-arguments")));
+}
+
+TEST_F(SoftwareUpdaterTest, AVersionOlderThanTheInstalledOneIsRefusedByTheHelper) {
+  // The system has a newer Glimmora than the one running (installed, not restarted yet).
+  writeScript(tools + QStringLiteral("/dpkg-query"), QStringLiteral("#!/bin/sh\nprintf '3.0.0-1'\n"));
+  serve(QStringLiteral("2.0.0"), package(QStringLiteral("2.0.0")));
+  checkAndInstall();
+  ASSERT_TRUE(reaches(Stage::ready));
+  press(&UpdateModel::onRelaunch);
+  ASSERT_TRUE(reaches(Stage::failed));
+  EXPECT_EQ(model().title(), QStringLiteral("I didn't install the update."));
+  EXPECT_EQ(model().detail(), QStringLiteral("The package isn't newer than the Glimmora that is installed."));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/installer-arguments")));
+  EXPECT_EQ(application.quitRequests, 0);
+}
 
 TEST_F(SoftwareUpdaterTest, AMissingFeedIsTheCheckError) {
   manager().start();
@@ -255,6 +319,8 @@ TEST_F(SoftwareUpdaterTest, AnUnsignedOfferFailsTheCheckBeforeAnyDownload) {
   manager().runUserCheck();
   ASSERT_TRUE(reaches(Stage::failed));
   EXPECT_EQ(model().title(), QStringLiteral("I didn't install the update."));
+  EXPECT_EQ(model().detail(),
+            QStringLiteral("The new version comes without a signature. I only install what came from whoever made Glimmora."));
   EXPECT_EQ(requestsFor(QStringLiteral("/glimmora.deb")), 0);
 }
 
@@ -266,6 +332,7 @@ TEST_F(SoftwareUpdaterTest, ARedirectAwayFromTheUpdateSiteIsRefused) {
   checkAndInstall();
   ASSERT_TRUE(reaches(Stage::failed));
   EXPECT_EQ(model().title(), QStringLiteral("I didn't install the update."));
+  EXPECT_EQ(model().detail(), QStringLiteral("I was sent on to another site. I only download from the Glimmora site."));
 }
 
 TEST_F(SoftwareUpdaterTest, ACopyBuiltFromSourceIsOnlyShownThePage) {
@@ -517,6 +584,7 @@ struct ReportedCase {
   std::function<void(SoftwareUpdaterReports &)> serve;
   UpdateFailureKind kind;
   std::optional<TransferKind> transferBeneath;
+  std::optional<UpdateRefusal> refusalBeneath = std::nullopt;
 };
 
 class SoftwareUpdaterReports : public SoftwareUpdaterTest, public testing::WithParamInterface<ReportedCase> {
@@ -524,12 +592,14 @@ public:
   using SoftwareUpdaterTest::package;
   using SoftwareUpdaterTest::serve;
   LocalHttpServer &site() { return server; }
+  using SoftwareUpdaterTest::tools;
+  using SoftwareUpdaterTest::writeScript;
 };
 
 TEST_P(SoftwareUpdaterReports, TheFailureOfEachStepHasItsKind) {
   GetParam().serve(*this);
   ReportingDriver driver;
-  PackageInstaller packages(QStringList{installerScript});
+  PackageInstaller packages(QStringList{kHelper});
   SoftwareUpdater updater(configuration, driver, driver, defaults, clock, application, packages);
   ASSERT_TRUE(updater.start().ok());
   updater.userCheck();
@@ -537,6 +607,7 @@ TEST_P(SoftwareUpdaterReports, TheFailureOfEachStepHasItsKind) {
   qunsetenv("INSTALL_EXIT");
   EXPECT_EQ(driver.failed->kind<UpdateFailureKind>(), GetParam().kind) << driver.failed->message.toStdString();
   EXPECT_EQ(driver.failed->underlyingKind<TransferKind>(), GetParam().transferBeneath);
+  EXPECT_EQ(driver.failed->underlyingKind<UpdateRefusal>(), GetParam().refusalBeneath);
   EXPECT_FALSE(driver.nothingNewer.has_value());
 }
 
@@ -555,31 +626,54 @@ const ReportedCase kReportedCases[] = {
        tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x01);
        test.serve(QStringLiteral("2.0.0"), tampered, bytes);
      },
-     UpdateFailureKind::signatureFailed, std::nullopt},
+     UpdateFailureKind::signatureFailed, std::nullopt, UpdateRefusal::signatureMismatch},
     {"another_program_signed",
      [](SoftwareUpdaterReports &test) {
        test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0"), QStringLiteral("coreutils")));
      },
-     UpdateFailureKind::validationFailed, std::nullopt},
+     UpdateFailureKind::validationFailed, std::nullopt, UpdateRefusal::otherProgram},
     {"unsigned_offer",
      [](SoftwareUpdaterReports &test) {
        test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")), std::nullopt, std::nullopt,
                   QJsonObject{{QStringLiteral("signature"), QString()}});
      },
-     UpdateFailureKind::invalidUpdate, std::nullopt},
+     UpdateFailureKind::invalidUpdate, std::nullopt, UpdateRefusal::unsignedOffer},
+    {"offer_without_size",
+     [](SoftwareUpdaterReports &test) {
+       test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")), std::nullopt, std::nullopt,
+                  QJsonObject{{QStringLiteral("size"), 0}});
+     },
+     UpdateFailureKind::invalidUpdate, std::nullopt, UpdateRefusal::unusableSize},
+    {"package_on_another_site",
+     [](SoftwareUpdaterReports &test) {
+       test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")), std::nullopt, std::nullopt,
+                  QJsonObject{{QStringLiteral("url"), QStringLiteral("https://elsewhere.example/glimmora.deb")}});
+     },
+     UpdateFailureKind::invalidUpdate, std::nullopt, UpdateRefusal::offSiteAddress},
+    {"feed_not_json",
+     [](SoftwareUpdaterReports &test) {
+       test.site().answer(QStringLiteral("/feed.json"), LocalHttpServer::Response{200, "<html>moved</html>", {}});
+     },
+     UpdateFailureKind::invalidUpdate, std::nullopt, UpdateRefusal::unreadableFeed},
     {"redirect_away",
      [](SoftwareUpdaterReports &test) {
        test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")));
        test.site().answer(QStringLiteral("/glimmora.deb"),
                           LocalHttpServer::Response{302, {}, {{"Location", "http://198.51.100.7/glimmora.deb"}}});
      },
-     UpdateFailureKind::invalidUpdate, std::nullopt},
+     UpdateFailureKind::invalidUpdate, std::nullopt, UpdateRefusal::offSiteRedirect},
     {"installer_fails",
      [](SoftwareUpdaterReports &test) {
        qputenv("INSTALL_EXIT", "100");
        test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")));
      },
      UpdateFailureKind::installFailed, std::nullopt},
+    {"helper_finds_a_newer_version_installed",
+     [](SoftwareUpdaterReports &test) {
+       test.writeScript(test.tools + QStringLiteral("/dpkg-query"), QStringLiteral("#!/bin/sh\nprintf '2.0.0'\n"));
+       test.serve(QStringLiteral("2.0.0"), test.package(QStringLiteral("2.0.0")));
+     },
+     UpdateFailureKind::invalidUpdate, std::nullopt, UpdateRefusal::notNewer},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, SoftwareUpdaterReports, testing::ValuesIn(kReportedCases),
@@ -588,7 +682,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, SoftwareUpdaterReports, testing::ValuesIn(kRepor
 TEST_F(SoftwareUpdaterTest, NothingNewerIsReportedWithItsReasonBeneath) {
   serve(QStringLiteral("0.9.0"), package(QStringLiteral("0.9.0")));
   ReportingDriver driver;
-  PackageInstaller packages(QStringList{installerScript});
+  PackageInstaller packages(QStringList{kHelper});
   SoftwareUpdater updater(configuration, driver, driver, defaults, clock, application, packages);
   ASSERT_TRUE(updater.start().ok());
   updater.userCheck();
@@ -597,6 +691,75 @@ TEST_F(SoftwareUpdaterTest, NothingNewerIsReportedWithItsReasonBeneath) {
   EXPECT_EQ(driver.nothingNewer->underlyingKind<NoUpdateReason>(), NoUpdateReason::onLatestVersion);
   EXPECT_FALSE(driver.failed.has_value());
 }
+
+// --- a package swapped once it was checked
+
+struct SwapCase {
+  const char *name;
+  // Puts `other` where the checked package lies, as another process of the user could.
+  void (*swap)(const QString &path, const QString &other);
+  // Whether the package manager then receives the checked package (else nothing).
+  bool installsTheCheckedOne;
+};
+
+const SwapCase kSwapCases[] = {
+    {"renamed_over",
+     [](const QString &path, const QString &other) {
+       QFile::copy(other, path + QStringLiteral(".new"));
+       ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), QFile::encodeName(path).constData()), 0);
+     },
+     true},
+    {"linked_over",
+     [](const QString &path, const QString &other) {
+       ASSERT_TRUE(QFile::remove(path));
+       ASSERT_TRUE(QFile::link(other, path));
+     },
+     true},
+    {"written_in_place",
+     [](const QString &path, const QString &other) {
+       QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+       QFile file(path);
+       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+       file.write(testsupport::readFile(other));
+     },
+     false},
+    {"truncated_in_place",
+     [](const QString &path, const QString &) {
+       QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+       ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 512), 0);
+     },
+     false},
+};
+
+class SoftwareUpdaterSwaps : public SoftwareUpdaterTest, public testing::WithParamInterface<SwapCase> {};
+
+TEST_P(SoftwareUpdaterSwaps, OnlyTheCheckedPackageIsEverInstalled) {
+  const QByteArray signedPackage = package(QStringLiteral("2.0.0"));
+  serve(QStringLiteral("2.0.0"), signedPackage);
+  // Another build of the same version, which the maker never signed.
+  const QString other = folder + QStringLiteral("/other.deb");
+  testsupport::writeFile(other, package(QStringLiteral("2.0.0-7")));
+  checkAndInstall();
+  ASSERT_TRUE(reaches(Stage::ready));
+  const QStringList downloaded = leftoverPackages();
+  ASSERT_EQ(downloaded.size(), 1);
+  GetParam().swap(QDir(AppPaths::temporaryDirectory()).filePath(downloaded[0]), other);
+  press(&UpdateModel::onRelaunch);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return application.quitRequests == 1 || model().stage() == Stage::failed; }, 15000));
+  if (GetParam().installsTheCheckedOne) {
+    EXPECT_EQ(application.quitRequests, 1);
+    EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/installed.deb")), signedPackage);
+  } else {
+    EXPECT_EQ(model().stage(), Stage::failed);
+    EXPECT_EQ(model().detail(), QStringLiteral("The signature doesn't match. I only install what came from whoever made Glimmora."));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/installed.deb")));
+    EXPECT_EQ(application.quitRequests, 0);
+  }
+  EXPECT_TRUE(leftoverPackages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, SoftwareUpdaterSwaps, testing::ValuesIn(kSwapCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SoftwareUpdaterTest, AFeedThatIsNotHttpsKeepsTheUpdaterStopped) {
   configuration.allowsLoopbackHttp = false;

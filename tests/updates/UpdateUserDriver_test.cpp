@@ -1,5 +1,6 @@
 #include "updates/NoUpdateReason.h"
 #include "updates/UpdateFailureKind.h"
+#include "updates/UpdateRefusal.h"
 #include "updates/UpdateTransfer.h"
 #include "updates/UpdateUserDriver.h"
 
@@ -265,6 +266,61 @@ TEST_P(UpdateFailureMessages, PickTheTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, UpdateFailureMessages, testing::ValuesIn(kMessageCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+  const char *name;
+  UpdateFailureKind kind;
+  std::optional<UpdateRefusal> refusal;
+  QString detail;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"signature_mismatch", UpdateFailureKind::signatureFailed, UpdateRefusal::signatureMismatch,
+     QStringLiteral("The signature doesn't match. I only install what came from whoever made Glimmora.")},
+    {"signature_failed_without_cause", UpdateFailureKind::signatureFailed, std::nullopt,
+     QStringLiteral("The signature doesn't match. I only install what came from whoever made Glimmora.")},
+    {"unsigned_offer", UpdateFailureKind::invalidUpdate, UpdateRefusal::unsignedOffer,
+     QStringLiteral("The new version comes without a signature. I only install what came from whoever made Glimmora.")},
+    {"not_a_package", UpdateFailureKind::validationFailed, UpdateRefusal::notAPackage,
+     QStringLiteral("The download isn't a package that I can install.")},
+    {"other_program", UpdateFailureKind::validationFailed, UpdateRefusal::otherProgram,
+     QStringLiteral("The download is the package of another program, not of Glimmora.")},
+    {"other_architecture", UpdateFailureKind::validationFailed, UpdateRefusal::otherArchitecture,
+     QStringLiteral("The package is built for another kind of computer than this one.")},
+    {"other_version", UpdateFailureKind::validationFailed, UpdateRefusal::otherVersion,
+     QStringLiteral("The package holds another version than the one I was offered.")},
+    {"epoch", UpdateFailureKind::validationFailed, UpdateRefusal::epoch,
+     QStringLiteral("The package's version number starts with an epoch that the offered version doesn't have.")},
+    {"not_newer", UpdateFailureKind::invalidUpdate, UpdateRefusal::notNewer,
+     QStringLiteral("The package isn't newer than the Glimmora that is installed.")},
+    {"off_site_address", UpdateFailureKind::invalidUpdate, UpdateRefusal::offSiteAddress,
+     QStringLiteral("The package would come from another site. I only download from the Glimmora site.")},
+    {"off_site_redirect", UpdateFailureKind::invalidUpdate, UpdateRefusal::offSiteRedirect,
+     QStringLiteral("I was sent on to another site. I only download from the Glimmora site.")},
+    {"unreadable_feed", UpdateFailureKind::invalidUpdate, UpdateRefusal::unreadableFeed,
+     QStringLiteral("I couldn't read the list of versions on the Glimmora site.")},
+    {"unusable_size", UpdateFailureKind::invalidUpdate, UpdateRefusal::unusableSize,
+     QStringLiteral("The new version doesn't say how large it is, or it's too large.")},
+    {"validation_without_cause", UpdateFailureKind::validationFailed, std::nullopt,
+     QStringLiteral("The package isn't the one I was offered.")},
+    {"invalid_update_without_cause", UpdateFailureKind::invalidUpdate, std::nullopt,
+     QStringLiteral("The new version failed a check, so I left it alone.")},
+};
+
+class UpdateRefusalMessages : public testing::TestWithParam<RefusalCase> {};
+
+// Each refusal says its own cause; only a signature that does not match says so.
+TEST_P(UpdateRefusalMessages, NameTheirCause) {
+  const RefusalCase &row = GetParam();
+  const Failure error = row.refusal ? Failure(row.kind, QStringLiteral("refused"), Failure(*row.refusal, {}))
+                                    : Failure(row.kind, QStringLiteral("refused"));
+  const UpdateModel::Message message = UpdateUserDriver::message(error, false);
+  EXPECT_EQ(message.title, QStringLiteral("I didn't install the update."));
+  EXPECT_EQ(message.detail, row.detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, UpdateRefusalMessages, testing::ValuesIn(kRefusalCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(UpdateMessages, VersionsStandInTheDetails) {
