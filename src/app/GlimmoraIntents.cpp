@@ -41,6 +41,7 @@ QString dbusErrorName(const Failure &captureFailure) {
     case CaptureFailureKind::countdownRunning: return QStringLiteral("app.glimmora.Error.CountdownRunning");
     case CaptureFailureKind::selectionEnded: return QStringLiteral("app.glimmora.Error.SelectionEnded");
     case CaptureFailureKind::selectionTimedOut: return QStringLiteral("app.glimmora.Error.SelectionTimedOut");
+    case CaptureFailureKind::tooManyWaiting: return QStringLiteral("app.glimmora.Error.CaptureFailed");
     }
   }
   return QStringLiteral("app.glimmora.Error.CaptureFailed");

@@ -1,6 +1,7 @@
 #include "CaptureCoordinator.h"
 
 #include "capture/BrowserPageProbe.h"
+#include "capture/CaptureLog.h"
 #include "capture/CaptureSourceProbe.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/Notices.h"
@@ -34,6 +35,13 @@ Failure countdownRunning() {
                  QCoreApplication::translate("CaptureCoordinator", "Another capture's countdown is running."));
 }
 
+Failure tooManyWaiting() {
+  return Failure(CaptureFailureKind::tooManyWaiting,
+                 QCoreApplication::translate("CaptureCoordinator",
+                                             "Too many captures are waiting for the screen-capture tool; this one was "
+                                             "not taken."));
+}
+
 int delaySetting(const QString &key) { return int(std::clamp<qint64>(UserDefaults::standard().integerValue(key), 0, 3600)); }
 
 // The capture sound, made on first use; none when the sound theme lacks it.
@@ -48,6 +56,31 @@ SystemSound *captureSound() {
 }
 
 }  // namespace
+
+// Given back once: when the capture's tool run ends, or when a run that is
+// dropped unanswered is forgotten.
+class CaptureCoordinator::ToolTurn {
+public:
+  explicit ToolTurn(const std::shared_ptr<int> &count) : m_count(count) { ++*count; }
+  ~ToolTurn() { release(); }
+  ToolTurn(const ToolTurn &) = delete;
+  ToolTurn &operator=(const ToolTurn &) = delete;
+  void release() {
+    if (const auto count = m_count.lock()) --*count;
+    m_count.reset();
+  }
+
+private:
+  std::weak_ptr<int> m_count;
+};
+
+std::shared_ptr<CaptureCoordinator::ToolTurn> CaptureCoordinator::takeToolTurn() {
+  if (*m_capturesAtTool > kMaxWaitingCaptures) {
+    logLine(lcCapture, tooManyWaiting().message);
+    return nullptr;
+  }
+  return std::make_shared<ToolTurn>(m_capturesAtTool);
+}
 
 CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
   services.activeDisplayID = [](bool preferPointer) {
@@ -173,9 +206,12 @@ void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptur
                      [self, displayID, done](CountdownAnswer answer) {
     if (answer == CountdownAnswer::busy) return done(countdownRunning());
     if (!self || answer != CountdownAnswer::proceed) return done(std::optional<QUrl>());
+    const std::shared_ptr<ToolTurn> turn = self->takeToolTurn();
+    if (!turn) return done(tooManyWaiting());
     const std::optional<CaptureSource> source =
         self->services.startSourceProbe(false)(CaptureProbeTarget::fullscreen, displayID);
-    self->services.captureFullscreen(displayID, [self, displayID, source, done](const CaptureToolOutcome &tool) {
+    self->services.captureFullscreen(displayID, [self, displayID, source, done, turn](const CaptureToolOutcome &tool) {
+      turn->release();
       if (!tool) return done(tool.error());
       if (!self || !tool.value()) return done(std::optional<QUrl>());
       self->playSound();
@@ -185,11 +221,15 @@ void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptur
 }
 
 void CaptureCoordinator::captureInteractively(bool window, std::function<void(StillCaptureOutcome)> done) {
+  // Refused before the probe: each probe watches the pointer on a connection of its own.
+  const std::shared_ptr<ToolTurn> turn = takeToolTurn();
+  if (!turn) return done(tooManyWaiting());
   const ProbeFinish finishProbe = services.startSourceProbe(true);
   const bool shadow = UserDefaults::standard().boolValue(GlimmoraPreferenceKeys::kCaptureWindowShadow);
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
-  auto finished = [self, window, finishProbe, done](const CaptureToolOutcome &tool) {
+  auto finished = [self, window, finishProbe, done, turn](const CaptureToolOutcome &tool) {
+    turn->release();
     const std::optional<CaptureSource> source =
         finishProbe(window ? CaptureProbeTarget::window : CaptureProbeTarget::area, std::nullopt);
     if (!tool) return done(tool.error());
@@ -213,10 +253,13 @@ void CaptureCoordinator::performCaptureArea(std::function<void(StillCaptureOutco
 }
 
 void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcome)> done) {
+  const std::shared_ptr<ToolTurn> turn = takeToolTurn();
+  if (!turn) return done(CaptureTextOutcome::failedWith(tooManyWaiting()));
   const ProbeFinish finishProbe = services.startSourceProbe(true);
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
-  services.captureTextArea(delay, [self, finishProbe, done](const CaptureToolOutcome &tool) {
+  services.captureTextArea(delay, [self, finishProbe, done, turn](const CaptureToolOutcome &tool) {
+    turn->release();
     const std::optional<QString> path = tool ? tool.value() : std::nullopt;
     // Recognition starts first: the source and the display are asked while it runs.
     const QFuture<QString> recognized = self && path ? self->services.recognizeText(*path) : QFuture<QString>();

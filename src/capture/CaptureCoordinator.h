@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ScreenshotManager;
@@ -86,6 +87,14 @@ public:
     std::function<void()> toggleRecordingBar;
   };
 
+  // How many captures may wait for the screen-capture tool behind the one it
+  // takes now; one more is refused at once (CaptureFailureKind::tooManyWaiting).
+  // Sixteen take a burst of key presses or a script's quick calls in turn;
+  // past that the last would wait many seconds for a picture of a screen long
+  // gone, and each waiting window or area capture holds a connection to the
+  // X server for its pointer probe, of the few hundred the server takes.
+  static constexpr int kMaxWaitingCaptures = 16;
+
   explicit CaptureCoordinator(QObject *parent = nullptr);
 
   Services services;
@@ -106,7 +115,8 @@ public:
   // (CaptureFailureKind::notSaved): it is not announced as captured and goes
   // to no shelf. So is a capture that could not be made (no temporary
   // folder, the tool failed, a countdown already running, a selection ended
-  // by a newer request or a time-out): only the user's cancel ends with nothing.
+  // by a newer request or a time-out, too many captures already waiting for
+  // the tool): only the user's cancel ends with nothing.
   void performCaptureFullscreen(std::function<void(StillCaptureOutcome)> done);
   void performCaptureWindow(std::function<void(StillCaptureOutcome)> done);
   void performCaptureArea(std::function<void(StillCaptureOutcome)> done);
@@ -121,6 +131,10 @@ Q_SIGNALS:
   void onShowPreviewChanged();
 
 private:
+  // One capture's place at the screen-capture tool, given back when its run ends.
+  class ToolTurn;
+  // None when too many captures wait already.
+  [[nodiscard]] std::shared_ptr<ToolTurn> takeToolTurn();
   void captureInteractively(bool window, std::function<void(StillCaptureOutcome)> done);
   // Stores the file, answers `done`, then shows the shelf and the notices.
   void handOff(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source,
@@ -131,4 +145,6 @@ private:
   void startRecordingAfterCountdown(std::optional<quint32> countdownDisplay, std::function<void()> start);
 
   PreviewHandler m_onShowPreview;
+  // Captures between the start of their tool step and the end of its run.
+  std::shared_ptr<int> m_capturesAtTool = std::make_shared<int>(0);
 };

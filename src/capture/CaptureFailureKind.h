@@ -18,6 +18,7 @@ enum class CaptureFailureKind {
   countdownRunning,   // another capture's countdown is on screen
   selectionEnded,     // a newer capture request ended the selection that waited for a click
   selectionTimedOut,  // the selection waited too long for a click
+  tooManyWaiting,     // so many captures already wait their turn that this one was refused
 };
 
 // What a run of the capture tool ends with: the file it wrote; nothing when

@@ -71,7 +71,9 @@ void ScreenshotManager::endRunningTools() {
   // Whatever they were doing, their callers hear that nothing was captured.
   m_endingAll = true;
   const auto resetEnding = qScopeGuard([this] { m_endingAll = false; });
-  if (m_selection) m_selection->endedQuietly = true;
+  // Those still waiting never start.
+  for (const WaitingRun &waiting : std::exchange(m_waitingRuns, {})) waiting.done(std::optional<QString>());
+  if (m_running) m_running->endedQuietly = true;
   const auto processes = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
   for (QProcess *process : processes) {
     if (process->state() == QProcess::NotRunning) continue;
@@ -144,6 +146,12 @@ StillCaptureOutcome fileOutcome(const CaptureToolOutcome &tool) {
   return tool.value() ? std::optional(QUrl::fromLocalFile(*tool.value())) : std::nullopt;
 }
 
+Failure selectionEnded() {
+  return Failure(CaptureFailureKind::selectionEnded,
+                 QCoreApplication::translate("ScreenshotManager",
+                                             "A newer capture request ended the selection that was waiting for a click."));
+}
+
 // The tool's last line on its error output, without its name.
 QString toolMessage(const QByteArray &errorOutput) {
   const QList<QByteArray> lines = errorOutput.trimmed().split('\n');
@@ -194,17 +202,37 @@ void ScreenshotManager::endSelection(const Failure &why) {
 
 void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &arguments, ToolCompletion done,
                                          std::optional<QRect> area) {
+  // A selection still waiting for its turn would only be ended by this
+  // capture: it ends now, and its caller hears at once, so that a burst of
+  // selections holds no places in the queue.
+  QList<WaitingRun> superseded;
+  for (auto waiting = m_waitingRuns.begin(); waiting != m_waitingRuns.end();) {
+    if (waiting->kind != RunKind::selection) {
+      ++waiting;
+      continue;
+    }
+    superseded.append(std::move(*waiting));
+    waiting = m_waitingRuns.erase(waiting);
+  }
+  m_waitingRuns.append(WaitingRun{kind, arguments, std::move(done), area});
+  // The selection on screen gives way; this capture runs once its tool is gone.
+  endSelection(selectionEnded());
+  startWaitingRun();
+  for (const WaitingRun &ended : superseded) ended.done(selectionEnded());
+}
+
+void ScreenshotManager::startWaitingRun() {
+  while (!m_running && !m_endingAll && !m_waitingRuns.isEmpty()) startRun(m_waitingRuns.takeFirst());
+}
+
+void ScreenshotManager::startRun(const WaitingRun &waiting) {
+  const RunKind kind = waiting.kind;
+  const QStringList &arguments = waiting.arguments;
+  const ToolCompletion &done = waiting.done;
   const auto fail = [this, done](CaptureFailureKind kind, const QString &reason) {
     logLine(lcCapture, QStringLiteral("screencapture failed: ") + reason);
     QTimer::singleShot(0, this, [done, failure = Failure(kind, reason)] { done(failure); });
   };
-  if (m_selecting) {
-    // The selection on screen gives way; this capture runs once its tool is gone.
-    m_waitingRuns.append([this, kind, arguments, done, area] { runScreencapture(kind, arguments, done, area); });
-    endSelection(Failure(CaptureFailureKind::selectionEnded,
-                         tr("A newer capture request ended the selection that was waiting for a click.")));
-    return;
-  }
   const QString folder = directory();
   if (folder.isEmpty()) {
     fail(CaptureFailureKind::noTemporaryFolder,
@@ -225,7 +253,7 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
 
   using HiddenWindows = PreviewWindowCaptureExclusion::HiddenWindows;
   const auto hidden =
-      std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture(area) : HiddenWindows());
+      std::make_shared<HiddenWindows>(m_exclusion ? m_exclusion->hideForCapture(waiting.area) : HiddenWindows());
 
   // The tool's file is read as soon as it is written, and notices follow.
   GuiLibraries::loadInBackground(m_jobs);
@@ -233,8 +261,8 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
   process->setStandardOutputFile(QProcess::nullDevice());
   const auto run = std::make_shared<ToolRun>();
   run->process = process;
+  m_running = run;
   if (selection) {
-    m_selecting = true;
     m_selection = run;
     // A selection nobody finishes must not hold back every later capture.
     const int delaySeconds = int(arguments.indexOf(QStringLiteral("-T")) >= 0
@@ -259,22 +287,17 @@ void ScreenshotManager::runScreencapture(RunKind kind, const QStringList &argume
   // Exactly one of the two signals ends a run: a process that never started
   // reports only the error.
   const auto finish = std::make_shared<std::function<void(CaptureToolOutcome)>>(
-      [this, run, path, hidden, selection, done](CaptureToolOutcome result) {
+      [this, run, path, hidden, done](CaptureToolOutcome result) {
         m_pathsInUse.remove(path);
-        if (selection && m_selection == run) {
-          m_selecting = false;
-          m_selection.reset();
-        }
+        if (m_running == run) m_running.reset();
+        if (m_selection == run) m_selection.reset();
         hidden->restore();
         run->process->deleteLater();
         if (run->endedQuietly || m_endingAll) result = std::optional<QString>();
         else if (run->endedWith) result = *run->endedWith;
         done(std::move(result));
-        // Captures that waited for this selection to go.
-        if (selection) {
-          const QList<std::function<void()>> waiting = std::exchange(m_waitingRuns, {});
-          for (const auto &start : waiting) start();
-        }
+        // The capture that waited for this one.
+        startWaitingRun();
       });
   connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart || !*finish) return;

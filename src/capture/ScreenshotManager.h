@@ -24,10 +24,13 @@ class UserDefaults;
 // application's private temporary folder. Knows nothing of history, shelf or
 // sound. The application's own windows that must stay out of captures are
 // hidden while the tool runs (for a whole display, those that meet it). One
-// interactive selection at a time: a capture asked for while one waits for a
-// click ends it (its caller hears `selectionEnded`) and runs once the
-// selection's tool is gone, since a second overlay would stack on the first
-// and a full-screen picture would show it;
+// tool runs at a time, since each is a client of the X server, which takes
+// only a few hundred: captures asked for while one runs wait their turn in
+// the order asked (the caller bounds how many wait). A selection gives way
+// to any capture asked for after it: one waiting for a click ends, one still
+// waiting for its turn never shows (its caller hears `selectionEnded` at
+// once, from within the newer call), since a second overlay would stack on
+// the first and a full-screen picture would show it;
 // a selection nobody finishes ends after selectionTimeoutMs (`selectionTimedOut`).
 // A run that cannot be made fails with its cause (CaptureFailureKind): no
 // private temporary folder, no tool, or the tool's own message (a full disk).
@@ -74,9 +77,9 @@ public:
   void captureTextArea(int delaySeconds, Completion done);
 
   // True while a window or area selection runs (from the tool's start to its end).
-  [[nodiscard]] bool isSelecting() const { return m_selecting; }
-  // Ends every run still going (the tool is asked to end, then killed); each
-  // completes with nothing. Called when the application quits.
+  [[nodiscard]] bool isSelecting() const { return m_selection != nullptr; }
+  // Ends the run still going (the tool is asked to end, then killed) and the
+  // ones waiting for it; each completes with nothing. Called when the application quits.
   void endRunningTools();
 
   // The tool's arguments before the common tail.
@@ -105,9 +108,19 @@ private:
   enum class RunKind { fullscreen, selection };
   struct ToolRun;
   using ToolCompletion = std::function<void(CaptureToolOutcome)>;
+  struct WaitingRun {
+    RunKind kind;
+    QStringList arguments;
+    ToolCompletion done;
+    std::optional<QRect> area;
+  };
+  // Queues the run; it starts when no other tool runs.
   // `area`: what the picture takes in root pixels (none: anything, as a selection may).
   void runScreencapture(RunKind kind, const QStringList &arguments, ToolCompletion done,
                         std::optional<QRect> area = std::nullopt);
+  // Starts the first waiting run, when no tool runs.
+  void startWaitingRun();
+  void startRun(const WaitingRun &run);
   // Ends the selection waiting for a click; its caller gets `why`.
   void endSelection(const Failure &why);
   void trimEmptyMenuBarIfNeeded(const QString &path, std::optional<quint32> displayID);
@@ -121,10 +134,11 @@ private:
   NotchBarTrimmer::MetricsLookup m_screenMetrics = NotchBarTrimmer::platformMetrics;
   // Paths handed to running tools: never handed out twice, also before the file exists.
   QSet<QString> m_pathsInUse;
-  bool m_selecting = false;
+  // The tool's run going now, and the same run when it is a selection.
+  std::shared_ptr<ToolRun> m_running;
   std::shared_ptr<ToolRun> m_selection;
-  // Captures asked for while a selection was being ended: they run when it is.
-  QList<std::function<void()>> m_waitingRuns;
+  // Captures asked for while a tool ran, in the order asked.
+  QList<WaitingRun> m_waitingRuns;
   int m_selectionTimeoutMs = kSelectionTimeoutMs;
   bool m_endingAll = false;
 };

@@ -18,6 +18,7 @@
 #include "ui/BrandFonts.h"
 #include "ui/InspectorIconButton.h"
 #include "ui/KitLabel.h"
+#include "ui/PlainToolTip.h"
 #include "ui/Palette.h"
 
 #include <QHBoxLayout>
@@ -111,7 +112,7 @@ public:
   void refresh() {
     const QString folder = GlimmoraPreferences::exportDirectory(m_defaults);
     m_path->setText(SettingsFormatting::abbreviatedPath(folder));
-    m_path->setToolTip(folder);
+    setPlainToolTip(m_path, folder);
     m_reset->setVisible(!m_defaults.string(kExportDirectoryKey).value_or(QString()).isEmpty());
     updateGeometry();
   }

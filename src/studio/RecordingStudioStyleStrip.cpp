@@ -21,12 +21,14 @@
 #include "ui/KitButton.h"
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -201,8 +203,8 @@ protected:
 
 private:
   void refreshToolTip() {
-    setToolTip(isWallpaperMissing(m_preset) ? m_preset.name + stripText("\u2019s wallpaper can\u2019t be found")
-                                            : m_preset.name);
+    setPlainToolTip(this, isWallpaperMissing(m_preset) ? m_preset.name + stripText("\u2019s wallpaper can\u2019t be found")
+                                                      : m_preset.name);
   }
 
   class Caption final : public QWidget {
@@ -568,6 +570,8 @@ void RecordingStudioStyleStrip::requestDeletion(const RecordingStudioStylePreset
   m_alert->setTextFormat(Qt::PlainText);
   m_alert->setInformativeText(QStringLiteral("\u201C") + preset.name +
                               stripText("\u201D will be removed from your styles. This recording won\u2019t change."));
+  if (auto *informative = m_alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
   QPushButton *remove = m_alert->addButton(stripText("Delete"), QMessageBox::DestructiveRole);
   m_alert->addButton(stripText("Cancel"), QMessageBox::RejectRole);
   connect(m_alert, &QMessageBox::finished, this, [this, alert = m_alert.data(), remove] {

@@ -9,6 +9,7 @@
 #include "ui/GlassIconButton.h"
 #include "ui/KitButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QFileInfo>
@@ -244,11 +245,11 @@ void StudioActionFooter::refresh() {
       case Status::Kind::summary: line->display(status.text, {}, std::nullopt, false); break;
       case Status::Kind::exported:
         line->display(status.text, QStringLiteral("checkmark.circle.fill"), std::nullopt, true);
-        line->setToolTip(tr("Show %1 in File Manager").arg(status.url.fileName()));
+        setPlainToolTip(line, tr("Show %1 in File Manager").arg(status.url.fileName()));
         break;
       case Status::Kind::failed:
         line->display(status.text, QStringLiteral("exclamationmark.triangle.fill"), Palette::warning(), false);
-        line->setToolTip(status.text);
+        setPlainToolTip(line, status.text);
         break;
     }
     if (status.kind == Status::Kind::summary) line->setToolTip(QString());

@@ -8,13 +8,12 @@ const QString kOpen = QStringLiteral("<qt>");
 const QString kClose = QStringLiteral("</qt>");
 }  // namespace
 
-void setPlainToolTip(QWidget *widget, const QString &text) {
-  if (!Qt::mightBeRichText(text)) {
-    widget->setToolTip(text);
-    return;
-  }
-  widget->setToolTip(kOpen + text.toHtmlEscaped() + kClose);
+QString plainToolTip(const QString &text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return kOpen + text.toHtmlEscaped() + kClose;
 }
+
+void setPlainToolTip(QWidget *widget, const QString &text) { widget->setToolTip(plainToolTip(text)); }
 
 QString plainToolTipText(const QWidget *widget) {
   const QString tip = widget->toolTip();

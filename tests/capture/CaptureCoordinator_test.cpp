@@ -21,6 +21,9 @@ struct Harness {
   bool countdownBusy = false;
   QList<std::pair<bool, int>> toolArguments;  // shadow, delay
   bool toolWritesFile = true;
+  // When set, the tool keeps every run going until the test ends it.
+  bool toolHolds = false;
+  QList<CaptureCoordinator::FileCompletion> heldTools;
   std::optional<Failure> toolFailure;
   QString recognized;
   QList<CaptureProbeTarget> probeTargets;
@@ -59,6 +62,7 @@ struct Harness {
     };
     auto tool = [this](CaptureCoordinator::FileCompletion done) {
       calls << QStringLiteral("tool");
+      if (toolHolds) return heldTools.append(std::move(done));
       if (toolFailure) return done(*toolFailure);
       if (!toolWritesFile) return done(std::optional<QString>());
       lastToolFile = testsupport::sandboxHome() + QStringLiteral("/tool-%1.png").arg(toolArguments.size());
@@ -214,6 +218,71 @@ TEST(CaptureCoordinator, ACaptureThatCouldNotBeMadeEndsWithItsCause) {
   const StillCaptureOutcome cancelled = h.outcome(&CaptureCoordinator::performCaptureFullscreen);
   ASSERT_TRUE(cancelled.ok());
   EXPECT_FALSE(cancelled.value().has_value());
+}
+
+// Captures asked for faster than the tool takes them wait in a short queue;
+// one more is refused at once, before it watches the pointer, and the queue
+// takes captures again as the tool gets through it.
+TEST(CaptureCoordinator, CapturesPastTheWaitingBoundAreRefusedAtOnce) {
+  Harness h;
+  h.toolHolds = true;
+  const int taken = 1 + CaptureCoordinator::kMaxWaitingCaptures;
+  int ended = 0;
+  for (int i = 0; i < taken; ++i)
+    h.coordinator.performCaptureFullscreen([&](const StillCaptureOutcome &) { ++ended; });
+  ASSERT_EQ(h.heldTools.size(), taken);
+
+  struct Refusal {
+    const char *road;
+    std::function<void(std::function<void(const Failure &)>)> run;
+  };
+  const Refusal refusals[] = {
+      {"fullscreen",
+       [&](auto refused) {
+         h.coordinator.performCaptureFullscreen([refused](const StillCaptureOutcome &o) { refused(o ? Failure() : o.error()); });
+       }},
+      {"window",
+       [&](auto refused) {
+         h.coordinator.performCaptureWindow([refused](const StillCaptureOutcome &o) { refused(o ? Failure() : o.error()); });
+       }},
+      {"area",
+       [&](auto refused) {
+         h.coordinator.performCaptureArea([refused](const StillCaptureOutcome &o) { refused(o ? Failure() : o.error()); });
+       }},
+      {"text",
+       [&](auto refused) { h.coordinator.performCaptureText([refused](const CaptureTextOutcome &o) { refused(o.failure); }); }},
+  };
+  for (const Refusal &refusal : refusals) {
+    SCOPED_TRACE(refusal.road);
+    h.calls.clear();
+    std::optional<Failure> failure;
+    refusal.run([&](const Failure &why) { failure = why; });
+    ASSERT_TRUE(failure.has_value()) << "refused at once, not after the captures before it";
+    EXPECT_EQ(failure->kind<CaptureFailureKind>(), CaptureFailureKind::tooManyWaiting);
+    EXPECT_FALSE(h.calls.contains(QStringLiteral("tool")));
+    EXPECT_FALSE(h.calls.contains(QStringLiteral("probe(tracking)"))) << "no pointer watched for a refused capture";
+  }
+  EXPECT_EQ(h.heldTools.size(), taken);
+  EXPECT_EQ(ended, 0);
+
+  // The first run ends: one more capture gets its place, and no second.
+  h.heldTools.takeFirst()(std::optional<QString>());
+  EXPECT_EQ(ended, 1);
+  std::optional<StillCaptureOutcome> next;
+  h.coordinator.performCaptureArea([&](StillCaptureOutcome outcome) { next = std::move(outcome); });
+  EXPECT_FALSE(next.has_value());
+  EXPECT_EQ(h.heldTools.size(), taken);
+  std::optional<StillCaptureOutcome> past;
+  h.coordinator.performCaptureArea([&](StillCaptureOutcome outcome) { past = std::move(outcome); });
+  ASSERT_TRUE(past.has_value());
+  EXPECT_EQ(past->error().kind<CaptureFailureKind>(), CaptureFailureKind::tooManyWaiting);
+
+  // A run that fails gives its place back as well.
+  h.heldTools.takeFirst()(Failure(CaptureFailureKind::toolFailed, QStringLiteral("no display")));
+  h.coordinator.performCaptureText([](const CaptureTextOutcome &) {});
+  EXPECT_EQ(h.heldTools.size(), taken);
+  for (const auto &done : std::exchange(h.heldTools, {})) done(std::optional<QString>());
+  EXPECT_TRUE(next.has_value());
 }
 
 TEST(CaptureCoordinator, TextStaysCopiedWhenItsHistoryEntryFails) {

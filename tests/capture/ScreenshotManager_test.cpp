@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
@@ -288,6 +289,61 @@ TEST_F(ScreenshotManagerTest, TwoCapturesInTheSameSecondGetTheirOwnFiles) {
   EXPECT_NE(files[0], files[2]);
 }
 
+// Each tool is a client of the X server, which takes a few hundred: captures
+// asked for at once run one tool after another, in the order asked, each
+// with a file of its own.
+TEST_F(ScreenshotManagerTest, CapturesAskedForAtOnceRunOneToolAtATime) {
+  const QString log = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("turns.log"));
+  FakeTool tool(QStringLiteral("turns"), QStringLiteral("echo start >> '%1'; sleep 0.1; %2; echo end >> '%1'")
+                                              .arg(log, copiesPicture()));
+  manager.setToolPath(tool.path());
+  constexpr int kCaptures = 5;
+  QList<int> order;
+  QSet<QUrl> files;
+  for (int i = 0; i < kCaptures; ++i) {
+    auto done = [&, i](const StillCaptureOutcome &outcome) {
+      order << i;
+      if (const auto file = fileOf(outcome)) files.insert(*file);
+    };
+    // Selections too wait for the tool before them, only the last asked may show.
+    if (i == kCaptures - 1)
+      manager.captureArea(Shadow::include, 0, done);
+    else
+      manager.captureFullscreen(std::nullopt, done);
+  }
+  ASSERT_TRUE(testsupport::waitUntil([&] { return order.size() == kCaptures; }, 10000));
+  EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(files.size(), kCaptures);
+  QStringList expected;
+  for (int i = 0; i < kCaptures; ++i) expected << QStringLiteral("start") << QStringLiteral("end");
+  EXPECT_EQ(QString::fromUtf8(testsupport::readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+}
+
+// A selection still waiting for its turn when another capture is asked for
+// would only be ended by it: it never shows, its caller hears so at once
+// (a burst of selections holds no places in the queue), and the later
+// capture runs.
+TEST_F(ScreenshotManagerTest, ASelectionWaitingBehindAnotherCaptureGivesWayToANewerOne) {
+  const QString log = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("runs.log"));
+  FakeTool tool(QStringLiteral("runs"), QStringLiteral("echo \"$1\" >> '%1'; sleep 0.2; %2").arg(log, copiesPicture()));
+  manager.setToolPath(tool.path());
+  std::optional<StillCaptureOutcome> first, selection, last;
+  manager.captureFullscreen(std::nullopt, [&](StillCaptureOutcome outcome) { first = std::move(outcome); });
+  manager.captureWindow(Shadow::include, 0, [&](StillCaptureOutcome outcome) { selection = std::move(outcome); });
+  EXPECT_FALSE(selection.has_value());
+  manager.captureFullscreen(std::nullopt, [&](StillCaptureOutcome outcome) { last = std::move(outcome); });
+  EXPECT_TRUE(selection.has_value()) << "ended from within the newer call";
+  EXPECT_FALSE(first.has_value());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return first && selection && last; }, 10000));
+  EXPECT_TRUE(fileOf(*first).has_value());
+  ASSERT_FALSE(selection->ok());
+  EXPECT_EQ(selection->error().kind<CaptureFailureKind>(), CaptureFailureKind::selectionEnded);
+  EXPECT_TRUE(fileOf(*last).has_value());
+  EXPECT_EQ(QString::fromUtf8(testsupport::readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{QStringLiteral("-D"), QStringLiteral("-D")}))
+      << "the window selection's tool never ran";
+}
+
 // Selections never stack, nor does anything wait behind one for ever: a
 // capture asked for while a selection waits ends it, and runs once the
 // selection's tool is gone.
@@ -335,11 +391,20 @@ TEST_F(ScreenshotManagerTest, EndingTheRunningToolsLeavesNoToolBehind) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return !testsupport::readFile(pidFile).trimmed().isEmpty(); }, 5000));
   const pid_t pid = pid_t(testsupport::readFile(pidFile).trimmed().toInt());
 
+  // A capture waiting for that tool never starts one of its own.
+  std::optional<std::optional<QUrl>> waiting;
+  manager.captureFullscreen(std::nullopt, [&](const StillCaptureOutcome &outcome) { waiting = fileOf(outcome); });
+  QFile::remove(pidFile);
+
   manager.endRunningTools();
   ASSERT_TRUE(result.has_value());
   EXPECT_FALSE(result->has_value());
+  ASSERT_TRUE(waiting.has_value());
+  EXPECT_FALSE(waiting->has_value());
   EXPECT_FALSE(manager.isSelecting());
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << "the tool is gone";
+  testsupport::waitUntil([] { return false; }, 300);
+  EXPECT_FALSE(QFileInfo::exists(pidFile)) << "no tool started after";
 }
 
 TEST_F(ScreenshotManagerTest, ExcludedWindowsAreHiddenWhileTheToolRuns) {

@@ -1,6 +1,7 @@
 #include "media/TestMovie.h"
 #include "platform/UserDefaults.h"
 #include "studio/RecordingStudioStyleStrip.h"
+#include "studio/ShownText.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "ui/InspectorPopover.h"
 #include "ui/InspectorTile.h"
@@ -198,6 +199,25 @@ TEST_F(StyleStripTest, DeletingKeepsTheLookAndClearsTheAppliedMark) {
   EXPECT_FALSE(model.appliedStylePresetID());
   EXPECT_EQ(model.style(), look);
   EXPECT_FALSE(store.activePresetID());
+}
+
+// A style's name is the user's own text, kept in a file: its column's
+// tooltip and the deletion alert show it as written.
+TEST_F(StyleStripTest, AStyleNamedLikeMarkupShowsItsNameAsWritten) {
+  const QString name = QStringLiteral("<b>Bold</b> &amp; <i>bright");
+  const auto saved = store.savePreset(name, model.style());
+  ASSERT_TRUE(saved);
+  strip = std::make_unique<RecordingStudioStyleStrip>(model, store);
+  QStringList shown;
+  for (QWidget *column : strip->columns()) shown << studiotest::shownToolTip(column->toolTip());
+  EXPECT_TRUE(shown.contains(name)) << shown.join(QStringLiteral(" | ")).toStdString();
+
+  strip->requestDeletion(*saved);
+  ASSERT_NE(strip->deletionAlert(), nullptr);
+  auto *informative = strip->deletionAlert()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+  ASSERT_NE(informative, nullptr);
+  EXPECT_TRUE(studiotest::shownText(*informative).startsWith(QStringLiteral("\u201C") + name + QStringLiteral("\u201D")))
+      << studiotest::shownText(*informative).toStdString();
 }
 
 TEST_F(StyleStripTest, AStyleWithALostWallpaperOnlyOffersDeletion) {

@@ -2,6 +2,7 @@
 
 #include "platform/UserDefaults.h"
 #include "studio/RecordingExportOptionsPopover.h"
+#include "studio/ShownText.h"
 #include "studio/StudioProgressRing.h"
 #include "studio/export/RecordingExportPreferences.h"
 #include "support/TestEnvironment.h"
@@ -155,6 +156,20 @@ TEST_F(ActionFooter, AFailureShowsForSixSecondsAndAgainWhenItComesBack) {
   m_controller.set(StudioExportController::State::failed(QStringLiteral("Disk full")));
   EXPECT_EQ(footer.currentStatus().kind, StudioActionFooter::Status::Kind::failed);
   EXPECT_TRUE(expiry->isActive());
+}
+
+// The exported file's name and the encoder's words are outside text: the
+// status line's tooltip shows them as written.
+TEST_F(ActionFooter, TheStatusTooltipShowsFileNamesAndFailuresAsWritten) {
+  StudioActionFooter footer(m_controller, m_defaults, true);
+  ASSERT_NE(footer.statusLine(), nullptr);
+  m_controller.set(StudioExportController::State::finished(
+      QUrl::fromLocalFile(QStringLiteral("/home/someone/Movies/") + studiotest::kMarkupFileNames[0])));
+  EXPECT_EQ(studiotest::shownToolTip(footer.statusLine()->toolTip()),
+            QStringLiteral("Show %1 in File Manager").arg(studiotest::kMarkupFileNames[0]));
+  m_controller.set(StudioExportController::State::failed(QStringLiteral("<b>x</b> &amp; <img src=y>")));
+  EXPECT_EQ(studiotest::shownToolTip(footer.statusLine()->toolTip()), footer.currentStatus().text);
+  EXPECT_TRUE(footer.currentStatus().text.endsWith(QLatin1String("<b>x</b> &amp; <img src=y>")));
 }
 
 TEST_F(ActionFooter, WithoutTheStatusLineTheCapsuleStillWorks) {

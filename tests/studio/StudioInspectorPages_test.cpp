@@ -6,6 +6,7 @@
 #include "annotation/widgets/InspectorFillSwatchRow.h"
 #include "studio/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
+#include "studio/ShownText.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/inspector/StudioAudioControls.h"
 #include "studio/inspector/StudioCaptionsControls.h"
@@ -581,6 +582,36 @@ TEST_F(StudioInspectorPagesTest, ANarrationChosenInThePanelShowsItsChipAndGoesWi
   EXPECT_FALSE(model->replacementAudio());
   EXPECT_FALSE(audio->chip());
   EXPECT_EQ(section("Audio")->detail(), "100%");
+}
+
+// Outside text on the soundtrack's controls (the chosen file's name, the
+// encoder's words when the export fails) shows in their tooltips as written.
+TEST_F(StudioInspectorPagesTest, TheSoundtrackTooltipsShowFileNamesAndFailuresAsWritten) {
+  open();
+  testmovie::Recipe recipe;
+  recipe.video = false;
+  recipe.seconds = 10;
+  const QString voice = services.folder.filePath(kMarkupFileNames[1]);
+  ASSERT_TRUE(testmovie::write(voice, recipe));
+  model->replaceAudio(QUrl::fromLocalFile(voice));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->replacementAudio().has_value(); }, 10000));
+  auto *audio = inspector->pageWidget()->findChild<StudioAudioControls *>();
+  ASSERT_TRUE(audio && audio->chip());
+  EXPECT_EQ(shownToolTip(audio->chip()->toolTip()), model->replacementAudio()->displayName);
+  EXPECT_TRUE(model->replacementAudio()->displayName.contains(QLatin1String("&amp;")));
+
+  auto *face = qobject_cast<InspectorActionButton *>(audio->exportFace());
+  ASSERT_TRUE(face);
+  face->click();
+  ASSERT_TRUE(audio->optionsWindow());
+  audio->optionsWindow()->findChild<InspectorPopover *>()->confirmButton()->click();
+  ASSERT_EQ(services.audioExporter.runs.size(), 1u);
+  const QString failure = QStringLiteral("Could not write <b>x</b> &amp; <img src=y>: No space left on device");
+  services.audioExporter.runs[0].finish(
+      RecordingStudioExporter::failure(RecordingStudioExporter::ExportError::writerFailed, failure));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return model->audioExportState().kind == RecordingStudioExportState::Kind::failed; }));
+  EXPECT_EQ(shownToolTip(audio->exportFace()->findChild<QWidget *>()->toolTip()), failure);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // become model edits, one undo step per gesture, and the controls act on
 // the model.
 #include "studio/RecordingClipTimelineControl.h"
+#include "studio/ShownText.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/StudioTimelineDock.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
+#include <QToolTip>
 
 using namespace studiotest;
 
@@ -252,6 +254,46 @@ TEST_F(StudioTimelineDockTest, FilesThatCouldNotBeAddedAreReportedUntilDismissed
   EXPECT_EQ(dock->importErrorAlert()->text(), *model->mediaImportError());
   dock->importErrorAlert()->button(QMessageBox::Ok)->click();
   EXPECT_FALSE(model->mediaImportError());
+}
+
+// The names of refused files are outside text: the alert shows each as
+// written, never as markup.
+TEST_F(StudioTimelineDockTest, RefusedFilesAreNamedAsWrittenInTheAlert) {
+  QList<QUrl> files;
+  for (const QString &name : kMarkupFileNames) {
+    const QString path = services.folder.filePath(name);
+    testsupport::writeFile(path, "not a sound");
+    files << QUrl::fromLocalFile(path);
+  }
+  model->importMedia(files, 1);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return dock->importErrorAlert() != nullptr; }, 10000));
+  auto *label = dock->importErrorAlert()->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+  ASSERT_NE(label, nullptr);
+  const QString shown = shownText(*label);
+  EXPECT_EQ(shown, *model->mediaImportError());
+  for (const QString &name : kMarkupFileNames) EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
+  dock->importErrorAlert()->button(QMessageBox::Ok)->click();
+}
+
+// A sound's name on its lane block comes from its file: its tooltip shows it as written.
+TEST_F(StudioTimelineDockTest, AnAudioBlocksTooltipShowsItsFileNameAsWritten) {
+  testmovie::Recipe recipe;
+  recipe.video = false;
+  recipe.seconds = 2;
+  const QString sound = services.folder.filePath(kMarkupFileNames.first());
+  ASSERT_TRUE(testmovie::write(sound, recipe));
+  model->importMedia({QUrl::fromLocalFile(sound)}, 1);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->audioClips().size() == 1; }, 10000));
+  const RecordingAudioClip clip = model->audioClips().front();
+  ASSERT_EQ(clip.displayName, QStringLiteral("<img src=x><b>bold"));
+  QApplication::processEvents();
+  const auto rect = lane(StudioTrack::audio).blockRect(clip.id);
+  ASSERT_TRUE(rect);
+  QHelpEvent help(QEvent::ToolTip, rect->center().toPoint(), lane(StudioTrack::audio).mapToGlobal(rect->center().toPoint()));
+  QApplication::sendEvent(&lane(StudioTrack::audio), &help);
+  ASSERT_TRUE(QToolTip::isVisible());
+  EXPECT_TRUE(shownToolTip(QToolTip::text()).startsWith(clip.displayName)) << shownToolTip(QToolTip::text()).toStdString();
+  QToolTip::hideText();
 }
 
 }  // namespace

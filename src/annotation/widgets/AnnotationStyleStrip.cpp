@@ -103,6 +103,8 @@ QMessageBox *styleStripMessageBox(QWidget *parent, const QString &title, const Q
   auto *box = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::NoButton, parent);
   box->setInformativeText(message);
   box->setTextFormat(Qt::PlainText);
+  if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
   AppWindowSharing::markOwnWindow(box);

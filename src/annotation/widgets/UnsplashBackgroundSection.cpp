@@ -7,6 +7,7 @@
 #include "ui/InspectorFieldChrome.h"
 #include "ui/InspectorGroupLabel.h"
 #include "ui/InspectorTile.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QCoreApplication>
@@ -173,6 +174,7 @@ UnsplashBackgroundSection::UnsplashBackgroundSection(UnsplashBrowser &browser, s
   m_emptyLabel->setFont(Font::system(10));
   column->addWidget(m_emptyLabel);
   m_errorLabel = new QLabel(this);
+  m_errorLabel->setTextFormat(Qt::PlainText);  // the service's own words
   m_errorLabel->setFont(Font::system(10));
   m_errorLabel->setWordWrap(true);
   m_errorLabel->setStyleSheet(QStringLiteral("color: #d92d20"));
@@ -285,11 +287,11 @@ void UnsplashBackgroundSection::rebuildGrid() {
           }
         },
         8, cell);
-    tile->setToolTip(sectionText("Photo by %1 on Unsplash").arg(photo.userName));
+    setPlainToolTip(tile, sectionText("Photo by %1 on Unsplash").arg(photo.userName));
     tile->setEnabled(!m_browser.downloadingID() || downloading);
     cellColumn->addWidget(tile);
     auto *credit = new UnsplashCreditLink(photo.userName, UnsplashClient::referral(photo.userProfileURL), cell);
-    credit->setToolTip(sectionText("%1 on Unsplash").arg(photo.userName));
+    setPlainToolTip(credit, sectionText("%1 on Unsplash").arg(photo.userName));
     cellColumn->addWidget(credit);
     m_gridLayout->addWidget(cell, index / kUnsplashColumns, index % kUnsplashColumns, Qt::AlignTop);
     ++index;

@@ -21,6 +21,7 @@
 #include "ui/GlassConfirmButton.h"
 #include "ui/GlassSurface.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/ProgressSpinner.h"
 #include "ui/SymbolImage.h"
 
@@ -565,7 +566,7 @@ QWidget *CaptureLibraryInspector::singleItem(const CaptureLibraryItem &item) {
   if (analysis) {
     for (const QString &keyword : analysis->keywords) {
       auto *chip = new InspectorChip(keyword, {}, std::nullopt, true);
-      chip->setToolTip(inspectorTr("Search for “%1”").arg(keyword));
+      setPlainToolTip(chip, inspectorTr("Search for “%1”").arg(keyword));
       connect(chip, &QAbstractButton::clicked, this, [this, keyword] { m_model.setSearchText(keyword); });
       flow->addWidget(chip);
     }
@@ -590,7 +591,7 @@ QWidget *CaptureLibraryInspector::singleItem(const CaptureLibraryItem &item) {
                                          else
                                            icon.paint(&painter, rect.toRect());
                                        });
-    card->setToolTip(inspectorTr("Show all captures from ") + source.appName);
+    setPlainToolTip(card, inspectorTr("Show all captures from ") + source.appName);
     connect(card, &QAbstractButton::clicked, this,
             [this, source] { show(CaptureLibraryScope::app(captureLibraryAppKey(source))); });
     column->addWidget(card);
@@ -604,7 +605,7 @@ QWidget *CaptureLibraryInspector::singleItem(const CaptureLibraryItem &item) {
                                            SymbolImage::paint(painter, QStringLiteral("globe"), rect.center(), 20,
                                                               Palette::tertiaryLabel().resolve(this));
                                          });
-      card->setToolTip(inspectorTr("Open ") + address);
+      setPlainToolTip(card, inspectorTr("Open ") + address);
       // Only web addresses are opened: a stored address must not start a program.
       connect(card, &QAbstractButton::clicked, this, [url] {
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
@@ -750,7 +751,7 @@ QWidget *CaptureLibraryInspector::similarSection() {
     const CaptureLibraryItem &item = m_similar[i];
     auto *cell = new InspectorThumbnail(m_thumbnails, item, 1.3, 7, {});
     cell->setMinimumWidth(10);
-    cell->setToolTip(item.name);
+    setPlainToolTip(cell, item.name);
     cell->setAccessibleName(inspectorTr("Select ") + item.name);
     connect(cell, &QAbstractButton::clicked, this, [this, id = item.id] { m_model.reveal(id); });
     layout->addWidget(cell, int(i / 3), int(i % 3));

@@ -9,6 +9,7 @@
 #include "platform/FutureContinuation.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QAbstractItemView>
@@ -509,6 +510,6 @@ bool LibraryCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, 
   const QPointF at = event->pos();
   QString tip = item->name;
   if (item->capturedText && QRectF(thumb.left() + 7, thumb.top() + 7, 50, 20).contains(at)) tip = tr("Text capture");
-  QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+  QToolTip::showText(event->globalPos(), plainToolTip(tip), view->viewport(), option.rect);
   return true;
 }

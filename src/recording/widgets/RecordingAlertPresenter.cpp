@@ -1,5 +1,6 @@
 #include "RecordingAlertPresenter.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -16,6 +17,8 @@ void run(const RecordingAlert &alert, RecordingAlert::Answer answer) {
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setTextFormat(Qt::PlainText);
   box->setInformativeText(alert.information);
+  if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
   QList<QPushButton *> buttons;
   for (const QString &title : alert.buttons) buttons << box->addButton(title, QMessageBox::AcceptRole);
   if (!buttons.isEmpty()) box->setDefaultButton(buttons.first());

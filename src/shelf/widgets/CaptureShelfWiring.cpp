@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -68,6 +69,8 @@ void askAfterSaveFailure(const Failure &error, std::function<void(SaveFailureCho
   alert->setAttribute(Qt::WA_DeleteOnClose);
   alert->setTextFormat(Qt::PlainText);
   alert->setInformativeText(error.message);
+  if (auto *informative = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
   QPushButton *choose = alert->addButton(QCoreApplication::translate("CaptureShelf", "Choose Another Location\u2026"),
                                          QMessageBox::AcceptRole);
   QPushButton *retry = alert->addButton(QCoreApplication::translate("CaptureShelf", "Retry"), QMessageBox::ActionRole);

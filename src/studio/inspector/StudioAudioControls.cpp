@@ -17,6 +17,7 @@
 #include "ui/KitButton.h"
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SymbolImage.h"
 
 #include <QCoreApplication>
@@ -75,7 +76,7 @@ protected:
 QWidget *exportChrome(const QString &help, std::function<void()> action, const std::vector<QWidget *> &label) {
   auto *button = new AudioFaceButton;
   button->setAction(std::move(action));
-  button->setToolTip(help);
+  setPlainToolTip(button, help);  // may name the exported file or quote its failure
   auto *inner = new QHBoxLayout(button);
   inner->setContentsMargins(8, 0, 8, 0);
   inner->setSpacing(6);
@@ -225,7 +226,7 @@ void StudioAudioControls::rebuildChip() {
   chipRow->addWidget(length);
   auto *chip = new InspectorField(content, 32, 8);
   chip->setObjectName(QStringLiteral("StudioReplacementChip"));
-  chip->setToolTip(replacement->displayName);
+  setPlainToolTip(chip, replacement->displayName);
   m_chip = chip;
   static_cast<Slot *>(m_chipSlot)->setContent(chip);
   m_chipSlot->show();

@@ -1132,6 +1132,7 @@ void StudioTimelineDock::showImportError() {
     m_importAlert = new QMessageBox(QMessageBox::Warning, dockText("Some files weren't added"), *error,
                                     QMessageBox::NoButton, this);
     m_importAlert->setObjectName(QStringLiteral("StudioImportError"));
+    m_importAlert->setTextFormat(Qt::PlainText);  // it names the files
     m_importAlert->addButton(QMessageBox::Ok);
     m_importAlert->setWindowModality(Qt::WindowModal);
     connect(m_importAlert, &QMessageBox::finished, this, [this] {

@@ -7,6 +7,7 @@
 #include "ui/Font.h"
 #include "ui/MotionTransition.h"
 #include "ui/Palette.h"
+#include "ui/PlainToolTip.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
 
@@ -527,7 +528,7 @@ bool StudioTimelineLane::event(QEvent *event) {
     if (auto found = hit(help->pos()))
       for (const StudioLaneBlock &block : m_blocks)
         if (block.id == found->id && !block.help.isEmpty()) {
-          QToolTip::showText(help->globalPos(), block.help, this);
+          QToolTip::showText(help->globalPos(), plainToolTip(block.help), this);
           return true;
         }
     QToolTip::hideText();
