@@ -58,10 +58,15 @@ void WindowOpener::setUp(Scene &scene, QWidget *window) {
   placeOnScreen(window, QGuiApplication::screenAt(QCursor::pos()));
 }
 
-QWidget *WindowOpener::present(QWidget *window, bool created, const QString &id) {
+void WindowOpener::bringForward(QWidget *window) {
+  if (window->isMinimized()) window->showNormal();
   window->show();
   window->raise();
   window->activateWindow();
+}
+
+QWidget *WindowOpener::present(QWidget *window, bool created, const QString &id) {
+  bringForward(window);
   if (created) Q_EMIT windowOpened(id, window);
   return window;
 }

@@ -45,6 +45,9 @@ public:
   [[nodiscard]] QWidget *window(const QString &id, const QUrl &value) const;
   [[nodiscard]] QList<QWidget *> windows(const QString &id) const;
 
+  // Shows the window in front of the others, with the keyboard.
+  static void bringForward(QWidget *window);
+
   // Lets a window of a group change the URL it shows.
   void setValue(QWidget *window, const QUrl &value);
 
