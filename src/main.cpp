@@ -13,11 +13,15 @@
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
+#include "platform/XcbConnection.h"
+#include "ui/AlertSizing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QThreadPool>
 
@@ -71,6 +75,30 @@ int handOverToHolder(int argc, char *argv[], const DataFolderLock &folderLock) {
   return 1;
 }
 
+// A data folder that cannot be locked is not used at all: an instance that
+// ran on it unlocked could meet another one there, and each would replace
+// the other's records. Says why on stderr and, with a display, in an alert.
+int refuseUnlockedFolder(int argc, char *argv[], const DataFolderLock &folderLock) {
+  const QString message = QStringLiteral("Glimmora can't use its data folder %1.").arg(folderLock.folder());
+  const QString detail = QStringLiteral("%1. Quit any other Glimmora that uses this folder, remove the lock file and open "
+                                        "Glimmora again.")
+                             .arg(folderLock.errorString());
+  logWarning(lcApp, message + QLatin1Char(' ') + detail);
+  // Qt ends the process when it cannot reach the display: ask the server first.
+  if (!XcbConnection().isValid()) return 1;
+  QApplication application(argc, argv);
+  const ApplicationIcon icon(QStringLiteral(":/icons/glimmora.svg"));
+  QMessageBox alert(QMessageBox::Critical, QStringLiteral("Glimmora can't start"), message, QMessageBox::Ok);
+  // Paths come from outside: never read them as markup.
+  alert.setTextFormat(Qt::PlainText);
+  alert.setInformativeText(detail);
+  if (auto *informative = alert.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
+  AlertSizing::fit(alert);
+  alert.exec();
+  return 1;
+}
+
 int run(int argc, char *argv[]) {
   // Before the first thread starts: later, each growth of the table would
   // wait on whichever thread opened the file, the GUI thread's among them.
@@ -84,10 +112,11 @@ int run(int argc, char *argv[]) {
   // One instance per data folder, whatever the session: a launch that finds
   // the folder held hands its files to the holder when it answers on this
   // session bus, and otherwise does not start (two writers of one history
-  // would each replace the other's records).
+  // would each replace the other's records); nor does one that cannot lock it.
   DataFolderLock folderLock(AppPaths::applicationSupportDirectory());
   const DataFolderLock::State folder = folderLock.acquire();
   if (folder == DataFolderLock::State::heldByAnother) return handOverToHolder(argc, argv, folderLock);
+  if (folder == DataFolderLock::State::failed) return refuseUnlockedFolder(argc, argv, folderLock);
 
   QApplication application(argc, argv);
   const ApplicationIcon icon(QStringLiteral(":/icons/glimmora.svg"));
@@ -102,8 +131,6 @@ int run(int argc, char *argv[]) {
 
   // Caught from before the service shows on the bus; handled once the event loop runs.
   UnixSignalWatcher signals;
-  if (folder == DataFolderLock::State::failed)
-    logLine(lcApp, QStringLiteral("Could not lock the data folder: %1").arg(folderLock.errorString()));
 
   SingleInstance instance;
   if (instance.prepare() == SingleInstance::Role::Secondary) {

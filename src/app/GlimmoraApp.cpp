@@ -9,6 +9,7 @@
 #include "app/AnnotationServices.h"
 #include "app/AppDelegate.h"
 #include "app/AppHistoryRecordings.h"
+#include "app/AppLog.h"
 #include "app/AppRecording.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
@@ -16,6 +17,7 @@
 #include "app/LaunchTurns.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
+#include "app/OpenedFiles.h"
 #include "app/OwnWindowRegistrar.h"
 #include "app/UpdateApplicationHost.h"
 #include "app/WindowOpener.h"
@@ -53,6 +55,7 @@
 #include "settings/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
 #include "platform/AppPaths.h"
+#include "platform/FutureContinuation.h"
 #include "platform/BoundedImageCache.h"
 #include "platform/Keychain.h"
 #include "platform/GlobalHotkeys.h"
@@ -96,10 +99,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QThreadPool>
+#include <QtConcurrent>
 #include <QTimer>
 
 namespace {
@@ -109,17 +112,6 @@ const QString kShowMenuBarIcon = QStringLiteral("showMenuBarIcon");
 bool showMenuBarIcon() {
   const auto value = UserDefaults::standard().object(kShowMenuBarIcon);
   return value ? UserDefaults::boolFromValue(*value) : true;
-}
-
-// The file's type as its extension names it; nothing for an unknown extension.
-bool isImageFile(const QUrl &url) {
-  if (!url.isLocalFile()) return false;
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile(), QMimeDatabase::MatchExtension);
-  if (!type.isValid() || type.isDefault()) return false;
-  const QStringList ancestors = type.allAncestors();
-  return type.name().startsWith(QLatin1String("image/")) ||
-         std::any_of(ancestors.cbegin(), ancestors.cend(),
-                     [](const QString &ancestor) { return ancestor.startsWith(QLatin1String("image/")); });
 }
 
 // What an annotation window's editor model uses: the shared history,
@@ -631,21 +623,77 @@ Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> d
 }
 
 void GlimmoraApp::openFiles(const QList<QUrl> &urls) {
-  QPointer<GlimmoraApp> self(this);
-  for (const QUrl &url : urls) {
-    if (!isImageFile(url)) continue;
-    m_history->importScreenshotInBackground(
-        url, std::nullopt, std::nullopt, this, [self, url](const Result<QUrl> &imported) {
-          // A file that could not be copied still opens where it is; one that
-          // was refused (a pipe, a device, a huge file) is never read. The
-          // store has said why.
-          if (imported)
-            self->m_windows->openInTurns(kAnnotationScene, imported.value());
-          else if (ScreenshotFileError::kindOf(imported.error()) != ScreenshotFileError::Kind::refused)
-            self->m_windows->openInTurns(kAnnotationScene, url);
-          Q_EMIT self->fileOpened(url);
-        });
+  // One request at a time, in arrival order: each sees the editors the
+  // earlier ones opened or are opening.
+  m_openRequests.append(urls);
+  if (m_openRequests.size() == 1) checkOpenRequest();
+}
+
+void GlimmoraApp::checkOpenRequest() {
+  if (m_openRequests.isEmpty()) return;
+  // Telling images from the rest reads each file's header: never here, for a
+  // request may name a thousand files.
+  const QList<QUrl> urls = m_openRequests.first();
+  QFuture<QList<std::optional<QString>>> checked = QtConcurrent::run(m_jobs.get(), [urls] {
+    QList<std::optional<QString>> images;
+    images.reserve(urls.size());
+    for (const QUrl &url : urls) images.append(OpenedFiles::readableImage(url));
+    return images;
+  });
+  FutureContinuation::whenReadyTaking(checked, this, [this, urls](QList<std::optional<QString>> images) {
+    m_openRequests.removeFirst();
+    openCheckedFiles(urls, images);
+    checkOpenRequest();
+  });
+}
+
+QWidget *GlimmoraApp::openedEditor(const QString &image) const {
+  if (QWidget *editor = m_openedEditors.value(image)) return editor;
+  return m_windows->window(kAnnotationScene, QUrl::fromLocalFile(image));
+}
+
+void GlimmoraApp::openCheckedFiles(const QList<QUrl> &urls, const QList<std::optional<QString>> &images) {
+  const OpenedFiles::Plan plan = OpenedFiles::plan(
+      images, [this](const QString &image) { return m_importingImages.contains(image) || openedEditor(image); });
+  for (int index : plan.raised)
+    if (QWidget *editor = openedEditor(*images[index]); editor && editor->isVisible()) WindowOpener::bringForward(editor);
+  if (const auto notice = OpenedFiles::notice(plan)) {
+    logLine(lcApp, QStringLiteral("Of %1 files opened, %2 open in new editors, %3 in editors already open; %4 were left out "
+                                  "and %5 are no readable images")
+                       .arg(urls.size())
+                       .arg(plan.imports.size())
+                       .arg(plan.raised.size())
+                       .arg(plan.leftOut)
+                       .arg(plan.refused));
+    Notices::show(*notice);
   }
+  for (auto entry = m_openedEditors.begin(); entry != m_openedEditors.end();)
+    entry = entry.value() ? std::next(entry) : m_openedEditors.erase(entry);
+  QSet<int> importing;
+  for (int index : plan.imports) {
+    importing.insert(index);
+    const QUrl url = urls[index];
+    const QString image = *images[index];
+    m_importingImages.insert(image);
+    m_history->importScreenshotInBackground(url, std::nullopt, std::nullopt, this, [this, url, image](const Result<QUrl> &imported) {
+      m_importingImages.remove(image);
+      // An image that could not be copied still opens where it is; one the
+      // store refused to take in after all (it does not decode) does not. The
+      // store has said why.
+      std::optional<QUrl> shown;
+      if (imported)
+        shown = imported.value();
+      else if (ScreenshotFileError::kindOf(imported.error()) != ScreenshotFileError::Kind::refused)
+        shown = url;
+      if (shown) {
+        m_windows->openInTurns(kAnnotationScene, *shown);
+        m_openedEditors.insert(image, m_windows->window(kAnnotationScene, *shown));
+      }
+      Q_EMIT fileOpened(url);
+    });
+  }
+  for (int index = 0; index < urls.size(); ++index)
+    if (!importing.contains(index)) Q_EMIT fileOpened(urls[index]);
 }
 
 void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional<quint32> displayID) {

@@ -4,9 +4,12 @@
 #include "platform/Result.h"
 #include "recording/RecordingSession.h"
 
+#include <QHash>
 #include <QList>
-#include <QStringList>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -112,9 +115,11 @@ public:
   [[nodiscard]] QStringList unboundCollaborators() const;
 
   // The hand-off handlers, as installed into the other subsystems.
-  // Opened images are copied into the history off the GUI thread; each opens
-  // in its editor once its copy is complete, in the order given. What is no
-  // regular file, or larger than any image, is refused and opens nothing.
+  // Opened images are told from the rest and copied into the history off the
+  // GUI thread; each opens in its editor once its copy is complete, in the
+  // order given, at most OpenedFiles::kMaxEditorsPerRequest of one request.
+  // An image an editor shows already brings that editor forward. What is no
+  // readable image opens nothing; a notice says how many were refused or left out.
   void openFiles(const QList<QUrl> &urls);
   void openInStudio(const QUrl &url);
   // Opens the library window; one not made yet is made now and shown on the next turn.
@@ -130,7 +135,9 @@ public:
 
 Q_SIGNALS:
   void recordingFinished(const QUrl &historyURL);
-  // An opened file was imported (or failed to be) and its window, if any, opened.
+  // What becomes of an opened file is settled: it was imported (or failed to
+  // be) and its window, if any, opened; or it was refused, left out, or its
+  // editor brought forward. Once for each file of each request.
   void fileOpened(const QUrl &file);
 
 private:
@@ -142,6 +149,10 @@ private:
   void installUpdates();
   void finishQuit(bool shouldTerminate);
   void attachCommands(QWidget *window);
+  void checkOpenRequest();
+  void openCheckedFiles(const QList<QUrl> &urls, const QList<std::optional<QString>> &images);
+  // The editor that shows an opened image (by its path with links resolved), if any.
+  [[nodiscard]] QWidget *openedEditor(const QString &image) const;
 
   // Our own short jobs (file reads, library loads, copies), apart from Qt's
   // global pool: Qt's painting splits its fills across that one and waits for
@@ -199,6 +210,11 @@ private:
   std::unique_ptr<AppStudioExport> m_studioExport;
   std::unique_ptr<StudioServices> m_studioServices;
   LaunchTurns *m_launchTurns;
+  // Requests of opened files waiting for their check, the first one checking.
+  QList<QList<QUrl>> m_openRequests;
+  // Opened images being copied into the history, and the editors opened images show.
+  QSet<QString> m_importingImages;
+  QHash<QString, QPointer<QWidget>> m_openedEditors;
   bool m_quitInProgress = false;
   bool m_systemQuit = false;
   std::function<void(bool quitting)> m_quitAnswer;

@@ -27,9 +27,25 @@ void WindowOpener::registerGroup(const QString &id, const QString &title, QSize 
   scene.group = std::move(factory);
 }
 
-QUrl WindowOpener::standardized(const QUrl &url) {
+namespace {
+
+QUrl cleaned(const QUrl &url) {
   if (!url.isLocalFile()) return url.adjusted(QUrl::NormalizePathSegments);
   return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()));
+}
+
+}  // namespace
+
+QUrl WindowOpener::standardized(const QUrl &url) {
+  const QUrl clean = cleaned(url);
+  if (!clean.isLocalFile()) return clean;
+  // A folder (a recording project) reached through a link is the folder
+  // itself. Files keep their own path: history records may be links to one
+  // picture and still be captures of their own.
+  const QFileInfo file(clean.toLocalFile());
+  if (!file.isDir()) return clean;
+  const QString canonical = file.canonicalFilePath();
+  return canonical.isEmpty() ? clean : QUrl::fromLocalFile(canonical);
 }
 
 QRect WindowOpener::placement(QSize size, const QRect &available) {
@@ -58,10 +74,15 @@ void WindowOpener::setUp(Scene &scene, QWidget *window) {
   placeOnScreen(window, QGuiApplication::screenAt(QCursor::pos()));
 }
 
-QWidget *WindowOpener::present(QWidget *window, bool created, const QString &id) {
+void WindowOpener::bringForward(QWidget *window) {
+  if (window->isMinimized()) window->showNormal();
   window->show();
   window->raise();
   window->activateWindow();
+}
+
+QWidget *WindowOpener::present(QWidget *window, bool created, const QString &id) {
+  bringForward(window);
   if (created) Q_EMIT windowOpened(id, window);
   return window;
 }
@@ -134,7 +155,8 @@ QWidget *WindowOpener::make(const QString &id, const QUrl &value, bool &created)
   QPointer<QWidget> &slot = scene.byValue[key];
   created = !slot;
   if (created) {
-    slot = scene.group(key);
+    // The window shows the path it was asked for; only the key resolves links.
+    slot = scene.group(cleaned(value));
     if (!slot) {
       scene.byValue.remove(key);
       return nullptr;

@@ -45,10 +45,15 @@ public:
   [[nodiscard]] QWidget *window(const QString &id, const QUrl &value) const;
   [[nodiscard]] QList<QWidget *> windows(const QString &id) const;
 
+  // Shows the window in front of the others, with the keyboard.
+  static void bringForward(QWidget *window);
+
   // Lets a window of a group change the URL it shows.
   void setValue(QWidget *window, const QUrl &value);
 
-  // URLs of local files compare by their clean absolute path.
+  // The key a window is found by: the clean absolute path of a local file;
+  // for a folder, its path with symbolic links resolved, so that a project
+  // reached through a link and through its own path has one window.
   [[nodiscard]] static QUrl standardized(const QUrl &url);
 
   // A new window's frame: its size shrunk to fit the screen's available area,

@@ -1,10 +1,18 @@
 #include "StudioProjectRegistry.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
-QString standardizedPath(const QUrl &url) { return QDir::cleanPath(url.toLocalFile()); }
+// A folder reached through a link and through its own path is one project:
+// links are resolved; a folder that cannot be resolved (gone meanwhile) keeps
+// its clean path.
+QString projectPath(const QUrl &url) {
+  const QString clean = QDir::cleanPath(url.toLocalFile());
+  const QString canonical = QFileInfo(clean).canonicalFilePath();
+  return canonical.isEmpty() ? clean : canonical;
+}
 
 }  // namespace
 
@@ -33,9 +41,9 @@ QList<StudioProjectEditor *> StudioProjectRegistry::liveEditors() const {
 }
 
 bool StudioProjectRegistry::hasLoadedEditor(const QUrl &folder) const {
-  const QString path = standardizedPath(folder);
+  const QString path = projectPath(folder);
   for (StudioProjectEditor *editor : liveEditors())
-    if (editor->isLoaded() && standardizedPath(editor->sessionURL()) == path) return true;
+    if (editor->isLoaded() && projectPath(editor->sessionURL()) == path) return true;
   return false;
 }
 

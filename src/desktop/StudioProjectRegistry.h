@@ -38,7 +38,7 @@ public:
   void unregisterEditor(QObject *model);
 
   // A live, loaded editor opened on that folder (paths compared after
-  // resolving ".", ".." and repeated or trailing separators).
+  // resolving ".", "..", repeated or trailing separators and symbolic links).
   [[nodiscard]] bool hasLoadedEditor(const QUrl &folder) const;
   // Every live editor writes its draft now, its pending save cancelled; gives
   // the names of the projects whose draft could not be written.

@@ -76,13 +76,14 @@ bool isRecordingFolder(const QString &path) {
   return QFileInfo(path).suffix() == QLatin1String("glimmora-rec") && QFileInfo::exists(path + QStringLiteral("/screen.mov"));
 }
 
-CaptureLibraryItem recordingItem(const QString &key, const RecordingSession &session,
+CaptureLibraryItem recordingItem(const RecordingSession &session,
                                  const std::vector<const CaptureLibraryHistorySnapshot *> &group) {
   const QString folder = session.directoryURL.toLocalFile();
   const CaptureLibraryHistorySnapshot *first = group.empty() ? nullptr : group.front();
   const auto manifest = readManifest(folder);
   CaptureLibraryItem item;
-  item.id = QStringLiteral("recording:") + key;
+  // Named by the path it is listed under, as the index has stored it.
+  item.id = QStringLiteral("recording:") + recordingKey(folder);
   for (const CaptureLibraryHistorySnapshot *snapshot : group) item.historyIDs.insert(snapshot->id);
   item.name = recordingDisplayName(session);
   item.fileURL = session.existingFinalURL().value_or(session.screenURL());
@@ -149,6 +150,12 @@ QString recordingKey(const QString &path) {
   return clean;
 }
 
+QString recordingIdentity(const QString &path) {
+  const QString key = recordingKey(path);
+  const QString canonical = QFileInfo(key).canonicalFilePath();
+  return canonical.isEmpty() ? key : canonical;
+}
+
 QString keySeconds(const QDateTime &date) {
   const double seconds = double(date.toMSecsSinceEpoch()) / 1000.0;
   QString text = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
@@ -196,14 +203,20 @@ CaptureLibraryScan scan(const CaptureLibraryHistory &history, const QString &his
   CaptureLibraryScan result;
   result.complete = history.complete;
 
-  // Groups by recording key, in order of first appearance, records in history order.
+  // Groups by recording identity, in order of first appearance, records in
+  // history order: records that spell one folder differently (through a
+  // link) are one recording, found at the first record's path.
   std::vector<QString> groupOrder;
   QHash<QString, std::vector<const CaptureLibraryHistorySnapshot *>> groups;
+  QHash<QString, QString> groupPaths;
   for (const CaptureLibraryHistorySnapshot &snapshot : history.records) {
     if (!snapshot.sessionPath) continue;
-    const QString key = recordingKey(*snapshot.sessionPath);
-    auto &group = groups[key];
-    if (group.empty()) groupOrder.push_back(key);
+    const QString identity = recordingIdentity(*snapshot.sessionPath);
+    auto &group = groups[identity];
+    if (group.empty()) {
+      groupOrder.push_back(identity);
+      groupPaths.insert(identity, recordingKey(*snapshot.sessionPath));
+    }
     group.push_back(&snapshot);
   }
 
@@ -215,19 +228,23 @@ CaptureLibraryScan scan(const CaptureLibraryHistory &history, const QString &his
     for (const QFileInfo &entry : entries) {
       if (entry.suffix() != QLatin1String("glimmora-rec") || !QFileInfo::exists(entry.filePath() + QStringLiteral("/screen.mov")))
         continue;
-      sessions.try_emplace(recordingKey(entry.filePath()), RecordingSession{QUrl::fromLocalFile(entry.filePath())});
+      sessions.try_emplace(recordingIdentity(entry.filePath()), RecordingSession{QUrl::fromLocalFile(entry.filePath())});
     }
   }
-  for (const QString &key : groupOrder)
-    if (isRecordingFolder(key)) sessions.insert_or_assign(key, RecordingSession{QUrl::fromLocalFile(key)});
+  // A folder of the Recordings folder keeps the path it is listed under there.
+  for (const QString &identity : groupOrder) {
+    const QString path = groupPaths.value(identity);
+    if (isRecordingFolder(path)) sessions.try_emplace(identity, RecordingSession{QUrl::fromLocalFile(path)});
+  }
 
   const std::vector<const CaptureLibraryHistorySnapshot *> noRecords;
-  const std::optional<QString> excluded = excludingSessionPath ? std::optional(recordingKey(*excludingSessionPath)) : std::nullopt;
-  for (const auto &[key, session] : sessions) {
+  const std::optional<QString> excluded =
+      excludingSessionPath ? std::optional(recordingIdentity(*excludingSessionPath)) : std::nullopt;
+  for (const auto &[identity, session] : sessions) {
     if (scanCancelled(cancelled)) return {};
-    if (excluded && *excluded == key) continue;
-    const auto group = groups.constFind(key);
-    result.items.push_back(recordingItem(key, session, group == groups.constEnd() ? noRecords : *group));
+    if (excluded && *excluded == identity) continue;
+    const auto group = groups.constFind(identity);
+    result.items.push_back(recordingItem(session, group == groups.constEnd() ? noRecords : *group));
   }
 
   const QFileInfo historyFolder(historyDirectory);

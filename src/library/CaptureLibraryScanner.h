@@ -63,8 +63,13 @@ namespace CaptureLibraryScanner {
 // The allocated size of one file; 0 when unreadable.
 [[nodiscard]] qint64 fileSize(const QString &path);
 
-// The key a recording folder's path is compared by: absolute, clean, no trailing slash.
+// A recording folder's path in one form: absolute, clean, no trailing slash.
+// An item of a recording is named "recording:" and this form of its path.
 [[nodiscard]] QString recordingKey(const QString &path);
+// What recordings are told apart by: recordingKey() with symbolic links
+// resolved, so that a folder reached through a link and through its own path
+// is one recording; recordingKey() while the path cannot be resolved.
+[[nodiscard]] QString recordingIdentity(const QString &path);
 
 // Seconds since 1970 in the shortest decimal form that reads back the same
 // number, with at least one digit after the point.

@@ -7,7 +7,21 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+QString quoted(const QByteArray &path) { return QStringLiteral("“%1”").arg(QString::fromLocal8Bit(path)); }
+
+// Why the lock file could not be opened, in words a user can act on.
+QString openFailure(const QByteArray &path, int error) {
+  if (error == ELOOP) return QStringLiteral("The lock file %1 is a symbolic link").arg(quoted(path));
+  if (error == EISDIR) return QStringLiteral("The lock file %1 is a folder").arg(quoted(path));
+  return QStringLiteral("The lock file %1 cannot be opened: %2").arg(quoted(path), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+}  // namespace
 
 DataFolderLock::DataFolderLock(QString folder) : m_folder(std::move(folder)) {}
 
@@ -23,15 +37,26 @@ DataFolderLock::State DataFolderLock::acquire() {
     // write our id into) a file elsewhere. Close-on-exec: child processes
     // (the capture tool) must not keep the folder locked after we end.
     const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(kFileName));
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (m_fd < 0) {
-      m_error = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno)));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+      m_error = openFailure(path, errno);
       return State::failed;
     }
+    // A pipe, a socket or a device planted at the name opens as well, but
+    // keeps no process id for a later launch to find: only a file is the lock.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      ::close(fd);
+      m_error = QStringLiteral("The lock file %1 is not a regular file").arg(quoted(path));
+      return State::failed;
+    }
+    m_fd = fd;
   }
   if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return State::heldByAnother;
-    m_error = QString::fromLocal8Bit(std::strerror(errno));
+    const int error = errno;
+    if (error == EWOULDBLOCK) return State::heldByAnother;
+    m_error = QStringLiteral("The lock file %1 cannot be locked: %2")
+                  .arg(quoted(QFile::encodeName(QDir(m_folder).filePath(kFileName))), QString::fromLocal8Bit(std::strerror(error)));
     return State::failed;
   }
   m_held = true;

@@ -13,7 +13,7 @@ public:
   enum class State {
     acquired,       // this process holds the folder
     heldByAnother,  // another process does; holderProcessID() may name it
-    failed,         // the lock file could not be opened; errorString() says why
+    failed,         // the lock file could not be opened or locked; errorString() says why
   };
 
   static inline const QString kFileName = QStringLiteral(".instance.lock");
@@ -29,6 +29,7 @@ public:
   [[nodiscard]] QString folder() const { return m_folder; }
   // The process id the lock file names (the holder's, once it has written it).
   [[nodiscard]] std::optional<qint64> holderProcessID() const;
+  // Why the folder could not be locked, as a sentence without its full stop.
   [[nodiscard]] QString errorString() const { return m_error; }
 
 private:

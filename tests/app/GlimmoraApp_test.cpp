@@ -5,8 +5,10 @@
 #include "app/CollaboratorCheck.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
+#include "app/OpenedFiles.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
@@ -35,6 +37,7 @@
 #include <QPointer>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QFile>
 #include <QGuiApplication>
@@ -103,8 +106,10 @@ TEST(GlimmoraApp, OpenedImagesOpenOnTheirCopyInTheHistory) {
   app.configurePreviewPresentation();
   const QUrl png = writePng(QStringLiteral("shot.png"));
   const qsizetype before = app.history().items().size();
+  QStringList opened;
+  QObject::connect(&app, &GlimmoraApp::fileOpened, [&](const QUrl &url) { opened << url.fileName(); });
   app.delegate().openFiles({png, writeFile(QStringLiteral("doc.pdf"), "%PDF-1.4"), writeFile(QStringLiteral("noext"))});
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty(); }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return opened.size() == 3; }));
   testsupport::waitUntil([] { return false; }, 100);
   const auto windows = app.windows().windows(GlimmoraApp::kAnnotationScene);
   ASSERT_EQ(windows.size(), 1);
@@ -112,11 +117,102 @@ TEST(GlimmoraApp, OpenedImagesOpenOnTheirCopyInTheHistory) {
   const auto items = app.history().items();
   ASSERT_EQ(items.size(), before + 1);
   EXPECT_EQ(app.windows().window(GlimmoraApp::kAnnotationScene, app.history().url(items.first())), windows.first());
-  // Each open imports a new copy, so the same file opens a second window.
+  // Opened again while its editor shows, the file brings that editor forward.
   app.delegate().openFiles({png});
-  EXPECT_TRUE(testsupport::waitUntil([&] { return app.windows().windows(GlimmoraApp::kAnnotationScene).size() == 2; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return opened.size() == 4; }));
+  EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene), windows);
+  EXPECT_EQ(app.history().items().size(), before + 1);
+  // Once its editor is closed, it opens on a new copy.
+  windows.first()->close();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return app.windows().windows(GlimmoraApp::kAnnotationScene).isEmpty(); }));
+  app.delegate().openFiles({png});
+  EXPECT_TRUE(testsupport::waitUntil([&] { return app.windows().windows(GlimmoraApp::kAnnotationScene).size() == 1; }));
   EXPECT_EQ(app.history().items().size(), before + 2);
   for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
+}
+
+namespace {
+
+// The notices the application raises while the test runs.
+struct RaisedNotices {
+  RaisedNotices() {
+    Notices::setPresenter([this](const Notice &notice) { raised.append(notice); });
+  }
+  ~RaisedNotices() { Notices::setPresenter({}); }
+  QList<Notice> raised;
+};
+
+}  // namespace
+
+// One request naming a thousand files opened a thousand windows: most of them
+// on files that did not exist. Only readable images open, a bounded number of
+// them, and one notice says what became of the rest.
+TEST(GlimmoraApp, ARequestOfAThousandFilesOpensAtMostTheBoundAndSaysWhatItLeft) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  RaisedNotices notices;
+  const QString folder = testsupport::sandboxHome() + QStringLiteral("/thousand");
+  QDir().mkpath(folder);
+  // A few images, some files of text named as images, and names of nothing.
+  QList<QUrl> urls;
+  constexpr int kImages = OpenedFiles::kMaxEditorsPerRequest + 4;
+  int texts = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const QString name = QStringLiteral("thousand/file-%1.png").arg(i, 4, 10, QLatin1Char('0'));
+    if (i % 80 == 3 && i / 80 < kImages) {
+      urls << writePng(name, 8 + i / 80);
+    } else if (i % 30 == 5) {
+      urls << writeFile(name, "no picture in here");
+      ++texts;
+    } else {
+      urls << QUrl::fromLocalFile(testsupport::sandboxHome() + QLatin1Char('/') + name);
+    }
+  }
+  ASSERT_GT(texts, 20);
+  const qsizetype before = app.history().items().size();
+  int settled = 0;
+  QObject::connect(&app, &GlimmoraApp::fileOpened, [&] { ++settled; });
+
+  app.delegate().openFiles(urls);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return settled == 1000; }, 30000)) << settled;
+  testsupport::waitUntil([] { return false; }, 200);
+  EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene).size(), OpenedFiles::kMaxEditorsPerRequest);
+  EXPECT_EQ(app.history().items().size(), before + OpenedFiles::kMaxEditorsPerRequest);
+  ASSERT_EQ(notices.raised.size(), 1);
+  EXPECT_EQ(notices.raised.first().title, QStringLiteral("I left 4 images unopened."));
+  EXPECT_EQ(notices.raised.first().detail, QStringLiteral("I open %1 at a time. %2 files aren't images I can read.")
+                                               .arg(OpenedFiles::kMaxEditorsPerRequest)
+                                               .arg(1000 - kImages));
+  for (QWidget *window : app.windows().windows(GlimmoraApp::kAnnotationScene)) window->close();
+}
+
+// Fifty requests of one image in quick succession (a second launch each)
+// made fifty windows on fifty copies: they make one, on one copy, whichever
+// path names the image.
+TEST(GlimmoraApp, RequestsOfAnImageAlreadyOpeningOrOpenMakeOneEditor) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  RaisedNotices notices;
+  const QUrl png = writePng(QStringLiteral("again.png"), 20);
+  const QString link = testsupport::sandboxHome() + QStringLiteral("/again-link.png");
+  ASSERT_TRUE(QFile::link(png.toLocalFile(), link));
+  const qsizetype before = app.history().items().size();
+  int settled = 0;
+  QObject::connect(&app, &GlimmoraApp::fileOpened, [&] { ++settled; });
+  for (int request = 0; request < 50; ++request)
+    app.delegate().openFiles({request % 5 == 4 ? QUrl::fromLocalFile(link) : png});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return settled == 50; }, 20000));
+  testsupport::waitUntil([] { return false; }, 200);
+  const auto windows = app.windows().windows(GlimmoraApp::kAnnotationScene);
+  ASSERT_EQ(windows.size(), 1);
+  EXPECT_EQ(app.history().items().size(), before + 1);
+  EXPECT_TRUE(notices.raised.isEmpty()) << notices.raised.first().title.toStdString();
+  // One more, once it shows, changes nothing but the order of the windows.
+  app.delegate().openFiles({QUrl::fromLocalFile(link)});
+  ASSERT_TRUE(testsupport::waitUntil([&] { return settled == 51; }));
+  EXPECT_EQ(app.windows().windows(GlimmoraApp::kAnnotationScene), windows);
+  EXPECT_EQ(app.history().items().size(), before + 1);
+  windows.first()->close();
 }
 
 TEST(GlimmoraApp, FilesOpenedBeforeTheScenesArriveAreReplayed) {

@@ -3,6 +3,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +33,36 @@ TEST(WindowOpener, GroupsKeyWindowsByStandardisedUrl) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return opener.windows(QStringLiteral("G")).size() == 1; }));
   opener.open(QStringLiteral("G"), QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")));
   EXPECT_EQ(made, 3);
+  for (QWidget *window : opener.windows(QStringLiteral("G"))) window->close();
+}
+
+// A recording project reached through a link and through its own path is one
+// project: it gets one window, which shows the path it was first asked for.
+// Files keep a window each: history records may be links to one picture.
+TEST(WindowOpener, AFolderReachedThroughALinkHasOneWindowAndFilesKeepTheirOwn) {
+  const QString root = testsupport::sandboxHome() + QStringLiteral("/opener-links");
+  const QString folder = root + QStringLiteral("/Recordings/A.glimmora-rec");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("/Recordings"), root + QStringLiteral("/Movies")));
+  testsupport::writeFile(root + QStringLiteral("/picture.png"), "picture");
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("/picture.png"), root + QStringLiteral("/record.png")));
+  WindowOpener opener;
+  QList<QUrl> made;
+  opener.registerGroup(QStringLiteral("G"), QStringLiteral("Group"), QSize(100, 100), [&](const QUrl &url) {
+    made << url;
+    return new QWidget;
+  });
+  const QUrl throughLink = QUrl::fromLocalFile(root + QStringLiteral("/Movies/A.glimmora-rec"));
+  QWidget *project = opener.open(QStringLiteral("G"), throughLink);
+  EXPECT_EQ(opener.open(QStringLiteral("G"), QUrl::fromLocalFile(folder)), project);
+  EXPECT_EQ(opener.open(QStringLiteral("G"), QUrl::fromLocalFile(root + QStringLiteral("/Movies/./A.glimmora-rec/"))), project);
+  EXPECT_EQ(opener.window(QStringLiteral("G"), QUrl::fromLocalFile(folder)), project);
+  EXPECT_EQ(made, QList<QUrl>{throughLink});
+
+  QWidget *picture = opener.open(QStringLiteral("G"), QUrl::fromLocalFile(root + QStringLiteral("/picture.png")));
+  QWidget *record = opener.open(QStringLiteral("G"), QUrl::fromLocalFile(root + QStringLiteral("/record.png")));
+  EXPECT_NE(picture, record);
+  EXPECT_EQ(opener.windows(QStringLiteral("G")).size(), 3);
   for (QWidget *window : opener.windows(QStringLiteral("G"))) window->close();
 }
 

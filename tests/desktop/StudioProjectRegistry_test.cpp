@@ -1,5 +1,10 @@
 #include "desktop/StudioProjectRegistry.h"
 
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,6 +56,27 @@ TEST(StudioProjectRegistry, FindsLoadedEditorsByTheirStandardisedFolder) {
   EXPECT_FALSE(registry.hasLoadedEditor(QUrl::fromLocalFile(QStringLiteral("/data/Recordings/a.glimmora-rec"))));
   open.loaded = false;
   EXPECT_FALSE(registry.hasLoadedEditor(kProject)) << "an editor being torn down no longer counts";
+}
+
+// One project reached through a link and through its own path: an editor
+// opened on either spelling is the editor of the other.
+TEST(StudioProjectRegistry, FindsAnEditorWhicheverLinkItsFolderIsReachedThrough) {
+  const QString root = testsupport::sandboxHome() + QStringLiteral("/registry-links");
+  const QString folder = root + QStringLiteral("/Recordings/B.glimmora-rec");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Recordings/C.glimmora-rec")));
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("/Recordings"), root + QStringLiteral("/Movies")));
+  ASSERT_TRUE(QFile::link(folder, root + QStringLiteral("/Latest.glimmora-rec")));
+  const QStringList spellings{folder, root + QStringLiteral("/Movies/B.glimmora-rec"),
+                              root + QStringLiteral("/Movies/../Movies/B.glimmora-rec/"), root + QStringLiteral("/Latest.glimmora-rec")};
+  for (const QString &opened : spellings) {
+    StudioProjectRegistry registry;
+    FakeStudioEditor editor(QUrl::fromLocalFile(opened));
+    registry.registerEditor(&editor);
+    for (const QString &asked : spellings)
+      EXPECT_TRUE(registry.hasLoadedEditor(QUrl::fromLocalFile(asked))) << opened.toStdString() << " asked as " << asked.toStdString();
+    EXPECT_FALSE(registry.hasLoadedEditor(QUrl::fromLocalFile(root + QStringLiteral("/Movies/C.glimmora-rec"))));
+  }
 }
 
 TEST(StudioProjectRegistry, FlushesDraftsOnceAndCountsUnsavedProjectsOfLiveEditorsOnly) {

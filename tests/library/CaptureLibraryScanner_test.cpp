@@ -118,6 +118,56 @@ TEST_F(LibraryScan, RecordsOfOneRecordingFoldIntoOneItem) {
   EXPECT_EQ(item.fileURL, QUrl::fromLocalFile(folder + QStringLiteral("/screen.mov")));
 }
 
+// A history that spells a folder of the Recordings folder through a link
+// listed it twice: two items of one project, each opening its own editor.
+TEST_F(LibraryScan, AFolderReachedThroughALinkIsOneRecording) {
+  const QString folder = project(QStringLiteral("Linked"));
+  const QString elsewhere = project(QStringLiteral("Other"));
+  const QString link = root + QStringLiteral("/Shortcut");
+  ASSERT_TRUE(QFile::link(recordings, link));
+  const QString spelledThroughTheLink = link + QStringLiteral("/Linked.glimmora-rec");
+  auto first = still(QStringLiteral("x.mov"));
+  first.sessionPath = spelledThroughTheLink;
+  first.isVideo = true;
+  auto second = first;
+  second.id = QUuid::createUuid();
+  second.sessionPath = folder;
+
+  for (const auto &records : {std::vector{first}, std::vector{first, second}, std::vector{second, first}}) {
+    const auto scan = run({records, true});
+    ASSERT_EQ(scan.items.size(), 2u) << records.size() << " records";
+    // Named and found where the Recordings folder lists it, whichever record comes first.
+    const auto *item = find(scan, QStringLiteral("recording:") + folder);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->session->directoryURL, QUrl::fromLocalFile(folder));
+    QSet<QUuid> ids;
+    for (const auto &record : records) ids.insert(record.id);
+    EXPECT_EQ(item->historyIDs, ids);
+    EXPECT_TRUE(find(scan, QStringLiteral("recording:") + elsewhere));
+  }
+  // The recording in progress is left out however it is spelt.
+  const auto recording = run({{first}, true}, spelledThroughTheLink);
+  ASSERT_EQ(recording.items.size(), 1u);
+  EXPECT_EQ(recording.items.front().id, QStringLiteral("recording:") + elsewhere);
+}
+
+// Outside the Recordings folder, a project the history names through a link
+// is found at the path the history gives.
+TEST_F(LibraryScan, AFolderOutsideTheRecordingsFolderKeepsTheHistorysPath) {
+  const QString outside = root + QStringLiteral("/Projects/Away.glimmora-rec");
+  testsupport::writeFile(outside + QStringLiteral("/screen.mov"), "movie");
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("/Projects"), root + QStringLiteral("/ProjectsLink")));
+  auto throughLink = still(QStringLiteral("a.mov"));
+  throughLink.sessionPath = root + QStringLiteral("/ProjectsLink/Away.glimmora-rec");
+  auto direct = throughLink;
+  direct.id = QUuid::createUuid();
+  direct.sessionPath = outside;
+  const auto scan = run({{throughLink, direct}, true});
+  ASSERT_EQ(scan.items.size(), 1u);
+  EXPECT_EQ(scan.items.front().id, QStringLiteral("recording:") + *throughLink.sessionPath);
+  EXPECT_EQ(scan.items.front().historyIDs, (QSet<QUuid>{throughLink.id, direct.id}));
+}
+
 TEST_F(LibraryScan, ProjectFoldersWithoutRecordsUseTheirManifestAndFinalVideo) {
   const QString folder = project(QStringLiteral("Alone"),
                                  R"({"version":1,"createdAt":"2026-01-02T03:04:05Z","duration":7.5,"pixelWidth":1280,"pixelHeight":720,
