@@ -4,5 +4,6 @@
 
 #include <QLoggingCategory>
 
-// The exporter's log: "Export completed totalSeconds=…" and the statistics of each export.
+// The exporter's log: "Export rendered totalSeconds=…" and the statistics of
+// each export; "Export saved as …" or "Export failed: …" for its file.
 Q_DECLARE_LOGGING_CATEGORY(lcStudioExport)

@@ -1,0 +1,203 @@
+// Saving a movie into the export folder when the application dies part-way
+// or the disk fills up: no name ever holds part of a movie, what a killed
+// save left is swept at the next launch, and a failure says why.
+#include "studio/StudioExportFixtures.h"
+#include "studio/StudioModelTestSupport.h"
+#include "studio/export/StudioMovieExporter.h"
+#include "support/FullDisk.h"
+#include "support/LogCapture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace studiotest;
+
+namespace {
+
+QStringList entriesOf(const QString &folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The hidden files of a folder that hold bytes.
+QStringList hiddenFilesWithBytes(const QString &folder) {
+  QStringList names;
+  for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    if (entry.fileName().startsWith(QLatin1Char('.')) && entry.size() > 0) names << entry.fileName();
+  return names;
+}
+
+void setChangedAt(const QString &path, const QDateTime &when) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// The save runs in a child process that the test kills with SIGKILL while it
+// copies: its source is a pipe the test feeds a first part of, so the copy is
+// certainly under way and not yet whole.
+TEST(ExportFolderSaves, ASaveKilledWhileItCopiesLeavesNothingUnderTheFinalNameAndIsSweptAtLaunch) {
+  QTemporaryDir work;
+  const QString folder = work.filePath(QStringLiteral("Exports"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString source = work.filePath(QStringLiteral("render.mov"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    (void)ExportFolderVideoFileActions::saveInto(folder, QUrl::fromLocalFile(source), QStringLiteral("Demo.mov"));
+    ::_exit(0);
+  }
+  const int feed = ::open(QFile::encodeName(source).constData(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  const QByteArray firstPart(48 * 1024, 'm');
+  ASSERT_EQ(::write(feed, firstPart.constData(), size_t(firstPart.size())), firstPart.size());
+  const bool copying = testsupport::waitUntil([&] { return !hiddenFilesWithBytes(folder).isEmpty(); }, 10000);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(feed);
+  ASSERT_TRUE(copying) << entriesOf(folder).join(QStringLiteral(", ")).toStdString();
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  const QStringList left = entriesOf(folder);
+  EXPECT_FALSE(left.contains(QStringLiteral("Demo.mov"))) << "nothing is under the final name before it is whole";
+  ASSERT_EQ(left.size(), 1) << left.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(ExportFolderVideoFileActions::isPartialName(left.first())) << left.first().toStdString();
+
+  // The next launch, started after the killed run, sweeps what it left.
+  EXPECT_EQ(ExportFolderVideoFileActions::sweepInterruptedSaves(folder, QDateTime::currentDateTimeUtc().addSecs(1)), 1);
+  EXPECT_TRUE(entriesOf(folder).isEmpty());
+}
+
+// Only our own partials are swept, and only those older than the sweeping
+// run: one another save is writing now stays, as does everything else.
+TEST(ExportFolderSaves, TheLaunchSweepTakesOnlyOldPartialsOfOurOwn) {
+  QTemporaryDir folder;
+  const QDateTime launch = QDateTime::currentDateTimeUtc();
+  struct Entry {
+    const char *name;
+    bool old;
+    bool swept;
+  };
+  const Entry files[] = {
+      {".Demo.mov.glimmora-partial-a1B2c3D4", true, true},
+      {".Demo 2.mp4.glimmora-partial-ZZZZ9999", true, true},
+      // A save under way since the launch.
+      {".Demo.mov.glimmora-partial-NowNow12", false, false},
+      // Names that only look alike.
+      {".Demo.mov.glimmora-partial-abc", true, false},
+      {"Demo.mov.glimmora-partial-a1B2c3D4", true, false},
+      {".Demo.mov.a1B2c3D4", true, false},
+      {"Demo.mov", true, false},
+  };
+  for (const Entry &file : files) {
+    const QString path = folder.filePath(QString::fromLatin1(file.name));
+    testsupport::writeFile(path, "part of a movie");
+    setChangedAt(path, file.old ? launch.addSecs(-30) : launch.addSecs(5));
+  }
+  // A folder and a link under a partial's name are not files of a save.
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral(".Folder.glimmora-partial-Dir12345")));
+  testsupport::writeFile(folder.filePath(QStringLiteral("kept.mov")), "the user's movie");
+  ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("kept.mov")),
+                          folder.filePath(QStringLiteral(".Link.mov.glimmora-partial-Link1234"))));
+
+  EXPECT_EQ(ExportFolderVideoFileActions::sweepInterruptedSaves(folder.path(), launch), 2);
+  const QStringList left = entriesOf(folder.path());
+  for (const Entry &file : files)
+    EXPECT_EQ(left.contains(QString::fromLatin1(file.name)), !file.swept) << file.name;
+  EXPECT_TRUE(left.contains(QStringLiteral(".Folder.glimmora-partial-Dir12345")));
+  EXPECT_TRUE(left.contains(QStringLiteral(".Link.mov.glimmora-partial-Link1234")));
+  EXPECT_EQ(testsupport::readFile(folder.filePath(QStringLiteral("kept.mov"))), "the user's movie");
+}
+
+// What the system said about the failing write reaches the message; the log
+// says the save failed, and nothing is left in the folder.
+TEST(ExportFolderSaves, AFullFolderNamesTheCauseAndLogsAFailure) {
+  QTemporaryDir work;
+  const QString movie = exportfixture::writtenMovie(work.filePath(QStringLiteral("render.mov")), testmovie::Recipe{});
+  const QString mp4 = work.filePath(QStringLiteral("render.mp4"));
+  ASSERT_TRUE(ExportFolderVideoFileActions::save(QUrl::fromLocalFile(movie), QUrl::fromLocalFile(mp4)));
+  testsupport::FullDisk disk(work.filePath(QStringLiteral("Exports")));
+  const QStringList causes{QString::fromLocal8Bit(std::strerror(ENOSPC)), QString::fromLocal8Bit(std::strerror(EFBIG))};
+  struct SaveCase {
+    const char *name;
+    QString source;
+    QString fileName;
+  };
+  for (const SaveCase &save : {SaveCase{"copy", movie, QStringLiteral("Demo.mov")},
+                               SaveCase{"converted", mp4, QStringLiteral("Demo.mov")}}) {
+    disk.fill();
+    testsupport::LogCapture log;
+    const auto saved = ExportFolderVideoFileActions::saveInto(disk.folder(), QUrl::fromLocalFile(save.source), save.fileName);
+    disk.release();
+    ASSERT_FALSE(saved) << save.name;
+    const QString message = saved.errorMessage();
+    EXPECT_FALSE(message.contains(QStringLiteral("Unknown error"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(causes[0]) || message.contains(causes[1])) << save.name << ": " << message.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed"))) << save.name;
+    EXPECT_FALSE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export saved"))) << save.name;
+    EXPECT_TRUE(entriesOf(disk.folder()).isEmpty()) << entriesOf(disk.folder()).join(QStringLiteral(", ")).toStdString();
+  }
+}
+
+// Through the Studio model: the export's state says why it failed.
+TEST(ExportFolderSaves, AnExportIntoAFullFolderFailsWithTheWritesCause) {
+  Services services;
+  ProjectFolder project;
+  auto model = openedModel(services, project.url());
+  ASSERT_TRUE(model->isLoaded());
+  const QString exports = services.folder.filePath(QStringLiteral("Exports"));
+  testsupport::FullDisk disk(exports);
+  model->exportMovie();
+  ASSERT_EQ(services.exporter.runs.size(), 1u);
+  const QUrl rendered = StudioExportFiles::temporaryOutputURL(QStringLiteral("mov"));
+  ASSERT_TRUE(QFile::copy(tenSecondScreen(), rendered.toLocalFile()));
+  disk.fill();
+  testsupport::LogCapture log;
+  services.exporter.runs.back().finish(rendered);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model->exportState().isExporting(); }, 10000));
+  disk.release();
+  ASSERT_EQ(model->exportState().kind, RecordingStudioExportState::Kind::failed);
+  const QString message = model->exportState().message;
+  EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) ||
+              message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains(exports)) << "the folder it could not write to";
+  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed")));
+  EXPECT_TRUE(services.notifier.notified.empty()) << "no success is announced";
+  EXPECT_TRUE(entriesOf(exports).isEmpty());
+}
+
+// The real render and save, end to end below the window: the log says the
+// render finished and the save failed, never that the export completed.
+TEST(ExportFolderSaves, TheLogOfARenderThatCouldNotBeSavedTellsTheFailure) {
+  QTemporaryDir work;
+  StudioMovieExporter exporter;
+  const auto configuration = exportfixture::plainConfiguration(tenSecondScreen(), QSize(160, 96), 10);
+  testsupport::LogCapture log;
+  const Result<QUrl> rendered = exporter.exportMovie(configuration, {}, nullptr).result();
+  ASSERT_TRUE(rendered) << rendered.errorMessage().toStdString();
+  testsupport::FullDisk disk(work.filePath(QStringLiteral("Exports")));
+  disk.fill();
+  const auto saved = ExportFolderVideoFileActions::saveInto(disk.folder(), *rendered, QStringLiteral("Demo.mov"));
+  disk.release();
+  QFile::remove(rendered->toLocalFile());
+  ASSERT_FALSE(saved);
+  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export rendered")));
+  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed")));
+  EXPECT_FALSE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export completed")));
+}
+
+}  // namespace
