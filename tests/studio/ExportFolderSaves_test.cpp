@@ -130,6 +130,8 @@ TEST(ExportFolderSaves, AFullFolderNamesTheCauseAndLogsAFailure) {
   const QString mp4 = work.filePath(QStringLiteral("render.mp4"));
   ASSERT_TRUE(ExportFolderVideoFileActions::save(QUrl::fromLocalFile(movie), QUrl::fromLocalFile(mp4)));
   testsupport::FullDisk disk(work.filePath(QStringLiteral("Exports")));
+  // A folder with a movie in it already: filled, its file system has no room left (ENOSPC).
+  testsupport::writeFile(QDir(disk.folder()).filePath(QStringLiteral("Earlier.mov")), QByteArray(64 * 1024, 'e'));
   const QStringList causes{QString::fromLocal8Bit(std::strerror(ENOSPC)), QString::fromLocal8Bit(std::strerror(EFBIG))};
   struct SaveCase {
     const char *name;
@@ -148,7 +150,7 @@ TEST(ExportFolderSaves, AFullFolderNamesTheCauseAndLogsAFailure) {
     EXPECT_TRUE(message.contains(causes[0]) || message.contains(causes[1])) << save.name << ": " << message.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed"))) << save.name;
     EXPECT_FALSE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export saved"))) << save.name;
-    EXPECT_TRUE(entriesOf(disk.folder()).isEmpty()) << entriesOf(disk.folder()).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(entriesOf(disk.folder()), QStringList{QStringLiteral("Earlier.mov")});
   }
 }
 
@@ -160,6 +162,7 @@ TEST(ExportFolderSaves, AnExportIntoAFullFolderFailsWithTheWritesCause) {
   ASSERT_TRUE(model->isLoaded());
   const QString exports = services.folder.filePath(QStringLiteral("Exports"));
   testsupport::FullDisk disk(exports);
+  testsupport::writeFile(QDir(exports).filePath(QStringLiteral("Earlier.mov")), QByteArray(64 * 1024, 'e'));
   model->exportMovie();
   ASSERT_EQ(services.exporter.runs.size(), 1u);
   const QUrl rendered = StudioExportFiles::temporaryOutputURL(QStringLiteral("mov"));
@@ -177,7 +180,7 @@ TEST(ExportFolderSaves, AnExportIntoAFullFolderFailsWithTheWritesCause) {
   EXPECT_TRUE(message.contains(exports)) << "the folder it could not write to";
   EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed")));
   EXPECT_TRUE(services.notifier.notified.empty()) << "no success is announced";
-  EXPECT_TRUE(entriesOf(exports).isEmpty());
+  EXPECT_EQ(entriesOf(exports), QStringList{QStringLiteral("Earlier.mov")});
 }
 
 // The real render and save, end to end below the window: the log says the
