@@ -143,8 +143,8 @@ TEST(StudioOpeningLimits, AnEditWithMoreZoomCuesThanALaneHoldsOpensSaysWhatItLef
   const QString window = studioMainWindow();
   pause(1500);
   // The edit as it was lies beside it; the edit itself is as it was.
-  EXPECT_EQ(testsupport::readFile(project + QStringLiteral("/edit.json.recovery")), planted);
-  EXPECT_EQ(testsupport::readFile(project + QStringLiteral("/edit.json")), planted);
+  EXPECT_TRUE(testsupport::readFile(project + QStringLiteral("/edit.json.recovery")) == planted) << "kept as it was";
+  EXPECT_TRUE(testsupport::readFile(project + QStringLiteral("/edit.json")) == planted) << "opening rewrites nothing";
   const QString told = stageTopText(window, QStringLiteral("studio-edit-left-out"));
   EXPECT_TRUE(told.contains(QStringLiteral("left out"))) << told.toStdString();
   EXPECT_TRUE(told.contains(QStringLiteral("zoom cues"))) << told.toStdString();
@@ -156,7 +156,7 @@ TEST(StudioOpeningLimits, AnEditWithMoreZoomCuesThanALaneHoldsOpensSaysWhatItLef
   const QString after = stageTopText(window, QStringLiteral("studio-edit-left-out-dismissed"));
   EXPECT_FALSE(after.contains(QStringLiteral("left out"))) << after.toStdString();
   EXPECT_EQ(app.terminate(), 0);
-  EXPECT_EQ(testsupport::readFile(project + QStringLiteral("/edit.json.recovery")), planted) << "kept after the quit";
+  EXPECT_TRUE(testsupport::readFile(project + QStringLiteral("/edit.json.recovery")) == planted) << "kept after the quit";
 }
 
 namespace {

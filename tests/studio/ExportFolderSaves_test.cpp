@@ -4,6 +4,7 @@
 #include "studio/StudioExportFixtures.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/export/StudioMovieExporter.h"
+#include "support/FileSizeLimit.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 
@@ -14,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <cstring>
+#include <iostream>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,11 +72,10 @@ TEST(ExportFolderSaves, ASaveKilledWhileItCopiesLeavesNothingUnderTheFinalNameAn
   int status = 0;
   ::waitpid(child, &status, 0);
   ::close(feed);
-  ASSERT_TRUE(copying) << entriesOf(folder).join(QStringLiteral(", ")).toStdString();
-  ASSERT_TRUE(WIFSIGNALED(status));
-
   const QStringList left = entriesOf(folder);
   EXPECT_FALSE(left.contains(QStringLiteral("Demo.mov"))) << "nothing is under the final name before it is whole";
+  ASSERT_TRUE(copying) << "the copy holds bytes before it is killed: " << left.join(QStringLiteral(", ")).toStdString();
+  ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_EQ(left.size(), 1) << left.join(QStringLiteral(", ")).toStdString();
   EXPECT_TRUE(ExportFolderVideoFileActions::isPartialName(left.first())) << left.first().toStdString();
 
@@ -122,35 +125,76 @@ TEST(ExportFolderSaves, TheLaunchSweepTakesOnlyOldPartialsOfOurOwn) {
   EXPECT_EQ(testsupport::readFile(folder.filePath(QStringLiteral("kept.mov"))), "the user's movie");
 }
 
-// What the system said about the failing write reaches the message; the log
-// says the save failed, and nothing is left in the folder.
-TEST(ExportFolderSaves, AFullFolderNamesTheCauseAndLogsAFailure) {
+// Whether `folder` is a file system of its own (FullDisk mounted one there).
+bool isOwnFileSystem(const QString &folder) {
+  struct stat inside {}, above {};
+  return ::stat(QFile::encodeName(folder).constData(), &inside) == 0 &&
+         ::stat(QFile::encodeName(folder + QStringLiteral("/..")).constData(), &above) == 0 && inside.st_dev != above.st_dev;
+}
+
+// Fills the file system of `folder` but for `room` bytes.
+void leaveRoom(const QString &folder, qint64 room) {
+  struct statvfs info {};
+  ASSERT_EQ(::statvfs(QFile::encodeName(folder).constData(), &info), 0);
+  const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+  ASSERT_GT(free, room);
+  testsupport::writeFile(QDir(folder).filePath(QStringLiteral("Earlier.mov")), QByteArray(free - room, 'e'));
+}
+
+// A nearly full folder takes the first part of the movie and refuses the
+// rest: what the system said about the failing write reaches the message
+// (never "Unknown error"), the log says the save failed, and nothing of the
+// movie is left in the folder.
+TEST(ExportFolderSaves, ANearlyFullFolderNamesTheCauseAndLogsAFailure) {
   QTemporaryDir work;
-  const QString movie = exportfixture::writtenMovie(work.filePath(QStringLiteral("render.mov")), testmovie::Recipe{});
+  // A recording as our recorder writes it.
+  const QString movie = work.filePath(QStringLiteral("render.mov"));
+  ASSERT_TRUE(QFile::copy(tenSecondScreen(), movie));
   const QString mp4 = work.filePath(QStringLiteral("render.mp4"));
   ASSERT_TRUE(ExportFolderVideoFileActions::save(QUrl::fromLocalFile(movie), QUrl::fromLocalFile(mp4)));
+  const qint64 bytes = QFileInfo(movie).size();
+  ASSERT_GT(bytes, 64 * 1024) << "a movie larger than the room left";
   testsupport::FullDisk disk(work.filePath(QStringLiteral("Exports")));
-  // A folder with a movie in it already: filled, its file system has no room left (ENOSPC).
-  testsupport::writeFile(QDir(disk.folder()).filePath(QStringLiteral("Earlier.mov")), QByteArray(64 * 1024, 'e'));
-  const QStringList causes{QString::fromLocal8Bit(std::strerror(ENOSPC)), QString::fromLocal8Bit(std::strerror(EFBIG))};
+  enum class Limit { roomOnTheDisk, fileSizeLimit };
   struct SaveCase {
     const char *name;
     QString source;
-    QString fileName;
+    Limit limit;
+    int cause;
   };
-  for (const SaveCase &save : {SaveCase{"copy", movie, QStringLiteral("Demo.mov")},
-                               SaveCase{"converted", mp4, QStringLiteral("Demo.mov")}}) {
-    disk.fill();
+  const SaveCase cases[] = {
+      {"copy_onto_a_nearly_full_disk", movie, Limit::roomOnTheDisk, ENOSPC},
+      {"conversion_onto_a_nearly_full_disk", mp4, Limit::roomOnTheDisk, ENOSPC},
+      {"copy_past_a_size_limit", movie, Limit::fileSizeLimit, EFBIG},
+      {"conversion_past_a_size_limit", mp4, Limit::fileSizeLimit, EFBIG},
+  };
+  for (const SaveCase &save : cases) {
+    QDir(disk.folder()).removeRecursively();
+    QDir().mkpath(disk.folder());
+    if (save.limit == Limit::roomOnTheDisk) {
+      // Only where the test could mount a file system of its own.
+      if (!isOwnFileSystem(disk.folder())) {
+        std::cout << save.name << " needs a file system the test can mount; not run here\n";
+        continue;
+      }
+      leaveRoom(disk.folder(), 16 * 1024);
+    }
+    const QStringList before = entriesOf(disk.folder());
     testsupport::LogCapture log;
-    const auto saved = ExportFolderVideoFileActions::saveInto(disk.folder(), QUrl::fromLocalFile(save.source), save.fileName);
-    disk.release();
-    ASSERT_FALSE(saved) << save.name;
-    const QString message = saved.errorMessage();
+    std::optional<Result<QUrl>> saved;
+    {
+      std::optional<testsupport::FileSizeLimit> limit;
+      if (save.limit == Limit::fileSizeLimit) limit.emplace(rlim_t(bytes / 2));
+      saved = ExportFolderVideoFileActions::saveInto(disk.folder(), QUrl::fromLocalFile(save.source), QStringLiteral("Demo.mov"));
+    }
+    ASSERT_FALSE(*saved) << save.name;
+    const QString message = saved->errorMessage();
     EXPECT_FALSE(message.contains(QStringLiteral("Unknown error"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(causes[0]) || message.contains(causes[1])) << save.name << ": " << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(save.cause)))) << save.name << ": " << message.toStdString();
+    EXPECT_TRUE(message.contains(disk.folder())) << "the folder it could not write to";
     EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed"))) << save.name;
     EXPECT_FALSE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export saved"))) << save.name;
-    EXPECT_EQ(entriesOf(disk.folder()), QStringList{QStringLiteral("Earlier.mov")});
+    EXPECT_EQ(entriesOf(disk.folder()), before) << save.name;
   }
 }
 
@@ -161,26 +205,24 @@ TEST(ExportFolderSaves, AnExportIntoAFullFolderFailsWithTheWritesCause) {
   auto model = openedModel(services, project.url());
   ASSERT_TRUE(model->isLoaded());
   const QString exports = services.folder.filePath(QStringLiteral("Exports"));
-  testsupport::FullDisk disk(exports);
-  testsupport::writeFile(QDir(exports).filePath(QStringLiteral("Earlier.mov")), QByteArray(64 * 1024, 'e'));
   model->exportMovie();
   ASSERT_EQ(services.exporter.runs.size(), 1u);
   const QUrl rendered = StudioExportFiles::temporaryOutputURL(QStringLiteral("mov"));
   ASSERT_TRUE(QFile::copy(tenSecondScreen(), rendered.toLocalFile()));
-  disk.fill();
   testsupport::LogCapture log;
-  services.exporter.runs.back().finish(rendered);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !model->exportState().isExporting(); }, 10000));
-  disk.release();
+  {
+    // The first part of the movie fits; the rest does not.
+    testsupport::FileSizeLimit limit(rlim_t(QFileInfo(rendered.toLocalFile()).size() / 2));
+    services.exporter.runs.back().finish(rendered);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->exportState().isExporting(); }, 10000));
+  }
   ASSERT_EQ(model->exportState().kind, RecordingStudioExportState::Kind::failed);
   const QString message = model->exportState().message;
-  EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) ||
-              message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
-      << message.toStdString();
+  EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
   EXPECT_TRUE(message.contains(exports)) << "the folder it could not write to";
   EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed")));
   EXPECT_TRUE(services.notifier.notified.empty()) << "no success is announced";
-  EXPECT_EQ(entriesOf(exports), QStringList{QStringLiteral("Earlier.mov")});
+  EXPECT_TRUE(entriesOf(exports).isEmpty()) << entriesOf(exports).join(QStringLiteral(", ")).toStdString();
 }
 
 // The real render and save, end to end below the window: the log says the
@@ -192,12 +234,14 @@ TEST(ExportFolderSaves, TheLogOfARenderThatCouldNotBeSavedTellsTheFailure) {
   testsupport::LogCapture log;
   const Result<QUrl> rendered = exporter.exportMovie(configuration, {}, nullptr).result();
   ASSERT_TRUE(rendered) << rendered.errorMessage().toStdString();
-  testsupport::FullDisk disk(work.filePath(QStringLiteral("Exports")));
-  disk.fill();
-  const auto saved = ExportFolderVideoFileActions::saveInto(disk.folder(), *rendered, QStringLiteral("Demo.mov"));
-  disk.release();
+  std::optional<Result<QUrl>> saved;
+  {
+    testsupport::FileSizeLimit limit(rlim_t(QFileInfo(rendered->toLocalFile()).size() / 2));
+    saved = ExportFolderVideoFileActions::saveInto(work.filePath(QStringLiteral("Exports")), *rendered,
+                                                   QStringLiteral("Demo.mov"));
+  }
   QFile::remove(rendered->toLocalFile());
-  ASSERT_FALSE(saved);
+  ASSERT_FALSE(*saved);
   EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export rendered")));
   EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed")));
   EXPECT_FALSE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export completed")));
