@@ -225,9 +225,9 @@ TEST(ExportFolderSaves, AnExportIntoAFullFolderFailsWithTheWritesCause) {
   EXPECT_TRUE(entriesOf(exports).isEmpty()) << entriesOf(exports).join(QStringLiteral(", ")).toStdString();
 }
 
-// The real render and save, end to end below the window: the log says the
-// render finished and the save failed, never that the export completed.
-TEST(ExportFolderSaves, TheLogOfARenderThatCouldNotBeSavedTellsTheFailure) {
+// The real render and save, end to end below the window: after the line of
+// the finished render, the log says that the save failed, and why.
+TEST(ExportFolderSaves, TheLogOfARenderThatCouldNotBeSavedEndsWithTheFailure) {
   QTemporaryDir work;
   StudioMovieExporter exporter;
   const auto configuration = exportfixture::plainConfiguration(tenSecondScreen(), QSize(160, 96), 10);
@@ -242,9 +242,14 @@ TEST(ExportFolderSaves, TheLogOfARenderThatCouldNotBeSavedTellsTheFailure) {
   }
   QFile::remove(rendered->toLocalFile());
   ASSERT_FALSE(*saved);
-  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export rendered")));
-  EXPECT_TRUE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export failed")));
-  EXPECT_FALSE(log.contains(QStringLiteral("glimmora.studio.export"), QStringLiteral("Export completed")));
+  QStringList exportLines;
+  for (const auto &message : log.messages())
+    if (message.category == QStringLiteral("glimmora.studio.export") && !message.text.contains(QStringLiteral("frames=")))
+      exportLines << message.text;
+  ASSERT_EQ(exportLines.size(), 2) << exportLines.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(exportLines[0].contains(QStringLiteral("Export completed totalSeconds="))) << "the render";
+  EXPECT_TRUE(exportLines[1].contains(QStringLiteral("Export failed after rendering"))) << exportLines[1].toStdString();
+  EXPECT_TRUE(exportLines[1].contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << exportLines[1].toStdString();
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ QFuture<Result<QUrl>> ExportFolderVideoFileActions::saveToDefaultLocation(
 Result<QUrl> ExportFolderVideoFileActions::saveInto(const QString &folder, const QUrl &source,
                                                     const std::optional<QString> &suggestedFileName) {
   auto failed = [&](Failure failure) {
-    logWarning(lcStudioExport, QStringLiteral("Export failed: the movie was not saved in %1: %2")
+    logWarning(lcStudioExport, QStringLiteral("Export failed after rendering: the movie was not saved in %1: %2")
                                    .arg(QDir::toNativeSeparators(folder), failure.message));
     return failure;
   };

@@ -385,13 +385,7 @@ Result<QUrl> StudioMovieExporter::run(const Configuration &configuration, const 
   const auto started = ExportClock::now();
   const auto flag = cancel ? cancel : std::make_shared<CancelFlag>();
   Result<QUrl> result = runExport(configuration, progress, flag);
-  // The render only: the movie may still fail to reach its folder, which logs its own line.
-  if (result)
-    logLine(lcStudioExport, QStringLiteral("Export rendered totalSeconds=%1").arg(exportSecondsSince(started), 0, 'f', 6));
-  else if (RecordingStudioExporter::isCancellation(result.error()))
-    logLine(lcStudioExport, QStringLiteral("Export cancelled"));
-  else
-    logWarning(lcStudioExport, QStringLiteral("Export failed: %1").arg(result.errorMessage()));
+  if (result) logLine(lcStudioExport, QStringLiteral("Export completed totalSeconds=%1").arg(exportSecondsSince(started), 0, 'f', 6));
   return result;
 }
 
