@@ -17,18 +17,18 @@
 #include "studio/model/StudioProjectHousekeeping.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "ui/AppearanceScope.h"
-#include "ui/EditorCloseGuard.h"
 #include "ui/Drawing.h"
+#include "ui/EditorCloseGuard.h"
 #include "ui/EditorHeader.h"
 #include "ui/EditorMark.h"
 #include "ui/EditorPanel.h"
 #include "ui/Font.h"
-#include "ui/GlassSurface.h"
-#include "ui/GlimmoraGlass.h"
-#include "ui/KitLabel.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassCropBar.h"
 #include "ui/GlassIconButton.h"
+#include "ui/GlassSurface.h"
+#include "ui/GlimmoraGlass.h"
+#include "ui/KitLabel.h"
 #include "ui/MotionTransition.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
@@ -129,7 +129,6 @@ public:
     m_text->setObjectName(QStringLiteral("StudioDocumentNoticeText"));
     m_text->setWraps(true);
   }
-  [[nodiscard]] QString text() const { return m_text->text(); }
   void setText(const QString &text) { m_text->setText(text); }
   // The notice's size for a stage `width` wide.
   [[nodiscard]] QSize sizeFor(int width) const {

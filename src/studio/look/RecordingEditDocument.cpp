@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-
 #include <QLocale>
 
 #include <algorithm>
@@ -145,11 +144,10 @@ QJsonObject RecordingEditDocument::toJson() const {
 namespace {
 
 std::optional<RecordingEditDocument> readEditDocument(const QJsonValue &value, JsonReader &reader,
-                                                      RecordingEditOmissions &omissions) {
+                                                      RecordingEditOmissions &dropped) {
   const auto object = reader.object(value, {});
   if (!object) return std::nullopt;
   RecordingEditDocument document;
-  RecordingEditOmissions &dropped = omissions;
   for (auto it = object->constBegin(); it != object->constEnd(); ++it) {
     if (isKnownEditKey(it.key())) continue;
     ++dropped.unknownKeyCount;
@@ -411,7 +409,7 @@ QString RecordingEditOmissions::description() const {
       names << studioText("%1 more").arg(QLocale().toString(unknownKeyCount - int(names.size())));
     sentences << studioText("I left out what a newer version of Glimmora added: %1.").arg(spokenList(names));
   } else if (isNewerFormat) {
-    sentences << studioText("A newer version of Glimmora wrote this edit; I left out what it added.");
+    sentences << studioText("A newer version of Glimmora wrote this edit; I may have left out what it added.");
   }
   return sentences.join(QLatin1Char(' '));
 }
