@@ -24,7 +24,10 @@ struct AppStudioExport::Parts {
   RecordingDeliverable deliverable{exporter, dockProgress};
 };
 
-AppStudioExport::AppStudioExport() : m_parts(std::make_unique<Parts>()) {}
+AppStudioExport::AppStudioExport() : m_parts(std::make_unique<Parts>()) {
+  // What a run killed while saving left in the export folder goes at launch.
+  m_parts->videoFiles.sweepInterruptedSaves();
+}
 AppStudioExport::~AppStudioExport() = default;
 
 const StudioExportServices &AppStudioExport::services() const { return m_parts->services; }

@@ -1,6 +1,7 @@
 #include "CaptureLibraryScanner.h"
 
 #include "recording/CaptureManifest.h"
+#include "recording/RecordingProjectMetadata.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -166,7 +167,7 @@ QString keySeconds(const QDateTime &date) {
 QString recordingDisplayName(const RecordingSession &session) {
   const QString folder = session.directoryURL.toLocalFile();
   if (const auto project = readJsonObject(folder + QStringLiteral("/project.json"))) {
-    const QString name = project->value(QStringLiteral("displayName")).toString().trimmed();
+    const QString name = RecordingProjectMetadata::shownName(project->value(QStringLiteral("displayName")).toString());
     if (!name.isEmpty()) return name;
   }
   return QFileInfo(folder).completeBaseName();

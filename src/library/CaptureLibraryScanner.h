@@ -75,8 +75,8 @@ namespace CaptureLibraryScanner {
 // number, with at least one digit after the point.
 [[nodiscard]] QString keySeconds(const QDateTime &date);
 
-// The project's display name: the trimmed "displayName" of "project.json"
-// when not empty, else the folder's name without its extension.
+// The project's display name: the "displayName" of "project.json" as titles
+// show it (trimmed, bounded) when not empty, else the folder's name without its extension.
 [[nodiscard]] QString recordingDisplayName(const RecordingSession &session);
 
 // A draft that decodes and differs from the saved edit (or stands alone).

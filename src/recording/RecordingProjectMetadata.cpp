@@ -1,5 +1,6 @@
 #include "RecordingProjectMetadata.h"
 
+#include "platform/Graphemes.h"
 #include "platform/JsonReader.h"
 #include "recording/CaptureManifest.h"
 
@@ -36,4 +37,16 @@ std::optional<RecordingProjectMetadata> RecordingProjectMetadata::read(const QSt
   const auto object = CaptureManifest::decodeDocument(*bytes);
   if (!object) return std::nullopt;
   return fromJson(*object);
+}
+
+QString RecordingProjectMetadata::shownName(const QString &stored) {
+  const QString trimmed = stored.trimmed();
+  // Only the start of a name is ever looked at: one of a million characters
+  // (a damaged or planted file) would hold every title's layout for seconds.
+  // A character is rarely more than a few code units; a cut inside the
+  // rarest ones only shortens the title.
+  const QString start = trimmed.left(kLongestShownName * 8);
+  const QString shown = Graphemes::prefix(start, kLongestShownName);
+  if (shown.size() == trimmed.size()) return trimmed;
+  return shown.trimmed() + QChar(0x2026);
 }

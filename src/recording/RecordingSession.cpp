@@ -45,8 +45,8 @@ bool RecordingSession::isSessionDirectory(const QUrl &url) {
 
 QString RecordingSession::displayName() const {
   if (const auto metadata = RecordingProjectMetadata::read(filePath(kProjectMetadata)); metadata && metadata->displayName) {
-    const QString trimmed = metadata->displayName->trimmed();
-    if (!trimmed.isEmpty()) return trimmed;
+    const QString shown = RecordingProjectMetadata::shownName(*metadata->displayName);
+    if (!shown.isEmpty()) return shown;
   }
   return QFileInfo(path()).completeBaseName();
 }

@@ -41,7 +41,8 @@ struct RecordingSession {
   // A folder whose extension is exactly "glimmora-rec" and that holds "screen.mov".
   [[nodiscard]] static bool isSessionDirectory(const QUrl &url);
 
-  // The trimmed name stored in "project.json" when there is one, else the folder's name without its extension.
+  // The name stored in "project.json" as a title shows it (trimmed, bounded)
+  // when there is one, else the folder's name without its extension.
   [[nodiscard]] QString displayName() const;
   [[nodiscard]] bool hasCamera() const;
   // A draft that decodes and differs from the saved edit (or there is no saved edit).

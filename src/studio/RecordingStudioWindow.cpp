@@ -17,12 +17,18 @@
 #include "studio/model/StudioProjectHousekeeping.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "ui/AppearanceScope.h"
+#include "ui/Drawing.h"
 #include "ui/EditorCloseGuard.h"
 #include "ui/EditorHeader.h"
+#include "ui/EditorMark.h"
 #include "ui/EditorPanel.h"
+#include "ui/Font.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassCropBar.h"
 #include "ui/GlassIconButton.h"
+#include "ui/GlassSurface.h"
+#include "ui/GlimmoraGlass.h"
+#include "ui/KitLabel.h"
 #include "ui/MotionTransition.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
@@ -35,7 +41,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -103,6 +111,59 @@ private:
 // Overlays come up from, and sink back by, this many points.
 constexpr double kOverlayTravel = 10;
 
+// The widest the document notice grows; its text wraps within.
+constexpr int kDocumentNoticeWidth = 560;
+
+// A few sentences on glass over the top of the stage, marked with the
+// editor's mark; a click anywhere on it dismisses it.
+class DocumentNotice final : public QWidget {
+public:
+  DocumentNotice(const QString &text, std::function<void()> dismiss, QWidget *parent)
+      : QWidget(parent), m_dismiss(std::move(dismiss)) {
+    setObjectName(QStringLiteral("StudioDocumentNotice"));
+    AppearanceScope::repaintOnChange(this);
+    setToolTip(RecordingStudioWindow::tr("Click to dismiss"));
+    setCursor(Qt::PointingHandCursor);
+    m_mark = new EditorMark(14, Palette::dot(), std::nullopt, this);
+    m_text = new KitLabel(text, Font::system(12, QFont::DemiBold), Palette::label(), this);
+    m_text->setObjectName(QStringLiteral("StudioDocumentNoticeText"));
+    m_text->setWraps(true);
+  }
+  void setText(const QString &text) { m_text->setText(text); }
+  // The notice's size for a stage `width` wide.
+  [[nodiscard]] QSize sizeFor(int width) const {
+    const int outer = std::clamp(width - 40, 160, kDocumentNoticeWidth);
+    const int textWidth = std::min(m_text->sizeHint().width(), outer - kInsetLeading - kInsetTrailing);
+    return {textWidth + kInsetLeading + kInsetTrailing,
+            std::max(30, m_text->heightForWidth(textWidth) + 2 * kInsetVertical)};
+  }
+
+protected:
+  void resizeEvent(QResizeEvent *) override {
+    m_mark->setGeometry(12, (height() - 14) / 2, 14, 14);
+    m_text->setGeometry(kInsetLeading, kInsetVertical, width() - kInsetLeading - kInsetTrailing,
+                        height() - 2 * kInsetVertical);
+  }
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = Drawing::continuousRoundedRect(QRectF(rect()), 14);
+    GlassSurface::paintBackground(painter, shape, GlimmoraGlass{}, this);
+    GlassSurface::paintOutline(painter, shape, this);
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_dismiss) m_dismiss();
+  }
+
+private:
+  static constexpr int kInsetLeading = 33;
+  static constexpr int kInsetTrailing = 14;
+  static constexpr int kInsetVertical = 7;
+  std::function<void()> m_dismiss;
+  EditorMark *m_mark;
+  KitLabel *m_text;
+};
+
 }  // namespace
 
 RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStudioServices &services,
@@ -157,7 +218,8 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
   });
   connect(m_footerPresence, &SpringAnimator::finished, this, &RecordingStudioWindow::layoutStage);
 
-  for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::loadErrorChanged})
+  for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::loadErrorChanged,
+                      &RecordingStudioModel::documentNoticeChanged})
     connect(m_model, signal, this, &RecordingStudioWindow::showState);
   for (auto signal : {&RecordingStudioModel::hasUnsavedChangesChanged, &RecordingStudioModel::saveFlashChanged,
                       &RecordingStudioModel::durationChanged, &RecordingStudioModel::videoSizeChanged,
@@ -376,7 +438,32 @@ void RecordingStudioWindow::showState() {
     m_services.housekeeping.dismissShelfVideo(m_model->sessionURL());
   }
   refreshHeader();
+  refreshDocumentNotice();
   refreshCrop();
+}
+
+void RecordingStudioWindow::refreshDocumentNotice() {
+  // Told once the editor stands, over it; a failed opening says why instead.
+  const std::optional<QString> notice =
+      m_model->isLoaded() && !m_model->loadError() ? m_model->documentNotice() : std::nullopt;
+  if (!notice) {
+    // It may be the notice's own click that dismissed it.
+    if (m_documentNotice) {
+      m_documentNotice->hide();
+      m_documentNotice->deleteLater();
+    }
+    m_documentNotice = nullptr;
+    return;
+  }
+  if (auto *shown = static_cast<DocumentNotice *>(m_documentNotice)) {
+    shown->setText(*notice);
+    return;
+  }
+  QPointer<RecordingStudioModel> model(m_model);
+  m_documentNotice = new DocumentNotice(*notice, [model] {
+    if (model) model->clearDocumentNotice();
+  }, m_stage);
+  m_documentNotice->show();
 }
 
 void RecordingStudioWindow::layoutStage() {
@@ -414,6 +501,11 @@ void RecordingStudioWindow::layoutStage() {
                                kFloatingFooterWidth, footerHeight);
     MotionTransition::barBlurReplace().apply(*m_stageFooter, footer);
     m_stageFooter->raise();
+  }
+  if (m_documentNotice) {
+    const QSize size = static_cast<const DocumentNotice *>(m_documentNotice)->sizeFor(w);
+    m_documentNotice->setGeometry((w - size.width()) / 2, 14, size.width(), size.height());
+    m_documentNotice->raise();
   }
   if (m_cropBar) {
     const double bar = m_cropBarPresence->value();

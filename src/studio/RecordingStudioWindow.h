@@ -74,6 +74,9 @@ public:
   [[nodiscard]] double cropBarPresence() const;
   [[nodiscard]] double floatingFooterPresence() const;
   [[nodiscard]] GlassCropBar *cropBar() const { return m_cropBar; }
+  // What the opening left out of the edit, over the top of the stage until
+  // clicked; null while there is nothing to tell.
+  [[nodiscard]] QWidget *documentNoticeView() const { return m_documentNotice; }
 
   // "Recording · " and the date of a default project name, else the name.
   [[nodiscard]] static QString friendlyTitle(const QString &displayName);
@@ -98,6 +101,7 @@ private:
   void showState();
   void refreshHeader();
   void refreshCrop();
+  void refreshDocumentNotice();
   void layoutStage();
   // Starts the stage's springs towards the state's reserve and overlays.
   void followStage();
@@ -121,6 +125,7 @@ private:
   QWidget *m_workspace;
   StudioCanvas *m_canvas;
   GlassCropBar *m_cropBar = nullptr;
+  QWidget *m_documentNotice = nullptr;
   QLabel *m_failure;
   StudioTimelineDock *m_dock;
   StudioInspector *m_inspector;

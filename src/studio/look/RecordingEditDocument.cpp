@@ -14,10 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,29 +39,53 @@ QJsonArray editItemsJson(const std::vector<Item> &items) {
 // counted; so are items past the lane limit. A lane that is not an array is
 // dropped as a whole.
 template <typename Item>
-std::optional<std::vector<Item>> readEditLane(const QJsonObject &object, const char *key, int &dropped) {
+std::optional<std::vector<Item>> readEditLane(const QJsonObject &object, const char *key,
+                                              RecordingEditOmissions &omissions) {
   if (JsonReader::isAbsent(object, editKey(key))) return std::nullopt;
   const QJsonValue value = object.value(editKey(key));
   if (!value.isArray()) {
-    ++dropped;
+    ++omissions.unreadableItems;
     return std::vector<Item>{};
   }
   std::vector<Item> items;
   const QJsonArray array = value.toArray();
+  int beyondLimit = 0;
   for (qsizetype i = 0; i < array.size(); ++i) {
+    // Past the limit nothing is decoded: it is only counted.
+    if (items.size() >= RecordingEditDocument::kMaximumLaneItems) {
+      beyondLimit = int(array.size() - i);
+      break;
+    }
     // Each item is read on its own, so one item's failure never stands for the next.
     JsonReader itemReader;
     auto item = Item::fromJson(array.at(i), itemReader, JsonReader::element(editKey(key), i));
-    if (!item || items.size() >= RecordingEditDocument::kMaximumLaneItems) {
-      if (!item)
-        logWarning(lcStudioLanes, QStringLiteral("Left out an unreadable item at %1").arg(itemReader.failure().message));
-      ++dropped;
+    if (!item) {
+      logWarning(lcStudioLanes, QStringLiteral("Left out an unreadable item at %1").arg(itemReader.failure().message));
+      ++omissions.unreadableItems;
       continue;
     }
     items.push_back(std::move(*item));
   }
+  if (beyondLimit > 0) omissions.beyondLimit.emplace_back(editKey(key), beyondLimit);
   return items;
 }
+
+// Every key this version reads, the older "canvasCropRect" among them.
+constexpr const char *kKnownEditKeys[] = {
+    "formatVersion", "style", "zoomEnabled", "zoomCues", "cameraLayoutCues", "textOverlays", "redactions",
+    "imageOverlays", "audioClips", "clips", "trimStart", "trimEnd", "exportSettings", "showsClickEffects",
+    "showsKeystrokes", "keystrokePlacement", "showsSpeedBadge", "speedBadgePlacement", "showsSubtitles",
+    "subtitleCues", "subtitleWords", "subtitleVerticalPosition", "subtitleFontScale", "subtitleWordHighlight",
+    "exportAspect", "exportAspectMode", "videoCropRect", "canvasCropRect", "replacementAudioFileName",
+    "replacementAudioDisplayName", "audioExportFormat", "audioVolume"};
+
+bool isKnownEditKey(const QString &key) {
+  return std::any_of(std::begin(kKnownEditKeys), std::end(kKnownEditKeys),
+                     [&](const char *known) { return key == QLatin1String(known); });
+}
+
+// Names of unknown keys told to the user; the rest are only counted.
+constexpr qsizetype kNamedUnknownKeys = 8;
 
 // A name beside `fileName` that no file has yet, so an earlier copy kept aside is never replaced.
 QString unreadableName(const QDir &folder, const QString &fileName) {
@@ -114,11 +143,16 @@ QJsonObject RecordingEditDocument::toJson() const {
 
 namespace {
 
-std::optional<RecordingEditDocument> readEditDocument(const QJsonValue &value, JsonReader &reader, int *droppedItems) {
+std::optional<RecordingEditDocument> readEditDocument(const QJsonValue &value, JsonReader &reader,
+                                                      RecordingEditOmissions &dropped) {
   const auto object = reader.object(value, {});
   if (!object) return std::nullopt;
   RecordingEditDocument document;
-  int dropped = 0;
+  for (auto it = object->constBegin(); it != object->constEnd(); ++it) {
+    if (isKnownEditKey(it.key())) continue;
+    ++dropped.unknownKeyCount;
+    if (dropped.unknownKeys.size() < kNamedUnknownKeys) dropped.unknownKeys.append(it.key());
+  }
 
   if (!JsonReader::isAbsent(*object, editKey("formatVersion"))) {
     const auto version = reader.integer(*object, editKey("formatVersion"), {});
@@ -189,15 +223,25 @@ std::optional<RecordingEditDocument> readEditDocument(const QJsonValue &value, J
   document.subtitleCues = readEditLane<RecordingSubtitleCue>(*object, "subtitleCues", dropped);
   document.subtitleWords = readEditLane<RecordingTranscriptWord>(*object, "subtitleWords", dropped);
   document.textOverlays = readEditLane<RecordingTextOverlay>(*object, "textOverlays", dropped);
-  if (droppedItems) *droppedItems = dropped;
+  dropped.isNewerFormat = document.formatVersion > RecordingEditDocument::kCurrentFormatVersion;
   return document;
 }
 
 }  // namespace
 
 Result<RecordingEditDocument> RecordingEditDocument::fromJson(const QJsonValue &value, int *droppedItems) {
+  RecordingEditOmissions omissions;
+  auto document = fromJson(value, &omissions);
+  if (droppedItems) *droppedItems = omissions.itemCount();
+  return document;
+}
+
+Result<RecordingEditDocument> RecordingEditDocument::fromJson(const QJsonValue &value, RecordingEditOmissions *omissions) {
   JsonReader reader;
-  return reader.result(readEditDocument(value, reader, droppedItems));
+  RecordingEditOmissions found;
+  auto document = reader.result(readEditDocument(value, reader, found));
+  if (omissions) *omissions = document ? std::move(found) : RecordingEditOmissions{};
+  return document;
 }
 
 Result<QByteArray> RecordingEditDocument::encode() const { return JsonCoding::encode(toJson()); }
@@ -288,6 +332,88 @@ double RecordingEditDocument::appliedAudioVolume() const {
   return std::clamp(*audioVolume, 0.0, 2.0);
 }
 
+namespace {
+
+QString studioText(const char *text) { return QCoreApplication::translate("Studio", text); }
+
+// What a lane's items are called where the user is told of them.
+QString laneItems(const QString &key, int count) {
+  struct LaneWords {
+    const char *key;
+    const char *one;
+    const char *many;
+  };
+  static const LaneWords words[] = {
+      {"zoomCues", QT_TRANSLATE_NOOP("Studio", "zoom cue"), QT_TRANSLATE_NOOP("Studio", "zoom cues")},
+      {"cameraLayoutCues", QT_TRANSLATE_NOOP("Studio", "camera layout"), QT_TRANSLATE_NOOP("Studio", "camera layouts")},
+      {"redactions", QT_TRANSLATE_NOOP("Studio", "redaction"), QT_TRANSLATE_NOOP("Studio", "redactions")},
+      {"imageOverlays", QT_TRANSLATE_NOOP("Studio", "image"), QT_TRANSLATE_NOOP("Studio", "images")},
+      {"audioClips", QT_TRANSLATE_NOOP("Studio", "audio clip"), QT_TRANSLATE_NOOP("Studio", "audio clips")},
+      {"clips", QT_TRANSLATE_NOOP("Studio", "clip"), QT_TRANSLATE_NOOP("Studio", "clips")},
+      {"subtitleCues", QT_TRANSLATE_NOOP("Studio", "subtitle"), QT_TRANSLATE_NOOP("Studio", "subtitles")},
+      {"subtitleWords", QT_TRANSLATE_NOOP("Studio", "transcript word"), QT_TRANSLATE_NOOP("Studio", "transcript words")},
+      {"textOverlays", QT_TRANSLATE_NOOP("Studio", "text"), QT_TRANSLATE_NOOP("Studio", "texts")},
+  };
+  const QString number = QLocale().toString(count);
+  for (const LaneWords &lane : words)
+    if (key == QLatin1String(lane.key)) return number + QLatin1Char(' ') + studioText(count == 1 ? lane.one : lane.many);
+  return number + QLatin1Char(' ') + studioText(count == 1 ? "item" : "items");
+}
+
+// "a", "a and b", "a, b and c".
+QString spokenList(const QStringList &parts) {
+  if (parts.size() <= 1) return parts.value(0);
+  return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + studioText(" and ") + parts.last();
+}
+
+// A name read from the document, as short plain text.
+QString quotedName(const QString &name) {
+  QString shown = name.left(40).simplified();
+  if (name.size() > 40) shown += QChar(0x2026);
+  return QStringLiteral("\u201c%1\u201d").arg(shown);
+}
+
+}  // namespace
+
+bool RecordingEditOmissions::isEmpty() const {
+  return beyondLimit.empty() && unreadableItems == 0 && unknownKeyCount == 0 && !isNewerFormat;
+}
+
+int RecordingEditOmissions::itemCount() const {
+  int count = unreadableItems;
+  for (const auto &lane : beyondLimit) count += lane.second;
+  return count;
+}
+
+int RecordingEditOmissions::beyondLimitIn(const QString &key) const {
+  for (const auto &lane : beyondLimit)
+    if (lane.first == key) return lane.second;
+  return 0;
+}
+
+QString RecordingEditOmissions::description() const {
+  QStringList sentences;
+  if (!beyondLimit.empty()) {
+    QStringList lanes;
+    for (const auto &[key, count] : beyondLimit) lanes << laneItems(key, count);
+    sentences << studioText("I left out %1: a lane holds at most %2.")
+                     .arg(spokenList(lanes), QLocale().toString(qint64(RecordingEditDocument::kMaximumLaneItems)));
+  }
+  if (unreadableItems == 1) sentences << studioText("I left out an item I couldn\u2019t read.");
+  if (unreadableItems > 1)
+    sentences << studioText("I left out %1 items I couldn\u2019t read.").arg(QLocale().toString(unreadableItems));
+  if (unknownKeyCount > 0) {
+    QStringList names;
+    for (const QString &key : unknownKeys) names << quotedName(key);
+    if (unknownKeyCount > names.size())
+      names << studioText("%1 more").arg(QLocale().toString(unknownKeyCount - int(names.size())));
+    sentences << studioText("I left out what a newer version of Glimmora added: %1.").arg(spokenList(names));
+  } else if (isNewerFormat) {
+    sentences << studioText("A newer version of Glimmora wrote this edit; I may have left out what it added.");
+  }
+  return sentences.join(QLatin1Char(' '));
+}
+
 namespace RecordingEditDocumentFiles {
 
 namespace {
@@ -297,7 +423,9 @@ enum class EditFileState { missing, unreadable, readable };
 struct EditFileRead {
   EditFileState state = EditFileState::missing;
   std::optional<RecordingEditDocument> document;
-  int dropped = 0;
+  // The file as it was read, and what the document left out of it.
+  QByteArray bytes;
+  RecordingEditOmissions omissions;
 };
 
 EditFileRead readEditFile(const QString &path) {
@@ -311,14 +439,61 @@ EditFileRead readEditFile(const QString &path) {
   const QJsonDocument json = QJsonDocument::fromJson(*bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) return result;
   // A JSON value that is no object reads as an empty one, which lacks the style.
-  auto decoded = RecordingEditDocument::fromJson(json.object(), &result.dropped);
+  auto decoded = RecordingEditDocument::fromJson(json.object(), &result.omissions);
   if (!decoded) {
     logWarning(lcStudioLanes, QStringLiteral("%1 does not decode: %2").arg(path, decoded.errorMessage()));
     return result;
   }
   result.document = std::move(decoded).value();
   result.state = EditFileState::readable;
+  if (!result.omissions.isEmpty()) result.bytes = *bytes;
   return result;
+}
+
+bool sameBytes(const QString &path, const QByteArray &bytes) {
+  const auto stored = BoundedFileReader::read(path, bytes.size() + 1);
+  return stored && *stored == bytes;
+}
+
+// Writes `bytes` into a new file `path`, created exclusively; false when it exists or any step fails.
+bool writeNewFile(const QByteArray &path, const QByteArray &bytes, bool &taken) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  taken = fd < 0 && errno == EEXIST;
+  if (fd < 0) return false;
+  qsizetype written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += n;
+  }
+  const bool whole = written == bytes.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !whole) {
+    ::unlink(path.constData());
+    return false;
+  }
+  return true;
+}
+
+// Keeps a copy of the document at `path`, read as `bytes`, beside it as
+// "<path>.recovery", or "<path>.recovery-2" and on: a copy, not a second name,
+// so that nothing that writes the document in place reaches what was kept.
+// Never replaces an entry; a document kept before with the same bytes is not
+// kept again. The path it is kept under, or empty.
+QString keepOriginal(const QString &path, const QByteArray &bytes) {
+  for (int n = 1; n < 1000; ++n) {
+    const QString target = path + (n == 1 ? QStringLiteral(".recovery") : QStringLiteral(".recovery-%1").arg(n));
+    const QByteArray name = QFile::encodeName(target);
+    struct stat existing {};
+    if (::lstat(name.constData(), &existing) == 0) {
+      if (S_ISREG(existing.st_mode) && existing.st_size == bytes.size() && sameBytes(target, bytes)) return target;
+      continue;
+    }
+    bool taken = false;
+    if (writeNewFile(name, bytes, taken)) return target;
+    if (!taken) return {};
+  }
+  return {};
 }
 
 }  // namespace
@@ -326,36 +501,59 @@ EditFileRead readEditFile(const QString &path) {
 std::optional<RecordingEditDocument> read(const QString &path) { return readEditFile(path).document; }
 
 QString Opened::notice() const {
+  QStringList sentences;
   if (!keptAside.isEmpty())
-    return QCoreApplication::translate("Studio",
-                                       "Part of this recording\u2019s edit could not be read. It opens with what could "
-                                       "be read, and the damaged file was kept in the project folder as \u201c%1\u201d.")
-        .arg(QFileInfo(keptAside.constLast()).fileName());
-  if (droppedItems > 0)
-    return QCoreApplication::translate("Studio", "Some items of this recording\u2019s edit could not be read and were "
-                                                 "left out.");
-  return {};
+    sentences << QCoreApplication::translate("Studio",
+                                             "I couldn\u2019t read part of this recording\u2019s edit, so it opens "
+                                             "with what I could read. I kept the damaged file in the project folder "
+                                             "as \u201c%1\u201d.")
+                     .arg(QFileInfo(keptAside.constLast()).fileName());
+  if (const QString leftOut = omissions.description(); !leftOut.isEmpty())
+    sentences << leftOut;
+  else if (droppedItems > 0)
+    sentences << QCoreApplication::translate("Studio", "I left out part of this recording\u2019s saved edit.");
+  if (!keptOriginals.isEmpty()) {
+    QStringList names;
+    for (const QString &kept : keptOriginals) names << QStringLiteral("\u201c%1\u201d").arg(QFileInfo(kept).fileName());
+    sentences << QCoreApplication::translate("Studio", "I kept the edit as it was in %1.")
+                     .arg(names.join(QCoreApplication::translate("Studio", " and ")));
+  }
+  return sentences.join(QLatin1Char(' '));
 }
 
 Opened open(const QString &projectFolder) {
   const QDir folder(projectFolder);
   Opened opened;
   auto take = [&](const char *name) {
-    EditFileRead read = readEditFile(folder.filePath(QString::fromLatin1(name)));
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    EditFileRead read = readEditFile(path);
     if (read.state == EditFileState::unreadable) {
       const QString aside = folder.filePath(unreadableName(folder, QString::fromLatin1(name)));
       // The entry itself moves (a link, never what it leads to), and nothing is copied.
-      if (std::rename(QFile::encodeName(folder.filePath(QString::fromLatin1(name))).constData(),
-                      QFile::encodeName(aside).constData()) == 0)
+      if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
         opened.keptAside.append(aside);
       else logWarning(lcStudioLanes, QStringLiteral("Could not keep %1 aside").arg(QLatin1String(name)));
     }
-    opened.droppedItems += read.dropped;
-    return read.document;
+    // What was left out is kept before an edit or a save rewrites the document without it.
+    if (read.document && !read.omissions.isEmpty()) {
+      if (const QString kept = keepOriginal(path, read.bytes); !kept.isEmpty())
+        opened.keptOriginals.append(kept);
+      else
+        logWarning(lcStudioLanes, QStringLiteral("Could not keep %1 as it was").arg(QLatin1String(name)));
+    }
+    opened.droppedItems += read.omissions.itemCount();
+    return read;
   };
-  opened.saved = take(kSavedName);
-  const auto draft = take(kDraftName);
-  opened.current = draft ? draft : opened.saved;
+  EditFileRead saved = take(kSavedName);
+  EditFileRead draft = take(kDraftName);
+  opened.saved = std::move(saved.document);
+  if (draft.document) {
+    opened.current = std::move(draft.document);
+    opened.omissions = std::move(draft.omissions);
+  } else {
+    opened.current = opened.saved;
+    opened.omissions = std::move(saved.omissions);
+  }
   return opened;
 }
 

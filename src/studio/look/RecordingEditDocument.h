@@ -17,8 +17,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRectF>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 enum class RecordingExportAspect { original, wide16x9, vertical9x16, square, portrait4x5 };
@@ -26,6 +28,31 @@ enum class RecordingExportAspect { original, wide16x9, vertical9x16, square, por
 template <>
 struct EnumNames<RecordingExportAspect> {
   static constexpr std::array names{"original", "wide16x9", "vertical9x16", "square", "portrait4x5"};
+};
+
+// What reading an edit document left out of it, so that the user can be told
+// before anything rewrites the file without it.
+struct RecordingEditOmissions {
+  // Items past RecordingEditDocument::kMaximumLaneItems, by lane key
+  // ("zoomCues"), in the order the lanes are read.
+  std::vector<std::pair<QString, int>> beyondLimit;
+  // Items, or whole lanes, that did not decode.
+  int unreadableItems = 0;
+  // Keys this version does not know (what a newer version added): how many,
+  // and the names of the first few.
+  int unknownKeyCount = 0;
+  QStringList unknownKeys;
+  // The document says it is of a newer format than this version writes.
+  bool isNewerFormat = false;
+
+  bool operator==(const RecordingEditOmissions &) const = default;
+  [[nodiscard]] bool isEmpty() const;
+  // Lane items left out, for any reason.
+  [[nodiscard]] int itemCount() const;
+  // How many items of the lane `key` were past the limit.
+  [[nodiscard]] int beyondLimitIn(const QString &key) const;
+  // A few first-person sentences saying what was left out; empty when nothing was.
+  [[nodiscard]] QString description() const;
 };
 
 // Everything the user changed about a recording: "edit.json" and its draft
@@ -78,6 +105,8 @@ struct RecordingEditDocument {
   // type. A lane item that does not decode is left out and counted in
   // `droppedItems`, so one bad item never costs the rest of the edit.
   [[nodiscard]] static Result<RecordingEditDocument> fromJson(const QJsonValue &value, int *droppedItems = nullptr);
+  // The same, saying what was left out and why.
+  [[nodiscard]] static Result<RecordingEditDocument> fromJson(const QJsonValue &value, RecordingEditOmissions *omissions);
   // Sorted keys, no whitespace: equal documents give equal bytes.
   [[nodiscard]] Result<QByteArray> encode() const;
 
@@ -120,6 +149,12 @@ struct Opened {
   QStringList keptAside;
   // Lane items left out of the documents that were read.
   int droppedItems = 0;
+  // What the document taken over (`current`) left out.
+  RecordingEditOmissions omissions;
+  // Documents read in part, each copied whole beside itself as
+  // "<name>.recovery" (or "<name>.recovery-2" and on) before an edit or a
+  // save rewrites it without what was left out; kept once per document.
+  QStringList keptOriginals;
 
   // What the Studio tells the user about files kept aside or items left out; empty when all was read.
   [[nodiscard]] QString notice() const;

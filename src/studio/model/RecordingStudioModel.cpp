@@ -84,6 +84,10 @@ void RecordingStudioModel::setLoadError(const std::optional<QString> &message) {
 
 void RecordingStudioModel::clearLoadError() { setLoadError(std::nullopt); }
 
+void RecordingStudioModel::clearDocumentNotice() {
+  assign(m_documentNotice, std::optional<QString>(), &RecordingStudioModel::documentNoticeChanged);
+}
+
 void RecordingStudioModel::setHasUnsavedChanges(bool value) {
   assign(m_hasUnsavedChanges, value, &RecordingStudioModel::hasUnsavedChangesChanged);
 }

@@ -115,6 +115,10 @@ public:
   [[nodiscard]] bool isLoading() const { return m_isLoading; }
   [[nodiscard]] const std::optional<QString> &loadError() const { return m_loadError; }
   void clearLoadError();
+  // What the opening left out of the edit, or kept aside, in a few sentences
+  // for the window to show; it opened anyway. None when all was read.
+  [[nodiscard]] const std::optional<QString> &documentNotice() const { return m_documentNotice; }
+  void clearDocumentNotice();
   [[nodiscard]] bool isTornDown() const { return m_isTornDown; }
   // Writes a pending draft, leaves the registry, cancels every task and
   // releases players, caches and leases; a second call does nothing.
@@ -438,6 +442,7 @@ Q_SIGNALS:
   void cameraVideoAspectChanged();
   void isLoadedChanged();
   void loadErrorChanged();
+  void documentNoticeChanged();
   void hasUnsavedChangesChanged();
   void saveFlashChanged();
   void styleChanged();
@@ -714,6 +719,7 @@ private:
   double m_cameraVideoAspect = 16.0 / 9.0;
   bool m_isLoaded = false;
   std::optional<QString> m_loadError;
+  std::optional<QString> m_documentNotice;
   bool m_isLoading = false;
   bool m_isTornDown = false;
   StudioTask m_loadTask;

@@ -79,8 +79,13 @@ void RecordingStudioModel::runLoad() {
                                   if (!(task == m_loadTask) || stopLoad()) return;
                                   assign(m_manifest, files.manifest, &RecordingStudioModel::manifestChanged);
                                   assign(m_pointerCapture, files.capture, &RecordingStudioModel::pointerCaptureChanged);
-                                  if (!files.documents.keptAside.isEmpty() || files.documents.droppedItems > 0)
-                                    logWarning(lcStudioModel, files.documents.notice());
+                                  // Told in the window, not only in the log: an edit or a save would
+                                  // write the document again without what was left out.
+                                  if (const QString notice = files.documents.notice(); !notice.isEmpty()) {
+                                    logWarning(lcStudioModel, notice);
+                                    assign(m_documentNotice, std::optional<QString>(notice),
+                                           &RecordingStudioModel::documentNoticeChanged);
+                                  }
                                   m_lastSavedDocument = files.documents.saved;
                                   m_documentToOpen = files.documents.current;
                                   m_openedUnsavedDraft = files.hasUnsavedDraft;
