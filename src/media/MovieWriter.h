@@ -66,9 +66,10 @@ struct MovieWriterSettings {
 // (QImage::Format_RGB32/ARGB32) to 4:2:0 with BT.709 colour tags.
 //
 // Times are microseconds on the movie's timeline. A video frame whose time does
-// not increase past the last one is dropped; audio is laid end to end from its
-// first sample's time, bridging small jitter, filling gaps with silence and
-// trimming overlaps, so no track ever goes back in time.
+// not increase past the last one is dropped; every audio track starts at 0,
+// silent until its first sound, and is laid end to end from there, bridging
+// small jitter, filling gaps with silence and trimming overlaps, so no track
+// ever goes back in time.
 //
 // The first failure (the encoder's or the file's) is reported once through the
 // failure handler, with the library's message; later appends are refused.
