@@ -128,7 +128,7 @@ TEST(StudioOutsideText, RefusedFilesDroppedOnTheTimelineAreNamedAsWritten) {
   const QString words = read.result().simplified();
   for (const char *written : {"src=x", "<b>bold.m4a", "&amp;", "<i>live.m4a", "&lt;b&gt;"})
     EXPECT_TRUE(words.contains(QLatin1String(written))) << written << " in: " << words.toStdString();
-  xdotool({QStringLiteral("key"), QStringLiteral("--window"), alert, QStringLiteral("Return")});
+  pressInWindow(alert, QStringLiteral("Return"));
   EXPECT_TRUE(testsupport::waitUntil([] { return refusalAlert().isEmpty(); }, 5000));
   EXPECT_EQ(app.terminate(), 0);
 }

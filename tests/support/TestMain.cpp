@@ -1,5 +1,6 @@
 // Test entry shared by every test binary: each process runs in a fresh home
 // folder so that no test can touch the user's files or another test's state.
+#include "HeldInput.h"
 #include "platform/BackgroundPriority.h"
 #include "platform/ProcessExit.h"
 
@@ -77,6 +78,14 @@ int main(int argc, char **argv) {
     // As the application does: the pool Qt's painting waits for keeps its threads at normal priority.
     BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
     status = RUN_ALL_TESTS();
+    // What this test left held down fails it here, not the next test on the server.
+    if (std::getenv("GLIMMORA_TEST_X11") && testing::UnitTest::GetInstance()->test_to_run_count() > 0) {
+      const std::string held = testsupport::releaseHeldInput();
+      if (!held.empty()) {
+        std::fprintf(stderr, "Left held down on the X server:%s\n", held.c_str());
+        status = 1;
+      }
+    }
     // Work a test left on the pool (a font being registered) finishes while
     // the application it uses is still there.
     QThreadPool::globalInstance()->waitForDone(30000);
