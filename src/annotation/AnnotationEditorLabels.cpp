@@ -79,7 +79,7 @@ QString headerTitle(const std::optional<QUrl> &url, const QList<ScreenshotHistor
   const QString wanted = standardizedPath(*url);
   for (const ScreenshotHistoryItem &item : items) {
     if (standardizedPath(item.historyFileURL(historyDirectory)) != wanted) continue;
-    if (item.displayName && !item.displayName->isEmpty()) return *item.displayName;
+    if (item.displayName && !item.displayName->trimmed().isEmpty()) return item.shownName();
     break;
   }
   return trLabel("Screenshot");

@@ -317,7 +317,7 @@ QString MenuBarView::projectMenuTitle(const RecordingProjectSummary &project) {
 }
 
 QString MenuBarView::historyMenuTitle(const ScreenshotHistoryItem &item) {
-  const QString name = item.displayName.value_or(item.fileName);
+  const QString name = item.shownName();
   if (Graphemes::count(name) <= 30) return name;
   // Read as a file path: the last component, split at its last dot.
   const QStringList components = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);

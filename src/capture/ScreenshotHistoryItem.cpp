@@ -1,6 +1,7 @@
 #include "ScreenshotHistoryItem.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Graphemes.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
 #include "capture/ScreenshotHistoryRecordings.h"
@@ -31,6 +32,11 @@ bool isLiveProject(const std::optional<QString> &path, const ScreenshotHistoryRe
 }
 
 }  // namespace
+
+QString ScreenshotHistoryItem::shownName() const {
+  const QString shown = displayName ? Graphemes::shownName(*displayName) : QString();
+  return shown.isEmpty() ? Graphemes::shownName(fileName) : shown;
+}
 
 QUrl ScreenshotHistoryItem::url(const QString &historyDirectory, const ScreenshotHistoryRecordings &recordings) const {
   if (isLiveProject(recordingSessionPath, recordings)) return recordings.movieURL(*recordingSessionPath);

@@ -40,6 +40,10 @@ struct ScreenshotHistoryItem {
 
   bool operator==(const ScreenshotHistoryItem &) const = default;
 
+  // What titles show: the display name when it is not empty, else the file
+  // name, as a stored name is shown (trimmed, bounded).
+  [[nodiscard]] QString shownName() const;
+
   // The file the record stands for: a live recording project's movie;
   // otherwise `fileName` in `historyDirectory`. Computed on every call from
   // what is on disk.

@@ -20,4 +20,15 @@ QString prefix(const QString &text, qsizetype count) {
   return count >= offsets.size() ? text : text.left(offsets[count]);
 }
 
+QString shownName(const QString &stored, qsizetype longest) {
+  const QString trimmed = stored.trimmed();
+  // Only the start of a name is ever looked at: one of a million characters
+  // (a damaged or planted file) would hold every title's layout for seconds.
+  // A character is rarely more than a few code units; a cut inside the
+  // rarest ones only shortens the title.
+  const QString shown = prefix(trimmed.left(longest * 8), longest);
+  if (shown.size() == trimmed.size()) return trimmed;
+  return shown.trimmed() + QChar(0x2026);
+}
+
 }  // namespace Graphemes

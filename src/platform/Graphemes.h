@@ -12,5 +12,11 @@ namespace Graphemes {
 [[nodiscard]] qsizetype count(const QString &text);
 // The first `count` characters; the whole text when it has no more.
 [[nodiscard]] QString prefix(const QString &text, qsizetype count);
+// The most characters of a stored name that a title shows.
+inline constexpr qsizetype kLongestShownName = 200;
+// A name read from a file as a title shows it: trimmed of white space and line
+// breaks, and past `longest` characters cut there and ended with "…". Empty
+// when nothing is left.
+[[nodiscard]] QString shownName(const QString &stored, qsizetype longest = kLongestShownName);
 
 }  // namespace Graphemes

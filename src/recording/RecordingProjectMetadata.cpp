@@ -40,13 +40,5 @@ std::optional<RecordingProjectMetadata> RecordingProjectMetadata::read(const QSt
 }
 
 QString RecordingProjectMetadata::shownName(const QString &stored) {
-  const QString trimmed = stored.trimmed();
-  // Only the start of a name is ever looked at: one of a million characters
-  // (a damaged or planted file) would hold every title's layout for seconds.
-  // A character is rarely more than a few code units; a cut inside the
-  // rarest ones only shortens the title.
-  const QString start = trimmed.left(kLongestShownName * 8);
-  const QString shown = Graphemes::prefix(start, kLongestShownName);
-  if (shown.size() == trimmed.size()) return trimmed;
-  return shown.trimmed() + QChar(0x2026);
+  return Graphemes::shownName(stored);
 }

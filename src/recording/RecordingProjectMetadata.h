@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Graphemes.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -9,7 +11,7 @@
 // "project.json": what the user and the Studio add to a project.
 struct RecordingProjectMetadata {
   // The most characters of a stored name that a title shows.
-  static constexpr qsizetype kLongestShownName = 200;
+  static constexpr qsizetype kLongestShownName = Graphemes::kLongestShownName;
 
   std::optional<qint64> version;
   std::optional<QString> displayName;

@@ -1,6 +1,7 @@
 #include "annotation/AnnotationEditorLabels.h"
 #include "capture/ScreenshotHistoryItem.h"
 #include "platform/EnumNames.h"
+#include "platform/Graphemes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -89,6 +90,12 @@ TEST_F(AnnotationHeaderText, TitleIsTheDisplayNameOrScreenshotOrTheAppName) {
   EXPECT_EQ(Labels::headerTitle(fileIn(QStringLiteral("c.png")), items, history), QStringLiteral("Screenshot"));
   EXPECT_EQ(Labels::headerTitle(fileIn(QStringLiteral("unknown.png")), items, history), QStringLiteral("Screenshot"));
   EXPECT_EQ(Labels::headerTitle(std::nullopt, items, history), QStringLiteral("Glimmora Annotate"));
+}
+
+TEST_F(AnnotationHeaderText, APlantedNameOfNineHundredThousandCharactersTitlesTheEditorBounded) {
+  const QList<ScreenshotHistoryItem> items{item(QStringLiteral("a.png"), QString(900000, QChar(0x00e9)))};
+  const QString title = Labels::headerTitle(fileIn(QStringLiteral("a.png")), items, history);
+  EXPECT_EQ(title, QString(Graphemes::kLongestShownName, QChar(0x00e9)) + QChar(0x2026));
 }
 
 TEST_F(AnnotationHeaderText, SubtitleMarksUnsavedChanges) {

@@ -1,6 +1,7 @@
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
 #include "library/widgets/CaptureLibraryHookup.h"
+#include "platform/Graphemes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -57,6 +58,38 @@ TEST(LibraryHookup, CopiesTheHistoryAndTellsWhetherItsFileReadCompletely) {
   EXPECT_TRUE(history.complete);
   ASSERT_EQ(history.records.size(), 1u);
   EXPECT_EQ(history.records[0].name, QStringLiteral("Renamed"));
+}
+
+// A history whose names were planted or damaged: each title the library shows
+// is the start of the name, bounded, whatever the file holds.
+TEST(LibraryHookup, NamesOfNineHundredThousandCharactersReachTheLibraryBounded) {
+  testsupport::StillsOnlyRecordings recordings;
+  const QString root = testsupport::sandboxHome() + QStringLiteral("/hookup-names");
+  testsupport::writeFile(root + QStringLiteral("/History/a.png"), "png");
+  const QString huge = QStringLiteral("  Planted ") + QString(900000, QLatin1Char('x'));
+  ScreenshotHistoryItem renamed = hookupRecord(QStringLiteral("a.png"));
+  renamed.displayName = huge;
+  ScreenshotHistoryItem unnamed = hookupRecord(QStringLiteral("a.png"));
+  unnamed.id = QUuid::createUuid();
+  unnamed.displayName = QStringLiteral(" \n ");
+  ScreenshotHistoryItem nameless = hookupRecord(QStringLiteral("a.png"));
+  nameless.id = QUuid::createUuid();
+  nameless.displayName.reset();
+  testsupport::writeFile(root + QStringLiteral("/history.json"),
+                         QJsonDocument(QJsonArray{renamed.toJson(), unnamed.toJson(), nameless.toJson()}).toJson());
+  ScreenshotHistoryStore store(root, recordings);
+  const CaptureLibraryHistory history = CaptureLibraryHookup::historyOf(store);
+  ASSERT_EQ(history.records.size(), 3u);
+  const QString &title = history.records[0].name;
+  EXPECT_EQ(title.size(), Graphemes::kLongestShownName + 1);
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Planted xxx"))) << title.left(20).toStdString();
+  EXPECT_TRUE(title.endsWith(QChar(0x2026)));
+  // A name of nothing but white space shows the file's name.
+  EXPECT_EQ(history.records[1].name, QStringLiteral("a.png"));
+  EXPECT_EQ(history.records[2].name, QStringLiteral("a.png"));
+  // The file keeps the whole name.
+  store.waitForPendingWrites();
+  EXPECT_TRUE(testsupport::readFile(root + QStringLiteral("/history.json")).contains(huge.trimmed().toUtf8()));
 }
 
 TEST(LibraryHookup, TheDeferredHistoryIsTheStoreAsItWasWhenAskedMadeOnAnotherThread) {

@@ -26,7 +26,7 @@ std::vector<CaptureLibraryHistorySnapshot> hookupSnapshots(const QList<Screensho
   records.reserve(size_t(items.size()));
   for (const ScreenshotHistoryItem &record : items) {
     records.push_back(CaptureLibraryHistorySnapshot{
-        record.id, record.displayName.value_or(record.fileName), record.fileName, record.recordingSessionPath, record.createdAt,
+        record.id, record.shownName(), record.fileName, record.recordingSessionPath, record.createdAt,
         record.updatedAt, record.pixelWidth, record.pixelHeight, record.duration, record.kind == PreviewMediaKind::video,
         record.hasEdits, record.source, record.capturedText, record.pageURL});
   }
