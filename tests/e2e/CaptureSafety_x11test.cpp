@@ -205,3 +205,62 @@ TEST(CaptureSafety, LinksPlantedAtItsDocumentsLeaveTheirTargetsUntouched) {
   EXPECT_FALSE(QFileInfo(history).isSymLink());
   EXPECT_EQ(historyRecords().size(), 1);
 }
+
+// A capture whose stored name was planted at 900 000 characters: the library
+// lists it and the editor opened from there is titled with the start of the
+// name, bounded; the history keeps the whole name.
+TEST(CaptureSafety, ACaptureNamedWithNineHundredThousandCharactersOpensUnderABoundedTitle) {
+  writeQuietDefaults();
+  {
+    GlimmoraProcess app(kQuietLaunch);
+    ASSERT_TRUE(app.waitForService());
+    QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+    ASSERT_TRUE(finished(call) && !call.isError()) << call.error().message().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 1; }, 10000));
+    EXPECT_EQ(app.terminate(), 0);
+  }
+  QJsonArray records = historyRecords();
+  ASSERT_EQ(records.size(), 1);
+  QJsonObject record = records.first().toObject();
+  const QString name = QStringLiteral("Planted ") + QString(900'000, QLatin1Char('x'));
+  record.insert(QStringLiteral("displayName"), name);
+  records.replace(0, record);
+  testsupport::writeFile(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora/history.json"),
+                         QJsonDocument(records).toJson(QJsonDocument::Compact));
+
+  GlimmoraProcess app(kQuietLaunch);
+  ASSERT_TRUE(app.waitForService());
+  // A second launch opens the library, as the launcher's icon does.
+  int status = -1;
+  run(QStringLiteral(GLIMMORA_BINARY), {}, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
+  const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
+  pause(1500);  // the scan and the thumbnail
+  screenshot(QStringLiteral("capture-huge-name-library"));
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  const QPoint tile = windowGeometry(library).topLeft() + QPoint(370, 200);
+  // "Edit" in the tile's menu, after "Quick Look".
+  xdotool({QStringLiteral("mousemove"), QString::number(tile.x()), QString::number(tile.y()), QStringLiteral("click"),
+           QStringLiteral("3")});
+  pause(600);
+  xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+  QStringList editors;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        editors = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                  QStringLiteral("--name"), QStringLiteral("^Planted x")})
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return editors.size() == 1;
+      },
+      15000));
+  const QString title = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), editors.first()});
+  EXPECT_LE(title.size(), 201) << "a title of " << title.size() << " characters";
+  EXPECT_TRUE(title.endsWith(QChar(0x2026))) << title.right(20).toStdString();
+  pause(500);
+  screenshot(QStringLiteral("capture-huge-name-editor"));
+  EXPECT_EQ(app.terminate(), 0);
+  ASSERT_EQ(historyRecords().size(), 1);
+  EXPECT_EQ(historyRecords().first().toObject().value(QStringLiteral("displayName")).toString(), name)
+      << "the stored name is kept whole";
+}
