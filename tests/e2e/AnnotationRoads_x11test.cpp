@@ -1,6 +1,6 @@
 // One annotation editor session as a user has it, on a capture the
 // application took of a window with text: every tool draws, the wand
-// redacts (and is undone and redone), the text capture reads the capture,
+// redacts (and is undone and redone), a text capture reads the window,
 // the crop and the save land in the file, and the application stays up and
 // quits cleanly.
 #include "LoggedGlimmora.h"
@@ -83,7 +83,7 @@ int changedPixels(const QImage &before, const QImage &after, const QRect &area) 
 }
 
 // Where the capture shows on the screen: its blue title bar, as wide as the
-// capture, gives its place and scale.
+// capture, gives its place and scale (the canvas shows nothing else as blue).
 struct ShownCapture {
   QPointF origin;
   double scale = 0;
@@ -97,8 +97,8 @@ std::optional<ShownCapture> shownCapture(const QRect &within, int captureWidth) 
   for (int y = within.top(); y <= within.bottom(); ++y)
     for (int x = within.left(); x <= within.right(); ++x) {
       const QColor c = shot.pixelColor(x, y);
-      if (std::abs(c.red() - 0x2a) < 8 && std::abs(c.green() - 0x5d) < 8 && std::abs(c.blue() - 0x9f) < 8)
-        bar = bar.united(QRect(x, y, 1, 1));
+      // As drawn, or dimmed around a highlight.
+      if (c.blue() > 0x40 && c.blue() - c.red() > 0x30 && c.blue() - c.green() > 0x18) bar = bar.united(QRect(x, y, 1, 1));
     }
   if (bar.width() < captureWidth / 4) return std::nullopt;
   return ShownCapture{QPointF(bar.topLeft()), double(bar.width()) / captureWidth};
@@ -226,20 +226,33 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
   key(QStringLiteral("ctrl+z"));
   key(QStringLiteral("ctrl+shift+z"));
+  // Captures leave the application's own windows out: the text capture
+  // reads the window the capture was taken of, brought back over the editor.
+  window.show();
+  window.raise();
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Account settings")));
+  pause(400);
   QDBusPendingCall text = callIntent(QStringLiteral("CaptureText"));
   ASSERT_TRUE(waitForSelection());
-  annotationroads::drag(capture.at(18, 66), capture.at(428, 230), 3, 150);
+  annotationroads::drag(area.topLeft() + QPoint(18, 66), area.topLeft() + QPoint(428, 230), 3, 150);
   screenshot(QStringLiteral("annotation-roads-text-selected"));
   ASSERT_TRUE(finished(text));
   QDBusPendingReply<QString> read = text;
   EXPECT_FALSE(read.isError()) << read.error().message().toStdString();
   EXPECT_TRUE(read.value().contains(QStringLiteral("first of June"))) << read.value().toStdString();
+  window.hide();
+  pause(300);
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
   wand();
   pause(1500);
   screenshot(QStringLiteral("annotation-roads-after-text"));
-  ASSERT_EQ(visibleWindows(kAnnotationWindowTitle).size(), 1) << app.process.log().toStdString();
+  // The editor is still there (titled "Screenshot*" now that it has edits).
+  ASSERT_FALSE(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), editor}).isEmpty())
+      << app.process.log().toStdString();
 
   // Crop: the top left corner goes in by 100 × 50 capture pixels.
+  key(QStringLiteral("h"));
+  key(QStringLiteral("Escape"));
   key(QStringLiteral("c"));
   pause(1200);
   const std::optional<annotationroads::ShownCapture> cropping = annotationroads::shownCapture(canvas, original.width());
@@ -254,19 +267,21 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
 
   // "Done" saves the capture as edited.
   clickScreen(client.topLeft() + annotationroads::kDone);
+  // The opened copy's record is the one with edits; its file is the rendering.
+  QString edited;
   const auto saved = [&] {
     for (const QJsonValue &value : historyRecords())
-      if (value.toObject().value(QStringLiteral("hasEdits")).toBool()) return true;
-    return false;
+      if (value.toObject().value(QStringLiteral("hasEdits")).toBool())
+        edited = historyFolder() + QLatin1Char('/') + value.toObject().value(QStringLiteral("fileName")).toString();
+    return !edited.isEmpty();
   };
-  EXPECT_TRUE(testsupport::waitUntil(saved, 15000)) << QJsonDocument(historyRecords()).toJson().toStdString();
+  ASSERT_TRUE(testsupport::waitUntil(saved, 15000)) << QJsonDocument(historyRecords()).toJson().toStdString();
   screenshot(QStringLiteral("annotation-roads-saved"));
-  const QImage result = QImage(path).convertToFormat(QImage::Format_RGB32);
+  const QImage result = QImage(edited).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(result.isNull());
   EXPECT_NEAR(result.width(), original.width() - 100, 4);
   EXPECT_NEAR(result.height(), original.height() - 50, 4);
-  // Where the rectangles were drawn the file differs from the capture; where
-  // nothing was, it matches it.
+  // Where the rectangles were drawn the file differs from the capture.
   const QPoint offset(original.width() - result.width(), original.height() - result.height());
   const QImage before = original.convertToFormat(QImage::Format_RGB32);
   const auto differs = [&](QPoint at) {
@@ -275,7 +290,9 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   };
   EXPECT_TRUE(differs({650, 100})) << "the solid rectangle is not in the file";
   EXPECT_TRUE(differs({460, 100})) << "the rectangle's edge is not in the file";
-  EXPECT_FALSE(differs({300, 30})) << "the title bar changed";
+  // The highlight dims all but its area, which keeps the capture's pixels.
+  EXPECT_TRUE(differs({300, 30})) << "the title bar outside the highlight is not dimmed";
+  EXPECT_FALSE(differs({400, 190})) << "the highlighted area changed";
 
   // The application still answers, and quits cleanly.
   EXPECT_TRUE(processRunning(app.process.pid()));
