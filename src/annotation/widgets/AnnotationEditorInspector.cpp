@@ -64,6 +64,15 @@ KitLabel *inspectorCaption(const QString &text, QWidget *parent) {
   return new KitLabel(text, Font::inspectorLabel(), Palette::secondaryLabel(), parent);
 }
 
+// The swatch `color` is, within rounding; else a custom swatch of that colour.
+AnnotationSwatch swatchMatching(const SrgbColor &color) {
+  for (const AnnotationSwatch &swatch : Engine::Swatches::allCases())
+    if (std::abs(swatch.red - color.red) < 0.002 && std::abs(swatch.green - color.green) < 0.002 &&
+        std::abs(swatch.blue - color.blue) < 0.002)
+      return swatch;
+  return AnnotationSwatch::custom(QColor::fromRgbF(color.red, color.green, color.blue, color.alpha));
+}
+
 }  // namespace
 
 AnnotationEditorInspector::AnnotationEditorInspector(AnnotationEditorModel &model, UserDefaults &defaults,
@@ -153,15 +162,41 @@ InspectorResetButton *AnnotationEditorInspector::makeResetButton(
 }
 
 void AnnotationEditorInspector::buildSections() {
+  buildSavedStylesSlot();
+  rebuildAnnotationSection();
+  buildCanvasSection();
+  buildFrameSection();
+  auto *advanced = new QWidget;
+  auto *advancedLayout = new QVBoxLayout(advanced);
+  advancedLayout->setContentsMargins(0, 0, 0, 0);
+  advancedLayout->setSpacing(0);
+  buildBorderSection(advancedLayout);
+  buildCameraSection(advancedLayout);
+  buildProgressiveBlurSection(advancedLayout);
+  buildWatermarkSection(advancedLayout);
+  m_stack->addWidget(advanced);
+  m_stack->addStretch(1);
+  refreshBackground();
+}
+
+void AnnotationEditorInspector::buildSavedStylesSlot() {
   m_savedStylesSlot = new QWidget;
   auto *stylesLayout = new QVBoxLayout(m_savedStylesSlot);
   stylesLayout->setContentsMargins(0, 0, 0, 0);
   m_savedStylesSlot->hide();
   m_stack->addWidget(m_savedStylesSlot);
+}
 
-  rebuildAnnotationSection();
+void AnnotationEditorInspector::addSectionReset(EditorSection *section, const QString &title,
+                                                std::function<void(AnnotationBackgroundSettings &)> reset,
+                                                std::function<bool(const AnnotationBackgroundSettings &)> shown) {
+  auto *button = makeResetButton(title, std::move(reset));
+  section->addTrailing(button);
+  m_resets.append({button, std::move(shown)});
+}
 
-  // Canvas: the aspect of the canvas around the card.
+// Canvas: the aspect of the canvas around the card.
+void AnnotationEditorInspector::buildCanvasSection() {
   const QList<QVariant> ratios{
       QVariant::fromValue(AnnotationBackgroundAspectRatio::automatic), QVariant::fromValue(AnnotationBackgroundAspectRatio::square),
       QVariant::fromValue(AnnotationBackgroundAspectRatio::fourThree), QVariant::fromValue(AnnotationBackgroundAspectRatio::threeTwo),
@@ -184,12 +219,38 @@ void AnnotationEditorInspector::buildSections() {
   aspectLayout->addWidget(m_aspect);
   m_stack->addWidget(new EditorSection(tr("Canvas"), std::nullopt, std::nullopt, true, 12, 20, 8, std::nullopt, {},
                                        std::nullopt, aspectHolder));
+}
 
-  // Frame: the fill slot, then padding, corners, shadow and its look.
+// Frame: the fill slot, then padding, corners, shadow and its look.
+void AnnotationEditorInspector::buildFrameSection() {
   auto *frame = new QWidget;
   auto *frameLayout = new QVBoxLayout(frame);
   frameLayout->setContentsMargins(0, 0, 0, 0);
   frameLayout->setSpacing(10);
+  buildFrameFillSlot(frameLayout);
+  buildFrameControls(frameLayout);
+  auto *frameSection = new EditorSection(tr("Frame"), std::nullopt, std::nullopt, true, 12, 20, 10, std::nullopt, {},
+                                         std::nullopt, frame);
+  addSectionReset(
+      frameSection, tr("Reset padding, corners, shadow and alignment"),
+      [](AnnotationBackgroundSettings &s) {
+        const AnnotationBackgroundSettings fresh;
+        s.padding = fresh.padding;
+        s.cornerRadius = fresh.cornerRadius;
+        s.shadow = fresh.shadow;
+        s.shadowStyle = fresh.shadowStyle;
+        s.alignment = fresh.alignment;
+      },
+      [](const AnnotationBackgroundSettings &s) {
+        const AnnotationBackgroundSettings fresh;
+        return !(s.padding == fresh.padding && s.cornerRadius == fresh.cornerRadius && s.shadow == fresh.shadow &&
+                 s.shadowStyle == fresh.shadowStyle && s.alignment == fresh.alignment);
+      });
+  m_stack->addWidget(frameSection);
+}
+
+// The slot holds the inspector's own fill chooser until another view is put there.
+void AnnotationEditorInspector::buildFrameFillSlot(QVBoxLayout *frameLayout) {
   m_frameFillSlot = new QWidget;
   auto *fillLayout = new QVBoxLayout(m_frameFillSlot);
   fillLayout->setContentsMargins(0, 0, 0, 0);
@@ -210,6 +271,10 @@ void AnnotationEditorInspector::buildSections() {
   };
   m_fillPicker = new AnnotationInlineFillPicker(m_colorPanel, std::move(fill));
   fillLayout->addWidget(m_fillPicker);
+}
+
+// Padding, corners, shadow, the shadow's look and the alignment: the controls a frameless look dims.
+void AnnotationEditorInspector::buildFrameControls(QVBoxLayout *frameLayout) {
   m_frameControls = new QWidget;
   auto *controls = new QVBoxLayout(m_frameControls);
   controls->setContentsMargins(0, 0, 0, 0);
@@ -249,44 +314,24 @@ void AnnotationEditorInspector::buildSections() {
   alignmentRow->addWidget(m_alignment);
   controls->addLayout(alignmentRow);
   frameLayout->addWidget(m_frameControls);
-  auto *frameSection = new EditorSection(tr("Frame"), std::nullopt, std::nullopt, true, 12, 20, 10, std::nullopt, {},
-                                         std::nullopt, frame);
-  const QString frameResetTitle = tr("Reset padding, corners, shadow and alignment");
-  auto *frameReset = makeResetButton(frameResetTitle, [](AnnotationBackgroundSettings &s) {
-    const AnnotationBackgroundSettings fresh;
-    s.padding = fresh.padding;
-    s.cornerRadius = fresh.cornerRadius;
-    s.shadow = fresh.shadow;
-    s.shadowStyle = fresh.shadowStyle;
-    s.alignment = fresh.alignment;
+}
+
+EditorSection *AnnotationEditorInspector::addFeatureSection(QVBoxLayout *layout, const QString &title, qreal top,
+                                                            qreal header, bool rule, const QString &toggleTitle,
+                                                            QWidget *content,
+                                                            std::function<bool &(AnnotationBackgroundSettings &)> flag) {
+  auto *section = new EditorSection(title, std::nullopt, std::nullopt, rule, top, header, 10,
+                                    flag(const_cast<AnnotationBackgroundSettings &>(m_model.backgroundSettings())),
+                                    toggleTitle, std::nullopt, content);
+  connect(section, &EditorSection::flipped, this, [this, flag](bool on) {
+    if (m_onEditorAction) m_onEditorAction();
+    editBackground([&](AnnotationBackgroundSettings &s) { flag(s) = on; });
   });
-  frameSection->addTrailing(frameReset);
-  m_resets.append({frameReset, [](const AnnotationBackgroundSettings &s) {
-                     const AnnotationBackgroundSettings fresh;
-                     return !(s.padding == fresh.padding && s.cornerRadius == fresh.cornerRadius &&
-                              s.shadow == fresh.shadow && s.shadowStyle == fresh.shadowStyle &&
-                              s.alignment == fresh.alignment);
-                   }});
-  m_stack->addWidget(frameSection);
+  layout->addWidget(section);
+  return section;
+}
 
-  auto *advanced = new QWidget;
-  auto *advancedLayout = new QVBoxLayout(advanced);
-  advancedLayout->setContentsMargins(0, 0, 0, 0);
-  advancedLayout->setSpacing(0);
-  const auto featureSection = [&](const QString &title, qreal top, qreal header, bool rule, const QString &toggleTitle,
-                                  QWidget *content, std::function<bool &(AnnotationBackgroundSettings &)> flag) {
-    auto *section = new EditorSection(title, std::nullopt, std::nullopt, rule, top, header, 10,
-                                      flag(const_cast<AnnotationBackgroundSettings &>(m_model.backgroundSettings())),
-                                      toggleTitle, std::nullopt, content);
-    connect(section, &EditorSection::flipped, this, [this, flag](bool on) {
-      if (m_onEditorAction) m_onEditorAction();
-      editBackground([&](AnnotationBackgroundSettings &s) { flag(s) = on; });
-    });
-    advancedLayout->addWidget(section);
-    return section;
-  };
-
-  // Border.
+void AnnotationEditorInspector::buildBorderSection(QVBoxLayout *advancedLayout) {
   auto *borderView = new AnnotationScreenshotBorderInspector(
       m_colorPanel, [this] { return m_model.backgroundSettings().border; },
       [this](const AnnotationScreenshotBorderSettings &border) { editBackground([&](auto &s) { s.border = border; }); },
@@ -297,18 +342,41 @@ void AnnotationEditorInspector::buildSections() {
   auto *border = new QWidget;
   (new QVBoxLayout(border))->addWidget(borderView);
   border->layout()->setContentsMargins(0, 0, 0, 8);
-  m_border = featureSection(tr("Border"), 6, 26, true, tr("Enable border"), border,
-                            [](AnnotationBackgroundSettings &s) -> bool & { return s.border.isEnabled; });
-  auto *borderReset = makeResetButton(tr("Reset border"), [](AnnotationBackgroundSettings &s) {
-    s.border = {};
-    s.border.isEnabled = true;
-  });
-  m_border->addTrailing(borderReset);
-  m_resets.append({borderReset, [](const AnnotationBackgroundSettings &s) {
-                     return s.border.isEnabled && s.border != AnnotationScreenshotBorderSettings{};
-                   }});
+  m_border = addFeatureSection(advancedLayout, tr("Border"), 6, 26, true, tr("Enable border"), border,
+                               [](AnnotationBackgroundSettings &s) -> bool & { return s.border.isEnabled; });
+  addSectionReset(
+      m_border, tr("Reset border"),
+      [](AnnotationBackgroundSettings &s) {
+        s.border = {};
+        s.border.isEnabled = true;
+      },
+      [](const AnnotationBackgroundSettings &s) {
+        return s.border.isEnabled && s.border != AnnotationScreenshotBorderSettings{};
+      });
+}
 
-  // Camera: folds away; every write moves an old projection to the current one.
+// Camera: folds away; every write moves an old projection to the current one.
+void AnnotationEditorInspector::buildCameraSection(QVBoxLayout *advancedLayout) {
+  QWidget *controls = buildCameraControls();
+  const bool cameraDefault = m_model.backgroundSettings().camera.isDefault();
+  m_camera = new EditorSection(tr("Camera"), std::nullopt, cameraDefault ? tr("Face on") : tr("In perspective"), false,
+                               0, 38, 10, std::nullopt, {},
+                               m_expanded.contains(AnnotationInspectorAdvancedSection::camera), controls);
+  connect(m_camera, &EditorSection::expansionToggled, this, [this](bool expanded) {
+    if (expanded)
+      m_expanded.insert(AnnotationInspectorAdvancedSection::camera);
+    else
+      m_expanded.remove(AnnotationInspectorAdvancedSection::camera);
+    m_camera->setExpanded(expanded);
+    AnnotationInspectorSectionState::saveExpandedSections(m_defaults, m_expanded);
+  });
+  addSectionReset(
+      m_camera, tr("Reset camera"), [](AnnotationBackgroundSettings &s) { s.camera = {}; },
+      [](const AnnotationBackgroundSettings &s) { return !s.camera.isDefault(); });
+  advancedLayout->addWidget(m_camera);
+}
+
+QWidget *AnnotationEditorInspector::buildCameraControls() {
   auto *camera = new QWidget;
   auto *cameraLayout = new QVBoxLayout(camera);
   cameraLayout->setContentsMargins(0, 0, 0, 8);
@@ -346,24 +414,10 @@ void AnnotationEditorInspector::buildSections() {
   cameraLayout->addWidget(new InspectorFieldPair(
       cameraSlider(tr("Rotate X"), -60, 60, inspectorDegreesFormat(true), &AnnotationCameraSettings::rotationXDegrees),
       cameraSlider(tr("Rotate Y"), -60, 60, inspectorDegreesFormat(true), &AnnotationCameraSettings::rotationYDegrees)));
-  const bool cameraDefault = m_model.backgroundSettings().camera.isDefault();
-  m_camera = new EditorSection(tr("Camera"), std::nullopt, cameraDefault ? tr("Face on") : tr("In perspective"), false,
-                               0, 38, 10, std::nullopt, {},
-                               m_expanded.contains(AnnotationInspectorAdvancedSection::camera), camera);
-  connect(m_camera, &EditorSection::expansionToggled, this, [this](bool expanded) {
-    if (expanded)
-      m_expanded.insert(AnnotationInspectorAdvancedSection::camera);
-    else
-      m_expanded.remove(AnnotationInspectorAdvancedSection::camera);
-    m_camera->setExpanded(expanded);
-    AnnotationInspectorSectionState::saveExpandedSections(m_defaults, m_expanded);
-  });
-  auto *cameraReset = makeResetButton(tr("Reset camera"), [](AnnotationBackgroundSettings &s) { s.camera = {}; });
-  m_camera->addTrailing(cameraReset);
-  m_resets.append({cameraReset, [](const AnnotationBackgroundSettings &s) { return !s.camera.isDefault(); }});
-  advancedLayout->addWidget(m_camera);
+  return camera;
+}
 
-  // Progressive blur.
+void AnnotationEditorInspector::buildProgressiveBlurSection(QVBoxLayout *advancedLayout) {
   auto *blurView = new AnnotationProgressiveBlurInspector(
       [this] { return m_model.backgroundSettings().progressiveBlur; },
       [this](const AnnotationProgressiveBlurSettings &blur) {
@@ -376,22 +430,41 @@ void AnnotationEditorInspector::buildSections() {
   auto *blur = new QWidget;
   (new QVBoxLayout(blur))->addWidget(blurView);
   blur->layout()->setContentsMargins(0, 0, 0, 8);
-  m_blur = featureSection(tr("Progressive Blur"), 0, 38, false, tr("Enable progressive blur"), blur,
-                          [](AnnotationBackgroundSettings &s) -> bool & { return s.progressiveBlur.isEnabled; });
-  auto *blurReset = makeResetButton(tr("Reset progressive blur"), [](AnnotationBackgroundSettings &s) {
-    s.progressiveBlur = {};
-    s.progressiveBlur.isEnabled = true;
-  });
-  m_blur->addTrailing(blurReset);
-  m_resets.append({blurReset, [](const AnnotationBackgroundSettings &s) {
-                     return s.progressiveBlur.isEnabled && s.progressiveBlur != AnnotationProgressiveBlurSettings{};
-                   }});
+  m_blur = addFeatureSection(advancedLayout, tr("Progressive Blur"), 0, 38, false, tr("Enable progressive blur"), blur,
+                             [](AnnotationBackgroundSettings &s) -> bool & { return s.progressiveBlur.isEnabled; });
+  addSectionReset(
+      m_blur, tr("Reset progressive blur"),
+      [](AnnotationBackgroundSettings &s) {
+        s.progressiveBlur = {};
+        s.progressiveBlur.isEnabled = true;
+      },
+      [](const AnnotationBackgroundSettings &s) {
+        return s.progressiveBlur.isEnabled && s.progressiveBlur != AnnotationProgressiveBlurSettings{};
+      });
+}
 
-  // Watermark: the text, and its look once the text holds more than blanks.
+// Watermark: the text, and its look once the text holds more than blanks.
+void AnnotationEditorInspector::buildWatermarkSection(QVBoxLayout *advancedLayout) {
   auto *watermark = new QWidget;
   auto *watermarkLayout = new QVBoxLayout(watermark);
   watermarkLayout->setContentsMargins(0, 0, 0, 8);
   watermarkLayout->setSpacing(10);
+  watermarkLayout->addWidget(buildWatermarkField());
+  watermarkLayout->addWidget(buildWatermarkDetails());
+  m_watermark = addFeatureSection(advancedLayout, tr("Watermark"), 0, 38, false, tr("Enable watermark"), watermark,
+                                  [](AnnotationBackgroundSettings &s) -> bool & { return s.watermark.isEnabled; });
+  addSectionReset(
+      m_watermark, tr("Reset watermark"),
+      [](AnnotationBackgroundSettings &s) {
+        s.watermark = {};
+        s.watermark.isEnabled = true;
+      },
+      [](const AnnotationBackgroundSettings &s) {
+        return s.watermark.isEnabled && s.watermark != AnnotationWatermarkSettings{};
+      });
+}
+
+QWidget *AnnotationEditorInspector::buildWatermarkField() {
   m_watermarkText = new QLineEdit(m_model.backgroundSettings().watermark.text);
   m_watermarkText->setPlaceholderText(tr("Watermark text"));
   m_watermarkText->installEventFilter(this);
@@ -401,14 +474,16 @@ void AnnotationEditorInspector::buildSections() {
   m_watermarkText->setFrame(false);
   m_watermarkText->setFont(Font::inspectorValue());
   m_watermarkText->setAttribute(Qt::WA_MacShowFocusRect, false);
-  {
-    // The field draws on the inspector's own chrome, in either appearance.
-    QPalette palette = m_watermarkText->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Palette::label().resolve(this));
-    m_watermarkText->setPalette(palette);
-  }
-  watermarkLayout->addWidget(new InspectorField(m_watermarkText, 28, 7));
+  // The field draws on the inspector's own chrome, in either appearance.
+  QPalette palette = m_watermarkText->palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  palette.setColor(QPalette::Text, Palette::label().resolve(this));
+  m_watermarkText->setPalette(palette);
+  return new InspectorField(m_watermarkText, 28, 7);
+}
+
+// Density, size, angle, opacity and colour: shown once the text holds more than blanks.
+QWidget *AnnotationEditorInspector::buildWatermarkDetails() {
   m_watermarkDetails = new QWidget;
   auto *details = new QVBoxLayout(m_watermarkDetails);
   details->setContentsMargins(0, 0, 0, 0);
@@ -426,34 +501,13 @@ void AnnotationEditorInspector::buildSections() {
                 [](const auto &s) { return s.watermark.opacity; }, [](auto &s, double v) { s.watermark.opacity = v; }, false)));
   details->addWidget(new InspectorRow(
       tr("Color"), new AnnotationSwatchStrip(
-                       m_colorPanel, [this] {
-                         const SrgbColor &c = m_model.backgroundSettings().watermark.color;
-                         for (const AnnotationSwatch &swatch : Engine::Swatches::allCases())
-                           if (std::abs(swatch.red - c.red) < 0.002 && std::abs(swatch.green - c.green) < 0.002 &&
-                               std::abs(swatch.blue - c.blue) < 0.002)
-                             return swatch;
-                         return AnnotationSwatch::custom(QColor::fromRgbF(c.red, c.green, c.blue, c.alpha));
-                       },
+                       m_colorPanel, [this] { return swatchMatching(m_model.backgroundSettings().watermark.color); },
                        [this](const AnnotationSwatch &swatch) {
                          editBackground([&](auto &s) {
                            s.watermark.color = {swatch.red, swatch.green, swatch.blue, swatch.alpha};
                          });
                        })));
-  watermarkLayout->addWidget(m_watermarkDetails);
-  m_watermark = featureSection(tr("Watermark"), 0, 38, false, tr("Enable watermark"), watermark,
-                               [](AnnotationBackgroundSettings &s) -> bool & { return s.watermark.isEnabled; });
-  auto *watermarkReset = makeResetButton(tr("Reset watermark"), [](AnnotationBackgroundSettings &s) {
-    s.watermark = {};
-    s.watermark.isEnabled = true;
-  });
-  m_watermark->addTrailing(watermarkReset);
-  m_resets.append({watermarkReset, [](const AnnotationBackgroundSettings &s) {
-                     return s.watermark.isEnabled && s.watermark != AnnotationWatermarkSettings{};
-                   }});
-
-  m_stack->addWidget(advanced);
-  m_stack->addStretch(1);
-  refreshBackground();
+  return m_watermarkDetails;
 }
 
 QString AnnotationEditorInspector::annotationSectionKey() const {

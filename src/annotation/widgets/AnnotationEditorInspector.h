@@ -65,7 +65,28 @@ protected:
 
 private:
   struct SliderLink;
+  // The sections, top to bottom; the annotation section goes in second.
   void buildSections();
+  void buildSavedStylesSlot();
+  void buildCanvasSection();
+  void buildFrameSection();
+  void buildFrameFillSlot(QVBoxLayout *frameLayout);
+  void buildFrameControls(QVBoxLayout *frameLayout);
+  void buildBorderSection(QVBoxLayout *advancedLayout);
+  void buildCameraSection(QVBoxLayout *advancedLayout);
+  [[nodiscard]] QWidget *buildCameraControls();
+  void buildProgressiveBlurSection(QVBoxLayout *advancedLayout);
+  void buildWatermarkSection(QVBoxLayout *advancedLayout);
+  [[nodiscard]] QWidget *buildWatermarkField();
+  [[nodiscard]] QWidget *buildWatermarkDetails();
+  // A section switched on and off by `flag`, added to `layout`.
+  EditorSection *addFeatureSection(QVBoxLayout *layout, const QString &title, qreal top, qreal header, bool rule,
+                                   const QString &toggleTitle, QWidget *content,
+                                   std::function<bool &(AnnotationBackgroundSettings &)> flag);
+  // A reset button in the section's header, shown while `shown` holds.
+  void addSectionReset(EditorSection *section, const QString &title,
+                       std::function<void(AnnotationBackgroundSettings &)> reset,
+                       std::function<bool(const AnnotationBackgroundSettings &)> shown);
   void rebuildAnnotationSection();
   [[nodiscard]] QWidget *buildStyleControls();
   [[nodiscard]] QWidget *buildTextStyleControls();
