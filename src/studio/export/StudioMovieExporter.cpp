@@ -145,155 +145,177 @@ std::vector<std::chrono::microseconds> neededMattes(const StudioFrameCompositor 
   return needed;
 }
 
-Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configuration,
-                       const RecordingStudioExporter::Progress &progress,
-                       const std::shared_ptr<RecordingStudioExporter::CancelFlag> &cancel) {
-  const VideoCompressionSettings &settings = configuration.exportSettings;
-  const int fps = StudioExportEncoding::framesPerSecond(settings);
-  const QString screenPath = configuration.screenURL.toLocalFile();
+// What an export reads: the edited screen movie, and the sound, the camera
+// movie and the redactions that go with it.
+struct ExportSources {
+  RecordingClipTimeline timeline;
+  double duration = 0;
+  QSize size;
+  std::unique_ptr<EditedSource> screen;
+  std::unique_ptr<StudioExportAudio> sound;
+  std::unique_ptr<CameraFrameFeed> camera;
+  std::optional<RecordingRedactionFrameFilter> redactions;
+};
 
-  // Source.
+// The screen movie, trimmed to the edit; no sound when the settings remove it.
+Result<ExportSources> openSources(const RecordingStudioExporter::Configuration &configuration) {
+  const VideoCompressionSettings &settings = configuration.exportSettings;
+  const QString screenPath = configuration.screenURL.toLocalFile();
   const auto probe = MovieProbe::probe(screenPath);
   if (!probe) {
     auto reader = MovieReader::open(screenPath);
     return reader ? Failure(RecordingStudioExporter::description(MovieError::noVideoTrack)) : reader.error();
   }
-  const RecordingClipTimeline timeline = configuration.clipTimeline.normalized(probe->durationSeconds.value_or(0));
-  const double duration = timeline.duration();
-  if (!(duration >= kShortestEdit)) return RecordingStudioExporter::failure(MovieError::invalidTrimRange);
+  ExportSources sources;
+  sources.timeline = configuration.clipTimeline.normalized(probe->durationSeconds.value_or(0));
+  sources.duration = sources.timeline.duration();
+  if (!(sources.duration >= kShortestEdit)) return RecordingStudioExporter::failure(MovieError::invalidTrimRange);
   if (!probe->hasVideo()) return RecordingStudioExporter::failure(MovieError::noVideoTrack);
-  const QSize size = StudioExportEncoding::outputSize(configuration.canvasSize, settings.resolution);
-  auto opened = EditedSource::open(screenPath, timeline.editedSegments(), MovieReader::Streams::video);
+  sources.size = StudioExportEncoding::outputSize(configuration.canvasSize, settings.resolution);
+  auto opened = EditedSource::open(screenPath, sources.timeline.editedSegments(), MovieReader::Streams::video);
   if (!opened) return opened.error();
-  std::unique_ptr<EditedSource> source = std::move(opened).value();
+  sources.screen = std::move(opened).value();
 
-  std::unique_ptr<StudioExportAudio> sound;
   if (!settings.removeAudio) {
     StudioExportAudio::Inputs inputs;
     inputs.screenPath = screenPath;
-    inputs.clipTimeline = timeline;
+    inputs.clipTimeline = sources.timeline;
     if (configuration.audioReplacementURL) inputs.replacementPath = configuration.audioReplacementURL->toLocalFile();
     inputs.clips = configuration.audioClips;
     if (configuration.mediaDirectory) inputs.mediaDirectory = configuration.mediaDirectory->toLocalFile();
     inputs.volume = configuration.audioVolume;
     auto mixed = StudioExportAudio::open(inputs);
     if (!mixed) return mixed.error();
-    sound = std::move(mixed).value();
+    sources.sound = std::move(mixed).value();
   }
 
   const StudioFrameOps *ops = studioFrameOps();
-  std::unique_ptr<CameraFrameFeed> camera;
   if (configuration.cameraURL) {
     auto feed = CameraFrameFeed::open(configuration.cameraURL->toLocalFile(), configuration.cameraOffset,
                                       configuration.style.camera.beauty, ops);
     if (!feed) return feed.error();
-    camera = std::move(feed).value();
+    sources.camera = std::move(feed).value();
   }
-  auto redactions = RecordingRedactionFrameFilter::make(configuration.redactions);
+  sources.redactions = RecordingRedactionFrameFilter::make(configuration.redactions);
+  return sources;
+}
 
-  // Writer.
+// The writer of a temporary file, placed by the caller once the export succeeds.
+struct ExportWriter {
+  QUrl output;
+  std::unique_ptr<MovieWriter> writer;
+};
+
+Result<ExportWriter> createWriter(const VideoCompressionSettings &settings, QSize size, bool hasSound) {
   const QUrl output = StudioExportFiles::temporaryOutputURL(enumName(settings.resolvedContainer()));
   if (!output.isLocalFile())
     return RecordingStudioExporter::failure(
         MovieError::writerFailed, QCoreApplication::translate("StudioExport", "The folder for exports could not be made."));
-  auto created = MovieWriter::create(StudioExportEncoding::writerSettings(output.toLocalFile(), settings, size, sound != nullptr));
+  auto created = MovieWriter::create(StudioExportEncoding::writerSettings(output.toLocalFile(), settings, size, hasSound));
   if (!created) return RecordingStudioExporter::failure(MovieError::writerFailed, created.errorMessage());
-  std::unique_ptr<MovieWriter> writer = std::move(created).value();
-  StageFailure writerFailure;
-  writer->setFailureHandler([&writerFailure](const Failure &failure) {
-    writerFailure.set(RecordingStudioExporter::failure(MovieError::writerFailed, failure.message));
-  });
+  return ExportWriter{output, std::move(created).value()};
+}
 
-  // Compositor.
-  const RecordingExportTiming timing{double(fps), settings.resolvedMotionBlur()};
-  StudioFrameCompositor compositor(configuration, size, timing, camera != nullptr,
-                                   StudioFrameCompositor::switchesFromEnvironment());
-  const int frameCount = std::max(1, int(std::llround(duration * fps)));
-  // The cut-out's mattes: read from the matte movie beside the camera movie when it is up to date, else segmented ahead.
-  std::shared_ptr<render::StudioCameraMatteTrack> mattes;
-  if (camera && configuration.cameraLayoutTimeline.usesCutout()) {
-    auto needed = neededMattes(compositor, timeline, fps, frameCount);
-    if (!needed.empty()) {
-      const render::StudioRenderOps *renderOps = render::studioRenderOps();
-      mattes = render::StudioCameraMatteTrack::open(
-          configuration.cameraURL->toLocalFile(),
-          std::chrono::microseconds(CameraFrameFeed::offsetMicros(configuration.cameraOffset)), std::move(needed),
-          render::StudioCameraMatteGenerator::create(
-              renderOps, render::makeStudioFaceDetector(renderOps, render::StudioFaceModelLoading::now)));
-      if (mattes) {
-        logLine(lcStudioExport, mattes->readsMatteMovie() ? QStringLiteral("Export mattes from the matte movie")
-                                                          : QStringLiteral("Export mattes segmented from the camera movie"));
-        compositor.setCameraMattes(mattes);
-      }
-    }
+// The cut-out's mattes: read from the matte movie beside the camera movie when it is up to date, else segmented ahead.
+// Null when no frame shows the camera cut out.
+std::shared_ptr<render::StudioCameraMatteTrack> attachCameraMattes(StudioFrameCompositor &compositor,
+                                                                   const RecordingStudioExporter::Configuration &configuration,
+                                                                   const ExportSources &sources, int fps, int frameCount) {
+  if (!sources.camera || !configuration.cameraLayoutTimeline.usesCutout()) return nullptr;
+  auto needed = neededMattes(compositor, sources.timeline, fps, frameCount);
+  if (needed.empty()) return nullptr;
+  const render::StudioRenderOps *renderOps = render::studioRenderOps();
+  std::shared_ptr<render::StudioCameraMatteTrack> mattes = render::StudioCameraMatteTrack::open(
+      configuration.cameraURL->toLocalFile(),
+      std::chrono::microseconds(CameraFrameFeed::offsetMicros(configuration.cameraOffset)), std::move(needed),
+      render::StudioCameraMatteGenerator::create(
+          renderOps, render::makeStudioFaceDetector(renderOps, render::StudioFaceModelLoading::now)));
+  if (mattes) {
+    logLine(lcStudioExport, mattes->readsMatteMovie() ? QStringLiteral("Export mattes from the matte movie")
+                                                      : QStringLiteral("Export mattes segmented from the camera movie"));
+    compositor.setCameraMattes(mattes);
   }
+  return mattes;
+}
 
-  // Pumps: decoding, the sound and composition with encoding, side by side.
+// What the decoding, the sound and the composition share while they run side by side.
+// Thread-safety: every member but `seconds.render` and `seconds.writerWait` is read and written by several threads.
+struct ExportPipeline {
+  explicit ExportPipeline(const RecordingStudioExporter::CancelFlag &cancelFlag) : cancel(cancelFlag) {}
+
+  [[nodiscard]] bool stopped() const { return abort.load() || cancel.isCancelled(); }
+
+  const RecordingStudioExporter::CancelFlag &cancel;
   std::atomic<bool> abort{false};
-  const auto stopped = [&] { return abort.load() || cancel->isCancelled(); };
   StageFailure decodeFailure;
   StageFailure soundFailure;
   StageFailure videoFailure;
   StageSeconds seconds;
   std::atomic<double> videoSeconds{-1};
   std::atomic<bool> videoDone{false};
-  StageQueue<DecodedFrame> decoded(kDecodedAhead);
+  StageQueue<DecodedFrame> decoded{kDecodedAhead};
+};
 
-  std::thread decoder([&] {
-    for (int i = 0; i < frameCount && !stopped(); ++i) {
-      const double t = double(i) / fps;
-      const auto location = timeline.location(t);
-      if (!location) break;
-      const auto decodeStart = ExportClock::now();
-      auto picture = source->videoFrame(MovieMicros(std::llround(t * 1e6)));
-      addSeconds(seconds.decode, exportSecondsSince(decodeStart));
-      if (!picture) {
-        if (!source->lastError().isEmpty()) decodeFailure.set(Failure(source->lastError()));
-        break;
-      }
-      DecodedFrame frame{i, t, location->sourceTime, location->segmentID, picture->image, picture->time.count(), std::nullopt};
-      if (redactions) frame.screen = redactions->apply(frame.screen, location->sourceTime);
-      if (camera) {
-        const auto cameraStart = ExportClock::now();
-        frame.camera = camera->latestFrame(location->sourceTime);
-        addSeconds(seconds.camera, exportSecondsSince(cameraStart));
-      }
-      if (!decoded.push(std::move(frame))) break;
+// On the decoding thread: the screen frames of the edit, redacted, each with its camera picture.
+void decodeFrames(ExportPipeline &pipeline, ExportSources &sources, int fps, int frameCount) {
+  for (int i = 0; i < frameCount && !pipeline.stopped(); ++i) {
+    const double t = double(i) / fps;
+    const auto location = sources.timeline.location(t);
+    if (!location) break;
+    const auto decodeStart = ExportClock::now();
+    auto picture = sources.screen->videoFrame(MovieMicros(std::llround(t * 1e6)));
+    addSeconds(pipeline.seconds.decode, exportSecondsSince(decodeStart));
+    if (!picture) {
+      if (!sources.screen->lastError().isEmpty()) pipeline.decodeFailure.set(Failure(sources.screen->lastError()));
+      break;
     }
-    decoded.close();
-  });
+    DecodedFrame frame{i, t, location->sourceTime, location->segmentID, picture->image, picture->time.count(), std::nullopt};
+    if (sources.redactions) frame.screen = sources.redactions->apply(frame.screen, location->sourceTime);
+    if (sources.camera) {
+      const auto cameraStart = ExportClock::now();
+      frame.camera = sources.camera->latestFrame(location->sourceTime);
+      addSeconds(pipeline.seconds.camera, exportSecondsSince(cameraStart));
+    }
+    if (!pipeline.decoded.push(std::move(frame))) break;
+  }
+  pipeline.decoded.close();
+}
 
-  std::thread soundPump;
-  if (sound)
-    soundPump = std::thread([&] {
-      while (!stopped()) {
-        const std::int64_t at = sound->nextFrame();
-        const std::vector<float> samples = sound->next(kSoundChunkFrames);
-        if (samples.empty()) break;
-        if (!sound->lastError().isEmpty()) {
-          soundFailure.set(Failure(sound->lastError()));
-          break;
-        }
-        const double time = double(at) / StudioExportAudio::kSampleRate;
-        while (!stopped() && !videoDone && time > videoSeconds + kSoundLeadSeconds) std::this_thread::sleep_for(kStageWait);
-        const int frames = int(samples.size() / 2);
-        while (!stopped() && !writer->waitForAudioRoom(frames, kStageWait))
-          if (writerFailure.get()) break;
-        if (stopped()) break;
-        if (!writer->appendAudio(0, samples.data(), frames, MovieMicros(std::llround(time * 1e6)))) {
-          soundFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
-          break;
-        }
-      }
-      // A failed sound stops the pictures too.
-      if (soundFailure.get()) abort = true;
-    });
+// On the sound thread: the mixed sound, kept no further than kSoundLeadSeconds ahead of the pictures.
+void pumpSound(ExportPipeline &pipeline, StudioExportAudio &sound, MovieWriter &writer, const StageFailure &writerFailure) {
+  while (!pipeline.stopped()) {
+    const std::int64_t at = sound.nextFrame();
+    const std::vector<float> samples = sound.next(kSoundChunkFrames);
+    if (samples.empty()) break;
+    if (!sound.lastError().isEmpty()) {
+      pipeline.soundFailure.set(Failure(sound.lastError()));
+      break;
+    }
+    const double time = double(at) / StudioExportAudio::kSampleRate;
+    while (!pipeline.stopped() && !pipeline.videoDone && time > pipeline.videoSeconds + kSoundLeadSeconds)
+      std::this_thread::sleep_for(kStageWait);
+    const int frames = int(samples.size() / 2);
+    while (!pipeline.stopped() && !writer.waitForAudioRoom(frames, kStageWait))
+      if (writerFailure.get()) break;
+    if (pipeline.stopped()) break;
+    if (!writer.appendAudio(0, samples.data(), frames, MovieMicros(std::llround(time * 1e6)))) {
+      pipeline.soundFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
+      break;
+    }
+  }
+  // A failed sound stops the pictures too.
+  if (pipeline.soundFailure.get()) pipeline.abort = true;
+}
 
-  StudioFramePool pool(size);
+// On the calling thread: composes each decoded frame and hands it to the writer.
+// Returns how many frames the writer took.
+int composeFrames(ExportPipeline &pipeline, StudioFrameCompositor &compositor, StudioFramePool &pool, MovieWriter &writer,
+                  const StageFailure &writerFailure, int fps, int frameCount,
+                  const RecordingStudioExporter::Progress &progress) {
   int appended = 0;
-  std::optional<DecodedFrame> current = decoded.pop();
-  while (current && !stopped()) {
-    std::optional<DecodedFrame> next = decoded.pop();
+  std::optional<DecodedFrame> current = pipeline.decoded.pop();
+  while (current && !pipeline.stopped()) {
+    std::optional<DecodedFrame> next = pipeline.decoded.pop();
     StudioFrameCompositor::Frame frame;
     frame.screen = current->screen;
     if (current->camera) {
@@ -309,33 +331,31 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
     const auto renderStart = ExportClock::now();
     auto pending = compositor.begin(frame, pool);
     if (!pending) {
-      videoFailure.set(pending.error());
+      pipeline.videoFailure.set(pending.error());
       break;
     }
     compositor.finish(pending.value());
-    seconds.render += exportSecondsSince(renderStart);
+    pipeline.seconds.render += exportSecondsSince(renderStart);
     const auto waitStart = ExportClock::now();
-    while (!stopped() && !writer->waitForVideoRoom(kStageWait))
+    while (!pipeline.stopped() && !writer.waitForVideoRoom(kStageWait))
       if (writerFailure.get()) break;
-    seconds.writerWait += exportSecondsSince(waitStart);
-    if (stopped()) break;
+    pipeline.seconds.writerWait += exportSecondsSince(waitStart);
+    if (pipeline.stopped()) break;
     const double time = double(current->index) / fps;
-    if (!writer->appendVideo(pending->destination, MovieMicros(std::llround(time * 1e6)))) {
-      videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
+    if (!writer.appendVideo(pending->destination, MovieMicros(std::llround(time * 1e6)))) {
+      pipeline.videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
       break;
     }
     ++appended;
-    videoSeconds = time;
+    pipeline.videoSeconds = time;
     if (progress && current->index % 10 == 0) progress(std::min(double(current->index) / frameCount, 0.98));
     current = std::move(next);
   }
-  videoDone = true;
-  if (videoFailure.get() || decodeFailure.get()) abort = true;
-  decoded.stop();
-  decoder.join();
-  if (mattes) mattes->cancel();
-  if (soundPump.joinable()) soundPump.join();
+  return appended;
+}
 
+void logExportStatistics(const StudioFrameCompositor &compositor, const ExportPipeline &pipeline,
+                         const RecordingExportTiming &timing, int appended, int fps) {
   const auto statistics = compositor.statistics();
   logLine(lcStudioExport,
           QStringLiteral("Export frames=%1 fps=%2 motionBlur=%3 reusedScreenFrames=%4 reusedComposedFrames=%5 "
@@ -346,36 +366,81 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
               .arg(timing.motionBlurEnabled ? 1 : 0)
               .arg(statistics.reusedScreenFrames)
               .arg(statistics.reusedComposedFrames)
-              .arg(seconds.render, 0, 'f', 3)
+              .arg(pipeline.seconds.render, 0, 'f', 3)
               .arg(statistics.matteWaitSeconds, 0, 'f', 3)
-              .arg(seconds.decode.load(), 0, 'f', 3)
-              .arg(seconds.camera.load(), 0, 'f', 3)
-              .arg(seconds.writerWait, 0, 'f', 3)
+              .arg(pipeline.seconds.decode.load(), 0, 'f', 3)
+              .arg(pipeline.seconds.camera.load(), 0, 'f', 3)
+              .arg(pipeline.seconds.writerWait, 0, 'f', 3)
               .arg(statistics.rendererScreenFrames)
               .arg(statistics.trackMattes)
               .arg(statistics.segmentedMattes));
+}
 
-  // Whatever stopped the export, the partial file goes with it.
-  std::optional<Failure> failure;
-  if (cancel->isCancelled())
-    failure = RecordingStudioExporter::failure(MovieError::cancelled);
-  else if (auto video = videoFailure.get())
-    failure = video;
-  else if (auto decoding = decodeFailure.get())
-    failure = decoding;
-  else if (auto soundError = soundFailure.get())
-    failure = soundError;
-  if (failure) {
-    writer->cancel();
-    QFile::remove(output.toLocalFile());
+// The first reason the export stopped: a cancellation, then the pictures, the decoding, the sound.
+std::optional<Failure> pipelineFailure(const ExportPipeline &pipeline) {
+  if (pipeline.cancel.isCancelled()) return RecordingStudioExporter::failure(MovieError::cancelled);
+  if (auto video = pipeline.videoFailure.get()) return video;
+  if (auto decoding = pipeline.decodeFailure.get()) return decoding;
+  if (auto soundError = pipeline.soundFailure.get()) return soundError;
+  return std::nullopt;
+}
+
+// Whatever stopped the export, the partial file goes with it.
+Result<QUrl> finishOutput(const ExportPipeline &pipeline, ExportWriter &writer,
+                          const RecordingStudioExporter::Progress &progress) {
+  if (const std::optional<Failure> failure = pipelineFailure(pipeline)) {
+    writer.writer->cancel();
+    QFile::remove(writer.output.toLocalFile());
     return *failure;
   }
-  if (auto finished = writer->finish(); !finished) {
-    QFile::remove(output.toLocalFile());
+  if (auto finished = writer.writer->finish(); !finished) {
+    QFile::remove(writer.output.toLocalFile());
     return RecordingStudioExporter::failure(MovieError::writerFailed, finished.errorMessage());
   }
   if (progress) progress(1.0);
-  return output;
+  return writer.output;
+}
+
+Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configuration,
+                       const RecordingStudioExporter::Progress &progress,
+                       const std::shared_ptr<RecordingStudioExporter::CancelFlag> &cancel) {
+  const VideoCompressionSettings &settings = configuration.exportSettings;
+  const int fps = StudioExportEncoding::framesPerSecond(settings);
+  auto opened = openSources(configuration);
+  if (!opened) return opened.error();
+  ExportSources sources = std::move(opened).value();
+
+  auto created = createWriter(settings, sources.size, sources.sound != nullptr);
+  if (!created) return created.error();
+  ExportWriter writer = std::move(created).value();
+  StageFailure writerFailure;
+  writer.writer->setFailureHandler([&writerFailure](const Failure &failure) {
+    writerFailure.set(RecordingStudioExporter::failure(MovieError::writerFailed, failure.message));
+  });
+
+  const RecordingExportTiming timing{double(fps), settings.resolvedMotionBlur()};
+  StudioFrameCompositor compositor(configuration, sources.size, timing, sources.camera != nullptr,
+                                   StudioFrameCompositor::switchesFromEnvironment());
+  const int frameCount = std::max(1, int(std::llround(sources.duration * fps)));
+  const auto mattes = attachCameraMattes(compositor, configuration, sources, fps, frameCount);
+
+  // Decoding and the sound run on threads of their own; composition with encoding runs here.
+  ExportPipeline pipeline(*cancel);
+  std::thread decoder([&] { decodeFrames(pipeline, sources, fps, frameCount); });
+  std::thread soundPump;
+  if (sources.sound) soundPump = std::thread([&] { pumpSound(pipeline, *sources.sound, *writer.writer, writerFailure); });
+  StudioFramePool pool(sources.size);
+  const int appended =
+      composeFrames(pipeline, compositor, pool, *writer.writer, writerFailure, fps, frameCount, progress);
+  pipeline.videoDone = true;
+  if (pipeline.videoFailure.get() || pipeline.decodeFailure.get()) pipeline.abort = true;
+  pipeline.decoded.stop();
+  decoder.join();
+  if (mattes) mattes->cancel();
+  if (soundPump.joinable()) soundPump.join();
+
+  logExportStatistics(compositor, pipeline, timing, appended, fps);
+  return finishOutput(pipeline, writer, progress);
 }
 
 }  // namespace
