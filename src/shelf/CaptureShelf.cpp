@@ -4,6 +4,8 @@
 #include "platform/UserDefaults.h"
 #include "shelf/ShelfClock.h"
 #include "shelf/ShelfLog.h"
+#include "shelf/ShelfNeighbours.h"
+#include "shelf/ShelfSettings.h"
 
 #include <QFile>
 #include <QThread>

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "shelf/ShelfDialogs.h"
-#include "shelf/ShelfHistory.h"
-#include "shelf/ShelfImageFiles.h"
-#include "shelf/ShelfNeighbours.h"
-#include "shelf/ShelfRecordings.h"
-#include "shelf/ShelfSettings.h"
+#include "desktop/AfterCaptureActions.h"
+#include "platform/Result.h"
 #include "shelf/ShelfItem.h"
 
 #include <QHash>
@@ -24,7 +20,14 @@
 
 class HandedOverPool;
 class ShelfClock;
+class ShelfDialogs;
+class ShelfHistory;
+class ShelfImageFiles;
+class ShelfNeighbours;
+class ShelfRecordings;
+class ShelfSettings;
 class UserDefaults;
+struct CompressedCopy;
 
 // The shelf of recent captures: the cards (newest first), why the shelf is
 // tucked into the screen edge, the hovered and the dragged card, the timers

@@ -8,6 +8,12 @@
 #include "platform/Trash.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
+#include "shelf/ShelfDialogs.h"
+#include "shelf/ShelfHistory.h"
+#include "shelf/ShelfImageFiles.h"
+#include "shelf/ShelfNeighbours.h"
+#include "shelf/ShelfRecordings.h"
+#include "shelf/ShelfSettings.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -8,6 +8,10 @@
 #include "recording/RecordingSession.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
+#include "shelf/ShelfImageFiles.h"
+#include "shelf/ShelfNeighbours.h"
+#include "shelf/ShelfRecordings.h"
+#include "shelf/ShelfSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

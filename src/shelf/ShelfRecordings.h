@@ -23,8 +23,8 @@ public:
   virtual Result<void> copyMovieToClipboard(const QUrl &movie) = 0;
   // Copies the movie to `destination`, in the container its extension names. Any thread.
   virtual Result<void> saveMovie(const QUrl &movie, const QUrl &destination) const = 0;
-  // Saves into the export folder; the new file. A save that runs on a worker
-  // of the shelf's runs on `work`.
+  // Saves into the export folder; the new file. `work` is the shelf's pool,
+  // for a save that has no thread of its own.
   [[nodiscard]] virtual QFuture<Result<QUrl>> saveMovieToDefaultLocation(const QUrl &movie, HandedOverPool &work) = 0;
   // What a recording's card shows until its first picture is read.
   [[nodiscard]] virtual QImage videoPlaceholder() const = 0;
