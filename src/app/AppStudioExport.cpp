@@ -3,7 +3,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
-#include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfRecordings.h"
 #include "studio/export/DesktopExportNotifier.h"
 #include "studio/export/ExportFolderVideoFileActions.h"
 #include "studio/export/LauncherExportProgress.h"
@@ -11,6 +11,32 @@
 #include "studio/export/StudioAudioFileExporter.h"
 #include "studio/export/StudioMovieExporter.h"
 #include "studio/export/StudioExportServices.h"
+
+namespace {
+
+// The shelf's recordings as the Studio delivers them: a project's fresh final
+// video, rendered first when its edits ask for it, and saved as the Studio saves.
+class StudioShelfRecordings final : public CaptureShelfRecordings {
+public:
+  StudioShelfRecordings(RecordingDeliverable &deliverable, ExportFolderVideoFileActions &videoFiles)
+      : m_deliverable(deliverable), m_videoFiles(videoFiles) {}
+
+  [[nodiscard]] bool recordingNeedsRender(const QUrl &movie) const override { return m_deliverable.needsRender(movie); }
+  [[nodiscard]] QFuture<Result<QUrl>> resolveRecording(const QUrl &movie) override { return m_deliverable.resolve(movie); }
+  Result<void> saveMovie(const QUrl &movie, const QUrl &destination) const override {
+    return ExportFolderVideoFileActions::save(movie, destination);
+  }
+  // The Studio's saves run on its own copying pool.
+  [[nodiscard]] QFuture<Result<QUrl>> saveMovieToDefaultLocation(const QUrl &movie, HandedOverPool &) override {
+    return m_videoFiles.saveToDefaultLocation(movie, std::nullopt);
+  }
+
+private:
+  RecordingDeliverable &m_deliverable;
+  ExportFolderVideoFileActions &m_videoFiles;
+};
+
+}  // namespace
 
 struct AppStudioExport::Parts {
   // Declared in the order they are needed: the render and the Studio windows
@@ -22,6 +48,7 @@ struct AppStudioExport::Parts {
   ExportFolderVideoFileActions videoFiles{UserDefaults::standard()};
   StudioExportServices services{exporter, videoFiles, notifier, dockProgress, UserDefaults::standard()};
   RecordingDeliverable deliverable{exporter, dockProgress};
+  StudioShelfRecordings shelfRecordings{deliverable, videoFiles};
 };
 
 AppStudioExport::AppStudioExport() : m_parts(std::make_unique<Parts>()) {
@@ -36,17 +63,10 @@ RecordingAudioExporter &AppStudioExport::audioExporter() const { return m_parts-
 RecordingDeliverable &AppStudioExport::deliverable() const { return m_parts->deliverable; }
 double AppStudioExport::runningExportProgress() const { return m_parts->dockProgress.shownProgress().value_or(0); }
 
-void AppStudioExport::install(CaptureShelf &shelf, CaptureLibraryModel &library) {
+ShelfRecordings &AppStudioExport::shelfRecordings() const { return m_parts->shelfRecordings; }
+
+void AppStudioExport::install(CaptureLibraryModel &library) {
   RecordingDeliverable *deliverable = &m_parts->deliverable;
-  CaptureShelfServices &recordings = shelf.services;
-  recordings.recordingNeedsRender = [deliverable](const QUrl &movie) { return deliverable->needsRender(movie); };
-  recordings.resolveRecording = [deliverable](const QUrl &movie) { return deliverable->resolve(movie); };
-  recordings.saveMovie = [work = &shelf.work()](const QUrl &movie, const QUrl &destination) {
-    return work->run([movie, destination] { return ExportFolderVideoFileActions::save(movie, destination); });
-  };
-  recordings.saveMovieToDefaultLocation = [videoFiles = &m_parts->videoFiles](const QUrl &movie) {
-    return videoFiles->saveToDefaultLocation(movie, std::nullopt);
-  };
   library.services.resolveMovie = [deliverable](const QUrl &movie, std::function<void(Result<QUrl>)> done) {
     deliverable->resolve(movie).then(deliverable, [done = std::move(done)](Result<QUrl> resolved) { done(resolved); });
   };

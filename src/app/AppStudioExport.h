@@ -3,10 +3,10 @@
 #include <memory>
 
 class CaptureLibraryModel;
-class CaptureShelf;
 class RecordingAudioExporter;
 class RecordingDeliverable;
 class RecordingStudioExporter;
+class ShelfRecordings;
 struct StudioExportServices;
 
 // The exporters of the Studio, the headless render of recording projects and
@@ -30,8 +30,10 @@ public:
   // 0 while none runs.
   [[nodiscard]] double runningExportProgress() const;
 
-  // Replaces the shelf's and the library's handling of recording movies.
-  void install(CaptureShelf &shelf, CaptureLibraryModel &library);
+  // The shelf's handling of recording movies.
+  [[nodiscard]] ShelfRecordings &shelfRecordings() const;
+  // Replaces the library's handling of recording movies.
+  void install(CaptureLibraryModel &library);
 
 private:
   struct Parts;

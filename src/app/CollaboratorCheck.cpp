@@ -18,7 +18,6 @@
 #include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/ScreenRecordingManager.h"
 #include "settings/SettingsContext.h"
-#include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <initializer_list>
@@ -169,8 +168,7 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
   return missing;
 }
 
-QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelf &shelfModel,
-                           const CaptureShelfPresenter &shelfPresenter) {
+QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter) {
   QStringList missing;
   const CaptureCoordinator::Services &capture = coordinator.services;
   check(missing, "CaptureCoordinator",
@@ -198,37 +196,6 @@ QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureS
          {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
 
   check(missing, "HotkeyManager", {{"performAction", bool(HotkeyManager::shared().performAction)}});
-  const CaptureShelfServices &shelf = shelfModel.services;
-  check(missing, "CaptureShelf",
-        {{"isAfterCaptureEnabled", bool(shelf.isAfterCaptureEnabled)},
-         {"saveButtonUsesConfiguredFolder", bool(shelf.saveButtonUsesConfiguredFolder)},
-         {"previewCloseAfterDragging", bool(shelf.previewCloseAfterDragging)},
-         {"exportDirectory", bool(shelf.exportDirectory)},
-         {"thumbnail", bool(shelf.thumbnail)},
-         {"saveImageToDefaultLocation", bool(shelf.saveImageToDefaultLocation)},
-         {"saveImage", bool(shelf.saveImage)},
-         {"replaceExistingExport", bool(shelf.replaceExistingExport)},
-         {"copyImageToClipboard", bool(shelf.copyImageToClipboard)},
-         {"compressToTemporaryJPEG", bool(shelf.compressToTemporaryJPEG)},
-         {"recognizeText", bool(shelf.recognizeText)},
-         {"exportFormatFile", bool(shelf.exportFormatFile)},
-         {"historyFiles", bool(shelf.historyFiles)},
-         {"forgetHistoryRecord", bool(shelf.forgetHistoryRecord)},
-         {"isEditing", bool(shelf.isEditing)},
-         {"recordingNeedsRender", bool(shelf.recordingNeedsRender)},
-         {"resolveRecording", bool(shelf.resolveRecording)},
-         {"copyMovieToClipboard", bool(shelf.copyMovieToClipboard)},
-         {"saveMovie", bool(shelf.saveMovie)},
-         {"saveMovieToDefaultLocation", bool(shelf.saveMovieToDefaultLocation)},
-         {"videoPlaceholder", bool(shelf.videoPlaceholder)},
-         {"videoThumbnail", bool(shelf.videoThumbnail)},
-         {"presentSaveFailure", bool(shelf.presentSaveFailure)},
-         {"chooseSaveLocation", bool(shelf.chooseSaveLocation)},
-         {"presentFailure", bool(shelf.presentFailure)},
-         {"showQuickLook", bool(shelf.showQuickLook)},
-         {"dismissQuickLook", bool(shelf.dismissQuickLook)},
-         {"quickLookURL", bool(shelf.quickLookURL)}});
-
   check(missing, "CaptureShelfPresenter",
         {{"onAnnotate", bool(shelfPresenter.onAnnotate)}, {"onEditVideo", bool(shelfPresenter.onEditVideo)}});
   return missing;

@@ -12,7 +12,6 @@ class AppRecording;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class CaptureCoordinator;
-class CaptureShelf;
 class CaptureShelfPresenter;
 class MenuBarView;
 struct PoboEnvironment;
@@ -30,9 +29,8 @@ namespace CollaboratorCheck {
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
                                   const AnnotationEditorModel::Services &annotation, const PoboEnvironment &pobo,
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
-// The same for the capture roads, the global keys and the shelf.
-[[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelf &shelf,
-                                         const CaptureShelfPresenter &shelfPresenter);
+// The same for the capture roads, the global keys and the shelf's editor openers.
+[[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
 // The same for what the application hands each library and annotation window,
 // the library's picture reading (as the index holds it) and the window count.
 [[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,

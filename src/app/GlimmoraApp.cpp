@@ -11,6 +11,8 @@
 #include "app/AppHistoryRecordings.h"
 #include "app/AppLog.h"
 #include "app/AppRecording.h"
+#include "app/AppShelfHistory.h"
+#include "app/AppShelfNeighbours.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
 #include "app/GlimmoraIntents.h"
@@ -77,9 +79,11 @@
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
 #include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfImageFiles.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
-#include "shelf/widgets/CaptureShelfWiring.h"
 #include "shelf/widgets/PinnedScreenshotPresenter.h"
+#include "shelf/widgets/PreferenceShelfSettings.h"
+#include "shelf/widgets/WidgetShelfDialogs.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "shelf/ShelfTimerClock.h"
 #include "app/StudioServices.h"
@@ -191,7 +195,15 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
                                                         AppPaths::applicationSupportDirectory())),
       m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
-      m_shelf(std::make_unique<CaptureShelf>(UserDefaults::standard(), *m_shelfClock)),
+      m_studioExport(std::make_unique<AppStudioExport>()),
+      m_shelfSettings(std::make_unique<PreferenceShelfSettings>()),
+      m_shelfImages(std::make_unique<CaptureShelfImageFiles>()),
+      m_shelfHistory(std::make_unique<AppShelfHistory>(*m_history, m_recording->projects(), *this)),
+      m_shelfDialogs(std::make_unique<WidgetShelfDialogs>()),
+      m_shelfNeighbours(std::make_unique<AppShelfNeighbours>(*this)),
+      m_shelf(std::make_unique<CaptureShelf>(UserDefaults::standard(), *m_shelfClock, *m_shelfSettings, *m_shelfImages,
+                                             m_studioExport->shelfRecordings(), *m_shelfHistory, *m_shelfDialogs,
+                                             *m_shelfNeighbours)),
       m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard(), m_captureExclusion.get())),
       m_quickLook(std::make_unique<QuickLookPreviewPresenter>(*m_shelfPresenter)),
       m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter)),
@@ -205,7 +217,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_windows(new WindowOpener(this)),
       m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(), m_recording->bar(),
                                       *m_pobo, this)),
-      m_studioExport(std::make_unique<AppStudioExport>()), m_launchTurns(new LaunchTurns(this)) {
+      m_launchTurns(new LaunchTurns(this)) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   // A long history takes a while to write whole: that happens first, while the windows still paint.
   terminate = [history = m_history.get()] { history->writeWholeThen([] { QCoreApplication::exit(0); }); };
@@ -281,12 +293,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   m_delegate->quitServices.unsavedCaptureCount = [shelf = m_shelf.get()] { return int(shelf->unsavedItems().size()); };
   installRecordingServices();
   installSettingsServices();
-  CaptureShelfWiring::install(*m_shelf, *m_history, m_recording->projects(), *m_pins, *m_shelfPresenter, *m_quickLook);
-  m_studioExport->install(*m_shelf, *m_library);
-  // The shelf refuses to delete what an editor window shows, and tucks away while one is open.
-  m_shelf->services.isEditing = [windows = QPointer<WindowOpener>(m_windows), history = m_history.get()](const QUrl &url) {
-    return windows && (windows->window(kAnnotationScene, url) || windows->window(kStudioScene, history->editorURL(url)));
-  };
+  m_studioExport->install(*m_library);
   installAnnotationServices();
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
   CaptureTextFeedbackPresenter::setSecretTest(
@@ -504,7 +511,7 @@ QStringList GlimmoraApp::unboundCollaborators() const {
   return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
                                     annotationModelServices(*m_history, *m_annotation),
                                     m_pobo->environment(), *m_library, *m_settings) +
-         CollaboratorCheck::unboundCapture(*m_capture, *m_shelf, *m_shelfPresenter) +
+         CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
          CollaboratorCheck::unboundWindows(*m_libraryIndex, libraryViewServices(*m_settingsWindow),
                                            annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy);

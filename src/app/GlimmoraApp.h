@@ -21,6 +21,8 @@ class AppActivationPolicy;
 class AppDelegate;
 class AppHistoryRecordings;
 class AppRecording;
+class AppShelfHistory;
+class AppShelfNeighbours;
 class AppStudioExport;
 class LaunchTurns;
 class CaptureLibraryIndex;
@@ -29,11 +31,13 @@ class CaptureLibraryThumbnails;
 class CaptureCoordinator;
 class CaptureCountdownPresenter;
 class CaptureShelf;
+class CaptureShelfImageFiles;
 class CaptureShelfPresenter;
 class MenuBarExtra;
 class OwnWindowRegistrar;
 class PackageInstaller;
 class PinnedScreenshotPresenter;
+class PreferenceShelfSettings;
 class PreviewWindowCaptureExclusion;
 class QThreadPool;
 class QuickLookPreviewPresenter;
@@ -53,6 +57,7 @@ class UpdaterManager;
 class StudioProjectRegistry;
 class StudioServices;
 class WelcomeWindowController;
+class WidgetShelfDialogs;
 class WindowOpener;
 
 // The application object: declares the windows, the tray extra and the menu
@@ -103,6 +108,7 @@ public:
   [[nodiscard]] CaptureShelf &shelf() const { return *m_shelf; }
   [[nodiscard]] CaptureShelfPresenter &shelfPresenter() const { return *m_shelfPresenter; }
   [[nodiscard]] QuickLookPreviewPresenter &quickLook() const { return *m_quickLook; }
+  [[nodiscard]] PinnedScreenshotPresenter &pins() const { return *m_pins; }
   [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
@@ -188,6 +194,14 @@ private:
   std::unique_ptr<ScreenshotManager> m_stills;
   std::unique_ptr<CaptureCoordinator> m_capture;
   std::unique_ptr<ShelfTimerClock> m_shelfClock;
+  // The Studio's exports give the shelf its recordings.
+  std::unique_ptr<AppStudioExport> m_studioExport;
+  // The shelf's ports: before the shelf, whose pool's work uses them.
+  std::unique_ptr<PreferenceShelfSettings> m_shelfSettings;
+  std::unique_ptr<CaptureShelfImageFiles> m_shelfImages;
+  std::unique_ptr<AppShelfHistory> m_shelfHistory;
+  std::unique_ptr<WidgetShelfDialogs> m_shelfDialogs;
+  std::unique_ptr<AppShelfNeighbours> m_shelfNeighbours;
   std::unique_ptr<CaptureShelf> m_shelf;
   std::unique_ptr<CaptureShelfPresenter> m_shelfPresenter;
   std::unique_ptr<QuickLookPreviewPresenter> m_quickLook;
@@ -207,7 +221,6 @@ private:
   std::unique_ptr<PackageInstaller> m_packageInstaller;
   std::unique_ptr<UpdateApplicationHost> m_updateHost;
   std::unique_ptr<UpdaterManager> m_updater;
-  std::unique_ptr<AppStudioExport> m_studioExport;
   std::unique_ptr<StudioServices> m_studioServices;
   LaunchTurns *m_launchTurns;
   // Requests of opened files waiting for their check, the first one checking.

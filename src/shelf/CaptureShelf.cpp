@@ -4,12 +4,17 @@
 #include "platform/UserDefaults.h"
 #include "shelf/ShelfClock.h"
 #include "shelf/ShelfLog.h"
+#include "shelf/ShelfNeighbours.h"
+#include "shelf/ShelfSettings.h"
 
 #include <QFile>
 #include <QThread>
 
-CaptureShelf::CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_clock(clock),
+CaptureShelf::CaptureShelf(UserDefaults &defaults, ShelfClock &clock, const ShelfSettings &settings,
+                           const ShelfImageFiles &images, ShelfRecordings &recordings, ShelfHistory &history,
+                           ShelfDialogs &dialogs, ShelfNeighbours &neighbours, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_clock(clock), m_settings(settings), m_images(images),
+      m_recordings(recordings), m_history(history), m_dialogs(dialogs), m_neighbours(neighbours),
       m_work(std::make_unique<HandedOverPool>(QThread::idealThreadCount(), BackgroundPriority::Work::shown)) {}
 
 CaptureShelf::~CaptureShelf() {
@@ -133,8 +138,7 @@ void CaptureShelf::setHovered(const QUuid &id, bool hovering) {
 void CaptureShelf::setDragging(const QUuid &id) { setDraggingID(id); }
 
 void CaptureShelf::endDrag(const QUuid &id) {
-  const bool closes = services.previewCloseAfterDragging ? services.previewCloseAfterDragging() : true;
-  if (closes) dismiss(id);
+  if (m_settings.previewCloseAfterDragging()) dismiss(id);
   else setDraggingID(std::nullopt);
 }
 
@@ -217,7 +221,7 @@ void CaptureShelf::dismiss(const QUuid &id) {
   if (m_hoveredID == id) setHoveredID(std::nullopt);
   if (m_draggingID == id) setDraggingID(std::nullopt);
   if (m_items.isEmpty()) setTuckReasons({});
-  if (services.closePanelIfEmpty) services.closePanelIfEmpty();
+  m_neighbours.closePanelIfEmpty();
 }
 
 void CaptureShelf::dismissAll() {
@@ -228,22 +232,22 @@ void CaptureShelf::dismissAll() {
   setTuckReasons({});
   setHoveredID(std::nullopt);
   setDraggingID(std::nullopt);
-  if (services.closePanelIfEmpty) services.closePanelIfEmpty();
+  m_neighbours.closePanelIfEmpty();
 }
 
 void CaptureShelf::closeQuickLook() {
-  if (services.dismissQuickLook) services.dismissQuickLook();
+  m_neighbours.dismissQuickLook();
 }
 
 std::optional<QUrl> CaptureShelf::quickLookURL() const {
-  return services.quickLookURL ? services.quickLookURL() : std::nullopt;
+  return m_neighbours.quickLookURL();
 }
 
 void CaptureShelf::closeQuickLookShowing(const QUrl &url) {
   if (const auto shown = quickLookURL(); shown && *shown == url) closeQuickLook();
 }
 
-bool CaptureShelf::isQuickLookVisible() const { return services.isQuickLookVisible && services.isQuickLookVisible(); }
+bool CaptureShelf::isQuickLookVisible() const { return m_neighbours.isQuickLookVisible(); }
 
 void CaptureShelf::sweepCompressedCopies() {
   for (const QString &path : std::as_const(m_compressedCopies)) QFile::remove(path);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shelf/CaptureShelfServices.h"
+#include "desktop/AfterCaptureActions.h"
+#include "platform/Result.h"
 #include "shelf/ShelfItem.h"
 
 #include <QHash>
@@ -19,7 +20,14 @@
 
 class HandedOverPool;
 class ShelfClock;
+class ShelfDialogs;
+class ShelfHistory;
+class ShelfImageFiles;
+class ShelfNeighbours;
+class ShelfRecordings;
+class ShelfSettings;
 class UserDefaults;
+struct CompressedCopy;
 
 // The shelf of recent captures: the cards (newest first), why the shelf is
 // tucked into the screen edge, the hovered and the dragged card, the timers
@@ -40,12 +48,13 @@ public:
   static constexpr int kFlashMs = 2200;
   static constexpr int kRetryMs = 2000;
 
-  // `clock` runs the timers (card closing, confirmations, the end of motion).
-  CaptureShelf(UserDefaults &defaults, ShelfClock &clock, QObject *parent = nullptr);
+  // `clock` runs the timers (card closing, confirmations, the end of motion);
+  // the rest is what lies outside the shelf. All outlive the shelf: its pool
+  // runs members of `images` and `recordings` until the shelf is gone.
+  CaptureShelf(UserDefaults &defaults, ShelfClock &clock, const ShelfSettings &settings, const ShelfImageFiles &images,
+               ShelfRecordings &recordings, ShelfHistory &history, ShelfDialogs &dialogs, ShelfNeighbours &neighbours,
+               QObject *parent = nullptr);
   ~CaptureShelf() override;
-
-  // Everything outside the shelf; the application installs it at start.
-  CaptureShelfServices services;
 
   // Where the shelf's pictures are decoded and its files saved and copied:
   // a pool of its own, as Qt's painting waits on the global one, whose jobs
@@ -180,6 +189,12 @@ private:
 
   UserDefaults &m_defaults;
   ShelfClock &m_clock;
+  const ShelfSettings &m_settings;
+  const ShelfImageFiles &m_images;
+  ShelfRecordings &m_recordings;
+  ShelfHistory &m_history;
+  ShelfDialogs &m_dialogs;
+  ShelfNeighbours &m_neighbours;
   QList<ShelfItem> m_items;
   std::set<TuckReason> m_tuckReasons;
   std::optional<QUuid> m_hoveredID;

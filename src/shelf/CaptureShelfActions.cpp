@@ -8,6 +8,12 @@
 #include "platform/Trash.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
+#include "shelf/ShelfDialogs.h"
+#include "shelf/ShelfHistory.h"
+#include "shelf/ShelfImageFiles.h"
+#include "shelf/ShelfNeighbours.h"
+#include "shelf/ShelfRecordings.h"
+#include "shelf/ShelfSettings.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -25,7 +31,7 @@ QString recordingSafeDetail() { return shelfText("Your recording is safe in its 
 }  // namespace
 
 QImage CaptureShelf::thumbnail(const QUrl &url) const {
-  return services.thumbnail ? services.thumbnail(url, kThumbnailPixels) : QImage();
+  return m_images.thumbnail(url, kThumbnailPixels);
 }
 
 ShelfItem CaptureShelf::makeCard(const QUrl &url, QImage thumbnail, PreviewMediaKind kind) const {
@@ -42,9 +48,7 @@ QString CaptureShelf::folderName(const QUrl &savedURL) const {
 }
 
 std::optional<QUrl> CaptureShelf::saveToDefaultLocation(const QUrl &url) {
-  const Result<QUrl> saved = services.saveImageToDefaultLocation
-                                 ? services.saveImageToDefaultLocation(url)
-                                 : Result<QUrl>::failure(QStringLiteral("Saving is not available"));
+  const Result<QUrl> saved = m_images.saveImageToDefaultLocation(url);
   if (!saved) {
     logPlain(lcShelf, QStringLiteral("Failed to auto save: ") + saved.errorMessage());
     return std::nullopt;
@@ -53,9 +57,7 @@ std::optional<QUrl> CaptureShelf::saveToDefaultLocation(const QUrl &url) {
 }
 
 bool CaptureShelf::copyImageToClipboard(const QUrl &url) {
-  const Result<void> copied = services.copyImageToClipboard
-                                  ? services.copyImageToClipboard(url)
-                                  : Result<void>::failure(QStringLiteral("Copying is not available"));
+  const Result<void> copied = m_images.copyImageToClipboard(url);
   if (!copied) logPlain(lcShelf, QStringLiteral("Failed to copy screenshot: ") + copied.errorMessage());
   return copied.ok();
 }
@@ -63,8 +65,7 @@ bool CaptureShelf::copyImageToClipboard(const QUrl &url) {
 void CaptureShelf::save(const QUuid &id, bool choosingLocation) {
   if (indexOf(id) < 0) return;
   engage(id);
-  const bool toFolder = services.saveButtonUsesConfiguredFolder && services.saveButtonUsesConfiguredFolder();
-  if (!choosingLocation && toFolder) saveToExportFolder(id);
+  if (!choosingLocation && m_settings.saveButtonUsesConfiguredFolder()) saveToExportFolder(id);
   else saveWithPanel(id);
 }
 
@@ -92,10 +93,8 @@ void CaptureShelf::saveToExportFolder(const QUuid &id) {
   if (m_exportSaves.contains(id)) return;
   const quint64 request = ++m_exportSaveRequests;
   m_exportSaves.insert(id, request);
-  const auto saveImage = services.saveImageToDefaultLocation;
-  QFuture<Result<QUrl>> saving =
-      saveImage ? m_work->run([saveImage, source = card->url] { return saveImage(source); })
-                : QtFuture::makeReadyFuture(Result<QUrl>::failure(QStringLiteral("Saving is not available")));
+  QFuture<Result<QUrl>> saving = m_work->run(
+      [images = &m_images, source = card->url] { return images->saveImageToDefaultLocation(source); });
   FutureContinuation::whenReady(saving, this, [this, id, request](const Result<QUrl> &saved) {
     const bool current = m_exportSaves.value(id) == request;
     if (current) m_exportSaves.remove(id);
@@ -114,7 +113,7 @@ void CaptureShelf::saveToExportFolder(const QUuid &id) {
 
 void CaptureShelf::saveWithPanel(const QUuid &id) {
   const auto card = item(id);
-  if (!card || !services.chooseSaveLocation) return;
+  if (!card) return;
   const bool isVideo = card->kind == PreviewMediaKind::video;
   const QString stem = QFileInfo(card->url.toLocalFile()).completeBaseName();
   SavePanelRequest request;
@@ -123,16 +122,14 @@ void CaptureShelf::saveWithPanel(const QUuid &id) {
     request.suggestedFileName = stem + QStringLiteral(".mov");
     request.nameFilters = {shelfText("QuickTime movie (*.mov)"), shelfText("MPEG-4 movie (*.mp4)")};
   } else {
-    const auto [extension, filter] = services.exportFormatFile
-                                         ? services.exportFormatFile()
-                                         : std::pair(QStringLiteral("png"), QStringLiteral("PNG image (*.png)"));
+    const auto [extension, filter] = m_settings.exportFormatFile();
     request.title = shelfText("Save Screenshot");
     request.suggestedFileName = stem + QLatin1Char('.') + extension;
     request.nameFilters = {filter};
   }
   const QUrl source = card->url;
   QPointer<CaptureShelf> self(this);
-  services.chooseSaveLocation(request, [self, id, source, isVideo](std::optional<QUrl> chosen) {
+  m_dialogs.chooseSaveLocation(request, [self, id, source, isVideo](std::optional<QUrl> chosen) {
     if (!self || !chosen) return;
     const auto succeeded = [self, id, destination = *chosen] {
       if (!self) return;
@@ -143,13 +140,10 @@ void CaptureShelf::saveWithPanel(const QUuid &id) {
       self->finish(id, ShelfFlash::saved(self->folderName(destination)));
     };
     const auto failed = [self](const Failure &error) {
-      if (self && self->services.presentFailure)
-        self->services.presentFailure(shelfText("The capture could not be saved"), error, std::nullopt);
+      if (self) self->m_dialogs.presentFailure(shelfText("The capture could not be saved"), error, std::nullopt);
     };
     if (!isVideo) {
-      const Result<void> saved = self->services.saveImage
-                                     ? self->services.saveImage(source, *chosen)
-                                     : Result<void>::failure(QStringLiteral("Saving is not available"));
+      const Result<void> saved = self->m_images.saveImage(source, *chosen);
       if (saved) succeeded();
       else failed(saved.error());
       return;
@@ -160,9 +154,9 @@ void CaptureShelf::saveWithPanel(const QUuid &id) {
         failed(movie.error());
         return;
       }
-      QFuture<Result<void>> saving = self->services.saveMovie
-                                         ? self->services.saveMovie(movie.value(), destination)
-                                         : QtFuture::makeReadyFuture(Result<void>::failure(QStringLiteral("Saving is not available")));
+      QFuture<Result<void>> saving = self->m_work->run([recordings = &self->m_recordings, movie = movie.value(), destination] {
+        return recordings->saveMovie(movie, destination);
+      });
       FutureContinuation::whenReady(saving, self.data(), [succeeded, failed](Result<void> saved) {
         if (saved) succeeded();
         else failed(saved.error());
@@ -173,7 +167,7 @@ void CaptureShelf::saveWithPanel(const QUuid &id) {
 
 void CaptureShelf::presentSaveFailure(const Failure &error, const QUuid &id) {
   QPointer<CaptureShelf> self(this);
-  services.presentSaveFailure(error, [self, id](SaveFailureChoice choice) {
+  m_dialogs.presentSaveFailure(error, [self, id](SaveFailureChoice choice) {
     if (!self) return;
     switch (choice) {
     case SaveFailureChoice::chooseAnotherLocation:
@@ -203,8 +197,8 @@ void CaptureShelf::copy(const QUuid &id) {
 
 void CaptureShelf::copyText(const QUuid &id) {
   const auto card = item(id);
-  if (!card || card->kind != PreviewMediaKind::image || !services.recognizeText) return;
-  FutureContinuation::whenReady(services.recognizeText(card->url), this, [this, id](const QString &text) {
+  if (!card || card->kind != PreviewMediaKind::image) return;
+  FutureContinuation::whenReady(m_images.recognizeText(card->url), this, [this, id](const QString &text) {
     if (text.trimmed().isEmpty()) return;
     QGuiApplication::clipboard()->setText(text);
     finish(id, ShelfFlash::copiedText());
@@ -213,15 +207,15 @@ void CaptureShelf::copyText(const QUuid &id) {
 
 void CaptureShelf::compress(const QUuid &id) {
   const auto card = item(id);
-  if (!card || card->kind != PreviewMediaKind::image || card->activity || !services.compressToTemporaryJPEG) return;
+  if (!card || card->kind != PreviewMediaKind::image || card->activity) return;
   engage(id);
   closeQuickLook();
   update(id, [](ShelfItem &item) { item.activity = ShelfActivity::compressing; });
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   m_compressionTasks.insert(id, cancelled);
   QFuture<Result<CompressedCopy>> compressing =
-      m_work->run([compressCopy = services.compressToTemporaryJPEG, source = card->url] {
-        return compressCopy(source, kCompressionQuality);
+      m_work->run([images = &m_images, source = card->url] {
+        return images->compressToTemporaryJPEG(source, kCompressionQuality);
       });
   FutureContinuation::whenReady(compressing, this, [this, id, cancelled](const Result<CompressedCopy> &result) {
     if (cancelled->load()) {
@@ -253,7 +247,7 @@ void CaptureShelf::pin(const QUuid &id) {
   const auto card = item(id);
   if (!card || card->kind != PreviewMediaKind::image) return;
   closeQuickLook();
-  if (services.pin) services.pin(card->url);
+  m_neighbours.pin(card->url);
   finish(id, ShelfFlash::pinned());
 }
 
@@ -261,7 +255,7 @@ void CaptureShelf::quickLook(const QUuid &id) {
   const auto card = item(id);
   if (!card) return;
   engage(id);
-  if (services.showQuickLook) services.showQuickLook(card->url);
+  m_neighbours.showQuickLook(card->url);
 }
 
 void CaptureShelf::openEditor(const QUuid &id) {
@@ -269,22 +263,19 @@ void CaptureShelf::openEditor(const QUuid &id) {
   if (!card) return;
   engage(id);
   closeQuickLook();
-  if (card->kind == PreviewMediaKind::video) {
-    if (services.openVideoEditor) services.openVideoEditor(card->url);
-  } else if (services.openAnnotation) {
-    services.openAnnotation(card->url);
-  }
+  if (card->kind == PreviewMediaKind::video) m_neighbours.openVideoEditor(card->url);
+  else m_neighbours.openAnnotation(card->url);
 }
 
 bool CaptureShelf::isDeleteBlocked(const QUuid &id) const {
   const auto card = item(id);
-  return card && services.isEditing && services.isEditing(card->url);
+  return card && m_history.isEditing(card->url);
 }
 
 void CaptureShelf::deleteCapture(const QUuid &id) {
   const auto card = item(id);
   if (!card || isDeleteBlocked(id)) return;
-  const auto record = services.historyFiles ? services.historyFiles(card->url) : std::nullopt;
+  const auto record = m_history.historyFiles(card->url);
   if (record) {
     bool capturesGone = true;
     for (qsizetype i = 0; i < record->files.size(); ++i) {
@@ -296,13 +287,13 @@ void CaptureShelf::deleteCapture(const QUuid &id) {
       if (i == 0) capturesGone = false;
     }
     // A record whose file stayed keeps standing for it.
-    if (capturesGone && services.forgetHistoryRecord) services.forgetHistoryRecord(record->id);
+    if (capturesGone) m_history.forgetHistoryRecord(record->id);
   } else {
     trashFile(card->url);
   }
   // A copy the user keeps elsewhere is theirs: only a copy in the export folder goes.
   if (card->savedURL && *card->savedURL != card->url) {
-    const QString exportFolder = services.exportDirectory ? services.exportDirectory() : QString();
+    const QString exportFolder = m_settings.exportDirectory();
     if (!exportFolder.isEmpty() && AppPaths::isInside(card->savedURL->toLocalFile(), exportFolder))
       trashFile(*card->savedURL);
   }
@@ -326,12 +317,12 @@ void CaptureShelf::trashFile(const QUrl &url) {
 
 void CaptureShelf::prepareDeliverable(const QUrl &url, const std::optional<QUuid> &itemID,
                                       std::function<void(Result<QUrl>)> done) {
-  const bool rendering = itemID && services.recordingNeedsRender(url);
+  const bool rendering = itemID && m_recordings.recordingNeedsRender(url);
   if (rendering) {
     engage(*itemID);
     update(*itemID, [](ShelfItem &item) { item.activity = ShelfActivity::preparing; });
   }
-  QFuture<Result<QUrl>> movie = services.resolveRecording(url);
+  QFuture<Result<QUrl>> movie = m_recordings.resolveRecording(url);
   FutureContinuation::whenReady(movie, this, [this, rendering, itemID, done = std::move(done)](Result<QUrl> resolved) {
     if (rendering) update(*itemID, [](ShelfItem &item) { item.activity.reset(); });
     done(std::move(resolved));
@@ -344,11 +335,11 @@ std::optional<QUrl> CaptureShelf::dragURL(const QUuid &id) {
   const ShelfItem item = m_items[index];
   if (item.kind != PreviewMediaKind::video) return item.url;
   if (item.activity == ShelfActivity::preparing) return std::nullopt;
-  if (services.recordingNeedsRender(item.url)) {
+  if (m_recordings.recordingNeedsRender(item.url)) {
     prepareDeliverable(item.url, id, [](Result<QUrl>) {});
     return std::nullopt;
   }
-  QFuture<Result<QUrl>> movie = services.resolveRecording(item.url);
+  QFuture<Result<QUrl>> movie = m_recordings.resolveRecording(item.url);
   // Without a render the answer is at hand.
   if (movie.isFinished() && movie.resultCount() > 0 && movie.result()) return movie.result().value();
   return std::nullopt;
@@ -359,12 +350,9 @@ void CaptureShelf::copyVideoToClipboard(const QUrl &url, const std::optional<QUu
   QPointer<CaptureShelf> self(this);
   prepareDeliverable(url, itemID, [self, done = std::move(done)](Result<QUrl> movie) {
     if (!self) return;
-    Result<void> copied = movie ? (self->services.copyMovieToClipboard
-                                       ? self->services.copyMovieToClipboard(movie.value())
-                                       : Result<void>::failure(QStringLiteral("Copying is not available")))
-                                : Result<void>(movie.error());
-    if (!copied && self->services.presentFailure)
-      self->services.presentFailure(shelfText("The recording could not be copied"), copied.error(), recordingSafeDetail());
+    Result<void> copied = movie ? self->m_recordings.copyMovieToClipboard(movie.value()) : Result<void>(movie.error());
+    if (!copied)
+      self->m_dialogs.presentFailure(shelfText("The recording could not be copied"), copied.error(), recordingSafeDetail());
     done(copied.ok());
   });
 }
@@ -375,18 +363,15 @@ void CaptureShelf::saveVideoToDefaultLocation(const QUrl &url, const std::option
   prepareDeliverable(url, itemID, [self, done = std::move(done)](Result<QUrl> movie) {
     if (!self) return;
     const auto failed = [self, done](const Failure &error) {
-      if (self && self->services.presentFailure)
-        self->services.presentFailure(shelfText("The recording could not be saved"), error,
-                                      recordingSafeDetail());
+      if (self)
+        self->m_dialogs.presentFailure(shelfText("The recording could not be saved"), error, recordingSafeDetail());
       done(std::nullopt);
     };
     if (!movie) {
       failed(movie.error());
       return;
     }
-    QFuture<Result<QUrl>> saving = self->services.saveMovieToDefaultLocation
-                                       ? self->services.saveMovieToDefaultLocation(movie.value())
-                                       : QtFuture::makeReadyFuture(Result<QUrl>::failure(QStringLiteral("Saving is not available")));
+    QFuture<Result<QUrl>> saving = self->m_recordings.saveMovieToDefaultLocation(movie.value(), *self->m_work);
     FutureContinuation::whenReady(saving, self.data(), [done, failed](Result<QUrl> saved) {
       if (saved) done(saved.value());
       else failed(saved.error());

@@ -8,6 +8,10 @@
 #include "recording/RecordingSession.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
+#include "shelf/ShelfImageFiles.h"
+#include "shelf/ShelfNeighbours.h"
+#include "shelf/ShelfRecordings.h"
+#include "shelf/ShelfSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,8 +30,7 @@ QString standardizedPath(const QUrl &url) {
 }  // namespace
 
 bool CaptureShelf::isEnabled(AfterCaptureAction action, AfterCaptureType type) const {
-  if (services.isAfterCaptureEnabled) return services.isAfterCaptureEnabled(action, type);
-  return action == AfterCaptureAction::showOverlay || action == AfterCaptureAction::openVideoEditor;
+  return m_settings.isAfterCaptureEnabled(action, type);
 }
 
 void CaptureShelf::add(const QUrl &url) {
@@ -36,10 +39,9 @@ void CaptureShelf::add(const QUrl &url) {
 
 void CaptureShelf::addInBackground(const QUrl &url, std::function<void()> added) {
   const bool wantsCard = isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot);
-  const auto decode = services.thumbnail;
   // The capture has its answer already; its card yields to the windows.
-  QFuture<QImage> picture = m_work->run([decode, url, wantsCard] {
-    return wantsCard && decode ? decode(url, kThumbnailPixels) : QImage();
+  QFuture<QImage> picture = m_work->run([images = &m_images, url, wantsCard] {
+    return wantsCard ? images->thumbnail(url, kThumbnailPixels) : QImage();
   });
   FutureContinuation::whenReady(picture, this, [this, url, added = std::move(added)](QImage decoded) {
     addDecoded(url, std::move(decoded));
@@ -70,8 +72,7 @@ void CaptureShelf::addVideo(const QUrl &url) {
     runAfterCaptureActions(AfterCaptureType::recording, url, std::nullopt);
     return;
   }
-  const QImage placeholder = services.videoPlaceholder ? services.videoPlaceholder() : QImage();
-  const ShelfItem card = makeCard(url, placeholder, PreviewMediaKind::video);
+  const ShelfItem card = makeCard(url, m_recordings.videoPlaceholder(), PreviewMediaKind::video);
   const QUuid id = card.id;
   insert(card, 0);
   loadVideoThumbnail(id, url);
@@ -90,8 +91,11 @@ void CaptureShelf::addVideo(const QUrl &url) {
 }
 
 void CaptureShelf::loadVideoThumbnail(const QUuid &id, const QUrl &url) {
-  if (!services.videoThumbnail) return;
-  FutureContinuation::whenReady(services.videoThumbnail(url, kThumbnailPixels), this, [this, id](const QImage &frame) {
+  // The card shows the placeholder meanwhile; a recording's Studio opens beside it.
+  QFuture<QImage> reading = m_work->run([recordings = &m_recordings, url] {
+    return recordings->videoThumbnail(url, kThumbnailPixels);
+  });
+  FutureContinuation::whenReady(reading, this, [this, id](const QImage &frame) {
     if (frame.isNull()) return;
     update(id, [&](ShelfItem &item) { item.thumbnail = frame; });
   });
@@ -106,15 +110,15 @@ void CaptureShelf::runAfterCaptureActions(AfterCaptureType type, const QUrl &url
   if (isRecording) {
     if (isEnabled(AfterCaptureAction::openVideoEditor, type)) {
       if (itemID) engage(*itemID);
-      if (services.openVideoEditor) services.openVideoEditor(url);
+      m_neighbours.openVideoEditor(url);
     }
     return;
   }
   if (isEnabled(AfterCaptureAction::annotate, type)) {
     if (itemID) engage(*itemID);
-    if (services.openAnnotation) services.openAnnotation(url);
+    m_neighbours.openAnnotation(url);
   }
-  if (isEnabled(AfterCaptureAction::pin, type) && services.pin) services.pin(url);
+  if (isEnabled(AfterCaptureAction::pin, type)) m_neighbours.pin(url);
 }
 
 void CaptureShelf::show(const QUrl &existing, PreviewMediaKind kind) {
@@ -129,7 +133,7 @@ void CaptureShelf::show(const QUrl &existing, PreviewMediaKind kind) {
   }
   if (kind == PreviewMediaKind::video) {
     const ShelfItem card =
-        makeCard(existing, services.videoPlaceholder ? services.videoPlaceholder() : QImage(), PreviewMediaKind::video);
+        makeCard(existing, m_recordings.videoPlaceholder(), PreviewMediaKind::video);
     insert(card, 0);
     loadVideoThumbnail(card.id, existing);
     return;
@@ -179,9 +183,7 @@ void CaptureShelf::republish(const QUuid &id) {
   } else if (card->savedCopyIsOwn) {
     // Only the application's own copy follows the edit; a file the user saved
     // elsewhere keeps what they saved.
-    const Result<void> rewritten =
-        services.replaceExistingExport ? services.replaceExistingExport(card->url, *card->savedURL)
-                                       : Result<void>::failure(QStringLiteral("Saving is not available"));
+    const Result<void> rewritten = m_images.replaceExistingExport(card->url, *card->savedURL);
     if (!rewritten)
       logPlain(lcShelf, QStringLiteral("Failed to update saved screenshot: ") + rewritten.errorMessage());
   }

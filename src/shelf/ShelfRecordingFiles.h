@@ -6,8 +6,8 @@
 #include <QString>
 #include <QUrl>
 
-// What the shelf does with a recording's movie file until the Studio's own
-// export services are installed in their place: find the playable movie,
+// What the shelf does with a recording's movie file where the Studio's own
+// export does not take its place: find the playable movie,
 // copy it to the clipboard, save it, and read its first picture.
 // Thread-safety: all but copyToClipboard may run on any thread.
 namespace ShelfRecordingFiles {

@@ -58,21 +58,16 @@ protected:
   void SetUp() override {
     ShelfActionTest::SetUp();
     defaults().setBool(QStringLiteral("saveButtonUsesConfiguredFolder"), true);
-    shelf.services.saveImageToDefaultLocation = [this, save = shelf.services.saveImageToDefaultLocation](const QUrl &source) {
-      ranOn = QThread::currentThread();
-      ++started;
-      release.acquire();
-      return save(source);
-    };
+    images.holding = true;
   }
   void TearDown() override {
     release.release(100);
     shelf.work().waitForDone();
     ShelfActionTest::TearDown();
   }
-  std::atomic<QThread *> ranOn = nullptr;
-  std::atomic<int> started = 0;
-  QSemaphore release;
+  std::atomic<QThread *> &ranOn = images.ranOn;
+  std::atomic<int> &started = images.started;
+  QSemaphore &release = images.release;
 };
 
 TEST_F(ShelfHeldSaveTest, WritesOnAWorkerAndASecondPressMeanwhileMakesNoSecondCopy) {
@@ -327,13 +322,10 @@ TEST_F(ShelfActionTest, ADragCarriesTheRecordingsFinalVideoOnceItIsPrepared) {
   const QString project = shelftest::scratchFolder() + QStringLiteral("/Demo.glimmora-rec");
   const QUrl movie = QUrl::fromLocalFile(project + QStringLiteral("/screen.mov"));
   const QUrl rendered = QUrl::fromLocalFile(project + QStringLiteral("/Demo.mov"));
-  bool needsRender = true;
   QPromise<Result<QUrl>> render;
   render.start();
-  shelf.services.recordingNeedsRender = [&](const QUrl &) { return needsRender; };
-  shelf.services.resolveRecording = [&](const QUrl &) {
-    return needsRender ? render.future() : QtFuture::makeReadyFuture(Result<QUrl>(rendered));
-  };
+  recordings.projects = {true, render.future(), rendered};
+  bool &needsRender = recordings.projects->needsRender;
   defaults().setBool(QStringLiteral("afterCapture.recording.openVideoEditor"), false);
   shelf.addVideo(movie);
   const QUuid id = cardAt(0);

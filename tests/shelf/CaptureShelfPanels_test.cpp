@@ -179,7 +179,7 @@ TEST_F(ShelfPresenterTest, PlacesThePanelAtTheEdgeOfTheScreenAndClosesItOnceEmpt
   // The edge setting moves the panel at once.
   defaults().setString(QStringLiteral("previewPosition"), QStringLiteral("left"));
   EXPECT_EQ(presenter.panel()->x(), available.x());
-  shelf.services.closePanelIfEmpty = [&] { presenter.closeIfEmpty(); };
+  neighbours.closePanel = [&] { presenter.closeIfEmpty(); };
   shelf.dismiss(cardAt(0));
   EXPECT_TRUE(testsupport::waitUntil([&] { return !presenter.panel(); }, 2000));
 }
@@ -309,7 +309,7 @@ TEST_F(QuickLookPresenterTest, ClosesWithTheShelfsPanelAndKeepsOutOfItsColumn) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return presenter.isVisible(); }, 5000));
   EXPECT_FALSE(presenter.panel()->geometry().intersects(shelfPresenter.panel()->geometry()))
       << "the preview stands beside the shelf's column";
-  shelf.services.closePanelIfEmpty = [&] { shelfPresenter.closeIfEmpty(); };
+  neighbours.closePanel = [&] { shelfPresenter.closeIfEmpty(); };
   shelf.dismiss(cardAt(0));
   EXPECT_TRUE(testsupport::waitUntil([&] { return !shelfPresenter.panel(); }, 2000));
   EXPECT_FALSE(presenter.isVisible());

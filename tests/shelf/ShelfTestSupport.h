@@ -1,9 +1,11 @@
 #pragma once
 
-// The shelf model over the real capture services of a sandbox home, with the
-// neighbouring panels and dialogs replaced by recorders that the tests read
-// and answer.
+// The shelf model over the real capture services and settings of a sandbox
+// home, with the neighbouring panels and dialogs replaced by recorders that
+// the tests read and answer.
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeShelfServices.h"
+#include "support/HeldShelfImageFiles.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
@@ -11,8 +13,8 @@
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfClock.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
-#include "shelf/widgets/CaptureShelfWiring.h"
 #include "shelf/widgets/PinnedScreenshotPresenter.h"
+#include "shelf/widgets/PreferenceShelfSettings.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
 #include "support/TestEnvironment.h"
 
@@ -123,35 +125,6 @@ protected:
     for (const QString &key : kShelfSettingKeys) defaults().remove(key);
     defaults().setString(QStringLiteral("exportDirectoryPath"), exportFolder());
     QDir(exportFolder()).removeRecursively();
-    CaptureShelfWiring::install(shelf, testHistory(), projectStore, pins, shelfPresenter, quickLook);
-    auto &services = shelf.services;
-    services.showQuickLook = [this](const QUrl &url) {
-      quickLookURL = url;
-      quickLookVisible = true;
-    };
-    services.dismissQuickLook = [this] {
-      ++quickLookDismissals;
-      quickLookURL.reset();
-      quickLookVisible = false;
-    };
-    services.quickLookURL = [this] { return quickLookURL; };
-    services.isQuickLookVisible = [this] { return quickLookVisible; };
-    services.pin = [this](const QUrl &url) { pinned.append(url); };
-    services.closePanelIfEmpty = [this] { ++panelCloseRequests; };
-    services.openAnnotation = [this](const QUrl &url) { annotated.append(url); };
-    services.openVideoEditor = [this](const QUrl &url) { editedVideos.append(url); };
-    services.isEditing = [this](const QUrl &url) { return editing.contains(url); };
-    services.presentSaveFailure = [this](const Failure &error, const std::function<void(SaveFailureChoice)> &answer) {
-      saveFailures.append(error.message);
-      answer(saveFailureAnswers.isEmpty() ? SaveFailureChoice::cancel : saveFailureAnswers.takeFirst());
-    };
-    services.chooseSaveLocation = [this](const SavePanelRequest &request, std::function<void(std::optional<QUrl>)> done) {
-      savePanels.append(request);
-      done(savePanelAnswer);
-    };
-    services.presentFailure = [this](const QString &message, const Failure &, const std::optional<QString> &detail) {
-      failures.append(message + (detail ? QStringLiteral(" | ") + *detail : QString()));
-    };
   }
 
   void TearDown() override {
@@ -182,23 +155,31 @@ protected:
 
   ManualShelfClock clock;
   RecordingProjectStore projectStore;
-  CaptureShelf shelf{UserDefaults::standard(), clock};
+  PreferenceShelfSettings settings;
+  // Saves as the application makes them until a test holds them.
+  testsupport::HeldShelfImageFiles images;
+  testsupport::RenderedShelfRecordings recordings;
+  testsupport::EditingShelfHistory history{testHistory(), projectStore};
+  testsupport::FakeShelfDialogs dialogs;
+  testsupport::FakeShelfNeighbours neighbours;
+  CaptureShelf shelf{UserDefaults::standard(), clock, settings, images, recordings, history, dialogs, neighbours};
   CaptureShelfPresenter shelfPresenter{shelf, UserDefaults::standard()};
   QuickLookPreviewPresenter quickLook{shelfPresenter};
   PinnedScreenshotPresenter pins{shelfPresenter};
-  std::optional<QUrl> quickLookURL;
-  bool quickLookVisible = false;
-  int quickLookDismissals = 0;
-  QList<QUrl> pinned;
-  int panelCloseRequests = 0;
-  QList<QUrl> annotated;
-  QList<QUrl> editedVideos;
-  QList<QUrl> editing;
-  QStringList saveFailures;
-  QList<SaveFailureChoice> saveFailureAnswers;
-  QList<SavePanelRequest> savePanels;
-  std::optional<QUrl> savePanelAnswer;
-  QStringList failures;
+  // What the shelf asked of its neighbours and dialogs, as the tests read and answer it.
+  std::optional<QUrl> &quickLookURL = neighbours.quickLookFile;
+  bool &quickLookVisible = neighbours.quickLookShows;
+  int &quickLookDismissals = neighbours.quickLookDismissals;
+  QList<QUrl> &pinned = neighbours.pinned;
+  int &panelCloseRequests = neighbours.panelCloseRequests;
+  QList<QUrl> &annotated = neighbours.annotated;
+  QList<QUrl> &editedVideos = neighbours.editedVideos;
+  QList<QUrl> &editing = history.editing;
+  QStringList &saveFailures = dialogs.saveFailures;
+  QList<SaveFailureChoice> &saveFailureAnswers = dialogs.saveFailureAnswers;
+  QList<SavePanelRequest> &savePanels = dialogs.savePanels;
+  std::optional<QUrl> &savePanelAnswer = dialogs.savePanelAnswer;
+  QStringList &failures = dialogs.failures;
 };
 
 }  // namespace shelftest

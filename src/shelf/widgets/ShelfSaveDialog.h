@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shelf/CaptureShelfServices.h"
+#include "shelf/ShelfDialogs.h"
 
 #include <QUrl>
 

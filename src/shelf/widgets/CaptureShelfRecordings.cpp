@@ -1,0 +1,44 @@
+#include "CaptureShelfRecordings.h"
+
+#include "desktop/GlimmoraPreferences.h"
+#include "platform/HandedOverRun.h"
+#include "shelf/ShelfRecordingFiles.h"
+#include "ui/SymbolImage.h"
+
+#include <QPainter>
+
+bool CaptureShelfRecordings::recordingNeedsRender(const QUrl &) const { return false; }
+
+QFuture<Result<QUrl>> CaptureShelfRecordings::resolveRecording(const QUrl &movie) {
+  return QtFuture::makeReadyFuture(Result<QUrl>(ShelfRecordingFiles::deliverable(movie)));
+}
+
+Result<void> CaptureShelfRecordings::copyMovieToClipboard(const QUrl &movie) {
+  return ShelfRecordingFiles::copyToClipboard(movie);
+}
+
+Result<void> CaptureShelfRecordings::saveMovie(const QUrl &movie, const QUrl &destination) const {
+  return ShelfRecordingFiles::save(movie, destination);
+}
+
+QFuture<Result<QUrl>> CaptureShelfRecordings::saveMovieToDefaultLocation(const QUrl &movie, HandedOverPool &work) {
+  const QString folder = GlimmoraPreferences::exportDirectory();
+  return work.run([movie, folder] { return ShelfRecordingFiles::saveToFolder(movie, folder); });
+}
+
+// 520 × 390 black with the film symbol, until a recording's first picture is read.
+QImage CaptureShelfRecordings::videoPlaceholder() const {
+  static const QImage placeholder = [] {
+    QImage image(520, 390, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SymbolImage::paint(painter, QStringLiteral("video.fill"), QPointF(260, 195), 96, Qt::white);
+    return image;
+  }();
+  return placeholder;
+}
+
+QImage CaptureShelfRecordings::videoThumbnail(const QUrl &movie, int maxPixelSize) const {
+  return ShelfRecordingFiles::thumbnail(movie, maxPixelSize);
+}
