@@ -4,6 +4,7 @@
 #include "annotation/AnnotationNetwork.h"
 #include "annotation/BoundedDownload.h"
 #include "platform/ArchiveExtractor.h"
+#include "platform/FutureContinuation.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -156,21 +156,19 @@ void AnnotationWallpaperStore::reload() {
   QMap<QString, QString> packFolders;
   for (const AnnotationWallpaperPack &pack : m_packs)
     if (isSafeFileIdentifier(pack.id)) packFolders.insert(pack.id, m_wallpapersDirectory + QLatin1Char('/') + pack.id);
-  auto *watcher = new QFutureWatcher<Snapshot>(this);
-  connect(watcher, &QFutureWatcher<Snapshot>::finished, this, [this, watcher] {
-    watcher->deleteLater();
-    publish(watcher->result());
-    Q_EMIT reloadFinished();
-  });
   // The settings are read here: the scan can outlive this store and its settings.
-  watcher->setFuture(QtConcurrent::run(m_files.get(), [storedRecent = storedRecentPaths(m_defaults), packFolders] {
+  QFuture<Snapshot> scan = QtConcurrent::run(m_files.get(), [storedRecent = storedRecentPaths(m_defaults), packFolders] {
     Snapshot snapshot;
     for (auto it = packFolders.begin(); it != packFolders.end(); ++it)
       snapshot.installed.insert(it.key(), wallpaperPaths(it.value()));
     snapshot.storedRecent = storedRecent;
     snapshot.recent = qualifying(snapshot.storedRecent);
     return snapshot;
-  }));
+  });
+  FutureContinuation::whenReady(scan, this, [this](const Snapshot &snapshot) {
+    publish(snapshot);
+    Q_EMIT reloadFinished();
+  });
 }
 
 void AnnotationWallpaperStore::publish(const Snapshot &snapshot) {
@@ -250,16 +248,14 @@ void AnnotationWallpaperStore::installPack(const AnnotationWallpaperPack &pack) 
       [this, id, wallpapers, target](Result<BoundedDownload::Downloaded> received) {
         if (!received) return finishInstall(id, Result<void>(received.error()));
         if (!received->file) return finishInstall(id, Result<void>::failure(downloadFailedText(received->httpStatus)));
-        auto *watcher = new QFutureWatcher<Result<void>>(this);
-        // The downloaded file lives until the install is done.
-        connect(watcher, &QFutureWatcher<Result<void>>::finished, this, [this, watcher, id, file = received->file] {
-          watcher->deleteLater();
-          if (file) finishInstall(id, watcher->result());
-        });
         const QString downloaded = received->file->fileName();
-        watcher->setFuture(QtConcurrent::run(m_files.get(), [downloaded, wallpapers, target] {
+        QFuture<Result<void>> installing = QtConcurrent::run(m_files.get(), [downloaded, wallpapers, target] {
           return installDownloadedArchive(downloaded, wallpapers, target);
-        }));
+        });
+        // The downloaded file lives until the install is done.
+        FutureContinuation::whenReady(installing, this, [this, id, file = received->file](const Result<void> &installed) {
+          if (file) finishInstall(id, installed);
+        });
       });
 }
 

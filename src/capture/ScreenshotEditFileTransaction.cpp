@@ -1,15 +1,13 @@
 #include "ScreenshotEditFileTransaction.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -18,12 +16,13 @@ bool exists(const QString &path) {
   return info.exists() || info.isSymLink();
 }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-Result<void> renameFile(const QString &from, const QString &to) {
-  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-    return Result<void>::success();
-  return Failure(QStringLiteral("%1 → %2: %3").arg(from, to, systemError()));
+// The staged copy is synced before it takes the name: a crash just after
+// cannot leave a short file in the old one's place. `from` stays on a
+// failure, for the roll-back.
+Result<void> placeFile(const QString &from, const QString &to) {
+  if (const Result<void> placed = AtomicFile::place(from, to); !placed)
+    return Failure(QStringLiteral("%1 → %2: %3").arg(from, to, placed.errorMessage()));
+  return Result<void>::success();
 }
 
 // Removes the staging folder when the operation ends, unless told to keep it.
@@ -54,9 +53,9 @@ ScreenshotEditFileTransaction::FileOperations ScreenshotEditFileTransaction::Fil
     if (source.copy(to)) return Result<void>::success();
     return Failure(QStringLiteral("%1 → %2: %3").arg(from, to, source.errorString()));
   };
-  operations.move = renameFile;
-  // rename() replaces an existing file atomically.
-  operations.replace = renameFile;
+  operations.move = placeFile;
+  // The rename inside replaces an existing file atomically.
+  operations.replace = placeFile;
   operations.remove = [](const QString &path) -> Result<void> {
     QFile file(path);
     if (file.remove()) return Result<void>::success();

@@ -120,21 +120,40 @@ Result<void> copy(const QString &source, const QString &path) {
   }, false);
 }
 
+namespace {
+
+// Syncs the regular file at `written` (a link there is refused, not followed);
+// the reason when it cannot be.
+std::optional<QString> syncWritten(const QByteArray &written) {
+  const FileDescriptor file(::open(written.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (file.get() < 0) return systemError(errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return systemError(errno);
+  if (!S_ISREG(info.st_mode)) return QStringLiteral("Not a file");
+  if (::fsync(file.get()) != 0) return systemError(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<void> commit(const QString &written, const QString &path) {
   const QByteArray from = QFile::encodeName(written);
   const auto discard = [&](const QString &reason) {
     ::unlink(from.constData());
     return failure(path, reason);
   };
-  {
-    const FileDescriptor file(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.get() < 0) return discard(systemError(errno));
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return discard(systemError(errno));
-    if (!S_ISREG(info.st_mode)) return discard(QStringLiteral("Not a file"));
-    if (::fsync(file.get()) != 0) return discard(systemError(errno));
-  }
+  if (const auto unsynced = syncWritten(from)) return discard(*unsynced);
   if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0) return discard(systemError(errno));
+  return Result<void>::success();
+}
+
+Result<void> place(const QString &written, const QString &path) {
+  const QByteArray from = QFile::encodeName(written);
+  if (const auto unsynced = syncWritten(from)) return failure(path, *unsynced);
+  if (::rename(from.constData(), QFile::encodeName(path).constData()) == 0) return Result<void>::success();
+  if (errno != EXDEV) return failure(path, systemError(errno));
+  if (auto copied = copy(written, path); !copied) return copied;
+  ::unlink(from.constData());
   return Result<void>::success();
 }
 

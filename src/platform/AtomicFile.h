@@ -40,4 +40,10 @@ using Producer = std::function<Result<void>(QIODevice &device)>;
 // old file stays as it was.
 [[nodiscard]] Result<void> commit(const QString &written, const QString &path);
 
+// As commit, for a caller that keeps `written` when it cannot be placed (to
+// roll back with, say): on a failure both files stay as they were. When the
+// two lie on different file systems, a synced copy takes the place and
+// `written` is removed once it is whole.
+[[nodiscard]] Result<void> place(const QString &written, const QString &path);
+
 }  // namespace AtomicFile

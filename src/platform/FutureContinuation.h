@@ -28,6 +28,8 @@ inline void nameAfter(QObject &watcher, const std::source_location &where) {
 // the watcher is the context's child and dies with it. Qt 6.4's
 // QFuture::then(context, ...) asserts when the context dies first, which a
 // window closed during a background render does. Call on the context's thread.
+// A future that ended without a result (cancelled before it ran) has none to
+// hand over: the handler of a non-void future then does not run.
 template <typename T, typename Handler>
 void whenReady(const QFuture<T> &future, QObject *context, Handler handler,
                const std::source_location &where = std::source_location::current()) {
@@ -37,7 +39,7 @@ void whenReady(const QFuture<T> &future, QObject *context, Handler handler,
     watcher->deleteLater();
     if constexpr (std::is_void_v<T>)
       handler();
-    else
+    else if (watcher->future().resultCount() > 0)
       handler(watcher->future().result());
   });
   watcher->setFuture(future);
@@ -56,7 +58,7 @@ void whenReadyTaking(const QFuture<T> &future, QObject *context, Handler handler
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handler = std::move(handler)]() mutable {
     watcher->deleteLater();
     QFuture<T> finished = watcher->future();
-    handler(finished.takeResult());
+    if (finished.resultCount() > 0) handler(finished.takeResult());
   });
   watcher->setFuture(future);
 }

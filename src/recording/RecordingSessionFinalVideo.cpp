@@ -8,10 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 constexpr qint64 kCurrentLayoutVersion = 1;
@@ -68,18 +64,6 @@ bool namesNonOriginalPreset(const QJsonObject &document) {
          aspect.toString() != QStringLiteral("original");
 }
 
-// Puts `from` in the place of `to`, replacing it in one step; across file
-// systems through a copy beside the target.
-Result<void> replaceFile(const QString &from, const QString &to) {
-  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-    return Result<void>::success();
-  if (errno != EXDEV) return Failure(QString::fromLocal8Bit(std::strerror(errno)));
-  if (const Result<void> copied = AtomicFile::copy(from, to); !copied)
-    return Failure(QStringLiteral("The rendered movie could not be copied into the project."), copied.errorMessage());
-  QFile::remove(from);
-  return Result<void>::success();
-}
-
 }  // namespace
 
 QUrl RecordingSession::finalURL(VideoExportContainer container) const {
@@ -131,7 +115,8 @@ Result<QUrl> RecordingSession::installFinalVideo(const QUrl &rendered, const std
   const QUrl target = finalURL(container);
   // The stamp vouches for the video beside it: it goes before the video changes.
   QFile::remove(filePath(kRenderStamp));
-  if (auto replaced = replaceFile(source, target.toLocalFile()); !replaced) return replaced.error();
+  // Synced before it is renamed: a crash then cannot leave a short movie in the old one's place.
+  if (auto placed = AtomicFile::place(source, target.toLocalFile()); !placed) return placed.error();
   const auto other = container == VideoExportContainer::mov ? VideoExportContainer::mp4 : VideoExportContainer::mov;
   QFile::remove(finalURL(other).toLocalFile());
   writeRenderStamp(document, inputs);

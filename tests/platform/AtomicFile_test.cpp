@@ -271,4 +271,46 @@ TEST_F(AtomicFileTest, ACommitThatFailsRemovesTheWrittenFileAndKeepsTheOldOne) {
   EXPECT_EQ(contentsOf(path), QByteArray("old"));
 }
 
+TEST_F(AtomicFileTest, APlacedFileTakesTheOldOnesPlaceWholeAndNothingIsLeftBeside) {
+  ASSERT_TRUE(AtomicFile::write(path, "old"));
+  const QString written = folder + QStringLiteral("/.doc.json.part");
+  ASSERT_TRUE(AtomicFile::write(written, "new and longer"));
+  ASSERT_TRUE(AtomicFile::place(written, path));
+  EXPECT_EQ(contentsOf(path), QByteArray("new and longer"));
+  EXPECT_FALSE(QFileInfo::exists(written));
+  EXPECT_EQ(filesInFolder(), 1);
+}
+
+TEST_F(AtomicFileTest, APlaceThatFailsKeepsTheWrittenFileAndTheOldOne) {
+  ASSERT_TRUE(AtomicFile::write(path, "old"));
+  const QString written = folder + QStringLiteral("/.doc.json.part");
+  const QString aFolder = folder + QStringLiteral("/sub");
+  ASSERT_TRUE(QDir().mkpath(aFolder + QStringLiteral("/inner")));
+  ASSERT_TRUE(AtomicFile::write(written, "new"));
+  EXPECT_FALSE(AtomicFile::place(written, aFolder));
+  EXPECT_EQ(contentsOf(written), QByteArray("new")) << "the caller still has it to roll back with";
+  EXPECT_TRUE(QFileInfo(aFolder).isDir());
+  // A link at the written name is refused, never followed.
+  const QString link = folder + QStringLiteral("/.link.part");
+  ASSERT_TRUE(QFile::link(written, link));
+  EXPECT_FALSE(AtomicFile::place(link, path));
+  EXPECT_EQ(contentsOf(path), QByteArray("old"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+TEST_F(AtomicFileTest, APlaceAcrossFileSystemsCopiesAndThenRemovesTheWrittenFile) {
+  QTemporaryDir elsewhere(QStringLiteral("/dev/shm/atomic-XXXXXX"));
+  ASSERT_TRUE(AtomicFile::write(path, "old"));
+  struct stat here {}, there {};
+  if (!elsewhere.isValid() || ::stat(QFile::encodeName(folder).constData(), &here) != 0 ||
+      ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+    GTEST_SKIP() << "no second file system to place from";
+  const QString written = elsewhere.path() + QStringLiteral("/movie.mov");
+  ASSERT_TRUE(AtomicFile::write(written, "rendered"));
+  ASSERT_TRUE(AtomicFile::place(written, path));
+  EXPECT_EQ(contentsOf(path), QByteArray("rendered"));
+  EXPECT_FALSE(QFileInfo::exists(written));
+  EXPECT_EQ(filesInFolder(), 1);
+}
+
 }  // namespace

@@ -81,4 +81,33 @@ TEST(FutureContinuation, TheWatcherIsNamedAfterTheCallThatMadeIt) {
   pool.waitForDone();
 }
 
+// Cancelled before it ran, the future holds no result: there is nothing to
+// hand over (reading it would read past the end), but a void handler still runs.
+TEST(FutureContinuation, AFutureCancelledWithoutAResultReachesOnlyAVoidHandler) {
+  QObject context;
+  bool valueHandled = false;
+  bool takingHandled = false;
+  bool voidHandled = false;
+  QPromise<int> value;
+  QPromise<int> taken;
+  QPromise<void> nothing;
+  FutureContinuation::whenReady(value.future(), &context, [&](int) { valueHandled = true; });
+  FutureContinuation::whenReadyTaking(taken.future(), &context, [&](int) { takingHandled = true; });
+  FutureContinuation::whenReady(nothing.future(), &context, [&] { voidHandled = true; });
+  for (QPromise<int> *promise : {&value, &taken}) {
+    promise->start();
+    promise->future().cancel();
+    promise->finish();
+  }
+  nothing.start();
+  nothing.future().cancel();
+  nothing.finish();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return voidHandled; }));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(valueHandled);
+  EXPECT_FALSE(takingHandled);
+  EXPECT_TRUE(context.children().isEmpty()) << "every watcher is gone";
+}
+
 }  // namespace

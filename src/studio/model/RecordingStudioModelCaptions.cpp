@@ -6,7 +6,6 @@
 #include "studio/motion/TranscriptEditPlanner.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
 
 #include <algorithm>
 #include <cmath>
@@ -38,15 +37,11 @@ void RecordingStudioModel::transcribe() {
   QFuture<Result<RecordingTranscript>> work = m_services.transcriber.transcribe(screenURL().toLocalFile());
   const StudioTask task = StudioTask::make([work]() mutable { work.cancel(); });
   m_transcriptionTask = task;
-  auto *watcher = new QFutureWatcher<Result<RecordingTranscript>>(this);
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, task] {
-    watcher->deleteLater();
-    if (task.isCancelled() || watcher->future().isCanceled() || watcher->future().resultCount() == 0) return;
-    const Result<RecordingTranscript> result = watcher->future().result();
+  FutureContinuation::whenReady(work, this, [this, task, work](const Result<RecordingTranscript> &result) {
+    if (task.isCancelled() || work.isCanceled()) return;
     if (result) applyTranscription(*result);
     else setTranscriptionState(RecordingTranscriptionState::failed(result.errorMessage()));
   });
-  watcher->setFuture(work);
 }
 
 void RecordingStudioModel::applyTranscription(const RecordingTranscript &transcript) {

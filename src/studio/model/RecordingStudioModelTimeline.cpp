@@ -2,12 +2,12 @@
 #include "RecordingStudioModel.h"
 
 #include "media/EditedMoviePlayer.h"
+#include "platform/FutureContinuation.h"
 #include "studio/model/StudioCameraBeautyPreviewSource.h"
 #include "studio/model/StudioCameraMatteCache.h"
 #include "studio/model/StudioScheduler.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
 
 #include <algorithm>
 #include <cmath>
@@ -394,12 +394,9 @@ void RecordingStudioModel::updateCameraMatteCache() {
   QFuture<void> generation = m_services.cameraMatte.generate(m_session->cameraURL());
   const StudioTask task = StudioTask::make([generation]() mutable { generation.cancel(); });
   m_cameraMatteTask = task;
-  auto *watcher = new QFutureWatcher<void>(this);
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, task] {
-    watcher->deleteLater();
+  FutureContinuation::whenReady(generation, this, [this, task] {
     if (!task.isCancelled() && m_cameraMatteTask == task) m_cameraMatteTask = {};
   });
-  watcher->setFuture(generation);
 }
 
 void RecordingStudioModel::updateCameraBeautyPreview() {
