@@ -116,7 +116,8 @@ TEST(LibraryRoads, QuickLookShowsACaptureFromTheLibraryAndTheTrashTakesItsShelfC
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(kShelf).isEmpty(); }, 5000))
       << "the trashed capture kept its shelf card";
   EXPECT_TRUE(visibleWindows(QStringLiteral("Quick Look")).isEmpty());
-  EXPECT_FALSE(historyHolds(file));
+  // The history file is rewritten after the Trash has taken the capture.
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !historyHolds(file); }, 5000)) << "the history still lists it";
   screenshot(QStringLiteral("library-roads-after-trash"));
   EXPECT_EQ(app.process.terminate(), 0);
 }
