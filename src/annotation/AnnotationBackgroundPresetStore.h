@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotation/AnnotationActivePreset.h"
 #include "annotation/AnnotationBackgroundPresetTransferFile.h"
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "platform/Result.h"
@@ -50,7 +51,7 @@ struct AnnotationBackgroundPresetImportResult {
 // by a newer version is read as far as it can be and is read-only: every
 // change is refused, so nothing looks done that would vanish at quit.
 // Thread-safety: main thread only.
-class AnnotationBackgroundPresetStore final : public QObject {
+class AnnotationBackgroundPresetStore final : public QObject, public AnnotationActivePreset {
   Q_OBJECT
 public:
   static constexpr const char *kLibraryKey = "annotationBackgroundPresetLibrary.v1";
@@ -64,7 +65,7 @@ public:
   [[nodiscard]] const QList<AnnotationBackgroundPreset> &presets() const { return m_presets; }
   [[nodiscard]] std::optional<QUuid> activePresetID() const { return m_activePresetID; }
   // The marked style, when it is usable.
-  [[nodiscard]] std::optional<AnnotationBackgroundPreset> activePreset() const;
+  [[nodiscard]] std::optional<AnnotationBackgroundPreset> activePreset() const override;
 
   [[nodiscard]] std::optional<AnnotationBackgroundPreset> preset(const std::optional<QUuid> &id) const;
   [[nodiscard]] std::optional<AnnotationBackgroundPreset> preset(const QString &name) const;

@@ -1,10 +1,12 @@
 #include "AnnotationEditorModel.h"
 
+#include "annotation/AnnotationActivePreset.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
-#include "annotation/render/AnnotationBackgroundRenderer.h"
+#include "annotation/AnnotationKeyboard.h"
+#include "annotation/AnnotationRendering.h"
+#include "annotation/WallpaperCacheLeases.h"
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationLog.h"
-#include "annotation/render/AnnotationRenderer.h"
 #include "annotation/AnnotationTemporaryFile.h"
 #include "annotation/SmartRedactionRecognizer.h"
 #include "capture/ScreenshotFileError.h"
@@ -13,13 +15,11 @@
 #include "desktop/ScreenshotImageLoader.h"
 #include "Engine/EngineImageOpsModule.h"
 #include "platform/BackgroundPriority.h"
-#include "platform/BoundedImageCache.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -42,46 +42,22 @@ AnnotationCommitResult fileFailure(const Failure &error) {
   return commitFailure(AnnotationCommitError::fileError, error.message, error.cause);
 }
 
-// Members left empty take the shared instances; without saved styles none is active.
-AnnotationEditorModel::Services withSharedInstances(AnnotationEditorModel::Services services) {
-  if (!services.activePreset) services.activePreset = [] { return std::optional<AnnotationBackgroundPreset>(); };
-  if (!services.pictures) services.pictures = QThreadPool::globalInstance();
-  if (!services.render)
-    services.render = [pool = services.pictures](const QUrl &source, const QList<Engine::AnnoShape> &shapes,
-                                                 const QList<Engine::ArrowBinding> &bindings,
-                                                 const AnnotationBackgroundSettings &background) {
-      return AnnotationRenderer::renderToTemporaryFileInBackground(*pool, source, shapes, bindings, background);
-    };
-  if (!services.findSensitiveRegions)
-    services.findSensitiveRegions =
-        [pool = services.pictures](const QUrl &image,
-                                   std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> cancellation) {
-          return SmartRedactionRecognizer::sensitiveRegions(*pool, image, std::move(cancellation));
-        };
-  if (!services.leaseWallpaperCache)
-    services.leaseWallpaperCache = [] {
-      return std::shared_ptr<void>(
-          std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
-    };
-  if (!services.keyboardModifiers)
-    services.keyboardModifiers = [] { return QGuiApplication::keyboardModifiers(); };
-  return services;
-}
-
 }  // namespace
 
-AnnotationEditorModel::AnnotationEditorModel(QObject *parent) : AnnotationEditorModel(Services{}, parent) {}
-
-AnnotationEditorModel::AnnotationEditorModel(Services services, QObject *parent)
-    : QObject(parent),
-      m_services(withSharedInstances(std::move(services))),
-      m_smartRedaction(m_services.findSensitiveRegions) {
+AnnotationEditorModel::AnnotationEditorModel(ScreenshotHistoryStore &history, UserDefaults &defaults,
+                                             AnnotationActivePreset &presets, AnnotationRendering &rendering,
+                                             SensitiveRegionFinder &sensitiveRegions,
+                                             WallpaperCacheLeases &wallpaperCache, AnnotationKeyboard &keyboard,
+                                             QThreadPool &pictures, PictureThreads pictureThreads, QObject *parent)
+    : QObject(parent), m_history(history), m_defaults(defaults), m_presets(presets), m_rendering(rendering),
+      m_wallpaperCache(wallpaperCache), m_keyboard(keyboard), m_pictures(pictures), m_pictureThreads(pictureThreads),
+      m_smartRedaction(sensitiveRegions) {
   m_engine.onChange = [this] { notifyEngineChanged(); };
   m_published = derived();
   // The window's first shadows and blurs need the image operations' module.
   // Loaded (once per process) while the window is still being built, it is
   // ready by the first paint instead of loading on it.
-  m_services.pictures->start([yields = m_services.picturesYield] {
+  m_pictures.start([yields = picturesYield()] {
     if (yields) BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
     (void)Engine::engineImageOps();
   });
@@ -89,19 +65,13 @@ AnnotationEditorModel::AnnotationEditorModel(Services services, QObject *parent)
 
 AnnotationEditorModel::~AnnotationEditorModel() { m_engine.onChange = nullptr; }
 
-ScreenshotHistoryStore &AnnotationEditorModel::history() const {
-  return *m_services.history;
-}
+ScreenshotHistoryStore &AnnotationEditorModel::history() const { return m_history; }
 
-QThreadPool &AnnotationEditorModel::pictures() const { return *m_services.pictures; }
+QThreadPool &AnnotationEditorModel::pictures() const { return m_pictures; }
 
-bool AnnotationEditorModel::picturesYield() const { return m_services.picturesYield; }
+bool AnnotationEditorModel::picturesYield() const { return m_pictureThreads == PictureThreads::yieldToGui; }
 
-UserDefaults &AnnotationEditorModel::defaults() const {
-  return m_services.defaults ? *m_services.defaults : UserDefaults::standard();
-}
-
-Qt::KeyboardModifiers AnnotationEditorModel::keyboardModifiers() const { return m_services.keyboardModifiers(); }
+Qt::KeyboardModifiers AnnotationEditorModel::keyboardModifiers() const { return m_keyboard.modifiers(); }
 
 void AnnotationEditorModel::notifyEngineChanged() {
   ++m_revision;
@@ -177,7 +147,7 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   // The new lease is taken before the old one ends, so that the cache never
   // empties between two captures.
   std::shared_ptr<void> previousLease = std::move(m_wallpaperCacheLease);
-  m_wallpaperCacheLease = m_services.leaseWallpaperCache();
+  m_wallpaperCacheLease = m_wallpaperCache.lease();
   previousLease.reset();
 
   m_crop.removeOwnedCropFiles();
@@ -215,7 +185,7 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   } else {
     // An unreadable sidecar counts as none; the capture still holds its edit.
     m_captureIsFlattened = hasSidecar;
-    if (const auto preset = m_services.activePreset()) {
+    if (const auto preset = m_presets.activePreset()) {
       // Held to the ranges a style import accepts, as documents are: a damaged
       // saved style cannot ask for a giant canvas.
       background = preset->background.live();
@@ -251,7 +221,7 @@ void AnnotationEditorModel::requestPreviewImage(const QUrl &url) {
   const bool lowResolution = GlimmoraPreferences::lowResolutionEditorPreview(defaults());
   const int longerSide = std::max(m_imageSize.width(), m_imageSize.height());
   assign(m_isPreviewDownscaled, lowResolution && longerSide > kPreviewImageMaxPixelSize, Property::isPreviewDownscaled);
-  FutureContinuation::whenReady(QtConcurrent::run(m_services.pictures, [url, lowResolution, yields = m_services.picturesYield] {
+  FutureContinuation::whenReady(QtConcurrent::run(&m_pictures, [url, lowResolution, yields = picturesYield()] {
                                   if (yields) BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
                                   return lowResolution ? ScreenshotImageLoader::downsampledImage(url, kPreviewImageMaxPixelSize)
                                                        : ScreenshotImageLoader::fullResolutionImage(url);
@@ -353,7 +323,7 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   };
   // A cancelled rendering becomes a failure first, so the handler always has a result.
   QFuture<Result<QUrl>> rendering =
-      m_services.render(baseURL, snapshot.shapes, snapshot.bindings, background).onCanceled([] {
+      m_rendering.renderToTemporaryFile(baseURL, snapshot.shapes, snapshot.bindings, background).onCanceled([] {
         return Result<QUrl>(Failure(tr("The rendering was cancelled.")));
       });
   // Dropped with the model: the promise then ends cancelled.

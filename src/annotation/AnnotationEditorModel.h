@@ -6,7 +6,6 @@
 #include "annotation/AnnotationCrop.h"
 #include "annotation/AnnotationSmartRedaction.h"
 #include "annotation/CropRectEditor.h"
-#include "annotation/AnnotationBackgroundSettings.h"
 #include "platform/Result.h"
 
 #include <QFuture>
@@ -23,9 +22,14 @@
 #include <memory>
 #include <optional>
 
+class AnnotationActivePreset;
+class AnnotationKeyboard;
+class AnnotationRendering;
 class QThreadPool;
 class ScreenshotHistoryStore;
+class SensitiveRegionFinder;
 class UserDefaults;
+class WallpaperCacheLeases;
 struct AnnotationBackgroundPreset;
 struct SmartRedactionRegion;
 
@@ -96,37 +100,24 @@ public:
   static constexpr double kMinimumCropPixels = AnnotationCrop::kMinimumCropPixels;
   static constexpr double kPreviewImageMaxPixelSize = 2880;
 
-  // What the model uses of the rest of the application. The capture history
-  // is required; other members left empty take the shared instances: the
-  // standard settings, the renderer, the recogniser, the wallpaper cache, the
-  // keyboard and Qt's global pool. Without `activePreset` no saved style is
-  // active.
-  struct Services {
-    ScreenshotHistoryStore *history = nullptr;
-    UserDefaults *defaults = nullptr;
-    std::function<std::optional<AnnotationBackgroundPreset>()> activePreset;
-    std::function<QFuture<Result<QUrl>>(const QUrl &, const QList<Engine::AnnoShape> &,
-                                        const QList<Engine::ArrowBinding> &, const AnnotationBackgroundSettings &)>
-        render;
-    AnnotationSmartRedaction::Recognizer findSensitiveRegions;
-    // A lease on the decoded-wallpaper cache; the lease ends when the last copy goes.
-    std::function<std::shared_ptr<void>()> leaseWallpaperCache;
-    // The keys held, as the latest input event gave them (asking the X server
-    // costs a round trip per pointer move); Alt stands for option, Ctrl for
-    // command.
-    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
-    // Where the capture is decoded and rendered. Qt's painting splits large
-    // fills over its global pool and waits for them on the GUI thread, so
-    // the application keeps long decodes out of that pool.
-    QThreadPool *pictures = nullptr;
-    // `pictures` is the editors' own pool, which does only what a window waits
-    // to show: its threads yield to the GUI thread. A shared pool's threads
-    // are left as they are.
-    bool picturesYield = false;
+  // How the threads of the pictures pool run.
+  enum class PictureThreads {
+    // The editors' own pool, which does only what a window waits to show:
+    // its threads yield to the GUI thread.
+    yieldToGui,
+    // A shared pool, whose threads are left as they are.
+    asTheyAre,
   };
 
-  explicit AnnotationEditorModel(QObject *parent = nullptr);
-  explicit AnnotationEditorModel(Services services, QObject *parent = nullptr);
+  // `history` is what commits go to and `defaults` the settings the tool
+  // style and the preview size are read from. `pictures` is where the capture
+  // is decoded and rendered: Qt's painting splits large fills over its global
+  // pool and waits for them on the GUI thread, so the application keeps long
+  // decodes out of that pool.
+  AnnotationEditorModel(ScreenshotHistoryStore &history, UserDefaults &defaults, AnnotationActivePreset &presets,
+                        AnnotationRendering &rendering, SensitiveRegionFinder &sensitiveRegions,
+                        WallpaperCacheLeases &wallpaperCache, AnnotationKeyboard &keyboard, QThreadPool &pictures,
+                        PictureThreads pictureThreads, QObject *parent = nullptr);
   ~AnnotationEditorModel() override;
 
   [[nodiscard]] Engine::AnnoEditor &engine() { return m_engine; }
@@ -297,7 +288,7 @@ public:
   [[nodiscard]] ScreenshotHistoryStore &history() const;
   // Where the capture and its pictures are decoded.
   [[nodiscard]] QThreadPool &pictures() const;
-  // Whether a job on `pictures()` lowers its thread first (see Services).
+  // Whether a job on `pictures()` lowers its thread first (see PictureThreads).
   [[nodiscard]] bool picturesYield() const;
 
 Q_SIGNALS:
@@ -344,7 +335,7 @@ private:
     Q_EMIT changed(property);
   }
 
-  [[nodiscard]] UserDefaults &defaults() const;
+  [[nodiscard]] UserDefaults &defaults() const { return m_defaults; }
   [[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const;
 
   // Emits `changed` for each derived value that differs from what observers
@@ -403,7 +394,14 @@ private:
   void cancelSmartRedaction() { m_smartRedaction.cancel(); }
   void applySmartRedactionRegions(const QList<SmartRedactionRegion> &regions, Engine::AnnotationTool tool);
 
-  Services m_services;
+  ScreenshotHistoryStore &m_history;
+  UserDefaults &m_defaults;
+  AnnotationActivePreset &m_presets;
+  AnnotationRendering &m_rendering;
+  WallpaperCacheLeases &m_wallpaperCache;
+  AnnotationKeyboard &m_keyboard;
+  QThreadPool &m_pictures;
+  PictureThreads m_pictureThreads;
   Engine::AnnoEditor m_engine;
   qint64 m_revision = 0;
   std::optional<QUrl> m_sourceURL;

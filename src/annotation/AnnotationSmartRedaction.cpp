@@ -1,5 +1,6 @@
 #include "AnnotationSmartRedaction.h"
 
+#include "annotation/SensitiveRegionFinder.h"
 #include "annotation/SmartRedactionRecognizer.h"
 
 #include "platform/FutureContinuation.h"
@@ -7,7 +8,7 @@
 #include <QCoreApplication>
 
 
-AnnotationSmartRedaction::AnnotationSmartRedaction(Recognizer recognizer) : m_recognizer(std::move(recognizer)) {}
+AnnotationSmartRedaction::AnnotationSmartRedaction(SensitiveRegionFinder &finder) : m_finder(finder) {}
 
 // A run still under way is left to finish; its result finds no one.
 AnnotationSmartRedaction::~AnnotationSmartRedaction() = default;
@@ -23,7 +24,7 @@ void AnnotationSmartRedaction::start(const QUrl &image, QObject *context,
   m_cancellation = cancellation;
   // A future the recogniser cancelled arrives as nothing and is dropped like a cancelled run.
   using Found = std::optional<QList<SmartRedactionRegion>>;
-  QFuture<Found> recognized = m_recognizer(image, cancellation)
+  QFuture<Found> recognized = m_finder.sensitiveRegions(image, cancellation)
                                   .then([](const QList<SmartRedactionRegion> &regions) { return Found(regions); })
                                   .onCanceled([] { return Found(); });
   FutureContinuation::whenReady(

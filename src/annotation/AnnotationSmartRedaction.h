@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class SensitiveRegionFinder;
 struct SmartRedactionRegion;
 namespace SmartRedactionRecognizer {
 class RecognitionCancellation;
@@ -27,11 +28,7 @@ class RecognitionCancellation;
 // Thread-safety: GUI thread only; the recogniser works on the thread pool.
 class AnnotationSmartRedaction final {
 public:
-  // Finds the sensitive regions of an image file; polls the cancellation while it works.
-  using Recognizer = std::function<QFuture<QList<SmartRedactionRegion>>(
-      const QUrl &, std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation>)>;
-
-  explicit AnnotationSmartRedaction(Recognizer recognizer);
+  explicit AnnotationSmartRedaction(SensitiveRegionFinder &finder);
   ~AnnotationSmartRedaction();
   AnnotationSmartRedaction(const AnnotationSmartRedaction &) = delete;
   AnnotationSmartRedaction &operator=(const AnnotationSmartRedaction &) = delete;
@@ -58,7 +55,7 @@ public:
   [[nodiscard]] static QString outcomeMessage(qsizetype added);
 
 private:
-  Recognizer m_recognizer;
+  SensitiveRegionFinder &m_finder;
   bool m_isRunning = false;
   std::optional<QString> m_message;
   QUuid m_smartRedactionGeneration = QUuid::createUuid();

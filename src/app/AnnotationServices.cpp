@@ -1,10 +1,16 @@
 #include "AnnotationServices.h"
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
+#include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationNetwork.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
+#include "annotation/InputEventKeyboard.h"
+#include "annotation/PooledSensitiveRegionFinder.h"
 #include "annotation/UnsplashClient.h"
+#include "annotation/render/AnnotationBackgroundRenderer.h"
+#include "annotation/render/BoundedWallpaperCacheLeases.h"
+#include "annotation/render/PooledAnnotationRendering.h"
 #include "annotation/render/AnnotationProgressiveBlurPreviewWorker.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
@@ -14,13 +20,18 @@
 // Declared in the order they are built: what uses another comes after it.
 struct AnnotationServices::Parts {
   Parts(UserDefaults &defaults, Keychain &keychain, const QString &supportDirectory)
-      : unsplashClient(network, keychain, defaults),
+      : userDefaults(defaults), unsplashClient(network, keychain, defaults),
         unsplash(unsplashClient, supportDirectory + QStringLiteral("/Wallpapers/Unsplash")),
         wallpapers(defaults, supportDirectory + QStringLiteral("/Wallpapers"), AnnotationWallpaperPack::builtIn(),
                    &network),
         presets(defaults) {}
 
+  UserDefaults &userDefaults;
   QThreadPool pictures;
+  PooledAnnotationRendering rendering{pictures};
+  PooledSensitiveRegionFinder sensitiveRegions{pictures};
+  BoundedWallpaperCacheLeases wallpaperLeases{AnnotationBackgroundRenderer::wallpaperCache()};
+  InputEventKeyboard keyboard;
   AnnotationNetwork network;
   UnsplashClient unsplashClient;
   UnsplashBrowser unsplash;
@@ -44,3 +55,10 @@ AnnotationEditorCollaborators AnnotationServices::editor() const {
 AnnotationBackgroundPresetStore &AnnotationServices::presets() const { return m_parts->presets; }
 
 QThreadPool &AnnotationServices::pictures() const { return m_parts->pictures; }
+
+std::unique_ptr<AnnotationEditorModel> AnnotationServices::makeModel(ScreenshotHistoryStore &history) const {
+  Parts &p = *m_parts;
+  return std::make_unique<AnnotationEditorModel>(history, p.userDefaults, p.presets, p.rendering, p.sensitiveRegions,
+                                                 p.wallpaperLeases, p.keyboard, p.pictures,
+                                                 AnnotationEditorModel::PictureThreads::yieldToGui);
+}

@@ -6,15 +6,18 @@
 
 #include <memory>
 
+class AnnotationEditorModel;
 class Keychain;
 class QThreadPool;
+class ScreenshotHistoryStore;
 class UserDefaults;
 
 // The long-lived objects of the annotation windows, built once by the
 // application: the recent and downloaded wallpapers, the saved screenshot
 // styles, the photo search, the wallpaper previews, the canvas's preview
 // renders, the colour chooser and the pool the editors decode and render
-// their captures on. The Studio's look page shares the
+// their captures on, with the renderer, the recogniser, the wallpaper leases
+// and the keyboard every editor model works with. The Studio's look page shares the
 // wallpapers, the photo search, the previews and the colour chooser.
 class AnnotationServices final {
 public:
@@ -27,6 +30,8 @@ public:
   [[nodiscard]] AnnotationEditorCollaborators editor() const;
   [[nodiscard]] AnnotationBackgroundPresetStore &presets() const;
   [[nodiscard]] QThreadPool &pictures() const;
+  // The editor model of one annotation window, committing to `history`.
+  [[nodiscard]] std::unique_ptr<AnnotationEditorModel> makeModel(ScreenshotHistoryStore &history) const;
 
 private:
   struct Parts;

@@ -36,7 +36,7 @@ void check(QStringList &missing, const char *owner, Members members) {
 
 }  // namespace
 
-QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const AnnotationEditorModel::Services &annotationModel,
+QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
                     const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel, const SettingsContext &settings) {
   QStringList missing;
   const CaptureLibraryModel::Services &library = libraryModel.services;
@@ -65,15 +65,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu, const 
          {"dismissShelfCards", bool(library.dismissShelfCards)},
          {"activateApplication", bool(library.activateApplication)},
          {"opener", libraryModel.hasOpener()}});
-  check(missing, "AnnotationEditorModel",
-        {{"history", annotationModel.history != nullptr},
-         {"defaults", annotationModel.defaults != nullptr},
-         {"activePreset", bool(annotationModel.activePreset)},
-         {"render", bool(annotationModel.render)},
-         {"findSensitiveRegions", bool(annotationModel.findSensitiveRegions)},
-         {"leaseWallpaperCache", bool(annotationModel.leaseWallpaperCache)},
-         {"keyboardModifiers", bool(annotationModel.keyboardModifiers)},
-         {"pictures", annotationModel.pictures != nullptr}});
 
   check(missing, "PoboEnvironment",
         {{"now", bool(pobo.now)},

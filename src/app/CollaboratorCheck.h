@@ -1,6 +1,5 @@
 #pragma once
 
-#include "annotation/AnnotationEditorModel.h"
 #include "library/widgets/CaptureLibraryView.h"
 
 #include <QStringList>
@@ -23,11 +22,10 @@ struct SettingsContext;
 // listed here.
 namespace CollaboratorCheck {
 
-// `annotation` is what the application hands each annotation window's model,
-// `pobo` what it hands the mascot host; `library` and `settings` are the
+// `pobo` is what the application hands the mascot host; `library` and `settings` are the
 // application's library model and settings context.
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
-                                  const AnnotationEditorModel::Services &annotation, const PoboEnvironment &pobo,
+                                  const PoboEnvironment &pobo,
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
 // The same for the capture roads, the global keys and the shelf's editor openers.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);

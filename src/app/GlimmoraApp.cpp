@@ -118,36 +118,6 @@ bool showMenuBarIcon() {
   return value ? UserDefaults::boolFromValue(*value) : true;
 }
 
-// What an annotation window's editor model uses: the shared history,
-// settings, saved styles, renderer, recogniser, wallpaper cache, keyboard
-// and the annotation windows' pool.
-AnnotationEditorModel::Services annotationModelServices(ScreenshotHistoryStore &history,
-                                                        const AnnotationServices &annotation) {
-  AnnotationEditorModel::Services services;
-  services.history = &history;
-  services.defaults = &UserDefaults::standard();
-  AnnotationBackgroundPresetStore &presets = annotation.presets();
-  services.activePreset = [&presets] { return presets.activePreset(); };
-  QThreadPool *pictures = &annotation.pictures();
-  services.pictures = pictures;
-  services.picturesYield = true;
-  services.render = [pictures](const QUrl &source, const QList<Engine::AnnoShape> &shapes,
-                               const QList<Engine::ArrowBinding> &bindings,
-                               const AnnotationBackgroundSettings &background) {
-    return AnnotationRenderer::renderToTemporaryFileInBackground(*pictures, source, shapes, bindings, background);
-  };
-  services.findSensitiveRegions =
-      [pictures](const QUrl &image, std::shared_ptr<SmartRedactionRecognizer::RecognitionCancellation> cancellation) {
-        return SmartRedactionRecognizer::sensitiveRegions(*pictures, image, std::move(cancellation));
-      };
-  services.leaseWallpaperCache = [] {
-    return std::shared_ptr<void>(
-        std::make_shared<BoundedImageCache::Lease>(AnnotationBackgroundRenderer::wallpaperCache().makeLease()));
-  };
-  services.keyboardModifiers = [] { return QGuiApplication::keyboardModifiers(); };
-  return services;
-}
-
 // What the library's analysis and thumbnails read pictures with.
 CaptureLibraryAnalyzer::Services libraryPictures() {
   CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
@@ -486,7 +456,7 @@ void GlimmoraApp::registerScenes() {
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
     return new AnnotationEditorWindow(
         url, m_annotation->editor(), annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy,
-        std::make_unique<AnnotationEditorModel>(annotationModelServices(*m_history, *m_annotation)));
+        m_annotation->makeModel(*m_history));
   });
   m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
                                                       m_recording->projects(), m_annotation->editor().picker());
@@ -509,7 +479,6 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 
 QStringList GlimmoraApp::unboundCollaborators() const {
   return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
-                                    annotationModelServices(*m_history, *m_annotation),
                                     m_pobo->environment(), *m_library, *m_settings) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +

@@ -134,7 +134,7 @@ TEST_P(CropHandles, MoveTheRectangleByTheRules) {
   model->beginCropping();
   model->setCropAspect(row.aspect);
   model->setCropRect(row.start);
-  modifiers = row.keys;
+  keys.held = row.keys;
   model->updateCrop(row.handle, row.to);
   EXPECT_RECT_NEAR(model->cropRect(), row.expected);
 }

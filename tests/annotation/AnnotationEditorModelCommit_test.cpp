@@ -38,15 +38,8 @@ class ModelCommit : public ModelFixture {
 protected:
   // A new model whose renderings finish when the test finishes the promise.
   std::shared_ptr<QPromise<Result<QUrl>>> renderWhenTold() {
-    auto pending = std::make_shared<QPromise<Result<QUrl>>>();
-    auto s = services();
-    s.render = [pending](const QUrl &, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
-                         const AnnotationBackgroundSettings &) {
-      pending->start();
-      return pending->future();
-    };
-    model = std::make_unique<AnnotationEditorModel>(s);
-    return pending;
+    model = makeModel(heldRendering);
+    return heldRendering.pending;
   }
   void addShapes(const QList<Engine::AnnoShape> &shapes) {
     model->engine().markUndo();
@@ -81,6 +74,10 @@ protected:
     EXPECT_EQ(pixels(capture),
               AnnotationRenderer::render(baseOf(capture), document->shapes, {}).value().convertToFormat(QImage::Format_ARGB32));
   }
+
+  testsupport::HeldAnnotationRendering heldRendering;
+  testsupport::FailingAnnotationRendering failingRendering{ScreenshotFileError::corruptFile({})};
+  testsupport::CancelledAnnotationRendering cancelledRendering;
 };
 
 TEST_F(ModelCommit, NothingToSaveWritesNothing) {
@@ -132,7 +129,7 @@ TEST_F(ModelCommit, ShapesOfEveryKindSurviveACommitAndComeBackWithTheSamePixels)
   EXPECT_TRUE(testsupport::matchesReference(rendered, QStringLiteral("annotation/committed_every_kind"), {2, 0}));
 
   model->releaseEditorResources();
-  AnnotationEditorModel reopened(services());
+  AnnotationEditorModel reopened = newModel();
   reopened.load(capture, {});
   EXPECT_EQ(reopened.baseImageURL(), baseOf(capture));
   EXPECT_EQ(reopened.engine().document().shapes(), kEveryKind);
@@ -209,14 +206,7 @@ TEST_F(ModelCommit, OnlyRealEditsCountAsUnsaved) {
 }
 
 TEST_F(ModelCommit, ANumberThatIsNotFiniteIsRefusedBeforeAnythingIsWritten) {
-  int renders = 0;
-  auto s = services();
-  s.render = [&renders](const QUrl &, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
-                        const AnnotationBackgroundSettings &) {
-    ++renders;
-    return QtFuture::makeReadyFuture(Result<QUrl>(ScreenshotFileError::corruptFile({})));
-  };
-  model = std::make_unique<AnnotationEditorModel>(s);
+  model = makeModel(failingRendering);
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
   loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
@@ -226,7 +216,7 @@ TEST_F(ModelCommit, ANumberThatIsNotFiniteIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(result.error().kind<AnnotationCommitError>(), AnnotationCommitError::notFinite);
   EXPECT_EQ(result.errorMessage(),
             QStringLiteral("The annotation holds a number that is not finite at shapes[0].y."));
-  EXPECT_EQ(renders, 0);
+  EXPECT_EQ(failingRendering.renders, 0);
   EXPECT_FALSE(exists(sidecarOf(capture)));
   EXPECT_FALSE(model->isCommitting());
 
@@ -293,16 +283,7 @@ TEST_F(ModelCommit, AModelDestroyedWhileRenderingEndsTheCommitCancelled) {
 }
 
 TEST_F(ModelCommit, ACancelledRenderingIsReportedAsAFileFailure) {
-  auto s = services();
-  s.render = [](const QUrl &, const QList<Engine::AnnoShape> &, const QList<Engine::ArrowBinding> &,
-                const AnnotationBackgroundSettings &) {
-    QPromise<Result<QUrl>> promise;
-    promise.start();
-    promise.future().cancel();
-    promise.finish();
-    return promise.future();
-  };
-  model = std::make_unique<AnnotationEditorModel>(s);
+  model = makeModel(cancelledRendering);
   const QUrl capture = importCapture(annotationtest::quadrants(100, 80));
   loadNow(capture);
   addShapes({rectangle("box", 5, 5, 20, 20)});
@@ -336,7 +317,7 @@ TEST_F(ModelCommit, WithoutItsBaseImageAnEditIsForgottenAndItsPixelsKept) {
   ASSERT_TRUE(QFile::remove(path(baseOf(capture))));
   ASSERT_TRUE(isEdited(capture));
 
-  AnnotationEditorModel reopened(services());
+  AnnotationEditorModel reopened = newModel();
   reopened.load(capture, {});
   EXPECT_TRUE(reopened.engine().document().shapes().isEmpty());
   const AnnotationCommitResult result = commitOn(reopened);
@@ -357,7 +338,7 @@ TEST_F(ModelCommit, WithoutItsBaseImageNewShapesAreDrawnOnceOverTheCapturesPixel
   const QUrl capture = importCapture(annotationtest::quadrants(160, 100));
   const QImage flattened = commitOneRectangle(capture);
   ASSERT_TRUE(QFile::remove(path(baseOf(capture))));
-  AnnotationEditorModel reopened(services());
+  AnnotationEditorModel reopened = newModel();
   reopened.load(capture, {});
   expectNewShapeDrawnOverFlattenedPixels(reopened, capture, flattened);
 }
@@ -371,7 +352,7 @@ TEST_F(ModelCommit, AnUnreadableSidecarsEditIsKeptAsTheNewBase) {
   sidecar.write("{ damaged");
   sidecar.close();
 
-  AnnotationEditorModel reopened(services());
+  AnnotationEditorModel reopened = newModel();
   reopened.load(capture, {});
   ASSERT_TRUE(reopened.engine().document().shapes().isEmpty());
   // Saving with nothing new changes no file.

@@ -44,7 +44,7 @@ TEST_F(ModelLoad, WithoutAUrlOnlyDismisses) {
 TEST_F(ModelLoad, ACaptureWithoutSidecarTakesTheActiveStyle) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   const AnnotationBackgroundPreset preset{QUuid::createUuid(), solidLook(0.9)};
-  activePreset = preset;
+  savedStyles.active = preset;
   loadNow(capture);
   EXPECT_EQ(model->sourceURL(), capture);
   EXPECT_EQ(model->baseImageURL(), capture);
@@ -89,7 +89,7 @@ TEST_F(ModelLoad, ADamagedActiveStyleIsHeldToTheImportRanges) {
   huge.padding = 5000;
   huge.watermark.fontSize = 1e7;
   huge.camera.zoom = 90;
-  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), huge};
+  savedStyles.active = AnnotationBackgroundPreset{QUuid::createUuid(), huge};
   loadNow(capture);
   EXPECT_DOUBLE_EQ(model->backgroundSettings().padding, 0.45);
   EXPECT_DOUBLE_EQ(model->backgroundSettings().watermark.fontSize, 160);
@@ -100,7 +100,7 @@ TEST_F(ModelLoad, AVersionTwoSidecarWithItsBaseImageOpensTheBase) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
   writeJson(sidecarOf(capture), *documentWith(2, kShapes, solidLook(0.4)).toJson());
-  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), solidLook(0.9)};
+  savedStyles.active = AnnotationBackgroundPreset{QUuid::createUuid(), solidLook(0.9)};
 
   loadNow(capture);
   EXPECT_EQ(model->baseImageURL(), baseOf(capture));
@@ -128,7 +128,7 @@ TEST_F(ModelLoad, AVersionOneSidecarGivesItsBackgroundOnly) {
   const QUrl capture = importCapture(annotationtest::quadrants(120, 80));
   ASSERT_TRUE(QFile::copy(path(capture), path(baseOf(capture))));
   writeJson(sidecarOf(capture), *documentWith(1, kShapes, solidLook(0.4)).toJson());
-  activePreset = AnnotationBackgroundPreset{QUuid::createUuid(), solidLook(0.9)};
+  savedStyles.active = AnnotationBackgroundPreset{QUuid::createUuid(), solidLook(0.9)};
   loadNow(capture);
   EXPECT_EQ(model->baseImageURL(), capture);
   EXPECT_TRUE(model->engine().document().shapes().isEmpty());
@@ -144,7 +144,7 @@ TEST_F(ModelLoad, AnUnreadableSidecarCountsAsNone) {
   sidecar.write("{ not json");
   sidecar.close();
   const AnnotationBackgroundPreset preset{QUuid::createUuid(), solidLook(0.9)};
-  activePreset = preset;
+  savedStyles.active = preset;
 
   loadNow(capture);
   EXPECT_EQ(model->baseImageURL(), capture);

@@ -116,13 +116,13 @@ TEST_F(ModelPointer, AnImageFrameWithoutWidthShowsPixelsAtScaleOne) {
 
 TEST_F(ModelPointer, ShiftReachesTheEngineControlDoesNot) {
   model->selectTool(AnnotationTool::rectangle);
-  modifiers = Qt::ShiftModifier;
+  keys.held = Qt::ShiftModifier;
   drag({110, 60}, {160, 80}, frame);
   EXPECT_DOUBLE_EQ(onlyShape().as<Engine::GeoProps>()->w, onlyShape().as<Engine::GeoProps>()->h);
 
   model->engine().replaceDocument({}, {});
   model->selectTool(AnnotationTool::rectangle);
-  modifiers = Qt::MetaModifier;
+  keys.held = Qt::MetaModifier;
   drag({110, 60}, {160, 80}, frame);
   EXPECT_DOUBLE_EQ(onlyShape().as<Engine::GeoProps>()->w, 100);
   EXPECT_DOUBLE_EQ(onlyShape().as<Engine::GeoProps>()->h, 40);

@@ -13,21 +13,11 @@ using SmartRedactionRecognizer::RecognitionCancellation;
 // A model whose recogniser answers when the test says so.
 class ModelRedaction : public ModelFixture {
 protected:
-  AnnotationEditorModel::Services services() override {
-    AnnotationEditorModel::Services s = ModelFixture::services();
-    s.findSensitiveRegions = [this](const QUrl &image, std::shared_ptr<RecognitionCancellation> cancellation) {
-      analysed.append(image);
-      lastCancellation = cancellation;
-      pending = std::make_shared<QPromise<QList<SmartRedactionRegion>>>();
-      pending->start();
-      return pending->future();
-    };
-    return s;
-  }
+  SensitiveRegionFinder &sensitiveRegions() override { return finder; }
   void answer(const QList<SmartRedactionRegion> &regions) {
-    ASSERT_TRUE(pending);
-    pending->addResult(regions);
-    pending->finish();
+    ASSERT_TRUE(finder.pending);
+    finder.pending->addResult(regions);
+    finder.pending->finish();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
@@ -44,9 +34,7 @@ protected:
     return result;
   }
 
-  QList<QUrl> analysed;
-  std::shared_ptr<RecognitionCancellation> lastCancellation;
-  std::shared_ptr<QPromise<QList<SmartRedactionRegion>>> pending;
+  testsupport::HeldSensitiveRegions finder;
 };
 
 namespace {
@@ -57,16 +45,16 @@ SmartRedactionRegion region(double x, double y, double w, double h) {
 
 TEST_F(ModelRedaction, OnlyRedactionToolsStartOneRunAtATime) {
   model->smartRedact(AnnotationTool::blur);
-  EXPECT_TRUE(analysed.isEmpty());  // nothing open
+  EXPECT_TRUE(finder.analysed.isEmpty());  // nothing open
   EXPECT_FALSE(model->smartRedactionMessage().has_value());
 
   const QUrl capture = open();
   model->smartRedact(AnnotationTool::rectangle);
-  EXPECT_TRUE(analysed.isEmpty());
+  EXPECT_TRUE(finder.analysed.isEmpty());
   model->smartRedact(AnnotationTool::pixelate);
   EXPECT_TRUE(model->isSmartRedacting());
   model->smartRedact(AnnotationTool::blur);
-  EXPECT_EQ(analysed, QList<QUrl>{capture});
+  EXPECT_EQ(finder.analysed, QList<QUrl>{capture});
 }
 
 TEST_F(ModelRedaction, ARunIsAnnouncedAsItStartsAndEnds) {
@@ -152,9 +140,9 @@ TEST_F(ModelRedaction, NothingUsableFoundChangesNothing) {
 TEST_F(ModelRedaction, LoadingAnotherCaptureCancelsTheRun) {
   open();
   model->smartRedact(AnnotationTool::blur);
-  ASSERT_TRUE(lastCancellation);
-  auto running = lastCancellation;
-  auto promise = pending;
+  ASSERT_TRUE(finder.lastCancellation);
+  auto running = finder.lastCancellation;
+  auto promise = finder.pending;
   loadNow(importCapture(annotationtest::quadrants(300, 200), QStringLiteral("next.png")));
   EXPECT_TRUE(running->isCancelled());
   EXPECT_FALSE(model->isSmartRedacting());
@@ -168,9 +156,9 @@ TEST_F(ModelRedaction, LoadingAnotherCaptureCancelsTheRun) {
 TEST_F(ModelRedaction, ClosingTheWindowCancelsTheRun) {
   open();
   model->smartRedact(AnnotationTool::blur);
-  auto promise = pending;
+  auto promise = finder.pending;
   model->releaseEditorResources();
-  EXPECT_TRUE(lastCancellation->isCancelled());
+  EXPECT_TRUE(finder.lastCancellation->isCancelled());
   promise->addResult(QList<SmartRedactionRegion>{region(0.1, 0.1, 0.2, 0.1)});
   promise->finish();
   QCoreApplication::processEvents();
@@ -182,7 +170,7 @@ TEST_F(ModelRedaction, ClosingTheWindowCancelsTheRun) {
 TEST_F(ModelRedaction, AModelDestroyedDuringARunIsNotCalledBack) {
   open();
   model->smartRedact(AnnotationTool::blur);
-  auto promise = pending;
+  auto promise = finder.pending;
   model.reset();
   promise->addResult(QList<SmartRedactionRegion>{region(0.1, 0.1, 0.2, 0.1)});
   promise->finish();

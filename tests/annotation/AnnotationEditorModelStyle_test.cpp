@@ -86,7 +86,7 @@ TEST_F(ModelStyle, SwatchesComeBackExactly) {
   model->setSwatch(Engine::Swatches::readyGreen());
   ASSERT_TRUE(storedPreset().customSwatch.has_value());
   EXPECT_EQ(storedPreset().customSwatch->id, QStringLiteral("ready-green"));
-  AnnotationEditorModel other(services());
+  AnnotationEditorModel other = newModel();
   other.load(importCapture(annotationtest::quadrants(10, 10), QStringLiteral("other.png")), {});
   EXPECT_EQ(other.selectedSwatch(), Engine::Swatches::readyGreen());
   EXPECT_EQ(other.engine().current.swatch, Engine::Swatches::readyGreen());

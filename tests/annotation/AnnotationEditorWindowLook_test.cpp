@@ -33,7 +33,7 @@ QImage photographEditor(bool dark) {
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   annotationtest::WallpaperPickerServices parts;
   AnnotationEditorWindow window(capture, parts.editor(), parts.window, parts.policy,
-                                std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
+                                parts.models.model(history.store));
   window.resize(1180, 1500);
   window.show();
   EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
@@ -72,7 +72,7 @@ QImage photographTextInspector(bool dark) {
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   annotationtest::WallpaperPickerServices parts;
   AnnotationEditorWindow window(capture, parts.editor(), parts.window, parts.policy,
-                                std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
+                                parts.models.model(history.store));
   window.resize(1180, 900);
   window.show();
   EXPECT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));

@@ -76,7 +76,7 @@ protected:
     windows.push_back(
         std::make_unique<AnnotationEditorWindow>(
             url, parts.editor(), services, policy,
-            std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store})));
+            parts.models.model(history.store)));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
     window.show();

@@ -266,7 +266,7 @@ TEST_F(StyleStripTest, ALibraryOfANewerVersionCanBeAppliedButNotChangedAndSaysWh
 }
 
 TEST_F(StyleStripTest, WithoutACaptureNothingReacts) {
-  AnnotationEditorModel empty(services());
+  AnnotationEditorModel empty = newModel();
   AnnotationStyleStrip idle(empty, *presets, wallpaperPreviews, [this] { ++editorActions; });
   const AnnotationBackgroundPreset saved = save(QStringLiteral("Ocean"), look(0.2));
   EXPECT_FALSE(idle.isEnabled());

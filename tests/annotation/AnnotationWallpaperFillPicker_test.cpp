@@ -160,7 +160,7 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
     AnnotationEditorWindowServices services = parts.window;
     services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
     AnnotationEditorWindow window(capture, parts.editor(), services, parts.policy,
-                                  std::make_unique<AnnotationEditorModel>(AnnotationEditorModel::Services{&history.store}));
+                                  parts.models.model(history.store));
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));
     auto *picker = window.inspector()->findChild<AnnotationWallpaperFillPicker *>();

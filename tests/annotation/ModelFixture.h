@@ -6,6 +6,7 @@
 #include "annotation/AnnotationDocument.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeAnnotationModelServices.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/AtomicFile.h"
 #include "platform/JsonCoding.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -29,8 +31,9 @@ inline testing::AssertionResult documentInStep(const Engine::AnnoDocument &docum
   return testing::AssertionFailure() << check.errorMessage().toStdString();
 }
 
-// A model over a capture history, settings and saved styles of its own, in
-// the test's sandbox. After every change of the engine the model reports, and
+// A model over a capture history, settings, saved styles, keys and
+// wallpaper cache of its own, in the test's sandbox, rendering and
+// recognising on Qt's global pool. After every change of the engine the model reports, and
 // at the end of each test, the engine's document must be consistent.
 class ModelFixture : public testing::Test {
 protected:
@@ -41,7 +44,8 @@ protected:
     store = std::make_unique<ScreenshotHistoryStore>(root + QStringLiteral("/Support"), recordings);
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
     wallpapers = std::make_unique<BoundedImageCache>(qint64(1) << 20, 4);
-    model = std::make_unique<AnnotationEditorModel>(services());
+    wallpaperLeases = std::make_unique<BoundedWallpaperCacheLeases>(*wallpapers);
+    model = makeModel();
     QObject::connect(model.get(), &AnnotationEditorModel::changed, model.get(),
                      [this](AnnotationEditorModel::Property property) {
                        if (property == AnnotationEditorModel::Property::revision) {
@@ -53,19 +57,25 @@ protected:
     if (model) {
       EXPECT_TRUE(documentInStep(model->engine().document()));
     }
+    // Before a derived fixture's fakes, which the model refers to.
+    model.reset();
   }
 
-  virtual AnnotationEditorModel::Services services() {
-    AnnotationEditorModel::Services s;
-    s.history = store.get();
-    s.defaults = defaults.get();
-    s.activePreset = [this] { return activePreset; };
-    s.leaseWallpaperCache = [this] {
-      return std::shared_ptr<void>(std::make_shared<BoundedImageCache::Lease>(wallpapers->makeLease()));
-    };
-    s.keyboardModifiers = [this] { return modifiers; };
-    return s;
+  // The recogniser the fixture's models use.
+  virtual SensitiveRegionFinder &sensitiveRegions() { return pooledRecognizer; }
+
+  // Another model over the fixture's history, settings and fakes.
+  AnnotationEditorModel newModel() {
+    return AnnotationEditorModel(*store, *defaults, savedStyles, pooledRendering, sensitiveRegions(), *wallpaperLeases,
+                                 keys, *QThreadPool::globalInstance(), AnnotationEditorModel::PictureThreads::asTheyAre);
   }
+  // The same, rendering with `rendering`.
+  std::unique_ptr<AnnotationEditorModel> makeModel(AnnotationRendering &rendering) {
+    return std::make_unique<AnnotationEditorModel>(*store, *defaults, savedStyles, rendering, sensitiveRegions(),
+                                                   *wallpaperLeases, keys, *QThreadPool::globalInstance(),
+                                                   AnnotationEditorModel::PictureThreads::asTheyAre);
+  }
+  std::unique_ptr<AnnotationEditorModel> makeModel() { return makeModel(pooledRendering); }
 
   // Loads `url` and waits for its pixels, which are decoded on a worker.
   void loadNow(const std::optional<QUrl> &url) {
@@ -122,7 +132,10 @@ protected:
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<BoundedImageCache> wallpapers;
+  std::unique_ptr<BoundedWallpaperCacheLeases> wallpaperLeases;
+  testsupport::FakeActivePreset savedStyles;
+  testsupport::FakeAnnotationKeyboard keys;
+  PooledAnnotationRendering pooledRendering{*QThreadPool::globalInstance()};
+  PooledSensitiveRegionFinder pooledRecognizer{*QThreadPool::globalInstance()};
   std::unique_ptr<AnnotationEditorModel> model;
-  std::optional<AnnotationBackgroundPreset> activePreset;
-  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };

@@ -12,6 +12,7 @@
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "desktop/AppActivationPolicy.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeAnnotationModelServices.h"
 #include "support/InMemoryKeychain.h"
 #include "support/TestEnvironment.h"
 
@@ -79,6 +80,8 @@ struct WallpaperPickerServices {
   AnnotationWallpaperPreviewCache previews;
   AnnotationProgressiveBlurPreviewWorker previewWorker;
   AnnotationColorPanelBridge colorPanel;
+  // The editor models of the windows.
+  testsupport::StandardAnnotationModelParts models;
   // What a window reaches of the shelf and the library: no shelf, no library here.
   AnnotationEditorWindowServices window{[](const QUrl &, const QUrl &, bool) { return false; }, [] {},
                                         [](const QUrl &) {}, [](const QUrl &) {}};

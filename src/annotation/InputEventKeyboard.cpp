@@ -1,0 +1,5 @@
+#include "InputEventKeyboard.h"
+
+#include <QGuiApplication>
+
+Qt::KeyboardModifiers InputEventKeyboard::modifiers() const { return QGuiApplication::keyboardModifiers(); }
