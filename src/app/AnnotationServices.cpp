@@ -2,6 +2,8 @@
 
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationEditorModel.h"
+#include "annotation/AnnotationOpenEditors.h"
+#include "annotation/AnnotationShelf.h"
 #include "annotation/AnnotationNetwork.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/UnsplashBrowser.h"
@@ -13,14 +15,45 @@
 #include "annotation/render/PooledAnnotationRendering.h"
 #include "annotation/render/AnnotationProgressiveBlurPreviewWorker.h"
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
+#include "annotation/widgets/AnnotationEditorWindow.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
+#include "annotation/widgets/WidgetAnnotationFileDialogs.h"
+#include "app/GlimmoraApp.h"
+#include "library/CaptureLibraryFiles.h"
+#include "shelf/CaptureShelf.h"
+#include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <QThreadPool>
 
+namespace {
+
+// The application's shelf and its panel.
+class ApplicationShelf final : public AnnotationShelf {
+public:
+  explicit ApplicationShelf(const GlimmoraApp &app) : m_app(app) {}
+
+  bool applyAnnotation(const QUrl &original, const QUrl &history, bool addsIfMissing) override {
+    return m_app.shelf().applyAnnotation(original, history, addsIfMissing);
+  }
+  void showShelf() override { m_app.shelfPresenter().show(std::nullopt); }
+
+private:
+  const GlimmoraApp &m_app;
+};
+
+// The library's list of files open in an editor.
+class LibraryOpenEditors final : public AnnotationOpenEditors {
+public:
+  void addOpenEditor(const QUrl &file) override { CaptureLibraryOpenEditors::add(file); }
+  void removeOpenEditor(const QUrl &file) override { CaptureLibraryOpenEditors::remove(file); }
+};
+
+}  // namespace
+
 // Declared in the order they are built: what uses another comes after it.
 struct AnnotationServices::Parts {
-  Parts(UserDefaults &defaults, Keychain &keychain, const QString &supportDirectory)
-      : userDefaults(defaults), unsplashClient(network, keychain, defaults),
+  Parts(UserDefaults &defaults, Keychain &keychain, const QString &supportDirectory, const GlimmoraApp &app)
+      : userDefaults(defaults), shelf(app), unsplashClient(network, keychain, defaults),
         unsplash(unsplashClient, supportDirectory + QStringLiteral("/Wallpapers/Unsplash")),
         wallpapers(defaults, supportDirectory + QStringLiteral("/Wallpapers"), AnnotationWallpaperPack::builtIn(),
                    &network),
@@ -32,6 +65,9 @@ struct AnnotationServices::Parts {
   PooledSensitiveRegionFinder sensitiveRegions{pictures};
   BoundedWallpaperCacheLeases wallpaperLeases{AnnotationBackgroundRenderer::wallpaperCache()};
   InputEventKeyboard keyboard;
+  ApplicationShelf shelf;
+  LibraryOpenEditors openEditors;
+  WidgetAnnotationFileDialogs dialogs;
   AnnotationNetwork network;
   UnsplashClient unsplashClient;
   UnsplashBrowser unsplash;
@@ -42,8 +78,9 @@ struct AnnotationServices::Parts {
   AnnotationColorPanelBridge colorPanel;
 };
 
-AnnotationServices::AnnotationServices(UserDefaults &defaults, Keychain &keychain, const QString &supportDirectory)
-    : m_parts(std::make_unique<Parts>(defaults, keychain, supportDirectory)) {}
+AnnotationServices::AnnotationServices(UserDefaults &defaults, Keychain &keychain, const QString &supportDirectory,
+                                       const GlimmoraApp &app)
+    : m_parts(std::make_unique<Parts>(defaults, keychain, supportDirectory, app)) {}
 
 AnnotationServices::~AnnotationServices() = default;
 
@@ -61,4 +98,10 @@ std::unique_ptr<AnnotationEditorModel> AnnotationServices::makeModel(ScreenshotH
   return std::make_unique<AnnotationEditorModel>(history, p.userDefaults, p.presets, p.rendering, p.sensitiveRegions,
                                                  p.wallpaperLeases, p.keyboard, p.pictures,
                                                  AnnotationEditorModel::PictureThreads::yieldToGui);
+}
+
+AnnotationEditorWindow *AnnotationServices::makeWindow(const QUrl &url, ScreenshotHistoryStore &history,
+                                                       AppActivationPolicy &policy) const {
+  Parts &p = *m_parts;
+  return new AnnotationEditorWindow(url, editor(), p.shelf, p.openEditors, p.dialogs, policy, makeModel(history));
 }

@@ -1,6 +1,5 @@
 #include "CollaboratorCheck.h"
 
-#include "annotation/widgets/AnnotationEditorWindow.h"
 #include "app/AppDelegate.h"
 #include "app/AppRecording.h"
 #include "app/GlimmoraIntents.h"
@@ -246,7 +245,7 @@ QStringList unboundRecording(const AppRecording &recording) {
 }
 
 QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,
-                           const AnnotationEditorWindowServices &annotationWindow, const AppActivationPolicy &policy) {
+                           const AppActivationPolicy &policy) {
   QStringList missing;
   const CaptureLibraryAnalyzer::Services &analyzer = index.analyzer();
   check(missing, "CaptureLibraryAnalyzer",
@@ -254,13 +253,6 @@ QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibrar
          {"movieFrame", bool(analyzer.movieFrame)},
          {"recognizeLines", bool(analyzer.recognizeLines)}});
   check(missing, "CaptureLibraryView", {{"openSettings", bool(libraryView.openSettings)}});
-  check(missing, "AnnotationEditorWindow",
-        {{"applyAnnotation", bool(annotationWindow.applyAnnotation)},
-         {"showShelf", bool(annotationWindow.showShelf)},
-         {"addOpenEditor", bool(annotationWindow.addOpenEditor)},
-         {"removeOpenEditor", bool(annotationWindow.removeOpenEditor)},
-         {"chooseCopyDestination", bool(annotationWindow.chooseCopyDestination)},
-         {"chooseWallpaper", bool(annotationWindow.chooseWallpaper)}});
   check(missing, "AppActivationPolicy",
         {{"tuckShelf", bool(policy.hooks().tuckShelf)}, {"untuckShelf", bool(policy.hooks().untuckShelf)}});
   return missing;

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class AppActivationPolicy;
-struct AnnotationEditorWindowServices;
 class AppDelegate;
 class AppRecording;
 class CaptureLibraryIndex;
@@ -29,10 +28,9 @@ namespace CollaboratorCheck {
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
 // The same for the capture roads, the global keys and the shelf's editor openers.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-// The same for what the application hands each library and annotation window,
+// The same for what the application hands each library window,
 // the library's picture reading (as the index holds it) and the window count.
 [[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,
-                                         const AnnotationEditorWindowServices &annotationWindow,
                                          const AppActivationPolicy &policy);
 
 // The same for the recorder, its bar, area selection and targeting, and the recording intents.

@@ -130,18 +130,6 @@ CaptureLibraryView::Services libraryViewServices(SettingsWindowController &setti
   return {[&settings] { settings.show(SettingsTab::general); }};
 }
 
-// What an annotation window reaches of the shelf and the library.
-AnnotationEditorWindowServices annotationWindowServices(CaptureShelf &shelf, CaptureShelfPresenter &presenter) {
-  AnnotationEditorWindowServices services;
-  services.applyAnnotation = [&shelf](const QUrl &original, const QUrl &history, bool addsIfMissing) {
-    return shelf.applyAnnotation(original, history, addsIfMissing);
-  };
-  services.showShelf = [&presenter] { presenter.show(std::nullopt); };
-  services.addOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::add(url); };
-  services.removeOpenEditor = [](const QUrl &url) { CaptureLibraryOpenEditors::remove(url); };
-  return services;
-}
-
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
@@ -162,7 +150,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),
       m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
-                                                        AppPaths::applicationSupportDirectory())),
+                                                        AppPaths::applicationSupportDirectory(), *this)),
       m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
       m_studioExport(std::make_unique<AppStudioExport>()),
@@ -454,9 +442,7 @@ void GlimmoraApp::registerScenes() {
                                   m_updater.get());
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
-    return new AnnotationEditorWindow(
-        url, m_annotation->editor(), annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy,
-        m_annotation->makeModel(*m_history));
+    return m_annotation->makeWindow(url, *m_history, *m_activationPolicy);
   });
   m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
                                                       m_recording->projects(), m_annotation->editor().picker());
@@ -483,7 +469,7 @@ QStringList GlimmoraApp::unboundCollaborators() const {
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
          CollaboratorCheck::unboundWindows(*m_libraryIndex, libraryViewServices(*m_settingsWindow),
-                                           annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy);
+                                           *m_activationPolicy);
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {

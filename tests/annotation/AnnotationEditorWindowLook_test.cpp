@@ -32,7 +32,7 @@ QImage photographEditor(bool dark) {
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   annotationtest::WallpaperPickerServices parts;
-  AnnotationEditorWindow window(capture, parts.editor(), parts.window, parts.policy,
+  AnnotationEditorWindow window(capture, parts.editor(), parts.shelf, parts.openEditors, parts.dialogs, parts.policy,
                                 parts.models.model(history.store));
   window.resize(1180, 1500);
   window.show();
@@ -71,7 +71,7 @@ QImage photographTextInspector(bool dark) {
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   annotationtest::WallpaperPickerServices parts;
-  AnnotationEditorWindow window(capture, parts.editor(), parts.window, parts.policy,
+  AnnotationEditorWindow window(capture, parts.editor(), parts.shelf, parts.openEditors, parts.dialogs, parts.policy,
                                 parts.models.model(history.store));
   window.resize(1180, 900);
   window.show();

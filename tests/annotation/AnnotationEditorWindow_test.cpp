@@ -52,13 +52,7 @@ constexpr int kSpringWaitMs = 15000;
 class AnnotationWindowTest : public testing::Test {
 protected:
   void SetUp() override {
-    services.applyAnnotation = [this](const QUrl &original, const QUrl &history, bool adds) {
-      shelfUpdates.append({original, history, adds});
-      return shelfHasCard;
-    };
-    services.showShelf = [this] { ++shelfShown; };
-    services.addOpenEditor = [this](const QUrl &url) { openEditors << url; };
-    services.removeOpenEditor = [this](const QUrl &url) { openEditors.removeOne(url); };
+    shelf.hasCard = true;
     UserDefaults::standard().remove(QLatin1String(AnnotationInspectorSectionState::kKey));
     UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
     UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
@@ -68,14 +62,14 @@ protected:
   }
   void TearDown() override {
     windows.clear();
-    EXPECT_TRUE(openEditors.isEmpty());
+    EXPECT_TRUE(editors.open.isEmpty());
     EXPECT_EQ(policy.activeWindowCount(), 0);
   }
 
   AnnotationEditorWindow &open(const QUrl &url) {
     windows.push_back(
         std::make_unique<AnnotationEditorWindow>(
-            url, parts.editor(), services, policy,
+            url, parts.editor(), shelf, editors, dialogs, policy,
             parts.models.model(history.store)));
     AnnotationEditorWindow &window = *windows.back();
     window.resize(1200, 760);
@@ -100,20 +94,13 @@ protected:
     return testsupport::waitUntil([&] { return !window.isBusy(); }, 30000);
   }
 
-  struct ShelfUpdate {
-    QUrl original;
-    QUrl history;
-    bool addsIfMissing;
-  };
   QUrl capture;
-  QList<ShelfUpdate> shelfUpdates;
-  bool shelfHasCard = true;
-  int shelfShown = 0;
+  testsupport::FakeAnnotationShelf shelf;
   // Its own history, wallpapers and saved styles: the windows go before them.
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/window-history")};
   annotationtest::WallpaperPickerServices parts;
-  AnnotationEditorWindowServices services;
-  QList<QUrl> openEditors;
+  testsupport::FakeOpenEditors editors;
+  testsupport::FakeAnnotationFileDialogs dialogs;
   QStringList shelfTucks;
   AppActivationPolicy policy{{[this] { shelfTucks << QStringLiteral("tuck"); }, [this] { shelfTucks << QStringLiteral("untuck"); }}};
   std::vector<std::unique_ptr<AnnotationEditorWindow>> windows;
@@ -123,11 +110,11 @@ protected:
 // from the window's showing until it closes.
 TEST_F(AnnotationWindowTest, AShownWindowHoldsItsCaptureOpenAndTheShelfTuckedUntilItCloses) {
   AnnotationEditorWindow &window = open(capture);
-  EXPECT_EQ(openEditors, QList<QUrl>{capture});
+  EXPECT_EQ(editors.open, QList<QUrl>{capture});
   EXPECT_EQ(shelfTucks, QStringList{"tuck"});
   EXPECT_EQ(policy.shelfEditorCount(), 1);
   window.close();
-  EXPECT_TRUE(openEditors.isEmpty());
+  EXPECT_TRUE(editors.open.isEmpty());
   EXPECT_EQ(shelfTucks, (QStringList{"tuck", "untuck"}));
   EXPECT_EQ(policy.activeWindowCount(), 0);
 }
@@ -281,13 +268,13 @@ TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow)
   EXPECT_TRUE(window.isSaving());
   window.saveEdits();  // during the confirmation: nothing
   ASSERT_TRUE(waitIdle(window));
-  ASSERT_EQ(shelfUpdates.size(), 1);
-  EXPECT_EQ(shelfUpdates.first().original, capture);
-  EXPECT_FALSE(shelfUpdates.first().addsIfMissing);
+  ASSERT_EQ(shelf.updates.size(), 1);
+  EXPECT_EQ(shelf.updates.first().original, capture);
+  EXPECT_FALSE(shelf.updates.first().addsIfMissing);
   EXPECT_FALSE(window.model().hasUnsavedChanges());
   EXPECT_EQ(window.saveButton()->toolTip(), QStringLiteral("All changes saved"));
 
-  AnnotationEditorWindow &reopened = open(shelfUpdates.first().history);
+  AnnotationEditorWindow &reopened = open(shelf.updates.first().history);
   ASSERT_TRUE(testsupport::waitUntil([&] { return reopened.hasImage(); }));
   ASSERT_EQ(reopened.model().engine().document().shapes().size(), 1);
   EXPECT_EQ(reopened.model().engine().document().shapes().first(), styled);
@@ -462,7 +449,7 @@ TEST_F(AnnotationWindowTest, TheCanvasAspectPickerIsDimmedWhileThereIsNoCanvas) 
 }
 
 TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {
-  shelfHasCard = false;
+  shelf.hasCard = false;
   AnnotationEditorWindow &window = openLoaded();
   drawRectangle(window);
   window.finishEditing();
@@ -470,30 +457,22 @@ TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {
   EXPECT_EQ(window.footerDoneButton()->helpText(), QStringLiteral("Saving…"));
   EXPECT_FALSE(window.footerDoneButton()->isEnabled());
   ASSERT_TRUE(testsupport::waitUntil([&] { return !window.isVisible(); }, 30000));
-  ASSERT_EQ(shelfUpdates.size(), 1);
-  EXPECT_TRUE(shelfUpdates.first().addsIfMissing);
-  EXPECT_EQ(shelfShown, 1);
+  ASSERT_EQ(shelf.updates.size(), 1);
+  EXPECT_TRUE(shelf.updates.first().addsIfMissing);
+  EXPECT_EQ(shelf.shown, 1);
 }
 
 TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatReadWhenAsked) {
-  std::optional<QUrl> answer = capture;
-  QString proposed;
-  QWidget *asker = nullptr;
-  services.chooseCopyDestination =
-      [&](QWidget *parent, const QString &name, ScreenshotExportFormat, AnnotationEditorWindowServices::FileChoice done) {
-        asker = parent;
-        proposed = name;
-        // The setting changes while the dialog is open: the copy keeps the format it was offered in.
-        UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
-        done(answer);
-      };
+  dialogs.copyAnswer = capture;
+  // The setting changes while the dialog is open: the copy keeps the format it was offered in.
+  dialogs.whileAsking = [] { UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png")); };
   AnnotationEditorWindow &window = openLoaded();
   drawRectangle(window);
   const QByteArray before = testsupport::readFile(capture.toLocalFile());
   UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
   window.saveAs();
-  EXPECT_EQ(asker, &window);
-  EXPECT_EQ(proposed, QFileInfo(capture.fileName()).completeBaseName() + QStringLiteral(".jpg"));
+  EXPECT_EQ(dialogs.asker, &window);
+  EXPECT_EQ(dialogs.proposed, QFileInfo(capture.fileName()).completeBaseName() + QStringLiteral(".jpg"));
   ASSERT_TRUE(window.toastMessage().has_value());
   EXPECT_TRUE(window.toastMessage()->isError);
   EXPECT_EQ(testsupport::readFile(capture.toLocalFile()), before);
@@ -501,7 +480,7 @@ TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatRe
   window.clearToast();
   const QString target = testsupport::outputDir() + QStringLiteral("/window-copy.jpg");
   QFile::remove(target);
-  answer = QUrl::fromLocalFile(target);
+  dialogs.copyAnswer = QUrl::fromLocalFile(target);
   UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
   QSignalSpy finished(&window, &AnnotationEditorWindow::actionFinished);
   window.saveAs();
@@ -512,8 +491,6 @@ TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatRe
 }
 
 TEST_F(AnnotationWindowTest, APickedWallpaperIsRecordedAndBecomesTheFill) {
-  std::optional<QUrl> answer;
-  services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(answer); };
   AnnotationEditorWindow &window = openLoaded();
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("window-wall.png"), annotationtest::quadrants(64, 48));
   // The recent list as the wallpaper store keeps it in the settings.
@@ -527,7 +504,7 @@ TEST_F(AnnotationWindowTest, APickedWallpaperIsRecordedAndBecomesTheFill) {
   window.pickCustomWallpaper();  // cancelled
   EXPECT_EQ(recent(), before);
   EXPECT_TRUE(window.model().backgroundSettings().style.isNone());
-  answer = wallpaper;
+  dialogs.wallpaperAnswer = wallpaper;
   window.pickCustomWallpaper();
   ASSERT_FALSE(recent().isEmpty());
   EXPECT_EQ(recent().first(), wallpaper);

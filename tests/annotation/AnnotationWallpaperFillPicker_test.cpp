@@ -157,9 +157,8 @@ TEST(WallpaperFillPickerWindow, AWallpaperPickedInTheWindowIsARecentOneOnItsWall
   const QUrl wallpaper = annotationtest::writeImage(QStringLiteral("picked-wall.png"), annotationtest::quadrants(27, 20));
   {
     annotationtest::WallpaperPickerServices parts;
-    AnnotationEditorWindowServices services = parts.window;
-    services.chooseWallpaper = [&](QWidget *, AnnotationEditorWindowServices::FileChoice done) { done(wallpaper); };
-    AnnotationEditorWindow window(capture, parts.editor(), services, parts.policy,
+    parts.dialogs.wallpaperAnswer = wallpaper;
+    AnnotationEditorWindow window(capture, parts.editor(), parts.shelf, parts.openEditors, parts.dialogs, parts.policy,
                                   parts.models.model(history.store));
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.hasImage(); }));

@@ -13,6 +13,7 @@
 #include "desktop/AppActivationPolicy.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeAnnotationModelServices.h"
+#include "support/FakeAnnotationWindowServices.h"
 #include "support/InMemoryKeychain.h"
 #include "support/TestEnvironment.h"
 
@@ -82,9 +83,10 @@ struct WallpaperPickerServices {
   AnnotationColorPanelBridge colorPanel;
   // The editor models of the windows.
   testsupport::StandardAnnotationModelParts models;
-  // What a window reaches of the shelf and the library: no shelf, no library here.
-  AnnotationEditorWindowServices window{[](const QUrl &, const QUrl &, bool) { return false; }, [] {},
-                                        [](const QUrl &) {}, [](const QUrl &) {}};
+  // What a window reaches of the shelf, the library and the file dialogs: no shelf, no library here.
+  testsupport::FakeAnnotationShelf shelf;
+  testsupport::FakeOpenEditors openEditors;
+  testsupport::FakeAnnotationFileDialogs dialogs;
   AppActivationPolicy policy{{[] {}, [] {}}};
 };
 

@@ -2,6 +2,9 @@
 
 #include "annotation/AnnotationEditorLabels.h"
 #include "annotation/AnnotationEditorModel.h"
+#include "annotation/AnnotationFileDialogs.h"
+#include "annotation/AnnotationOpenEditors.h"
+#include "annotation/AnnotationShelf.h"
 #include "annotation/AnnotationWallpaperStore.h"
 #include "annotation/canvas/AnnotationKeyCommands.h"
 #include "annotation/render/AnnotationRenderer.h"
@@ -34,7 +37,6 @@
 #include "ui/WindowAccessor.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -104,37 +106,6 @@ AnnotationRenderer::ImageType imageTypeOf(ScreenshotExportFormat format) {
 
 }  // namespace
 
-void AnnotationEditorWindowServices::copyDestinationDialog(QWidget *parent, const QString &proposedName,
-                                                           ScreenshotExportFormat format, FileChoice done) {
-  auto *dialog = new QFileDialog(parent, AnnotationEditorWindow::tr("Save Annotated Screenshot"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setMimeTypeFilters({mimeType(format)});
-  dialog->setDefaultSuffix(fileExtension(format));
-  dialog->selectFile(proposedName);
-  AppWindowSharing::markOwnWindow(dialog);
-  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-    const QList<QUrl> urls = dialog->selectedUrls();
-    done(result == QDialog::Accepted && !urls.isEmpty() ? std::optional(urls.first()) : std::nullopt);
-  });
-  dialog->open();
-}
-
-void AnnotationEditorWindowServices::wallpaperDialog(QWidget *parent, FileChoice done) {
-  auto *dialog = new QFileDialog(parent, AnnotationEditorWindow::tr("Choose Background Wallpaper"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/heic"),
-                              QStringLiteral("image/webp"), QStringLiteral("image/tiff")});
-  AppWindowSharing::markOwnWindow(dialog);
-  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-    const QList<QUrl> urls = dialog->selectedUrls();
-    done(result == QDialog::Accepted && !urls.isEmpty() ? std::optional(urls.first()) : std::nullopt);
-  });
-  dialog->open();
-}
-
 // The canvas column: workspace, stage and the chrome floating over them.
 class AnnotationEditorWindow::CanvasColumn final : public QWidget {
 public:
@@ -150,11 +121,12 @@ private:
 };
 
 AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, const AnnotationEditorCollaborators &collaborators,
-                                               AnnotationEditorWindowServices services, AppActivationPolicy &policy,
+                                               AnnotationShelf &shelf, AnnotationOpenEditors &openEditors,
+                                               AnnotationFileDialogs &dialogs, AppActivationPolicy &policy,
                                                std::unique_ptr<AnnotationEditorModel> model, QWidget *parent)
     : QWidget(parent), m_url(url), m_model(std::move(model)),
       m_policy(std::make_unique<AppActivationPolicyGuard>(policy, true)), m_collaborators(collaborators),
-      m_services(std::move(services)),
+      m_shelf(shelf), m_openEditors(openEditors), m_dialogs(dialogs),
       m_closeGuard(new EditorCloseGuard(this)) {
   setObjectName(QStringLiteral("AnnotationEditorWindow"));
   AppWindowSharing::markOwnWindow(this);
@@ -272,7 +244,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, const Annotation
 
 AnnotationEditorWindow::~AnnotationEditorWindow() {
   m_closeGuard->detach();
-  if (m_registeredURL) m_services.removeOpenEditor(*m_registeredURL);
+  if (m_registeredURL) m_openEditors.removeOpenEditor(*m_registeredURL);
   delete m_canvas;
   m_canvas = nullptr;
   m_model->releaseEditorResources();
@@ -607,8 +579,8 @@ void AnnotationEditorWindow::showEvent(QShowEvent *event) {
   m_policy->enter();
   const std::optional<QUrl> registered = m_url.isEmpty() ? std::nullopt : std::optional(m_url);
   if (registered != m_registeredURL) {
-    if (m_registeredURL) m_services.removeOpenEditor(*m_registeredURL);
-    if (registered) m_services.addOpenEditor(*registered);
+    if (m_registeredURL) m_openEditors.removeOpenEditor(*m_registeredURL);
+    if (registered) m_openEditors.addOpenEditor(*registered);
     m_registeredURL = registered;
   }
   refreshHeader();
@@ -620,7 +592,7 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent *event) {
   m_closeGuard->detach();
   m_model->releaseEditorResources();
   m_policy->leave();
-  if (m_registeredURL) m_services.removeOpenEditor(*m_registeredURL);
+  if (m_registeredURL) m_openEditors.removeOpenEditor(*m_registeredURL);
   m_registeredURL.reset();
 }
 
@@ -666,7 +638,7 @@ void AnnotationEditorWindow::configureCloseGuard() {
             model->setErrorMessage(windowFailure("Failed to save annotation: ", result.errorMessage()));
           return;
         }
-        if (result.value()) self->m_services.applyAnnotation(*source, *result.value(), false);
+        if (result.value()) self->m_shelf.applyAnnotation(*source, *result.value(), false);
         if (!model->hasUnsavedChanges()) {
           model->releaseEditorResources();
           proceed();
@@ -711,7 +683,7 @@ void AnnotationEditorWindow::saveEdits() {
       Q_EMIT actionFinished();
       return;
     }
-    m_services.applyAnnotation(source, *result.value(), false);
+    m_shelf.applyAnnotation(source, *result.value(), false);
     m_saveFlash = true;
     refreshHeader();
     QTimer::singleShot(kSaveFlashMs, this, [this] {
@@ -740,7 +712,7 @@ void AnnotationEditorWindow::finishEditing() {
       return;
     }
     if (result.value()) {
-      if (!m_services.applyAnnotation(*source, *result.value(), true)) m_services.showShelf();
+      if (!m_shelf.applyAnnotation(*source, *result.value(), true)) m_shelf.showShelf();
     }
     if (m_model->hasUnsavedChanges()) {
       setBusyFlag(m_isFinishing, false);
@@ -781,7 +753,7 @@ void AnnotationEditorWindow::saveAs() {
           Q_EMIT self->actionFinished();
         });
   };
-  m_services.chooseCopyDestination(this, proposed, format, std::move(done));
+  m_dialogs.chooseCopyDestination(this, proposed, format, std::move(done));
 }
 
 void AnnotationEditorWindow::pickCustomWallpaper() {
@@ -796,7 +768,7 @@ void AnnotationEditorWindow::pickCustomWallpaper() {
     settings.style = AnnotationBackgroundStyle::customWallpaper(*settings.customWallpaper);
     (void)self->m_model->setBackgroundSettings(settings);
   };
-  m_services.chooseWallpaper(this, std::move(done));
+  m_dialogs.chooseWallpaper(this, std::move(done));
 }
 
 void AnnotationEditorWindow::enterCrop() {

@@ -12,6 +12,9 @@
 #include <optional>
 
 class AnnotationCanvas;
+class AnnotationFileDialogs;
+class AnnotationOpenEditors;
+class AnnotationShelf;
 class AnnotationEditorModel;
 class AnnotationKeyCommandHandler;
 class AnnotationToolDock;
@@ -28,26 +31,6 @@ class GlassIconButton;
 class QTimer;
 class WindowAccessor;
 
-// What the annotation window uses of the rest of the application, handed to
-// each window by the application. All are required.
-struct AnnotationEditorWindowServices {
-  // Points the shelf card of `original` at `history`; false when no card showed it.
-  std::function<bool(const QUrl &original, const QUrl &history, bool addsIfMissing)> applyAnnotation;
-  std::function<void()> showShelf;
-  // The file counts as open in an editor (the library and shelf will not delete it).
-  std::function<void(const QUrl &)> addOpenEditor;
-  std::function<void(const QUrl &)> removeOpenEditor;
-  // Where a copy goes and which picture becomes the wallpaper: the toolkit's own
-  // file dialogs on the window unless replaced.
-  using FileChoice = std::function<void(std::optional<QUrl>)>;
-  static void copyDestinationDialog(QWidget *parent, const QString &proposedName, ScreenshotExportFormat format,
-                                    FileChoice done);
-  static void wallpaperDialog(QWidget *parent, FileChoice done);
-  std::function<void(QWidget *parent, const QString &proposedName, ScreenshotExportFormat format, FileChoice done)>
-      chooseCopyDestination = &copyDestinationDialog;
-  std::function<void(QWidget *parent, FileChoice done)> chooseWallpaper = &wallpaperDialog;
-};
-
 // The window in which one capture is annotated: the canvas column with its
 // header, tool dock and status chrome, and the inspector with its footer. It
 // owns the editor model of the capture for as long as it exists, and carries
@@ -61,9 +44,11 @@ public:
   static constexpr int kInfoToastMs = 2600;
 
   // `model` is the capture's editor model, built with the application's services;
+  // `shelf` gets the committed edit, `openEditors` the capture while the window
+  // shows, and `dialogs` ask where a copy goes and which wallpaper to use;
   // `policy` counts the window, and tucks the shelf away, while it shows.
-  AnnotationEditorWindow(const QUrl &url, const AnnotationEditorCollaborators &collaborators,
-                         AnnotationEditorWindowServices services, AppActivationPolicy &policy,
+  AnnotationEditorWindow(const QUrl &url, const AnnotationEditorCollaborators &collaborators, AnnotationShelf &shelf,
+                         AnnotationOpenEditors &openEditors, AnnotationFileDialogs &dialogs, AppActivationPolicy &policy,
                          std::unique_ptr<AnnotationEditorModel> model, QWidget *parent = nullptr);
   ~AnnotationEditorWindow() override;
 
@@ -152,7 +137,9 @@ private:
   std::unique_ptr<AnnotationEditorModel> m_model;
   std::unique_ptr<AppActivationPolicyGuard> m_policy;
   AnnotationEditorCollaborators m_collaborators;
-  AnnotationEditorWindowServices m_services;
+  AnnotationShelf &m_shelf;
+  AnnotationOpenEditors &m_openEditors;
+  AnnotationFileDialogs &m_dialogs;
   EditorCloseGuard *m_closeGuard;
   WindowAccessor *m_accessor = nullptr;
   bool m_isInspectorPresented = true;
