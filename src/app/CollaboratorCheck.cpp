@@ -11,7 +11,6 @@
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
-#include "library/widgets/CaptureLibraryView.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
@@ -254,7 +253,7 @@ QStringList unboundRecording(const AppRecording &recording) {
   return missing;
 }
 
-QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,
+QStringList unboundWindows(const CaptureLibraryIndex &index,
                            const AnnotationEditorWindowServices &annotationWindow, const AppActivationPolicy &policy) {
   QStringList missing;
   const CaptureLibraryAnalyzer::Services &analyzer = index.analyzer();
@@ -262,7 +261,6 @@ QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibrar
         {{"loadImage", bool(analyzer.loadImage)},
          {"movieFrame", bool(analyzer.movieFrame)},
          {"recognizeLines", bool(analyzer.recognizeLines)}});
-  check(missing, "CaptureLibraryView", {{"openSettings", bool(libraryView.openSettings)}});
   check(missing, "AnnotationEditorWindow",
         {{"applyAnnotation", bool(annotationWindow.applyAnnotation)},
          {"showShelf", bool(annotationWindow.showShelf)},

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "annotation/AnnotationEditorModel.h"
-#include "library/widgets/CaptureLibraryView.h"
 
 #include <QStringList>
 
@@ -31,9 +30,9 @@ namespace CollaboratorCheck {
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
 // The same for the capture roads, the global keys and the shelf's editor openers.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-// The same for what the application hands each library and annotation window,
-// the library's picture reading (as the index holds it) and the window count.
-[[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,
+// The same for what the application hands each annotation window, the
+// library's picture reading (as the index holds it) and the window count.
+[[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index,
                                          const AnnotationEditorWindowServices &annotationWindow,
                                          const AppActivationPolicy &policy);
 

@@ -9,6 +9,7 @@
 #include "app/AnnotationServices.h"
 #include "app/AppDelegate.h"
 #include "app/AppHistoryRecordings.h"
+#include "app/AppLibraryNeighbours.h"
 #include "app/AppLog.h"
 #include "app/AppRecording.h"
 #include "app/AppShelfHistory.h"
@@ -155,11 +156,6 @@ CaptureLibraryAnalyzer::Services libraryPictures() {
   return pictures;
 }
 
-// What the library window reaches above the library.
-CaptureLibraryView::Services libraryViewServices(SettingsWindowController &settings) {
-  return {[&settings] { settings.show(SettingsTab::general); }};
-}
-
 // What an annotation window reaches of the shelf and the library.
 AnnotationEditorWindowServices annotationWindowServices(CaptureShelf &shelf, CaptureShelfPresenter &presenter) {
   AnnotationEditorWindowServices services;
@@ -191,6 +187,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
       m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),
       m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
+      m_libraryNeighbours(std::make_unique<AppLibraryNeighbours>(*m_settingsWindow)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
                                                         AppPaths::applicationSupportDirectory())),
       m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
@@ -480,7 +477,7 @@ void GlimmoraApp::installSettingsServices() {
 void GlimmoraApp::registerScenes() {
   m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [this] {
     return new CaptureLibraryView(*m_library, *m_libraryIndex, *m_libraryThumbnails, UserDefaults::standard(), *m_capture,
-                                  m_recording->recorder(), m_recording->bar(), libraryViewServices(*m_settingsWindow),
+                                  m_recording->recorder(), m_recording->bar(), *m_libraryNeighbours,
                                   m_updater.get());
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
@@ -513,7 +510,7 @@ QStringList GlimmoraApp::unboundCollaborators() const {
                                     m_pobo->environment(), *m_library, *m_settings) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
-         CollaboratorCheck::unboundWindows(*m_libraryIndex, libraryViewServices(*m_settingsWindow),
+         CollaboratorCheck::unboundWindows(*m_libraryIndex,
                                            annotationWindowServices(*m_shelf, *m_shelfPresenter), *m_activationPolicy);
 }
 

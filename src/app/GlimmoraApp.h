@@ -21,6 +21,7 @@ class AppActivationPolicy;
 class AppDelegate;
 class AppHistoryRecordings;
 class AppRecording;
+class AppLibraryNeighbours;
 class AppShelfHistory;
 class AppShelfNeighbours;
 class AppStudioExport;
@@ -185,6 +186,8 @@ private:
   // The one settings window and the one welcome window, whoever asks for them.
   std::unique_ptr<SettingsWindowController> m_settingsWindow;
   std::unique_ptr<WelcomeWindowController> m_welcomeWindow;
+  // What the library window opens beside it; after the settings window it shows.
+  std::unique_ptr<AppLibraryNeighbours> m_libraryNeighbours;
   // What the annotation windows and the Studio's look page share; outlives every window.
   std::unique_ptr<AnnotationServices> m_annotation;
   // The capture roads and the shelf: the mascot, the menus and the windows
