@@ -42,6 +42,7 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/MachineLibraryIndexPacing.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
@@ -179,10 +180,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
       m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>(libraryPictures())),
+      m_libraryIndexPacing(std::make_unique<MachineLibraryIndexPacing>(m_recording->recorder())),
       m_libraryIndex(std::make_unique<CaptureLibraryIndex>(
           AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard(),
-          [recorder = &m_recording->recorder()] { return recorder->state() != ScreenRecordingState::idle; },
-          libraryPictures())),
+          *m_libraryIndexPacing, libraryPictures())),
       m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
       m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
       m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),

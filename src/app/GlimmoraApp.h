@@ -29,6 +29,7 @@ class LaunchTurns;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class CaptureLibraryThumbnails;
+class MachineLibraryIndexPacing;
 class CaptureCoordinator;
 class CaptureCountdownPresenter;
 class CaptureShelf;
@@ -179,6 +180,7 @@ private:
   // The library and the settings windows' services, handed to the mascot, the
   // delegate and the windows below.
   std::unique_ptr<CaptureLibraryThumbnails> m_libraryThumbnails;
+  std::unique_ptr<MachineLibraryIndexPacing> m_libraryIndexPacing;
   std::unique_ptr<CaptureLibraryIndex> m_libraryIndex;
   std::unique_ptr<CaptureLibraryModel> m_library;
   std::unique_ptr<SettingsNavigation> m_settingsNavigation;

@@ -1,6 +1,7 @@
 #pragma once
 
 // What the library reaches beside it, as recorders that a test reads.
+#include "library/LibraryIndexPacing.h"
 #include "library/LibraryNeighbours.h"
 
 namespace testsupport {
@@ -11,6 +12,15 @@ public:
   void openSettings() override { ++settingsOpened; }
 
   int settingsOpened = 0;
+};
+
+// Holds the index's reading while the test says so; never pauses otherwise,
+// whatever the machine's power profile.
+class FakeLibraryIndexPacing final : public LibraryIndexPacing {
+public:
+  [[nodiscard]] bool shouldPause() override { return paused; }
+
+  bool paused = false;
 };
 
 }  // namespace testsupport
