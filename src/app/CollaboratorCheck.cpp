@@ -10,7 +10,6 @@
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
-#include "library/widgets/CaptureLibraryView.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
@@ -244,15 +243,13 @@ QStringList unboundRecording(const AppRecording &recording) {
   return missing;
 }
 
-QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,
-                           const AppActivationPolicy &policy) {
+QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy) {
   QStringList missing;
   const CaptureLibraryAnalyzer::Services &analyzer = index.analyzer();
   check(missing, "CaptureLibraryAnalyzer",
         {{"loadImage", bool(analyzer.loadImage)},
          {"movieFrame", bool(analyzer.movieFrame)},
          {"recognizeLines", bool(analyzer.recognizeLines)}});
-  check(missing, "CaptureLibraryView", {{"openSettings", bool(libraryView.openSettings)}});
   check(missing, "AppActivationPolicy",
         {{"tuckShelf", bool(policy.hooks().tuckShelf)}, {"untuckShelf", bool(policy.hooks().untuckShelf)}});
   return missing;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "library/widgets/CaptureLibraryView.h"
-
 #include <QStringList>
 
 class AppActivationPolicy;
@@ -28,10 +26,8 @@ namespace CollaboratorCheck {
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
 // The same for the capture roads, the global keys and the shelf's editor openers.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-// The same for what the application hands each library window,
-// the library's picture reading (as the index holds it) and the window count.
-[[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const CaptureLibraryView::Services &libraryView,
-                                         const AppActivationPolicy &policy);
+// The same for the library's picture reading (as the index holds it) and the window count.
+[[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy);
 
 // The same for the recorder, its bar, area selection and targeting, and the recording intents.
 [[nodiscard]] QStringList unboundRecording(const AppRecording &recording);

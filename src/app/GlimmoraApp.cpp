@@ -9,6 +9,7 @@
 #include "app/AnnotationServices.h"
 #include "app/AppDelegate.h"
 #include "app/AppHistoryRecordings.h"
+#include "app/AppLibraryNeighbours.h"
 #include "app/AppLog.h"
 #include "app/AppRecording.h"
 #include "app/AppShelfHistory.h"
@@ -41,6 +42,7 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/MachineLibraryIndexPacing.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
@@ -125,11 +127,6 @@ CaptureLibraryAnalyzer::Services libraryPictures() {
   return pictures;
 }
 
-// What the library window reaches above the library.
-CaptureLibraryView::Services libraryViewServices(SettingsWindowController &settings) {
-  return {[&settings] { settings.show(SettingsTab::general); }};
-}
-
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
@@ -141,14 +138,15 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
       m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>(libraryPictures())),
+      m_libraryIndexPacing(std::make_unique<MachineLibraryIndexPacing>(m_recording->recorder())),
       m_libraryIndex(std::make_unique<CaptureLibraryIndex>(
           AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard(),
-          [recorder = &m_recording->recorder()] { return recorder->state() != ScreenRecordingState::idle; },
-          libraryPictures())),
+          *m_libraryIndexPacing, libraryPictures())),
       m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
       m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
       m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),
       m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
+      m_libraryNeighbours(std::make_unique<AppLibraryNeighbours>(*m_settingsWindow)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
                                                         AppPaths::applicationSupportDirectory(), *this)),
       m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
@@ -438,7 +436,7 @@ void GlimmoraApp::installSettingsServices() {
 void GlimmoraApp::registerScenes() {
   m_windows->registerWindow(kLibraryScene, tr("Glimmora Library"), QSize(1180, 760), [this] {
     return new CaptureLibraryView(*m_library, *m_libraryIndex, *m_libraryThumbnails, UserDefaults::standard(), *m_capture,
-                                  m_recording->recorder(), m_recording->bar(), libraryViewServices(*m_settingsWindow),
+                                  m_recording->recorder(), m_recording->bar(), *m_libraryNeighbours,
                                   m_updater.get());
   });
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
@@ -468,8 +466,7 @@ QStringList GlimmoraApp::unboundCollaborators() const {
                                     m_pobo->environment(), *m_library, *m_settings) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
-         CollaboratorCheck::unboundWindows(*m_libraryIndex, libraryViewServices(*m_settingsWindow),
-                                           *m_activationPolicy);
+         CollaboratorCheck::unboundWindows(*m_libraryIndex, *m_activationPolicy);
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {

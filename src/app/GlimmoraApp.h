@@ -21,6 +21,7 @@ class AppActivationPolicy;
 class AppDelegate;
 class AppHistoryRecordings;
 class AppRecording;
+class AppLibraryNeighbours;
 class AppShelfHistory;
 class AppShelfNeighbours;
 class AppStudioExport;
@@ -28,6 +29,7 @@ class LaunchTurns;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class CaptureLibraryThumbnails;
+class MachineLibraryIndexPacing;
 class CaptureCoordinator;
 class CaptureCountdownPresenter;
 class CaptureShelf;
@@ -178,6 +180,7 @@ private:
   // The library and the settings windows' services, handed to the mascot, the
   // delegate and the windows below.
   std::unique_ptr<CaptureLibraryThumbnails> m_libraryThumbnails;
+  std::unique_ptr<MachineLibraryIndexPacing> m_libraryIndexPacing;
   std::unique_ptr<CaptureLibraryIndex> m_libraryIndex;
   std::unique_ptr<CaptureLibraryModel> m_library;
   std::unique_ptr<SettingsNavigation> m_settingsNavigation;
@@ -185,6 +188,8 @@ private:
   // The one settings window and the one welcome window, whoever asks for them.
   std::unique_ptr<SettingsWindowController> m_settingsWindow;
   std::unique_ptr<WelcomeWindowController> m_welcomeWindow;
+  // What the library window opens beside it; after the settings window it shows.
+  std::unique_ptr<AppLibraryNeighbours> m_libraryNeighbours;
   // What the annotation windows and the Studio's look page share; outlives every window.
   std::unique_ptr<AnnotationServices> m_annotation;
   // The capture roads and the shelf: the mascot, the menus and the windows

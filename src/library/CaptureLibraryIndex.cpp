@@ -3,13 +3,11 @@
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndexStore.h"
 #include "library/CaptureLibrarySettings.h"
+#include "library/LibraryIndexPacing.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundPriority.h"
 #include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
-
-#include <QElapsedTimer>
-#include <QFile>
 
 #include "platform/FutureContinuation.h"
 
@@ -18,15 +16,6 @@
 #include <cerrno>
 
 namespace {
-
-constexpr qint64 kPowerProfileCheckMs = 5000;
-
-// The platform's power profile, where the machine has one.
-bool machineSavesPower() {
-  QFile profile(QStringLiteral("/sys/firmware/acpi/platform_profile"));
-  if (!profile.open(QIODevice::ReadOnly)) return false;
-  return profile.readAll().trimmed() == "low-power";
-}
 
 void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
   std::stable_sort(items.begin(), items.end(),
@@ -65,10 +54,11 @@ struct CaptureLibraryIndex::SyncPlan {
 
 
 CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults &defaults,
-                                         std::function<bool()> isRecording,
+                                         LibraryIndexPacing &pacing,
                                          const CaptureLibraryAnalyzer::Services &analyzer, QObject *parent)
     : QObject(parent),
       m_defaults(defaults),
+      m_pacing(pacing),
       m_store(std::make_unique<CaptureLibraryIndexStore>(directory)),
       m_analysis(std::make_unique<HandedOverPool>(1, BackgroundPriority::Work::unattended)),
       m_sync(std::make_unique<HandedOverPool>(1, BackgroundPriority::Work::shown)),
@@ -80,14 +70,6 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);
   m_pauseTimer.setSingleShot(true);
   connect(&m_pauseTimer, &QTimer::timeout, this, &CaptureLibraryIndex::step);
-  // The profile is read again at most every few seconds, not before every capture analysed.
-  shouldPause = [isRecording = std::move(isRecording), profileAge = QElapsedTimer(), savesPower = false]() mutable {
-    if (!profileAge.isValid() || profileAge.hasExpired(kPowerProfileCheckMs)) {
-      savesPower = machineSavesPower();
-      profileAge.start();
-    }
-    return isRecording() || savesPower;
-  };
 }
 
 CaptureLibraryIndex::~CaptureLibraryIndex() {
@@ -248,7 +230,7 @@ void CaptureLibraryIndex::step() {
     publish();
     return;
   }
-  if (shouldPause && shouldPause()) {
+  if (m_pacing.shouldPause()) {
     m_pauseTimer.start(pauseIntervalMs);
     return;
   }

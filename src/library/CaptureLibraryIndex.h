@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +21,7 @@ struct Services;
 class CaptureLibraryIndexStore;
 class CaptureLibrarySorter;
 class HandedOverPool;
+class LibraryIndexPacing;
 class UserDefaults;
 
 // The library's background index: reads every item once (and again when its
@@ -34,8 +34,8 @@ class CaptureLibraryIndex final : public QObject {
   Q_OBJECT
 public:
   // An index over its own folder; `analyzer` reads the captures' pictures and text.
-  // `isRecording` tells whether a recording runs; the work waits while one does.
-  CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, std::function<bool()> isRecording,
+  // The work waits while `pacing` says so.
+  CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, LibraryIndexPacing &pacing,
                       const CaptureLibraryAnalyzer::Services &analyzer,
                       QObject *parent = nullptr);
   ~CaptureLibraryIndex() override;
@@ -80,8 +80,7 @@ public:
   // Replaces the sorter (the rules unless told otherwise).
   void setSorter(std::unique_ptr<CaptureLibrarySorter> sorter);
 
-  // True while the work loop must wait: a recording runs or the machine saves power.
-  std::function<bool()> shouldPause;
+  // How long the work waits before asking `pacing` again.
   int pauseIntervalMs = 10'000;
   int publishDelayMs = 800;
 
@@ -109,6 +108,7 @@ private:
   [[nodiscard]] static bool isCurrent(const CaptureAnalysis &analysis, const CaptureLibraryItem &item);
 
   UserDefaults &m_defaults;
+  LibraryIndexPacing &m_pacing;
   std::unique_ptr<CaptureLibraryIndexStore> m_store;
   // One item at a time, in the background, yielding to everything else the
   // machine does, captures first; the recogniser's helper threads inherit it.

@@ -21,6 +21,7 @@
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QScreen>
@@ -102,8 +103,9 @@ struct DelegateParts {
   ScreenRecordingManager recorder{camera};
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
+  testsupport::FakeLibraryIndexPacing libraryPacing;
   CaptureLibraryIndex libraryIndex{testsupport::sandboxHome() + QStringLiteral("/delegate-library-index"), libraryDefaults,
-                                   [] { return false; }, librarytest::pictures()};
+                                   libraryPacing, librarytest::pictures()};
   CaptureLibraryModel library;
   SettingsNavigation navigation;
   std::unique_ptr<SettingsContext> settings = [this] {

@@ -5,6 +5,7 @@
 #include "library/InterfaceCaptures.h"
 #include "library/LibraryPrinters.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeLibraryServices.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -54,9 +55,8 @@ protected:
     services.recognizeLines = [](const QImage &, const std::vector<QRect> &, const std::function<bool()> &) {
       return std::vector<CaptureTextLine>{{QStringLiteral("word"), QRectF(0, 0, 1, 1)}};
     };
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; }, services);
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, pacing, services);
     index->publishDelayMs = 50;
-    index->shouldPause = [this] { return paused; };
     index->pauseIntervalMs = 20;
   }
   void TearDown() override { index.reset(); }
@@ -94,13 +94,13 @@ protected:
 
   QString root;
   std::unique_ptr<UserDefaults> defaults;
+  testsupport::FakeLibraryIndexPacing pacing;
   std::unique_ptr<CaptureLibraryIndex> index;
   CaptureLibraryAnalyzer::Services services;
   std::mutex mutex;
   QStringList reads;
   std::atomic<int> readPolicy{-1};  // the scheduling class of the thread that read last
   std::atomic<int> readNiceness{0};
-  bool paused = false;
 };
 
 TEST_F(LibraryIndexTest, ASyncBeforeLoadingIsKeptAndReadsNewestFirst) {
@@ -133,7 +133,7 @@ TEST_F(LibraryIndexTest, CurrentAnalysesAreNotReadAgainAndChangedFilesAre) {
   EXPECT_EQ(reads, QStringList{QStringLiteral("b")});
   // A restarted index reads nothing: the files hold current analyses.
   index.reset();
-  index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; }, services);
+  index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, pacing, services);
   reads.clear();
   sync(items);
   ASSERT_TRUE(startAndSettle());
@@ -234,14 +234,14 @@ TEST_F(LibraryIndexTest, AFailedSaveServesTheRunIsLoggedOnceAndIsSavedLater) {
 }
 
 TEST_F(LibraryIndexTest, PausesWhileToldAndStopsWhenAnalysisIsOff) {
-  paused = true;
+  pacing.paused = true;
   sync({item(QStringLiteral("a"))});
   index->start();
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->isRunning(); }));
   QTest::qWait(100);
   EXPECT_TRUE(reads.isEmpty());
   EXPECT_EQ(index->readingCount(), 1);
-  paused = false;
+  pacing.paused = false;
   ASSERT_TRUE(testsupport::waitUntil([&] { return index->analyses().size() == 1; }));
   defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
   sync({item(QStringLiteral("a")), item(QStringLiteral("b"))});

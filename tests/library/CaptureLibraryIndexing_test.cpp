@@ -7,6 +7,7 @@
 #include "library/LibraryPrinters.h"
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -51,8 +52,8 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   }
 
   UserDefaults defaults(root + QStringLiteral("/defaults.json"));
-  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, [] { return false; }, analyzer);
-  index.shouldPause = [] { return false; };
+  testsupport::FakeLibraryIndexPacing pacing;
+  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, pacing, analyzer);
   index.publishDelayMs = 100;
   CaptureLibraryModel model;
   model.setIndex(&index);
@@ -115,8 +116,8 @@ TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRe
     records.push_back(record);
   }
   UserDefaults defaults(root + QStringLiteral("/defaults.json"));
-  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, [] { return false; }, analyzer);
-  index.shouldPause = [] { return false; };
+  testsupport::FakeLibraryIndexPacing pacing;
+  CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, pacing, analyzer);
   index.publishDelayMs = 0;
   CaptureLibraryModel model;
   model.setIndex(&index);

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
+#include "support/FakeLibraryServices.h"
 #include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 
@@ -57,7 +58,7 @@ protected:
 
   CaptureLibraryView &open() {
     view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults, capture, recorder, recordingBar,
-                                                CaptureLibraryView::Services{[this] { ++settingsOpened; }});
+                                                neighbours);
     view->resize(1180, 760);
     QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
     view->show();
@@ -77,7 +78,7 @@ protected:
   ScreenRecordingManager recorder{camera};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
   RecordingBarPresenter recordingBar{recorder, catalog, camera};
-  int settingsOpened = 0;
+  testsupport::FakeLibraryNeighbours neighbours;
   std::unique_ptr<CaptureLibraryView> view;
 };
 
@@ -85,9 +86,9 @@ TEST_F(LibraryWindowTest, TheSidebarSettingsRowOpensTheSettings) {
   CaptureLibraryView &window = open();
   auto *row = window.findChild<QAbstractButton *>(QStringLiteral("LibrarySettingsButton"));
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(settingsOpened, 0);
+  EXPECT_EQ(neighbours.settingsOpened, 0);
   row->click();
-  EXPECT_EQ(settingsOpened, 1);
+  EXPECT_EQ(neighbours.settingsOpened, 1);
 }
 
 TEST_F(LibraryWindowTest, ShowingStartsTheIndexRefreshesAndAppliesTheStoredSort) {
@@ -664,7 +665,7 @@ TEST_F(LibraryWindowTest, AHeldScanLeavesTheWindowAnsweringWithWhatItShowed) {
   add(QStringLiteral("b"), 2);
   ScanGate &gate = holdScans();
   view = std::make_unique<CaptureLibraryView>(*model, *index, thumbnails, *defaults, capture, recorder, recordingBar,
-                                              CaptureLibraryView::Services{[] {}});
+                                              neighbours);
   view->resize(1180, 760);
   QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
   view->show();

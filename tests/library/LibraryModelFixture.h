@@ -5,6 +5,7 @@
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/LibraryPictures.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ protected:
     QDir().mkpath(root + QStringLiteral("/Recordings"));
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
     defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, [] { return false; }, librarytest::pictures());
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, pacing, librarytest::pictures());
     model = std::make_unique<CaptureLibraryModel>();
     model->setIndex(index.get());
     model->services.history = [this] {
@@ -108,6 +109,7 @@ protected:
   QString root;
   CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
   std::unique_ptr<UserDefaults> defaults;
+  testsupport::FakeLibraryIndexPacing pacing;
   std::unique_ptr<CaptureLibraryIndex> index;
   std::unique_ptr<CaptureLibraryModel> model;
   std::vector<CaptureLibraryHistorySnapshot> records;

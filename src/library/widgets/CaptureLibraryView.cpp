@@ -11,6 +11,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryPresentation.h"
 #include "library/CaptureLibrarySettings.h"
+#include "library/LibraryNeighbours.h"
 #include "library/widgets/CaptureLibraryInspector.h"
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryCollectionView.h"
@@ -648,10 +649,10 @@ struct CaptureLibraryView::Parts {
 CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index,
                                        CaptureLibraryThumbnails &thumbnails, UserDefaults &defaults,
                                        CaptureCoordinator &capture, ScreenRecordingManager &recorder,
-                                       RecordingBarPresenter &recordingBar, Services services, UpdaterManager *updater,
+                                       RecordingBarPresenter &recordingBar, LibraryNeighbours &neighbours, UpdaterManager *updater,
                                        QWidget *parent)
     : QWidget(parent), m_model(model), m_index(index), m_thumbnails(thumbnails), m_defaults(defaults), m_capture(capture),
-      m_recorder(recorder), m_recordingBar(recordingBar), m_services(std::move(services)), m_updater(updater),
+      m_recorder(recorder), m_recordingBar(recordingBar), m_neighbours(neighbours), m_updater(updater),
       m_parts(std::make_unique<Parts>()) {
   setObjectName(QStringLiteral("CaptureLibraryView"));
   setMinimumSize(860, 540);
@@ -787,7 +788,7 @@ void CaptureLibraryView::build() {
   footerRow->setSpacing(8);
   auto *settings = new LibrarySettingsRow;
   settings->setObjectName(QStringLiteral("LibrarySettingsButton"));
-  connect(settings, &QAbstractButton::clicked, this, [this] { m_services.openSettings(); });
+  connect(settings, &QAbstractButton::clicked, this, [this] { m_neighbours.openSettings(); });
   footerRow->addWidget(settings, 1);
   // A newer version, once the updater has found one.
   UpdaterManager *updater = m_updater;

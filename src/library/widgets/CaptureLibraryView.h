@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,6 +15,7 @@ class CaptureLibraryIndex;
 class CaptureLibraryInspector;
 class CaptureLibraryModel;
 class CaptureLibraryThumbnails;
+class LibraryNeighbours;
 class LibraryCollectionView;
 class QLabel;
 class QLineEdit;
@@ -34,10 +34,6 @@ class UserDefaults;
 class CaptureLibraryView final : public QWidget {
   Q_OBJECT
 public:
-  // What the window reaches above the library, handed over by the application; required.
-  struct Services {
-    std::function<void()> openSettings;
-  };
   // The index's progress in the status bar changes at most this often.
   static constexpr int kCountsPauseMs = 250;
 
@@ -47,7 +43,7 @@ public:
   // sidebar offers; none shows no offer.
   CaptureLibraryView(CaptureLibraryModel &model, CaptureLibraryIndex &index, CaptureLibraryThumbnails &thumbnails,
                      UserDefaults &defaults, CaptureCoordinator &capture, ScreenRecordingManager &recorder,
-                     RecordingBarPresenter &recordingBar, Services services, UpdaterManager *updater = nullptr,
+                     RecordingBarPresenter &recordingBar, LibraryNeighbours &neighbours, UpdaterManager *updater = nullptr,
                      QWidget *parent = nullptr);
   ~CaptureLibraryView() override;
 
@@ -99,7 +95,7 @@ private:
   CaptureCoordinator &m_capture;
   ScreenRecordingManager &m_recorder;
   RecordingBarPresenter &m_recordingBar;
-  Services m_services;
+  LibraryNeighbours &m_neighbours;
   UpdaterManager *m_updater;
   std::unique_ptr<Parts> m_parts;
   LibraryCollectionView *m_collection = nullptr;
