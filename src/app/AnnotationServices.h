@@ -22,8 +22,9 @@ class UserDefaults;
 // renders, the colour chooser and the pool the editors decode and render
 // their captures on, with the renderer, the recogniser, the wallpaper leases
 // and the keyboard every editor model works with, and the shelf, the open
-// editors' list and the file dialogs every window works with. The Studio's look page shares the
-// wallpapers, the photo search, the previews and the colour chooser.
+// editors' list and the file dialogs every window works with. The Studio's
+// look page shares the wallpapers, the photo search, the previews and the
+// colour chooser.
 class AnnotationServices final {
 public:
   // Wallpapers live below `supportDirectory`. The shelf is made after these
