@@ -61,12 +61,13 @@ TEST(ReframeTrack, FrameCountFollowsTheDurationAndNeverDropsBelowTwo) {
 
 TEST(ReframeTrack, AVerticalWindowStaysInsideAWideSource) {
   const ViewportTimeline identity;
-  // The window is 0.31640625 wide: its centre keeps within 0.158203125 ... 0.841796875.
+  // A 9:16 window on a 16:9 picture: held at the left edge, its centre stops half its width in.
+  const double width = (9.0 / 16.0) / (16.0 / 9.0);
   const auto leftEdge = ReframeTrack::build(ExportAspectPreset::vertical9x16, {1920, 1080}, identity, 2,
                                             constantFocus({0, 0}));
   ASSERT_TRUE(leftEdge);
   for (const ViewportFrame &frame : leftEdge->frames) {
-    EXPECT_DOUBLE_EQ(frame.anchor.x(), 0.158203125);
+    EXPECT_DOUBLE_EQ(frame.anchor.x(), width / 2);
     EXPECT_DOUBLE_EQ(frame.anchor.y(), 0.5);
   }
   EXPECT_NEAR(leftEdge->sourceAspect, 16.0 / 9.0, 1e-12);
@@ -77,12 +78,16 @@ TEST(ReframeTrack, AFocusJumpIsFollowedSmoothlyBeyondTheDeadZone) {
   auto focus = [](double t) { return std::optional<QPointF>(t < 0.5 ? QPointF(0.5, 0.5) : QPointF(0.8, 0.5)); };
   const auto track = ReframeTrack::build(ExportAspectPreset::vertical9x16, {1920, 1080}, identity, 1, focus);
   ASSERT_TRUE(track);
-  const double width = 0.31640625;
-  const double goal = 0.8 - 0.28 * width;
+  const double width = (9.0 / 16.0) / (16.0 / 9.0);
+  // The focus may stray this share of the window's width from its centre
+  // before the window moves; each sample then covers this share of the way.
+  const double slack = 0.28;
+  const double easing = 0.018348104315340175;
+  const double goal = 0.8 - slack * width;
   const double before = track->frames[59].anchor.x();
-  EXPECT_DOUBLE_EQ(before, 0.5) << "inside the dead zone nothing moves";
+  EXPECT_DOUBLE_EQ(before, 0.5) << "a focus near the centre moves nothing";
   const double after = track->frames[60].anchor.x();
-  EXPECT_NEAR(after - before, (goal - before) * 0.018348104315340175, 1e-12);
+  EXPECT_NEAR(after - before, (goal - before) * easing, 1e-12);
 }
 
 TEST(ReframeTrack, FramesInterpolateAndClampToTheEnds) {
