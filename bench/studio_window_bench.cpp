@@ -23,7 +23,7 @@
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfTimerClock.h"
 #include "studio/RecordingStudioWindow.h"
-#include "studio/StudioCanvas.h"
+#include "studio/canvas/StudioCanvas.h"
 #include "studio/look/RecordingEditDocument.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineDock.h"

@@ -1,4 +1,4 @@
-#include "studio/MiniatureDrawings.h"
+#include "studio/inspector/MiniatureDrawings.h"
 #include "studio/StudioGeometryExpectations.h"
 #include "ui/DynamicColor.h"
 

@@ -1,4 +1,4 @@
-#include "studio/RecordingClipTimelineControl.h"
+#include "studio/timeline/RecordingClipTimelineControl.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
 
 #include "support/TestEnvironment.h"

@@ -1,6 +1,6 @@
 #include "media/TestMovie.h"
 #include "platform/UserDefaults.h"
-#include "studio/RecordingStudioStyleStrip.h"
+#include "studio/inspector/RecordingStudioStyleStrip.h"
 #include "studio/ShownText.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "ui/InspectorPopover.h"

@@ -1,7 +1,7 @@
 // The Studio window around its model: header texts, the canvas's size and its
 // click, the failure view, the inspector and the keys.
 #include "studio/RecordingStudioWindow.h"
-#include "studio/StudioCanvas.h"
+#include "studio/canvas/StudioCanvas.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/widgets/StudioCameraCutoutView.h"
 #include "studio/StudioExportFixtures.h"

@@ -2,7 +2,7 @@
 // light and the dark appearance: the picture is composed on the canvas and
 // every lane shows its blocks. The photographs go to the test output.
 #include "studio/RecordingStudioWindow.h"
-#include "studio/StudioCanvas.h"
+#include "studio/canvas/StudioCanvas.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"

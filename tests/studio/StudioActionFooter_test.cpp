@@ -1,9 +1,9 @@
-#include "studio/StudioActionFooter.h"
+#include "studio/inspector/StudioActionFooter.h"
 
 #include "platform/UserDefaults.h"
-#include "studio/RecordingExportOptionsPopover.h"
+#include "studio/inspector/RecordingExportOptionsPopover.h"
 #include "studio/ShownText.h"
-#include "studio/StudioProgressRing.h"
+#include "studio/inspector/StudioProgressRing.h"
 #include "studio/export/RecordingExportPreferences.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"

@@ -3,9 +3,9 @@
 // in between and comes to rest at its target; that an animation interrupted
 // mid-flight starts again from where it stood; that only what moves is
 // painted again; and that with motion reduced every change lands at once.
-#include "studio/RecordingClipTimelineControl.h"
+#include "studio/timeline/RecordingClipTimelineControl.h"
 #include "studio/RecordingStudioWindow.h"
-#include "studio/StudioCanvas.h"
+#include "studio/canvas/StudioCanvas.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/inspector/StudioInspector.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"

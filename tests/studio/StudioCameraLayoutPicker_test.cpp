@@ -1,5 +1,5 @@
-#include "studio/StudioCameraLayoutPicker.h"
-#include "studio/StudioCameraLayoutTile.h"
+#include "studio/inspector/StudioCameraLayoutPicker.h"
+#include "studio/inspector/StudioCameraLayoutTile.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorSlider.h"

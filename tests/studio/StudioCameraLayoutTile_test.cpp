@@ -1,5 +1,5 @@
 #include "platform/Appearance.h"
-#include "studio/StudioCameraLayoutTile.h"
+#include "studio/inspector/StudioCameraLayoutTile.h"
 #include "studio/StudioGeometryExpectations.h"
 
 #include <gtest/gtest.h>

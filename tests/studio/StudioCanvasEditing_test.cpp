@@ -2,7 +2,7 @@
 // pixelate boxes and pictures, and each drag through the real canvas becoming
 // one undo step under its name.
 #include "studio/RecordingStudioWindow.h"
-#include "studio/StudioCanvas.h"
+#include "studio/canvas/StudioCanvas.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/canvas/StudioImageEditingLayer.h"
 #include "studio/canvas/StudioRedactionEditingLayer.h"

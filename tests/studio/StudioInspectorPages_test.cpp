@@ -4,7 +4,7 @@
 // audio controls with the soundtrack export.
 #include "media/TestMovie.h"
 #include "annotation/widgets/InspectorFillSwatchRow.h"
-#include "studio/RecordingStudioLookInspector.h"
+#include "studio/inspector/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
 #include "studio/ShownText.h"
 #include "studio/StudioModelTestSupport.h"

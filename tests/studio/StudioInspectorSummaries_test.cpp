@@ -1,7 +1,7 @@
 // The texts and layouts of the inspector's pages that need no window.
 #include "studio/inspector/StudioInspectorSummaries.h"
 #include "studio/inspector/StudioTranscriptEditPanel.h"
-#include "studio/RecordingStudioLookInspector.h"
+#include "studio/inspector/RecordingStudioLookInspector.h"
 #include "support/TestEnvironment.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
 // The inspector column on a loaded project: which page the selection shows,
 // the way back from each page, the item pages' headers and removal, and the
 // remembered folded sections.
-#include "studio/StudioCameraLayoutPicker.h"
-#include "studio/StudioCameraLayoutTile.h"
+#include "studio/inspector/StudioCameraLayoutPicker.h"
+#include "studio/inspector/StudioCameraLayoutTile.h"
 #include "studio/StudioModelTestSupport.h"
 #include "support/WindowsShown.h"
 #include "studio/inspector/StudioFeatureSections.h"
@@ -10,7 +10,7 @@
 #include "ui/InspectorSegmented.h"
 #include "studio/inspector/panes/StudioRedactionInspectorControls.h"
 #include "studio/inspector/StudioInspectorBackButton.h"
-#include "studio/RecordingStudioLookInspector.h"
+#include "studio/inspector/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
 #include "ui/InspectorIconButton.h"
 #include "ui/EditorSection.h"

@@ -1,7 +1,7 @@
 // The motion timeline built on the loading pool after an edit; the preview
 // composing its frames there and following a run of edits (a drag) before it ends.
 #include "studio/RecordingStudioWindow.h"
-#include "studio/StudioCanvas.h"
+#include "studio/canvas/StudioCanvas.h"
 #include "studio/StudioModelTestSupport.h"
 
 #include <QSignalSpy>

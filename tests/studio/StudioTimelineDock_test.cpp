@@ -1,7 +1,7 @@
 // The timeline dock on a loaded ten-second project: gestures on the lanes
 // become model edits, one undo step per gesture, and the controls act on
 // the model.
-#include "studio/RecordingClipTimelineControl.h"
+#include "studio/timeline/RecordingClipTimelineControl.h"
 #include "studio/ShownText.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"

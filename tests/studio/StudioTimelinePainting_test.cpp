@@ -2,7 +2,7 @@
 // lane, the picture a lane shows after the playhead has swept over it is the
 // one a dock painting from scratch shows. And the playhead's pin: where it
 // sits, how it grows, and its handle scrubbing.
-#include "studio/RecordingClipTimelineControl.h"
+#include "studio/timeline/RecordingClipTimelineControl.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/timeline/StudioPlayheadPin.h"
 #include "studio/timeline/StudioLaneSources.h"

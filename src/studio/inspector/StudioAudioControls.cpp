@@ -1,7 +1,7 @@
 #include "StudioAudioControls.h"
 
 #include "platform/AppWindowSharing.h"
-#include "studio/StudioProgressRing.h"
+#include "studio/inspector/StudioProgressRing.h"
 #include "studio/export/StudioExportController.h"
 #include "studio/inspector/StudioInspectorKit.h"
 #include "studio/inspector/StudioInspectorSummaries.h"

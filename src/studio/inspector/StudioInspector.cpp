@@ -2,9 +2,9 @@
 
 #include "annotation/AnnotationWallpaperStore.h"
 #include "platform/UserDefaults.h"
-#include "studio/RecordingStudioLookInspector.h"
-#include "studio/StudioActionFooter.h"
-#include "studio/StudioCameraLayoutPicker.h"
+#include "studio/inspector/RecordingStudioLookInspector.h"
+#include "studio/inspector/StudioActionFooter.h"
+#include "studio/inspector/StudioCameraLayoutPicker.h"
 #include "studio/inspector/StudioCaptionsControls.h"
 #include "studio/inspector/StudioFeatureSections.h"
 #include "studio/inspector/StudioInspectorBackButton.h"

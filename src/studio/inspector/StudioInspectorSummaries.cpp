@@ -1,6 +1,6 @@
 #include "StudioInspectorSummaries.h"
 
-#include "studio/StudioCameraLayoutPicker.h"
+#include "studio/inspector/StudioCameraLayoutPicker.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/InspectorValueFormat.h"
 

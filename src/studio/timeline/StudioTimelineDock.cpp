@@ -1,7 +1,7 @@
 #include "StudioTimelineDock.h"
 
 #include "platform/UserDefaults.h"
-#include "studio/RecordingClipTimelineControl.h"
+#include "studio/timeline/RecordingClipTimelineControl.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioGlideRow.h"

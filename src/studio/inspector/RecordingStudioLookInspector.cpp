@@ -3,8 +3,8 @@
 #include "studio/inspector/StudioDeferredContent.h"
 
 #include "annotation/widgets/InspectorFillSwatchRow.h"
-#include "studio/RecordingStudioStyleStrip.h"
-#include "studio/StudioCameraLayoutPicker.h"
+#include "studio/inspector/RecordingStudioStyleStrip.h"
+#include "studio/inspector/StudioCameraLayoutPicker.h"
 #include "studio/export/ExportAspectPreset.h"
 #include "studio/inspector/StudioDeferredContent.h"
 #include "studio/inspector/StudioInspectorKit.h"

@@ -1,7 +1,7 @@
 #include "StudioActionFooter.h"
 
 #include "platform/AppWindowSharing.h"
-#include "studio/RecordingExportOptionsPopover.h"
+#include "studio/inspector/RecordingExportOptionsPopover.h"
 #include "ui/InspectorPopover.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Font.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/MiniatureDrawings.h"
+#include "studio/inspector/MiniatureDrawings.h"
 #include "studio/lanes/RecordingCameraLayout.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "ui/KitButton.h"

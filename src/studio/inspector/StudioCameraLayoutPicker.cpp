@@ -1,6 +1,6 @@
 #include "StudioCameraLayoutPicker.h"
 
-#include "studio/StudioCameraLayoutTile.h"
+#include "studio/inspector/StudioCameraLayoutTile.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "ui/InspectorFieldPair.h"
 #include "ui/InspectorGroupLabel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/StudioCanvasComposition.h"
+#include "studio/canvas/StudioCanvasComposition.h"
 #include "studio/canvas/StudioCanvasShadow.h"
 #include "studio/canvas/StudioImageEditingLayer.h"
 #include "studio/canvas/StudioRedactionEditingLayer.h"

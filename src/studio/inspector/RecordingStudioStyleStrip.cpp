@@ -6,7 +6,7 @@
 #include "media/MovieReader.h"
 #include "platform/FutureContinuation.h"
 #include "platform/HandedOverRun.h"
-#include "studio/MiniatureDrawings.h"
+#include "studio/inspector/MiniatureDrawings.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "ui/PopupPlacement.h"
