@@ -2,9 +2,9 @@
 // processor drawing at 1080p and 4K (the bubble and the cut-out person), of
 // the person matte at 384 rows, and of the camera touch-up that playback and
 // the export run on every camera picture.
-#include "studio/export/StudioFrameCompositor.h"
-#include "studio/export/StudioFrameCompositorParts.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositorParts.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioCameraBeautyRenderer.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioFaceDetector.h"

@@ -24,7 +24,7 @@
 #include "shelf/ShelfTimerClock.h"
 #include "studio/RecordingStudioWindow.h"
 #include "studio/canvas/StudioCanvas.h"
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"

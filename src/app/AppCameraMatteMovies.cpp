@@ -1,7 +1,7 @@
 #include "AppCameraMatteMovies.h"
 
 #include "platform/BackgroundPriority.h"
-#include "studio/render/StudioCameraMatteCache.h"
+#include "studio/render/StudioCameraMatteMovie.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioFaceDetector.h"
 #include "studio/render/StudioRenderOpsModule.h"

@@ -12,7 +12,7 @@
 #include "shelf/CaptureShelf.h"
 #include "studio/export/ProbedReplacementAudioLoader.h"
 #include "studio/export/StudioExportServices.h"
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 #include "studio/look/RecordingStudioStylePresetStore.h"
 #include "studio/model/ProbingMediaInspector.h"
 #include "studio/model/QtStudioScheduler.h"

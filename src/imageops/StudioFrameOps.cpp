@@ -1,5 +1,5 @@
 // The OpenCV work of the Studio's frame compositor, loaded as a module (StudioFrameOpsModule.h).
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameOpsModule.h"
 
 #include "imageops/ImageBlur.h"
 #include "imageops/ImageMat.h"

@@ -11,7 +11,7 @@
 #include "studio/inspector/StudioActionFooter.h"
 #include "studio/canvas/StudioCanvas.h"
 #include "studio/StudioModelExport.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/model/StudioProjectHousekeeping.h"

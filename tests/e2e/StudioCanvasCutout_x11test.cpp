@@ -4,7 +4,7 @@
 // test X server.
 #include "GlimmoraProcess.h"
 
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

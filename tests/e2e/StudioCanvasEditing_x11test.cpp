@@ -2,7 +2,7 @@
 // draft as one edit, and one undo puts it back.
 #include "GlimmoraProcess.h"
 
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QDBusInterface>
 #include <QDBusPendingCall>

@@ -4,7 +4,7 @@
 // the test X server.
 #include "GlimmoraProcess.h"
 
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QDBusInterface>
 #include <QDBusPendingCall>

@@ -5,7 +5,7 @@
 #include "GlimmoraProcess.h"
 
 #include "recording/CaptureManifest.h"
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QDBusInterface>
 #include <QDBusPendingCall>

@@ -4,7 +4,7 @@
 // them, against the built application and the test X server.
 #include "GlimmoraProcess.h"
 
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

@@ -7,7 +7,7 @@
 #include "GlimmoraProcess.h"
 
 #include "recording/RecordingProjectMetadata.h"
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QDBusPendingCall>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // dragged out on its lane and then moved is one edit per gesture.
 #include "GlimmoraProcess.h"
 
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QColor>
 #include <QDBusPendingCall>

@@ -1,7 +1,7 @@
 #include "studio/export/CameraFrameFeed.h"
 
 #include "StudioExportFixtures.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "support/TestEnvironment.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "studio/export/ExportAspectPreset.h"
-#include "studio/export/ReframeTrack.h"
+#include "studio/exportsettings/ExportAspectPreset.h"
+#include "studio/exportsettings/ReframeTrack.h"
 
 #include <gtest/gtest.h>
 

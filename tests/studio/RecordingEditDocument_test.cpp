@@ -1,4 +1,4 @@
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include "platform/JsonReader.h"
 #include "support/TestEnvironment.h"

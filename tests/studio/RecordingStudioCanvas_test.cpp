@@ -1,6 +1,6 @@
 #include "studio/look/RecordingStudioCanvas.h"
 
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "media/EditedMoviePlayer.h"
 #include "media/PlaybackPictureFilter.h"
 #include "studio/export/CameraFrameFeed.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/model/StudioCameraBeautyPreviewSource.h"
 #include "studio/render/StudioCameraBeautyRenderer.h"
 #include "studio/render/StudioFaceDetector.h"

@@ -2,7 +2,7 @@
 
 #include "recording/PointerCaptureFile.h"
 #include "studio/lanes/RecordingClipTimeline.h"
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 
 #include "platform/JsonReader.h"
 #include "platform/UserDefaults.h"

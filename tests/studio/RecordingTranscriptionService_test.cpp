@@ -1,4 +1,4 @@
-#include "studio/motion/RecordingTranscriptionService.h"
+#include "studio/transcription/RecordingTranscriptionService.h"
 
 #include "support/SpokenAudio.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "studio/export/RecordingExportTiming.h"
+#include "studio/exportsettings/RecordingExportTiming.h"
 #include "studio/export/StudioExportEncoding.h"
 
 #include "support/TestEnvironment.h"

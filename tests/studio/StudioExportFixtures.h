@@ -3,7 +3,7 @@
 // Small builders the export tests share: generated recordings and the
 // configuration of a plain edit of one.
 #include "media/TestMovie.h"
-#include "studio/export/RecordingStudioExporter.h"
+#include "studio/exportsettings/RecordingStudioExporter.h"
 #include "studio/look/RecordingStudioCanvas.h"
 
 #include <QDir>

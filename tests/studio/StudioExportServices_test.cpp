@@ -2,7 +2,7 @@
 #include "studio/export/ExportFolderVideoFileActions.h"
 #include "studio/export/LauncherExportProgress.h"
 #include "studio/export/ProbedReplacementAudioLoader.h"
-#include "studio/export/RecordingStudioExporter.h"
+#include "studio/exportsettings/RecordingStudioExporter.h"
 #include "studio/export/StudioExportFiles.h"
 
 #include "media/MovieProbe.h"

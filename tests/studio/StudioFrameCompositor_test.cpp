@@ -1,7 +1,7 @@
-#include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositor.h"
 
 #include "StudioExportFixtures.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioRenderOpsModule.h"
 #include "support/RefusedModule.h"
 

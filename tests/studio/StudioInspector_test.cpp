@@ -15,7 +15,7 @@
 #include "ui/InspectorIconButton.h"
 #include "ui/EditorSection.h"
 #include "ui/KitLabel.h"
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/document/RecordingEditDocument.h"
 #include "ui/InspectorSlider.h"
 #include "ui/InspectorActionButton.h"
 #include "studio/inspector/StudioInspectorSummaries.h"

@@ -3,7 +3,7 @@
 #include "StudioExportFixtures.h"
 #include "media/EditedSource.h"
 #include "studio/export/StudioExportFiles.h"
-#include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositor.h"
 #include "support/MovieInspection.h"
 #include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"

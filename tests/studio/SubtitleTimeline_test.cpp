@@ -1,4 +1,4 @@
-#include "studio/motion/SubtitleTimeline.h"
+#include "studio/transcription/SubtitleTimeline.h"
 
 #include "platform/JsonReader.h"
 

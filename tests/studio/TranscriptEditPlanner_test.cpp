@@ -1,4 +1,4 @@
-#include "studio/motion/TranscriptEditPlanner.h"
+#include "studio/transcription/TranscriptEditPlanner.h"
 
 #include "platform/JsonReader.h"
 

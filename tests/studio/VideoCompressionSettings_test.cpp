@@ -1,5 +1,5 @@
 #include "studio/export/RecordingExportPreferences.h"
-#include "studio/export/VideoCompressionSettings.h"
+#include "studio/exportsettings/VideoCompressionSettings.h"
 
 #include "platform/UserDefaults.h"
 

@@ -4,7 +4,7 @@
 #include "media/EditedMoviePlayer.h"
 #include "platform/FutureContinuation.h"
 #include "studio/export/StudioExportEncoding.h"
-#include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositor.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/model/RecordingStudioModel.h"

@@ -6,7 +6,7 @@
 #include "studio/motion/ViewportTimeline.h"
 
 #include "studio/canvas/StudioCanvasGeometry.h"
-#include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositor.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "media/MovieProbe.h"
 #include "media/MovieReader.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioCameraBeautyRenderer.h"
 #include "studio/render/StudioFaceDetector.h"
 #include "studio/render/StudioRenderOpsModule.h"

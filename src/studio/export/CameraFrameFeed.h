@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 
 #include <QImage>
 #include <QString>

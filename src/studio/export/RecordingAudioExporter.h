@@ -2,7 +2,7 @@
 
 #include "platform/EnumNames.h"
 #include "platform/Result.h"
-#include "studio/export/RecordingStudioExporter.h"
+#include "studio/exportsettings/RecordingStudioExporter.h"
 #include "studio/lanes/RecordingClipTimeline.h"
 
 #include <QFuture>

@@ -3,9 +3,9 @@
 #include "recording/CaptureManifest.h"
 #include "recording/PointerCaptureFile.h"
 #include "recording/RecordingSession.h"
-#include "studio/export/ExportAspectPreset.h"
-#include "studio/export/RecordingStudioExporter.h"
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/exportsettings/ExportAspectPreset.h"
+#include "studio/exportsettings/RecordingStudioExporter.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/export/VideoCompressionSettings.h"
+#include "studio/exportsettings/VideoCompressionSettings.h"
 
 class UserDefaults;
 

@@ -6,7 +6,7 @@
 #include "recording/PointerStreamSanitizer.h"
 #include "studio/export/RecordingExportConfiguration.h"
 #include "studio/lanes/StudioMediaFiles.h"
-#include "studio/render/StudioCameraMatteCache.h"
+#include "studio/render/StudioCameraMatteMovie.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "platform/Result.h"
 #include "recording/RecordingSession.h"
-#include "studio/export/RecordingStudioExporter.h"
-#include "studio/look/RecordingEditDocument.h"
+#include "studio/exportsettings/RecordingStudioExporter.h"
+#include "studio/document/RecordingEditDocument.h"
 
 #include <QJsonObject>
 #include <QUrl>

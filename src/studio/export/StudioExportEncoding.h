@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/MovieWriter.h"
-#include "studio/export/VideoCompressionSettings.h"
+#include "studio/exportsettings/VideoCompressionSettings.h"
 
 #include <QSize>
 #include <QSizeF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "studio/export/RecordingStudioExporter.h"
+#include "studio/exportsettings/RecordingStudioExporter.h"
 
 #include <QFuture>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/export/RecordingStudioExporter.h"
+#include "studio/exportsettings/RecordingStudioExporter.h"
 #include "studio/export/StudioExportThreads.h"
 
 #include <memory>

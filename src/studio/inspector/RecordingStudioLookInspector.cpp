@@ -5,7 +5,7 @@
 #include "annotation/widgets/InspectorFillSwatchRow.h"
 #include "studio/inspector/RecordingStudioStyleStrip.h"
 #include "studio/inspector/StudioCameraLayoutPicker.h"
-#include "studio/export/ExportAspectPreset.h"
+#include "studio/exportsettings/ExportAspectPreset.h"
 #include "studio/inspector/StudioDeferredContent.h"
 #include "studio/inspector/StudioInspectorKit.h"
 #include "studio/inspector/StudioInspectorSummaries.h"

@@ -2,7 +2,7 @@
 
 #include "studio/inspector/StudioInspectorKit.h"
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/motion/TranscriptEditPlanner.h"
+#include "studio/transcription/TranscriptEditPlanner.h"
 #include "ui/Font.h"
 #include "ui/InspectorActionButton.h"
 #include "ui/InspectorHint.h"

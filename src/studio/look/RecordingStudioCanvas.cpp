@@ -1,6 +1,6 @@
 #include "RecordingStudioCanvas.h"
 
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 
 #include <algorithm>
 #include <cmath>

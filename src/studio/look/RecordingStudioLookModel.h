@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 
 #include <QObject>
 #include <QSizeF>

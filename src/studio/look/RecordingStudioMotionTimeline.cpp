@@ -1,7 +1,7 @@
 #include "RecordingStudioMotionTimeline.h"
 
 #include "studio/lanes/RecordingClipTimeline.h"
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 #include "studio/motion/StudioSpring.h"
 
 #include <array>

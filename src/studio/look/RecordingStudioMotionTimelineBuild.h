@@ -4,7 +4,7 @@
 #include "studio/lanes/RecordingCameraLayoutTimeline.h"
 #include "studio/lanes/RecordingClipTimeline.h"
 #include "studio/look/RecordingStudioMotionTimeline.h"
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 #include "studio/motion/ZoomCue.h"
 
 #include <atomic>

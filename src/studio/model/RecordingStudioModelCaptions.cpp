@@ -3,7 +3,7 @@
 
 #include "platform/FutureContinuation.h"
 #include "studio/model/RecordingTranscriber.h"
-#include "studio/motion/TranscriptEditPlanner.h"
+#include "studio/transcription/TranscriptEditPlanner.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "studio/motion/RecordingTranscriptionService.h"
+#include "studio/transcription/RecordingTranscriptionService.h"
 
 #include <QFuture>
 #include <QString>

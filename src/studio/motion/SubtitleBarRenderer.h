@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/motion/SubtitleTimeline.h"
+#include "studio/transcription/SubtitleTimeline.h"
 
 #include <QRectF>
 #include <QSizeF>

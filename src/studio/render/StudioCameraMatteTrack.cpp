@@ -1,7 +1,7 @@
 #include "StudioCameraMatteTrack.h"
 
 #include "media/MovieReader.h"
-#include "studio/render/StudioCameraMatteCache.h"
+#include "studio/render/StudioCameraMatteMovie.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioRenderLog.h"
 #include "studio/render/StudioRenderOpsModule.h"

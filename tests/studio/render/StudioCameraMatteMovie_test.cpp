@@ -1,4 +1,4 @@
-#include "studio/render/StudioCameraMatteCache.h"
+#include "studio/render/StudioCameraMatteMovie.h"
 #include "studio/render/StudioCameraMatteTrack.h"
 
 #include "RenderFixtures.h"

@@ -1,9 +1,9 @@
 #include "studio/render/StudioMorphCameraRenderer.h"
 
 #include "RenderFixtures.h"
-#include "studio/export/StudioFrameCompositor.h"
-#include "studio/export/StudioFrameCompositorParts.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositorParts.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioRenderOpsModule.h"
 

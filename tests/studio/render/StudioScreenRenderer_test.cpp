@@ -1,8 +1,8 @@
 #include "studio/render/StudioScreenRenderer.h"
 
 #include "RenderFixtures.h"
-#include "studio/export/StudioFrameCompositor.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
 #include <gtest/gtest.h>

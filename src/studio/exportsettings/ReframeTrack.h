@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/export/ExportAspectPreset.h"
+#include "studio/exportsettings/ExportAspectPreset.h"
 #include "studio/motion/ViewportTimeline.h"
 
 #include <QPointF>

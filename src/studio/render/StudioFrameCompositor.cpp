@@ -1,7 +1,7 @@
 #include "StudioFrameCompositor.h"
 
-#include "studio/export/StudioFrameCompositorParts.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameCompositorParts.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/render/StudioCameraMatteGenerator.h"

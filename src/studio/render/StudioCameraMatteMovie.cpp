@@ -1,4 +1,4 @@
-#include "StudioCameraMatteCache.h"
+#include "StudioCameraMatteMovie.h"
 
 #include "media/MovieReader.h"
 #include "media/MovieWriter.h"

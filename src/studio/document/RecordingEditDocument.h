@@ -7,11 +7,11 @@
 #include "studio/lanes/RecordingClipTimeline.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/lanes/RecordingRedaction.h"
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 #include "studio/motion/RecordingOverlayEffects.h"
 #include "studio/motion/RecordingTextOverlay.h"
-#include "studio/motion/RecordingTranscriptWord.h"
-#include "studio/motion/SubtitleTimeline.h"
+#include "studio/transcription/RecordingTranscriptWord.h"
+#include "studio/transcription/SubtitleTimeline.h"
 #include "studio/motion/ZoomCue.h"
 
 #include <QJsonArray>

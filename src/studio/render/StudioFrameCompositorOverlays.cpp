@@ -1,8 +1,8 @@
 // The compositor's pointer, keystroke caption, speed badge, image and text
 // overlays and subtitle bar.
-#include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositor.h"
 
-#include "studio/export/StudioFrameCompositorParts.h"
+#include "studio/render/StudioFrameCompositorParts.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/motion/RecordingTextOverlayRenderer.h"

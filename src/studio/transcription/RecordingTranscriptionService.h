@@ -3,8 +3,8 @@
 #include "media/MovieProbe.h"
 #include "platform/Result.h"
 #include "platform/SpeechRecognizer.h"
-#include "studio/motion/RecordingTranscriptWord.h"
-#include "studio/motion/SubtitleTimeline.h"
+#include "studio/transcription/RecordingTranscriptWord.h"
+#include "studio/transcription/SubtitleTimeline.h"
 
 #include <QFuture>
 #include <QList>

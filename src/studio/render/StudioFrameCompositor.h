@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/BoundedImageCache.h"
-#include "studio/export/RecordingExportTiming.h"
-#include "studio/export/RecordingStudioExporter.h"
+#include "studio/exportsettings/RecordingExportTiming.h"
+#include "studio/exportsettings/RecordingStudioExporter.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "studio/render/StudioCameraMatte.h"
 #include "studio/render/StudioScreenLayerCache.h"

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "studio/export/ReframeTrack.h"
-#include "studio/export/VideoCompressionSettings.h"
+#include "studio/exportsettings/ReframeTrack.h"
+#include "studio/exportsettings/VideoCompressionSettings.h"
 #include "studio/lanes/RecordingAudioClip.h"
 #include "studio/lanes/RecordingCameraLayoutTimeline.h"
 #include "studio/lanes/RecordingClipTimeline.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/lanes/RecordingRedaction.h"
 #include "studio/look/RecordingStudioMotionTimeline.h"
-#include "studio/look/RecordingStudioStyle.h"
+#include "studio/document/RecordingStudioStyle.h"
 #include "studio/motion/PointerTimeline.h"
 #include "studio/motion/RecordingOverlayEffects.h"
 #include "studio/motion/RecordingTextOverlay.h"
-#include "studio/motion/SubtitleTimeline.h"
+#include "studio/transcription/SubtitleTimeline.h"
 #include "studio/motion/ViewportTimeline.h"
 
 #include <QFuture>

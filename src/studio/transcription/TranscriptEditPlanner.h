@@ -1,7 +1,7 @@
 #pragma once
 
 #include "studio/lanes/RecordingClipTimeline.h"
-#include "studio/motion/RecordingTranscriptWord.h"
+#include "studio/transcription/RecordingTranscriptWord.h"
 
 #include <optional>
 #include <vector>

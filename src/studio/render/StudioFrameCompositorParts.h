@@ -1,7 +1,7 @@
 #pragma once
 
 // What the compositor's drawing files share; not for use outside them.
-#include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositor.h"
 #include "studio/render/StudioCameraBubbleScaler.h"
 #include "studio/render/StudioScreenRenderer.h"
 

@@ -1,10 +1,10 @@
 // The compositor's backdrop, card shadow and screen layer.
-#include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositor.h"
 
 #include "Engine/EngineFonts.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
-#include "studio/export/StudioFrameCompositorParts.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameCompositorParts.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioRenderLog.h"
 #include "studio/render/StudioRenderOpsModule.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/motion/RecordingTranscriptWord.h"
+#include "studio/transcription/RecordingTranscriptWord.h"
 
 #include <QColor>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 // The compositor's camera: the bubble of a settled layout, the bubble moving
 // between layouts, and the person cut out of the picture.
-#include "studio/export/StudioFrameCompositor.h"
+#include "studio/render/StudioFrameCompositor.h"
 
-#include "studio/export/StudioFrameCompositorParts.h"
-#include "studio/export/StudioFrameOpsModule.h"
+#include "studio/render/StudioFrameCompositorParts.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioCameraMatteTrack.h"
 #include "studio/render/StudioFaceDetector.h"
