@@ -1,6 +1,6 @@
 #include "PackageInstaller.h"
 
-#include "tools/updateinstall/UpdateInstallStatus.h"
+#include "platform/UpdateInstallStatus.h"
 
 #include <QFile>
 #include <QProcess>

@@ -12,7 +12,7 @@
 // apt-get. The folder goes once apt-get is done.
 //
 // Exit statuses: UpdateInstallStatus.h.
-#include "tools/updateinstall/UpdateInstallStatus.h"
+#include "platform/UpdateInstallStatus.h"
 #include "UpdateInstallSettings.h"
 
 #include <sodium.h>
