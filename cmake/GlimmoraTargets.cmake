@@ -55,14 +55,18 @@ function(glimmora_library name)
     <QString> <QList> <QObject> <QHash> <QJsonObject> <QJsonArray> <QJsonValue> <QDateTime> <QUrl>
     <functional> <memory> <optional> <vector> <string>)
   set_target_properties(${target} PROPERTIES GLIMMORA_WIDGETS ${ARG_WIDGETS})
-  glimmora_register_library(${target})
+  list(GET ARG_DIRS 0 first_dir)
+  glimmora_register_library(${target} ${first_dir})
   glimmora_warnings(${target})
 endfunction()
 
 # The folders of src/ from the bottom up, one layer an entry, the folders of a
-# layer separated by spaces. A library links the libraries of its own folder
-# and of the layers below only: folders of one layer stay apart, and a folder
-# missing here fails the configuration until it is given its place.
+# layer separated by spaces. A folder may be a sub-folder with a library of its
+# own (the Studio's); a file belongs to the deepest folder listed above it. A
+# library links the libraries of its own folder and of the layers below only,
+# and a file includes headers of its own folder and of the layers below only:
+# folders of one layer stay apart, and a folder missing here fails the
+# configuration until it is given its place.
 set(GLIMMORA_LAYERS
   "platform"
   "desktop artwork"
@@ -71,16 +75,33 @@ set(GLIMMORA_LAYERS
   "recording annotation"
   "shelf updates"
   "library"
+  "studio/lanes"
+  "studio/transcription"
+  "studio/motion"
+  "studio/document"
+  "studio/look"
+  "studio/exportsettings"
+  "studio/render"
+  "studio/export studio/render/widgets"
+  "studio/model"
+  "studio/timeline"
+  "studio/canvas studio/inspector"
   "mascot studio"
   "settings"
   "app")
 
-# Enters <target> in the layering checks, in the layer of the src/ folder
-# whose CMakeLists.txt makes it.
+# glimmora_register_library(<target> [<dir>])
+# Enters <target> in the layering checks, in the layer of the folder <dir>
+# (relative to the CMakeLists.txt that makes it; "." by default) or of the
+# nearest folder above it that GLIMMORA_LAYERS lists.
 function(glimmora_register_library target)
-  file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REGEX REPLACE "/.*" "" folder "${path}")
-  set_target_properties(${target} PROPERTIES GLIMMORA_FOLDER "${folder}")
+  set(dir .)
+  if(ARGC GREATER 1)
+    set(dir ${ARGV1})
+  endif()
+  get_filename_component(full ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ABSOLUTE)
+  file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/src ${full})
+  set_target_properties(${target} PROPERTIES GLIMMORA_FOLDER "${path}")
   set_property(GLOBAL APPEND PROPERTY GLIMMORA_LIBRARIES ${target})
 endfunction()
 
@@ -158,9 +179,26 @@ function(glimmora_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The folder of GLIMMORA_LAYERS that <path> (relative to src/) lies in: the
+# deepest listed one that is <path> or holds it; empty when none is. Reads the
+# rank_of_<folder> variables of the caller.
+macro(glimmora_layer_folder path out)
+  set(${out} "")
+  set(_glimmora_candidate "${path}")
+  while(NOT _glimmora_candidate STREQUAL "" AND NOT _glimmora_candidate STREQUAL ".")
+    if(DEFINED rank_of_${_glimmora_candidate})
+      set(${out} "${_glimmora_candidate}")
+      break()
+    endif()
+    get_filename_component(_glimmora_candidate "${_glimmora_candidate}" DIRECTORY)
+  endwhile()
+endmacro()
+
 # Fails the configuration, naming every offence, when a registered library
-# sits in a folder of no layer of GLIMMORA_LAYERS, or links a registered
-# library of another folder that is not in a layer below its own.
+# sits in a folder of no layer of GLIMMORA_LAYERS, links a registered library
+# of another folder that is not in a layer below its own, or has a source
+# file that includes a header of such a folder. Includes are read as
+# written ("folder/File.h" from src/); a bare name is the file's own folder.
 function(glimmora_check_layer_order)
   set(rank 0)
   foreach(layer IN LISTS GLIMMORA_LAYERS)
@@ -170,28 +208,73 @@ function(glimmora_check_layer_order)
     endforeach()
     math(EXPR rank "${rank} + 1")
   endforeach()
+  set(src ${PROJECT_SOURCE_DIR}/src)
   get_property(libraries GLOBAL PROPERTY GLIMMORA_LIBRARIES)
   set(offences)
   foreach(library IN LISTS libraries)
-    get_target_property(folder ${library} GLIMMORA_FOLDER)
-    if(NOT DEFINED rank_of_${folder})
-      list(APPEND offences "${library}: its folder ${folder}/ has no place in GLIMMORA_LAYERS")
+    get_target_property(path ${library} GLIMMORA_FOLDER)
+    glimmora_layer_folder("${path}" folder)
+    if(folder STREQUAL "")
+      list(APPEND offences "${library}: its folder ${path}/ has no place in GLIMMORA_LAYERS")
+      continue()
+    endif()
+    set_target_properties(${library} PROPERTIES GLIMMORA_LAYER_FOLDER "${folder}")
+  endforeach()
+  foreach(library IN LISTS libraries)
+    get_target_property(folder ${library} GLIMMORA_LAYER_FOLDER)
+    if(NOT folder)
       continue()
     endif()
     glimmora_direct_links(${library} links)
     foreach(link IN LISTS links)
-      get_target_property(other ${link} GLIMMORA_FOLDER)
-      if(NOT other OR other STREQUAL folder OR NOT DEFINED rank_of_${other})
+      get_target_property(other ${link} GLIMMORA_LAYER_FOLDER)
+      if(NOT other OR other STREQUAL folder)
         continue()
       endif()
       if(NOT rank_of_${other} LESS rank_of_${folder})
         list(APPEND offences "${library} (${folder}/) links ${link} (${other}/), which is not in a layer below")
       endif()
     endforeach()
+    get_target_property(sources ${library} SOURCES)
+    get_target_property(source_dir ${library} SOURCE_DIR)
+    if(NOT sources)
+      set(sources)
+    endif()
+    foreach(source IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source ${source_dir}/${source})
+      endif()
+      if(NOT source MATCHES "^${src}/" OR NOT EXISTS ${source})
+        continue()
+      endif()
+      file(RELATIVE_PATH file ${src} ${source})
+      get_filename_component(file_dir "${file}" DIRECTORY)
+      glimmora_layer_folder("${file_dir}" file_folder)
+      if(file_folder STREQUAL "")
+        continue()
+      endif()
+      file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
+        if(NOT EXISTS ${src}/${header})
+          continue()
+        endif()
+        get_filename_component(header_dir "${header}" DIRECTORY)
+        glimmora_layer_folder("${header_dir}" header_folder)
+        if(header_folder STREQUAL file_folder)
+          continue()
+        endif()
+        if(header_folder STREQUAL "")
+          list(APPEND offences "${file} includes ${header}, whose folder has no place in GLIMMORA_LAYERS")
+        elseif(NOT rank_of_${header_folder} LESS rank_of_${file_folder})
+          list(APPEND offences "${file} (${file_folder}/) includes ${header} (${header_folder}/), which is not in a layer below")
+        endif()
+      endforeach()
+    endforeach()
   endforeach()
   if(offences)
     list(JOIN offences "\n  " listed)
-    message(FATAL_ERROR "Libraries linked against the layer order of GLIMMORA_LAYERS:\n  ${listed}")
+    message(FATAL_ERROR "Libraries linked or headers included against the layer order of GLIMMORA_LAYERS:\n  ${listed}")
   endif()
 endfunction()
 

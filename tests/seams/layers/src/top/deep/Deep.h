@@ -1,0 +1,4 @@
+#pragma once
+
+#include "top/Top.h"
+#include "mid/Mid.h"
