@@ -12,7 +12,7 @@
 #include "app/AnnotationServices.h"
 #include "app/StudioServices.h"
 #include "desktop/AppActivationPolicy.h"
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 #include "media/EditedMoviePlayer.h"
 #include "media/TestMovie.h"
 #include "platform/Keychain.h"

@@ -12,7 +12,7 @@
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "desktop/GlimmoraPreferences.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "Engine/EngineImageOpsModule.h"
 #include "platform/BackgroundPriority.h"
 #include "platform/FutureContinuation.h"

@@ -1,7 +1,7 @@
 #include "AnnotationImageCropper.h"
 
 #include "annotation/AnnotationTemporaryFile.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 
 #include <QFile>
 #include <QImage>

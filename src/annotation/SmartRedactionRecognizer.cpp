@@ -2,7 +2,7 @@
 
 #include "annotation/AnnotationLog.h"
 #include "capture/TextSymbols.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>

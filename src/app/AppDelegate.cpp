@@ -5,7 +5,7 @@
 #include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
-#include "desktop/AfterCaptureActions.h"
+#include "capture/AfterCaptureActions.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "mascot/widgets/PoboHost.h"

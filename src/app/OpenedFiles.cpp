@@ -1,7 +1,7 @@
 #include "OpenedFiles.h"
 
 #include "capture/ScreenshotHistoryImport.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 
 #include <QCoreApplication>
 #include <QFile>

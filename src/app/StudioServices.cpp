@@ -4,7 +4,7 @@
 #include "app/AppStudioExport.h"
 
 #include "capture/ScreenshotHistoryStore.h"
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"

@@ -4,7 +4,7 @@
 #include "app/AppRecording.h"
 #include "app/GlimmoraApp.h"
 #include "app/AppStudioExport.h"
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 #include "platform/Relauncher.h"
 #include "recording/ScreenRecordingManager.h"
 #include "ui/EditorCloseGuard.h"

@@ -7,7 +7,7 @@
 #include "capture/Notices.h"
 #include "capture/ScreenshotManager.h"
 #include "desktop/ActiveDisplayResolver.h"
-#include "desktop/AfterCaptureActions.h"
+#include "capture/AfterCaptureActions.h"
 #include "desktop/GlimmoraPreferences.h"
 #include "platform/FutureContinuation.h"
 #include "platform/SystemSound.h"

@@ -1,7 +1,7 @@
 #include "Notices.h"
 
 #include "capture/CaptureLog.h"
-#include "desktop/AfterCaptureActions.h"
+#include "capture/AfterCaptureActions.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "ScreenshotCompressionService.h"
 
 #include "capture/ScreenshotFileNaming.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 
 #include <QColorSpace>

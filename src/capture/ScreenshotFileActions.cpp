@@ -2,7 +2,7 @@
 
 #include "capture/ScreenshotFileNaming.h"
 #include "desktop/GlimmoraPreferences.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/HeifCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/CapturePng.h"

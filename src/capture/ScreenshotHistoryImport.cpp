@@ -2,7 +2,7 @@
 
 #include "capture/ScreenshotFileError.h"
 #include "capture/ScreenshotFileNaming.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/FileDescriptor.h"
 #include "platform/JsonCoding.h"
 

@@ -7,7 +7,7 @@
 #include "capture/ScreenshotHistoryImport.h"
 #include "capture/ScreenshotHistoryRecordings.h"
 #include "capture/ScreenshotHistoryWriter.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 #include "platform/JsonCoding.h"
 #include "capture/CaptureLog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 #include "recording/RecordingRecoveryCoordinator.h"
 #include "recording/RecordingSession.h"
 

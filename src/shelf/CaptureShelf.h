@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/AfterCaptureActions.h"
+#include "capture/AfterCaptureActions.h"
 #include "platform/Result.h"
 #include "shelf/ShelfItem.h"
 

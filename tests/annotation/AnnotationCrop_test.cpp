@@ -1,5 +1,5 @@
 #include "AnnotationBuilders.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "ModelFixture.h"
 #include "annotation/AnnotationImageCropper.h"
 #include "platform/AppPaths.h"

@@ -2,7 +2,7 @@
 
 #include "AnnotationBuilders.h"
 #include "annotation/AnnotationTestImages.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 

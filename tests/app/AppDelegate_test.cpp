@@ -11,7 +11,7 @@
 #include "mascot/widgets/PoboHost.h"
 
 #include "artwork/MascotArt.h"
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "capture/ScreenshotHistoryStore.h"
 
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 #include "support/StillsOnlyRecordings.h"
 #include "support/TestEnvironment.h"

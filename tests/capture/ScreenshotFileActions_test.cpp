@@ -1,6 +1,6 @@
 #include "capture/ScreenshotFileActions.h"
 
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/UserDefaults.h"
 #include "support/FullDisk.h"
 #include "support/TestEnvironment.h"

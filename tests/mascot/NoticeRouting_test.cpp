@@ -1,5 +1,5 @@
 #include "capture/Notices.h"
-#include "desktop/AfterCaptureActions.h"
+#include "capture/AfterCaptureActions.h"
 #include "mascot/NoticeRouting.h"
 #include "platform/UserDefaults.h"
 

@@ -2,7 +2,7 @@
 
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureHotkeyAction.h"
-#include "desktop/AfterCaptureActions.h"
+#include "capture/AfterCaptureActions.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
 #include "settings/AfterCaptureActionsSection.h"

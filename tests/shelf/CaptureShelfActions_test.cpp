@@ -2,7 +2,7 @@
 // Look, the editor and delete.
 #include "ShelfTestSupport.h"
 
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/AppPaths.h"
 #include "platform/Trash.h"
 #include "support/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "shelf/QuickLookContent.h"
 
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "media/TestMovie.h"
 #include "shelf/PinnedScreenshotLayout.h"
 #include "support/TestEnvironment.h"

@@ -11,7 +11,7 @@
 #include "annotation/widgets/AnnotationEditorCollaborators.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "desktop/AppActivationPolicy.h"
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 #include "media/ManualPlaybackClock.h"
 #include "media/TestMovie.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "AnnotationBackgroundRenderer.h"
 
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "Engine/Overloaded.h"
 #include "Engine/RedactionEffects.h"
 #include "annotation/AnnotationBackgroundSettings.h"

@@ -1,7 +1,7 @@
 #include "AnnotationRenderer.h"
 
 #include "desktop/GlimmoraPreferences.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "Engine/AnnoDocument.h"
 #include "Engine/AnnoShapeDrawing.h"
 #include "annotation/AnnotationTemporaryFile.h"

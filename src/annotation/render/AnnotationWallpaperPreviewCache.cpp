@@ -1,6 +1,6 @@
 #include "AnnotationWallpaperPreviewCache.h"
 
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/BoundedImageCache.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "CaptureLibraryHookup.h"
 
 #include "capture/ImageTextRecognizer.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/AppWindowSharing.h"
 #include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"

@@ -3,7 +3,7 @@
 #include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotCompressionService.h"
 #include "capture/ScreenshotFileActions.h"
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 
 QImage CaptureShelfImageFiles::thumbnail(const QUrl &file, double maxPixelSize) const {
   return ScreenshotImageLoader::downsampledImage(file, maxPixelSize);

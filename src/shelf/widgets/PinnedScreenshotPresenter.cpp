@@ -1,6 +1,6 @@
 #include "PinnedScreenshotPresenter.h"
 
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/AppWindowSharing.h"
 #include "shelf/PinnedScreenshotLayout.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"

@@ -1,6 +1,6 @@
 #include "QuickLookPreviewPresenter.h"
 
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/widgets/CaptureShelfPanel.h"

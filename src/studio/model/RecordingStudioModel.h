@@ -1,7 +1,7 @@
 #pragma once
 
 #include "annotation/CropRectEditor.h"
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 #include "platform/BoundedImageCache.h"
 #include "recording/CaptureManifest.h"
 #include "recording/PointerCaptureFile.h"

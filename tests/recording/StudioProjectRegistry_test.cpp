@@ -1,4 +1,4 @@
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/AfterCaptureActions.h"
+#include "capture/AfterCaptureActions.h"
 
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "desktop/ScreenshotImageLoader.h"
+#include "platform/ScreenshotImageLoader.h"
 #include "platform/HeifCodec.h"
 
 #include "support/TestEnvironment.h"
