@@ -1,7 +1,10 @@
 # Outside libraries of the window system, the sound server, threading and the
 # session bus are called from src/platform, src/media and src/tools only, and
 # composed in src/app; OpenCV and dlib from the image module (src/imageops)
-# only. Every other folder reaches them through those.
+# only. FFmpeg, Tesseract, V4L2, libsodium, libarchive and ICU are called from
+# src/platform and src/media/libav only, and from the helper tools, which link
+# none of our libraries (the root helper links libsodium alone). Every other
+# folder reaches them through those.
 #
 # glimmora_check_outside_includes(<source root> <result variable>)
 # Sets the variable to the offending "file: include" lines under the root.
@@ -10,16 +13,30 @@
 set(GLIMMORA_OUTSIDE_INCLUDE_PATTERN
   "^[ \t]*#[ \t]*include[ \t]*[<\"](xcb/|X11/|xkbcommon/|pulse/|omp\\.h|QDBus|QtDBus/|dbus/|opencv2/|dlib/)")
 set(GLIMMORA_OUTSIDE_INCLUDE_ROOMS "^(platform|media|tools|app|imageops)/")
+set(GLIMMORA_SEALED_INCLUDE_PATTERN
+  "^[ \t]*#[ \t]*include[ \t]*[<\"](libavcodec/|libavformat/|libavutil/|libavfilter/|libavdevice/|libswscale/|libswresample/|libpostproc/|tesseract/|leptonica/|linux/videodev2\\.h|sodium\\.h|sodium/|archive\\.h|archive_entry\\.h|unicode/)")
+set(GLIMMORA_SEALED_INCLUDE_ROOMS "^(platform|media/libav|tools)/")
+# Files that still call ICU beside platform/, each to move behind a class of
+# the platform layer; no file joins this list.
+set(GLIMMORA_SEALED_INCLUDE_PENDING
+  "annotation/AnnotationWallpaperStore.cpp"
+  "annotation/SmartRedactionRecognizer.cpp")
 
 function(glimmora_check_outside_includes root result)
   file(GLOB_RECURSE files RELATIVE ${root} ${root}/*.cpp ${root}/*.h ${root}/*.hpp ${root}/*.cc)
   list(SORT files)
   set(offences)
   foreach(file IN LISTS files)
-    if(file MATCHES "${GLIMMORA_OUTSIDE_INCLUDE_ROOMS}")
-      continue()
+    set(lines)
+    if(NOT file MATCHES "${GLIMMORA_OUTSIDE_INCLUDE_ROOMS}")
+      file(STRINGS ${root}/${file} lines REGEX "${GLIMMORA_OUTSIDE_INCLUDE_PATTERN}")
     endif()
-    file(STRINGS ${root}/${file} lines REGEX "${GLIMMORA_OUTSIDE_INCLUDE_PATTERN}")
+    # list(FIND) rather than IN_LIST: run as a script, no policy is set.
+    list(FIND GLIMMORA_SEALED_INCLUDE_PENDING "${file}" pending)
+    if(NOT file MATCHES "${GLIMMORA_SEALED_INCLUDE_ROOMS}" AND pending EQUAL -1)
+      file(STRINGS ${root}/${file} sealed REGEX "${GLIMMORA_SEALED_INCLUDE_PATTERN}")
+      list(APPEND lines ${sealed})
+    endif()
     foreach(line IN LISTS lines)
       string(STRIP "${line}" line)
       list(APPEND offences "${file}: ${line}")
@@ -32,7 +49,7 @@ function(glimmora_require_no_outside_includes root)
   glimmora_check_outside_includes(${root} offences)
   if(offences)
     list(JOIN offences "\n  " listed)
-    message(FATAL_ERROR "Outside libraries included beside platform/, media/, tools/, app/ and imageops/:\n  ${listed}")
+    message(FATAL_ERROR "Outside libraries included beside the rooms that may call them:\n  ${listed}")
   endif()
 endfunction()
 

@@ -2,7 +2,7 @@
 
 #include "annotation/AnnotationBackgroundSettings.h"
 #include "annotation/AnnotationLog.h"
-#include "annotation/LocaleNameComparison.h"
+#include "platform/LocaleNameComparison.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"

@@ -14,13 +14,21 @@ foreach(expected
     "capture/Keys.cpp: #include<xkbcommon/xkbcommon.h>"
     "capture/Keys.cpp: #include <QDBusMessage>"
     "studio/Blur.cpp: #include <opencv2/imgproc.hpp>"
-    "studio/Blur.cpp: #include <dlib/image_processing.h>")
+    "studio/Blur.cpp: #include <dlib/image_processing.h>"
+    "studio/Blur.cpp: #include <libswscale/swscale.h>"
+    "media/Reader.cpp: #include <libavformat/avformat.h>"
+    "capture/Keys.cpp: #include <linux/videodev2.h>"
+    "library/Threads.cpp: #include <archive.h>"
+    "library/Threads.cpp: #include <tesseract/baseapi.h>"
+    "settings/Sound.h: #include <unicode/coll.h>"
+    "recording/Bad.cpp: #include <sodium.h>")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "not named: ${expected}\n--- output:\n${output}")
   endif()
 endforeach()
-foreach(allowed "Quiet.cpp" "platform/Fine.cpp" "app/Root.cpp" "imageops/Ops.cpp")
+foreach(allowed "Quiet.cpp" "platform/Fine.cpp" "app/Root.cpp" "imageops/Ops.cpp" "media/libav/Codec.cpp"
+    "tools/Helper.cpp")
   string(FIND "${output}" "${allowed}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "named although allowed: ${allowed}\n--- output:\n${output}")

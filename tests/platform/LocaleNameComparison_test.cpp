@@ -1,4 +1,4 @@
-#include "annotation/LocaleNameComparison.h"
+#include "platform/LocaleNameComparison.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
