@@ -1,9 +1,6 @@
 #include "CollaboratorCheck.h"
 
-#include "app/AppDelegate.h"
 #include "app/AppRecording.h"
-#include "app/GlimmoraIntents.h"
-#include "app/MenuBarView.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/HotkeyManager.h"
 #include "desktop/AppActivationPolicy.h"
@@ -34,8 +31,7 @@ void check(QStringList &missing, const char *owner, Members members) {
 
 }  // namespace
 
-QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
-                    const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel, const SettingsContext &settings) {
+QStringList unbound(const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel, const SettingsContext &settings) {
   QStringList missing;
   const CaptureLibraryModel::Services &library = libraryModel.services;
   check(missing, "CaptureLibraryModel",
@@ -119,41 +115,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
          {"enterRegularPolicy", bool(settings.enterRegularPolicy)},
          {"leaveRegularPolicy", bool(settings.leaveRegularPolicy)}});
 
-  const AppDelegate::QuitServices &quit = delegate.quitServices;
-  check(missing, "AppDelegate",
-        {{"flushDrafts", bool(quit.flushDrafts)},
-         {"unsavedProjectCount", bool(quit.unsavedProjectCount)},
-         {"unsavedCaptureCount", bool(quit.unsavedCaptureCount)},
-         {"recordingState", bool(quit.recordingState)},
-         {"runAlert", bool(quit.runAlert)},
-         {"importRecording", bool(quit.importRecording)},
-         {"replyToApplicationShouldTerminate", bool(delegate.replyToApplicationShouldTerminate)}});
-
-  const MenuBarView::Services &items = menu.services;
-  check(missing, "MenuBarView",
-        {{"historyItems", bool(items.historyItems)},
-         {"projects", bool(items.projects)},
-         {"recordingState", bool(items.recordingState)},
-         {"canCheckForUpdates", bool(items.canCheckForUpdates)},
-         {"refreshStores", bool(items.refreshStores)},
-         {"captureFullscreen", bool(items.captureFullscreen)},
-         {"captureWindow", bool(items.captureWindow)},
-         {"captureArea", bool(items.captureArea)},
-         {"captureText", bool(items.captureText)},
-         {"recordScreen", bool(items.recordScreen)},
-         {"stopRecording", bool(items.stopRecording)},
-         {"showLibrary", bool(items.showLibrary)},
-         {"reloadProjects", bool(items.reloadProjects)},
-         {"projectOpener", bool(items.projectOpener)},
-         {"showHistoryPreview", bool(items.showHistoryPreview)},
-         {"copyText", bool(items.copyText)},
-         {"openFolder", bool(items.openFolder)},
-         {"showOpenScreenshotsFolderError", bool(items.showOpenScreenshotsFolderError)},
-         {"openSidePanel", bool(items.openSidePanel)},
-         {"showSettings", bool(items.showSettings)},
-         {"checkForUpdates", bool(items.checkForUpdates)},
-         {"globalCaptureKey", bool(items.globalCaptureKey)},
-         {"globalPanelKey", bool(items.globalPanelKey)}});
   return missing;
 }
 
@@ -233,13 +194,6 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"recordFullscreen", bool(target.services.recordFullscreen)},
          {"recordWindow", bool(target.services.recordWindow)},
          {"closeTeleprompter", bool(target.services.closeTeleprompter)}});
-  const GlimmoraIntents::RecordingServices &intents = recording.intents();
-  check(missing, "GlimmoraIntents",
-        {{"isIdle", bool(intents.isIdle)},
-         {"activeDisplayID", bool(intents.activeDisplayID)},
-         {"recordableDisplays", bool(intents.recordableDisplays)},
-         {"recordFullscreen", bool(intents.recordFullscreen)},
-         {"stopRecording", bool(intents.stopRecording)}});
   return missing;
 }
 

@@ -3,13 +3,11 @@
 #include <QStringList>
 
 class AppActivationPolicy;
-class AppDelegate;
 class AppRecording;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class CaptureCoordinator;
 class CaptureShelfPresenter;
-class MenuBarView;
 struct PoboEnvironment;
 struct SettingsContext;
 
@@ -21,8 +19,7 @@ namespace CollaboratorCheck {
 
 // `pobo` is what the application hands the mascot host; `library` and `settings` are the
 // application's library model and settings context.
-[[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
-                                  const PoboEnvironment &pobo,
+[[nodiscard]] QStringList unbound(const PoboEnvironment &pobo,
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
 // The same for the capture roads, the global keys and the shelf's editor openers.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);

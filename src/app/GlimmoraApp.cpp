@@ -16,7 +16,13 @@
 #include "app/AppShelfNeighbours.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
-#include "app/GlimmoraIntents.h"
+#include "app/AppIntentRecording.h"
+#include "app/AppMenuCommands.h"
+#include "app/AppQuitWork.h"
+#include "app/HotkeyMenuShortcuts.h"
+#include "app/StoreMenuContents.h"
+#include "app/SystemMenuDesktop.h"
+#include "app/WidgetQuitAlerts.h"
 #include "app/LaunchTurns.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
@@ -169,10 +175,19 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
-      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_welcomeWindow, *m_jobs, this)),
+      m_intentRecording(std::make_unique<AppIntentRecording>(m_recording->recorder(), *m_capture)),
+      m_quitWork(std::make_unique<AppQuitWork>(*m_studioProjects, *m_shelf, m_recording->recorder(), *m_history)),
+      m_quitAlerts(std::make_unique<WidgetQuitAlerts>()),
+      m_menuContents(std::make_unique<StoreMenuContents>(*m_history, m_recording->projects(), m_recording->recorder())),
+      m_menuShortcuts(std::make_unique<HotkeyMenuShortcuts>(UserDefaults::standard(), *m_pobo)),
+      m_menuCommands(std::make_unique<AppMenuCommands>(*this, *m_pobo)),
+      m_menuDesktop(std::make_unique<SystemMenuDesktop>()),
+      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_quitWork, *m_quitWork, *m_quitAlerts,
+                                 *m_library, *m_libraryIndex, *m_welcomeWindow, *m_jobs, this)),
       m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(), m_recording->bar(),
-                                      *m_pobo, this)),
+      m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(),
+                                      {*m_menuContents, *m_menuShortcuts, *m_menuCommands, *m_menuCommands, *m_menuDesktop},
+                                      this)),
       m_launchTurns(new LaunchTurns(this)) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   // A long history takes a while to write whole: that happens first, while the windows still paint.
@@ -199,7 +214,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
-  m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) { finishQuit(shouldTerminate); };
+  connect(m_delegate, &AppDelegate::terminationReplied, this, &GlimmoraApp::finishQuit);
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
   m_stills = std::make_unique<ScreenshotManager>(UserDefaults::standard(), *m_jobs, m_captureExclusion.get());
   m_capture->takeStillsFrom(*m_stills);
@@ -233,20 +248,6 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   HotkeyManager::shared().performAction = [capture = m_capture.get()](CaptureHotkeyAction action) {
     perform(action, *capture);
   };
-  MenuBarView &menu = m_menuBarExtra->view();
-  menu.services.captureFullscreen = [capture = m_capture.get()] { capture->captureFullscreen(); };
-  menu.services.captureWindow = [capture = m_capture.get()] { capture->captureWindow(); };
-  menu.services.captureArea = [capture = m_capture.get()] { capture->captureArea(); };
-  menu.services.captureText = [capture = m_capture.get()] { capture->captureText(); };
-  menu.services.showHistoryPreview = [this](const ScreenshotHistoryItem &item) {
-    const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
-    m_shelf->show(m_history->url(item), kind);
-    m_shelfPresenter->show(m_capture->services.activeDisplayID(false));
-  };
-  GlimmoraIntents::RecordingServices &intents = m_recording->intents();
-  intents.activeDisplayID = [capture = m_capture.get()] { return capture->services.activeDisplayID(false); };
-  intents.recordFullscreen = [capture = m_capture.get()](quint32 displayID) { capture->recordFullscreen(displayID); };
-  m_delegate->quitServices.unsavedCaptureCount = [shelf = m_shelf.get()] { return int(shelf->unsavedItems().size()); };
   installRecordingServices();
   installSettingsServices();
   m_studioExport->install(*m_library);
@@ -297,10 +298,7 @@ void GlimmoraApp::installUpdates() {
       },
       *m_updateHost, UserDefaults::standard(), *m_updateClock, *m_packageInstaller);
   UpdaterManager *updater = m_updater.get();
-  MenuBarView &menu = m_menuBarExtra->view();
-  menu.services.canCheckForUpdates = [updater] { return updater->canCheckForUpdates(); };
-  menu.services.checkForUpdates = [updater] { updater->runUserCheck(); };
-  connect(updater, &UpdaterManager::changed, &menu, &MenuBarView::rebuild);
+  connect(updater, &UpdaterManager::changed, &m_menuBarExtra->view(), &MenuBarView::rebuild);
   m_settings->updater = updater;
 }
 
@@ -427,10 +425,6 @@ void GlimmoraApp::installSettingsServices() {
     const std::vector<CaptureLibraryItem> items = *index->latestItems();
     index->sync(items);
   };
-  // The tray menu opens the library and the settings through these.
-  MenuBarView &menu = m_menuBarExtra->view();
-  menu.services.showLibrary = settings.showLibrary;
-  menu.services.showSettings = [window = m_settingsWindow.get()] { window->show(SettingsTab::general); };
 }
 
 void GlimmoraApp::registerScenes() {
@@ -462,8 +456,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
-                                    m_pobo->environment(), *m_library, *m_settings) +
+  return CollaboratorCheck::unbound(m_pobo->environment(), *m_library, *m_settings) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
          CollaboratorCheck::unboundWindows(*m_libraryIndex, *m_activationPolicy);
@@ -533,8 +526,6 @@ void GlimmoraApp::configurePreviewPresentation() {
     const auto folder = recorder->activeSessionDirectoryURL();
     return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
   };
-  // The tray menu's recordings open in the Studio.
-  m_menuBarExtra->view().services.projectOpener = [editVideo] { return std::function<void(const QUrl &)>(editVideo); };
   m_capture->setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
         if (!self) return Failure(QStringLiteral("The application is quitting"));
@@ -712,3 +703,7 @@ void GlimmoraApp::finishQuit(bool shouldTerminate) {
     if (self && !self->m_systemQuit) decided(mayQuit);
   });
 }
+
+IntentRecorder &GlimmoraApp::intentRecorder() const { return *m_intentRecording; }
+
+const IntentDisplays &GlimmoraApp::intentDisplays() const { return *m_intentRecording; }

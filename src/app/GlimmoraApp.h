@@ -19,6 +19,12 @@
 class AnnotationServices;
 class AppActivationPolicy;
 class AppDelegate;
+class AppIntentRecording;
+class AppMenuCommands;
+class AppQuitWork;
+class HotkeyMenuShortcuts;
+class IntentDisplays;
+class IntentRecorder;
 class AppHistoryRecordings;
 class AppRecording;
 class AppLibraryNeighbours;
@@ -50,6 +56,8 @@ struct SettingsContext;
 class SettingsNavigation;
 class SettingsWindowController;
 class ShelfTimerClock;
+class StoreMenuContents;
+class SystemMenuDesktop;
 struct PoboEnvironment;
 class PoboHost;
 class PoboSprites;
@@ -59,6 +67,7 @@ class UpdaterManager;
 class StudioProjectRegistry;
 class StudioServices;
 class WelcomeWindowController;
+class WidgetQuitAlerts;
 class WidgetShelfDialogs;
 class WindowOpener;
 
@@ -112,6 +121,9 @@ public:
   [[nodiscard]] QuickLookPreviewPresenter &quickLook() const { return *m_quickLook; }
   [[nodiscard]] PinnedScreenshotPresenter &pins() const { return *m_pins; }
   [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
+  // The recorder and the displays the bus's recording intents reach.
+  [[nodiscard]] IntentRecorder &intentRecorder() const;
+  [[nodiscard]] const IntentDisplays &intentDisplays() const;
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
   [[nodiscard]] UpdaterManager &updater() const { return *m_updater; }
@@ -218,6 +230,15 @@ private:
   std::unique_ptr<PoboHost> m_pobo;
   // The open Studio editors, asked before quitting or relaunching.
   std::unique_ptr<StudioProjectRegistry> m_studioProjects;
+  // What the bus's recording intents and the delegate's quit guard reach.
+  std::unique_ptr<AppIntentRecording> m_intentRecording;
+  std::unique_ptr<AppQuitWork> m_quitWork;
+  std::unique_ptr<WidgetQuitAlerts> m_quitAlerts;
+  // What the tray menu lists and what its items run.
+  std::unique_ptr<StoreMenuContents> m_menuContents;
+  std::unique_ptr<HotkeyMenuShortcuts> m_menuShortcuts;
+  std::unique_ptr<AppMenuCommands> m_menuCommands;
+  std::unique_ptr<SystemMenuDesktop> m_menuDesktop;
   AppDelegate *m_delegate;
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;
