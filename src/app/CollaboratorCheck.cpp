@@ -12,7 +12,6 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/ScreenRecordingManager.h"
-#include "settings/SettingsContext.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <initializer_list>
@@ -31,7 +30,7 @@ void check(QStringList &missing, const char *owner, Members members) {
 
 }  // namespace
 
-QStringList unbound(const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel, const SettingsContext &settings) {
+QStringList unbound(const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel) {
   QStringList missing;
   const CaptureLibraryModel::Services &library = libraryModel.services;
   check(missing, "CaptureLibraryModel",
@@ -96,24 +95,6 @@ QStringList unbound(const PoboEnvironment &pobo, const CaptureLibraryModel &libr
          {"annotate", bool(panel.annotate)},
          {"editVideo", bool(panel.editVideo)},
          {"openImages", bool(panel.openImages)}});
-
-  check(missing, "SettingsContext",
-        {{"defaults", settings.defaults != nullptr},
-         {"navigation", settings.navigation != nullptr},
-         {"hotkeys", settings.hotkeys != nullptr},
-         {"updater", settings.updater != nullptr},
-         {"probe", bool(settings.probe)},
-         {"openPermissionHelp", bool(settings.openPermissionHelp)},
-         {"chooseFolder", bool(settings.chooseFolder)},
-         {"openUrl", bool(settings.openUrl)},
-         {"showLibrary", bool(settings.showLibrary)},
-         {"setLaunchAtLogin", bool(settings.setLaunchAtLogin)},
-         {"launchAtLoginStatus", bool(settings.launchAtLoginStatus)},
-         {"showWelcomeAgain", bool(settings.showWelcomeAgain)},
-         {"resyncLibraryIndex", bool(settings.resyncLibraryIndex)},
-         {"makeMascotSection", bool(settings.makeMascotSection)},
-         {"enterRegularPolicy", bool(settings.enterRegularPolicy)},
-         {"leaveRegularPolicy", bool(settings.leaveRegularPolicy)}});
 
   return missing;
 }

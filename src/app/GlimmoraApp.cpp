@@ -19,6 +19,7 @@
 #include "app/AppIntentRecording.h"
 #include "app/AppMenuCommands.h"
 #include "app/AppQuitWork.h"
+#include "app/AppSettingsNeighbours.h"
 #include "app/HotkeyMenuShortcuts.h"
 #include "app/StoreMenuContents.h"
 #include "app/SystemMenuDesktop.h"
@@ -62,7 +63,6 @@
 #include "mascot/PoboPresence.h"
 #include "mascot/widgets/PoboPointerButtons.h"
 #include "mascot/widgets/PoboScreens.h"
-#include "settings/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
 #include "platform/AppPaths.h"
 #include "platform/FutureContinuation.h"
@@ -83,6 +83,7 @@
 #include "recording/widgets/RecordingPanelExclusion.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
+#include "settings/SystemSettingsDesktop.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
@@ -149,7 +150,11 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
           AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard(),
           *m_libraryIndexPacing, libraryPictures())),
       m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
-      m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
+      m_settingsDesktop(std::make_unique<SystemSettingsDesktop>()),
+      m_settingsNeighbours(
+          std::make_unique<AppSettingsNeighbours>(*m_library, *m_libraryIndex, UserDefaults::standard(), *this)),
+      m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation,
+                                               *m_settingsDesktop, *m_settingsNeighbours, *m_settingsNeighbours)),
       m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),
       m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
       m_libraryNeighbours(std::make_unique<AppLibraryNeighbours>(*m_settingsWindow)),
@@ -251,7 +256,6 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   installRecordingServices();
   installSettingsServices();
   m_studioExport->install(*m_library);
-  installAnnotationServices();
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
   CaptureTextFeedbackPresenter::setSecretTest(
       [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
@@ -346,13 +350,6 @@ void GlimmoraApp::installRecordingServices() {
   m_panelExclusion = std::make_unique<RecordingPanelExclusion>(recorder, *m_captureExclusion);
 }
 
-void GlimmoraApp::installAnnotationServices() {
-  // The settings and welcome windows count among the open windows, and keep the shelf.
-  SettingsContext &settings = *m_settings;
-  settings.enterRegularPolicy = [policy = m_activationPolicy.get()] { policy->enter(false); };
-  settings.leaveRegularPolicy = [policy = m_activationPolicy.get()] { policy->leave(false); };
-}
-
 PoboEnvironment GlimmoraApp::poboEnvironment() {
   PoboEnvironment pobo;
   pobo.now = PoboClock::uptime;
@@ -414,17 +411,8 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
 }
 
 void GlimmoraApp::installSettingsServices() {
-  // The settings sit below the mascot and the library index: they reach them through these.
-  SettingsContext &settings = *m_settings;
-  settings.showLibrary = [library = m_library.get()](std::optional<CaptureLibraryFilter> filter) { library->show(filter); };
-  settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
-  settings.sidePanelShortcut = PoboHost::panelShortcut();
-  settings.showWelcomeAgain = [welcome = m_welcomeWindow.get()] { welcome->show(false, false); };
-  settings.resyncLibraryIndex = [index = m_libraryIndex.get()] {
-    if (!index->latestItems()) return;
-    const std::vector<CaptureLibraryItem> items = *index->latestItems();
-    index->sync(items);
-  };
+  // The side panel's key belongs to the mascot, above the settings.
+  m_settings->sidePanelShortcut = PoboHost::panelShortcut();
 }
 
 void GlimmoraApp::registerScenes() {
@@ -456,7 +444,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(m_pobo->environment(), *m_library, *m_settings) +
+  return CollaboratorCheck::unbound(m_pobo->environment(), *m_library) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
          CollaboratorCheck::unboundWindows(*m_libraryIndex, *m_activationPolicy);

@@ -21,6 +21,7 @@ class AppActivationPolicy;
 class AppDelegate;
 class AppIntentRecording;
 class AppMenuCommands;
+class AppSettingsNeighbours;
 class AppQuitWork;
 class HotkeyMenuShortcuts;
 class IntentDisplays;
@@ -58,6 +59,7 @@ class SettingsWindowController;
 class ShelfTimerClock;
 class StoreMenuContents;
 class SystemMenuDesktop;
+class SystemSettingsDesktop;
 struct PoboEnvironment;
 class PoboHost;
 class PoboSprites;
@@ -131,6 +133,8 @@ public:
   [[nodiscard]] SettingsContext &settings() const { return *m_settings; }
   [[nodiscard]] SettingsWindowController &settingsWindow() const { return *m_settingsWindow; }
   [[nodiscard]] WelcomeWindowController &welcomeWindow() const { return *m_welcomeWindow; }
+  // The count of open windows that gives the application its task-bar presence.
+  [[nodiscard]] AppActivationPolicy &activationPolicy() const { return *m_activationPolicy; }
   // The collaborators left unbound, as "Owner.member"; empty once the scenes are evaluated.
   [[nodiscard]] QStringList unboundCollaborators() const;
 
@@ -163,7 +167,6 @@ Q_SIGNALS:
 private:
   [[nodiscard]] PoboEnvironment poboEnvironment();
   void installSettingsServices();
-  void installAnnotationServices();
   void registerScenes();
   void installRecordingServices();
   void installUpdates();
@@ -196,6 +199,9 @@ private:
   std::unique_ptr<CaptureLibraryIndex> m_libraryIndex;
   std::unique_ptr<CaptureLibraryModel> m_library;
   std::unique_ptr<SettingsNavigation> m_settingsNavigation;
+  // What the settings and welcome windows reach beside them.
+  std::unique_ptr<SystemSettingsDesktop> m_settingsDesktop;
+  std::unique_ptr<AppSettingsNeighbours> m_settingsNeighbours;
   std::unique_ptr<SettingsContext> m_settings;
   // The one settings window and the one welcome window, whoever asks for them.
   std::unique_ptr<SettingsWindowController> m_settingsWindow;

@@ -21,6 +21,7 @@
 #include "settings/model/SettingsNavigation.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeSettingsServices.h"
 #include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
 
@@ -91,6 +92,25 @@ PoboEnvironment stillDesktop() {
   return world;
 }
 
+// The welcome window's hand-offs: closing it opens the real library; the rest is counted.
+class LibraryShowingNeighbours final : public SettingsNeighbours, public SettingsWindowCount {
+public:
+  explicit LibraryShowingNeighbours(CaptureLibraryModel &library) : m_library(library) {}
+  void showLibrary(std::optional<CaptureLibraryFilter> filter) override { m_library.show(filter); }
+  void showWelcomeAgain() override { ++welcomeShows; }
+  void resyncLibraryIndex() override { ++indexSyncs; }
+  [[nodiscard]] QWidget *makeMascotSection() override { return nullptr; }
+  void enterRegularPolicy() override { ++windowsShown; }
+  void leaveRegularPolicy() override { --windowsShown; }
+
+  int welcomeShows = 0;
+  int indexSyncs = 0;
+  int windowsShown = 0;
+
+private:
+  CaptureLibraryModel &m_library;
+};
+
 // What a delegate is built with: a history of stills, the mascot host it starts with the launch
 // and the quit guard's surroundings, which no test here asks.
 struct DelegateParts {
@@ -110,11 +130,10 @@ struct DelegateParts {
                                    libraryPacing, librarytest::pictures()};
   CaptureLibraryModel library;
   SettingsNavigation navigation;
-  std::unique_ptr<SettingsContext> settings = [this] {
-    auto context = SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), navigation);
-    context->showLibrary = [this](std::optional<CaptureLibraryFilter> filter) { library.show(filter); };
-    return context;
-  }();
+  testsupport::FakeSettingsDesktop settingsDesktop;
+  LibraryShowingNeighbours settingsNeighbours{library};
+  std::unique_ptr<SettingsContext> settings = SettingsContext::makeStandard(
+      UserDefaults::standard(), HotkeyManager::shared(), navigation, settingsDesktop, settingsNeighbours, settingsNeighbours);
   WelcomeWindowController welcome{*settings};
 };
 

@@ -23,6 +23,7 @@
 #include "recording/RecordingProjectStore.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsContext.h"
+#include "settings/SettingsNeighbours.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/WelcomeWindowController.h"
@@ -267,8 +268,7 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
 
 TEST(GlimmoraApp, TheGeneralSettingsGetTheMascotsOwnSection) {
   GlimmoraApp app;
-  ASSERT_TRUE(app.settings().makeMascotSection);
-  const std::unique_ptr<QWidget> section(app.settings().makeMascotSection());
+  const std::unique_ptr<QWidget> section(app.settings().neighbours.makeMascotSection());
   EXPECT_NE(qobject_cast<PoboSettingsSection *>(section.get()), nullptr);
 }
 
@@ -468,9 +468,6 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
   app.evaluateScenes();
   const QStringList missing = app.unboundCollaborators();
   EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
-  // The About pane's "See again" is the application's to bind, and named when it is not.
-  app.settings().showWelcomeAgain = nullptr;
-  EXPECT_EQ(app.unboundCollaborators(), QStringList{QStringLiteral("SettingsContext.showWelcomeAgain")});
 }
 
 // Left to itself, the recorder's graph names what the application must bind, the camera's bubble too.
@@ -533,11 +530,11 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnLibraryAndSettings) {
     menu.showLibrary(CaptureLibraryFilter::texts);
     ASSERT_NE(app.windows().window(GlimmoraApp::kLibraryScene), nullptr);
     EXPECT_EQ(app.library().scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
-    app.settings().navigation->setSelectedTab(SettingsTab::video);
+    app.settings().navigation.setSelectedTab(SettingsTab::video);
     menu.showSettings();
     settingsWindow = app.settingsWindow().window();
     ASSERT_NE(settingsWindow, nullptr);
-    EXPECT_EQ(app.settings().navigation->selectedTab(), SettingsTab::general);
+    EXPECT_EQ(app.settings().navigation.selectedTab(), SettingsTab::general);
   }
   // The windows work on the application's library and settings: they go with it.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
