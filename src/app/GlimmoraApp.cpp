@@ -18,6 +18,8 @@
 #include "app/CollaboratorCheck.h"
 #include "app/AppIntentRecording.h"
 #include "app/AppMenuCommands.h"
+#include "app/AppPoboActivity.h"
+#include "app/AppPoboCommands.h"
 #include "app/AppQuitWork.h"
 #include "app/AppSettingsNeighbours.h"
 #include "app/HotkeyMenuShortcuts.h"
@@ -64,6 +66,7 @@
 #include "mascot/widgets/PoboPointerButtons.h"
 #include "mascot/widgets/PoboScreens.h"
 #include "mascot/widgets/PoboStandardServices.h"
+#include "mascot/widgets/SystemPoboDesktop.h"
 #include "platform/AppPaths.h"
 #include "platform/FutureContinuation.h"
 #include "platform/BoundedImageCache.h"
@@ -178,6 +181,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
           AppActivationPolicy::Hooks{[shelf = m_shelf.get()] { shelf->tuck(CaptureShelf::TuckReason::editor); },
                                      [shelf = m_shelf.get()] { shelf->untuck(CaptureShelf::TuckReason::editor); }})),
       m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
+      m_poboDesktop(std::make_unique<SystemPoboDesktop>()),
+      m_poboActivity(
+          std::make_unique<AppPoboActivity>(m_recording->recorder(), *m_countdown, *m_studioExport, *m_libraryIndex)),
+      m_poboCommands(std::make_unique<AppPoboCommands>(*m_capture, m_recording->bar(), UserDefaults::standard())),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
       m_intentRecording(std::make_unique<AppIntentRecording>(m_recording->recorder(), *m_capture)),
@@ -351,48 +358,6 @@ void GlimmoraApp::installRecordingServices() {
 }
 
 PoboEnvironment GlimmoraApp::poboEnvironment() {
-  PoboEnvironment pobo;
-  pobo.now = PoboClock::uptime;
-  pobo.pointer = [] { return QPointF(QCursor::pos()); };
-  pobo.reducedMotion = [] { return Motion::reduced(); };
-  pobo.random = [](double low, double high) { return low + QRandomGenerator::global()->generateDouble() * (high - low); };
-  // What the mascot watches of the desktop, one watch each for the application.
-  // The raw input monitor starts with the mascot's first look, not before.
-  pobo.leftButtonDown = [owner = QPointer<GlimmoraApp>(this), buttons = std::make_shared<QPointer<PoboPointerButtons>>()] {
-    if (!*buttons && owner) *buttons = new PoboPointerButtons(owner);
-    return *buttons && (*buttons)->leftButtonDown();
-  };
-  pobo.fullScreenApp = [cache = std::make_shared<PoboPresence::FullScreenCache>()](const QScreen *screen) {
-    return PoboScreens::fullScreenApp(*cache, screen);
-  };
-  pobo.captureToolRunning = [processes = std::make_shared<PoboPresence::ProcessTable>()] {
-    return processes->isProcessRunning(PoboPresence::kScreenCaptureTool);
-  };
-  pobo.countdownRunning = [this] { return m_countdown->isRunning(); };
-  ScreenRecordingManager *recorder = &m_recording->recorder();
-  pobo.recordingOn = [recorder] {
-    const ScreenRecordingState state = recorder->state();
-    return state == ScreenRecordingState::recording || state == ScreenRecordingState::paused;
-  };
-  pobo.recordingPaused = [recorder] { return recorder->state() == ScreenRecordingState::paused; };
-  pobo.recordedSeconds = [recorder] { return recorder->elapsedTime(); };
-  pobo.watchRecording = [recorder](PoboObservation &watch) { watch.watch(recorder, &ScreenRecordingManager::stateChanged); };
-  // The mascot wears its export chip while a video is exported.
-  pobo.exportProgress = [this] { return m_studioExport->runningExportProgress(); };
-  // The mascot wears its reading chip while the index reads new captures.
-  pobo.readingCount = [index = m_libraryIndex.get()] { return index->readingCount(); };
-  pobo.watchReadingCount = [index = m_libraryIndex.get()](PoboObservation &watch) {
-    watch.watch(index, &CaptureLibraryIndex::countsChanged);
-  };
-  pobo.captureArea = [this] { m_capture->captureArea(); };
-  pobo.captureText = [this] { m_capture->captureText(); };
-  pobo.recordScreen = [bar = &m_recording->bar()] { bar->showPicker(); };
-  pobo.captureWindow = [this] { m_capture->captureWindow(); };
-  pobo.captureFullscreen = [this] { m_capture->captureFullscreen(); };
-  pobo.textShortcutLabel = [] {
-    return CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::textCapture, UserDefaults::standard()).displayText();
-  };
-  pobo.panelShortcutLabel = [] { return PoboHost::panelShortcut().displayText(); };
   // The side tab's quick panel: the library's recent captures, and the editors.
   PoboPanelServices panel = PoboStandardServices::panel(*m_library, *m_libraryThumbnails);
   QPointer<GlimmoraApp> self(this);
@@ -405,9 +370,8 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
   panel.openImages = [self](const QList<QUrl> &urls) {
     if (self) self->openFiles(urls);
   };
-  pobo.panel = std::move(panel);
-  pobo.defaults = &UserDefaults::standard();
-  return pobo;
+  return PoboEnvironment{*m_poboDesktop, *m_poboActivity, *m_poboActivity, *m_poboCommands, UserDefaults::standard(),
+                         std::move(panel)};
 }
 
 void GlimmoraApp::installSettingsServices() {

@@ -21,6 +21,8 @@ class AppActivationPolicy;
 class AppDelegate;
 class AppIntentRecording;
 class AppMenuCommands;
+class AppPoboActivity;
+class AppPoboCommands;
 class AppSettingsNeighbours;
 class AppQuitWork;
 class HotkeyMenuShortcuts;
@@ -59,6 +61,7 @@ class SettingsWindowController;
 class ShelfTimerClock;
 class StoreMenuContents;
 class SystemMenuDesktop;
+class SystemPoboDesktop;
 class SystemSettingsDesktop;
 struct PoboEnvironment;
 class PoboHost;
@@ -233,6 +236,10 @@ private:
   std::unique_ptr<AppActivationPolicy> m_activationPolicy;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;
+  // What the mascot reads of the desktop and the application, and what it starts.
+  std::unique_ptr<SystemPoboDesktop> m_poboDesktop;
+  std::unique_ptr<AppPoboActivity> m_poboActivity;
+  std::unique_ptr<AppPoboCommands> m_poboCommands;
   std::unique_ptr<PoboHost> m_pobo;
   // The open Studio editors, asked before quitting or relaunching.
   std::unique_ptr<StudioProjectRegistry> m_studioProjects;

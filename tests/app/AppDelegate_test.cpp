@@ -21,6 +21,7 @@
 #include "settings/model/SettingsNavigation.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeMascotServices.h"
 #include "support/FakeSettingsServices.h"
 #include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
@@ -69,29 +70,6 @@ const AlertCase kAlerts[] = {
 
 class QuitAlertTexts : public testing::TestWithParam<AlertCase> {};
 
-// A desktop where nothing moves and nothing runs, as the mascot may see it when a launch starts it.
-PoboEnvironment stillDesktop() {
-  PoboEnvironment world;
-  world.now = [] { return 0.0; };
-  world.pointer = [] { return QPointF(10, 10); };
-  world.leftButtonDown = [] { return false; };
-  world.reducedMotion = [] { return true; };
-  world.fullScreenApp = [](const QScreen *) { return false; };
-  world.captureToolRunning = [] { return false; };
-  world.countdownRunning = [] { return false; };
-  world.recordingOn = [] { return false; };
-  world.recordingPaused = [] { return false; };
-  world.recordedSeconds = [] { return 0.0; };
-  world.watchRecording = [](PoboObservation &) {};
-  world.exportProgress = [] { return 0.0; };
-  world.readingCount = [] { return 0; };
-  world.watchReadingCount = [](PoboObservation &) {};
-  world.random = [](double low, double) { return low; };
-  world.textShortcutLabel = [] { return QString(); };
-  world.panelShortcutLabel = [] { return QString(); };
-  return world;
-}
-
 // The welcome window's hand-offs: closing it opens the real library; the rest is counted.
 class LibraryShowingNeighbours final : public SettingsNeighbours, public SettingsWindowCount {
 public:
@@ -117,7 +95,19 @@ struct DelegateParts {
   QThreadPool jobs;
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
   PoboSprites sprites{&MascotArt::picture};
-  PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
+  // A desktop where nothing moves and nothing runs, as the mascot may see it when a launch starts it.
+  testsupport::FakePoboDesktop desktop = [] {
+    testsupport::FakePoboDesktop still;
+    still.stopped = true;
+    still.motionReduced = true;
+    still.lowestChance = true;
+    return still;
+  }();
+  testsupport::FakePoboRecording mascotRecording;
+  testsupport::FakePoboWork mascotWork;
+  testsupport::FakePoboCommands mascotCommands;
+  PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(),
+                PoboEnvironment{desktop, mascotRecording, mascotWork, mascotCommands, UserDefaults::standard(), {}}, sprites};
   // The quit guard's surroundings; no quit is asked here.
   testsupport::FakeQuitWork work;
   testsupport::FakeQuitAlerts alerts;
