@@ -52,9 +52,9 @@ public:
   // `history` takes recordings finished during the quit and recovers interrupted imports at launch;
   // `recorder` is finished before quitting, and its folder left alone by the launch's recovery;
   // `pobo` is started with the launch; the quit guard reads `unsaved` and `recording` and asks
-  // through `alerts`; `library`
-  // opens after launch or on a reopen, `libraryIndex` starts a while after launch, and
-  // `welcome` shows the welcome window at a first launch; the launch's recovery reads on `jobs`.
+  // through `alerts`; `library` opens after launch or on a reopen, `libraryIndex` starts a while
+  // after launch, and `welcome` shows the welcome window at a first launch; the launch's recovery
+  // reads on `jobs`.
   AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
               QuitUnsavedWork &unsaved, QuitRecording &recording, QuitAlerts &alerts,
               CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome,

@@ -35,7 +35,6 @@
 #include "app/WindowOpener.h"
 #include "artwork/MascotArt.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/CaptureHotkeyPreferences.h"
 #include "capture/HotkeyManager.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -56,15 +55,10 @@
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
-#include "mascot/PoboObservation.h"
 #include "mascot/PoboSprites.h"
-#include "mascot/PoboClock.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "media/MovieStill.h"
-#include "mascot/PoboPresence.h"
-#include "mascot/widgets/PoboPointerButtons.h"
-#include "mascot/widgets/PoboScreens.h"
 #include "mascot/widgets/PoboStandardServices.h"
 #include "mascot/widgets/SystemPoboDesktop.h"
 #include "platform/AppPaths.h"
@@ -104,7 +98,6 @@
 #include "ui/BrandFonts.h"
 #include "ui/EditorCloseGuard.h"
 #include "ui/Font.h"
-#include "ui/Motion.h"
 #include "updates/SystemUpdateClock.h"
 #include "updates/UpdaterConfiguration.h"
 #include "updates/UpdaterManager.h"
@@ -112,11 +105,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <QTimer>
